@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds the native, sanitizer and Windows
+# builds and runs every test (the Windows ones under Wine), then prints a summary.
+# Exit status is nonzero when anything failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+bash scripts/setup.sh || { echo "setup failed"; exit 1; }
+
+declare -a summary
+status=0
+
+count_cases() {  # folder of gtest XML reports -> "tests=N failures=F"
+  python3 - "$1" <<'PY'
+import sys, glob, xml.etree.ElementTree as ET
+t = f = 0
+for p in glob.glob(sys.argv[1] + '/*.xml'):
+    try:
+        r = ET.parse(p).getroot()
+    except Exception:
+        continue
+    t += int(r.get('tests', 0)) - int(r.get('disabled', 0))
+    f += int(r.get('failures', 0)) + int(r.get('errors', 0))
+print(f'{t} cases, {f} failed')
+PY
+}
+
+run_build() {  # name preset -> builds and runs ctest
+  local name=$1 preset=$2
+  local dir=build/$preset
+  echo "=== $name: configure and build ($preset)"
+  if ! cmake --preset "$preset" >"build/$preset.log" 2>&1 && \
+     ! { rm -rf "$dir/CMakeCache.txt"; cmake --preset "$preset" >>"build/$preset.log" 2>&1; }; then
+    tail -40 "build/$preset.log"; summary+=("$name: CONFIGURE FAILED"); status=1; return
+  fi
+  if ! cmake --build --preset "$preset" -j "$jobs" >>"build/$preset.log" 2>&1; then
+    grep -E 'error|Error' "build/$preset.log" | head -40
+    summary+=("$name: BUILD FAILED (see build/$preset.log)"); status=1; return
+  fi
+  rm -rf "$dir/test-reports"; mkdir -p "$dir/test-reports"
+  echo "=== $name: tests"
+  local ctest_jobs=$jobs
+  if [ "$preset" = windows ]; then ctest_jobs=$(( jobs < 4 ? jobs : 4 )); fi
+  if ctest --test-dir "$dir" -j "$ctest_jobs" --output-on-failure --timeout 900 2>&1 | tail -n 60; then :; fi
+  local cases
+  cases=$(count_cases "$dir/test-reports")
+  if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
+    summary+=("$name: FAILED ($cases; failing executables: $(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' '))")
+    status=1
+  else
+    summary+=("$name: passed ($cases)")
+  fi
+}
+
+mkdir -p build
+run_build "native" native
+run_build "sanitizer (ASan+UBSan)" sanitize
+if bash scripts/wine-start.sh; then
+  run_build "windows (under Wine)" windows
+  bash scripts/wine-stop.sh
+else
+  summary+=("windows: WINE START FAILED"); status=1
+fi
+
+echo
+echo "=== summary"
+for line in "${summary[@]}"; do echo "  $line"; done
+if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "SOME TESTS FAILED"; fi
+exit $status

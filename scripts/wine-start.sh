@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Prepares and starts the Wine side of the tests: Japanese locale, a 32-bit capable prefix with
+# font substitutes, an X display (Xvfb) and a detached wineserver (CTest would otherwise wait
+# on the pipes that wineserver inherits).
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh"
+mkdir -p "$OVRA_WINE_ROOT"
+
+if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
+  mkdir -p "$LOCPATH"
+  localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || true
+fi
+
+if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+  echo $! > "$OVRA_WINE_ROOT/xvfb.pid"
+  for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "wine: creating the prefix (first run takes about 20 s)"
+  wenv wineboot -i >/dev/null 2>&1 </dev/null || true
+  wineserver -w
+  # Japanese system faces map onto the IPA fonts.
+  cat > "$OVRA_WINE_ROOT/fonts.utf8.reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Gothic"="IPAGothic"
+"MS UI Gothic"="IPAGothic"
+"MS PGothic"="IPAPGothic"
+"MS Mincho"="IPAMincho"
+"MS PMincho"="IPAPMincho"
+"ＭＳ ゴシック"="IPAGothic"
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"ＭＳ 明朝"="IPAMincho"
+"ＭＳ Ｐ明朝"="IPAPMincho"
+REG
+  # regedit reads version-5 files as UTF-16LE with a byte-order mark.
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$OVRA_WINE_ROOT/fonts.utf8.reg"; } > "$OVRA_WINE_ROOT/fonts.reg"
+  wenv wine regedit "$(winepath -w "$OVRA_WINE_ROOT/fonts.reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null || true
+  wineserver -w
+fi
+
+wenv wineserver -p >/dev/null 2>&1 </dev/null
+wenv wine cmd /c exit >/dev/null 2>&1 </dev/null || true
