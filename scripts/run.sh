@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The main job: set up, build, and show what the system does today.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p build
+echo "=== building (native and windows)"
+cmake --preset native >build/native.log 2>&1 && cmake --build --preset native -j "$jobs" >>build/native.log 2>&1 \
+  || { tail -30 build/native.log; exit 1; }
+cmake --preset windows >build/windows.log 2>&1 && cmake --build --preset windows -j "$jobs" >>build/windows.log 2>&1 \
+  || { tail -30 build/windows.log; exit 1; }
+echo "=== deliverables"
+for f in OVRA13W.IME OVRA13DE.DLL OVRA13PR.DLL OVRA13UT.EXE OVRA13CP.EXE OVRA13SB.EXE OVRA13SK.DLL \
+         OVRA13MN.EXE OVRA13HW.DLL OVRA13HE.EXE OVRA13MC.DLL OVRA13AL.EXE VXTEX.DLL VXMISC32.DLL; do
+  found=$(find build/windows/bin -maxdepth 1 -iname "$f" | head -1)
+  if [ -n "$found" ]; then printf '  %-14s built (%s bytes)\n' "$f" "$(stat -c %s "$found")"
+  else printf '  %-14s not yet\n' "$f"; fi
+done
