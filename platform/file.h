@@ -66,6 +66,9 @@ class File {
 #else
   int fd_ = -1;
 #endif
+  // Access asked for at Open; I/O outside it fails with kAccessDenied in both builds (a POSIX
+  // descriptor may allow more, and systems disagree on the error otherwise).
+  uint32_t access_ = 0;
 };
 
 constexpr uint32_t kAttrReadOnly = 0x01;

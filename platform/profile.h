@@ -6,7 +6,9 @@
 // key names match case-insensitively for ASCII letters; spaces around names and values are
 // ignored, and a value enclosed in matching double or single quotes loses them on reading.
 // A missing file, section or key gives the default. Lines that are not "key=value" or
-// "[section]" (comments, blank lines) are kept as they are when the file is rewritten.
+// "[section]" (comments, blank lines) are kept as they are when the file is rewritten; a line
+// beginning with ';' is a comment even when it holds '='. When a section or key appears twice,
+// the first one is read and written; deleting removes every copy.
 // Writes replace the file atomically.
 #pragma once
 
@@ -39,8 +41,10 @@ class ProfileDocument {
   bool HasSection(const std::u16string& section) const;
 
   // Adds or replaces a key (a new section goes at the end, a new key after the last key line
-  // of its section).
-  void SetString(const std::u16string& section, const std::u16string& key,
+  // of its section). Returns false and changes nothing when the text cannot be stored so that
+  // it reads back the same: a line break or NUL in any part, a key name that contains '=' or
+  // begins with ';' or '[', or (in a Shift-JIS file) a character without a code page 932 form.
+  bool SetString(const std::u16string& section, const std::u16string& key,
                  const std::u16string& value);
   void DeleteKey(const std::u16string& section, const std::u16string& key);
   void DeleteSection(const std::u16string& section);
@@ -53,6 +57,7 @@ class ProfileDocument {
     std::u16string raw;    // the line as read (without line end)
     std::u16string name;   // section or key name, trimmed
     std::u16string value;  // key value, trimmed, quotes kept
+    std::string bytes;     // Shift-JIS files: the line's bytes, written back as they are
   };
   int FindSection(const std::u16string& section) const;  // index of the section line, -1
   int SectionEnd(int section_line) const;                 // index after its last line
@@ -70,7 +75,9 @@ int GetProfileInt(const std::u16string& section, const std::u16string& key, int 
 std::vector<std::u16string> GetProfileSectionNames(const std::u16string& file);
 std::vector<std::u16string> GetProfileSectionKeys(const std::u16string& section,
                                                   const std::u16string& file);
-// key == nullptr deletes the section; value == nullptr deletes the key.
+// key == nullptr deletes the section; value == nullptr deletes the key. kInvalidArgument (and
+// the file untouched) when SetString would refuse the text; a file that exists but cannot be
+// read is not rewritten.
 Err WriteProfileString(const std::u16string& section, const char16_t* key, const char16_t* value,
                        const std::u16string& file);
 

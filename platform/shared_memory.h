@@ -4,7 +4,8 @@
 // ('\\' above all) and can exceed name limits; MapObjectName turns any name into a valid one
 // the same way on both platforms: names of plain characters stay as they are, others get
 // their unsafe characters replaced and a hash of the whole original name appended, so two
-// different names never meet by accident.
+// different names never meet by accident. SharedMemory and NamedMutex map the names they are
+// given; mapping an already mapped name changes nothing, so callers may map first.
 //
 // Lifetime follows Windows on both platforms: an object lives while any process has it open,
 // and the next opener after the last close (or after a crash) creates it afresh, zero-filled.
@@ -71,10 +72,9 @@ class NamedMutex {
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else
-  int fd_ = -1;
-  uint32_t owner_thread_ = 0;
-  uint32_t depth_ = 0;
-  void* guard_ = nullptr;  // in-process serialisation of threads sharing this object
+  // Ownership belongs to a thread, not to an object (as on Windows), so every object of one
+  // name in a process shares one state: owner thread, depth and the lock file.
+  void* state_ = nullptr;
 #endif
 };
 

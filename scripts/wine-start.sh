@@ -42,5 +42,5 @@ REG
   wineserver -w
 fi
 
-wenv wineserver -p >/dev/null 2>&1 </dev/null
+wenv wineserver -p >/dev/null 2>&1 </dev/null || true
 wenv wine cmd /c exit >/dev/null 2>&1 </dev/null || true

@@ -1,0 +1,164 @@
+#include "platform/tests/test_support.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/shared_memory.h"
+#include "platform/system.h"
+
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
+namespace platform_test {
+
+namespace {
+
+std::atomic<uint32_t> g_counter{0};
+std::u16string g_run_folder;
+
+std::u16string Decimal(uint32_t v) { return Ascii(std::to_string(v)); }
+
+int CounterChild(const std::vector<std::string>& args) {
+  if (args.size() != 3) return 90;
+  platform::SharedMemory memory;
+  bool created = false;
+  if (!platform::Ok(memory.OpenOrCreate(Ascii(args[0]), kCrossBlockSize, &created))) return 91;
+  platform::NamedMutex mutex;
+  if (!platform::Ok(mutex.Open(Ascii(args[1])))) return 92;
+  const uint32_t iterations = static_cast<uint32_t>(std::strtoul(args[2].c_str(), nullptr, 10));
+  volatile CrossBlock* block = static_cast<volatile CrossBlock*>(memory.data());
+  block->child_created = created ? 1 : 0;
+  block->child_ready = 1;
+  for (uint32_t i = 0; i < iterations; ++i) {
+    if (mutex.Lock(60000) != platform::NamedMutex::Wait::kAcquired) return 93;
+    const uint32_t seen = block->counter;
+    if (i % 50 == 0) platform::SleepMs(0);  // widen the window a lost update would need
+    block->counter = seen + 1;
+    mutex.Unlock();
+  }
+  block->child_done = 1;
+  return 0;
+}
+
+// Takes the mapping and the mutex and ends without letting go of either, as a crash would.
+int DieChild(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 90;
+  auto* memory = new platform::SharedMemory();
+  bool created = false;
+  if (!platform::Ok(memory->OpenOrCreate(Ascii(args[0]), kCrossBlockSize, &created))) return 91;
+  static_cast<CrossBlock*>(memory->data())->counter = 0xDEAD;
+  auto* mutex = new platform::NamedMutex();
+  if (!platform::Ok(mutex->Open(Ascii(args[1])))) return 92;
+  if (mutex->Lock(10000) != platform::NamedMutex::Wait::kAcquired) return 93;
+  std::_Exit(created ? 3 : 4);
+}
+
+int ArgsChild(const std::vector<std::string>& args) {
+  const std::vector<std::string>& expected = QuotingCases();
+  if (args.size() != expected.size()) return 9;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != expected[i]) return static_cast<int>(10 + i);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+TempDir::TempDir() {
+  path_ = platform::JoinPath(platform::TempFolder(),
+                             u"ovra-plat-" + Decimal(platform::CurrentProcessId()) + u"-" +
+                                 Decimal(g_counter++));
+  RemoveTree(path_);
+  platform::CreateDirectories(path_);
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+std::u16string TempDir::Child(const std::u16string& name) const {
+  return platform::JoinPath(path_, name);
+}
+
+void RemoveTree(const std::u16string& path) {
+  std::vector<std::u16string> names;
+  if (platform::Ok(platform::ListDirectory(path, &names))) {
+    for (const std::u16string& name : names) {
+      const std::u16string child = platform::JoinPath(path, name);
+      if (platform::DirectoryExists(child)) {
+        RemoveTree(child);
+      } else {
+        platform::DeleteFile(child);
+      }
+    }
+  }
+  platform::RemoveDirectory(path);
+}
+
+std::u16string UniqueName(const std::u16string& stem) {
+  return stem + Decimal(platform::CurrentProcessId()) + u"-" + Decimal(g_counter++);
+}
+
+void PrepareEnvironment() {
+#ifndef _WIN32
+  g_run_folder = platform::JoinPath(platform::TempFolder(),
+                                    u"ovra-plat-run-" + Decimal(platform::CurrentProcessId()));
+  RemoveTree(g_run_folder);
+  platform::CreateDirectories(g_run_folder);
+  setenv("OVRA_RUNTIME_DIR", Narrow(platform::JoinPath(g_run_folder, u"run")).c_str(), 1);
+  setenv("OVRA_CONFIG_HOME", Narrow(platform::JoinPath(g_run_folder, u"config")).c_str(), 1);
+#endif
+}
+
+void CleanupEnvironment() {
+  if (!g_run_folder.empty()) RemoveTree(g_run_folder);
+}
+
+const std::vector<std::string>& QuotingCases() {
+  static const std::vector<std::string> cases = {
+      "plain",
+      "two words",
+      "",
+      "tab\there",
+      "quote\"inside",
+      "\"quoted\"",
+      "back\\slash",
+      "trailing\\",
+      "trailing two\\\\",
+      "slash before quote\\\"x",
+      "C:\\Program Files\\ovra\\",
+      "a\\\\\"b",
+  };
+  return cases;
+}
+
+std::vector<std::u16string> ChildCommandLine(const ChildArgs& child) {
+  std::vector<std::u16string> out = {Ascii(kChildSwitch), Ascii(child.role)};
+  for (const std::string& a : child.args) out.push_back(Ascii(a));
+  return out;
+}
+
+int RunChild(const std::vector<std::string>& args) {
+  const std::string& role = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (role == "exit" && rest.size() == 1) return std::atoi(rest[0].c_str());
+  if (role == "sleep" && rest.size() == 1) {
+    platform::SleepMs(static_cast<uint32_t>(std::strtoul(rest[0].c_str(), nullptr, 10)));
+    return 0;
+  }
+  if (role == "args") return ArgsChild(rest);
+  if (role == "counter") return CounterChild(rest);
+  if (role == "die") return DieChild(rest);
+  return 99;
+}
+
+}  // namespace platform_test

@@ -1,0 +1,63 @@
+// Helpers of the platform tests: private folders, unique object names and the child process
+// that the cross-process tests start (the test executable itself, run with kChildSwitch).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform_test {
+
+constexpr char kChildSwitch[] = "--platform-test-child";
+
+// A fresh folder for one test, removed with its contents afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::u16string& path() const { return path_; }
+  std::u16string Child(const std::u16string& name) const;
+
+ private:
+  std::u16string path_;
+};
+
+void RemoveTree(const std::u16string& path);
+
+// stem + process id + a counter: object and key names no other test or run shares.
+std::u16string UniqueName(const std::u16string& stem);
+
+std::u16string Ascii(const std::string& s);
+std::string Narrow(const std::u16string& s);  // ASCII only
+
+// Sends POSIX runtime objects and the file-backed registry to a private folder of this run
+// (children inherit it through the environment), and removes it at the end.
+void PrepareEnvironment();
+void CleanupEnvironment();
+
+// Arguments that exercise command-line quoting; the "args" child checks it got exactly these.
+const std::vector<std::string>& QuotingCases();
+
+// Starts this executable as a child playing role with the arguments.
+struct ChildArgs {
+  std::string role;
+  std::vector<std::string> args;
+};
+std::vector<std::u16string> ChildCommandLine(const ChildArgs& child);
+
+// The child's side; returns its exit code.
+int RunChild(const std::vector<std::string>& args);
+
+// Layout of the mapping shared by the parent and child of the cross-process tests.
+struct CrossBlock {
+  uint32_t child_ready;    // the child has opened the mapping and the mutex
+  uint32_t child_created;  // what OpenOrCreate told the child
+  uint32_t counter;        // incremented under the mutex by both processes
+  uint32_t child_done;
+};
+static_assert(sizeof(CrossBlock) == 16, "CrossBlock crosses processes");
+constexpr uint32_t kCrossBlockSize = 4096;
+
+}  // namespace platform_test
