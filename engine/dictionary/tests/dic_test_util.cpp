@@ -1,0 +1,167 @@
+#include "engine/dictionary/tests/dic_test_util.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/dictionary/dic_block_table.h"
+#include "engine/dictionary/dic_bytes.h"
+#include "platform/file.h"
+#include "platform/system.h"
+
+namespace ovra::dic::testing {
+
+namespace {
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+void RemoveTree(const std::u16string& path) {
+  std::vector<std::u16string> names;
+  if (platform::Ok(platform::ListDirectory(path, &names))) {
+    for (const auto& n : names) {
+      const std::u16string p = platform::JoinPath(path, n);
+      if (platform::DirectoryExists(p)) {
+        RemoveTree(p);
+      } else {
+        platform::DeleteFile(p);
+      }
+    }
+  }
+  platform::RemoveDirectory(path);
+}
+
+void Date20010203(uint32_t* y, uint32_t* m, uint32_t* d) {
+  *y = 2001;
+  *m = 2;
+  *d = 3;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  static std::atomic<uint32_t> counter{0};
+  const std::string name = "ovra_dic_" + std::to_string(platform::CurrentProcessId()) + "_" +
+                           std::to_string(counter++) + "_" +
+                           std::to_string(platform::TickCount());
+  path_ = platform::JoinPath(platform::TempFolder(), Ascii(name));
+  platform::CreateDirectories(path_);
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+std::u16string TempDir::File(const char* name) const {
+  return platform::JoinPath(path_, Ascii(name));
+}
+
+FixedDate::FixedDate() { SetDicDateForTesting(&Date20010203); }
+FixedDate::~FixedDate() { SetDicDateForTesting(nullptr); }
+
+Yomi Bytes(std::initializer_list<uint8_t> bytes) { return Yomi(bytes); }
+
+std::string RandomYomi(std::mt19937& rng, uint32_t minLen, uint32_t maxLen) {
+  std::uniform_int_distribution<uint32_t> len(minLen, maxLen);
+  std::uniform_int_distribution<uint32_t> kana(0xB1, 0xDD);
+  const uint32_t n = len(rng);
+  std::string s;
+  for (uint32_t i = 0; i < n; ++i) s.push_back(static_cast<char>(kana(rng)));
+  return s;
+}
+
+std::u16string NumberedHyoki(uint32_t n) {
+  std::u16string s = u"語";
+  const std::string digits = std::to_string(n);
+  for (char c : digits) s.push_back(static_cast<char16_t>(u'０' + (c - '0')));
+  return s;
+}
+
+bool CreateDic(const std::u16string& path, bool user, const char* title) {
+  return CSysDicFile::bCreateNew(path, reinterpret_cast<const uint8_t*>(title), user);
+}
+
+std::unique_ptr<CSysDicFile> OpenDic(const std::u16string& path, bool user, bool write) {
+  std::unique_ptr<CSysDicFile> f(user ? new CUserDicFile() : new CSysDicFile());
+  f->bSetName(path);
+  f->bSetAccess(write ? kDicAccessReadWrite : kDicAccessRead);
+  if (!f->bOpenDic()) return nullptr;
+  return f;
+}
+
+bool AddWords(CSysDicFile* dic, const std::vector<TestWord>& words) {
+  const DICSEARCHOPT opt{};
+  for (const auto& w : words) {
+    if (!dic->bAddWord(w.Key(), &opt, nullptr, false)) return false;
+  }
+  return true;
+}
+
+bool BuildDic(const std::u16string& path, bool user, const std::vector<TestWord>& words) {
+  if (!CreateDic(path, user)) return false;
+  auto dic = OpenDic(path, user, true);
+  return dic != nullptr && AddWords(dic.get(), words) && dic->bWriteBack();
+}
+
+std::string ReadAll(const std::u16string& path) {
+  std::string bytes;
+  if (!platform::Ok(platform::ReadWholeFile(path, &bytes))) return std::string();
+  return bytes;
+}
+
+bool WriteAll(const std::u16string& path, const std::string& bytes) {
+  platform::File f;
+  if (!platform::Ok(f.Open(path, platform::File::kReadWrite, platform::File::kShareNone,
+                           platform::File::Disposition::kCreateAlways))) {
+    return false;
+  }
+  if (!bytes.empty() &&
+      !platform::Ok(f.WriteAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())))) {
+    return false;
+  }
+  return platform::Ok(f.Close());
+}
+
+uint64_t FileSize(const std::u16string& path) {
+  platform::FileInfo info;
+  if (!platform::Ok(platform::GetFileInfo(path, &info))) return 0;
+  return info.size;
+}
+
+bool HasWord(CSysDicFile* dic, const std::string& yomi, const std::u16string& hyoki) {
+  int32_t status = 0;
+  const auto* y = reinterpret_cast<const uint8_t*>(yomi.c_str());
+  if (!dic->bPrepareYomi(y, &status, true) || status != 1) return false;
+  const CYomiEntryList& list = dic->Group().list;
+  const DICSEARCHOPT opt{};
+  for (uint32_t i = 0; i < list.nCount(); ++i) {
+    char16_t shown[65];
+    uint32_t len = 0;
+    if (list.Word(i).bGetWritten(dic->Group().Key(), shown, &len, &opt, nullptr) &&
+        hyoki == std::u16string(shown, len) && !list.bIsMarked(i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string CheckInvariants(CSysDicFile* dic) {
+  const CDicBlockTable& t = dic->Table();
+  if (!t.bValidate()) return "block table invariants";
+  if (t.nGetCount() != dic->ExtHeader().nBlockCount()) return "block count word";
+  for (uint32_t i = 0; i < t.nGetCount(); ++i) {
+    if (!dic->bLoadBlock(i, true)) return "block " + std::to_string(i) + " does not load";
+    const CDicBlock& b = dic->Block();
+    if (b.nTrieBytes() != t.Rec(i).trie || b.nRecBytes() != t.Rec(i).rec) {
+      return "block " + std::to_string(i) + " sizes";
+    }
+    std::vector<DicBlockEntry> entries;
+    if (!dic->Block().bListReadings(&entries, dic->Codes())) {
+      return "block " + std::to_string(i) + " readings";
+    }
+    for (const auto& e : entries) {
+      if (t.nFindBlock(e.reading) != static_cast<int32_t>(i)) {
+        return "reading outside its block " + std::to_string(i);
+      }
+    }
+  }
+  return std::string();
+}
+
+}  // namespace ovra::dic::testing

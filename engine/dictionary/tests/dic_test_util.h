@@ -1,0 +1,83 @@
+// Shared helpers of the dictionary engine tests: a temporary folder, readings and word keys,
+// a fixed creation date, and small dictionaries built through the engine's own operations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/dictionary/dic_types.h"
+#include "engine/dictionary/sys_dic_file.h"
+#include "engine/dictionary/user_dic_file.h"
+
+namespace ovra::dic::testing {
+
+// A fresh folder under the system temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::u16string& Path() const { return path_; }
+  std::u16string File(const char* name) const;
+
+ private:
+  std::u16string path_;
+};
+
+// Creation date 2001-02-03 for byte-exact new files, while the object lives.
+class FixedDate {
+ public:
+  FixedDate();
+  ~FixedDate();
+};
+
+// A reading as bytes: half-width katakana given as their byte values.
+using Yomi = std::vector<uint8_t>;
+Yomi Bytes(std::initializer_list<uint8_t> bytes);
+
+// A word to register: reading, written form, part of speech and kind.
+struct TestWord {
+  std::string yomi;        // reading bytes (NUL-free)
+  std::u16string hyoki;    // written form
+  int32_t hinshi = 1;
+  int32_t kind = 1;
+
+  DICWORDKEY Key() const {
+    return DICWORDKEY{reinterpret_cast<const uint8_t*>(yomi.c_str()), hyoki.c_str(), hinshi, kind};
+  }
+};
+
+// A random reading of 1-8 half-width katakana (0xB1-0xDD), never starting with a mark.
+std::string RandomYomi(std::mt19937& rng, uint32_t minLen = 1, uint32_t maxLen = 8);
+// A written form that is not the kana form of any reading: "語" and a number.
+std::u16string NumberedHyoki(uint32_t n);
+
+// Creates an empty dictionary file (system or user) and returns the path.
+bool CreateDic(const std::u16string& path, bool user, const char* title = "test");
+// Opens a dictionary of the given class for reading, or for reading and writing.
+std::unique_ptr<CSysDicFile> OpenDic(const std::u16string& path, bool user, bool write);
+
+// Registers the words in an open dictionary (stops at the first failure).
+bool AddWords(CSysDicFile* dic, const std::vector<TestWord>& words);
+// Creates a dictionary holding the words, written back and closed.
+bool BuildDic(const std::u16string& path, bool user, const std::vector<TestWord>& words);
+
+// Whole-file bytes (empty on failure).
+std::string ReadAll(const std::u16string& path);
+bool WriteAll(const std::u16string& path, const std::string& bytes);
+// Size of a file (also while it is open elsewhere); 0 when missing.
+uint64_t FileSize(const std::u16string& path);
+
+// Looks a written form up by reading: true when the word list of the reading holds it.
+bool HasWord(CSysDicFile* dic, const std::string& yomi, const std::u16string& hyoki);
+
+// Checks the block table and every block of an open dictionary: the table's invariants, each
+// block loads, every reading sorts inside its block's key range and is found by its own
+// look-up. Returns an empty string when everything holds, else what failed.
+std::string CheckInvariants(CSysDicFile* dic);
+
+}  // namespace ovra::dic::testing
