@@ -12,8 +12,12 @@ cmake --preset windows >build/windows.log 2>&1 && cmake --build --preset windows
   || { tail -30 build/windows.log; exit 1; }
 echo "=== deliverables"
 for f in OVRA13W.IME OVRA13DE.DLL OVRA13PR.DLL OVRA13UT.EXE OVRA13CP.EXE OVRA13SB.EXE OVRA13SK.DLL \
-         OVRA13MN.EXE OVRA13HW.DLL OVRA13HE.EXE OVRA13MC.DLL OVRA13AL.EXE VXTEX.DLL VXMISC32.DLL; do
+         OVRA13MN.EXE OVRA13HW.DLL OVRA13HE.EXE OVRA13MC.DLL OVRA13AL.EXE VXTEX.DLL VXMISC32.DLL \
+         OVRA13S.DIC OVRA13U1.DIC; do
   found=$(find build/windows/bin -maxdepth 1 -iname "$f" | head -1)
   if [ -n "$found" ]; then printf '  %-14s built (%s bytes)\n' "$f" "$(stat -c %s "$found")"
   else printf '  %-14s not yet\n' "$f"; fi
 done
+echo "=== the dictionary engine answers (readings looked up through OVRA13DE's exports in the"
+echo "    system dictionary built from mecab-ipadic)"
+build/native/bin/ovra13dic-lookup ｶﾞｯｺｳ ｷｮｳ ﾆﾎﾝｺﾞ ｶ

@@ -35,6 +35,23 @@ void CivilFromDays(int64_t z, uint32_t* y, uint32_t* m, uint32_t* d) {
   *d = static_cast<uint32_t>(dd);
 }
 
+// SOURCE_DATE_EPOCH (seconds since 1970-01-01 UTC, the reproducible-builds convention) stands
+// in for the clock: the system dictionary is built at build time, and the same words must give
+// the same bytes on any day. A value that is not a plain decimal number up to the year 9999 is
+// ignored.
+bool bSourceDateDays(int64_t* days) {
+  const std::u16string v = platform::GetEnv(u"SOURCE_DATE_EPOCH");
+  if (v.empty() || v.size() > 12) return false;
+  int64_t secs = 0;
+  for (char16_t c : v) {
+    if (c < u'0' || c > u'9') return false;
+    secs = secs * 10 + (c - u'0');
+  }
+  if (secs > 253402300799) return false;
+  *days = secs / 86400;
+  return true;
+}
+
 constexpr uint8_t kMagicDic[4] = {'D', 'I', 'C', 0};
 constexpr uint8_t kMagicPls[8] = {'D', 'I', 'C', 'P', 'L', 'S', '1', 0};
 
@@ -53,10 +70,13 @@ void GetDicDate(uint32_t* year, uint32_t* month, uint32_t* day) {
     g_date_fn(year, month, day);
     return;
   }
-  // The system clock in UTC (FILETIME: 100 ns units since 1601-01-01).
-  const uint64_t ft = platform::NowFileTime();
-  const int64_t days1601 = static_cast<int64_t>(ft / 864000000000ull);
-  CivilFromDays(days1601 - 134774, year, month, day);
+  int64_t days1970 = 0;
+  if (!bSourceDateDays(&days1970)) {
+    // The system clock in UTC (FILETIME: 100 ns units since 1601-01-01).
+    const uint64_t ft = platform::NowFileTime();
+    days1970 = static_cast<int64_t>(ft / 864000000000ull) - 134774;
+  }
+  CivilFromDays(days1970, year, month, day);
 }
 
 bool CSysDicFile::bCreateFile(const uint8_t* title) { return bWriteNewFile(title, false); }
