@@ -21,3 +21,8 @@ done
 echo "=== the dictionary engine answers (readings looked up through OVRA13DE's exports in the"
 echo "    system dictionary built from mecab-ipadic)"
 build/native/bin/ovra13dic-lookup ｶﾞｯｺｳ ｷｮｳ ﾆﾎﾝｺﾞ ｶ
+echo "=== the conversion engine converts (readings typed in kana, converted through the engine"
+echo "    objects with the system dictionary; | marks the clause boundaries)"
+printf '%s\n' がっこうにいく きょうはいいてんきです てがみをかきました たべなかった うつくしかった \
+  さんびゃくにじゅうごえん わたしはにほんごをべんきょうしています \
+  | build/native/bin/ovra13conv --clauses

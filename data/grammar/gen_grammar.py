@@ -248,6 +248,8 @@ def ending_records(colloquial):
 # adjective, and add: TA (past), MS (masu), DS (desu), DA (copula da), NU (classical negative),
 # VOL (volitional), NOM (nominal words), ASTEM / STEM.K / STEM.W / STEM.R (attached stems that
 # need an attached ending), P.* (particles), PUNCT.
+# STEM.V1 in a follows list means: after an attached word that leaves a one-row stem (V1.stem),
+# so that attached stems such as sugi or deki take the one-row endings as words of their own.
 
 CLASS_BITS = {"V5": 0x80, "V1": 0x40, "SV": 0x2C, "ZV": 0x10, "KV": 0x04, "A": 0x03}
 FORM_BITS = {
@@ -286,7 +288,8 @@ CONT = ["V5.cont", "V1.cont", "SV.cont", "ZV.cont", "KV.cont"]
 EUT = ["V5.eT", "V1.cont", "SV.cont", "ZV.cont", "KV.cont", "A.eT", "DA.eT", "MS.cont",
        "DS.cont"]
 EUD = ["V5.eD"]
-ECOND = ["V5.e", "V1.cond", "SV.cond", "ZV.cond", "KV.cond", "A.cond", "MS.cond"]
+# nara takes ba as the other conditionals do (hitsuyou naraba)
+ECOND = ["V5.e", "V1.cond", "SV.cond", "ZV.cond", "KV.cond", "A.cond", "MS.cond", "DA.cond"]
 VOLU = ["V5.vol", "A.vol", "AN.vol", "DA.vol", "TA.vol", "DS.vol", "MS.vol"]
 VOLYOU = ["V1.irr", "SV.cont", "ZV.cont", "KV.irr"]
 NEGPRED = IRR + ["A.cont", "AN.cont", "DA.cont", "P.top"]
@@ -350,7 +353,8 @@ att("ｲ", ["STEM.K"], "V5.eT")
 one_row("ｲ", ["P.te"], [("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 five_row("ｲ", ["P.te"], [("ｯ", "eT"), ("ｶ", "irr"), ("ｷ", "cont"), ("ｸ", "conc"), ("ｹ", "e"),
                          ("ｺ", "vol")])
-att("ｲｲ", ["P.te", "P.top", "P.case"], "A.conc")
+# only -te ii (itte ii): after wa or ga, ii is a word of its own (kyou wa | ii tenki)
+att("ｲｲ", ["P.te"], "A.conc")
 five_row("ｲﾀ", ["N", "V5.cont", "V1.cont"],
          [("ｻ", "irr"), ("ｼ", "cont"), ("ｼ", "eT"), ("ｽ", "conc"), ("ｾ", "e")])
 five_row("ｲﾀﾀﾞ", ["P.te", "N", "V5.cont", "V1.cont"],
@@ -410,13 +414,15 @@ att("ｺﾄ", ATTRIB, "NOM")
 att("ｻ", ["ASTEM"], "NOM")
 for k in ("ｻ", "ｻｧ", "ｻｱ"):
     att(k, PCONC + NP + DA + ["P.fin"], "P.fin")
-att("ｻｴ", NP + ["P.case", "P.te"] + CONT, "P.top")
+att("ｻｴ", NP + ["P.case", "P.te", "P.ni"] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
         [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ｻﾚ", ["SV.bare", "N"], "V1.stem")
 att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
-att("ｼｶ", NP + ["P.case", "P.te"], "P.top")
+# shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
+att("ｼ", ["P.ni", "P.to"], "SV.cont")
+att("ｼｶ", NP + ["P.case", "P.te", "P.ni", "P.to"], "P.top")
 att("ｼｶﾞｲ", CONT, "NOM")
 att("ｼﾃﾓ", ["P.ni", "P.to"], "P.top")
 att("ｼﾏ", ["P.te"], "STEM.W", 0x01)
@@ -443,7 +449,7 @@ att("ｿｳ", PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], "AN.stem")
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾃﾞｽ", "DS.conc")):
     att("ｿｳ" + suffix, PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], out)
 for suffix, out in (("ﾀﾞｯ", "DA.eT"), ("ﾀﾞﾛ", "DA.vol"), ("ﾃﾞ", "DA.cont"), ("ﾅ", "AN.ana"),
-                    ("ﾅﾗ", "DA.cond"), ("ﾆ", "DA.cont")):
+                    ("ﾅﾗ", "DA.cond"), ("ﾅﾗ", "P.conj"), ("ﾆ", "DA.cont")):
     att("ｿｳ" + suffix, CONT + ["A.stem", "ASTEM", "AN.stem"], out)
 att("ｿﾞ", PCONC + DA, "P.fin")
 PAST = EUT
@@ -454,7 +460,9 @@ five_row("ﾀｶﾞ", CONT, [("ｯ", "eT"), ("ﾗ", "irr"), ("ﾘ", "cont"), ("�
                       ("ﾛ", "vol")])
 att("ﾀｶﾞ", CONT, "STEM.R", 0x01)
 att("ﾀﾒ", ATTRIB + ["N"], "NOM")
-att("ﾀﾗ", PAST, "TA.cond")
+# tara and nara end a clause as conjunctive particles do (owattara, hitsuyou nara); as a
+# conditional form alone nothing could follow them and no clause could end with them
+att("ﾀﾗ", PAST, "P.conj")
 att("ﾀﾘ", PAST, "P.conj")
 att("ﾀﾙ", ["N"], "AN.ana")
 att("ﾀﾛ", PAST, "TA.vol")
@@ -462,10 +470,10 @@ att("ﾀｯﾃ", PAST + NP, "P.conj")
 att("ﾀﾞ", EUD, "TA.conc")
 att("ﾀﾞ", NPA + ["P.no"], "DA.conc")
 att("ﾀﾞｯ", NP + ["AN.stem", "P.no"], "DA.eT")
-att("ﾀﾞｹ", NP + PCONC + ["P.case", "AN.ana"], "P.adv")
+att("ﾀﾞｹ", NP + PCONC + ["P.case", "P.ni", "AN.ana"], "P.adv")
 att("ﾀﾞｼ", NP + ["AN.stem"], "P.conj")
 att("ﾀﾞﾉ", NP + PCONC, "P.adv")
-att("ﾀﾞﾗ", EUD, "TA.cond")
+att("ﾀﾞﾗ", EUD, "P.conj")
 att("ﾀﾞﾘ", EUD, "P.conj")
 att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no"], "DA.vol")
 att("ﾀﾞﾛ", EUD, "TA.vol")
@@ -493,10 +501,13 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
     att(pre + "ﾝ", fol, "P.no")
 att("ﾃﾞ", EUD, "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
+# the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
+att("ﾃﾞ", NP + ["P.no"], "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
-att("ﾃﾞｼ", NP + ["AN.stem", "P.no"], "DS.cont")
-att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no"], "DS.vol")
-att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc"], "DS.conc")
+# deshita and deshou also close a polite negative (kakimasen deshita)
+att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"], "DS.cont")
+att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"], "DS.vol")
+att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc"], "DS.conc")
 att("ﾃﾞﾊ", NP + ["AN.stem", "P.no"] + EUD, "P.top")
 att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD, "P.top")
 att("ﾃﾞﾚ", EUD, "V1.cond")
@@ -531,8 +542,11 @@ for k in ("ﾅｿﾞ", "ﾅﾄﾞ", "ﾅﾝ", "ﾅﾝｶ", "ﾅﾝﾃ"):
     att(k, NP + PCONC, "P.adv")
 att("ﾅﾉ", NP + ["AN.stem", "P.no"], "P.no")
 att("ﾅﾗ", NP + PCONC + ["P.no"], "DA.cond")
+att("ﾅﾗ", NP + PCONC + ["P.no"], "P.conj")
 att("ﾅﾘ", NP + PCONC, "P.adv")
-att("ﾆ", NPA + CONT + ["NU.cont", "P.no"], "P.ni")
+# ni after a conclusive verb gives a purpose (henkou suru ni wa, kaku ni atatte)
+att("ﾆ", NPA + CONT + ["NU.cont", "P.no", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
+                        "KV.conc"], "P.ni")
 att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")
 att("ﾆﾖﾙ", NP, "V5.conc")
@@ -540,13 +554,14 @@ att("ﾇ", IRRN, "NU.conc")
 for k in ("ﾈ", "ﾈｪ", "ﾈｴ"):
     att(k, FINNE, "P.fin")
 att("ﾈﾊﾞ", IRRN, "P.conj")
-att("ﾉ", NPA + ["P.case", "P.adv"], "P.no")
+att("ﾉ", NPA + ["P.case", "P.adv", "P.to"], "P.no")
 att("ﾉ", PCONC + ["AN.ana"], "P.no")
 att("ﾉ", PCONC + DA + ["P.fin"], "P.fin")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
 att("ﾉﾐ", NP + PCONC, "P.adv")
-att("ﾊ", NPA + ["P.case", "P.te", "P.adv", "P.no", "A.cont", "AN.cont", "NU.cont",
-               "DA.cont"] + CONT, "P.top")
+# ni and to take wa and mo as the other case particles do (gakkou ni wa, tomo ni mo)
+att("ﾊ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
+               "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾊｽﾞ", ATTRIB, "NOM")
 att("ﾊﾞ", ECOND, "P.conj")
 for k in ("ﾊﾞｯｶﾘ", "ﾊﾞｶﾘ"):
@@ -569,8 +584,8 @@ att("ﾏﾃﾞ", NPA + PCONC, "P.case")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
-att("ﾓ", NPA + ["P.case", "P.te", "P.adv", "P.no", "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT,
-    "P.top")
+att("ﾓ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
+               "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
 att("ﾔ", NP, "P.adv")
@@ -584,19 +599,25 @@ att("ﾖ", FIN, "P.fin")
 att("ﾖｯﾃ", ["P.ni"], "P.te")
 att("ﾖｲ", CONT, "A.conc")
 att("ﾖｳ", VOLYOU, "VOL")
-att("ﾖｳ", ATTRIB, "AN.stem")
+# you also follows the adnominals (kono you ni, sono you na, dono you na)
+att("ﾖｳ", ATTRIB + ["OTH"], "AN.stem")
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾀﾞｯ", "DA.eT"), ("ﾀﾞﾛ", "DA.vol"), ("ﾃﾞ", "DA.cont"),
-                    ("ﾅ", "AN.ana"), ("ﾅﾗ", "DA.cond"), ("ﾆ", "DA.cont")):
-    att("ﾖｳ" + suffix, ATTRIB, out)
+                    ("ﾅ", "AN.ana"), ("ﾅﾗ", "DA.cond"), ("ﾅﾗ", "P.conj"), ("ﾆ", "DA.cont")):
+    att("ﾖｳ" + suffix, ATTRIB + ["OTH"], out)
 adjective_like("ﾖ", CONT + ["P.te", "P.top"],
                [("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
-att("ﾖﾘ", NPA + PCONC, "P.case")
+att("ﾖﾘ", NPA + PCONC + ["P.ni"], "P.case")
 adjective_like("ﾗｼ", NP + PCONC + ["AN.stem"],
                [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
 one_row("ﾗﾚ", IRR_RARERU,
         [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 one_row("ﾚ", IRR_RERU, [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ﾙ", ["P.te"], "V1.conc")
+# the endings of attached one-row stems (sugi-ru, deki-ru, sare-ru, mi-ro, kure-yo)
+att("ﾙ", ["STEM.V1"], "V1.conc")
+att("ﾚ", ["STEM.V1"], "V1.cond")
+att("ﾛ", ["STEM.V1"], "V1.imp")
+att("ﾖ", ["STEM.V1"], "V1.imp")
 att("ﾙ", ["STEM.R"], "V5.conc")
 att("ﾚ", ["STEM.R"], "V5.e")
 att("ﾛ", ["P.te"], "V1.imp")
@@ -634,6 +655,8 @@ def follows_out(follow, out):
     """Whether an attached word whose follows list holds `follow` may come after `out`."""
     if follow == out:
         return True
+    if follow == "STEM.V1":
+        return out == "V1.stem"
     # an attached one-row stem serves as irrealis and continuative alike
     if out.endswith(".stem") and out.split(".")[0] in ("V1", "SV", "ZV"):
         return follow in (out.split(".")[0] + ".irr", out.split(".")[0] + ".cont")

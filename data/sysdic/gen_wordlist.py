@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns Debian's mecab-ipadic into the word list of the system dictionary.
 
-Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv
+Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
 
 Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
 
@@ -9,10 +9,37 @@ Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
 
 reading-hex is the engine's reading (half-width katakana bytes, with 0xE0-0xE4 for
 ヰヱヵヶヮ); reading is the same for people (those five codes shown full-width); hinshi is the
-part-of-speech number 1-41; cost is IPADIC's (lower is more common).  Lines are sorted by
-reading bytes, then cost, written form and part of speech, because the dictionary offers the
-words of one reading in the order they are added.  The same reading, written form and part of
-speech appear once (the lowest cost).  The output is the same bytes on every run.
+part-of-speech number 1-41; cost is IPADIC's (lower is more common), moved by the order rules
+below.  Lines are sorted by reading bytes, then cost, written form and part of speech, because
+the dictionary offers the words of one reading in the order they are added.  The same reading,
+written form and part of speech appear once (the lowest cost).  The output is the same bytes on
+every run.
+
+IPADIC's costs are made for segmenting text, not for choosing among words of one reading.  The
+word counts of FREQ.tsv (default: word_freq.tsv beside this script, made by gen_freq.py from
+Japanese documentation in Debian) say which words people write; these rules move the costs
+(the first candidate is the one a conversion shows):
+
+  counted words           - FREQ_WEIGHT x log2(1 + count): words in use come first, the more
+                          often seen the earlier
+  proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
+  katakana-only spelling  + KATAKANA_COST_OFFSET, and after the first spelling with kanji,
+                          when the reading has one (ホン after 本); katakana is one key away;
+                          a counted katakana word keeps its place
+  PREFERRED below         before every other word of their reading: everyday words the counted
+                          text does not use (天気 before 転記)
+
+The engine takes the longest word it finds, so a rare word whose reading runs over the words
+people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
+out: one never counted whose reading the counts show starting, again and again, where counted
+words start (see MISLEAD_HITS), unless a counted word of the same reading and class stands in
+for it (a name that shares its reading with a common word stays, as a later candidate).  Single
+kanji always stay.
+
+Adjectival nouns serve as nouns too (必要が), and so are stored as both.  Katakana words of the
+counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as nouns taking suru when
+the text mostly uses them so, which also turns IPADIC's plain katakana nouns into nouns taking
+suru (クリックする).
 
 Conjugating words are stored as stems with the class the grammar rule sets expect (their
 vocabulary is the comment at the top of data/grammar/gen_grammar.py):
@@ -32,8 +59,10 @@ the grammar.  Words the dictionary cannot store are skipped and counted on stder
 never cut short.
 """
 
+import argparse
 import csv
 import io
+import math
 import os
 import sys
 
@@ -41,6 +70,32 @@ MAX_READING_BYTES = 32
 MAX_WRITTEN_UNITS = 64
 MAX_WORDS_PER_READING = 512
 SINGLE_KANJI_COST_OFFSET = 3000  # single kanji follow the words of the same reading
+PROPER_NOUN_COST_OFFSET = 3000
+KATAKANA_COST_OFFSET = 3000
+PROPER_NOUNS = range(2, 9)
+FREQ_WEIGHT = 2000
+DEFAULT_FREQ = os.path.join(os.path.dirname(os.path.abspath(__file__)), "word_freq.tsv")
+KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
+# Misleading words: a word never counted goes when its reading (in its forms) starts where a
+# counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
+# being MISLEAD_PAST_REF when the reading runs on past that word's stem (の+ない) and
+# MISLEAD_INNER_REF when it stays within it (大き of 大きい, for 大木); a common word of IPADIC
+# (a low cost) needs far more evidence than a rare one.
+MISLEAD_HITS = 3
+MISLEAD_PAST_REF = 6000
+MISLEAD_INNER_REF = 8000
+MISLEAD_COST_STEP = 500
+
+# Everyday words the documentation text the counts come from does not use, where IPADIC's
+# costs choose a rarer word of their reading: (reading in katakana, written form, part of
+# speech or 0 for every part of speech the word has), put first in the table's order.
+PREFERRED = [
+    ("テンキ", "天気", 0),
+    ("フ", "降", 30),
+    ("ツトメ", "勤め", 33),
+    ("ミセ", "店", 0),
+    ("ハシ", "橋", 0),
+]
 
 # ---------------------------------------------------------------------------------------------
 # Readings.
@@ -78,6 +133,26 @@ def to_reading(katakana):
             return None
         out += b
     return bytes(out)
+
+
+READING_KANA = {}
+for _k, _b in KATAKANA.items():
+    READING_KANA.setdefault(_b, _k)
+
+
+def to_katakana(reading):
+    """Reading bytes back to katakana (a voicing mark joins the kana before it)."""
+    out = []
+    i = 0
+    while i < len(reading):
+        pair = reading[i:i + 2]
+        if len(pair) == 2 and pair in READING_KANA:
+            out.append(READING_KANA[pair])
+            i += 2
+        else:
+            out.append(READING_KANA.get(reading[i:i + 1], "?"))
+            i += 1
+    return "".join(out)
 
 
 def shown(reading):
@@ -177,15 +252,17 @@ def is_single_kanji(text):
 
 
 class Builder:
-    def __init__(self):
-        self.words = {}  # (reading, written) -> {hinshi: cost}
+    def __init__(self, freq=None):
+        self.words = {}  # (reading, written) -> {hinshi: [cost, count]}
         self.skipped = {}
+        self.notes = {}
         self.rows = 0
+        self.freq = freq.words if freq else {}
 
     def skip(self, reason):
         self.skipped[reason] = self.skipped.get(reason, 0) + 1
 
-    def add(self, reading_kata, written, hinshi, cost):
+    def add(self, reading_kata, written, hinshi, cost, count=0):
         reading = to_reading(reading_kata)
         if reading is None:
             self.skip("reading not kana")
@@ -195,8 +272,11 @@ class Builder:
             self.skip(problem)
             return
         costs = self.words.setdefault((reading, written), {})
-        if hinshi not in costs or cost < costs[hinshi]:
-            costs[hinshi] = cost
+        if hinshi not in costs:
+            costs[hinshi] = [cost, count]
+        else:
+            # IPADIC lists some words twice under one part of speech: one word, one count
+            costs[hinshi] = [min(cost, costs[hinshi][0]), max(count, costs[hinshi][1])]
 
     def stem(self, surface, reading, ending_kana, drop):
         """Cuts `drop` kana off the reading (which must end in ending_kana) and the surface."""
@@ -219,20 +299,24 @@ class Builder:
         if reading == "*":
             self.skip("no reading")
             return
+        # counted words are keyed as gen_freq.py writes them: base form, its reading, the part
+        # of speech with the conjugation type
+        count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
                 self.skip("not a dictionary word")
                 return
-            self.add(reading, surface, h, cost)
+            self.add(reading, surface, h, cost, count)
             if is_single_kanji(surface):
+                # the single-kanji entry only backs the noun up: it takes no count
                 self.add(reading, surface, 41, cost + SINGLE_KANJI_COST_OFFSET)
             return
         if p1 == "接頭詞":
-            self.add(reading, surface, 20 if p2 == "数接続" else 19, cost)
+            self.add(reading, surface, 20 if p2 == "数接続" else 19, cost, count)
             return
         if p1 in SIMPLE:
-            self.add(reading, surface, SIMPLE[p1], cost)
+            self.add(reading, surface, SIMPLE[p1], cost, count)
             return
         if p1 == "動詞":
             if p2 != "自立":
@@ -240,7 +324,7 @@ class Builder:
                 return
             if cform != "基本形":
                 return  # the other forms come from the grammar; not counted
-            self.verb(surface, reading, ctype, cost)
+            self.verb(surface, reading, ctype, cost, count)
             return
         if p1 == "形容詞":
             if p2 != "自立":
@@ -255,44 +339,44 @@ class Builder:
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 37, cost)
+            self.add(st[1], st[0], 37, cost, count)
             return
         self.skip("covered by the grammar" if p1 in ("助詞", "助動詞") else "not a dictionary word")
 
-    def verb(self, surface, reading, ctype, cost):
+    def verb(self, surface, reading, ctype, cost, count):
         if ctype in FIVE_ROW:
             hinshi, kana = FIVE_ROW[ctype]
             st = self.stem(surface, reading, kana, 1)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], hinshi, cost)
+            self.add(st[1], st[0], hinshi, cost, count)
             extra = EXTRA_STEM.get(ctype)
             if extra:
                 hira = chr(ord(extra) - 0x60)
                 written = st[0] + (extra if st[0] and "ァ" <= st[0][-1] <= "ヶ" else hira)
-                self.add(st[1] + extra, written, 33, cost)
+                self.add(st[1] + extra, written, 33, cost, count)
             return
         if ctype in ONE_ROW:
             st = self.stem(surface, reading, "ル", 1)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 33, cost)
+            self.add(st[1], st[0], 33, cost, count)
             return
         if ctype == "サ変・−スル":
             st = self.stem(surface, reading, "スル", 2)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 35, cost)
+            self.add(st[1], st[0], 35, cost, count)
             return
         if ctype == "サ変・−ズル":
             st = self.stem(surface, reading, "ズル", 2)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 36, cost)
+            self.add(st[1], st[0], 36, cost, count)
             return
         if ctype in ("カ変・来ル", "カ変・クル"):
             # heads ending in ku, ko, ki; the ending key starts at their last kana
@@ -302,37 +386,203 @@ class Builder:
             head_reading = reading[:-2]
             if surface.endswith("くる"):
                 for k in ("ク", "コ", "キ"):
-                    self.add(head_reading + k, surface[:-2] + chr(ord(k) - 0x60), 34, cost)
+                    self.add(head_reading + k, surface[:-2] + chr(ord(k) - 0x60), 34, cost, count)
             else:
                 for k in ("ク", "コ", "キ"):
-                    self.add(head_reading + k, surface[:-1], 34, cost)
+                    self.add(head_reading + k, surface[:-1], 34, cost, count)
             return
         if ctype == "サ変・スル":
             if surface != "する":
                 self.skip("irregular base form")
                 return
             for k in ("ス", "シ", "サ", "セ"):
-                self.add(k, chr(ord(k) - 0x60), 34, cost)
+                self.add(k, chr(ord(k) - 0x60), 34, cost, count)
             return
         self.skip("classical conjugation")
 
     def merged(self):
-        """Folds a word listed as noun and adjectival noun (or suru noun) into one code."""
+        """Folds a word listed as noun and adjectival noun (or suru noun) into one code.
+
+        Gives (reading, cost, written, hinshi, count) tuples; a folded word's count is the sum
+        of its parts' counts (each counts a different use of the word)."""
         out = []
         for (reading, written), costs in self.words.items():
-            costs = dict(costs)
+            costs = {h: list(v) for h, v in costs.items()}
+
+            def fold(into, *parts):
+                taken = [costs.pop(h) for h in parts if h in costs]
+                if into in costs:
+                    taken.append(costs[into])
+                costs[into] = [min(t[0] for t in taken), sum(t[1] for t in taken)]
+
+            if 39 in costs:
+                # an adjectival noun serves as a noun too (hitsuyou ga, kanou na, anzen wo)
+                costs.setdefault(1, [costs[39][0], 0])
             if 39 in costs:
                 if 9 in costs:
-                    c = min(costs.pop(39), costs.pop(9), costs.pop(1, 1 << 30))
-                    costs[12] = min(c, costs.get(12, c))
+                    fold(12, 39, 9, 1)
                 elif 1 in costs:
-                    c = min(costs.pop(39), costs.pop(1))
-                    costs[11] = min(c, costs.get(11, c))
+                    fold(11, 39, 1)
             if 9 in costs and 1 in costs:
-                costs[9] = min(costs[9], costs.pop(1))
-            for h, c in costs.items():
-                out.append((reading, c, written, h))
+                fold(9, 1)
+            for h, (c, n) in costs.items():
+                out.append((reading, c, written, h, n))
         return out
+
+
+def is_katakana_only(text):
+    return all("ァ" <= ch <= "ヺ" or ch == "ー" for ch in text)
+
+
+def has_kanji(text):
+    return any(0x3400 <= ord(ch) <= 0x9FFF or 0xF900 <= ord(ch) <= 0xFAFF for ch in text)
+
+
+def word_kind(hinshi):
+    """The kinds of word the notes count separately."""
+    if hinshi in PROPER_NOUNS:
+        return "names"
+    if 23 <= hinshi <= 37:
+        return "conjugating words"
+    if hinshi <= 13 or hinshi in (21, 22, 39, 40, 41):
+        return "nouns"
+    return "others"
+
+
+def stand_in_class(hinshi):
+    """Words of one reading and class are alternatives of each other: nouns of every kind
+    (names too) are one class, every conjugation class and every other part of speech is its
+    own."""
+    if hinshi <= 13 or hinshi in (21, 22, 39, 40, 41):
+        return 0
+    return hinshi
+
+
+# The kana that follow a stem in the forms of each conjugation class (the euphonic ones too), so
+# that a stem is judged by the readings it takes in text: 泳 by オヨガ, オヨギ, ..., not by
+# オヨ, which およそ and および begin with.
+FORM_KANA = {
+    23: "カキクケコイ", 24: "ガギグゲゴイ", 25: "サシスセソ", 26: "タチツテトッ", 27: "ナニヌネノン",
+    28: "バビブベボン", 29: "マミムメモン", 30: "ラリルレロッ", 31: "ワイウエオッ", 32: "ハヒフヘ",
+    35: "シサスセ", 36: "ジズゼ", 37: "イクカケ",
+}
+
+
+def form_hits(reading, hinshi, hits, past):
+    """How often the word's reading, in the forms it takes, starts where a word starts in the
+    counted text, running past that word (past) or not."""
+    kana = to_katakana(reading)
+    if hinshi in FORM_KANA:
+        total = sum(hits.get((kana + k, past), 0) for k in FORM_KANA[hinshi])
+        # an adjective stem stands alone before sa, sugiru, sou
+        return total + (hits.get((kana, past), 0) if hinshi == 37 else 0)
+    return hits.get((kana, past), 0)
+
+
+def misleading(reading, hinshi, cost, hits):
+    """Whether the counted text says the word would take the place of the words people write
+    (the rule at MISLEAD_HITS)."""
+    for past, ref in ((True, MISLEAD_PAST_REF), (False, MISLEAD_INNER_REF)):
+        limit = MISLEAD_HITS * 2 ** max(0.0, (ref - cost) / MISLEAD_COST_STEP)
+        if form_hits(reading, hinshi, hits, past) >= limit:
+            return True
+    return False
+
+
+def ranked(words, notes=None, hits=None):
+    """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
+    count) tuples; gives (reading, cost, written, hinshi) tuples."""
+    by_reading = {}
+    for w in words:
+        by_reading.setdefault(w[0], []).append(w)
+    preferred = {}
+    for rank, (reading_kata, written, hinshi) in enumerate(PREFERRED):
+        preferred[(to_reading(reading_kata), written, hinshi)] = rank
+    out = []
+    for reading, group in by_reading.items():
+        counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
+        moved = []
+        for reading_, cost, written, h, count in group:
+            # a single kanji only backs up its noun and compounds, the everyday words of
+            # PREFERRED stay, and a counted word of the same reading and class keeps the others
+            # as its later candidates
+            chosen = (reading, written, h) in preferred or (reading, written, 0) in preferred
+            if (count == 0 and h != 41 and hits and not chosen
+                    and stand_in_class(h) not in counted and misleading(reading, h, cost, hits)):
+                if notes is not None:
+                    kind = "misleading %s left out" % word_kind(h)
+                    notes[kind] = notes.get(kind, 0) + 1
+                continue
+            if h in PROPER_NOUNS:
+                cost += PROPER_NOUN_COST_OFFSET
+            if count:
+                cost -= int(FREQ_WEIGHT * math.log2(1 + count))
+            moved.append([reading_, cost, written, h, count])
+        if not moved:
+            continue
+        kanji_costs = [w[1] for w in moved if has_kanji(w[2])]
+        if kanji_costs:
+            for w in moved:
+                if is_katakana_only(w[2]) and not w[4]:
+                    w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
+        first = min(w[1] for w in moved)
+        for w in moved:
+            rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
+            if rank is not None:
+                w[1] = first - len(PREFERRED) + rank
+        out.extend(tuple(w[:4]) for w in moved)
+    return out
+
+
+class Counts:
+    """The word counts of gen_freq.py."""
+
+    def __init__(self):
+        self.words = {}  # (reading, written, part of speech) -> count
+        self.katakana = []  # (word, count, takes suru)
+        # (reading, runs past the word) -> times it starts where a word starts
+        self.reading_hits = {}
+
+    @staticmethod
+    def read(path):
+        c = Counts()
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                if line.startswith("#") or not line.strip():
+                    continue
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != 4 or not cols[0].isdigit():
+                    raise SystemExit("gen_wordlist: %s:%d: expected count, reading, written "
+                                     "form and part of speech" % (path, number))
+                count, reading, written, pos = int(cols[0]), cols[1], cols[2], cols[3]
+                if pos.startswith("読み"):
+                    c.reading_hits[(reading, pos == "読み,越")] = count
+                elif pos.startswith("カタカナ語"):
+                    c.katakana.append((written, count, pos.endswith(",サ変")))
+                else:
+                    c.words[(reading, written, pos)] = count
+        return c
+
+
+def add_katakana(builder, counts):
+    """Adds the counted katakana words IPADIC lacks (in any part of speech)."""
+    for word, count, suru in counts.katakana:
+        reading = to_reading(word)
+        if reading is None or not is_katakana_only(word):
+            continue
+        known = builder.words.get((reading, word), {})
+        if not any(h not in PROPER_NOUNS for h in known):
+            # the text uses it as a common word, whatever names IPADIC spells so
+            builder.add(word, word, 9 if suru else 1, KATAKANA_WORD_COST, count)
+            note = "katakana words added"
+        elif suru and 1 in known and 9 not in known:
+            # IPADIC lists many loan words as plain nouns; the text says they take suru
+            # (クリックする), and the noun folds into the suru noun
+            builder.add(word, word, 9, known[1][0])
+            note = "katakana nouns taking suru"
+        else:
+            continue
+        builder.notes[note] = builder.notes.get(note, 0) + 1
 
 
 def read_ipadic(folder, builder):
@@ -350,12 +600,18 @@ def read_ipadic(folder, builder):
 
 
 def main():
-    if len(sys.argv) != 3:
-        raise SystemExit(__doc__.split("\n\n")[1])
-    folder, output = sys.argv[1], sys.argv[2]
-    b = Builder()
-    read_ipadic(folder, b)
-    words = b.merged()
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("ipadic")
+    ap.add_argument("output")
+    ap.add_argument("--freq", default=DEFAULT_FREQ, help="word counts (gen_freq.py)")
+    ap.add_argument("--no-freq", action="store_true", help="order by IPADIC's costs alone")
+    args = ap.parse_args()
+    counts = None if args.no_freq else Counts.read(args.freq)
+    b = Builder(counts)
+    read_ipadic(args.ipadic, b)
+    if counts:
+        add_katakana(b, counts)
+    words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}
@@ -371,10 +627,10 @@ def main():
     for reading, cost, written, h in kept:
         lines.append("%s\t%s\t%s\t%d\t%d" % (reading.hex().upper(), shown(reading), written, h,
                                             cost))
-    tmp = output + ".tmp"
+    tmp = args.output + ".tmp"
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
-    os.replace(tmp, output)
+    os.replace(tmp, args.output)
     by_hinshi = {}
     for w in kept:
         by_hinshi[w[3]] = by_hinshi.get(w[3], 0) + 1
@@ -382,6 +638,8 @@ def main():
         b.rows, len(kept), len(per_reading)), file=sys.stderr)
     print("gen_wordlist: by part of speech: " + ", ".join(
         "%d:%d" % (h, by_hinshi[h]) for h in sorted(by_hinshi)), file=sys.stderr)
+    for note in sorted(b.notes):
+        print("gen_wordlist: %d %s" % (b.notes[note], note), file=sys.stderr)
     for reason in sorted(b.skipped):
         print("gen_wordlist: skipped %d (%s)" % (b.skipped[reason], reason), file=sys.stderr)
 

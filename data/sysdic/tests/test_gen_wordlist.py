@@ -49,15 +49,32 @@ FIXTURE = [
     row("寿限無寿限無五劫の擦り切れ", 3000, "名詞", "一般",
         reading="ジュゲムジュゲムゴコウノスリキレカイジャリスイギョノ"),
     row("ー", 3000, "名詞", "一般", reading="ー"),
+    # order rules
+    row("ホン", 3692, "名詞", "一般", reading="ホン"),
+    row("本", 5947, "名詞", "一般", reading="ホン"),
+    row("転記", 4381, "名詞", "サ変接続", reading="テンキ"),
+    row("天気", 4448, "名詞", "一般", reading="テンキ"),
+    row("天機", 4400, "名詞", "一般", reading="テンキ"),
+    row("橋本", 3000, "名詞", "固有名詞", "人名", "姓", reading="ハシモト"),
+    row("橋元", 5000, "名詞", "一般", reading="ハシモト"),
+    row("パン", 3000, "名詞", "一般", reading="パン"),
 ]
 
 
-def run_generator(lines):
+def run_generator(lines, freq=(), check=True):
+    """Runs the generator on IPADIC rows and word counts of its own (gen_freq.py's lines)."""
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, "Test.csv"), "wb") as f:
             f.write(("\n".join(lines) + "\n").encode("euc_jp"))
+        counts = os.path.join(d, "freq.tsv")
+        with open(counts, "w", encoding="utf-8") as f:
+            f.write("# count\treading\twritten\tpart-of-speech\n" +
+                    "".join(line + "\n" for line in freq))
         out = os.path.join(d, "words.tsv")
-        proc = subprocess.run([sys.executable, GEN, d, out], capture_output=True, text=True)
+        proc = subprocess.run([sys.executable, GEN, d, out, "--freq", counts],
+                              capture_output=True, text=True)
+        if not check:
+            return proc
         if proc.returncode != 0:
             raise AssertionError(proc.stderr)
         with open(out, encoding="utf-8") as f:
@@ -104,16 +121,18 @@ class GenWordlistTest(unittest.TestCase):
 
     def test_parts_of_speech_of_uninflected_words(self):
         cases = [
-            ("ｼｽﾞｶ", "静か", 39), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),
+            ("ｼｽﾞｶ", "静か", 11), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),
             ("ﾃｶﾞﾐ", "手紙", 1), ("ﾀﾅｶ", "田中", 2), ("ﾄｳｷｮｳ", "東京", 5), ("ﾏｲ", "枚", 22),
             ("ﾀﾞｲ", "第", 20), ("ﾄﾃﾓ", "とても", 14), ("ｶﾐ", "紙", 41), ("ﾏｲ", "枚", 41),
         ]
         for reading, written, hinshi in cases:
             with self.subTest(written=written):
                 self.assertTrue(self.has(reading, written, hinshi))
-        # noun and adjectival noun fold into one code, not two entries
-        self.assertFalse(self.has("ｹﾝｺｳ", "健康", 1))
-        self.assertFalse(self.has("ｹﾝｺｳ", "健康", 39))
+        # noun and adjectival noun fold into one code, not two entries; an adjectival noun
+        # serves as a noun too
+        for reading, written in (("ｹﾝｺｳ", "健康"), ("ｼｽﾞｶ", "静か")):
+            self.assertFalse(self.has(reading, written, 1))
+            self.assertFalse(self.has(reading, written, 39))
 
     def test_readings_use_the_engine_bytes(self):
         violin = [w for w in self.words if w[2] == "ヴァイオリン"]
@@ -137,6 +156,18 @@ class GenWordlistTest(unittest.TestCase):
         kami = [(w[2], w[4]) for w in self.words if w[0] == hw("ｶﾐ") and w[3] == 1]
         self.assertEqual(kami, [("神", 5000), ("紙", 6000)])
 
+    def test_order_rules_put_the_everyday_word_first(self):
+        cases = [
+            ("ﾎﾝ", ["本", "ホン"]),  # katakana after a kanji spelling
+            ("ﾃﾝｷ", ["天気", "転記", "天機"]),  # the preferred table, then cost
+            ("ﾊｼﾓﾄ", ["橋元", "橋本"]),  # proper nouns after common words
+            ("ﾊﾟﾝ", ["パン"]),  # katakana alone keeps its place
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                got = [w[2] for w in self.words if w[0] == hw(reading) and w[3] != 41]
+                self.assertEqual(got, expected)
+
     def test_output_is_deterministic(self):
         again, _ = run_generator(list(reversed(FIXTURE)))
         self.assertEqual(again, self.text)
@@ -148,6 +179,111 @@ class GenWordlistTest(unittest.TestCase):
         self.assertEqual(len(words), 512)
         self.assertEqual(words[-1][4], 1000 + 511)  # the most costly ones were left out
         self.assertIn("skipped 2 (over 512 words for one reading)", log)
+
+
+
+LONG_LOAN_WORD = "ヴァーチャルリアリティーゲームプレイヤーデザイナーチーム"  # 33 reading bytes
+
+
+def words_of(text, reading):
+    return [(w[2], w[3]) for w in parse(text) if w[0] == hw(reading) and w[3] != 41]
+
+
+class CountsTest(unittest.TestCase):
+    """The word counts of gen_freq.py: order, left-out words and added katakana words."""
+
+    def test_counted_words_come_first_the_more_often_seen_the_earlier(self):
+        rows = [
+            row("寡占", 4475, "名詞", "サ変接続", reading="カセン"),
+            row("下線", 5711, "名詞", "一般", reading="カセン"),
+            row("河川", 4000, "名詞", "一般", reading="カセン"),
+            row("大猟", 5571, "名詞", "一般", reading="タイリョウ"),
+            row("大量", 4429, "名詞", "形容動詞語幹", reading="タイリョウ"),
+        ]
+        freq = ["33\tカセン\t下線\t名詞,一般,*,*,*", "2\tカセン\t寡占\t名詞,サ変接続,*,*,*",
+                "52\tタイリョウ\t大量\t名詞,形容動詞語幹,*,*,*"]
+        text, _ = run_generator(rows, freq)
+        self.assertEqual(words_of(text, "ｶｾﾝ"), [("下線", 1), ("寡占", 9), ("河川", 1)])
+        self.assertEqual([w for w, _ in words_of(text, "ﾀｲﾘｮｳ")], ["大量", "大猟"])
+        # without counts IPADIC's costs alone decide
+        text, _ = run_generator(rows)
+        self.assertEqual([w for w, _ in words_of(text, "ｶｾﾝ")], ["河川", "寡占", "下線"])
+
+    def test_misleading_words_are_left_out(self):
+        rows = [
+            row("野内", 7638, "名詞", "固有名詞", "人名", "姓", reading="ノナイ"),
+            row("尾和", 7729, "名詞", "固有名詞", "人名", "姓", reading="オワ"),
+            row("終わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("息む", 7151, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="イキム"),
+            row("泳ぐ", 7230, "動詞", "自立", ctype="五段・ガ行", cform="基本形", reading="オヨグ"),
+            row("天気", 4448, "名詞", "一般", reading="テンキ"),
+            row("上野", 7000, "名詞", "固有名詞", "地域", "一般", reading="ウエノ"),
+            row("植野", 7500, "名詞", "固有名詞", "人名", "姓", reading="ウエノ"),
+            row("鵜", 7000, "名詞", "一般", reading="ウ"),
+            row("大木", 7436, "名詞", "固有名詞", "人名", "姓", reading="オオキ"),
+        ]
+        freq = [
+            "1309\tノナイ\t*\t読み,越",  # no + nai
+            "455\tオワ\t*\t読み,内",  # the stem of owaru, a counted word of another class
+            "40\tオワル\t終わる\t動詞,自立,*,*,五段・ラ行",
+            "84\tイキマ\t*\t読み,越",  # iki-masu: a form of ikimu
+            "1388\tオヨ\t*\t読み,越",  # oyobi: no form of oyogu
+            "20\tテンキ\t*\t読み,越",  # too few for a word as common as tenki
+            "188\tウエノ\t*\t読み,越",
+            "3\tウエノ\t上野\t名詞,固有名詞,地域,一般,*",  # counted: stands in for 植野
+            "9000\tウ\t*\t読み,越",  # single kanji stay
+            "1668\tオオキ\t*\t読み,内",  # ooki of ookii, within the word
+        ]
+        text, log = run_generator(rows, freq)
+        kept = {w[2] for w in parse(text)}
+        for word, expected in (("野内", False), ("尾和", False), ("息", False), ("大木", False),
+                               ("終わ", True), ("泳", True), ("天気", True), ("上野", True),
+                               ("植野", True), ("鵜", True)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertEqual(sorted(h for w, h in words_of(text, "ｳ")), [])  # the noun went
+        self.assertTrue(self.has_single_kanji(text, "ｳ", "鵜"))
+        self.assertIn("misleading names left out", log)
+        # without counts nothing is left out
+        text, _ = run_generator(rows)
+        self.assertTrue({"野内", "尾和", "息", "大木"} <= {w[2] for w in parse(text)})
+
+    @staticmethod
+    def has_single_kanji(text, reading, written):
+        return any(w[0] == hw(reading) and w[2] == written and w[3] == 41 for w in parse(text))
+
+    def test_katakana_words_of_the_counts(self):
+        rows = [
+            row("クリック", 3657, "名詞", "一般", reading="クリック"),
+            row("パン", 3000, "名詞", "一般", reading="パン"),
+            row("ビュー", 3000, "名詞", "固有名詞", "組織", reading="ビュー"),
+        ]
+        freq = ["80\tビュー\tビュー\tカタカナ語", "30\tシャットダウン\tシャットダウン\tカタカナ語,サ変",
+                "200\tクリック\tクリック\tカタカナ語,サ変", "9\tパン\tパン\tカタカナ語",
+                "5\t%s\t%s\tカタカナ語" % (LONG_LOAN_WORD, LONG_LOAN_WORD)]
+        text, log = run_generator(rows, freq)
+        self.assertEqual(words_of(text, "ﾋﾞｭｰ"), [("ビュー", 1), ("ビュー", 6)])
+        self.assertEqual(words_of(text, "ｼｬｯﾄﾀﾞｳﾝ"), [("シャットダウン", 9)])
+        self.assertEqual(words_of(text, "ｸﾘｯｸ"), [("クリック", 9)])  # folded, not twice
+        self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
+        self.assertIn("katakana words added", log)
+        # a reading the dictionary cannot hold is skipped like IPADIC's own
+        self.assertFalse(any(w[2].startswith("ヴァーチャル") for w in parse(text)))
+
+    def test_a_damaged_count_file_is_a_clear_error(self):
+        for bad in ("12\tカ\t下", "x\tカ\t下\t名詞,一般,*,*,*", "12\tカ\t下\t名詞\textra"):
+            with self.subTest(line=bad):
+                proc = run_generator([row("下", 3000, "名詞", "一般", reading="カ")], [bad],
+                                     check=False)
+                self.assertNotEqual(proc.returncode, 0)
+                self.assertIn("freq.tsv:2", proc.stderr)
+                self.assertNotIn("Traceback", proc.stderr)
+
+    def test_output_with_counts_is_deterministic(self):
+        freq = ["3\tホン\t本\t名詞,一般,*,*,*", "5\tカク\t書く\t動詞,自立,*,*,五段・カ行イ音便"]
+        one, _ = run_generator(FIXTURE, freq)
+        two, _ = run_generator(list(reversed(FIXTURE)), list(reversed(freq)))
+        self.assertEqual(one, two)
 
 
 if __name__ == "__main__":

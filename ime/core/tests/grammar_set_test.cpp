@@ -378,6 +378,7 @@ const Word kAdjective = {0, 0, 0x02, 0, 0, false};
 const Word kAdjNoun = {0, 0x02, 0, 0, 0, false};
 const Word kSuruNoun = {0x40, 0, 0x20, 0, 0, false};
 const Word kKuru = {0, 0, 0x04, 0, 0, true};  // also the heads of suru
+const Word kAdnominal = {0, 0x40, 0, 0, 0, false};
 
 struct Cond {
   uint8_t c0, c1, c2, c3;
@@ -418,8 +419,8 @@ bool Analyses(const GRAMMARSET& set, const Word& w, const char* stemLast, const 
               const std::vector<const char*>& attached) {
   std::vector<std::string> rest;
   for (const char* a : attached) rest.push_back(Hw(a));
-  if (w.a12 == 0 && w.a11 == 0) {  // a noun: cond0 from its group
-    const Cond cond = {0x20, 0, 0, 0};
+  if (w.a12 == 0 && (w.a11 & 0x03) == 0) {  // a noun or an adnominal: cond0 from its group
+    const Cond cond = {static_cast<uint8_t>(w.a11 & 0x40 ? 0x40 : 0x20), 0, 0, 0};
     return Chain(set, cond, -1, rest, 0, true);
   }
   if (*ending == 0 && !w.class48) {
@@ -516,6 +517,28 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"go-kakunin itadakimasu", kNoun, "", "", {"ｲﾀﾀﾞ", "ｷ", "ﾏｽ"}, true, 'B'},
       {"tabeteru", kOneRow, "", "", {"ﾃﾙ"}, true, 'B'},
       {"tabeteru", kOneRow, "", "", {"ﾃ", "ﾙ"}, true},
+      {"tabesugiru (attached one-row stem + ending)", kOneRow, "", "", {"ｽｷﾞ", "ﾙ"}, true},
+      {"tabete miro", kOneRow, "", "", {"ﾃ", "ﾐ", "ﾛ"}, true},
+      {"samukatta desu", kAdjective, "", "ｶｯ", {"ﾀ", "ﾃﾞｽ"}, true},
+      {"kaite ii", kKaRow, "", "ｲ", {"ﾃ", "ｲｲ"}, true},
+      // particles after ni and to, suru after them, the copula's de, a purpose with ni
+      {"gakkou ni wa", kNoun, "", "", {"ﾆ", "ﾊ"}, true},
+      {"gakkou ni mo", kNoun, "", "", {"ﾆ", "ﾓ"}, true},
+      {"tomodachi to wa", kNoun, "", "", {"ﾄ", "ﾊ"}, true},
+      {"tomodachi to no", kNoun, "", "", {"ﾄ", "ﾉ"}, true},
+      {"kore ni yori", kNoun, "", "", {"ﾆ", "ﾖﾘ"}, true},
+      {"rei to shite", kNoun, "", "", {"ﾄ", "ｼ", "ﾃ"}, true},
+      {"kiiro ni shimasu", kNoun, "", "", {"ﾆ", "ｼ", "ﾏｽ"}, true},
+      {"mondai de aru", kNoun, "", "", {"ﾃﾞ", "ｱﾙ"}, true},
+      {"henkou suru ni wa", kSuruNoun, "", "ｽﾙ", {"ﾆ", "ﾊ"}, true},
+      {"kaku ni wa", kKaRow, "", "ｸ", {"ﾆ", "ﾊ"}, true},
+      {"kakimasen deshita", kKaRow, "", "ｷ", {"ﾏｾ", "ﾝ", "ﾃﾞｼ", "ﾀ"}, true},
+      {"kattara (ends a clause)", kWaRow, "", "ｯ", {"ﾀﾗ"}, true},
+      {"yondara", kMaRow, "", "ﾝ", {"ﾀﾞﾗ"}, true},
+      {"hitsuyou nara", kNoun, "", "", {"ﾅﾗ"}, true},
+      {"hitsuyou naraba", kNoun, "", "", {"ﾅﾗ", "ﾊﾞ"}, true},
+      {"sono you na", kAdnominal, "", "", {"ﾖｳﾅ"}, true},
+      {"kono you ni", kAdnominal, "", "", {"ﾖｳﾆ"}, true},
       // refused
       {"kakita", kKaRow, "", "ｷ", {"ﾀ"}, false},
       {"kakanai as continuative", kKaRow, "", "ｷ", {"ﾅｲ"}, false},
@@ -527,6 +550,12 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"noun with ta", kNoun, "", "", {"ﾀ"}, false},
       {"nakatta alone", kOneRow, "", "", {"ﾅｶｯ"}, false},
       {"suru head with ka-row ending", kKuru, "ｽ", "ｸ", {}, false},
+      {"kyou wa ii (ii is a word of its own)", kNoun, "", "", {"ﾊ", "ｲｲ"}, false},
+      {"one-row ending after a noun", kNoun, "", "", {"ﾙ"}, false},
+      {"ni after a continuative adjective", kAdjective, "", "ｸ", {"ﾆ"}, false},
+      {"shi of suru after a case particle", kNoun, "", "", {"ｶﾞ", "ｼ", "ﾃ"}, false},
+      {"the copula's de before ta", kNoun, "", "", {"ﾃﾞ", "ﾀ"}, false},
+      {"sono ga (a case particle after an adnominal)", kAdnominal, "", "", {"ｶﾞ"}, false},
   };
   for (const SetCase& s : kSets) {
     for (const Case& c : cases) {

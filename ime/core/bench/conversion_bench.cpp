@@ -1,0 +1,120 @@
+// Converting whole sentences of 10, 30 and 60 kana through the engine objects and the dictionary
+// engine library with the built system dictionary (bin/OVRA13S.DIC), with and without the
+// segment-pair pass, and building the candidate list of every clause of a converted sentence (as
+// a user paging through each clause would); the median of repeated runs is the figure to read.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/dictionary/dic_engine_api.h"
+#include "ime/core/char_conv.h"
+#include "ime/core/conv_driver.h"
+#include "ime/core/dic_library_link.h"
+#include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
+#include "platform/file.h"
+#include "platform/system.h"
+#include "platform/utf.h"
+
+namespace {
+
+using namespace ovra::core;
+
+struct Setup {
+  ovra::dic::CDicEngineLibrary lib;
+  std::unique_ptr<CDicLibraryLink> link;
+  CHenkanOwnerBase owner;
+  std::unique_ptr<CHenkanContext> ctx;
+  std::unique_ptr<CHenkanEngine> engine;
+
+  Setup() {
+    if (!lib.bLoad()) {
+      std::fprintf(stderr, "OVRA13DE cannot be loaded\n");
+      std::exit(1);
+    }
+    link = std::make_unique<CDicLibraryLink>(lib);
+    const std::u16string bin = platform::ExecutableFolder();
+    int error = 0;
+    if (!link->bOpen(platform::JoinPath(bin, u"OVRA13S.DIC"), u"", &error)) {
+      std::fprintf(stderr, "bin/OVRA13S.DIC cannot be opened (engine error %d)\n", error);
+      std::exit(1);
+    }
+    ctx = std::make_unique<CHenkanContext>(&owner);
+    ctx->SetDefaultOptions();
+    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, link.get(), nullptr);
+    engine->ResetState();
+  }
+};
+
+Setup& Shared() {
+  static Setup* s = new Setup();
+  return *s;
+}
+
+// Hiragana to reading bytes (the sentences below are plain hiragana).
+std::string Reading(const char* utf8) {
+  std::string out;
+  for (char16_t c : platform::Utf8ToUtf16(utf8)) {
+    const uint32_t cls = GetCharClass(c, 0);
+    out.push_back(char(cls & 0xFF));
+    const uint8_t mark = uint8_t((cls >> 8) & 0xFF);
+    if (mark == 0xDE || mark == 0xDF) out.push_back(char(mark));
+  }
+  return out;
+}
+
+const char* const kSentences[3] = {
+    // 10 kana
+    "わたしはがくせいです",
+    // 30 kana
+    "きのうはともだちといっしょにえきのちかくのみせでえいがをみた",
+    // 60 kana
+    "らいしゅうのかいぎではあたらしいけいかくについてみんなでよくはなしあうのでしりょうをかならずじゅんびしておいてくださいね",
+};
+
+void BM_Convert(benchmark::State& state) {
+  Setup& s = Shared();
+  const std::string y = Reading(kSentences[state.range(0)]);
+  s.ctx->optPairPass = int16_t(state.range(1));
+  for (auto _ : state) {
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats st = ConvertAll(*s.ctx, *s.engine);
+    benchmark::DoNotOptimize(st.clausesTaken);
+  }
+  state.counters["kana"] = double(platform::Utf8ToUtf16(kSentences[state.range(0)]).size());
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+  s.ctx->optPairPass = 1;
+}
+// Second argument: the segment-pair pass on (1) or off (0).
+BENCHMARK(BM_Convert)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CandidateLists(benchmark::State& state) {
+  Setup& s = Shared();
+  const std::string y = Reading(kSentences[state.range(0)]);
+  s.ctx->ClearComposition();
+  s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+  ConvertAll(*s.ctx, *s.engine);
+  int items = 0;
+  for (auto _ : state) {
+    items = 0;
+    for (int i = 0; i < s.ctx->nBunsetsu; ++i) items += ListClauseCands(*s.ctx, *s.engine, i);
+    benchmark::DoNotOptimize(items);
+  }
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+  state.counters["candidates"] = double(items);
+}
+BENCHMARK(BM_CandidateLists)
+    ->DenseRange(0, 2)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "ime/core/conv_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ovra::core {
+
+bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
+  (void)engine;
+  int hl = c.nStepHyokiLen;
+  if (hl <= 0) return false;
+  if (c.nFocus + c.nBunsetsu >= kMaxBunsetsu) return false;
+  const int used = c.nFixedHyokiLen + c.nHyokiLen;
+  bool plain = false;
+  if (used + hl > kMaxHyokiBytes) {
+    if (used >= kMaxHyokiBytes) return false;
+    hl = (kMaxHyokiBytes - used) & ~1;
+    if (hl <= 0) return false;
+    plain = true;
+  }
+  const int n = c.nBunsetsu;
+  BUNSETSUREC& rec = c.pBunsetsu[n];
+  std::memset(&rec, 0, sizeof(rec));
+  if (plain) {
+    rec.headHyokiLen = uint8_t(hl);
+    rec.tailYomiLen = 0;
+    rec.flags = 0x84000000u;
+  } else {
+    rec.headHyokiLen = c.stepHeadHyokiLen;
+    rec.tailYomiLen = c.stepTailYomiLen;
+    rec.flags = c.stepFlags;
+    rec.attr = c.stepAttr;
+    rec.srcByte = c.stepSrcByte;
+    rec.midLen = c.stepMidLen;
+    rec.bunClass = c.stepClass;
+    rec.auxPos1 = uint8_t(c.stepAuxPos1);
+    rec.auxPos2 = uint8_t(c.stepAuxPos2);
+    if (c.markValue != c.markDefault) rec.auxPos1 = rec.auxPos2 = 0;
+    rec.extra1Len = c.stepExtra1Len;
+    std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
+    rec.extra2Len = c.stepExtra2Len;
+    std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
+    rec.segKind = c.stepSegKind;
+  }
+  c.aAltBunsetsu[c.nFocus + n] = c.stepAlt;
+  const int ye = std::clamp<int>(c.nStepPos, c.pYomiEnd[n], c.nYomiLen);
+  c.pYomiEnd[n + 1] = int16_t(ye);
+  std::memcpy(c.pHyoki + c.nHyokiLen / 2, c.wStepHyoki, size_t(hl));
+  c.nHyokiLen = int16_t(c.nHyokiLen + hl);
+  c.pHyokiEnd[n + 1] = c.nHyokiLen;
+  c.nBunsetsu = int16_t(n + 1);
+  return true;
+}
+
+ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
+  ConvertStats stats;
+  c.nBunsetsu = 0;
+  c.nHyokiLen = 0;
+  c.pYomiEnd[0] = 0;
+  c.pHyokiEnd[0] = 0;
+  c.nStepPos = 0;
+  c.nStepRestart = 0;
+  c.nStepYomiLen = c.nYomiLen;
+  if (!engine.nResetHenkan(0)) return stats;
+  for (int i = 0; i < kMaxStepIterations; ++i) {
+    c.nStepType = 1;
+    const int flags = engine.nHenkanStep();
+    ++stats.steps;
+    if (flags & kStepClause) {
+      if (TakeStepOutput(c, engine)) ++stats.clausesTaken;
+      else ++stats.clausesDropped;
+    }
+    if (hooks) {
+      if ((flags & kStepTypo) && hooks->typo) hooks->typo();
+      if ((flags & kStepReanalyze) && hooks->reanalyze) hooks->reanalyze();
+      if ((flags & kStepReview) && hooks->review) hooks->review();
+    }
+    if (flags & kStepDone) {
+      stats.done = true;
+      break;
+    }
+  }
+  engine.RewriteBunsetsuHyoki();
+  engine.nResetHenkan(0);
+  return stats;
+}
+
+std::u16string LiveText(const CHenkanContext& c, bool boundaries) {
+  std::u16string out;
+  for (int i = 0; i < c.nBunsetsu; ++i) {
+    if (boundaries && i) out.push_back(u'|');
+    const int h0 = c.pHyokiEnd[i] / 2, h1 = c.pHyokiEnd[i + 1] / 2;
+    out.append(c.pHyoki + h0, c.pHyoki + std::max(h0, h1));
+  }
+  return out;
+}
+
+int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
+  if (clause < 0 || clause >= c.nBunsetsu) return 0;
+  if (!c.AllocClauseBuf() || !c.AllocReadBuf()) return 0;
+  const BUNSETSUREC& b = c.pBunsetsu[clause];
+  const int y0 = c.pYomiEnd[clause], y1 = c.pYomiEnd[clause + 1];
+  const int h0 = c.pHyokiEnd[clause], h1 = c.pHyokiEnd[clause + 1];
+  if (y0 < 0 || y1 <= y0 || y1 > c.nYomiLen || h0 < 0 || h1 < h0 || ((h1 - h0) & 1)) return 0;
+  // The first item is the clause's head as converted; its tail is the reading it leaves.
+  const int head = std::min<int>(b.headHyokiLen & ~1, h1 - h0);
+  const int tail = std::min<int>(b.tailYomiLen, y1 - y0);
+  if (head > 2 * kItemMaxChars) return 0;
+  c.nCand = 0;
+  c.nCandPoolUsed = 0;
+  c.nCandCur = 0;
+  std::memcpy(c.pCandPool, c.pHyoki + h0 / 2, size_t(head));
+  const int extra = std::min<int>(b.extra1Len, 12);
+  std::memcpy(c.pCandPool + head, b.extra1, size_t(extra));
+  c.nCandPoolUsed = uint32_t(head + extra);
+  CANDITEM item;
+  std::memset(&item, 0, sizeof(item));
+  item.writtenBytes = uint8_t(head);
+  item.uncovered = uint8_t(tail);
+  item.flags = b.flags;
+  std::memcpy(item.attr, b.attr.b, sizeof(item.attr));
+  item.classByte = b.bunClass;
+  item.extraLen = uint8_t(extra);
+  const int rel = std::min<int>(b.extra2Len, 18);
+  std::memcpy(item.relation, b.extra2, size_t(rel));
+  item.resultByte = rel ? b.extra2[0] : 0;
+  std::memcpy(c.pCandList, &item, sizeof(item));
+  c.nCand = 1;
+  c.candStage = 3;
+  const int n = engine.nListClauseCands(y0, y1 - y0);
+  if (n < 0) c.nCand = 0;
+  return n < 0 ? 0 : n;
+}
+
+std::u16string CandText(const CHenkanContext& c, const CHenkanEngine& engine, int i) {
+  if (i < 0 || i >= c.nCand) return {};
+  char16_t text[kItemMaxChars + 2];
+  const int n = engine.nItemFullText(i, text);
+  return std::u16string(text, text + n);
+}
+
+}  // namespace ovra::core

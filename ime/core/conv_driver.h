@@ -1,0 +1,50 @@
+// The conversion loop around the engine, as the engine instance runs it: at most 100 steps, each
+// step's flag word choosing what happens next, every produced clause taken into the live clause
+// table within the composition limits (100 clauses, 200 written bytes). The passes that the flag
+// word can ask for beyond taking clauses belong to other parts of the core and run only when a
+// hook is set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
+
+namespace ovra::core {
+
+struct ConvertHooks {
+  std::function<void()> typo;        // flag 0x40
+  std::function<void()> reanalyze;   // flag 0x80
+  std::function<void()> review;      // flag 0x08
+};
+
+struct ConvertStats {
+  int steps = 0;
+  int clausesTaken = 0;
+  int clausesDropped = 0;  // produced but over the composition limits
+  bool done = false;       // the engine reported the end of the reading
+};
+
+// Takes the step clause into the live clause table (appending); false when it did not fit.
+bool TakeStepOutput(CHenkanContext& ctx, CHenkanEngine& engine);
+
+// Converts the whole live reading of the context. The engine is reset first.
+ConvertStats ConvertAll(CHenkanContext& ctx, CHenkanEngine& engine, const ConvertHooks* hooks = nullptr);
+
+// The live clauses as text: their written forms joined, or with "|" between them.
+std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);
+
+// Lists the candidates of live clause `clause` into the context's candidate list, as the engine
+// instance does when the user opens the list: the clause as converted is the first item, then
+// the dictionary's words and the other forms. Returns the number of items (0 when the clause
+// does not exist or its reading cannot be analysed).
+int ListClauseCands(CHenkanContext& ctx, CHenkanEngine& engine, int clause);
+
+// Item i of the list just built, as it would be shown: its written form followed by the kana of
+// the reading it does not cover. Empty when there is no such item.
+std::u16string CandText(const CHenkanContext& ctx, const CHenkanEngine& engine, int i);
+
+}  // namespace ovra::core

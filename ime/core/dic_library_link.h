@@ -1,0 +1,79 @@
+// The core's dictionary link over the dictionary engine library (OVRA13DE) bound by ordinal, the
+// way the input-method module holds its engine object: the caller's storage, driven through the
+// library's entries. Header-only, so that the core library does not depend on the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/dictionary/dic_engine_api.h"
+#include "ime/core/dic_link.h"
+#include "platform/cp932.h"
+
+namespace ovra::core {
+
+class CDicLibraryLink : public IDicLink {
+ public:
+  // lib must be loaded and stay loaded for the link's life.
+  explicit CDicLibraryLink(const dic::CDicEngineLibrary& lib) : lib_(lib) { lib_.pConstruct(&obj_); }
+  ~CDicLibraryLink() override { lib_.pDestruct(&obj_); }
+  CDicLibraryLink(const CDicLibraryLink&) = delete;
+  CDicLibraryLink& operator=(const CDicLibraryLink&) = delete;
+
+  DICBOOL bDicCommand(int32_t code, DICPARAM* p) override { return lib_.pCommand(&obj_, code, p); }
+  DICBOOL bDicImeCommand(int32_t code, DICPARAM* p) override {
+    return lib_.pImeCommand(&obj_, code, p);
+  }
+
+  // Starts the engine instance and opens set slot 0 with a system dictionary and a user
+  // dictionary (an empty user path gives the set a dictionary in memory). False with the
+  // engine's error in *error.
+  bool bOpen(const std::u16string& systemPath, const std::u16string& userPath, int* error) {
+    *error = 0;
+    DICPARAM init = {};
+    if (!bDicCommand(dic::DICCMD_INIT, &init)) {
+      *error = init.nResult;
+      return false;
+    }
+    bool lossy = false;
+    sys_ = platform::cp932::FromUtf16(systemPath, &lossy);
+    if (lossy) {
+      *error = -1;
+      return false;
+    }
+    user_ = platform::cp932::FromUtf16(userPath, &lossy);
+    if (lossy) {
+      *error = -1;
+      return false;
+    }
+    dic::DICSETPATHS paths = {};
+    paths.nSlot = 0;
+    paths.pszPath[0] = const_cast<char*>(user_.c_str());
+    paths.pszPath[1] = const_cast<char*>(sys_.c_str());
+    for (int i = 2; i < 6; ++i) paths.pszPath[i] = const_cast<char*>("");
+    DICPARAM open = {};
+    open.pRec2 = &paths;
+    if (!bDicCommand(dic::DICCMD_OPENSET, &open)) {
+      *error = open.nResult;
+      return false;
+    }
+    int32_t slot[7] = {0, 0, 0, 0, 0, 0, 0};
+    DICPARAM check = {};
+    check.pRec2 = slot;
+    if (!bDicCommand(dic::DICCMD_ISSETOPEN, &check) || check.nFlag != 1) {
+      *error = check.nResult ? check.nResult : -2;
+      return false;
+    }
+    DICPARAM cur = {};
+    cur.nValue = 0;
+    bDicCommand(dic::DICCMD_SETCURSET, &cur);
+    return true;
+  }
+
+ private:
+  const dic::CDicEngineLibrary& lib_;
+  dic::DICENGINE obj_{};
+  std::string sys_, user_;
+};
+
+}  // namespace ovra::core

@@ -1,0 +1,540 @@
+// Word-entry choice: the entries reaching furthest are ranked, the clause length is tested
+// against the segmentation, a prefix followed by a number or name is tried as a split first, and
+// then the condition codes allowed after the preceding clause are tried in a fixed order. The
+// chosen entry's stretch is looked up once more under the chosen condition, which fills the
+// engine's result; when nothing fits, the position's first entry is taken unchanged.
+#include <algorithm>
+#include <cstring>
+
+#include "ime/core/henkan_engine.h"
+#include "ime/core/str_routines.h"
+
+namespace ovra::core {
+
+namespace {
+
+const int8_t kRowCodes[6][10] = {
+    {2, 3, 4, 5, 6, 13, 14, 15, 12, 15}, {7, 5, 6, 2, 3, 4, 13, 14, 15, 12},
+    {4, 0, 3, 5, 8, 9, 14, 13, 15, 12},  {11, 4, 0, 10, 5, 6, 14, 13, 15, 12},
+    {1, 3, 5, 6, 13, 14, 15, 12, 15, 15}, {3, 2, 4, 5, 6, 13, 14, 15, 12, 15},
+};
+
+bool Is(const uint8_t* p, const char* s) { return std::memcmp(p, s, std::strlen(s)) == 0; }
+
+}  // namespace
+
+int NumPrefixLength(int code);
+
+int CHenkanEngine::nStartCondition(int position) {
+  const int k = segLane[position].b[sg::kClass];
+  int row = 0;
+  if (k == 2 || k == 3) row = 1;
+  else if (k == 4 || k == 6 || k == 22) row = 2;
+  else if (k == 16) row = 3;
+  else if (k == 8) row = 4;
+  if (pContext->analysisModeByte == 1) row = 5;
+  contextRow = int16_t(row);
+  if (pContext->analysisModeWord == 2) {
+    startCond[0] = 0xFF;
+    startCond[1] = 12;
+    passFlag = 1;
+  } else if (k == 4 || k == 22) {
+    startCond[0] = 0xFC;
+    startCond[1] = 8;
+    passFlag = 1;
+  } else if (k == 16) {
+    startCond[0] = 0xFC;
+    startCond[1] = 4;
+    passFlag = 0;
+  } else {
+    startCond[0] = 0xF3;
+    startCond[1] = 12;
+    passFlag = 0;
+  }
+  return k * 256 + row;
+}
+
+bool CHenkanEngine::bCodeMeets(const uint8_t* cond, int code) {
+  const uint8_t* m = CodeMask(code);
+  return (cond[10] & m[10]) || (cond[11] & m[11]) || (cond[12] & m[12]);
+}
+
+void CHenkanEngine::RankEntry(bool insert, int slot) {
+  const WORDENTRY& e = Entry(slot);
+  auto priority = [&](const WORDENTRY& x) {
+    int p = x.b[we::kStemEnd];
+    if (p == 1 && (x.A(12) & 0x40)) p = 2;
+    if (p == 0) p = 100;
+    if (x.A(12) & 0x04) p += 5;
+    p -= x.b[we::kPrefixLen] + x.b[we::kPrefixExtra];
+    return std::max(p, 0);
+  };
+  if (!insert) {
+    rankList[0] = uint8_t(slot);
+    rankCount = 1;
+    return;
+  }
+  if (rankCount >= kEntriesPerLane) return;
+  const int p = priority(e);
+  int at = rankCount;
+  for (int i = 0; i < rankCount; ++i) {
+    if (priority(Entry(rankList[i])) < p) {
+      at = i;
+      break;
+    }
+  }
+  for (int i = rankCount; i > at; --i) rankList[i] = rankList[i - 1];
+  rankList[at] = uint8_t(slot);
+  ++rankCount;
+}
+
+void CHenkanEngine::CommitCondition() {
+  std::memcpy(chosenCond, hitAttr, kCondBytes);
+  for (int i = 10; i <= 12; ++i) chosenCond[i] &= condMask[i];
+  chosenClass = (hitAttr[10] & 0x80) && hitAttr[9] > 1 ? hitAttr[13] : 0;
+}
+
+bool CHenkanEngine::bLengthAcceptable(int a, int len) {
+  if (len == 0) return false;
+  if (noLengthCheck) return true;
+  const int F = aGroupPos[0], S = aGroupPos[1], T = aGroupPos[2];
+  if (pContext->analysisModeByte != 1 && a >= 3 && nGetSegOffset(3, 0) >= nGetSegOffset(3, a) + len) {
+    return false;
+  }
+  if (a == F) return true;
+  const int k2a = nGetSegLen(2, a);
+  if (nGetSegLen(2, F) >= k2a + len) return false;
+  const int chainF = nGetSegLen(2, F) + nGetSegLen(3, F);
+  const int chainS = nGetSegLen(2, S) + nGetSegLen(3, S);
+  if (aGroupStart[F / 3] < pContext->heldPos || len + k2a >= std::max(chainF, chainS)) return true;
+  // A two-character word after a qualifying first word.
+  const SEGREC& fs = segLane[F];
+  const int fw = nGetSegHyokiLen(2, F);
+  const bool fAttached = fs.b[sg::kCount] != 0;
+  bool fq = false;
+  if (fw == 2) {
+    if (fAttached && fs.A(10) >= 64) fq = true;
+    if (!fAttached && (fs.A(12) & 0x20) && fs.head() < fs.b[sg::kPart] &&
+        !((nextAttr[a][10] & 0x80) && nextAttr[a][9] >= 32)) {
+      fq = true;
+    }
+  } else if (fw == 3 && fs.A(10) >= 64) {
+    fq = true;
+  }
+  if (pContext->analysisModeByte == 1 && (fw == 3 || (fw == 2 && fs.tail() > 0))) fq = true;
+  if (nGetSegHyokiLen(2, a) == 2 && segLane[a].b[sg::kCount] == 0 && fq) return true;
+  preferred[a] = 0;
+  if (a != T || len + k2a >= chainF || len + k2a >= chainS) return true;
+  if (a >= 3) return false;
+  for (int p = 3; p < 6; ++p) {
+    if (nGetSegOffset(3, a) == nGetSegOffset(3, p)) return true;
+  }
+  return false;
+}
+
+int CHenkanEngine::nChooseEntry(int limit, int startResult) {
+  const int pos = ClausePosition();
+  const int first = pos * kEntriesPerLane;
+  const int w = GroupStartOfClause() + anaStart;
+  for (int round = 0; round < 64; ++round) {
+    rankCount = 0;
+    std::memset(unionCond, 0, sizeof(unionCond));
+    int best = 0;
+    for (int i = first + kEntriesPerLane - 1; i >= first; --i) {
+      WORDENTRY& e = Entry(i);
+      if (!IsLiveState(e.b[we::kState])) continue;
+      for (int g = 0; g < 6 && IsLiveState(e.b[we::kState]) && e.b[we::kAccEnd] >= limit; ++g) {
+        nShortenEntry(&e);
+      }
+      if (!IsLiveState(e.b[we::kState])) continue;
+      const int x = w + e.b[we::kAccEnd];
+      if (x > 0 && x < yomiLimit && aBoundary[x - 1] == -1) nShortenEntry(&e);
+      PruneEntry(&e);
+      if (!IsLiveState(e.b[we::kState])) continue;
+      if (!(e.A(10) || e.A(11) || e.A(12))) continue;
+      const int acc = e.b[we::kAccEnd];
+      if (acc > best) {
+        best = acc;
+        RankEntry(false, i);
+        std::memcpy(unionCond, e.b + we::kAttr, kCondBytes);
+      } else if (acc == best) {
+        RankEntry(true, i);
+        for (int k = 0; k < kCondBytes; ++k) unionCond[k] |= e.b[we::kAttr + k];
+      }
+    }
+    const int F = aGroupPos[0], T = aGroupPos[2];
+    if (!noLengthCheck && (pos == F || pos == T)) {
+      const WORDENTRY& e0 = Entry(first);
+      if (IsLiveState(e0.b[we::kState]) && e0.b[we::kStemEnd] == 0 && e0.b[we::kAccEnd] &&
+          e0.b[we::kAccEnd] < limit) {
+        break;  // the fallback below
+      }
+    }
+    if (best == 0 || !bLengthAcceptable(pos, best)) return -1;
+    condPresent = 0;
+    int slot = nChoosePrefixSplit();
+    if (slot >= 0 && nClauseLengthCheck(&Entry(slot)) > 0) return slot;
+    slot = nChooseByCodes(contextRow);
+    if (slot >= 0 && (nClauseLengthCheck(&Entry(slot)) > 0 || pContext->analysisModeWord == 3)) {
+      return slot;
+    }
+    limit = best;
+    if (limit <= 1) return -1;
+  }
+  // Fallback: the position's first entry as it stands.
+  writtenBuf[0] = 0;
+  writtenLen = 0;
+  flagsWord = 0x80000000u;
+  std::memset(chosenCond, 0, sizeof(chosenCond));
+  chosenCond[10] = 0x80;
+  resultWords3[0] = resultWords3[1] = 0;
+  rememberedCode = 3;
+  rememberedSlot = int16_t(first);
+  std::memcpy(rememberedCond, chosenCond, kCondBytes);
+  (void)startResult;
+  return first;
+}
+
+int CHenkanEngine::nChoosePrefixSplit() {
+  int answer = -1;
+  const uint8_t s1 = startCond[0], s2 = startCond[1], pf = passFlag;
+  startCond[0] = 0xFF;
+  startCond[1] = 12;
+  checkValue = 0;
+  auto restore = [&]() {
+    startCond[0] = s1;
+    startCond[1] = s2;
+    passFlag = pf;
+  };
+  auto content = [&](const WORDENTRY& e) {
+    return int(e.b[we::kStemEnd]) - int(e.b[we::kPrefixLen]) - int(e.b[we::kPrefixExtra]);
+  };
+  int bestContent = 0, bestIdx = -1, link = 0;
+  for (int i = 0; i < rankCount; ++i) {
+    WORDENTRY& e = Entry(rankList[i]);
+    if (e.b[we::kScoreCorr] > e.b[we::kStemEnd]) e.b[we::kScoreCorr] = 0;
+    const int c = content(e);
+    if (c > bestContent) {
+      bestContent = c;
+      bestIdx = i;
+      link = e.b[we::kScoreCorr];
+    } else if (e.b[we::kStemEnd] == link && e.b[we::kScoreCorr]) {
+      link = e.b[we::kScoreCorr];
+    }
+  }
+  for (int guard = 0; guard < 64 && link && bestContent; ++guard) {
+    bestContent = 0;
+    const int before = link;
+    for (int i = 0; i < rankCount; ++i) {
+      WORDENTRY& e = Entry(rankList[i]);
+      if (e.b[we::kScoreCorr] > e.b[we::kStemEnd]) e.b[we::kScoreCorr] = 0;
+      if (e.b[we::kStemEnd] == link) {
+        bestContent = content(e);
+        bestIdx = i;
+        link = e.b[we::kScoreCorr];
+      }
+    }
+    if (link >= before) break;
+  }
+  if (bestContent <= 0 || bestIdx < 0) {
+    restore();
+    return -1;
+  }
+  const WORDENTRY& be = Entry(rankList[bestIdx]);
+  if (be.A(8) & 0x01) {
+    restore();
+    return -1;
+  }
+  wordKind = 9;
+  flagsWord = 0;
+  numTrialCount = 0;
+  const int from = be.b[we::kPrefixLen] + be.b[we::kPrefixExtra];
+  const int r = nLookupRange(from, be.b[we::kStemEnd] - 1, true);
+  if (r != 1 || !((hitAttr[10] & unionCond[10]) || (hitAttr[11] & unionCond[11]) ||
+                  (hitAttr[12] & unionCond[12]))) {
+    restore();
+    return -1;
+  }
+  uint8_t L[15];
+  std::memcpy(L, hitAttr, 15);
+  std::memset(condMask, 0, sizeof(condMask));
+  condPresent = (L[3] & 0x80) ? 0 : 1;
+  condMask[3] = L[3];
+  passFlag = (L[3] & 0x20) ? 1 : pf;
+  const int bc = content(be), bp = be.b[we::kPrefixLen], bx = be.b[we::kPrefixExtra];
+  int heldDist = yomiLimit - pContext->heldPos;
+  if (extraKind == 3) heldDist -= extraLen;
+  const bool unionRich = (unionCond[10] & ~0x04) || unionCond[11] || unionCond[12];
+  for (int i = bestIdx; i < rankCount; ++i) {
+    const int slot = rankList[i];
+    const WORDENTRY& e = Entry(slot);
+    if (content(e) != bc || e.b[we::kPrefixLen] != bp || e.b[we::kPrefixExtra] != bx) continue;
+    if ((e.b[we::kPrefixCode] & 0xF0) && e.b[we::kPrefixExtra] && rankCount >= 2 && unionRich) continue;
+    if (!((e.A(10) & L[10]) || (e.A(11) & L[11]) || (e.A(12) & L[12]))) continue;
+    for (int k = 10; k <= 12; ++k) condMask[k] = uint8_t(e.A(k) & L[k]);
+    std::memcpy(hitAttr, L, 15);
+    if (e.b[we::kPrefixExtra] == 0 && content(e) != heldDist) condMask[6] |= 0x80;
+    if (pContext->analysisModeByte != 1 && (e.b[we::kClass] & 0x80) && (e.A(10) & 0x80) &&
+        e.A(9) >= 2 && heldDist != e.b[we::kAccEnd]) {
+      condMask[6] |= 0xC0;
+    }
+    if (nSetCondition(2, e.b, 0) == 0) {
+      restore();
+      return -1;
+    }
+    if (bHitFitsCondition() >= 0) {
+      const int gs = GroupStartOfClause() + anaStart;
+      wordKind = gs < pContext->heldPos ? 10 : 2;
+      flagsWord = 0;
+      numTrialCount = 0;
+      if (nLookupRange(from, be.b[we::kStemEnd] - 1, true) == 1) {
+        flagsWord |= 0x40000000u;
+        CommitCondition();
+        answer = slot;
+        break;
+      }
+    }
+  }
+  restore();
+  return answer;
+}
+
+bool CHenkanEngine::bEntryFitsCode(int code, int row) const {
+  const WORDENTRY& e = Entry(curEntry);
+  const int w = GroupStartOfClause() + anaStart;
+  const int s = e.b[we::kStemEnd], f = e.b[we::kInflEnd], acc = e.b[we::kAccEnd];
+  const int t = acc - s;
+  const int n = e.b[we::kAttCount];
+  const int p = w + f;
+  const uint8_t A10 = e.A(10), A11 = e.A(11), A12 = e.A(12), A14 = e.A(14);
+  auto at = [&](int i) { return ByteAt(i); };
+  if ((A10 & 0x0C) && t > 0 && at(p) == 0xB6 && at(p + 1) != 0xD7 && at(p + 1) != 0xDE) return false;
+  if ((row == 1 && code == 5 && t == 0) || e.b[we::kPrefixCode]) return false;
+  const int pos = ClausePosition();
+  if (s < 2) {
+    if ((code == 10 || code == 3) && n > 1) return false;
+    if (code == 8 && (segLane[pos].A(10) & 0x20)) return false;
+  }
+  if (A12 & 0x03) {
+    if (A14 > 31 || at(w + s) == 0xBC) return false;
+  }
+  if ((code == 1 || code == 2) && (row == 0 || row == 2 || row == 4) && (A12 & 0x03)) {
+    const uint8_t c = at(w + s);
+    if (c != 0xB2) return false;
+    if (acc - f >= 2 && at(w + f) == 0xD6 && at(w + f + 1) == 0xB3) return false;
+  }
+  if (row == 4 && s == 2 && acc > 2 && at(w) == 0xB5 && at(w + 1) == 0xD3 && at(w + 2) == 0xB2 &&
+      (A12 & 0x02)) {
+    const SEGREC& q = segLane[pos];
+    if (q.A(12) || (q.A(11) & 0x42)) return false;
+  }
+  if (row == 1 && s == 2 && acc > 2 && at(w) == 0xBC && at(w + 1) == 0xC0 && at(w + 2) == 0xB2 &&
+      (A12 & 0x80)) {
+    return false;
+  }
+  if (s == 3 && acc <= 5 && at(w) == 0xB7 && at(w + 1) == 0xAE && at(w + 2) == 0xB3 &&
+      at(w + 3) == 0xBC && (A12 & 0x20)) {
+    const uint8_t c = at(w + f);
+    if (!(acc == 5 && c > 0xA4 && c != 0xC6)) return false;
+  }
+  if (n == 0) return true;
+  const uint8_t* P = pYomi + std::min<int>(p, yomiLimit);
+  const int rest = yomiLimit - p;
+  auto Pis = [&](const char* str) {
+    const int l = int(std::strlen(str));
+    return rest >= l && std::memcmp(P, str, size_t(l)) == 0;
+  };
+  const uint8_t U10 = unionCond[10], U12 = unionCond[12];
+  const uint8_t ch = e.b[we::kClassHist];
+  if (Pis("\xAF\xC3") && A10 > 31) return false;                                     // ｯﾃ
+  if (Pis("\xC5\xB6\xDE\xD7") && !(A12 & 0xCC)) return false;                        // ﾅｶﾞﾗ
+  if (Pis("\xC6") && (A12 & 0x42) && !(t >= 3 && s >= 3 && at(p + 1) == 0xB8)) return false;  // ﾆ
+  if (row == 1 && code == 6 && A12 > 3 && (ch == 0x41 || ch == 0x21)) return false;
+  if (s == 1 && ((at(w) == 0xBA && at(w + 1) == 0xB3 && at(w + 2) == 0xB6) ||
+                 (at(w) == 0xB4 && at(w + 1) == 0xDD && at(w + 2) == 0xDE))) {
+    return false;
+  }
+  if (s == 2 && at(w) == 0xB6 && at(w + 1) == 0xB8 && at(w + 2) == 0xBB && A12 == 0x20) return false;
+  if (Pis("\xC4\xBD") && (U12 & 0x20)) return false;                                 // ﾄｽ
+  if (Pis("\xB6\xC5") && A10 >= 64) return false;                                    // ｶﾅ
+  if ((A11 & 0x02) && t == 1 && bIsPunct(at(p))) return false;
+  if (s == 2 && A10 >= 64 && ((at(w) == 0xC3 && at(w + 1) == 0xC2) ||
+                             (at(w) == 0xC0 && at(w + 1) == 0xDE && at(w + 2) == 0xAF)) &&
+      (at(w + s) == 0xC3 || at(w + s) == 0xC0)) {
+    return false;
+  }
+  if (s == 2 && A10 >= 64 && at(w) == 0xD0 && at(w + 1) == 0xB5 && at(w + 2) == 0xC4 &&
+      (at(w + 3) == 0xBC || (at(w + 3) == 0xBB && at(w + 4) == 0xDA))) {
+    return false;
+  }
+  if (s == 3 && (A10 & 0x80) && (U12 & 0x20) && at(w) == 0xBC && at(w + 1) == 0xBA &&
+      at(w + 2) == 0xDE && at(w + 3) == 0xC4 &&
+      (at(w + 4) == 0xBC || (at(w + 4) == 0xBB && at(w + 5) == 0xDA))) {
+    return false;
+  }
+  if (s > 2 && (A10 & 0x80) && (U12 & 0x20) && (at(w + s - 1) == 0xDD || at(w + s - 1) == 0xB0) &&
+      at(w + s) == 0xC4 && at(w + s - 1) != 0xDE &&
+      (at(w + s + 1) == 0xBC || (at(w + s + 1) == 0xBB && at(w + s + 2) == 0xDA))) {
+    return false;
+  }
+  if (s == 1 && at(w) == 0xBF && at(w + 1) == 0xB3 && at(w + 2) == 0xBC && at(w + 3) == 0xDE &&
+      at(w + 4) == 0xAC && (A12 & 0x80)) {
+    return false;
+  }
+  if (s == 2 && at(w) == 0xB2 && at(w + 1) == 0xCF && at(w + 2) == 0xBC && at(w + 3) == 0xC0 &&
+      ((A10 & 0x80) || (A11 & 0x80))) {
+    return false;
+  }
+  if (row == 4 && t > 3 && s == 1 && at(w) == 0xB2 && at(w + 1) == 0xB2 && at(w + 2) == 0xDD &&
+      (at(w + 3) == 0xC3 || at(w + 3) == 0xC0) && (A12 & 0x02) && (U10 & 0x80)) {
+    return false;
+  }
+  if (s > 1 && t > 4 && Pis("\xC0\xDE\xBF\xB3") && (A10 & 0x80) && (U12 & 0x80)) return false;
+  if (row == 1 && s > 1 && t > 3 && at(w + s - 2) == 0xB6 && at(w + s - 1) == 0xAF &&
+      Pis("\xC0\xD8") && (A12 & 0x02) && (U12 & 0x80)) {
+    return false;
+  }
+  if (row == 1 && t > 0 && at(w + s) == 0xD3 && A12 >= 64 && (U10 & 0x80)) {
+    const uint8_t nx = at(w + s + 1);
+    if (!(f == s && t > 1 && (nx == 0xBC || nx == 0xBD || nx == 0xBE))) return false;
+  }
+  if (t >= 3 && s >= 3 && Pis("\xBD\xB7\xDE") && (A11 & 0x02) && (U12 & 0x80)) return false;
+  if (s == 1 && acc > 3 && (at(w + 1) == 0xD6 || at(w + 1) == 0xC9) && at(w + 2) == 0xD0 &&
+      at(w + 3) == 0xC0 && at(w + 4) == 0xB2 && (U12 & 0x80) && A10) {
+    return false;
+  }
+  if (t >= 3 && ((Pis("\xAF\xC0\xD7") && A10 >= 32) || (Pis("\xC3\xDE\xD3") && (A12 & 0x40) &&
+                                                        (U10 & 0x80)))) {
+    return false;
+  }
+  if (row == 1 && s && t >= 3 && at(w + s - 1) == 0xB2 && at(w + s) == 0xD3 &&
+      at(w + s + 1) == 0xB3 && at(w + s + 2) == 0xC4 && (A12 & 0x80) && (U10 & 0x80)) {
+    return false;
+  }
+  const SEGREC& q = segLane[pos];
+  if ((q.b[sg::kClass] & 0x16) && (q.A(10) & 0x0C) && (q.A(4) & 0x40) && q.b[sg::kCount] == 0 &&
+      (A10 & 0x0C)) {
+    if (s == 2 && (Is(pYomi + w, "\xBF\xB3") || (n > 2 && Is(pYomi + w, "\xBC\xC0")))) return false;
+    if (s == 1 && ((at(w) == 0xBA && at(p) == 0xC9) || at(w) == 0xCB)) return false;
+    if ((t >= 2 && Pis("\xD3\xC4")) || Pis("\xC0\xDE")) return false;
+  }
+  if (pContext->optKougo) {
+    if (Pis("\xC0\xD7") && A10 > 31) return false;
+    if (t == 1 && at(p) == 0xBB && (A10 & 0x0C) && ch == 3) return false;
+    if (at(w + s - 1) == 0xDD && Pis("\xC5\xB2") && (A12 & 0x80) && (U10 & 0x80)) return false;
+    if (t && s && at(p) == 0xD4 && (A12 & 0x40) && (U10 & 0x80)) return false;
+  }
+  return true;
+}
+
+bool CHenkanEngine::bTryEntryWithCode(int code) {
+  const WORDENTRY& e = Entry(curEntry);
+  if (nSetCondition(1, e.b, code) == 0) return false;
+  const int pos = ClausePosition();
+  if (rememberedSlot == curEntry && rememberedCode == code) {
+    std::memcpy(hitAttr, rememberedCond, kCondBytes);
+    if (bHitFitsCondition() >= 0) {
+      const int F = aGroupPos[0];
+      flagsWord = wordLane[F].flags;
+      const int n = std::min(StrLenW(wordLane[F].hyoki), kWordRecUnits);
+      std::memcpy(writtenBuf, wordLane[F].hyoki, size_t(n) * 2);
+      writtenBuf[n] = 0;
+      writtenLen = int16_t(n);
+      std::memcpy(chosenCond, nextAttr[pos], kCondBytes);
+      chosenClass = classByte3[pos];
+      return true;
+    }
+  }
+  const int gs = GroupStartOfClause() + anaStart;
+  wordKind = gs < pContext->heldPos ? 10 : 2;
+  flagsWord = 0;
+  numTrialCount = 0;
+  const int from = e.b[we::kPrefixLen] + e.b[we::kPrefixExtra];
+  if (nLookupRange(from, e.b[we::kStemEnd] - 1, true) != 1) return false;
+  CommitCondition();
+  if (!noLengthCheck) {
+    rememberedCode = int16_t(code);
+    rememberedSlot = curEntry;
+    std::memcpy(rememberedCond, hitAttr, kCondBytes);
+  }
+  return true;
+}
+
+int CHenkanEngine::nChooseByCodes(int row) {
+  const uint8_t s1 = startCond[0], s2 = startCond[1], pf = passFlag;
+  auto restore = [&]() {
+    startCond[0] = s1;
+    startCond[1] = s2;
+    passFlag = pf;
+  };
+  int b = -1;
+  bool pairing = true, relaxed = false;
+  for (int pass = 0; pass < 4; ++pass) {
+    int d = 0;
+    for (int ci = 0; ci < 10; ++ci) {
+      const int code = kRowCodes[row][ci];
+      if (!relaxed && code >= 12) continue;
+      if (!bCodeMeets(unionCond, code)) continue;
+      d = 0;
+      for (int ri = 0; ri < rankCount; ++ri) {
+        int slot = rankList[ri];
+        if (!pairing && b >= 0) {
+          slot = b;
+          b = -1;
+        }
+        WORDENTRY& e = Entry(slot);
+        const int c = e.b[we::kScoreCorr];
+        if (pairing && c) {
+          if (d == e.b[we::kStemEnd]) b = slot;
+          int found = 0;
+          for (int k = 0; k < rankCount; ++k) {
+            const WORDENTRY& o = Entry(rankList[k]);
+            if (o.b[we::kStemEnd] - o.b[we::kPrefixLen] == c) {
+              found = c;
+              break;
+            }
+          }
+          d = found;
+        }
+        curEntry = int16_t(slot);
+        if (!(relaxed || (d != 0 && d == e.b[we::kStemEnd]))) {
+          if (!bEntryFitsCode(code, row)) continue;
+        }
+        if (!bCodeMeets(e.b + we::kAttr, code)) continue;
+        if (d == 1 && (e.A(12) & 0xC0) && e.b[we::kAccEnd] >= 3) {
+          const int w = GroupStartOfClause() + anaStart;
+          const int st = w + e.b[we::kStemEnd];
+          if (ByteAt(st - 1) == 0xB2 &&
+              ((ByteAt(st) == 0xB7 && ByteAt(st + 1) == 0xD9) ||
+               (e.b[we::kAccEnd] >= 4 &&
+                ((ByteAt(st) == 0xB7 && ByteAt(st + 1) == 0xD7 && ByteAt(st + 2) == 0xDA) ||
+                 (ByteAt(st) == 0xB7 && ByteAt(st + 1) == 0xD6 && ByteAt(st + 2) == 0xB3))))) {
+            break;
+          }
+        }
+        if (d != 0 && (e.b[we::kStemEnd] != d || e.A(10) == 0x20)) continue;
+        if (e.b[we::kPrefixCode] & 0xF0) startCond[1] = 4;
+        if (bTryEntryWithCode(code)) {
+          restore();
+          return slot;
+        }
+      }
+    }
+    if (pairing && d == 0) {
+      pairing = false;
+      continue;
+    }
+    if (!relaxed) {
+      relaxed = true;
+      startCond[0] = 0xFF;
+      if (prefixExtra == 0) startCond[1] = 12;
+      passFlag = 1;
+      continue;
+    }
+    break;
+  }
+  restore();
+  return -1;
+}
+
+}  // namespace ovra::core

@@ -1,0 +1,693 @@
+// Clause emission and advancing: the left-context segment becomes the step clause (written
+// form, lengths, flags, attributes, class bytes, runner-up record); the analysis moves on so
+// that the next cycle starts after it, and the lanes are refilled from the chosen lane's
+// following word and its shorter alternatives. Number-prefix words and number runs are split
+// from the segments that carry them.
+#include <algorithm>
+#include <cstring>
+
+#include "ime/core/henkan_engine.h"
+#include "ime/core/str_routines.h"
+
+namespace ovra::core {
+
+int PrefixListMatch(const uint8_t* y, int n);
+int ShijishiMatch(const uint8_t* y, int n);
+int NumPrefixLength(int code);
+
+namespace {
+
+// Written forms of the number-prefix words by code 1-9.
+const char16_t* const kNumPrefixHyoki[9] = {u"午後", u"午前", u"昭和", u"大正", u"第",
+                                             u"平成", u"満",   u"明治", u"約"};
+
+bool IsCaseParticle(const uint8_t* y, int n) {
+  if (n == 1) {
+    const uint8_t c = y[0];
+    return c == 0xA6 || c == 0xC4 || c == 0xC6 || c == 0xCA || c == 0xCD || c == 0xD3;
+  }
+  if (n == 2) {
+    return (y[0] == 0xB6 && y[1] == 0xDE) || (y[0] == 0xC3 && y[1] == 0xDE) ||
+           (y[0] == 0xB6 && y[1] == 0xD7) || (y[0] == 0xD6 && y[1] == 0xD8);
+  }
+  return false;
+}
+
+}  // namespace
+
+int CHenkanEngine::nClauseClass(const uint8_t* s) {
+  const int d = int(s[sg::kLen]) - int(s[sg::kPart]);
+  const uint8_t K = s[sg::kFlags];
+  const uint8_t A = s[sg::kAttr + 10], B = s[sg::kAttr + 11], G = s[sg::kAttr + 12];
+  if (d == 0 && (A != 0 || (B & 0xF9))) {
+    if (B & 0x40) return 8;
+    if (B & 0x30) return 1;
+    if (B & 0x08) return 32;
+    if (A & 0x03) return 5;
+    if (A & 0xC0) return (s[sg::kAttr] & 0x08) ? 20 : 4;
+    if (A & 0x20) return 16;
+    if (B & 0x80) return 2;
+    if (A & 0x0C) {
+      return ((A & 0x04) && (s[sg::kPre1] != 0 || !(A & 0x08) || (s[sg::kAttr + 4] & 0x40))) ? 22 : 6;
+    }
+    if (!(B & 0x01)) return 0;
+    if (K == 1) return 1;
+    if (K == 16) return 8;
+    if (K == 64) return 2;
+    return 0;
+  }
+  if (K & 0x01) {
+    if ((K & 0x81) == 0x81) return 3;
+    if ((K & 0x41) == 0x41) return 8;
+    if (K & 0x30) return 2;
+    if ((K & 0x09) == 0x09 && (A & 0xC0) && d == 1) return 7;
+    if ((K & 0x05) == 0x05 && (G != 0 || (B & 0x02))) return 9;
+    return 0;
+  }
+  if (K & 0x10) return 8;
+  if ((B & 0x80) && (K & 0x40) && d == 1) return 2;
+  if (d == 0 && (K & 0x40)) return 2;
+  return 0;
+}
+
+int CHenkanEngine::nYomiToKana(const uint8_t* yomi, int len, char16_t* out, int maxUnits, int source,
+                               int useDisplay) const {
+  (void)source;
+  (void)useDisplay;
+  if (len <= 0 || maxUnits <= 0) {
+    if (out) out[0] = 0;
+    return 0;
+  }
+  char16_t tmp[260];
+  const int n = std::min(len, 200);
+  const int units = pContext->nConvertText(1, yomi, n, tmp);
+  int m = std::min(units, maxUnits);
+  if (pContext->optWidthConv) {
+    char16_t w[128];
+    const int wl = pContext->nConvertWidthByOptions(tmp, std::min(units, 64), w, 64);
+    if (wl <= maxUnits) {
+      std::memcpy(out, w, size_t(wl) * 2);
+      out[wl] = 0;
+      return wl;
+    }
+  }
+  std::memcpy(out, tmp, size_t(m) * 2);
+  out[m] = 0;
+  return m;
+}
+
+void CHenkanEngine::FillRunnerUp(const SEGREC& alt) {
+  BUNSETSUREC& r = pContext->stepAlt;
+  std::memset(&r, 0, sizeof(r));
+  if (alt.b[sg::kUsed] == 0) {
+    r.tailYomiLen = 255;
+    return;
+  }
+  r.tailYomiLen = uint8_t(alt.len() - alt.head());
+  std::memcpy(r.attr.b, alt.b + sg::kAttr, kAttrBytes);
+  r.srcByte = alt.b[sg::kSrc];
+  r.midLen = uint8_t(std::max(0, int(alt.b[sg::kPart]) - int(alt.head())));
+  r.bunClass = alt.b[sg::kClass];
+  r.auxPos1 = uint8_t(pContext->stepAuxPos1);
+  r.auxPos2 = uint8_t(pContext->stepAuxPos2);
+}
+
+void CHenkanEngine::FillStepClause(const SEGREC& s, const WORDREC& w, bool fromLane) {
+  CHenkanContext& c = *pContext;
+  c.stepReserved = 0;
+  c.stepFlags = w.flags & ~kBunFromParse;
+  int units = 0;
+  while (units < kWordRecUnits && w.hyoki[units]) ++units;
+  units = std::min(units, 79);
+  const int start = nLeftPos;
+  // A head without a written form (a word taken as it was read) is written in kana.
+  if (units == 0 && s.head() > 0) {
+    units = nYomiToKana(pYomi + start, s.head(), c.wStepHyoki, 79, 0, 0);
+    c.stepFlags |= kBunJoinedPrev;
+  } else {
+    std::memcpy(c.wStepHyoki, w.hyoki, size_t(units) * 2);
+  }
+  c.stepHeadHyokiLen = uint8_t(units * 2);
+  c.stepClass = s.b[sg::kClass];
+  c.stepExtra1Len = uint8_t(std::min<uint32_t>(w.extra1Len, 12));
+  std::memcpy(c.stepExtra1, w.extra1, c.stepExtra1Len);
+  c.stepExtra2Len = uint8_t(std::min<uint32_t>(w.extra2Len, 18));
+  std::memcpy(c.stepExtra2, w.extra2, c.stepExtra2Len);
+  std::memcpy(c.stepAttr.b, s.b + sg::kAttr, kAttrBytes);
+  c.stepSegKind = s.b[sg::kKind];
+  FillRunnerUp(segLeft2);
+  c.stepSrcByte = s.b[sg::kSrc];
+  c.stepMidLen = uint8_t(std::max(0, int(s.b[sg::kPart]) - int(s.head())));
+  const int tail = std::max(0, s.len() - s.head());
+  c.stepTailYomiLen = uint8_t(tail);
+  if (tail > 0 && units < 79) {
+    units += nYomiToKana(pYomi + start + s.head(), tail, c.wStepHyoki + units, 79 - units, 0, 0);
+  }
+  c.wStepHyoki[units] = 0;
+  c.nStepHyokiLen = int16_t(units * 2);
+  if (fromLane && c.stepHeadHyokiLen == 0) {
+    c.stepHeadHyokiLen = uint8_t(units * 2);
+    c.stepTailYomiLen = 0;
+    c.stepExtra1Len = c.stepExtra2Len = 0;
+  }
+}
+
+int CHenkanEngine::nEmitClause(int type, int lane) {
+  (void)type;
+  (void)lane;
+  CHenkanContext& c = *pContext;
+  int kind = 0;
+  if (lookLeft.inUse && lookLeft.annoKind) {
+    const int k = lookLeft.annoKind;
+    kind = bPairTest(lookLeft.anno1, lookLeft.anno2, 0) ? (k == 1 ? 3 : 4) : k;
+  }
+  if (nLeftPos < c.nJoinYomi) kind = 0;
+  c.stepAnnoKind = uint8_t(kind);
+  FillStepClause(segLeft, wordLeft, false);
+  if (kind >= 1 && kind <= 4) {
+    c.stepAnnoFlags = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (lookLeft.annoFlags[i]) c.stepAnnoFlags |= uint8_t(1 << i);
+    }
+    c.stepAnnoLen1 = std::min<uint8_t>(lookLeft.annoLen1, 98);
+    c.stepAnnoLen2 = std::min<uint8_t>(lookLeft.annoLen2, 98);
+    std::memcpy(c.wStepAnno1, lookLeft.anno1, c.stepAnnoLen1);
+    std::memcpy(c.wStepAnno2, lookLeft.anno2, c.stepAnnoLen2);
+  } else {
+    c.stepAnnoFlags = c.stepAnnoLen1 = c.stepAnnoLen2 = 0;
+  }
+  if (leftPosWords[1] < leftPosWords[0]) leftPosWords[1] = leftPosWords[0];
+  const int pre = segLeft.b[sg::kPre1] + segLeft.b[sg::kPre2];
+  c.stepAuxPos1 = int16_t(std::max(0, leftPosWords[0] - pre));
+  c.stepAuxPos2 = int16_t(std::max(0, leftPosWords[1] - pre));
+  EvaluateJoin(segLeft);
+  nLeftPos = nFirstPos;
+  if (nFirstPos >= yomiLimit) return c.nStepHyokiLen > 0 ? (kStepClause | kStepDone) : kStepDone;
+  return c.nStepHyokiLen > 0 ? kStepClause : 0;
+}
+
+// Advancing -----------------------------------------------------------------------------------------
+
+int CHenkanEngine::nUnlistedLen() {
+  const int J = pContext->nJoinYomi;
+  if (restartPos < J) return J - restartPos;
+  const int from = aGroupStart[0] + segLane[0].len();
+  if (from >= yomiLimit) return 0;
+  const int16_t savedOrigin = anaOrigin;
+  anaOrigin = int16_t(from);
+  int n = nNextClauseLength();
+  anaOrigin = savedOrigin;
+  if (n <= 0) {
+    // At least one mora, so that the analysis moves on over anything it cannot read.
+    n = 1;
+    while (from + n < yomiLimit && nBoundaryBefore(from + n) == -1) ++n;
+  }
+  return std::min(n, std::min(32, yomiLimit - from));
+}
+
+void CHenkanEngine::CommitGroup() {
+  const int g = chosenLaneA >= 3 ? 1 : 0;
+  segLeft = segFirst[g];
+  segLeft2 = segFirstAlt[g];
+  wordLeft = wordFirst[g];
+  leftPosWords[0] = prevPosWords[g][0];
+  leftPosWords[1] = prevPosWords[g][1];
+  lookLeft = lookScratch;
+  std::memset(&lookScratch, 0, sizeof(lookScratch));
+  SetSegOffset(1, 0, aGroupStart[g]);
+}
+
+int CHenkanEngine::PickerA(int lane, const SEGREC& s) const {
+  if (!((s.A(10) & 0x20) || (s.A(11) & 0x02) || ((s.A(10) & 0xCC) && !s.tail()))) return -1;
+  for (int i = 0; i < kAltSlots && segAlt[lane][i].b[0]; ++i) {
+    const SEGREC& a = segAlt[lane][i];
+    if (a.b[sg::kKind]) continue;
+    if ((a.A(10) & 0xCC) && a.tail() &&
+        IsCaseParticle(pYomi + aGroupStart[lane / 3] + a.head(), a.tail())) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int CHenkanEngine::PickerB(int lane, const SEGREC& s) const {
+  const bool f = (s.A(10) & 0xEC) || (s.A(11) & 0x02);
+  const int gs = aGroupStart[lane / 3];
+  const bool e = gs + s.len() >= yomiLimit &&
+                 (!s.tail() || (s.tail() == 1 && bIsClauseEndMark(ByteAt(gs + s.len() - 1))));
+  if (!f && !e && s.A(12) < 64) return -1;
+  for (int i = 0; i < kAltSlots && segAlt[lane][i].b[0]; ++i) {
+    const SEGREC& a = segAlt[lane][i];
+    if (a.b[sg::kKind]) continue;
+    const bool equalOk = (s.A(10) & 0x20) || (s.A(11) & 0x02);
+    if (f && (a.A(10) & 0xCC) && a.tail() && IsCaseParticle(pYomi + gs + a.head(), a.tail()) &&
+        (a.head() > s.head() || (equalOk && a.head() == s.head()))) {
+      return i;
+    }
+    if (s.A(12) >= 64 && a.A(12) >= 64 &&
+        (a.A(12) != s.A(12) || a.A(13) != s.A(13) || a.A(14) != s.A(14)) &&
+        !((a.A(12) & 0x80) && a.A(13) == 0 && a.A(14) == 8)) {
+      return i;
+    }
+    if (e && (a.A(12) & 0xE2) && a.head() != s.head()) return i;
+  }
+  return -1;
+}
+
+int CHenkanEngine::PickerD(int lane, const SEGREC& s) const {
+  if ((s.A(10) & 0xEC) || (s.A(11) & 0xC2)) {
+    const int gs = aGroupStart[lane / 3];
+    for (int i = 0; i < kAltSlots && segAlt[lane][i].b[0]; ++i) {
+      const SEGREC& a = segAlt[lane][i];
+      if (a.b[sg::kKind]) continue;
+      const uint8_t at = ByteAt(gs + a.head());
+      if ((a.A(10) & 0xCC) && a.tail() && (a.head() != s.head() || (s.A(10) & 0x20)) && at != 0xC4 &&
+          at != 0xB6) {
+        return i;
+      }
+    }
+  }
+  return PickerB(lane, s);
+}
+
+void CHenkanEngine::ChooseFirstSegments(bool splitting) {
+  const int A = chosenLaneA;
+  int Bl = chosenLaneB;
+  if (Bl >= 0 && aGroupStart[Bl / 3] == aGroupStart[A / 3] && segLane[Bl].len() == segLane[A].len()) Bl = -1;
+  for (int g = 0; g < 2; ++g) {
+    segFirst[g] = SEGREC{};
+    segFirstAlt[g] = SEGREC{};
+  }
+  std::memset(&lookScratch, 0, sizeof(lookScratch));
+  if (splitting) {
+    SplitSpecial();
+    return;
+  }
+  segFirst[0] = segLane[A];
+  if (Bl < 0 || ((wordLane[A].flags & kBunJoinedPrev) && segLane[A].b[0] == 0)) {
+    Bl = -1;
+  } else {
+    segFirst[1] = segLane[Bl];
+  }
+  const int lanes[2] = {A, Bl};
+  for (int g = 0; g < 2; ++g) {
+    const int lane = lanes[g];
+    if (lane < 0) {
+      aGroupStart[g] = aGroupStart[0];
+      continue;
+    }
+    SEGREC& f = segFirst[g];
+    const int fp = nFirstPos;
+    auto demo = [&](const SEGREC& s, int at) {
+      return !s.tail() && (s.A(11) & 0x40) && s.len() == 2 &&
+             (ShijishiMatch(pYomi + at, 2) == 2) && (ByteAt(at + 1) == 0xC9);
+    };
+    const bool demonstrative = demo(segLeft, nLeftPos) && demo(f, fp);
+    int noted = -1;
+    for (int i = 0; i < kAltSlots && segAlt[lane][i].b[0]; ++i) {
+      const SEGREC& a = segAlt[lane][i];
+      if (a.b[sg::kPre1] != f.b[sg::kPre1] || a.b[sg::kPre2] != f.b[sg::kPre2]) continue;
+      if (noted < 0 || a.head() > segAlt[lane][noted].head()) noted = i;
+    }
+    if (!f.b[sg::kKind]) {
+      // The longer-headed alternative (or picker A's) is kept as the group's second record
+      // rather than replacing the first segment: its word was not looked up under the chosen
+      // condition, so the written form of the first segment would no longer match it.
+      int second = -1;
+      if (noted >= 0 && segAlt[lane][noted].head() > f.head()) second = noted;
+      if (second < 0) second = PickerA(lane, f);
+      if (second < 0) second = demonstrative ? PickerD(lane, f) : PickerB(lane, f);
+      if (second >= 0) {
+        segFirstAlt[g] = segAlt[lane][second];
+        segFirstAlt[g].b[sg::kClass] = uint8_t(nClauseClass(segFirstAlt[g].b));
+      }
+    }
+    const int start = fp + f.len() - f.b[sg::kPre1] - f.b[sg::kPre2];
+    aGroupStart[g] = int16_t(std::max(start, int(fp)));
+  }
+  wordFirst[0] = wordLane[A];
+  wordFirst[1] = Bl >= 0 ? wordLane[Bl] : WORDREC{};
+  if (Bl < 0) chosenLaneB = -1;
+}
+
+void CHenkanEngine::SplitSpecial() {
+  const SEGREC& s = segLane[chosenLaneA];
+  const int k = s.b[sg::kKind];
+  const int fp = nFirstPos;
+  if (specialCount == 0 && (k & 0x0F) >= 1 && (k & 0x0F) <= 9) {
+    const int code = k & 0x0F;
+    SEGREC p{};
+    p.b[sg::kUsed] = kEntryAwaitAttached;
+    p.b[sg::kLen] = uint8_t(NumPrefixLength(code));
+    p.b[sg::kHead] = p.b[sg::kPart] = p.b[sg::kLen];
+    p.b[sg::kClass] = 5;
+    p.b[sg::kSrc] = 64;
+    p.A(10) = 0x02;
+    WORDREC w{};
+    w.flags = kBunNumber >> 1;  // 0x10000000: a number-prefix word
+    const char16_t* h = kNumPrefixHyoki[code - 1];
+    int n = 0;
+    while (h[n] && n < kWordRecUnits) {
+      w.hyoki[n] = h[n];
+      ++n;
+    }
+    segFirst[0] = segFirst[1] = p;
+    wordFirst[0] = wordFirst[1] = w;
+    aGroupStart[0] = aGroupStart[1] = int16_t(fp + s.b[sg::kPre2]);
+    return;
+  }
+  if (k >= 16) {
+    const int runLen = s.b[sg::kPre1] ? s.b[sg::kPre1] : s.len();
+    rangeStart = int16_t(fp);
+    rangeEnd = int16_t(fp + runLen - 1);
+    numTestMode = 0;
+    numRequest = 0;
+    WORDREC w{};
+    if (nNumberCandidate() > 0) {
+      const int n = std::min<int>(writtenLen, kWordRecUnits);
+      std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+      w.flags = numFlags;
+    }
+    SEGREC p{};
+    p.b[sg::kUsed] = kEntryAwaitAttached;
+    p.b[sg::kLen] = uint8_t(runLen);
+    p.b[sg::kHead] = p.b[sg::kPart] = p.b[sg::kLen];
+    p.b[sg::kClass] = 16;
+    p.b[sg::kSrc] = 128;
+    p.A(10) = 0x20;
+    segFirst[0] = segFirst[1] = p;
+    wordFirst[0] = wordFirst[1] = w;
+    aGroupStart[0] = aGroupStart[1] = int16_t(fp + runLen);
+    return;
+  }
+  aGroupStart[0] = aGroupStart[1] = int16_t(fp);
+}
+
+int CHenkanEngine::nContinuationClass(int lane) const {
+  const int c = segLane[lane].b[sg::kClass];
+  if (c == 2 || c == 3) return 1;
+  if (c == 4 || c == 6 || c == 22) return 2;
+  if (c == 16) return 3;
+  if (c == 8) return 4;
+  return 0;
+}
+
+void CHenkanEngine::SetupContinuation(int cls, int lane) {
+  const int g = lane / 3;
+  clausePos = int16_t(contSource + 1);
+  anaBase = aGroupStart[g];
+  anaStart = 0;
+  entryFirst = int16_t(contSource * kEntriesPerLane);
+  entryEnd = int16_t(entryFirst + kEntriesPerLane);
+  aGroupPos[0] = int16_t(3 * g);
+  aGroupPos[1] = int16_t(3 * g + 1);
+  aGroupPos[2] = int16_t(3 * g + 2);
+  contextRow = int16_t(cls);
+  startCond[0] = cls == 3 ? 0xFC : 0xF3;
+  startCond[1] = cls == 3 ? 4 : 12;
+  passFlag = 0;
+  rememberedSlot = rememberedCode = -1;
+}
+
+int CHenkanEngine::nChooseContinuation(int cls, int lane, int hint) {
+  if (nAnaState == 3) return -1;
+  if (contSource < 0) return -1;
+  SetupContinuation(cls, lane);
+  const int16_t savedMode = pContext->analysisModeWord;
+  const int r = nShortenClause(cls, lane, hint);
+  pContext->analysisModeWord = savedMode;
+  noLengthCheck = 0;
+  anaBase = -1;
+  return r;
+}
+
+// Looks an entry's word up under the condition codes of a context row, as the choice does;
+// true when a code gave it a written form (left in the search area).
+bool CHenkanEngine::bResolveEntryWord(int slot, int row) {
+  static const int8_t kCodes[6][10] = {
+      {2, 3, 4, 5, 6, 13, 14, 15, 12, 15}, {7, 5, 6, 2, 3, 4, 13, 14, 15, 12},
+      {4, 0, 3, 5, 8, 9, 14, 13, 15, 12},  {11, 4, 0, 10, 5, 6, 14, 13, 15, 12},
+      {1, 3, 5, 6, 13, 14, 15, 12, 15, 15}, {3, 2, 4, 5, 6, 13, 14, 15, 12, 15},
+  };
+  curEntry = int16_t(slot);
+  const WORDENTRY& e = Entry(slot);
+  for (int code : kCodes[std::clamp(row, 0, 5)]) {
+    if (!bCodeMeets(e.b + we::kAttr, code)) continue;
+    if (code < 12 && !bEntryFitsCode(code, row)) continue;
+    if (bTryEntryWithCode(code)) return true;
+  }
+  return false;
+}
+
+void CHenkanEngine::LaneFill(int x, int entry, const uint8_t* attrs, uint8_t count, const WORDREC& word) {
+  SEGREC& s = segLane[x];
+  s = SEGREC{};
+  if (entry < 0 || !pCandTable) return;
+  std::memcpy(s.b, Entry(entry).b, 33);
+  s.setCand(int16_t(entry));
+  std::memcpy(s.b + sg::kAttr, attrs, kCondBytes);
+  if ((attrs[10] & 0x80) && attrs[9] > 1) s.A(14) = count;
+  s.b[sg::kClass] = uint8_t(nClauseClass(s.b));
+  wordLane[x] = word;
+}
+
+void CHenkanEngine::GiveAlternatives(int x, const uint8_t* list) {
+  for (auto& a : segAlt[x]) a = SEGREC{};
+  int n = 0;
+  const SEGREC* last = nullptr;
+  for (int i = 0; i < 14 && list[i] != kCandEnd && n < kAltSlots - 1; ++i) {
+    const int idx = list[i];
+    if (idx >= kEntryTable) break;
+    const WORDENTRY& e = Entry(idx);
+    if (e.b[we::kAccEnd] != segLane[x].len() || (e.A(11) & 0x08)) continue;
+    if (last && last->b[4] == e.b[4] && std::memcmp(last->b + 5, e.b + 5, 3) == 0 &&
+        std::memcmp(last->b + 26, e.b + 26, 6) == 0) {
+      continue;
+    }
+    SEGREC& a = segAlt[x][n++];
+    std::memcpy(a.b, e.b, 33);
+    if (a.b[0] == 0) a.b[0] = kEntryAwaitAttached;
+    a.setCand(int16_t(idx));
+    a.b[sg::kClass] = uint8_t(nClauseClass(a.b));
+    last = &a;
+  }
+  if (n < kAltSlots) segAlt[x][n].b[0] = 0;
+}
+
+// A word without a tail whose stretch also reads as a shorter word with a case particle is taken
+// as the latter (彼は rather than 枯れ葉), as picker A does for a first segment; its word is
+// looked up here, while the word entries of the stretch are at hand.
+void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
+  const int pa = PickerA(x, segLane[x]);
+  if (pa < 0) return;
+  const int slot = segAlt[x][pa].cand();
+  if (slot < 0) return;
+  SetupContinuation(cls, x);
+  if (bResolveEntryWord(slot, cls)) {
+    WORDREC w{};
+    w.flags = flagsWord;
+    const int n = std::min<int>(writtenLen, kWordRecUnits);
+    std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+    uint8_t attrs[kCondBytes];
+    std::memcpy(attrs, chosenCond, kCondBytes);
+    LaneFill(x, slot, attrs, Entry(slot).b[we::kAttCount], w);
+    uint8_t copy[kEntriesPerLane];
+    std::memcpy(copy, list, sizeof(copy));
+    GiveAlternatives(x, copy);
+  }
+  anaBase = -1;
+}
+
+void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, const WORDREC& nextWord,
+                                       const uint8_t* nextAttrs, uint8_t count, const uint8_t* candList) {
+  const int t0 = laneA, t1 = laneB, t2 = laneC;
+  const bool compound = pContext->convMode == 1;
+  LaneFill(t0, nextSeg.cand(), nextAttrs, count, nextWord);
+  GiveAlternatives(t0, candList);
+  PreferParticleSplit(t0, cls, candList);
+  // Punctuation and brackets end the continuation at the first lane.
+  for (int lane : {0, 3}) {
+    if (lane == 3 && t0 != 3) continue;
+    if (lane == 0 && t0 != 0) continue;
+    const int np = nSegPos(3, lane);
+    const uint8_t before = ByteAt(np - 1), at = ByteAt(np);
+    if (before == ' ' || bIsClauseEndMark(before)) return;
+    if (!compound && ((at && std::strchr("!\"'()?[]{}", char(at))) || (at >= '0' && at <= '9') ||
+                      at == 0xA2 || at == 0xA3 || at == 0xA5 || before == 0xA6)) {
+      return;
+    }
+  }
+  auto demonstrative = [&](int lane) {
+    const SEGREC& s = segLane[lane];
+    if (s.tail()) return false;
+    const int gs = aGroupStart[lane / 3];
+    return ShijishiMatch(pYomi + gs, yomiLimit - gs) == s.head();
+  };
+  if (!compound && demonstrative(t0)) return;
+  int cand = nChooseContinuation(cls, t1, 0);
+  if (cand < 0) return;
+  if (!compound && t1 == 4 && segFirst[1].len() + Entry(cand).b[we::kAccEnd] <= segFirst[0].len()) return;
+  WORDREC w{};
+  w.flags = flagsWord;
+  int n = std::min<int>(writtenLen, kWordRecUnits);
+  std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+  uint8_t rank[kEntriesPerLane];
+  std::memset(rank, kCandEnd, sizeof(rank));
+  for (int i = 0; i < rankCount && i < kEntriesPerLane; ++i) rank[i] = rankList[i];
+  LaneFill(t1, cand, chosenCond, Entry(cand).b[we::kAttCount], w);
+  GiveAlternatives(t1, rank);
+  PreferParticleSplit(t1, cls, rank);
+  int b = 0;
+  if (!compound) {
+    if (demonstrative(t1) || ByteAt(nSegPos(3, t1) - 1) == 0xA6) return;
+    b = nLaneTestB(t2 / 3);
+    if (nThirdLaneTest(t2) != 1 && b == 0) return;
+  }
+  cand = nChooseContinuation(cls, t2, b % 10);
+  if (cand < 0) return;
+  if (!compound && t2 == 5 && segFirst[1].len() + Entry(cand).b[we::kAccEnd] <= segFirst[0].len()) return;
+  w = WORDREC{};
+  w.flags = flagsWord;
+  n = std::min<int>(writtenLen, kWordRecUnits);
+  std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+  std::memset(rank, kCandEnd, sizeof(rank));
+  for (int i = 0; i < rankCount && i < kEntriesPerLane; ++i) rank[i] = rankList[i];
+  LaneFill(t2, cand, chosenCond, Entry(cand).b[we::kAttCount], w);
+  GiveAlternatives(t2, rank);
+  PreferParticleSplit(t2, cls, rank);
+}
+
+void CHenkanEngine::ClearLaneRecords() {
+  for (int L = 0; L < kLanes; ++L) {
+    segLane[L] = SEGREC{};
+    wordLane[L] = WORDREC{};
+    for (auto& a : segAlt[L]) a = SEGREC{};
+  }
+}
+
+void CHenkanEngine::RefillContinuation() {
+  lookCur = lookPrev;
+  std::memset(&lookPrev, 0, sizeof(lookPrev));
+  const int chosen[2] = {chosenLaneA, chosenLaneB};
+  // The following words of the chosen and runner-up lanes are kept before the lanes are cleared.
+  struct Saved {
+    int lane = -1;
+    int cls = 0;
+    SEGREC seg{};
+    WORDREC word{};
+    uint8_t attrs[kCondBytes] = {};
+    uint8_t count = 0;
+    uint8_t list[kEntriesPerLane] = {};
+    bool has = false;
+  } saved[2];
+  for (int k = 0; k < 2; ++k) {
+    const int L = chosen[k];
+    if (L < 0) continue;
+    Saved& s = saved[k];
+    s.lane = L;
+    s.cls = nContinuationClass(L);
+    s.has = bHasNext(L);
+    if (s.has) {
+      s.seg = segNext[L];
+      s.word = wordNext[L];
+      std::memcpy(s.attrs, nextAttr[L], kCondBytes);
+      s.count = nextCount[L];
+      std::memcpy(s.list, candIndex[L], kEntriesPerLane);
+    }
+  }
+  ClearLaneRecords();
+  for (int k = 0; k < 2; ++k) {
+    const Saved& s = saved[k];
+    if (s.lane < 0) continue;
+    laneA = int16_t(3 * k);
+    laneB = int16_t(3 * k + 1);
+    laneC = int16_t(3 * k + 2);
+    chosenLaneA = int16_t(s.lane);
+    stageCounter = int16_t(s.lane + 1);
+    contSource = s.lane;
+    if (s.has) {
+      AttachContinuation(s.lane, s.cls, s.seg, s.word, s.attrs, s.count, s.list);
+    } else if (k == 0 && unlistedLen > 0) {
+      SEGREC& seg = segLane[0];
+      seg = SEGREC{};
+      seg.b[sg::kUsed] = kEntryAwaitAttached;
+      seg.b[sg::kLen] = uint8_t(unlistedLen);
+      seg.b[sg::kHead] = seg.b[sg::kPart] = uint8_t(unlistedLen);
+      seg.A(10) = 0x80;  // read as a noun, so that the analysis after it goes on as after one
+      seg.b[sg::kClass] = uint8_t(nClauseClass(seg.b));
+      seg.setCand(-1);
+      WORDREC& w = wordLane[0];
+      w = WORDREC{};
+      nYomiToKana(pYomi + aGroupStart[0], unlistedLen, w.hyoki, 80, 0, 0);
+      w.flags = kBunJoinedPrev;
+    }
+    contSource = -1;
+  }
+  laneA = 0;
+  laneB = 1;
+  laneC = 2;
+  chosenLaneA = int16_t(chosen[0]);
+  chosenLaneB = int16_t(chosen[1]);
+  for (int L = 0; L < kLanes; ++L) {
+    nextCand[L] = -1;
+    std::memset(candIndex[L], kCandEnd, kEntriesPerLane);
+  }
+}
+
+int CHenkanEngine::nAdvance(int flags) {
+  const int A = chosenLaneA;
+  const int k = segLane[A].b[sg::kKind];
+  if ((k && specialCount == 0) || (specialCount == 1 && (k & 0x0F) && k > 15)) {
+    CommitGroup();
+    ChooseFirstSegments(true);
+    ++specialCount;
+    return flags | kStepSpecial;
+  }
+  unlistedLen = 0;
+  if (A == 0 && !bHasNext(0)) {
+    const int n = nUnlistedLen();
+    if (n < 0) {
+      pContext->nStepHyokiLen = 0;
+      return kStepNoClause;
+    }
+    unlistedLen = int16_t(n);
+  }
+  CommitGroup();
+  if (restartPos > 0) ChooseFirstSegments(false);
+  if (restartPos >= yomiLimit) {
+    // Nothing more is looked up: the segments already chosen are emitted one by one.
+    ClearLaneRecords();
+    for (int L = 0; L < kLanes; ++L) nextCand[L] = -1;
+    return flags;
+  }
+  RefillContinuation();
+  stageCounter = 0;
+  specialCount = 0;
+  restartPos = int16_t(aGroupStart[0] + segLane[0].len());
+  return flags;
+}
+
+bool CHenkanEngine::bMemoMatches(const SEGREC* f, const SEGREC* n, int start) const {
+  if (!f || !n) return false;
+  const int fEnd = start + f->len();
+  if (bIsSymbolByte(ByteAt(fEnd))) return false;
+  for (const auto& r : joinMemo) {
+    const int newLen = r[0] | (r[1] << 8);
+    if (newLen <= 0) continue;
+    int len = newLen;
+    if (f->len()) {
+      if (!n->len()) continue;
+      if (bIsClauseEndMark(ByteAt(fEnd - 1))) len -= 1;
+      if (len <= 0 || len > 8 || fEnd - len < 0) continue;
+      if (std::memcmp(pYomi + fEnd - len, r + 2, size_t(len)) != 0) continue;
+      const int head = r[12] | (r[13] << 8);
+      if (n->head() != head) continue;
+      const int cmp = std::min(16, n->len());
+      if (std::memcmp(pYomi + fEnd, r + 14, size_t(cmp)) != 0) continue;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace ovra::core

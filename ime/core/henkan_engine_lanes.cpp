@@ -1,0 +1,881 @@
+// Segmentation lane comparison: which lane's segment becomes the next clause and which lane of
+// the same group stays as the runner-up. A longest-match rule over three consecutive segments,
+// refined by validity rules, a grammatical link score between neighbouring segments and reading
+// patterns at the boundaries.
+#include <algorithm>
+#include <cstring>
+
+#include "ime/core/henkan_engine.h"
+
+namespace ovra::core {
+
+namespace {
+
+bool IsBracketOrMark(uint8_t b) {
+  switch (b) {
+    case ' ': case '!': case '"': case '(': case ')': case '?': case '[': case ']': case '{':
+    case '}': case 0xA2: case 0xA3: case 0xA5:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsAsciiSymbol(uint8_t b) {
+  return b && std::strchr("#$%&'*+-/:;<=>@\\^_|", char(b)) != nullptr;
+}
+
+}  // namespace
+
+bool CHenkanEngine::bIsClauseEndMark(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
+
+bool CHenkanEngine::bIsSymbolByte(uint8_t b) {
+  return IsBracketOrMark(b) || bIsClauseEndMark(b) || IsAsciiSymbol(b);
+}
+
+bool CHenkanEngine::bFlagsOverlap(const uint8_t* a, const uint8_t* b, bool strict) {
+  if (strict) return a[10] >= 64 && b[10] >= 64;
+  return (a[10] & b[10]) || (a[11] & b[11]) || (a[12] & b[12]);
+}
+
+// Segment views of a lane --------------------------------------------------------------------------
+
+const SEGREC* CHenkanEngine::pSeg(int type, int lane) const {
+  if (lane < 0 || lane >= kLanes) return nullptr;
+  switch (type) {
+    case 0: return &segLeft;
+    case 1: return &segFirst[lane / 3];
+    case 2: return &segLane[lane];
+    case 3: return nextCand[lane] >= 0 ? &segNext[lane] : nullptr;
+    case 10: return &segJoin;
+    default: return nullptr;
+  }
+}
+
+const uint8_t* CHenkanEngine::pSegAttr(int type, int lane) const {
+  const SEGREC* s = pSeg(type, lane);
+  return s ? s->b + sg::kAttr : nullptr;
+}
+
+int CHenkanEngine::nSegPos(int type, int lane) const {
+  if (lane < 0 || lane >= kLanes) return 0;
+  const int g = lane / 3;
+  switch (type) {
+    case 0: return nLeftPos;
+    case 1: return nFirstPos;
+    case 2: return aGroupStart[g];
+    case 3: return aGroupStart[g] + segLane[lane].len();
+    case 4: return aGroupStart[g] + segLane[lane].len() + (nextCand[lane] >= 0 ? segNext[lane].len() : 0);
+    default: return 0;
+  }
+}
+
+const uint8_t* CHenkanEngine::pSegYomiAt(int type, int lane) const {
+  return pYomi ? pYomi + nSegPos(type, lane) : nullptr;
+}
+
+int CHenkanEngine::nWordLen(int type, int lane) const {
+  const WORDREC* w = nullptr;
+  switch (type) {
+    case 0: w = &wordLeft; break;
+    case 1: w = &wordFirst[lane / 3]; break;
+    case 2: w = &wordLane[lane]; break;
+    case 3: w = &wordNext[lane]; break;
+    case 10: return 0;
+    default: return 0;
+  }
+  int n = 0;
+  while (n < kWordRecUnits && w->hyoki[n]) ++n;
+  return n;
+}
+
+bool CHenkanEngine::bConnectsA(int type, int x, int y) const {
+  const uint8_t* a = pSegAttr(type, x);
+  const uint8_t* b = pSegAttr(type, y);
+  return a && b && (a[0] & 0x10) && (b[0] & 0x20);
+}
+
+bool CHenkanEngine::bConnectsB(int type, int x, int y) const {
+  const uint8_t* a = pSegAttr(type, x);
+  const uint8_t* b = pSegAttr(type, y);
+  return a && b && (a[0] & 0x40) && (b[0] & 0x80);
+}
+
+// Link score -----------------------------------------------------------------------------------------
+
+int CHenkanEngine::nLinkScore(int ta, int tb, int lane) {
+  const SEGREC* P = pSeg(ta, lane);
+  const SEGREC* Q = pSeg(tb, lane);
+  if (!P || !Q || !P->len() || !Q->len()) return 0;
+  const uint8_t* R = pSegAttr(tb, lane);
+  const int c = P->b[sg::kClass];
+  const int u = nWordLen(ta, lane), J = nWordLen(tb, lane);
+  const int sPos = nSegPos(tb, lane);
+  auto S = [&](int i) { return ByteAt(sPos + i); };
+  auto Sis = [&](int from, const char* pat) {
+    for (int i = 0; pat[i]; ++i) {
+      if (S(from + i) != uint8_t(pat[i])) return false;
+    }
+    return true;
+  };
+  const uint8_t A10 = P->A(10), A11 = P->A(11), A12 = P->A(12);
+  const uint8_t R10 = R[10], R11 = R[11], R12 = R[12];
+  const int triplet = lane % 3;  // 0 first, 1 second, 2 third lane
+  const int pTail = P->tail();
+  const int pPart = P->len() - P->b[sg::kPart];
+  const bool pAllHead = pTail == 0;
+  const bool qAllHead = Q->tail() == 0;
+  const int qHead = Q->head();
+  int o = (lane / 3) * 3;
+  if (ta == 1) o = segFirst[1].len() > segFirst[0].len() ? 3 : 0;
+  int L;
+  // A number followed by a number or by a counter (numbers read out in kana are words of their
+  // own here, not number runs, so the counter after one needs the same link).
+  if (c == 16 && (R10 & 0x24)) {
+    L = 25;
+  } else if (c == 8 && R10 >= 32) {
+    if (P->b[10]) {
+      L = 3;
+    } else {
+      L = 5;
+      const bool c1 = A12 < 64 || P->b[8] != 1 || pPart < 3;
+      const bool c2 = (!(A11 & 0x82) && !(A12 & 0x02)) || (P->b[9] - P->b[sg::kPart]) != 2;
+      if (c1 && c2) {
+        L = pPart > 2 ? 11 : 13;
+        if (pPart == 2 && Sis(0, "\xC4\xC5\xB2") && qHead == 3) L = 5;
+      }
+    }
+  } else if ((A11 & 0x80) && !((P->b[9] || (P->A(0) & 7)) &&
+                              (pTail != 1 || (S(-1) != 0xC4 && S(-1) != 0xC6)))) {
+    if ((triplet == 0 && pAllHead && S(-2) == 0xA6 && S(-1) == 0xB6) ||
+        (triplet == 1 && S(0) == 0xC6 && S(1) != 0xDD && S(1) != 0xB0)) {
+      L = 9;
+    } else {
+      L = 14;
+    }
+  } else if ((c == 2 || c == 3 || c == 9) && (R12 || (R11 & 0x02))) {
+    if ((R12 & 0x20) && J == 1) L = 2;
+    else if (triplet == 2 && u > 1 && ((A12 & 0x40) || ((A12 & 0x20) && S(-1) == 0xBC)) &&
+             Q->len() > 2 && Sis(0, "\xD6\xB3")) L = 9;
+    else if (J == 1 && (R12 & 0x80) && Q->len() == 2 && S(-1) == 0xC6 && Sis(0, "\xB5\xB8")) L = 12;
+    else L = 10;
+  } else if ((c == 6 || c == 22) && (R10 & 0xEC) && J < 3) {
+    L = (J == 1 && Sis(0, "\xB6\xDE") && qHead == 2) ? 2 : 20;
+  } else if (c == 4 && Q->b[sg::kKind] == 0 && (R10 & 0x08)) {
+    L = 21;
+  } else if ((c == 4 || c == 16 || c == 20) && (R10 & 0xEC)) {
+    const SEGREC* ref = pSeg(ta, o);
+    if (lane != o && nWordLen(ta, o) == 3 && u == 2 && ref && ref->b[sg::kClass] == 4 && (ref->A(0) & 7)) L = 21;
+    else if (J == 1 && qHead == 2 && Sis(0, "\xB6\xDE")) L = 2;
+    else if (u == 2 && J == 1) L = 5;
+    else if (J == 3 && triplet == 1 && qHead == 5 && Sis(0, "\xC3\xDE")) L = 2;
+    else L = 11;
+  } else if (c == 7 && !(R11 & 0x08) && !(R10 & 0x0C) && !(J <= 1 && qAllHead)) {
+    L = 21;
+  } else if (c == 5 && (R10 & 0xEC)) {
+    L = (nSegPos(ta, lane) < pContext->nJoinYomi && (R10 & 0x20)) ? 11 : 8;
+  } else if (pPart > 2 && P->b[8] <= 2 && S(-3) == 0xC0 && S(-2) == 0xDE && S(-1) == 0xB9) {
+    L = 5;
+  } else if (c == 1) {
+    L = (P->len() == 4 && (A11 & 0x20) && S(-4) == 0xB5 && S(-3) == 0xD6 && S(-2) == 0xCB &&
+         S(-1) == 0xDE) ? 15 : 12;
+  } else if (c != 3 && c != 8 && (R10 & 0xEC)) {
+    L = (pTail == 1 && S(-1) == 0xC4 && S(0) == 0xB6 && S(1) != 0xDE) ? 3 : 2;
+  } else if ((c == 4 || c == 20) && (R12 & 0x20)) {
+    L = S(0) == 0xD3 ? 2 : 5;
+  } else if (triplet == 1 && S(-2) == 0xC0 && S(-1) == 0xDE && S(0) != 0xC4 && c != 4 && c != 20) {
+    L = 2;
+  } else {
+    L = 3;
+  }
+  // Corrections.
+  if (L != 21 && u < 2 && pAllHead) L -= 1;
+  if (tb == 3 && triplet == 0 && J == 1 && L < 13 && !(R10 & 0x0C)) {
+    const int second = (lane / 3) * 3 + 1;
+    const SEGREC* sn = pSeg(3, second);
+    if (!sn || sn->b[sg::kKind] == 0) {
+      if (qAllHead || (Q->tail() == 1 && P->len() > 1 && S(-2) == 0xC3 && S(-1) == 0xDE &&
+                       S(0) == 0xBD && S(1) < 0xA6)) {
+        L -= 10;
+      }
+    }
+  }
+  const int pk = P->b[sg::kKind], qk = Q->b[sg::kKind];
+  uint8_t R0 = R[0];
+  if (pk || qk) {
+    if (pk && qk) L = 0;
+    else if (pk > 15 || qk > 15) L = 1;
+    else L -= 5;
+    if (qk) R0 &= 0x0F;
+  }
+  const int lane0Pos = ta == 1 ? nFirstPos : aGroupStart[0];
+  const bool inCarried = lane0Pos < pContext->nJoinYomi;
+  if (inCarried && (A10 & 0x04)) L = 1;
+  if (!qk && (R10 & 0x04) && !(R10 & 0x08) && !(inCarried && (A10 & 0x20)) && c != 16) {
+    L = 0;
+  } else if (L > 0 && Q->tail() > 1 && (R10 & 0xEC) && S(qHead) == 0xAF && S(qHead + 1) == 0xC3) {
+    L = 1;
+  }
+  if (triplet == 1 && tb == 3 && L > 0 && Q->tail() > 1 && (R10 & 0xEC) && S(qHead) == 0xAF &&
+      S(qHead + 1) == 0xC0 && S(qHead + 2) == 0xD7) {
+    L = 1;
+  }
+  if (triplet == 1 && Sis(0, "\xC6\xC1\xAE\xB3")) L = 1;
+  if ((R11 & 0x08) || c == 32) L -= 1;
+  if (pPart == 1 && S(-1) == 0xB6) L -= 2;
+  if (R[4] & 0x80) {
+    if (Q->len() > 1 && Sis(0, "\xD6\xD8")) {
+      L += 1;
+    } else if ((P->len() >= 2 && S(-2) == 0xB2 && S(-1) == 0xB3) || (S(-2) == 0xA6 && S(-1) == 0xD3)) {
+      L -= 1;
+    } else {
+      L -= 10;
+    }
+  } else if ((P->A(4) & 0x80) && P->b[9] == 0 && (R12 || (R11 & 0x02))) {
+    L += 10;
+  }
+  if ((P->A(3) & 0x10) && (A10 & 0x80) && P->b[9] == 0 && (R12 || (R11 & 0x02))) L += 9;
+  (void)R0;
+  return std::max(L, 0);
+}
+
+// Pair preference: a verdict between two lanes with equal totals ------------------------------------
+
+int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
+  // The verdict between two lanes of equal length comes from pair data that the dictionary
+  // learns (word pairs committed together); without such data there is no preference, and the
+  // link scores and pattern rules decide alone.
+  (void)ta;
+  (void)tb;
+  (void)x;
+  (void)y;
+  return 0;
+}
+
+// The comparison -----------------------------------------------------------------------------------
+
+void CHenkanEngine::ValidityPass() {
+  if (pContext->convMode == 1) return;
+  int16_t enabled[kLanes];
+  for (int L = 0; L < kLanes; ++L) enabled[L] = laneValid[L];
+  for (int g = 0; g < 2; ++g) {
+    if (g == 1 && !segLane[3].len()) continue;
+    const int F = 3 * g;
+    const int b = nLaneTestB(g);
+    if (nLaneTestA(g) == 1) {
+      enabled[F + 1] = 0;
+      if (b / 10 != 2) enabled[F + 2] = 0;
+    }
+    if (b / 10 == 0 && !fForceSecond) enabled[F + 2] = 0;
+  }
+  for (int L = 0; L < kLanes; ++L) {
+    if (enabled[L] || !laneValid[L]) {
+      laneValid[L] = enabled[L];
+      continue;
+    }
+    const int g = L / 3, F = 3 * g;
+    const int p1 = F + (L - F + 1) % 3, p2 = F + (L - F + 2) % 3;
+    bool reenable = false;
+    const bool aboveBoth = total2[L] > total2[p1] && total2[L] > total2[p2];
+    if (g == 0 && aboveBoth) {
+      for (int k = 3; k < 6; ++k) {
+        if (total2[L] == total2[k]) reenable = true;
+      }
+    }
+    if (!reenable && aboveBoth) {
+      bool aboveGroup0 = true;
+      if (g == 1) {
+        for (int k = 0; k < 3; ++k) {
+          if (total2[L] <= total2[k]) aboveGroup0 = false;
+        }
+      }
+      if (aboveGroup0 && (nSegPos(4, L) == yomiLimit || nextCand[F] < 0)) reenable = true;
+    }
+    laneValid[L] = reenable ? 1 : 0;
+  }
+}
+
+void CHenkanEngine::KindCorrections() {
+  for (int g = 0; g < 2; ++g) {
+    const int F = 3 * g;
+    const SEGREC& f = segLane[F];
+    if (!f.b[sg::kKind]) continue;
+    if (total2[F] == total2[F + 1] && bHasNext(F) && bHasNext(F + 1) &&
+        segLane[F + 1].len() == f.b[sg::kPre1] + f.b[sg::kPre2]) {
+      total[F] = int16_t(total[F] - 1);
+    }
+  }
+  if (pContext->convMode == 1) return;
+  for (int g = 0; g < 2; ++g) {
+    const int F = 3 * g;
+    const SEGREC& f = segLane[F];
+    if (!f.len() || !(f.A(10) & 0x20) || f.b[sg::kKind] || f.tail()) continue;
+    for (int L = F + 1; L <= F + 2; ++L) {
+      const SEGREC& s = segLane[L];
+      if (!s.len() || !bHasNext(L)) continue;
+      if (nSegPos(4, L) <= nSegPos(3, F)) continue;
+      if ((s.A(10) & 0x20) && !s.tail()) continue;
+      const SEGREC& n = segNext[L];
+      if (n.b[sg::kKind] || (n.A(10) & 0x20)) {
+        nextCand[L] = -1;
+        total[L] = 0;
+        bestOfGroup[g] = int16_t(F);
+      }
+    }
+  }
+}
+
+void CHenkanEngine::JoinRegion() {
+  const int J = pContext->nJoinYomi;
+  if (aGroupStart[0] >= J) return;
+  int pick = 0;
+  if (segLane[0].len()) {
+    if (segLane[2].len() && bHasNext(2) && nSegPos(3, 2) < J) pick = 2;
+    else if (segLane[1].len() && bHasNext(1)) pick = 1;
+    if (pick && (!laneValid[pick] || !segLane[pick].len())) pick = 0;
+  }
+  // Boundary bonus: a lane whose segment ends exactly at the carried reading and is followed by
+  // a particle joins the carried clause.
+  const int mx = std::max({total[0], total[1], total[2]});
+  if (total[0] && segLane[0].len() > 1 && (bHasNext(1) || bHasNext(2))) {
+    const int after = aGroupStart[0] + std::max({total[0], total[1], total[2]}) - segFirst[0].len();
+    if (after < yomiLimit && !(pYomiAttr[after] & 0x10) && !bIsClauseEndMark(ByteAt(after)) &&
+        !bIsClauseEndMark(ByteAt(after - 1)) && !bIsSymbolByte(ByteAt(after))) {
+      int taken = -1;
+      for (int L = 1; L <= 2 && taken < 0; ++L) {
+        if ((segLane[L].A(10) & 0x20) && bHasNext(L) && (segNext[L].A(10) & 0x04)) taken = L;
+      }
+      if (taken < 0) {
+        const int ns = nSegPos(3, 0);
+        const uint8_t p0 = ByteAt(J), p1 = ByteAt(J + 1);
+        if (ns == J + 1 && nSegPos(3, 1) == J) {
+          const bool oneByteParticle = segLane[0].len() - segLane[0].b[sg::kPart] == 1 &&
+                                       (segLane[0].A(10) & 0xEC);
+          if (p0 == 0xB6 || p0 == 0xBC || p0 == 0xC4 || p0 == 0xC6 || p0 == 0xCD || p0 == 0xD4 ||
+              (p0 == 0xD3 && pContext->savedHistKind == 2) || (p0 == 0xCA && !oneByteParticle)) {
+            taken = 1;
+          }
+        } else if (ns == J + 2) {
+          if ((p0 == 0xC4 && p1 == 0xC9) || (p0 == 0xC0 && p1 == 0xDE) || (p0 == 0xB6 && p1 == 0xDE) ||
+              (p0 == 0xC0 && p1 == 0xB2)) {
+            if (nSegPos(3, 1) == J) taken = 1;
+            else if (nSegPos(3, 2) == J) taken = 2;
+          }
+        }
+      }
+      if (taken > 0) total[taken] = int16_t(mx);
+    }
+  }
+  (void)pick;
+  for (int L = 0; L <= 1; ++L) {
+    if (!bHasNext(L) || nSegPos(3, L) <= J) continue;
+    if (bMemoMatches(&segLane[L], &segNext[L], aGroupStart[0])) total[L] = 0;
+  }
+}
+
+int CHenkanEngine::DefaultLane(int g) const {
+  if (g == 1) return 3;
+  if (aGroupStart[0] < pContext->nJoinYomi) {
+    if (segLane[2].len() && bHasNext(2) && nSegPos(3, 2) < pContext->nJoinYomi && laneValid[2]) return 2;
+    if (segLane[1].len() && bHasNext(1) && laneValid[1]) return 1;
+  }
+  return 0;
+}
+
+bool CHenkanEngine::FirstPairCheck(int g, int k, int d, int16_t* marks, int16_t* noted) {
+  const int F = 3 * g, S = F + 1, T = F + 2;
+  const int m = std::max({total[F], total[S], total[T]});
+  if (k == 3) {
+    if (!bHasNext(F)) {
+      total[S] = total[T] = -1;
+      return true;
+    }
+    const int pairs[3][2] = {{F, S}, {F, T}, {S, T}};
+    for (const auto& pr : pairs) {
+      const int X = pr[0], Y = pr[1];
+      if (bConnectsA(3, X, Y) && bSeqCompatible(3, X, Y)) {
+        marks[X] = 1;
+        noted[Y] = 1;
+      } else if (!(X == F && Y == T && d == T) && bConnectsB(3, X, Y) && bSeqCompatible(3, X, Y)) {
+        noted[X] = 1;
+        marks[Y] = 1;
+        if (X == F && Y == S && segLane[F].b[sg::kPre1]) marks[T] = 1;
+      }
+    }
+    bool any = false;
+    for (int L = F; L <= T; ++L) any = any || noted[L];
+    if (!any) return false;
+    for (int L = F; L <= T; ++L) {
+      if (!noted[L] && (L != T || L != d)) marks[L] = 1;
+    }
+    return true;
+  }
+  if (k == 2) {
+    const int pairs[3][3] = {{F, S, T}, {F, T, S}, {S, T, F}};
+    for (const auto& pr : pairs) {
+      const int X = pr[0], Y = pr[1], Z = pr[2];
+      if (total[X] != m || total[Y] != m) continue;
+      if (total[Z] != m) total[Z] = -1;
+      if (!bHasNext(X)) {
+        if (Y != d) marks[Y] = 1;
+      } else if (!bHasNext(Y)) {
+        marks[X] = 1;
+      } else if (bConnectsA(3, X, Y) && bSeqCompatible(3, X, Y)) {
+        marks[X] = 1;
+      } else if (bConnectsB(3, X, Y) && bSeqCompatible(3, X, Y)) {
+        if (Y != d) marks[Y] = 1;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+void CHenkanEngine::SecondPairCheck(int g, int k, int16_t* marks) {
+  const int F = 3 * g, S = F + 1, T = F + 2;
+  const int m = std::max({total[F], total[S], total[T]});
+  if (k == 3 && bHasNext(F)) {
+    const int B = total[S] >= total[F] ? S : F;
+    if (nWordLen(2, B) > 2 && nWordLen(2, T) == 2 && nWordLen(3, T) == 2) {
+      const SEGREC& t = segLane[T];
+      const uint8_t* tn = nextAttr[T];
+      if (t.b[9] || (t.A(10) && (tn[12] || (tn[11] & 0x02)))) return;
+      const SEGREC& b = segLane[B];
+      if (b.A(10) && segNext[B].A(10)) {
+        if (t.A(10) && segNext[T].A(10) && t.tail() + segNext[T].tail() > b.tail() + segNext[B].tail()) return;
+        if (total[T] <= 1 && ((total[S] <= 1 && total[F] > 9) || (total[S] > 9 && total[F] < 2))) return;
+        if (nWordLen(2, S) == 3 && segLane[S].b[9] == 0 && total[S] == 21 && !(t.A(11) & 0x40) &&
+            segNext[S].head() == 2 && ByteAt(nSegPos(3, S)) == 0xC4 && ByteAt(nSegPos(3, S) + 1) == 0xB3) {
+          return;
+        }
+        marks[F] = marks[S] = 1;
+      }
+    }
+  } else if (k == 2 && total[T] != m) {
+    const SEGREC& f = segLane[F];
+    const SEGREC& s = segLane[S];
+    if (total[F] == 21 && total[S] == 13 && f.b[sg::kClass] == 7) marks[F] = 1;
+    const int sn = nSegPos(3, S);
+    if (((ByteAt(sn) == 0xD3 && ByteAt(sn + 1) == 0xB3 && ByteAt(sn + 2) == 0xB9) ||
+         (ByteAt(sn) == 0xD3 && ByteAt(sn + 1) == 0xBD && ByteAt(sn + 2) == 0xD9)) &&
+        f.head() == s.head() && f.A(10) && s.A(10) && nextAttr[F][12] > 3 && nextAttr[S][12] > 3 &&
+        f.b[8] == 1) {
+      marks[S] = 1;
+    }
+    if (f.len() == 3 && f.b[8] == 0 && nWordLen(2, F) == 3 && ByteAt(0) == 0xCA && ByteAt(1) == 0xC2 &&
+        ByteAt(2) == 0xB6) {
+      marks[F] = 1;
+    }
+  }
+}
+
+void CHenkanEngine::CompoundScores(int g) {
+  const int F = 3 * g;
+  const int D = pContext->optCompoundDetail;
+  int score[3] = {};
+  bool flagged[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const int L = F + i;
+    if (!laneValid[L]) continue;
+    const SEGREC& s = segLane[L];
+    int sc = 0;
+    if (s.len() && s.A(10) >= 64) {
+      sc = s.len() + 4;
+      const uint8_t b9 = s.A(9);
+      const bool q = D == 0 ? (b9 >= 32 || (b9 & 0x10)) : D == 1 ? b9 >= 32 : (b9 & 0x10) != 0;
+      if (q) sc += 16;
+      if (D <= 1 && b9 >= 32 && (b9 & 0x80)) flagged[i] = true;
+    }
+    if (bHasNext(L) && segNext[L].len() && nextAttr[L][10] >= 64) {
+      if (!s.tail()) sc *= 2;
+      sc += segNext[L].len() + 2;
+      const uint8_t b9 = nextAttr[L][9];
+      if (D == 2 && (b9 & 0x10)) {
+        sc += 16;
+      } else if (D <= 1 && b9 >= 32) {
+        if (flagged[i] && (b9 & 0x40)) {
+          sc += 26;
+        } else {
+          sc += 16;
+          flagged[i] = false;
+        }
+      } else if (D == 0 && b9 < 32 && (b9 & 0x10)) {
+        sc += 16;
+      }
+      if (D <= 1 && !segNext[L].tail()) sc *= 2;
+    }
+    score[i] = sc;
+  }
+  auto chain = [&](int L) { return segLane[L].len() + (bHasNext(L) ? segNext[L].len() : 0); };
+  if (flagged[2]) {
+    for (int i = 0; i < 3; ++i) {
+      if (!score[i]) continue;
+      if (chain(F) - (bHasNext(F) ? segNext[F].len() : 0) >= chain(F + i)) score[i] = 0;
+      else score[i] += 100;
+    }
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        if (j != i && laneValid[F + j] && chain(F + j) > chain(F + i)) score[i] = 0;
+      }
+    }
+  }
+  for (int i = 0; i < 3; ++i) total[F + i] = int16_t(total[F + i] + score[i]);
+}
+
+void CHenkanEngine::TiesAndChoice(int g) {
+  const int F = 3 * g, S = F + 1, T = F + 2;
+  int16_t marks[kLanes] = {}, noted[kLanes] = {};
+  const bool compound = pContext->convMode == 1;
+  // 1. Ties: the lanes at the maximum compete by their link score.
+  int m = std::max({total[F], total[S], total[T]});
+  bool atMax[3];
+  int k = 0;
+  for (int i = 0; i < 3; ++i) {
+    atMax[i] = total[F + i] == m;
+    if (atMax[i]) ++k;
+  }
+  const bool tie = k >= 2;
+  if (tie && !compound) {
+    for (int i = 0; i < 3; ++i) total[F + i] = int16_t(atMax[i] && bHasNext(F + i) ? laneScore[F + i] : 0);
+    if (total[F] == total[S] && atMax[0] && atMax[1] && bHasNext(F) && bHasNext(S) &&
+        aGroupStart[g] >= pContext->nJoinYomi && !(segLane[F].A(6) & 0x40) &&
+        !(nextAttr[F][6] & 0x40) && segLane[S].head() + segNext[S].head() < segLane[F].head() + segNext[F].head()) {
+      total[F] = int16_t(total[F] + 1);
+    }
+  }
+  // 2. Special readings of a number prefix split.
+  if (total[F] == total[S] && segLane[F].b[sg::kKind] && segLane[S].b[sg::kKind] &&
+      segLane[S].b[sg::kPart] < segLane[F].head() && bHasNext(F) &&
+      segLane[F].b[sg::kPre1] == segLane[S].b[sg::kPre1] && segLane[F].b[sg::kPre2] == segLane[S].b[sg::kPre2]) {
+    static const char* const kPatterns[] = {"\xBC\xDE\xB9\xDE\xDD\xBC\xAD", "\xC8\xDD\xBB\xB2",
+                                            "\xC8\xDD\xB7\xC8\xDD", "\xC8\xDD\xBE\xB2\xD8\xC2",
+                                            "\xB6\xB2\xB7\xC4\xDE\xB3"};
+    const int from = aGroupStart[g] + segLane[F].b[sg::kPre1] + segLane[F].b[sg::kPre2];
+    const int room = segLane[F].len() + segNext[F].len() - segLane[F].b[sg::kPre1] - segLane[F].b[sg::kPre2];
+    bool matched = false;
+    for (const char* pat : kPatterns) {
+      const int pl = int(std::strlen(pat));
+      if (pl > room) continue;
+      bool eq = true;
+      for (int i = 0; i < pl && eq; ++i) eq = ByteAt(from + i) == uint8_t(pat[i]);
+      if (eq) matched = true;
+    }
+    if (!matched) total[F] = int16_t(total[F] + 1);
+  }
+  const int d = DefaultLane(g);
+  // 3. Pair marks, or the compound score.
+  if (compound) {
+    CompoundScores(g);
+  } else {
+    if (!FirstPairCheck(g, k, d, marks, noted)) SecondPairCheck(g, k, marks);
+    const int lanes[3] = {F, S, T};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = i + 1; j < 3; ++j) {
+        const int X = lanes[i], Y = lanes[j];
+        if (!laneValid[X] || !laneValid[Y]) continue;
+        const int v = nPairPreference(2, 3, X, Y);
+        const int strength = v / 10, which = v % 10;
+        if (which == 1 && total[Y] >= 0) {
+          marks[Y] = 1;
+          if (strength == 1 || !marks[X]) marks[X] = 0;
+        } else if (which == 2 && total[X] >= 0) {
+          marks[X] = 1;
+          if (strength == 1 || !marks[Y]) marks[Y] = 0;
+        }
+      }
+    }
+    for (int L = F; L <= T; ++L) {
+      if (marks[L]) total[L] = -1;
+    }
+  }
+  // 4. Best and second.
+  m = std::max({total[F], total[S], total[T]});
+  if (laneValid[F] && laneValid[S] &&
+      ((total[F] == 0 && total[S] == 0 && total[T] == 0) || (tie && total[F] == 25 && total[S] == 25))) {
+    bestOfGroup[g] = int16_t(d);
+    const SEGREC& a = segLane[d];
+    const SEGREC& b = segLane[S];
+    secondOfGroup[g] = (d == F && a.b[3] == b.b[3] && a.b[4] == b.b[4] && a.b[5] == b.b[5]) ? int16_t(S) : int16_t(-1);
+    return;
+  }
+  int best = -1;
+  for (int L = T; L >= F; --L) {
+    if (laneValid[L] && total[L] == m) {
+      best = L;
+      break;
+    }
+  }
+  if (best < 0) {
+    bestOfGroup[g] = int16_t(F);
+    secondOfGroup[g] = -1;
+    return;
+  }
+  if (best < d && !bSameEndTest(best, d)) {
+    bestOfGroup[g] = int16_t(d);
+    secondOfGroup[g] = -1;
+    return;
+  }
+  bestOfGroup[g] = int16_t(best);
+  int others[2], n = 0;
+  for (int L = F; L <= T; ++L) {
+    if (L != best) others[n++] = L;
+  }
+  const int E = others[0], I = others[1];
+  auto chain = [&](int L) { return segLane[L].len() + (bHasNext(L) ? segNext[L].len() : 0); };
+  int penE = 100, penI = 100;
+  if (chain(E) == chain(I) && chain(E) < chain(best) && !(nextAttr[I][0] & 0x07) &&
+      !(nWordLen(2, I) == 1 && !(segLane[I].A(10) & 0x0C))) {
+    const int en = nSegPos(3, E);
+    const int enLen = bHasNext(E) ? segNext[E].len() : 0;
+    const bool eSpecial = (enLen > 1 && ((ByteAt(en) == 0xC4 && ByteAt(en + 1) == 0xB3) ||
+                                         (ByteAt(en) == 0xC4 && ByteAt(en + 1) == 0xBC) ||
+                                         (ByteAt(en) == 0xCA && ByteAt(en + 1) == 0xC2))) ||
+                          (enLen > 2 && ByteAt(en) == 0xB6 && ByteAt(en + 1) == 0xDE && ByteAt(en + 2) == 0xDC);
+    penE = eSpecial ? 9 : 100;
+    const int in = nSegPos(3, I);
+    const int inLen = bHasNext(I) ? segNext[I].len() : 0;
+    const bool iSpecial = (inLen > 2 && ByteAt(in) == 0xCA && ByteAt(in + 1) == 0xD4 && ByteAt(in + 2) == 0xD8) ||
+                          (inLen > 5 && ByteAt(in) == 0xC0 && ByteAt(in + 1) == 0xDE && ByteAt(in + 2) == 0xB2 &&
+                           ByteAt(in + 3) == 0xB6 && ByteAt(in + 4) == 0xDE && ByteAt(in + 5) == 0xB8);
+    penI = iSpecial ? 0 : penE;
+  }
+  const int corrE = laneScore[E] - (laneValid[E] ? 0 : penE);
+  const int corrI = laneScore[I] - (laneValid[I] ? 0 : penI);
+  int partner = (chain(I) >= chain(E) && (chain(I) != chain(E) || corrI >= corrE)) ? I : E;
+  const SEGREC& ps = segLane[partner];
+  const SEGREC& bs = segLane[best];
+  if (!bHasNext(partner) || !(ps.b[3] == bs.b[3] && ps.b[4] == bs.b[4] && ps.b[5] == bs.b[5])) partner = -1;
+  secondOfGroup[g] = int16_t(partner);
+}
+
+void CHenkanEngine::CrossGroupCheck(int* group) {
+  const int b0 = bestOfGroup[0], b1 = bestOfGroup[1];
+  if (b0 < 0 || b1 < 0 || !bHasNext(b0) || !bHasNext(b1)) return;
+  if (nSegPos(3, b0) + 0 != nSegPos(3, b1) + 0 && nSegPos(4, b0) != nSegPos(4, b1)) return;
+  if (!segFirst[0].len() || !segFirst[1].len()) return;
+  const bool firstLonger0 = segFirst[0].len() >= segFirst[1].len();
+  const int X = firstLonger0 ? b0 : b1, Y = firstLonger0 ? b1 : b0;
+  int16_t marked[kLanes] = {};
+  if (bConnectsA(2, X, Y) && bSeqCompatible(2, X, Y)) {
+    if (!(X == 0 && Y == 3)) marked[X] = 1;
+  } else if (bConnectsB(2, X, Y) && bSeqCompatible(2, X, Y)) {
+    if (!(X == 3 && Y == 0)) marked[Y] = 1;
+  }
+  const int chosen = bestOfGroup[*group];
+  const int other = bestOfGroup[1 - *group];
+  if (marked[chosen] && !marked[other]) *group = 1 - *group;
+}
+
+int CHenkanEngine::nCompareGroups() {
+  int b0 = bestOfGroup[0], b1 = bestOfGroup[1];
+  if (b1 < 0) return 10;
+  if (b0 < 0 || b0 > 2 || b1 < 3 || b1 > 5) {
+    bestOfGroup[0] = 0;
+    bestOfGroup[1] = -1;
+    return 10;
+  }
+  auto chain = [&](int L) { return segLane[L].len() + (bHasNext(L) ? segNext[L].len() : 0); };
+  if (bHasNext(b0) && nSegPos(3, b0) >= aGroupStart[1] + chain(b1)) return 10;
+  int answer = 0;
+  int longest0 = 0, longest1 = 0;
+  for (int L = 0; L < 3; ++L) longest0 = std::max(longest0, int(total2[L]));
+  for (int L = 3; L < 6; ++L) longest1 = std::max(longest1, int(total2[L]));
+  const SEGREC* P = &segFirst[0];
+  const SEGREC* Q = &segLane[b0];
+  const SEGREC* R = bHasNext(b0) ? &segNext[b0] : nullptr;
+  const SEGREC* P1 = &segFirst[1];
+  const SEGREC* Q1 = &segLane[b1];
+  const SEGREC* R1 = bHasNext(b1) ? &segNext[b1] : nullptr;
+  if (longest1 > longest0) {
+    const bool keep0 = nWordLen(1, 0) == 2 && nWordLen(2, b0) == 2 && R && nWordLen(3, b0) == 2 &&
+                       !P->tail() && !Q->tail() && !R->tail() && (P->A(10) & 0xC0) &&
+                       (Q->A(10) & 0xC0) && (R->A(10) & 0xC0) &&
+                       (P1->tail() || Q1->tail() || (R1 && R1->tail()));
+    if (!keep0) answer = 1;
+  }
+  int s0 = nLinkScore(1, 2, b0), s1 = nLinkScore(1, 2, b1);
+  auto twelve = [&](const SEGREC* p, const SEGREC* q, const SEGREC* r) {
+    return p->A(10) && p->tail() == 1 && ByteAt(nFirstPos + p->len() - 1) == 0xC9 &&
+           (q->A(12) || (q->A(11) & 0x02)) && q->b[sg::kClass] == 8 && r && r->A(10);
+  };
+  if (twelve(P, Q, R)) s0 = 12;
+  if (twelve(P1, Q1, R1)) s1 = 12;
+  const int L0 = laneScore[b0], L1 = laneScore[b1];
+  if (P->len() && Q->len() && P1->len() && Q1->len()) {
+    if (R && R1 && nSegPos(3, b0) == nSegPos(3, b1) && !(b0 == 0 && b1 == 3)) {
+      if (s0 < s1 && (L1 >= 3 || L0 == L1)) {
+        bool corrected = false;
+        const int pEnd = nFirstPos + P->len();
+        if ((P->A(11) & 0x40) && !P->tail() && ByteAt(pEnd - 1) == 0xD9 && (Q->A(11) & 0x02)) {
+          s0 += 4;
+          corrected = true;
+        }
+        if ((P->A(12) & 0x03) && P->len() - P->b[sg::kPart] > 0) {
+          s0 += 1;
+          corrected = true;
+        }
+        if ((P->A(11) & 0x03) && P->tail()) {
+          s0 += 2;
+          corrected = true;
+        }
+        if ((P->A(10) & 0xCC) && !P->tail() && ((Q->A(11) & 0x40) || Q->A(12) > 3)) {
+          s0 += 1;
+          corrected = true;
+        }
+        if ((Q->A(4) & 0x80) && ((P->A(10) && P->tail()) ||
+                                 ((P->A(12) || (P->A(11) & 0x02)) && P->len() == P->b[sg::kPart]) ||
+                                 ((P->A(11) & 0x80) && !P->tail()))) {
+          s0 += 4;
+          corrected = true;
+        }
+        if ((P1->A(10) & 0x80) && (P1->A(3) & 0x10) && !P1->tail() && (Q1->A(12) || (Q1->A(11) & 0x02))) {
+          s1 -= 1;
+          corrected = true;
+        }
+        if ((P1->A(10) & 0x0C) && !P1->tail() && Q1->A(10)) {
+          s1 -= 8;
+          corrected = true;
+        }
+        if (corrected) {
+          if ((s0 < 1 && s1 > 5) || (s0 <= 3 && s1 > 11)) answer = 1;
+        } else if ((L1 >= 6 && L1 - L0 >= 2 && s0 <= 3 && s1 >= 3) ||
+                   (L1 >= 6 && L1 >= L0 && bFlagsOverlap(Q->b + sg::kAttr, Q1->b + sg::kAttr, true) &&
+                    bFlagsOverlap(R->b + sg::kAttr, R1->b + sg::kAttr, true) && s0 < 2 && s1 >= 3 &&
+                    s1 - s0 >= 2) ||
+                   (L1 >= 6 && L0 <= 3 && s1 >= 5 && s1 >= s0)) {
+          answer = 1;
+        }
+      }
+      if (Q->tail() && Q->tail() == Q1->tail() && s0 < s1 && L1 >= 3 && b1 - b0 != 3) {
+        bool veto = false;
+        const int pEnd = nFirstPos + P->len();
+        const int qEnd = aGroupStart[0] + Q->len();
+        const uint8_t pl = ByteAt(pEnd - 1), ql = ByteAt(qEnd - 1);
+        if (P->A(10) && Q->A(10) && P->tail() &&
+            ((pl == 0xD4 && ql == 0xD4) || (pl == 0xC6 && ql == 0xC9))) veto = true;
+        if (P->A(10) && Q->A(10) && (pl == 0xCA || (P->tail() >= 2 && ByteAt(pEnd - 2) == 0xC3 && pl == 0xDE)) &&
+            Q->tail() >= 2 && ByteAt(qEnd - 2) == 0xB6 && ql == 0xDE) veto = true;
+        if ((P->A(12) || (P->A(11) & 0x02)) && pl == 0xC3) veto = true;
+        if ((P->b[sg::kClass] == 8 || ((P->A(12) || (P->A(11) & 0x02)) && pl == 0xCA)) &&
+            Q->b[sg::kClass] == 8 && R->A(10) && P1->tail()) veto = true;
+        const int pc = P->b[sg::kClass];
+        if ((pc == 4 || pc == 16 || pc == 20) && (Q->A(10) & 0xEC) && nWordLen(1, 0) >= 2 &&
+            !(nWordLen(1, 3) == 2 && nWordLen(2, b1) == 2 && !P->tail())) veto = true;
+        if ((Q->A(11) & 0x80) && !(Q1->A(11) & 0x80)) veto = true;
+        if ((P1->A(10) & 0xC0) && !(P1->A(4) & 0x80) && nWordLen(1, 3) == 1 && !P1->tail() &&
+            !((Q1->A(10) & 0xCC) && nWordLen(2, b1) == 1)) veto = true;
+        if (!veto) answer = 1;
+      }
+    }
+    if (chain(b0) == chain(b1) && L1 >= 3 && (s1 >= 2 || s0 < 3)) {
+      const int sp = aGroupStart[1];
+      auto Sis = [&](int from, const char* pat) {
+        for (int i = 0; pat[i]; ++i) {
+          if (ByteAt(sp + from + i) != uint8_t(pat[i])) return false;
+        }
+        return true;
+      };
+      bool one = false;
+      if (Q1->len() == 2 && !Q1->tail() && Sis(0, "\xD3\xB3")) one = true;
+      if ((P1->tail() || ((P1->A(4) & 0x80) && P1->head() == 1 && !P1->tail())) && Q1->head() == 2 &&
+          Sis(-1, "\xC4\xC5\xD7")) one = true;
+      if (R1 && P1->A(10) && (P1->b[sg::kClass] == 3 || (P1->tail() == 1 && !(ByteAt(aGroupStart[0]) == 0xB6 ||
+                                                                                ByteAt(aGroupStart[0]) == 0xD4 ||
+                                                                                (ByteAt(aGroupStart[0]) == 0xC4 &&
+                                                                                 ByteAt(aGroupStart[0] + 1) == 0xBC)))) &&
+          (Q1->A(11) & 0x80) && (R1->A(12) || (R1->A(11) & 0x02)) && !Sis(0, "\xB6\xD8\xC6")) one = true;
+      if (R1 && P1->A(10) && !P1->tail() && !Q1->tail() && (Q1->A(11) & 0x20) &&
+          !(Q1->len() >= 2 && (Sis(0, "\xC6\xD3") || Sis(0, "\xC4\xB2") || Sis(0, "\xC4\xCA") || Sis(0, "\xB6\xD7"))) &&
+          ((R1->A(10) & 0xC3) || (R1->A(11) & 0x02))) one = true;
+      if (R1 && (P1->A(10) & 0xC0) && !(P1->A(0) & 0x08) && !P1->tail() && !Q1->tail() && (Q1->A(10) & 0x08) &&
+          (R1->A(10) & 0xC0) && ((Q1->len() == 3 && Sis(0, "\xB6\xDE\xC0")) || (Q1->len() == 2 && Sis(0, "\xC3\xB7"))) &&
+          !(R && R1->tail() > R->tail() && ByteAt(nSegPos(3, b1) + R1->head()) == 0xB6)) one = true;
+      if (R1 && P->tail() > 1 && P1->A(10) && P1->tail() == 1 && ByteAt(nFirstPos + P1->len() - 1) == 0xC9 &&
+          (Q1->A(12) || (Q1->A(11) & 0x02)) && Q1->b[sg::kClass] == 8 && R1->A(10)) one = true;
+      if (one) answer = 1;
+    }
+  }
+  if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {
+    const int v = nPairPreference(1, 2, b0, b1);
+    const int r = nPairPreference(1, 2, b1, b0);
+    if (r % 10 == 2) return 10 * (r / 10);
+    if (r % 10 == 1) return 10 * (r / 10) + 1;
+    if (v % 10 == 1) return 10 * (v / 10);
+    if (v % 10 == 2) return 10 * (v / 10) + 1;
+  }
+  return answer;
+}
+
+void CHenkanEngine::CompareLanes() {
+  bestOfGroup[0] = bestOfGroup[1] = -1;
+  secondOfGroup[0] = secondOfGroup[1] = -1;
+  for (int L = 0; L < kLanes; ++L) {
+    const int g = L / 3;
+    const bool groupUsed = g == 0 || segFirst[1].len() || segLane[3].len();
+    int t = 0;
+    if (groupUsed && laneValid[L] && (L % 3 == 0 || segLane[L].len())) {
+      t = segFirst[g].len() + segLane[L].len() + (bHasNext(L) ? segNext[L].len() : 0);
+    }
+    total[L] = total2[L] = int16_t(t);
+    if (!groupUsed || (L % 3 && !segLane[L].len())) laneValid[L] = 0;
+  }
+  ValidityPass();
+  for (int L = 0; L < kLanes; ++L) laneScore[L] = int16_t(bHasNext(L) ? nLinkScore(2, 3, L) : 0);
+  JoinRegion();
+  for (int g = 0; g < 2; ++g) {
+    const int F = 3 * g;
+    const int m = std::max({total[F], total[F + 1], total[F + 2]});
+    int best = F;
+    while (total[best] != m) ++best;
+    if (m && ((segLane[best].A(6) & 0x40) || (bHasNext(best) && (nextAttr[best][6] & 0x40)))) {
+      for (int L = F; L <= F + 2; ++L) {
+        if (L == best || !bHasNext(L)) continue;
+        const int wl = nWordLen(3, L % 3 == 2 ? L - 1 : L);
+        if (wl != 1) total[L] = int16_t(m);
+      }
+    }
+  }
+  KindCorrections();
+  for (int g = 0; g < 2; ++g) {
+    const int F = 3 * g;
+    if (g == 1 && !segLane[3].len()) continue;
+    if (bestOfGroup[g] >= 0 || !(decisionFlags[g][0] || decisionFlags[g][1])) continue;
+    const int m = std::max({total[F], total[F + 1], total[F + 2]});
+    if (!decisionFlags[g][0] && decisionFlags[g][1] && m == 0) continue;
+    for (int L = F; L <= F + 2; ++L) {
+      if (total[L] < m) {
+        total[L] = 0;
+        laneValid[L] = 0;
+      }
+    }
+    int pick = total[F] ? F : total[F + 1] ? F + 1 : F + 2;
+    if (laneValid[pick] && segLane[pick].len() + (pick == F ? 1 : 0)) bestOfGroup[g] = int16_t(pick);
+  }
+  for (int L = 0; L < kLanes; ++L) {
+    if (!laneValid[L]) total[L] = 0;
+  }
+  for (int g = 0; g < 2; ++g) {
+    if (bestOfGroup[g] < 0 && (g == 0 || segLane[3].len())) TiesAndChoice(g);
+  }
+  int group = 0;
+  if (pContext->convMode != 1 && bestOfGroup[1] >= 0) {
+    const int r = nCompareGroups();
+    group = r % 10;
+    if (r < 10) CrossGroupCheck(&group);
+  }
+  if (bestOfGroup[group] < 0) group = 0;
+  chosenLaneA = bestOfGroup[group] >= 0 ? bestOfGroup[group] : 0;
+  chosenLaneB = secondOfGroup[group];
+  if (chosenLaneB >= 0 &&
+      ((chosenLaneA != 0 && !bHasNext(chosenLaneA)) ||
+       (fForceSecond && (chosenLaneA == 2 || chosenLaneB == 2)) || chosenLaneA / 3 != chosenLaneB / 3)) {
+    chosenLaneB = -1;
+  }
+  laneA = 0;
+  laneB = 1;
+  laneC = 2;
+}
+
+}  // namespace ovra::core

@@ -1,0 +1,133 @@
+// Conversions through the engine objects and the dictionary engine library (bound by ordinal,
+// as the module binds it), with a system dictionary built through the library's utility
+// commands from the system dictionary's word list, cut down to the words these readings can
+// reach (the analysis looks up stretches of its reading only, so the result is that of the
+// whole dictionary).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dictionary/dic_engine_api.h"
+#include "ime/core/conv_driver.h"
+#include "ime/core/dic_library_link.h"
+#include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
+#include "ime/core/tests/test_text.h"
+#include "platform/file.h"
+#include "platform/system.h"
+#include "platform/utf.h"
+#include "tools/mkdic/sys_dic_builder.h"
+
+namespace ovra::core {
+namespace {
+
+using testing::U8;
+using testing::Yomi;
+
+class AcceptanceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    lib_ = new dic::CDicEngineLibrary();
+    ASSERT_TRUE(lib_->bLoad()) << "OVRA13DE cannot be loaded by ordinal";
+    folder_ = platform::JoinPath(platform::TempFolder(),
+                                 platform::Utf8ToUtf16("ovra_conv_accept_" +
+                                                       std::to_string(platform::CurrentProcessId())));
+    platform::CreateDirectories(folder_);
+    std::string words;
+    ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(platform::Utf8ToUtf16(OVRA_CONV_ACCEPT_WORDS), &words)))
+        << OVRA_CONV_ACCEPT_WORDS;
+    mkdic::CSysDicBuilder builder(*lib_);
+    mkdic::BuildStats stats;
+    std::string error;
+    ASSERT_TRUE(builder.bBuild(words, SysDic(), mkdic::BuildOptions{}, &stats, &error)) << error;
+    ASSERT_GT(stats.added, 1000u);
+    ASSERT_TRUE(builder.bCreateUserDic(UserDic(), &error)) << error;
+  }
+  static void TearDownTestSuite() {
+    platform::DeleteFile(SysDic());
+    platform::DeleteFile(UserDic());
+    platform::RemoveDirectory(folder_);
+    // The library stays loaded for the process: the engine keeps process-wide state that a
+    // library unloaded before exit would leave behind.
+  }
+  static std::u16string SysDic() { return platform::JoinPath(folder_, u"ACCEPTS.DIC"); }
+  static std::u16string UserDic() { return platform::JoinPath(folder_, u"ACCEPTU.DIC"); }
+
+  void SetUp() override {
+    link_ = std::make_unique<CDicLibraryLink>(*lib_);
+    int error = 0;
+    ASSERT_TRUE(link_->bOpen(SysDic(), UserDic(), &error)) << "engine error " << error;
+    ctx_ = std::make_unique<CHenkanContext>(&owner_);
+    ctx_->SetDefaultOptions();
+    engine_ = std::make_unique<CHenkanEngine>(ctx_.get(), &owner_, link_.get(), nullptr);
+    engine_->ResetState();
+  }
+
+  std::string Convert(const std::string& reading, bool boundaries, ConvertStats* stats = nullptr) {
+    const std::string y = Yomi(reading);
+    ctx_->ClearComposition();
+    ctx_->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats s = ConvertAll(*ctx_, *engine_);
+    if (stats) *stats = s;
+    EXPECT_EQ(owner_.TakePendingError(), -1) << reading;
+    return U8(LiveText(*ctx_, boundaries));
+  }
+
+  static dic::CDicEngineLibrary* lib_;
+  static std::u16string folder_;
+  CHenkanOwnerBase owner_;
+  std::unique_ptr<CDicLibraryLink> link_;
+  std::unique_ptr<CHenkanContext> ctx_;
+  std::unique_ptr<CHenkanEngine> engine_;
+};
+
+dic::CDicEngineLibrary* AcceptanceTest::lib_ = nullptr;
+std::u16string AcceptanceTest::folder_;
+
+TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ｶﾞｯｺｳﾆｲｸ", "学校に|行く"},
+      {"ｷｮｳﾊｲｲﾃﾝｷﾃﾞｽ", "今日は|いい|天気です"},
+      {"ﾃｶﾞﾐｦｶｷﾏｼﾀ", "手紙を|書きました"},
+      {"ﾀﾍﾞﾅｶｯﾀ", "食べなかった"},
+      {"ｳﾂｸｼｶｯﾀ", "美しかった"},
+      {"ﾜﾀｼﾊｶﾞｸｾｲﾃﾞｽ", "私は|学生です"},
+      {"ﾆﾎﾝｺﾞｦﾍﾞﾝｷｮｳｼﾃｲﾏｽ", "日本語を|勉強しています"},
+      {"ｾﾝｾｲﾆｼﾂﾓﾝｼﾏｼﾀ", "先生に|質問しました"},
+      {"ｹｯｺﾝｼｷﾆｼｮｳﾀｲｻﾚﾀ", "結婚式に|招待された"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Convert(row.reading, true), row.text) << row.reading;
+}
+
+TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
+  EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "325円");
+  ctx_->numNotationKana = 3;  // kanji numerals with place units
+  EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
+}
+
+TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
+  std::string repeated;
+  for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
+  ConvertStats s;
+  const std::string text = Convert(repeated, false, &s);
+  EXPECT_EQ(ctx_->nYomiLen, kMaxYomi);
+  EXPECT_LE(ctx_->nHyokiLen, kMaxHyokiBytes);
+  EXPECT_LE(ctx_->nBunsetsu, kMaxBunsetsu);
+  EXPECT_EQ(text.rfind("学校に行く", 0), 0u) << text;
+
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "ﾆ";  // more one-byte clauses than the composition takes
+  Convert(many, true, &s);
+  EXPECT_LE(ctx_->nBunsetsu, kMaxBunsetsu);
+  EXPECT_LE(ctx_->nHyokiLen, kMaxHyokiBytes);
+  EXPECT_LE(s.steps, kMaxStepIterations);
+}
+
+}  // namespace
+}  // namespace ovra::core
