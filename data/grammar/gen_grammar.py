@@ -99,7 +99,7 @@ import os
 import sys
 
 # ---------------------------------------------------------------------------------------------
-# Keys (exactly the ones the engine specification lists).
+# Keys: the fixed key lists of the two rule sets (their order and counts are part of the format).
 
 ENDING_KEYS_A = (
     "ｯ ｲ ｳ ｴ ｵ ｶ ｶｯ ｶﾛ ｶﾞ ｷ ｷﾞ ｸ ｸﾙ ｸﾚ ｸﾞ ｹ ｹﾚ ｹﾞ ｺ ｺｲ ｺﾞ ｻ ｼ ｼﾛ ｼﾞ ｼﾞﾛ ｽ ｽﾙ ｽﾚ ｽﾞ ｽﾞﾙ "
