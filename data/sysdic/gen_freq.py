@@ -24,7 +24,8 @@ documentation nor MeCab.  To make it again (the output depends only on the packa
   * Katakana runs of the text ("カタカナ語" in the part-of-speech column, or "カタカナ語,サ変"
     when the run is mostly followed by a form of suru): loan words and their compounds as
     people write them (シャットダウン, タイムゾーン), whether IPADIC knows them or not.  A run is
-    kept when seen at least KATAKANA_MIN_COUNT times in at least two packages.
+    kept when seen at least KATAKANA_MIN_COUNT times in at least KATAKANA_MIN_PACKAGES
+    packages.
   * Readings ("*" as the written form, "読み,越" or "読み,内" as the part of speech): how often
     a reading that some IPADIC word has in one of its forms starts where a word of the text
     starts (as MeCab reads the text), and runs on past that word's stem (越: の+ない for
@@ -58,8 +59,8 @@ COUNTED = ["manpages-ja", "manpages-ja-dev", "debian-policy-ja", "gimp-help-ja",
 HELD_OUT = ["debian-reference-ja", "debian-faq-ja"]
 
 MIN_COUNT = 1
-KATAKANA_MIN_COUNT = 3
-KATAKANA_MIN_PACKAGES = 2
+KATAKANA_MIN_COUNT = 2
+KATAKANA_MIN_PACKAGES = 1
 READING_MIN_COUNT = 3
 READING_MAX_KANA = 10
 IPADIC = "/usr/share/mecab/dic/ipadic"
@@ -263,7 +264,11 @@ def mecab(sentences):
         with open(src, "wb") as f:
             for s in sentences:
                 f.write(to_euc(s.replace("\n", " ")) + b"\n")
-        subprocess.run(["mecab", "-o", dst, src], check=True)
+        try:
+            subprocess.run(["mecab", "-o", dst, src], check=True)
+        except (OSError, subprocess.CalledProcessError) as e:
+            raise SystemExit("gen_freq: MeCab failed (apt-get install mecab mecab-ipadic): %s"
+                             % e)
         with open(dst, "rb") as f:
             tokens = []
             for raw in f:

@@ -546,21 +546,25 @@ class Counts:
     @staticmethod
     def read(path):
         c = Counts()
-        with open(path, encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                if line.startswith("#") or not line.strip():
-                    continue
-                cols = line.rstrip("\n").split("\t")
-                if len(cols) != 4 or not cols[0].isdigit():
-                    raise SystemExit("gen_wordlist: %s:%d: expected count, reading, written "
-                                     "form and part of speech" % (path, number))
-                count, reading, written, pos = int(cols[0]), cols[1], cols[2], cols[3]
-                if pos.startswith("読み"):
-                    c.reading_hits[(reading, pos == "読み,越")] = count
-                elif pos.startswith("カタカナ語"):
-                    c.katakana.append((written, count, pos.endswith(",サ変")))
-                else:
-                    c.words[(reading, written, pos)] = count
+        try:
+            with open(path, "rb") as f:
+                text = f.read().decode("utf-8")
+        except (OSError, UnicodeDecodeError) as e:
+            raise SystemExit("gen_wordlist: cannot read the word counts %s: %s" % (path, e))
+        for number, line in enumerate(text.split("\n"), 1):
+            if line.startswith("#") or not line.strip():
+                continue
+            cols = line.split("\t")
+            if len(cols) != 4 or not cols[0].isascii() or not cols[0].isdigit():
+                raise SystemExit("gen_wordlist: %s:%d: expected count, reading, written form "
+                                 "and part of speech" % (path, number))
+            count, reading, written, pos = int(cols[0]), cols[1], cols[2], cols[3]
+            if pos.startswith("読み"):
+                c.reading_hits[(reading, pos == "読み,越")] = count
+            elif pos.startswith("カタカナ語"):
+                c.katakana.append((written, count, pos.endswith(",サ変")))
+            else:
+                c.words[(reading, written, pos)] = count
         return c
 
 

@@ -271,13 +271,28 @@ class CountsTest(unittest.TestCase):
         self.assertFalse(any(w[2].startswith("ヴァーチャル") for w in parse(text)))
 
     def test_a_damaged_count_file_is_a_clear_error(self):
-        for bad in ("12\tカ\t下", "x\tカ\t下\t名詞,一般,*,*,*", "12\tカ\t下\t名詞\textra"):
+        for bad in ("12\tカ\t下", "x\tカ\t下\t名詞,一般,*,*,*", "12\tカ\t下\t名詞\textra",
+                    "１２\tカ\t下\t名詞,一般,*,*,*"):
             with self.subTest(line=bad):
                 proc = run_generator([row("下", 3000, "名詞", "一般", reading="カ")], [bad],
                                      check=False)
                 self.assertNotEqual(proc.returncode, 0)
                 self.assertIn("freq.tsv:2", proc.stderr)
                 self.assertNotIn("Traceback", proc.stderr)
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "Test.csv"), "wb") as f:
+                f.write((row("下", 3000, "名詞", "一般", reading="カ") + "\n").encode("euc_jp"))
+            broken = os.path.join(d, "broken.tsv")
+            with open(broken, "wb") as f:
+                f.write(b"12\t\xff\xfe\n")
+            for counts in (broken, os.path.join(d, "missing.tsv")):
+                with self.subTest(counts=os.path.basename(counts)):
+                    out = os.path.join(d, "words.tsv")
+                    proc = subprocess.run([sys.executable, GEN, d, out, "--freq", counts],
+                                          capture_output=True, text=True)
+                    self.assertNotEqual(proc.returncode, 0)
+                    self.assertIn("cannot read the word counts", proc.stderr)
+                    self.assertFalse(os.path.exists(out))
 
     def test_output_with_counts_is_deterministic(self):
         freq = ["3\tホン\t本\t名詞,一般,*,*,*", "5\tカク\t書く\t動詞,自立,*,*,五段・カ行イ音便"]
