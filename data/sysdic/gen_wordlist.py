@@ -2,6 +2,7 @@
 """Turns Debian's mecab-ipadic into the word list of the system dictionary.
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
+                       [--common WORDS.tsv --kanji KANJI.tsv | --no-common]
 
 Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
 
@@ -26,6 +27,13 @@ Japanese documentation in Debian) say which words people write; these rules move
   katakana-only spelling  + KATAKANA_COST_OFFSET, and after the first spelling with kanji,
                           when the reading has one (ホン after 本); katakana is one key away;
                           a counted katakana word keeps its place
+  common words            - COMMON_BONUS: the general vocabulary (WORDS.tsv, default
+                          common_words.tsv: the words EDICT marks as common, made by
+                          gen_common.py) comes ahead of uncommon homophones (公園 before 後援);
+                          the documentation counts still order counted words among themselves
+  rare kanji              + RARE_KANJI_COST_OFFSET: a word neither counted nor common, written
+                          with a kanji outside the common-use list (KANJI.tsv, default
+                          kanji_ranks.tsv) follows the others (三叉)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
 
@@ -33,8 +41,12 @@ The engine takes the longest word it finds, so a rare word whose reading runs ov
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
 out: one never counted whose reading the counts show starting, again and again, where counted
 words start (see MISLEAD_HITS), unless a counted word of the same reading and class stands in
-for it (a name that shares its reading with a common word stays, as a later candidate).  Single
-kanji always stay.
+for it (a name that shares its reading with a common word stays, as a later candidate).  A common
+word needs COMMON_MISLEAD_FACTOR times the evidence: the documentation rarely writes everyday
+words (田舎 lost to い+なかった).  A name or noun never counted and not common whose reading is a
+common noun with a particle after or before it (河野 as 川+の, 任海 as と+海) is left out as well:
+it would take the place of the two, and the documentation counts cannot see everyday text.
+Single kanji always stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both.  Katakana words of the
 counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as nouns taking suru when
@@ -74,7 +86,10 @@ PROPER_NOUN_COST_OFFSET = 3000
 KATAKANA_COST_OFFSET = 3000
 PROPER_NOUNS = range(2, 9)
 FREQ_WEIGHT = 2000
-DEFAULT_FREQ = os.path.join(os.path.dirname(os.path.abspath(__file__)), "word_freq.tsv")
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
+DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
+DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
 # counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
@@ -85,6 +100,14 @@ MISLEAD_HITS = 3
 MISLEAD_PAST_REF = 6000
 MISLEAD_INNER_REF = 8000
 MISLEAD_COST_STEP = 500
+# General vocabulary (common_words.tsv, kanji_ranks.tsv from gen_common.py): a common word moves
+# ahead by COMMON_BONUS and needs COMMON_MISLEAD_FACTOR times the evidence to be left out as
+# misleading; a word never counted, not common and written with a kanji outside the common-use
+# list (grade 1-COMMON_USE_GRADE) moves behind by RARE_KANJI_COST_OFFSET.
+COMMON_BONUS = 4000
+COMMON_MISLEAD_FACTOR = 4
+RARE_KANJI_COST_OFFSET = 3000
+COMMON_USE_GRADE = 8
 
 # Everyday words the documentation text the counts come from does not use, where IPADIC's
 # costs choose a rarer word of their reading: (reading in katakana, written form, part of
@@ -252,8 +275,10 @@ def is_single_kanji(text):
 
 
 class Builder:
-    def __init__(self, freq=None):
+    def __init__(self, freq=None, general=None):
         self.words = {}  # (reading, written) -> {hinshi: [cost, count]}
+        self.common_words = general.words if general else set()
+        self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
         self.rows = 0
@@ -262,7 +287,7 @@ class Builder:
     def skip(self, reason):
         self.skipped[reason] = self.skipped.get(reason, 0) + 1
 
-    def add(self, reading_kata, written, hinshi, cost, count=0):
+    def add(self, reading_kata, written, hinshi, cost, count=0, common=False):
         reading = to_reading(reading_kata)
         if reading is None:
             self.skip("reading not kana")
@@ -272,6 +297,8 @@ class Builder:
             self.skip(problem)
             return
         costs = self.words.setdefault((reading, written), {})
+        if common:
+            self.common.add((reading, written))
         if hinshi not in costs:
             costs[hinshi] = [cost, count]
         else:
@@ -302,21 +329,23 @@ class Builder:
         # counted words are keyed as gen_freq.py writes them: base form, its reading, the part
         # of speech with the conjugation type
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
+        # so are the general vocabulary's common words
+        common = (reading, surface) in self.common_words
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
                 self.skip("not a dictionary word")
                 return
-            self.add(reading, surface, h, cost, count)
+            self.add(reading, surface, h, cost, count, common)
             if is_single_kanji(surface):
                 # the single-kanji entry only backs the noun up: it takes no count
                 self.add(reading, surface, 41, cost + SINGLE_KANJI_COST_OFFSET)
             return
         if p1 == "接頭詞":
-            self.add(reading, surface, 20 if p2 == "数接続" else 19, cost, count)
+            self.add(reading, surface, 20 if p2 == "数接続" else 19, cost, count, common)
             return
         if p1 in SIMPLE:
-            self.add(reading, surface, SIMPLE[p1], cost, count)
+            self.add(reading, surface, SIMPLE[p1], cost, count, common)
             return
         if p1 == "動詞":
             if p2 != "自立":
@@ -324,7 +353,7 @@ class Builder:
                 return
             if cform != "基本形":
                 return  # the other forms come from the grammar; not counted
-            self.verb(surface, reading, ctype, cost, count)
+            self.verb(surface, reading, ctype, cost, count, common)
             return
         if p1 == "形容詞":
             if p2 != "自立":
@@ -339,44 +368,44 @@ class Builder:
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 37, cost, count)
+            self.add(st[1], st[0], 37, cost, count, common)
             return
         self.skip("covered by the grammar" if p1 in ("助詞", "助動詞") else "not a dictionary word")
 
-    def verb(self, surface, reading, ctype, cost, count):
+    def verb(self, surface, reading, ctype, cost, count, common):
         if ctype in FIVE_ROW:
             hinshi, kana = FIVE_ROW[ctype]
             st = self.stem(surface, reading, kana, 1)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], hinshi, cost, count)
+            self.add(st[1], st[0], hinshi, cost, count, common)
             extra = EXTRA_STEM.get(ctype)
             if extra:
                 hira = chr(ord(extra) - 0x60)
                 written = st[0] + (extra if st[0] and "ァ" <= st[0][-1] <= "ヶ" else hira)
-                self.add(st[1] + extra, written, 33, cost, count)
+                self.add(st[1] + extra, written, 33, cost, count, common)
             return
         if ctype in ONE_ROW:
             st = self.stem(surface, reading, "ル", 1)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 33, cost, count)
+            self.add(st[1], st[0], 33, cost, count, common)
             return
         if ctype == "サ変・−スル":
             st = self.stem(surface, reading, "スル", 2)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 35, cost, count)
+            self.add(st[1], st[0], 35, cost, count, common)
             return
         if ctype == "サ変・−ズル":
             st = self.stem(surface, reading, "ズル", 2)
             if st is None:
                 self.skip("irregular base form")
                 return
-            self.add(st[1], st[0], 36, cost, count)
+            self.add(st[1], st[0], 36, cost, count, common)
             return
         if ctype in ("カ変・来ル", "カ変・クル"):
             # heads ending in ku, ko, ki; the ending key starts at their last kana
@@ -386,17 +415,18 @@ class Builder:
             head_reading = reading[:-2]
             if surface.endswith("くる"):
                 for k in ("ク", "コ", "キ"):
-                    self.add(head_reading + k, surface[:-2] + chr(ord(k) - 0x60), 34, cost, count)
+                    self.add(head_reading + k, surface[:-2] + chr(ord(k) - 0x60), 34, cost, count,
+                             common)
             else:
                 for k in ("ク", "コ", "キ"):
-                    self.add(head_reading + k, surface[:-1], 34, cost, count)
+                    self.add(head_reading + k, surface[:-1], 34, cost, count, common)
             return
         if ctype == "サ変・スル":
             if surface != "する":
                 self.skip("irregular base form")
                 return
             for k in ("ス", "シ", "サ", "セ"):
-                self.add(k, chr(ord(k) - 0x60), 34, cost, count)
+                self.add(k, chr(ord(k) - 0x60), 34, cost, count, common)
             return
         self.skip("classical conjugation")
 
@@ -479,44 +509,126 @@ def form_hits(reading, hinshi, hits, past):
     return hits.get((kana, past), 0)
 
 
-def misleading(reading, hinshi, cost, hits):
+def misleading(reading, hinshi, cost, hits, factor=1):
     """Whether the counted text says the word would take the place of the words people write
-    (the rule at MISLEAD_HITS)."""
+    (the rule at MISLEAD_HITS); factor raises the evidence needed."""
     for past, ref in ((True, MISLEAD_PAST_REF), (False, MISLEAD_INNER_REF)):
-        limit = MISLEAD_HITS * 2 ** max(0.0, (ref - cost) / MISLEAD_COST_STEP)
+        limit = factor * MISLEAD_HITS * 2 ** max(0.0, (ref - cost) / MISLEAD_COST_STEP)
         if form_hits(reading, hinshi, hits, past) >= limit:
             return True
     return False
 
 
-def ranked(words, notes=None, hits=None):
+class General:
+    """General-domain commonness (gen_common.py's tables): the common words of EDICT and the
+    newspaper rank and grade of each kanji."""
+
+    def __init__(self):
+        self.words = set()  # (reading in katakana, written form)
+        self.kanji = {}  # kanji -> (rank, grade)
+
+    @staticmethod
+    def read(words_path, kanji_path):
+        g = General()
+        for path, what in ((words_path, "common words"), (kanji_path, "kanji ranks")):
+            try:
+                with open(path, "rb") as f:
+                    text = f.read().decode("utf-8")
+            except (OSError, UnicodeDecodeError) as e:
+                raise SystemExit("gen_wordlist: cannot read the %s %s: %s" % (what, path, e))
+            for number, line in enumerate(text.split("\n"), 1):
+                if line.startswith("#") or not line.strip():
+                    continue
+                cols = line.split("\t")
+                if what == "common words":
+                    if len(cols) != 2 or not cols[0] or not cols[1]:
+                        raise SystemExit("gen_wordlist: %s:%d: expected reading and written "
+                                         "form" % (path, number))
+                    g.words.add((cols[0], cols[1]))
+                else:
+                    if (len(cols) != 3 or len(cols[0]) != 1 or not cols[1].isascii()
+                            or not cols[1].isdigit() or not cols[2].isascii()
+                            or not cols[2].isdigit()):
+                        raise SystemExit("gen_wordlist: %s:%d: expected kanji, rank and grade"
+                                         % (path, number))
+                    g.kanji[cols[0]] = (int(cols[1]), int(cols[2]))
+        return g
+
+    def has_rare_kanji(self, written):
+        """Whether a kanji of the written form is outside the common-use list."""
+        for ch in written:
+            if 0x3400 <= ord(ch) <= 0x9FFF or 0xF900 <= ord(ch) <= 0xFAFF:
+                if not 1 <= self.kanji.get(ch, (0, 0))[1] <= COMMON_USE_GRADE:
+                    return True
+        return False
+
+
+PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
+PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+
+
+def particle_split(reading, common_readings):
+    """Whether the reading reads as a common word with a particle after it (かわの, 川の) or
+    before it (とうみ, と海)."""
+    for p in PARTICLE_AFTER:
+        if len(reading) > len(p) and reading.endswith(p) and reading[:-len(p)] in common_readings:
+            return True
+    for p in PARTICLE_BEFORE:
+        rest = reading[len(p):]
+        if reading.startswith(p) and rest in common_readings and rest[0] not in (0xDE, 0xDF):
+            return True
+    return False
+
+
+def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
-    count) tuples; gives (reading, cost, written, hinshi) tuples."""
+    count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
+    written) of the general vocabulary's common words, general the kanji table."""
     by_reading = {}
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
     preferred = {}
     for rank, (reading_kata, written, hinshi) in enumerate(PREFERRED):
         preferred[(to_reading(reading_kata), written, hinshi)] = rank
+
+    def note(kind):
+        if notes is not None:
+            notes[kind] = notes.get(kind, 0) + 1
+
+    # readings of the general vocabulary's common words, for the particle-split rule
+    common_readings = {w[0] for w in words
+                       if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
+        split = particle_split(reading, common_readings)
         moved = []
         for reading_, cost, written, h, count in group:
+            is_common = (reading, written) in common
             # a single kanji only backs up its noun and compounds, the everyday words of
             # PREFERRED stay, and a counted word of the same reading and class keeps the others
             # as its later candidates
             chosen = (reading, written, h) in preferred or (reading, written, 0) in preferred
+            factor = COMMON_MISLEAD_FACTOR if is_common else 1
             if (count == 0 and h != 41 and hits and not chosen
-                    and stand_in_class(h) not in counted and misleading(reading, h, cost, hits)):
-                if notes is not None:
-                    kind = "misleading %s left out" % word_kind(h)
-                    notes[kind] = notes.get(kind, 0) + 1
+                    and stand_in_class(h) not in counted
+                    and misleading(reading, h, cost, hits, factor)):
+                note("misleading %s left out" % word_kind(h))
+                continue
+            # a name or noun never counted nor common, whose reading is a common word with a
+            # particle (かわの, 河野), would take the place of the two
+            if (split and count == 0 and not is_common and not chosen
+                    and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
+                note("particle-split %s left out" % word_kind(h))
                 continue
             if h in PROPER_NOUNS:
                 cost += PROPER_NOUN_COST_OFFSET
             if count:
                 cost -= int(FREQ_WEIGHT * math.log2(1 + count))
+            if is_common:
+                cost -= COMMON_BONUS
+            elif not count and general and general.has_rare_kanji(written):
+                cost += RARE_KANJI_COST_OFFSET
             moved.append([reading_, cost, written, h, count])
         if not moved:
             continue
@@ -609,13 +721,19 @@ def main():
     ap.add_argument("output")
     ap.add_argument("--freq", default=DEFAULT_FREQ, help="word counts (gen_freq.py)")
     ap.add_argument("--no-freq", action="store_true", help="order by IPADIC's costs alone")
+    ap.add_argument("--common", default=DEFAULT_COMMON, help="common words (gen_common.py)")
+    ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
+    ap.add_argument("--no-common", action="store_true",
+                    help="without the general vocabulary's commonness")
     args = ap.parse_args()
     counts = None if args.no_freq else Counts.read(args.freq)
-    b = Builder(counts)
+    general = None if args.no_common else General.read(args.common, args.kanji)
+    b = Builder(counts, general)
     read_ipadic(args.ipadic, b)
     if counts:
         add_katakana(b, counts)
-    words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None)
+    words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
+                   general)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -46,34 +46,30 @@ void PutHigh3(uint8_t* p, uint32_t v) {
   p[2] = static_cast<uint8_t>(v >> 8);
 }
 
+// The first units in which two zero-terminated strings differ; false when they are equal.
+template <typename C>
+bool FirstDifference(const C* a, const C* b, int* x, int* y) {
+  for (uint32_t i = 0;; ++i) {
+    if (a[i] != b[i]) {
+      *x = a[i];
+      *y = b[i];
+      return true;
+    }
+    if (a[i] == 0) return false;
+  }
+}
+
 }  // namespace
 
 bool bOrderPair(DICWORDKEY* key1, DICWORDKEY* key2, uint8_t data1[3], uint8_t data2[3]) {
   int x = 0, y = 0;
-  bool differ = false;
   const uint8_t* a = key1->pYomi ? key1->pYomi : reinterpret_cast<const uint8_t*>("");
   const uint8_t* b = key2->pYomi ? key2->pYomi : reinterpret_cast<const uint8_t*>("");
-  for (uint32_t i = 0;; ++i) {
-    if (a[i] != b[i]) {
-      x = a[i];
-      y = b[i];
-      differ = true;
-      break;
-    }
-    if (a[i] == 0) break;
-  }
+  bool differ = FirstDifference(a, b, &x, &y);
   if (!differ) {
     const char16_t* p = key1->pHyoki ? key1->pHyoki : u"";
     const char16_t* q = key2->pHyoki ? key2->pHyoki : u"";
-    for (uint32_t i = 0;; ++i) {
-      if (p[i] != q[i]) {
-        x = p[i];
-        y = q[i];
-        differ = true;
-        break;
-      }
-      if (p[i] == 0) break;
-    }
+    differ = FirstDifference(p, q, &x, &y);
   }
   if (!differ) {
     x = KeyValue(*key1);
@@ -347,6 +343,19 @@ uint32_t nRepackOldExamples(uint8_t* out, uint32_t* outLen, const uint8_t* in, u
     return true;
   };
   uint8_t tmp[2 + 32 + 1 + 64 + 6 + 6];
+  // Copies the count items of a group behind its count byte, dropping those that do not fit;
+  // false when the group ends before its count.
+  auto copyGroup = [&](bool pairGroup, uint8_t count, uint32_t* written) {
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t t;
+      if (!readItem(pairGroup, tmp, &t)) return false;
+      if (o + t > kRepackMax) continue;  // does not fit: dropped
+      std::memcpy(out + o, tmp, t);
+      o += t;
+      ++*written;
+    }
+    return true;
+  };
   if (flags & 0x80) {
     uint8_t count;
     if (!rd.bByte(&count)) {
@@ -358,17 +367,7 @@ uint32_t nRepackOldExamples(uint8_t* out, uint32_t* outLen, const uint8_t* in, u
     const uint32_t countAt = o;
     out[o++] = 0;
     uint32_t written = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t t;
-      if (!readItem(false, tmp, &t)) {
-        endedEarly = true;
-        break;
-      }
-      if (o + t > kRepackMax) continue;  // does not fit: dropped
-      std::memcpy(out + o, tmp, t);
-      o += t;
-      ++written;
-    }
+    endedEarly = !copyGroup(false, count, &written);
     out[countAt] = static_cast<uint8_t>(written);
     if (endedEarly) {
       out[0] = 0x80;
@@ -386,14 +385,7 @@ uint32_t nRepackOldExamples(uint8_t* out, uint32_t* outLen, const uint8_t* in, u
     const uint32_t countAt = o;
     out[o++] = 0;
     uint32_t written = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t t;
-      if (!readItem(true, tmp, &t)) break;
-      if (o + t > kRepackMax) continue;
-      std::memcpy(out + o, tmp, t);
-      o += t;
-      ++written;
-    }
+    copyGroup(true, count, &written);
     if (written == 0) {
       --o;  // the group has no items: its count byte and flag go
       out[0] &= static_cast<uint8_t>(~0x40);

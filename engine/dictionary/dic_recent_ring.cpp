@@ -34,15 +34,7 @@ bool CDicRecentRing::bReset() {
 }
 
 bool CDicRecentRing::bLoad(CDicFile* file, uint32_t offset, uint32_t /*size*/) {
-  if (!CDicSegment::bAlloc(kLearnSegBytes)) return false;
-  if (!file->bReadAt(offset, data_.get(), kLearnSegBytes)) return false;
-  if (data_[0] != kLearnSegMark) {
-    std::memset(data_.get(), 0, kLearnSegBytes);
-    data_[0] = kLearnSegMark;
-    dirty_ = true;
-  } else {
-    dirty_ = false;
-  }
+  if (!bLoadMarked(file, offset, kLearnSegBytes, kLearnSegMark)) return false;
   pos_ = data_[1];
   if (pos_ >= kRingRecords) pos_ = 0;
   return true;

@@ -19,6 +19,19 @@ bool CDicSegment::bLoad(CDicFile* file, uint32_t offset, uint32_t size) {
   return file->bReadAt(offset, data_.get(), size);
 }
 
+bool CDicSegment::bLoadMarked(CDicFile* file, uint32_t offset, uint32_t size, uint8_t mark) {
+  if (!CDicSegment::bAlloc(size)) return false;
+  if (!file->bReadAt(offset, data_.get(), size)) return false;
+  if (data_[0] != mark) {
+    std::memset(data_.get(), 0, size);
+    data_[0] = mark;
+    dirty_ = true;
+  } else {
+    dirty_ = false;
+  }
+  return true;
+}
+
 bool CDicSegment::bSave(CDicFile* file, uint32_t offset, uint32_t size) {
   if (size == 0) {
     dirty_ = false;

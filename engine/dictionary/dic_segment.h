@@ -37,6 +37,11 @@ class CDicSegment {
   const uint8_t* Data() const { return data_.get(); }
 
  protected:
+  // Reads size bytes at offset into a buffer of exactly that size. A first byte other than mark
+  // (a damaged area, or one never written) gives a zero-filled area that begins with mark and
+  // is dirty, so that it is written out whole.
+  bool bLoadMarked(CDicFile* file, uint32_t offset, uint32_t size, uint8_t mark);
+
   std::unique_ptr<uint8_t[]> data_;
   uint32_t capacity_ = 0;
   bool dirty_ = false;

@@ -106,6 +106,9 @@ class CDicSet {
                   bool include_user);
   // Shown written form of a word of the prepared reading.
   bool bShown(const CDicWordRec& w, const DICSEARCHOPT* opt, char16_t out[65]) const;
+  // The next visible entry of the list from *pos on that shows as hyoki; null when none is
+  // left. *pos moves past the entry's group.
+  const CDicWordRec* pNextShownAs(const char16_t* hyoki, const DICSEARCHOPT* opt, uint32_t* pos);
 
   // ---- Registration ----
   bool bAddWord(const DICWORDKEY& key, const DICSETENV& env, const uint8_t* attr,
@@ -181,6 +184,12 @@ class CDicSet {
   bool bLocate(const DICWORDKEY& key, const DICSETENV& env, bool retry_mode3, uint32_t* pos,
                DICSEARCHOPT* used);
   bool bWriteCopy(CDicWordRec& copy, const uint8_t* yomi);
+  // Changes the word key locates: a user word in the user dictionary (in_user, given the
+  // options that found it), a system or auxiliary word in a copy (on_copy) that goes to the
+  // user dictionary.
+  template <typename InUser, typename OnCopy>
+  bool bChangeLocated(const DICWORDKEY& key, const DICSETENV& env, bool retry_mode3,
+                      InUser in_user, OnCopy on_copy);
   bool bCollectComments(const DICWORDKEY& old_key, const DICWORDKEY& new_key,
                         const DICSETENV& env, CDicCommentList* out, bool* any);
   bool bAttachComments(const DICWORDKEY& key, const DICSETENV& env, const CDicCommentList& list);

@@ -50,13 +50,15 @@ bool CDicSet::bWriteCopy(CDicWordRec& copy, const uint8_t* /*yomi*/) {
   return ok;
 }
 
-bool CDicSet::bSetComment(const DICWORDKEY& key, const DICCOMMENTREC& c, const DICSETENV& env) {
+template <typename InUser, typename OnCopy>
+bool CDicSet::bChangeLocated(const DICWORDKEY& key, const DICSETENV& env, bool retry_mode3,
+                             InUser in_user, OnCopy on_copy) {
   uint32_t pos = 0;
   DICSEARCHOPT used;
-  if (!bLocate(key, env, true, &pos, &used)) return false;
+  if (!bLocate(key, env, retry_mode3, &pos, &used)) return false;
   const uint16_t leader = cand_.nGet(pos);
   if (CandDicNo(leader) == kDicNoUser) {
-    const bool ok = pUser()->bSetComment(key, c, &used);
+    const bool ok = in_user(&used);
     cand_.Clear();
     return ok;
   }
@@ -66,11 +68,20 @@ bool CDicSet::bSetComment(const DICWORDKEY& key, const DICCOMMENTREC& c, const D
     SetDicError(DICERR_NOMEMORY);
     return false;
   }
-  // Keyed by the part of speech as the user dictionary keys the comments it adds itself, so a
-  // second equal comment is recognised as the same one (error 9) whichever path stored the first.
-  const uint8_t k = key.nHinshi > 0 ? static_cast<uint8_t>(key.nHinshi) : 0;
-  if (!copy.bAddComment(c, k)) return false;
+  if (!on_copy(copy)) return false;
   return bWriteCopy(copy, key.pYomi);
+}
+
+bool CDicSet::bSetComment(const DICWORDKEY& key, const DICCOMMENTREC& c, const DICSETENV& env) {
+  return bChangeLocated(
+      key, env, true, [&](const DICSEARCHOPT* used) { return pUser()->bSetComment(key, c, used); },
+      [&](CDicWordRec& copy) {
+        // Keyed by the part of speech as the user dictionary keys the comments it adds itself,
+        // so a second equal comment is recognised as the same one (error 9) whichever path
+        // stored the first.
+        const uint8_t k = key.nHinshi > 0 ? static_cast<uint8_t>(key.nHinshi) : 0;
+        return copy.bAddComment(c, k);
+      });
 }
 
 bool CDicSet::bDelComment(const DICWORDKEY& key, const DICCOMMENTREC& c, const DICSETENV& env) {
@@ -102,18 +113,8 @@ bool CDicSet::bGetComment(const DICWORDKEY& key, DICCOMMENTREC* c, int32_t cont,
                           const DICSETENV& env) {
   cand_.Clear();
   if (!bPrepareYomi(key.pYomi, env, false)) return false;
-  char16_t want[65] = {};
-  for (uint32_t i = 0; i < kMaxHyokiChars && key.pHyoki[i] != 0; ++i) want[i] = key.pHyoki[i];
-  for (uint32_t pos = 0; pos < cand_.nCount();) {
-    const uint16_t leader = cand_.nGet(pos);
-    const int32_t end = cand_.nGroupEnd(pos);
-    const uint32_t here = pos;
-    pos = end > 0 ? static_cast<uint32_t>(end) : cand_.nCount();
-    if ((leader & kCandHidden) != 0) continue;
-    const CDicWordRec* e = pTakeEntry(here);
-    char16_t shown[65] = {};
-    if (e == nullptr || !bShown(*e, env.opt, shown)) continue;
-    if (std::memcmp(shown, want, sizeof(want)) != 0) continue;
+  uint32_t pos = 0;
+  while (const CDicWordRec* e = pNextShownAs(key.pHyoki, env.opt, &pos)) {
     const int n = e->Attr().nCountHinshi(true);
     for (int h = 0; h < n; ++h) {
       if (e->Attr().nGetHinshi(h, true) != key.nHinshi) continue;
@@ -150,24 +151,13 @@ bool CDicSet::bAddExample(DICWORDKEY key1, DICWORDKEY key2, const uint8_t* data,
   if (data != nullptr) std::memcpy(d1, data, 3);
   if (extra != nullptr) std::memcpy(x, extra, 3);
   bOrderPair(&key1, &key2, d1, d2);
-  uint32_t pos = 0;
-  DICSEARCHOPT used;
-  if (!bLocate(key1, env, false, &pos, &used)) return false;
-  const uint16_t leader = cand_.nGet(pos);
   const bool update = (flags & 1) != 0;
-  if (CandDicNo(leader) == kDicNoUser) {
-    const bool ok = pUser()->bAddExample(key1, key2, d1, x, &used, update);
-    cand_.Clear();
-    return ok;
-  }
-  const CDicWordRec* w = pWordOf(leader);
-  CDicWordRec copy;
-  if (w == nullptr || !copy.bCopy(*w)) {
-    SetDicError(DICERR_NOMEMORY);
-    return false;
-  }
-  if (!copy.bAddExample(key1, key2, d1, x, update)) return false;
-  return bWriteCopy(copy, key1.pYomi);
+  return bChangeLocated(
+      key1, env, false,
+      [&](const DICSEARCHOPT* used) {
+        return pUser()->bAddExample(key1, key2, d1, x, used, update);
+      },
+      [&](CDicWordRec& copy) { return copy.bAddExample(key1, key2, d1, x, update); });
 }
 
 bool CDicSet::bDelExample(DICWORDKEY key1, DICWORDKEY key2, const uint8_t* data,
@@ -185,24 +175,13 @@ bool CDicSet::bDelExample(DICWORDKEY key1, DICWORDKEY key2, const uint8_t* data,
 bool CDicSet::bApplyExample(const DICWORDKEY& word, const DICITEMVIEW& area, bool both,
                             const DICSETENV& env) {
   if (!ovra::dic::bCheckYomi(word.pYomi) || !bCheckHyoki(word.pHyoki)) return false;
-  uint32_t pos = 0;
-  DICSEARCHOPT used;
-  if (!bLocate(word, env, false, &pos, &used)) return false;
-  const uint16_t leader = cand_.nGet(pos);
-  if (CandDicNo(leader) == kDicNoUser) {
-    const bool ok = pUser()->bSetExampleMarks(word, area, both, &used);
-    cand_.Clear();
-    return ok;
-  }
-  const CDicWordRec* w = pWordOf(leader);
-  CDicWordRec copy;
-  if (w == nullptr || !copy.bCopy(*w)) {
-    SetDicError(DICERR_NOMEMORY);
-    return false;
-  }
-  if (!copy.bSetExampleArea(area, kExampleGroup, false)) return false;
-  if (both && !copy.bSetExampleArea(area, kPairGroup, false)) return false;
-  return bWriteCopy(copy, word.pYomi);
+  return bChangeLocated(
+      word, env, false,
+      [&](const DICSEARCHOPT* used) { return pUser()->bSetExampleMarks(word, area, both, used); },
+      [&](CDicWordRec& copy) {
+        if (!copy.bSetExampleArea(area, kExampleGroup, false)) return false;
+        return !both || copy.bSetExampleArea(area, kPairGroup, false);
+      });
 }
 
 bool CDicSet::bAddPairRecord(DICWORDKEY key1, DICWORDKEY key2, const uint8_t* data) {

@@ -231,6 +231,24 @@ const CDicWordRec* CDicSet::pTakeEntry(uint32_t pos) {
   return &scratch_;
 }
 
+const CDicWordRec* CDicSet::pNextShownAs(const char16_t* hyoki, const DICSEARCHOPT* opt,
+                                         uint32_t* pos) {
+  char16_t want[65] = {};
+  for (uint32_t i = 0; i < kMaxHyokiChars && hyoki[i] != 0; ++i) want[i] = hyoki[i];
+  while (*pos < cand_.nCount()) {
+    const uint16_t leader = cand_.nGet(*pos);
+    const int32_t end = cand_.nGroupEnd(*pos);
+    const uint32_t here = *pos;
+    *pos = end > 0 ? static_cast<uint32_t>(end) : cand_.nCount();
+    if ((leader & kCandHidden) != 0) continue;
+    const CDicWordRec* e = pTakeEntry(here);
+    char16_t shown[65] = {};
+    if (e == nullptr || !bShown(*e, opt, shown)) continue;
+    if (std::memcmp(shown, want, sizeof(want)) == 0) return e;
+  }
+  return nullptr;
+}
+
 bool CDicSet::bFindCand(const DICWORDKEY& key, const DICSEARCHOPT* opt, uint32_t* pos, bool excl) {
   for (uint32_t p = *pos; p < cand_.nCount();) {
     const uint16_t leader = cand_.nGet(p);

@@ -193,18 +193,8 @@ bool CDicSet::bCollectComments(const DICWORDKEY& old_key, const DICWORDKEY& new_
                                const DICSETENV& env, CDicCommentList* out, bool* any) {
   *any = false;
   if (!bPrepareYomi(old_key.pYomi, env, true)) return false;
-  char16_t want[65] = {};
-  for (uint32_t i = 0; i < kMaxHyokiChars && old_key.pHyoki[i] != 0; ++i) want[i] = old_key.pHyoki[i];
-  for (uint32_t pos = 0; pos < cand_.nCount();) {
-    const uint16_t leader = cand_.nGet(pos);
-    const int32_t end = cand_.nGroupEnd(pos);
-    const uint32_t here = pos;
-    pos = end > 0 ? static_cast<uint32_t>(end) : cand_.nCount();
-    if ((leader & kCandHidden) != 0) continue;
-    const CDicWordRec* e = pTakeEntry(here);
-    char16_t shown[65] = {};
-    if (e == nullptr || !bShown(*e, env.opt, shown)) continue;
-    if (std::memcmp(shown, want, sizeof(want)) != 0) continue;
+  uint32_t pos = 0;
+  while (const CDicWordRec* e = pNextShownAs(old_key.pHyoki, env.opt, &pos)) {
     bool has_pos = false;
     for (int h = 0; h < e->Attr().nCountHinshi(true); ++h) {
       if (e->Attr().nGetHinshi(h, true) == old_key.nHinshi) has_pos = true;
@@ -326,19 +316,9 @@ bool CDicSet::bFindWord(const DICWORDKEY& key, uint8_t presence[41], int32_t* co
     *result = 5;
     return true;
   }
-  char16_t want[65] = {};
-  for (uint32_t i = 0; i < kMaxHyokiChars && key.pHyoki[i] != 0; ++i) want[i] = key.pHyoki[i];
   bool seen = false, kind_mismatch = false;
-  for (uint32_t pos = 0; pos < cand_.nCount();) {
-    const uint16_t leader = cand_.nGet(pos);
-    const int32_t end = cand_.nGroupEnd(pos);
-    const uint32_t here = pos;
-    pos = end > 0 ? static_cast<uint32_t>(end) : cand_.nCount();
-    if ((leader & kCandHidden) != 0) continue;
-    const CDicWordRec* e = pTakeEntry(here);
-    char16_t shown[65] = {};
-    if (e == nullptr || !bShown(*e, env.opt, shown)) continue;
-    if (std::memcmp(shown, want, sizeof(want)) != 0) continue;
+  uint32_t pos = 0;
+  while (const CDicWordRec* e = pNextShownAs(key.pHyoki, env.opt, &pos)) {
     seen = true;
     const bool kind_ok = (e->nGetKind() & key.nKind) != 0;
     const int n = e->Attr().nCountHinshi(true);

@@ -49,6 +49,23 @@ std::u16string WidePath(const char* path, size_t n) {
   return platform::cp932::ToUtf16(std::string_view(path, n));
 }
 
+// The paths of a set handle, checked for their length (DICERR_BADARG).
+bool CopySetPaths(const DICSETPATHS* paths, std::string out[kDicsPerSet]) {
+  if (paths == nullptr) {
+    SetDicError(DICERR_BADARG);
+    return false;
+  }
+  for (int i = 0; i < kDicsPerSet; ++i) {
+    const size_t m = BoundedLen(paths->pszPath[i], kMaxPathBytes);
+    if (m > static_cast<size_t>(kMaxPathBytes)) {
+      SetDicError(DICERR_BADARG);
+      return false;
+    }
+    if (m > 0) out[i].assign(paths->pszPath[i], m);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CDicInstance::bUtCommand(int32_t code, DICUTPARAM* p) {
@@ -207,20 +224,8 @@ bool CDicInstance::bUtOpen(DICUTPARAM* p) {
         SetDicError(DICERR_INUSE);
         return false;
       }
-      const DICSETPATHS* paths = h->pPaths;
-      if (paths == nullptr) {
-        SetDicError(DICERR_BADARG);
-        return false;
-      }
       std::string sp[kDicsPerSet];
-      for (int i = 0; i < kDicsPerSet; ++i) {
-        const size_t m = BoundedLen(paths->pszPath[i], kMaxPathBytes);
-        if (m > static_cast<size_t>(kMaxPathBytes)) {
-          SetDicError(DICERR_BADARG);
-          return false;
-        }
-        if (m > 0) sp[i].assign(paths->pszPath[i], m);
-      }
+      if (!CopySetPaths(h->pPaths, sp)) return false;
       set.reset(new (std::nothrow) CDicSet());
       if (set == nullptr) {
         SetDicError(DICERR_NOMEMORY);
@@ -327,20 +332,8 @@ bool CDicInstance::bUtCheck(DICUTPARAM* p) {
     return check_set(set);
   }
   if (h->pszPath == nullptr) {
-    const DICSETPATHS* paths = h->pPaths;
-    if (paths == nullptr) {
-      SetDicError(DICERR_BADARG);
-      return false;
-    }
     std::string sp[kDicsPerSet];
-    for (int i = 0; i < kDicsPerSet; ++i) {
-      const size_t m = BoundedLen(paths->pszPath[i], kMaxPathBytes);
-      if (m > static_cast<size_t>(kMaxPathBytes)) {
-        SetDicError(DICERR_BADARG);
-        return false;
-      }
-      if (m > 0) sp[i].assign(paths->pszPath[i], m);
-    }
+    if (!CopySetPaths(h->pPaths, sp)) return false;
     CDicSet temp;
     temp.bSetUserDic(sp[0]);
     if (!temp.bSetSysDic(sp[1])) return false;

@@ -34,16 +34,7 @@ bool CDicWordPairSeg::bReset() {
 }
 
 bool CDicWordPairSeg::bLoad(CDicFile* file, uint32_t offset, uint32_t /*size*/) {
-  if (!CDicSegment::bAlloc(kLearnSegBytes)) return false;
-  if (!file->bReadAt(offset, data_.get(), kLearnSegBytes)) return false;
-  if (data_[0] != kLearnSegMark) {
-    std::memset(data_.get(), 0, kLearnSegBytes);
-    data_[0] = kLearnSegMark;
-    dirty_ = true;
-  } else {
-    dirty_ = false;
-  }
-  return true;
+  return bLoadMarked(file, offset, kLearnSegBytes, kLearnSegMark);
 }
 
 int32_t CDicWordPairSeg::Find(const char16_t* p, const char16_t* q, bool* pFirst) const {

@@ -520,6 +520,25 @@ bool CSysDicFile::bWriteTables() {
   return true;
 }
 
+bool CSysDicFile::bCommitCopyFirst(uint32_t b, const CDicBlockTable::Snapshot& before,
+                                   const DicBlockRec& now) {
+  // The table on disk still points at the old bytes, which the new place covers: commit a
+  // table that points to a copy behind everything first.
+  CDicBlockTable::Snapshot placed;
+  if (!table_.bTakeSnapshot(&placed)) return false;
+  // Behind every block of both tables; bytes there are free (earlier copies included).
+  const uint32_t scratch = std::max<uint32_t>(before.recs[before.count].offset,
+                                              placed.recs[placed.count].offset);
+  table_.RestoreSnapshot(before);
+  if (!table_.bPlaceAtEnd(b, now.trie, now.rec, now.data, scratch)) return false;
+  if (!block_.bSave(this, table_.Rec(b)) || !bSaveTable()) {
+    FailWrite();
+    return false;
+  }
+  table_.RestoreSnapshot(placed);
+  return true;
+}
+
 bool CSysDicFile::bWriteBackStore(const uint8_t* reading) {
   const int32_t b = block_.nIndex();
   if (b < 0) {
@@ -545,22 +564,7 @@ bool CSysDicFile::bWriteBackStore(const uint8_t* reading) {
   if (!ext_.bSaveSeg(this, &ext_, kSegExtHeader)) return false;
 
   const bool overlap = old.Size() != 0 && now.offset < old.End() && old.offset < now.End();
-  if (overlap) {
-    // The table on disk still points at the old bytes, which the new place covers: commit a
-    // table that points to a copy behind everything first.
-    CDicBlockTable::Snapshot placed;
-    if (!table_.bTakeSnapshot(&placed)) return false;
-    // Behind every block of both tables; bytes there are free (earlier copies included).
-    const uint32_t scratch = std::max<uint32_t>(before.recs[before.count].offset,
-                                                placed.recs[placed.count].offset);
-    table_.RestoreSnapshot(before);
-    if (!table_.bPlaceAtEnd(static_cast<uint32_t>(b), now.trie, now.rec, now.data, scratch)) {
-      return false;
-    }
-    if (!block_.bSave(this, table_.Rec(static_cast<uint32_t>(b)))) return false;
-    if (!bSaveTable()) return false;
-    table_.RestoreSnapshot(placed);
-  }
+  if (overlap && !bCommitCopyFirst(static_cast<uint32_t>(b), before, now)) return false;
   if (!block_.bSave(this, now)) return false;
   if (!bSaveTable()) return false;  // commit point
   if (group_.nLength() == 1 && !ext_.bSaveSeg(this, &single_, kSegSingleYomi)) return false;

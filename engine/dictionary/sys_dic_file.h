@@ -237,6 +237,11 @@ class CSysDicFile : public CDicFile {
   bool bWriteNewFile(const uint8_t* title, bool user);
   // Everything a store writes after the block list changed.
   bool bWriteBackStore(const uint8_t* reading);
+  // Block b moves to now, over bytes it occupies in the table as on disk (before): writes it to
+  // a copy behind every block and commits a table that points there, so that it can then be
+  // written in its place. A failed write ends writing (FailWrite).
+  bool bCommitCopyFirst(uint32_t b, const CDicBlockTable::Snapshot& before,
+                        const DicBlockRec& now);
   bool bGrowAndClear(uint32_t needed, uint32_t seg);
   bool bFlushBatchBlock();
   bool bWriteTables();
@@ -249,6 +254,17 @@ class CSysDicFile : public CDicFile {
   bool bBuildResults(const DICENUMRANGE* range, uint32_t flags, const DICSEARCHOPT* opt);
   bool bWalkForResults(DICENUMRANGE* range, uint32_t flags, const DICSEARCHOPT* opt,
                        int32_t* progress, int32_t* state);
+  // Adds a word, or gives a replaceable word of the same form the key's kind; front: a new
+  // word goes before the reading's other words.
+  bool bAddOrReplace(const DICWORDKEY& key, const DICSEARCHOPT* opt, const DICPAIRREC* pair,
+                     bool limit, bool front);
+  // Finds the key's word in its reading (DICERR_NOWORD when absent), changes it with edit and
+  // stores the reading back.
+  template <typename Edit>
+  bool bEditFoundWord(const DICWORDKEY& key, const DICSEARCHOPT* opt, Edit edit);
+  // The word a comment goes to, its reading loaded for an update; DICERR_NOWORD when the
+  // reading cannot be loaded or lacks the word.
+  bool bFindCommented(const DICWORDKEY& key, const DICSEARCHOPT* opt, uint32_t* i);
 
   bool loaded_ = false;
   CDicHeaderSeg header_;

@@ -159,17 +159,7 @@ bool CSysDicFile::bCompactStep(int32_t i, int32_t* next, bool* more) {
   // Compaction keeps the trie and the records' sizes: rewritten where it stood, the block stays
   // consistent with either table. A block that moves onto its own bytes goes through a copy.
   const bool overlap = now.offset != old.offset && now.offset < old.End() && old.offset < now.End();
-  if (overlap) {
-    CDicBlockTable::Snapshot placed;
-    if (!table_.bTakeSnapshot(&placed)) return false;
-    const uint32_t scratch = std::max<uint32_t>(before.recs[before.count].offset,
-                                                placed.recs[placed.count].offset);
-    table_.RestoreSnapshot(before);
-    if (!table_.bPlaceAtEnd(b, now.trie, now.rec, now.data, scratch)) return false;
-    if (!block_.bSave(this, table_.Rec(b))) return fail();
-    if (!bSaveTable()) return fail();
-    table_.RestoreSnapshot(placed);
-  }
+  if (overlap && !bCommitCopyFirst(b, before, now)) return false;
   if (!block_.bSave(this, now)) return fail();
   ext_.bSetHeadBlock(table_.nGetHead());
   if (!ext_.bSaveSeg(this, &ext_, kSegExtHeader)) return fail();

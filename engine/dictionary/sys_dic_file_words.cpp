@@ -26,10 +26,37 @@ uint8_t CommentKey(const CDicWordRec& w, int32_t hinshi) {
   return (w.Attr().nCountHinshi(false) > 1 && hinshi > 0) ? static_cast<uint8_t>(hinshi) : 0;
 }
 
+// The two words of an example in the order it is stored under, their data bytes in step.
+struct OrderedExample {
+  DICWORDKEY k1;
+  DICWORDKEY k2;
+  uint8_t d1[3];
+  uint8_t d2[3];
+  OrderedExample(const DICWORDKEY& w1, const DICWORDKEY& w2, const uint8_t data[3],
+                 const uint8_t extra[3])
+      : k1(w1), k2(w2) {
+    std::memcpy(d1, data, 3);
+    std::memcpy(d2, extra, 3);
+    bOrderPair(&k1, &k2, d1, d2);
+  }
+};
+
 }  // namespace
 
 bool CSysDicFile::bAddWord(const DICWORDKEY& key, const DICSEARCHOPT* opt, const DICPAIRREC* pair,
                            bool limit) {
+  return bAddOrReplace(key, opt, pair, limit, false);
+}
+
+bool CSysDicFile::bAddWordEx(const DICWORDKEY& key, const DICSEARCHOPT* opt,
+                             const DICPAIRREC* pair, bool kindFlag) {
+  DICWORDKEY k = key;
+  if (kindFlag && (k.nKind & 0xFFFF) == 4) k.nKind = 2;
+  return bAddOrReplace(k, opt, pair, false, (k.nKind & 0xFFFF) == 2);
+}
+
+bool CSysDicFile::bAddOrReplace(const DICWORDKEY& key, const DICSEARCHOPT* opt,
+                                const DICPAIRREC* pair, bool limit, bool front) {
   if (!CheckKey(key)) return false;
   const int32_t present = nLoadYomiForUpdate(key.pYomi, true);
   if (present < 0) return false;
@@ -57,44 +84,9 @@ bool CSysDicFile::bAddWord(const DICWORDKEY& key, const DICSEARCHOPT* opt, const
       return false;
     }
   }
-  if (!group_.bAppendWord(rec)) return false;
-  return bStoreYomi(key.pYomi);
-}
-
-bool CSysDicFile::bAddWordEx(const DICWORDKEY& key, const DICSEARCHOPT* opt,
-                             const DICPAIRREC* pair, bool kindFlag) {
-  if (!CheckKey(key)) return false;
-  const int32_t present = nLoadYomiForUpdate(key.pYomi, true);
-  if (present < 0) return false;
-  DICWORDKEY k = key;
-  if (kindFlag && (k.nKind & 0xFFFF) == 4) k.nKind = 2;
-  CDicWordRec rec;
-  if (!rec.bFromKey(k)) return false;
-  if (pair != nullptr && pair->nLen2 != 0 && !rec.bAttachPairRecord(*pair)) return false;
-  CYomiEntryList& list = group_.list;
-  if (present == 1) {
-    uint32_t i = 0;
-    bool same = false;
-    if (list.bFindFrom(k, opt, &i, false, &same)) {
-      if (!list.Word(i).Attr().bIsReplaceable()) {
-        SetDicError(DICERR_DUPLICATE);
-        return false;
-      }
-      list.EditWord(i, [&](CDicWordRec& w) {
-        w.DropAttrGroups();
-        return w.nSetKind(k.nKind);
-      });
-      group_.RefreshSummary();
-      return bStoreYomi(k.pYomi);
-    }
-    if (list.nCount() >= kMaxWordsPerYomi) {
-      SetDicError(DICERR_READINGFULL);
-      return false;
-    }
-  }
-  const bool ok = (k.nKind & 0xFFFF) == 2 ? group_.bInsertWord(rec, 0) : group_.bAppendWord(rec);
+  const bool ok = front ? group_.bInsertWord(rec, 0) : group_.bAppendWord(rec);
   if (!ok) return false;
-  return bStoreYomi(k.pYomi);
+  return bStoreYomi(key.pYomi);
 }
 
 bool CSysDicFile::bDeleteWord(const DICWORDKEY& key, const DICSEARCHOPT* opt) {
@@ -172,16 +164,21 @@ int32_t CSysDicFile::bFindWord(const DICWORDKEY& key, uint8_t presence[41], int3
 // ---------------------------------------------------------------------------------------------
 // Comments
 
-bool CSysDicFile::bSetComment(const DICWORDKEY& key, const DICCOMMENTREC& c,
-                              const DICSEARCHOPT* opt) {
+bool CSysDicFile::bFindCommented(const DICWORDKEY& key, const DICSEARCHOPT* opt, uint32_t* i) {
   if (!CheckKey(key)) return false;
-  uint32_t i = 0;
   bool same = false;
   if (nLoadYomiForUpdate(key.pYomi, true) != 1 ||
-      !group_.list.bFindFrom(key, opt, &i, true, &same)) {
+      !group_.list.bFindFrom(key, opt, i, true, &same)) {
     SetDicError(DICERR_NOWORD);
     return false;
   }
+  return true;
+}
+
+bool CSysDicFile::bSetComment(const DICWORDKEY& key, const DICCOMMENTREC& c,
+                              const DICSEARCHOPT* opt) {
+  uint32_t i = 0;
+  if (!bFindCommented(key, opt, &i)) return false;
   const uint8_t k = static_cast<uint8_t>(key.nHinshi > 0 ? key.nHinshi : 0);
   const bool ok = group_.list.EditWord(i, [&](CDicWordRec& w) { return w.bAddComment(c, k); });
   if (!ok) {
@@ -194,14 +191,8 @@ bool CSysDicFile::bSetComment(const DICWORDKEY& key, const DICCOMMENTREC& c,
 
 bool CSysDicFile::bAddComment(const DICWORDKEY& key, const DICCOMMENTREC& c,
                               const DICSEARCHOPT* opt) {
-  if (!CheckKey(key)) return false;
   uint32_t i = 0;
-  bool same = false;
-  if (nLoadYomiForUpdate(key.pYomi, true) != 1 ||
-      !group_.list.bFindFrom(key, opt, &i, true, &same)) {
-    SetDicError(DICERR_NOWORD);
-    return false;
-  }
+  if (!bFindCommented(key, opt, &i)) return false;
   CYomiEntryList& list = group_.list;
   CDicWordRec copy;
   if (!copy.bCopy(list.Word(i))) return false;
@@ -278,59 +269,8 @@ bool CSysDicFile::bGetComment(const DICWORDKEY& key, DICCOMMENTREC* out, const D
 // ---------------------------------------------------------------------------------------------
 // Examples
 
-bool CSysDicFile::bAddExample(const DICWORDKEY& w1, const DICWORDKEY& w2, const uint8_t data[3],
-                              const uint8_t extra[3], const DICSEARCHOPT* opt, bool update) {
-  DICWORDKEY k1 = w1;
-  DICWORDKEY k2 = w2;
-  uint8_t d1[3];
-  uint8_t d2[3];
-  std::memcpy(d1, data, 3);
-  std::memcpy(d2, extra, 3);
-  bOrderPair(&k1, &k2, d1, d2);
-  if (!CheckKey(k1)) return false;
-  const int32_t present = nLoadYomiForUpdate(k1.pYomi, true);
-  if (present < 0) return false;
-  uint32_t i = 0;
-  bool same = false;
-  if (present == 0 || !group_.list.bFindFrom(k1, opt, &i, true, &same)) {
-    SetDicError(DICERR_NOWORD);
-    return false;
-  }
-  const bool ok = group_.list.EditWord(
-      i, [&](CDicWordRec& w) { return w.bAddExample(k1, k2, d1, d2, update); });
-  if (!ok) return false;
-  group_.RefreshSummary();
-  return bStoreYomi(k1.pYomi);
-}
-
-bool CSysDicFile::bDeleteExample(const DICWORDKEY& w1, const DICWORDKEY& w2,
-                                 const uint8_t data[3], const uint8_t extra[3],
-                                 const DICSEARCHOPT* opt) {
-  DICWORDKEY k1 = w1;
-  DICWORDKEY k2 = w2;
-  uint8_t d1[3];
-  uint8_t d2[3];
-  std::memcpy(d1, data, 3);
-  std::memcpy(d2, extra, 3);
-  bOrderPair(&k1, &k2, d1, d2);
-  if (!CheckKey(k1)) return false;
-  const int32_t present = nLoadYomiForUpdate(k1.pYomi, true);
-  if (present < 0) return false;
-  uint32_t i = 0;
-  bool same = false;
-  if (present == 0 || !group_.list.bFindFrom(k1, opt, &i, true, &same)) {
-    SetDicError(DICERR_NOWORD);
-    return false;
-  }
-  const bool ok = group_.list.EditWord(
-      i, [&](CDicWordRec& w) { return w.bDeleteExample(k1, k2, d1, d2); });
-  if (!ok) return false;
-  group_.RefreshSummary();
-  return bStoreYomi(k1.pYomi);
-}
-
-bool CSysDicFile::bSetExampleMarks(const DICWORDKEY& key, const DICITEMVIEW& items, bool both,
-                                   const DICSEARCHOPT* opt) {
+template <typename Edit>
+bool CSysDicFile::bEditFoundWord(const DICWORDKEY& key, const DICSEARCHOPT* opt, Edit edit) {
   if (!CheckKey(key)) return false;
   const int32_t present = nLoadYomiForUpdate(key.pYomi, true);
   if (present < 0) return false;
@@ -340,13 +280,33 @@ bool CSysDicFile::bSetExampleMarks(const DICWORDKEY& key, const DICITEMVIEW& ite
     SetDicError(DICERR_NOWORD);
     return false;
   }
-  const bool ok = group_.list.EditWord(i, [&](CDicWordRec& w) {
+  if (!group_.list.EditWord(i, edit)) return false;
+  group_.RefreshSummary();
+  return bStoreYomi(key.pYomi);
+}
+
+bool CSysDicFile::bAddExample(const DICWORDKEY& w1, const DICWORDKEY& w2, const uint8_t data[3],
+                              const uint8_t extra[3], const DICSEARCHOPT* opt, bool update) {
+  const OrderedExample x(w1, w2, data, extra);
+  return bEditFoundWord(x.k1, opt, [&](CDicWordRec& w) {
+    return w.bAddExample(x.k1, x.k2, x.d1, x.d2, update);
+  });
+}
+
+bool CSysDicFile::bDeleteExample(const DICWORDKEY& w1, const DICWORDKEY& w2,
+                                 const uint8_t data[3], const uint8_t extra[3],
+                                 const DICSEARCHOPT* opt) {
+  const OrderedExample x(w1, w2, data, extra);
+  return bEditFoundWord(x.k1, opt,
+                        [&](CDicWordRec& w) { return w.bDeleteExample(x.k1, x.k2, x.d1, x.d2); });
+}
+
+bool CSysDicFile::bSetExampleMarks(const DICWORDKEY& key, const DICITEMVIEW& items, bool both,
+                                   const DICSEARCHOPT* opt) {
+  return bEditFoundWord(key, opt, [&](CDicWordRec& w) {
     if (!w.bSetExampleArea(items, kExampleGroup, true)) return false;
     return !both || w.bSetExampleArea(items, kPairGroup, true);
   });
-  if (!ok) return false;
-  group_.RefreshSummary();
-  return bStoreYomi(key.pYomi);
 }
 
 }  // namespace ovra::dic

@@ -192,23 +192,7 @@ bool CYomiEntryList::bEncode(uint8_t* out, uint32_t cap, uint32_t* written) cons
   return true;
 }
 
-bool CYomiEntryList::bAppend(const CDicWordRec& word) {
-  if (nCount() >= kMaxWordsPerYomi) {
-    SetDicError(DICERR_READINGFULL);
-    return false;
-  }
-  auto p = CopyOf(word);
-  if (p == nullptr) return false;
-  const uint32_t before = nCount();
-  try {
-    words_.push_back(std::move(p));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  total_ += words_.back()->nGetSize();
-  AddCountBytes(before, before + 1);
-  return true;
-}
+bool CYomiEntryList::bAppend(const CDicWordRec& word) { return bInsertAt(word, nCount()); }
 
 bool CYomiEntryList::bReplaceAt(const CDicWordRec& word, uint32_t i) {
   if (i == nCount()) return bAppend(word);
@@ -222,7 +206,6 @@ bool CYomiEntryList::bReplaceAt(const CDicWordRec& word, uint32_t i) {
 }
 
 bool CYomiEntryList::bInsertAt(const CDicWordRec& word, uint32_t i) {
-  if (i == nCount()) return bAppend(word);
   if (i > nCount()) return false;
   if (nCount() >= kMaxWordsPerYomi) {
     SetDicError(DICERR_READINGFULL);
@@ -367,6 +350,16 @@ bool CYomiEntryList::bChange(const uint8_t* reading, const DICWORDKEY& oldKey,
   const bool hinshi_changes = oldKey.nHinshi != newKey.nHinshi;
   const bool old_single = words_[i]->Attr().nCountHinshi(false) <= 1;
   const CDicCommentList* many = kept.nCount() > 1 ? &kept : nullptr;
+  // A word of several parts of speech keeps the others; the new key becomes a word of its own.
+  auto split_off = [&]() {
+    EditWord(i, [&](CDicWordRec& w) {
+      w.ExcludeHinshi(oldKey.nHinshi);
+      return 0;
+    });
+    uint32_t added = 0;
+    if (!bAppendNew(newKey, serial, true, many, &added)) return false;
+    return bSetOrder(added, 0);
+  };
 
   if (hyoki_changes || hinshi_changes) {
     uint32_t j = 0;
@@ -424,25 +417,13 @@ bool CYomiEntryList::bChange(const uint8_t* reading, const DICWORDKEY& oldKey,
       });
       return ok;
     }
-    EditWord(i, [&](CDicWordRec& w) {
-      w.ExcludeHinshi(oldKey.nHinshi);
-      return 0;
-    });
-    uint32_t added = 0;
-    if (!bAppendNew(newKey, serial, true, many, &added)) return false;
-    return bSetOrder(added, 0);
+    return split_off();
   }
   if (old_single) {
     EditWord(i, [&](CDicWordRec& w) { return w.nSetKind(newKey.nKind); });
     return true;
   }
-  EditWord(i, [&](CDicWordRec& w) {
-    w.ExcludeHinshi(oldKey.nHinshi);
-    return 0;
-  });
-  uint32_t added = 0;
-  if (!bAppendNew(newKey, serial, true, many, &added)) return false;
-  return bSetOrder(added, 0);
+  return split_off();
 }
 
 bool CYomiEntryList::bSetOrder(uint32_t i, uint32_t position) {

@@ -237,6 +237,11 @@ class CHenkanEngine {
   int nStrengthenPosition(int b);
   int nRelookKind2(int b, int offset, uint8_t mask);
   int nRelookKind3(int b, int offset, uint8_t mask);
+  // Looks the n reading bytes at offset up again as a kind-2 word with a bit of mask in its
+  // byte 9: -1 on failure, the hit's byte 9 when it has none of them, else the word's class
+  // (its condition goes to attr, its class to *classByte, its written form to wr).
+  int nRelookRange(int offset, int n, uint8_t mask, uint8_t* attr, uint8_t* classByte,
+                   WORDREC& wr);
 
   // Word-entry choice ------------------------------------------------------------------------------
   int nStartCondition(int position);
@@ -274,6 +279,9 @@ class CHenkanEngine {
   int nPairPreference(int typeA, int typeB, int x, int y);
   int nCompareGroups();
   static bool bIsClauseEndMark(uint8_t b);
+  // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
+  static bool bIsBracketOrMark(uint8_t b);
+  static bool bIsAsciiSymbol(uint8_t b);
   static bool bIsSymbolByte(uint8_t b);
   static bool bFlagsOverlap(const uint8_t* a, const uint8_t* b, bool strict);
   bool bConnectsA(int type, int x, int y) const;
@@ -320,6 +328,8 @@ class CHenkanEngine {
   int nAddKanaOfFirst();
   int nAddKanaSplits(int len);
   int nAddKanaCand(int len);
+  // Appends writtenBuf (writtenLen units) as a plain item over the first covered reading bytes.
+  int nAppendPlainItem(int covered);
   int nFindTailSplit(int len) const;
   int nAddSymbolTableCands();
   int nAddConversionCands(int option1, int option2);
@@ -391,6 +401,9 @@ class CHenkanEngine {
   int nRunPairPass();  // the step's use of the pass (henkan_engine_pair.cpp)
   int nPairStateStep();
   int nTryWholeLeft(const uint8_t* v, int a);
+  // Searches the left side with record v: in result mode 1 for the left result's candidate,
+  // else for its reading (promote: pair states 8-10 move the candidate found up).
+  int nSearchLeftRecord(const uint8_t* v, bool promote);
   void GroupOneFollowUp();
   void AlternativeChoice(int state);
 
@@ -803,6 +816,11 @@ class CHenkanEngine {
   void FillDicRecord(DICCANDREC* rec, DICCANDDATA* data, int cap1, int cap2);
   void Deliver(const DICCANDREC& rec, const DICCANDDATA* data);
   bool bImeCommand(int code, bool fixByte8, int reportFlag, DICCANDREC* rec);
+  // The shared bodies of the look-up wrappers: one per way the parameter block is filled.
+  bool bCandCommand(int code, DICCANDREC* rec, DICCANDDATA* data, void* extra);
+  bool bTypoQuery(int code, void* rec);
+  bool bRegCacheStep(int code, DICCANDREC* rec, DICCANDDATA* data);
+  bool bCandQueryStep(int code, DICCANDREC* rec, DICNOTEREC* note, int flag);
   int nInfoQuery(int code, int slot, int type, bool* ok);
 };
 

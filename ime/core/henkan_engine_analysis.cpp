@@ -8,21 +8,6 @@
 
 namespace ovra::core {
 
-namespace {
-
-bool InSet1(uint8_t b) {
-  switch (b) {
-    case ' ': case '!': case '"': case '(': case ')': case '?': case '[': case ']':
-    case '{': case '}': case 0xA2: case 0xA3: case 0xA5:
-      return true;
-    default:
-      return false;
-  }
-}
-bool InSet2(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-
-}  // namespace
-
 int CHenkanEngine::nResetAnalysis(int kind) {
   if (kind == 0) {
     for (int p = 0; p < kLanes; ++p) {
@@ -70,7 +55,7 @@ int CHenkanEngine::nUnitEnd(int p, int k) const {
   const uint8_t a = ByteAt(p - 2), b = ByteAt(p - 1);
   uint8_t c = ByteAt(p);
   uint8_t e = ByteAt(p + 1);
-  if (InSet1(c) || InSet2(c)) {
+  if (bIsBracketOrMark(c) || bIsPunct(c)) {
     answer = 3;
     c = 0;
   }
@@ -88,10 +73,10 @@ int CHenkanEngine::nUnitEnd(int p, int k) const {
     finalTest = true;
   } else {
     if (a == 0xC5 && b == 0xDD && c == 0xC3) return answer;  // ﾅﾝﾃ
-    return InSet1(e) ? 3 : answer;
+    return bIsBracketOrMark(e) ? 3 : answer;
   }
   if (!finalTest) return answer;
-  if (e == 0 || InSet2(e) || e == 0xA6 || e == 0xC9 || e == 0xD4 || e == 0xD9) return answer;
+  if (e == 0 || bIsPunct(e) || e == 0xA6 || e == 0xC9 || e == 0xD4 || e == 0xD9) return answer;
   return 3;
 }
 
@@ -144,7 +129,7 @@ int CHenkanEngine::nNextClauseLength() {
     else break;
   }
   const uint8_t last = ByteAt(anaOrigin + run - 1);
-  if (last < 0xA6 && InSet1(last) && run > 1) --run;
+  if (last < 0xA6 && bIsBracketOrMark(last) && run > 1) --run;
   return run;
 }
 
@@ -242,13 +227,11 @@ int CHenkanEngine::nReviseClause(int startResult, int b, int d) {
   return nChooseEntry(w, startResult);
 }
 
-int CHenkanEngine::nRelookKind2(int b, int offset, uint8_t mask) {
-  SEGREC& rec = segLane[b];
-  if (rec.A(9) & mask) return rec.b[we::kClass];
+int CHenkanEngine::nRelookRange(int offset, int n, uint8_t mask, uint8_t* attr,
+                                uint8_t* classByte, WORDREC& wr) {
   std::memset(condMask, 0, sizeof(condMask));
   condMask[9] = mask;
   condMask[10] = 0x80;
-  const int n = rec.head() - rec.b[sg::kPre2];
   if (n <= 0 || n > 32 || offset < 0 || offset + n > yomiLimit) return -1;
   std::memset(rangeText, 0, sizeof(rangeText));
   std::memcpy(rangeText, pYomi + offset, size_t(n));
@@ -257,40 +240,28 @@ int CHenkanEngine::nRelookKind2(int b, int offset, uint8_t mask) {
   if (r < 0) return -1;
   std::memcpy(hitAttr, lookAttr, 15);
   if (!(hitAttr[9] & mask)) return hitAttr[9];
-  std::memcpy(rec.b + sg::kAttr, hitAttr, kCondBytes);
-  rec.b[we::kClass] = (hitAttr[10] & 0x80) && hitAttr[9] > 1 ? hitAttr[13] : 0;
-  WORDREC& wr = wordLane[b];
+  std::memcpy(attr, hitAttr, kCondBytes);
+  *classByte = (hitAttr[10] & 0x80) && hitAttr[9] > 1 ? hitAttr[13] : 0;
   wr.flags = flagsWord;
   const int units = std::min<int>(lookHyokiLen, kWordRecUnits);
   std::memcpy(wr.hyoki, lookHyoki, size_t(units) * 2);
   wr.hyoki[units] = 0;
-  return rec.b[we::kClass];
+  return *classByte;
+}
+
+int CHenkanEngine::nRelookKind2(int b, int offset, uint8_t mask) {
+  SEGREC& rec = segLane[b];
+  if (rec.A(9) & mask) return rec.b[we::kClass];
+  return nRelookRange(offset, rec.head() - rec.b[sg::kPre2], mask, rec.b + sg::kAttr,
+                      &rec.b[we::kClass], wordLane[b]);
 }
 
 int CHenkanEngine::nRelookKind3(int b, int offset, uint8_t mask) {
   if (nextCand[b] < 0 || !pCandTable) return -1;
-  WORDENTRY& rec = Entry(nextCand[b]);
+  const WORDENTRY& rec = Entry(nextCand[b]);
   if (nextAttr[b][9] & mask) return classByte3[b];
-  std::memset(condMask, 0, sizeof(condMask));
-  condMask[9] = mask;
-  condMask[10] = 0x80;
-  const int n = rec.b[we::kStemEnd] - rec.b[we::kPrefixLen];
-  if (n <= 0 || n > 32 || offset < 0 || offset + n > yomiLimit) return -1;
-  std::memset(rangeText, 0, sizeof(rangeText));
-  std::memcpy(rangeText, pYomi + offset, size_t(n));
-  wordKind = 2;
-  const int r = nDicLookup();
-  if (r < 0) return -1;
-  std::memcpy(hitAttr, lookAttr, 15);
-  if (!(hitAttr[9] & mask)) return hitAttr[9];
-  std::memcpy(nextAttr[b], hitAttr, kCondBytes);
-  classByte3[b] = (hitAttr[10] & 0x80) && hitAttr[9] > 1 ? hitAttr[13] : 0;
-  WORDREC& wr = wordNext[b];
-  wr.flags = flagsWord;
-  const int units = std::min<int>(lookHyokiLen, kWordRecUnits);
-  std::memcpy(wr.hyoki, lookHyoki, size_t(units) * 2);
-  wr.hyoki[units] = 0;
-  return classByte3[b];
+  return nRelookRange(offset, rec.b[we::kStemEnd] - rec.b[we::kPrefixLen], mask, nextAttr[b],
+                      &classByte3[b], wordNext[b]);
 }
 
 int CHenkanEngine::nStrengthenPosition(int b) {

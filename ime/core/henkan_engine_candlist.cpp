@@ -427,22 +427,21 @@ int CHenkanEngine::nAddSuppliedText(const char16_t* text) {
   writtenBuf[n] = 0;
   if (!bSecondConversion(writtenBuf, &n, 64)) return 0;
   writtenLen = int16_t(n);
+  return nAppendPlainItem(punct ? end - 1 : end) < 0 ? -1 : 0;
+}
+
+int CHenkanEngine::nAppendPlainItem(int covered) {
   flagsWord = kItemPlain;
   candScore = 0;
   candExtraLen = candRelLen = 0;
   candSpecial = 0;
   PlainCandidate(hitAttr);
-  return nAppendItem(punct ? end - 1 : end, false, false, nullptr) < 0 ? -1 : 0;
+  return nAppendItem(covered, false, false, nullptr);
 }
 
 int CHenkanEngine::nAddKanaCand(int len) {
   writtenLen = int16_t(nYomiToKana(pYomi + aGroupStart[0], len, writtenBuf, kItemMaxChars, 0, 0));
-  flagsWord = kItemPlain;
-  candScore = 0;
-  candExtraLen = candRelLen = 0;
-  candSpecial = 0;
-  PlainCandidate(hitAttr);
-  return nAppendItem(len, false, false, nullptr) < 0 ? -1 : 0;
+  return nAppendPlainItem(len) < 0 ? -1 : 0;
 }
 
 int CHenkanEngine::nFindTailSplit(int len) const {
@@ -529,12 +528,7 @@ int CHenkanEngine::nAddSymbolTableCands() {
     std::memcpy(writtenBuf, form, size_t(formLen) * 2);
     writtenBuf[formLen] = 0;
     writtenLen = int16_t(formLen);
-    flagsWord = kItemPlain;
-    candScore = 0;
-    candExtraLen = candRelLen = 0;
-    candSpecial = 0;
-    PlainCandidate(hitAttr);
-    if (nAppendItem(covered, false, false, nullptr) < 0) return -1;
+    if (nAppendPlainItem(covered) < 0) return -1;
   }
   return 0;
 }

@@ -111,42 +111,32 @@ bool CHenkanEngine::bCheckYomi(DICCANDREC* rec) {
   return bImeCommand(DICIME_CHECKYOMI, true, 1, rec);
 }
 
-bool CHenkanEngine::bSearch(DICCANDREC* rec, DICCANDDATA* data) {
+bool CHenkanEngine::bCandCommand(int code, DICCANDREC* rec, DICCANDDATA* data, void* extra) {
   dicParam = DICPARAM{};
   dicParam.pRec = rec;
   dicParam.pRec2 = data;
-  return bImeCommand(DICIME_SEARCH, true, 0, rec);
+  dicParam.pRec3 = extra;
+  return bImeCommand(code, true, 0, rec);
+}
+
+bool CHenkanEngine::bSearch(DICCANDREC* rec, DICCANDDATA* data) {
+  return bCandCommand(DICIME_SEARCH, rec, data, nullptr);
 }
 
 bool CHenkanEngine::bSearchNext(DICCANDREC* rec, DICCANDDATA* data) {
-  dicParam = DICPARAM{};
-  dicParam.pRec = rec;
-  dicParam.pRec2 = data;
-  return bImeCommand(DICIME_SEARCHNEXT, true, 0, rec);
+  return bCandCommand(DICIME_SEARCHNEXT, rec, data, nullptr);
 }
 
 bool CHenkanEngine::bSearchEx(DICCANDREC* rec, DICCANDDATA* data, void* extra) {
-  dicParam = DICPARAM{};
-  dicParam.pRec = rec;
-  dicParam.pRec2 = data;
-  dicParam.pRec3 = extra;
-  return bImeCommand(DICIME_SEARCHEX, true, 0, rec);
+  return bCandCommand(DICIME_SEARCHEX, rec, data, extra);
 }
 
 bool CHenkanEngine::bSearchExNext(DICCANDREC* rec, DICCANDDATA* data, void* extra) {
-  dicParam = DICPARAM{};
-  dicParam.pRec = rec;
-  dicParam.pRec2 = data;
-  dicParam.pRec3 = extra;
-  return bImeCommand(DICIME_SEARCHEXNEXT, true, 0, rec);
+  return bCandCommand(DICIME_SEARCHEXNEXT, rec, data, extra);
 }
 
 bool CHenkanEngine::bGetCandInfo(DICCANDREC* rec, DICCANDDATA* data, void* extra) {
-  dicParam = DICPARAM{};
-  dicParam.pRec = rec;
-  dicParam.pRec2 = data;
-  dicParam.pRec3 = extra;
-  return bImeCommand(DICIME_GETCANDINFO, true, 0, rec);
+  return bCandCommand(DICIME_GETCANDINFO, rec, data, extra);
 }
 
 bool CHenkanEngine::bPairTest(const char16_t* form1, const char16_t* form2, int kind) {
@@ -157,23 +147,15 @@ bool CHenkanEngine::bPairTest(const char16_t* form1, const char16_t* form2, int 
   return bImeCommand(DICIME_PAIRTEST, false, -1, nullptr);
 }
 
-bool CHenkanEngine::bTypoQuery1(void* rec) {
+bool CHenkanEngine::bTypoQuery(int code, void* rec) {
   dicParam = DICPARAM{};
   dicParam.pBuf2 = rec;
-  return bImeCommand(DICIME_TYPOQUERY1, false, -1, nullptr);
+  return bImeCommand(code, false, -1, nullptr);
 }
 
-bool CHenkanEngine::bTypoQuery2(void* rec) {
-  dicParam = DICPARAM{};
-  dicParam.pBuf2 = rec;
-  return bImeCommand(DICIME_TYPOQUERY2, false, -1, nullptr);
-}
-
-bool CHenkanEngine::bTypoQuery3(void* rec) {
-  dicParam = DICPARAM{};
-  dicParam.pBuf2 = rec;
-  return bImeCommand(DICIME_TYPOQUERY3, false, -1, nullptr);
-}
+bool CHenkanEngine::bTypoQuery1(void* rec) { return bTypoQuery(DICIME_TYPOQUERY1, rec); }
+bool CHenkanEngine::bTypoQuery2(void* rec) { return bTypoQuery(DICIME_TYPOQUERY2, rec); }
+bool CHenkanEngine::bTypoQuery3(void* rec) { return bTypoQuery(DICIME_TYPOQUERY3, rec); }
 
 bool CHenkanEngine::bRegCacheCheck(DICCANDREC* rec, int value) {
   dicParam = DICPARAM{};
@@ -190,22 +172,21 @@ bool CHenkanEngine::bRegCacheLookup(DICCANDREC* rec) {
   return ok;
 }
 
-bool CHenkanEngine::bRegCacheFirst(DICCANDREC* rec, DICCANDDATA* data) {
+bool CHenkanEngine::bRegCacheStep(int code, DICCANDREC* rec, DICCANDDATA* data) {
   dicParam = DICPARAM{};
   dicParam.pRec = rec;
   dicParam.pRec2 = data;
-  const bool ok = bImeCommand(DICIME_REGCACHE_FIRST, false, 0, rec);
+  const bool ok = bImeCommand(code, false, 0, rec);
   if (rec && rec->pAttr) rec->pAttr[8] = 0;
   return ok;
 }
 
+bool CHenkanEngine::bRegCacheFirst(DICCANDREC* rec, DICCANDDATA* data) {
+  return bRegCacheStep(DICIME_REGCACHE_FIRST, rec, data);
+}
+
 bool CHenkanEngine::bRegCacheNext(DICCANDREC* rec, DICCANDDATA* data) {
-  dicParam = DICPARAM{};
-  dicParam.pRec = rec;
-  dicParam.pRec2 = data;
-  const bool ok = bImeCommand(DICIME_REGCACHE_NEXT, false, 0, rec);
-  if (rec && rec->pAttr) rec->pAttr[8] = 0;
-  return ok;
+  return bRegCacheStep(DICIME_REGCACHE_NEXT, rec, data);
 }
 
 bool CHenkanEngine::bVerifySet() {
@@ -213,12 +194,12 @@ bool CHenkanEngine::bVerifySet() {
   return bImeCommand(DICIME_VERIFYSET, false, -1, nullptr);
 }
 
-bool CHenkanEngine::bCandQuery(DICCANDREC* rec, DICNOTEREC* note, int flag) {
+bool CHenkanEngine::bCandQueryStep(int code, DICCANDREC* rec, DICNOTEREC* note, int flag) {
   dicParam = DICPARAM{};
   dicParam.pRec = rec;
   dicParam.pBuf2 = note;
   dicParam.nOldFlag = flag;
-  const DICBOOL ok = pDicEngine ? pDicEngine->bDicImeCommand(DICIME_CANDQUERY, &dicParam) : 0;
+  const DICBOOL ok = pDicEngine ? pDicEngine->bDicImeCommand(code, &dicParam) : 0;
   if (rec && rec->nStatus) {
     if (rec->pAttr) rec->pAttr[8] = uint8_t(~rec->pAttr[8]);
     NormaliseNote(note);
@@ -227,18 +208,12 @@ bool CHenkanEngine::bCandQuery(DICCANDREC* rec, DICNOTEREC* note, int flag) {
   return ok != 0;
 }
 
+bool CHenkanEngine::bCandQuery(DICCANDREC* rec, DICNOTEREC* note, int flag) {
+  return bCandQueryStep(DICIME_CANDQUERY, rec, note, flag);
+}
+
 bool CHenkanEngine::bCandQueryNext(DICCANDREC* rec, DICNOTEREC* note) {
-  dicParam = DICPARAM{};
-  dicParam.pRec = rec;
-  dicParam.pBuf2 = note;
-  const DICBOOL ok =
-      pDicEngine ? pDicEngine->bDicImeCommand(DICIME_CANDQUERYNEXT, &dicParam) : 0;
-  if (rec && rec->nStatus) {
-    if (rec->pAttr) rec->pAttr[8] = uint8_t(~rec->pAttr[8]);
-    NormaliseNote(note);
-  }
-  if (!ok) ReportDicError(0);
-  return ok != 0;
+  return bCandQueryStep(DICIME_CANDQUERYNEXT, rec, note, 0);
 }
 
 #define OVRA_SIMPLE_REC_WRAPPER(name, code)        \

@@ -33,6 +33,30 @@ bool IsCaseParticle(const uint8_t* y, int n) {
   return false;
 }
 
+// A stretch of kana that no dictionary word covers is offered in katakana when it reads as a
+// loan word (ういんどう, ふぃるた): it carries a mark that native words do not use, the
+// long-vowel mark, a small vowel or ｳﾞ. Any other stretch is more often left over from a reading
+// the analysis could not split, and stays hiragana.
+bool ReadsAsLoanWord(const uint8_t* y, int n) {
+  bool loan = false;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t b = y[i];
+    if (b < 0xA6 || b > 0xDF) return false;  // not all kana: left as it is
+    if (b == 0xB0 || (b >= 0xA7 && b <= 0xAB)) loan = true;
+    if (b == 0xB3 && i + 1 < n && y[i + 1] == 0xDE) loan = true;
+  }
+  return loan;
+}
+
+// The object particle を never belongs to a loan word and stays as it is.
+void HiraganaToKatakana(char16_t* text) {
+  for (; *text; ++text) {
+    if (*text >= 0x3041 && *text <= 0x3096 && !(*text == u'を' && text[1] == 0)) {
+      *text = char16_t(*text + 0x60);
+    }
+  }
+}
+
 }  // namespace
 
 int CHenkanEngine::nClauseClass(const uint8_t* s) {
@@ -619,6 +643,7 @@ void CHenkanEngine::RefillContinuation() {
       WORDREC& w = wordLane[0];
       w = WORDREC{};
       nYomiToKana(pYomi + aGroupStart[0], unlistedLen, w.hyoki, 80, 0, 0);
+      if (ReadsAsLoanWord(pYomi + aGroupStart[0], unlistedLen)) HiraganaToKatakana(w.hyoki);
       w.flags = kBunJoinedPrev;
     }
     contSource = -1;

@@ -9,9 +9,7 @@
 
 namespace ovra::core {
 
-namespace {
-
-bool IsBracketOrMark(uint8_t b) {
+bool CHenkanEngine::bIsBracketOrMark(uint8_t b) {
   switch (b) {
     case ' ': case '!': case '"': case '(': case ')': case '?': case '[': case ']': case '{':
     case '}': case 0xA2: case 0xA3: case 0xA5:
@@ -20,16 +18,16 @@ bool IsBracketOrMark(uint8_t b) {
       return false;
   }
 }
-bool IsAsciiSymbol(uint8_t b) {
+
+bool CHenkanEngine::bIsAsciiSymbol(uint8_t b) {
   return b && std::strchr("#$%&'*+-/:;<=>@\\^_|", char(b)) != nullptr;
 }
 
-}  // namespace
-
-bool CHenkanEngine::bIsClauseEndMark(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
+// A clause ends at the punctuation marks.
+bool CHenkanEngine::bIsClauseEndMark(uint8_t b) { return bIsPunct(b); }
 
 bool CHenkanEngine::bIsSymbolByte(uint8_t b) {
-  return IsBracketOrMark(b) || bIsClauseEndMark(b) || IsAsciiSymbol(b);
+  return bIsBracketOrMark(b) || bIsClauseEndMark(b) || bIsAsciiSymbol(b);
 }
 
 bool CHenkanEngine::bFlagsOverlap(const uint8_t* a, const uint8_t* b, bool strict) {

@@ -164,16 +164,7 @@ int CHenkanEngine::nMatchLeftWord() {
     const uint8_t* c = Cond(v);
     const bool loose = !(c[8] & 0x10) || ((c[10] & 0x80) && c[9] > 1);
     if ((c[8] & 0x08) && !(summary & 2) && !(loose && (summary & 1))) continue;
-    pSideLeft->pRecord = v;
-    pSearchRec = v;
-    int d;
-    if (resultMode == 1) {
-      curCandId = pLeftResult->candId;
-      d = nSearchSegmentById();
-    } else {
-      d = nSearchSegment();
-      if (pairState >= 8 && pairState <= 10) PromoteCand();
-    }
+    const int d = nSearchLeftRecord(v, true);
     lastSearch = d;
     if (!d) continue;
     LockSlot(0);
@@ -198,6 +189,18 @@ int CHenkanEngine::nMatchLeftWord() {
   return result;
 }
 
+int CHenkanEngine::nSearchLeftRecord(const uint8_t* v, bool promote) {
+  pSideLeft->pRecord = v;
+  pSearchRec = v;
+  if (resultMode == 1) {
+    curCandId = pLeftResult->candId;
+    return nSearchSegmentById();
+  }
+  const int d = nSearchSegment();
+  if (promote && pairState >= 8 && pairState <= 10) PromoteCand();
+  return d;
+}
+
 // A whole left segment (kinds 0 and 1) tried against the right side.
 int CHenkanEngine::nTryWholeLeft(const uint8_t* v, int a) {
   const uint8_t* cur = pCurLeftRec;
@@ -211,16 +214,7 @@ int CHenkanEngine::nTryWholeLeft(const uint8_t* v, int a) {
   searchLast = int16_t(start + int(v[sg::kHead]) - v[sg::kPre1] - v[sg::kPre2] - 1);
   if (!bRangeOk() || !bLeftBoundaryOk(ByteAt(start + v[sg::kLen] - 1), ByteAt(start + v[sg::kLen]), v))
     return 2;
-  pSideLeft->pRecord = v;
-  pSearchRec = v;
-  int d;
-  if (resultMode == 1) {
-    curCandId = pLeftResult->candId;
-    d = nSearchSegmentById();
-  } else {
-    d = nSearchSegment();
-  }
-  if (!d) return 2;
+  if (!nSearchLeftRecord(v, false)) return 2;
   LockSlot(0);
   const int h = nMatchRight(a);
   UnlockSlot(0);

@@ -11,27 +11,6 @@ namespace ovra::core {
 
 namespace {
 
-bool InSet1(uint8_t b) {
-  switch (b) {
-    case ' ': case '!': case '"': case '(': case ')': case '?': case '[': case ']':
-    case '{': case '}': case 0xA2: case 0xA3: case 0xA5:
-      return true;
-    default:
-      return false;
-  }
-}
-bool InSet2(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-bool InSet3(uint8_t b) {
-  switch (b) {
-    case '#': case '$': case '%': case '&': case '\'': case '*': case '+': case '-': case '/':
-    case ':': case ';': case '<': case '=': case '>': case '@': case '\\': case '^': case '_':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct CutRow {
   const char* yomi;
   int keep;
@@ -108,9 +87,8 @@ int CHenkanEngine::nCutLength(const uint8_t* stretch, int len) const {
 bool CHenkanEngine::bSeparatorAfter(int x) const {
   if (x >= yomiLimit) return true;
   if (pYomiAttr[x] & 0x10) return true;
-  if (x > 0 && InSet2(pYomi[x - 1])) return true;
-  const uint8_t c = pYomi[x];
-  return InSet2(c) || InSet1(c) || InSet3(c);
+  if (x > 0 && bIsPunct(pYomi[x - 1])) return true;
+  return bIsSymbolByte(pYomi[x]);
 }
 
 bool CHenkanEngine::bMatchRecentPhrase(const uint8_t* stretch, int len, const SEGREC* seg,
@@ -226,7 +204,7 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
       if (xx >= yomiLimit || xx <= 0) break;
       const uint8_t c = pYomi[xx], b = pYomi[xx - 1];
       bool cut = false;
-      if ((c == 0xA6 || c == 0xAD || c == 0xAF || c == 0xDD) && !InSet2(b)) cut = true;
+      if ((c == 0xA6 || c == 0xAD || c == 0xAF || c == 0xDD) && !bIsPunct(b)) cut = true;
       const int tail = e->b[we::kAccEnd] - e->b[we::kStemEnd];
       if (!cut && tail > 0 && (b == 0xD6 || b == 0xAE) && c >= 0xA6 && c <= 0xDF) cut = true;
       if (!cut && e->b[we::kAccEnd] == e->b[we::kInflEnd] + 1 &&
@@ -237,7 +215,7 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
       }
       if (!cut && e->b[we::kAttCount] &&
           (e->b[we::kClassHist] == 3 || (e->b[we::kFlagHist] & 0x02)) &&
-          !(InSet1(c) || InSet2(c) || InSet3(c))) {
+          !bIsSymbolByte(c)) {
         cut = true;
       }
       if (!cut && b == 0xD3 && c == 0xC2 && xx >= 2 &&

@@ -434,6 +434,15 @@ Err GetValue(RegRoot root, const std::u16string& key, const std::u16string& name
   return Err::kOk;
 }
 
+// Loads the root's keys and splits the path of a key that must be among them (kNotFound).
+Err LoadKey(RegRoot root, const std::u16string& key, Store* store,
+            std::vector<std::u16string>* path) {
+  const Err e = LoadRoot(root, store);
+  if (!Ok(e)) return e;
+  *path = SplitKey(key);
+  return KeyExists(*store, *path) ? Err::kOk : Err::kNotFound;
+}
+
 }  // namespace
 
 Err RegGetString(RegRoot root, const std::u16string& key, const std::u16string& name,
@@ -503,10 +512,9 @@ Err RegDeleteKey(RegRoot root, const std::u16string& key) {
 Err RegEnumValueNames(RegRoot root, const std::u16string& key, std::vector<std::u16string>* names) {
   if (names == nullptr) return Err::kInvalidArgument;
   Store store;
-  const Err e = LoadRoot(root, &store);
+  std::vector<std::u16string> path;
+  const Err e = LoadKey(root, key, &store, &path);
   if (!Ok(e)) return e;
-  const std::vector<std::u16string> path = SplitKey(key);
-  if (!KeyExists(store, path)) return Err::kNotFound;
   names->clear();
   if (const Key* k = FindKey(store, path)) {
     for (const Value& v : k->values) names->push_back(v.name);
@@ -517,10 +525,9 @@ Err RegEnumValueNames(RegRoot root, const std::u16string& key, std::vector<std::
 Err RegEnumSubKeys(RegRoot root, const std::u16string& key, std::vector<std::u16string>* names) {
   if (names == nullptr) return Err::kInvalidArgument;
   Store store;
-  const Err e = LoadRoot(root, &store);
+  std::vector<std::u16string> path;
+  const Err e = LoadKey(root, key, &store, &path);
   if (!Ok(e)) return e;
-  const std::vector<std::u16string> path = SplitKey(key);
-  if (!KeyExists(store, path)) return Err::kNotFound;
   std::vector<std::u16string> out;
   for (const Key& k : store.keys) {
     if (k.path.size() <= path.size() || !StartsWith(k.path, path)) continue;

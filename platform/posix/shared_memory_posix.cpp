@@ -123,11 +123,32 @@ Err JoinHolders(int users_fd, bool* first) {
   return FlockRetry(users_fd, LOCK_SH) == 0 ? Err::kOk : ErrFromErrno(errno);
 }
 
+// Maps size bytes of the backing file; check_size: the file, made by another holder, must hold
+// them (a mapping past its end would fault on first touch).
+Err MapObject(int fd, uint32_t size, bool check_size, void** data) {
+  if (check_size) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return ErrFromErrno(errno);
+    if (static_cast<uint64_t>(st.st_size) < size) return Err::kInvalidArgument;
+  }
+  *data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return *data == MAP_FAILED ? ErrFromErrno(errno) : Err::kOk;
+}
+
 constexpr const char* kMemoryKind = "shm";
 constexpr const char* kMemoryGuardKind = "shmg";
 constexpr const char* kMutexKind = "mtx";
 constexpr const char* kMutexUsersKind = "mtxu";
 constexpr const char* kMutexGuardKind = "mtxg";
+
+// Takes the guard of the shared memory of a name; *data_path: its backing file.
+Err TakeMemoryGuard(const std::u16string& name, GuardLock* guard, std::string* data_path) {
+  ObjectPaths paths;
+  const Err e = ResolvePaths(name, &paths);
+  if (!Ok(e)) return e;
+  *data_path = paths.Path(kMemoryKind);
+  return guard->Take(paths.Path(kMemoryGuardKind));
+}
 
 }  // namespace
 
@@ -139,13 +160,9 @@ Err SharedMemory::OpenOrCreate(const std::u16string& name, uint32_t size, bool* 
   if (created != nullptr) *created = false;
   if (IsOpen() || fd_ >= 0) return Err::kInvalidArgument;
   if (size == 0) return Err::kInvalidArgument;
-  ObjectPaths paths;
-  Err e = ResolvePaths(name, &paths);
-  if (!Ok(e)) return e;
-  const std::string data_path = paths.Path(kMemoryKind);
-
   GuardLock guard;
-  e = guard.Take(paths.Path(kMemoryGuardKind));
+  std::string data_path;
+  Err e = TakeMemoryGuard(name, &guard, &data_path);
   if (!Ok(e)) return e;
   const int fd = OpenRuntimeFile(data_path, O_CREAT);
   if (fd < 0) return ErrFromErrno(errno);
@@ -162,19 +179,9 @@ Err SharedMemory::OpenOrCreate(const std::u16string& name, uint32_t size, bool* 
       if (r == ENOSPC || r == EDQUOT) e = Err::kDiskFull;
     }
     if (Ok(e) && FlockRetry(fd, LOCK_SH) != 0) e = ErrFromErrno(errno);
-  } else if (Ok(e)) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-      e = ErrFromErrno(errno);
-    } else if (static_cast<uint64_t>(st.st_size) < size) {
-      e = Err::kInvalidArgument;
-    }
   }
   void* data = MAP_FAILED;
-  if (Ok(e)) {
-    data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) e = ErrFromErrno(errno);
-  }
+  if (Ok(e)) e = MapObject(fd, size, !first, &data);
   if (!Ok(e)) {
     if (first) {  // nobody else joined: we still hold the guard
       unlink(data_path.c_str());
@@ -194,13 +201,9 @@ Err SharedMemory::OpenOrCreate(const std::u16string& name, uint32_t size, bool* 
 Err SharedMemory::OpenExisting(const std::u16string& name, uint32_t size) {
   if (IsOpen() || fd_ >= 0) return Err::kInvalidArgument;
   if (size == 0) return Err::kInvalidArgument;
-  ObjectPaths paths;
-  Err e = ResolvePaths(name, &paths);
-  if (!Ok(e)) return e;
-  const std::string data_path = paths.Path(kMemoryKind);
-
   GuardLock guard;
-  e = guard.Take(paths.Path(kMemoryGuardKind));
+  std::string data_path;
+  Err e = TakeMemoryGuard(name, &guard, &data_path);
   if (!Ok(e)) return e;
   const int fd = OpenRuntimeFile(data_path, 0);
   if (fd < 0) {
@@ -215,19 +218,8 @@ Err SharedMemory::OpenExisting(const std::u16string& name, uint32_t size) {
     guard.Remove();
     e = Err::kNotFound;
   }
-  if (Ok(e)) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-      e = ErrFromErrno(errno);
-    } else if (static_cast<uint64_t>(st.st_size) < size) {
-      e = Err::kInvalidArgument;
-    }
-  }
   void* data = MAP_FAILED;
-  if (Ok(e)) {
-    data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) e = ErrFromErrno(errno);
-  }
+  if (Ok(e)) e = MapObject(fd, size, true, &data);
   if (!Ok(e)) {
     close(fd);
     return e;

@@ -26,7 +26,7 @@ class FileTest : public ::testing::Test {
   void TearDown() override { platform::FailNthWriteForTesting(0); }
 
   std::u16string Put(const std::u16string& name, const std::string& bytes) {
-    const std::u16string path = dir_.Child(name);
+    const std::u16string path = dir_.File(name);
     EXPECT_EQ(platform::WriteFileAtomic(path, bytes), Err::kOk);
     return path;
   }
@@ -113,7 +113,7 @@ TEST_F(FileTest, DispositionsOnMissingAndExistingFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
     const std::u16string name = u"d" + platform_test::Ascii(std::to_string(n++));
-    const std::u16string path = dir_.Child(name);
+    const std::u16string path = dir_.File(name);
     if (c.exists) Put(name, "old");
     File f;
     EXPECT_EQ(f.Open(path, File::kReadWrite, File::kShareNone, c.disposition), c.expected);
@@ -124,12 +124,12 @@ TEST_F(FileTest, DispositionsOnMissingAndExistingFiles) {
   }
   File f;
   EXPECT_EQ(
-      f.Open(dir_.Child(u"no-such-folder/x"), File::kRead, File::kShareRead, D::kOpenExisting),
+      f.Open(dir_.File(u"no-such-folder/x"), File::kRead, File::kShareRead, D::kOpenExisting),
       Err::kPathNotFound);
-  EXPECT_EQ(f.Open(dir_.Child(u"no-such-folder\\x"), File::kReadWrite, File::kShareNone,
+  EXPECT_EQ(f.Open(dir_.File(u"no-such-folder\\x"), File::kReadWrite, File::kShareNone,
                    D::kCreateAlways),
             Err::kPathNotFound);
-  EXPECT_EQ(f.Open(dir_.path(), File::kRead, File::kShareRead, D::kOpenExisting),
+  EXPECT_EQ(f.Open(dir_.Path(), File::kRead, File::kShareRead, D::kOpenExisting),
             Err::kAccessDenied);
 }
 
@@ -152,7 +152,7 @@ TEST_F(FileTest, TruncatingOpenLeavesTheDataAloneWhenTheShareCheckFails) {
 
 TEST_F(FileTest, PositionalReadsAndWritesAndShortReadsAtEndOfFile) {
   File f;
-  ASSERT_EQ(f.Open(dir_.Child(u"io.dat"), File::kReadWrite, File::kShareNone, D::kCreateNew),
+  ASSERT_EQ(f.Open(dir_.File(u"io.dat"), File::kReadWrite, File::kShareNone, D::kCreateNew),
             Err::kOk);
   ASSERT_EQ(f.WriteAt(0, "hello", 5), Err::kOk);
   ASSERT_EQ(f.WriteAt(10, "world", 5), Err::kOk);
@@ -182,7 +182,7 @@ TEST_F(FileTest, PositionalReadsAndWritesAndShortReadsAtEndOfFile) {
 }
 
 TEST_F(FileTest, SizeTruncateFlushAndTimes) {
-  const std::u16string path = dir_.Child(u"t.dat");
+  const std::u16string path = dir_.File(u"t.dat");
   File f;
   ASSERT_EQ(f.Open(path, File::kReadWrite, File::kShareRead, D::kCreateAlways), Err::kOk);
   ASSERT_EQ(f.WriteAt(0, "abcdef", 6), Err::kOk);
@@ -203,17 +203,17 @@ TEST_F(FileTest, SizeTruncateFlushAndTimes) {
   EXPECT_EQ(info.size, 8u);
   EXPECT_EQ(info.write_time, written);
   EXPECT_EQ(info.attributes & platform::kAttrDirectory, 0u);
-  ASSERT_EQ(platform::GetFileInfo(dir_.path(), &info), Err::kOk);
+  ASSERT_EQ(platform::GetFileInfo(dir_.Path(), &info), Err::kOk);
   EXPECT_NE(info.attributes & platform::kAttrDirectory, 0u);
-  EXPECT_EQ(platform::GetFileInfo(dir_.Child(u"none"), &info), Err::kNotFound);
+  EXPECT_EQ(platform::GetFileInfo(dir_.File(u"none"), &info), Err::kNotFound);
 
   uint64_t free_bytes = 0;
-  EXPECT_EQ(platform::GetFreeDiskSpace(dir_.path(), &free_bytes), Err::kOk);
+  EXPECT_EQ(platform::GetFreeDiskSpace(dir_.Path(), &free_bytes), Err::kOk);
   EXPECT_GT(free_bytes, 0u);
   EXPECT_EQ(platform::GetFreeDiskSpace(path, &free_bytes), Err::kOk);  // a file's volume
   EXPECT_GT(free_bytes, 0u);
-  EXPECT_EQ(platform::GetFreeDiskSpace(dir_.Child(u"to-be-made.dic"), &free_bytes), Err::kOk);
-  EXPECT_EQ(platform::GetFreeDiskSpace(dir_.Child(u"none/none/x"), &free_bytes),
+  EXPECT_EQ(platform::GetFreeDiskSpace(dir_.File(u"to-be-made.dic"), &free_bytes), Err::kOk);
+  EXPECT_EQ(platform::GetFreeDiskSpace(dir_.File(u"none/none/x"), &free_bytes),
             Err::kPathNotFound);
 }
 
@@ -304,7 +304,7 @@ TEST_F(FileTest, WriteFileAtomicKeepsTheOldFileWhenAWriteFails) {
       EXPECT_EQ(Read(path), "old");
     }
     std::vector<std::u16string> names;
-    ASSERT_EQ(platform::ListDirectory(dir_.path(), &names), Err::kOk);
+    ASSERT_EQ(platform::ListDirectory(dir_.Path(), &names), Err::kOk);
     EXPECT_EQ(names, std::vector<std::u16string>{u"settings.ini"});  // no temporary left
   }
   EXPECT_TRUE(replaced);
@@ -312,7 +312,7 @@ TEST_F(FileTest, WriteFileAtomicKeepsTheOldFileWhenAWriteFails) {
   EXPECT_EQ(platform::WriteFileAtomic(path, ""), Err::kOk);
   EXPECT_EQ(Read(path), "");
   std::string bytes;
-  EXPECT_EQ(platform::ReadWholeFile(dir_.Child(u"missing"), &bytes), Err::kNotFound);
+  EXPECT_EQ(platform::ReadWholeFile(dir_.File(u"missing"), &bytes), Err::kNotFound);
 }
 
 TEST_F(FileTest, AnOpenFileCannotBeDeletedOrReplaced) {
@@ -322,7 +322,7 @@ TEST_F(FileTest, AnOpenFileCannotBeDeletedOrReplaced) {
     File f;
     ASSERT_EQ(f.Open(path, File::kRead, File::kShareReadWrite, D::kOpenExisting), Err::kOk);
     EXPECT_EQ(platform::DeleteFile(path), Err::kSharingViolation);
-    EXPECT_EQ(platform::MoveFileReplace(path, dir_.Child(u"elsewhere")), Err::kSharingViolation);
+    EXPECT_EQ(platform::MoveFileReplace(path, dir_.File(u"elsewhere")), Err::kSharingViolation);
     EXPECT_EQ(platform::MoveFileReplace(other, path), Err::kAccessDenied);
     EXPECT_EQ(platform::WriteFileAtomic(path, "new"), Err::kAccessDenied);
     EXPECT_EQ(ReadAll(f), "in use");
@@ -338,16 +338,16 @@ TEST_F(FileTest, AnOpenFileCannotBeDeletedOrReplaced) {
 }
 
 TEST_F(FileTest, FoldersCopiesAndListings) {
-  const std::u16string nested = dir_.Child(u"a\\b/c");
+  const std::u16string nested = dir_.File(u"a\\b/c");
   EXPECT_EQ(platform::CreateDirectories(nested), Err::kOk);
   EXPECT_TRUE(platform::DirectoryExists(nested));
   EXPECT_FALSE(platform::FileExists(nested));
   EXPECT_EQ(platform::CreateDirectories(nested), Err::kOk);
   EXPECT_EQ(platform::CreateDirectory(nested), Err::kExists);
-  EXPECT_EQ(platform::CreateDirectory(dir_.Child(u"x/y")), Err::kPathNotFound);
+  EXPECT_EQ(platform::CreateDirectory(dir_.File(u"x/y")), Err::kPathNotFound);
 
   const std::u16string source = Put(u"辞書.dic", "dictionary");
-  const std::u16string copy = dir_.Child(u"a/コピー.dic");
+  const std::u16string copy = dir_.File(u"a/コピー.dic");
   EXPECT_EQ(platform::CopyFile(source, copy, true), Err::kOk);
   EXPECT_EQ(Read(copy), "dictionary");
   EXPECT_EQ(platform::CopyFile(source, copy, true), Err::kExists);
@@ -358,15 +358,15 @@ TEST_F(FileTest, FoldersCopiesAndListings) {
   ASSERT_EQ(platform::GetFileInfo(source, &from), Err::kOk);
   ASSERT_EQ(platform::GetFileInfo(copy, &to), Err::kOk);
   EXPECT_EQ(from.write_time, to.write_time);
-  EXPECT_EQ(platform::CopyFile(dir_.Child(u"none"), copy, false), Err::kNotFound);
+  EXPECT_EQ(platform::CopyFile(dir_.File(u"none"), copy, false), Err::kNotFound);
   EXPECT_EQ(Read(copy), "changed");
 
   std::vector<std::u16string> names;
-  ASSERT_EQ(platform::ListDirectory(dir_.Child(u"a"), &names), Err::kOk);
+  ASSERT_EQ(platform::ListDirectory(dir_.File(u"a"), &names), Err::kOk);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"b", u"コピー.dic"}));
-  EXPECT_EQ(platform::ListDirectory(dir_.Child(u"none"), &names), Err::kPathNotFound);
+  EXPECT_EQ(platform::ListDirectory(dir_.File(u"none"), &names), Err::kPathNotFound);
 
-  EXPECT_NE(platform::RemoveDirectory(dir_.Child(u"a/b")), Err::kOk);  // not empty
+  EXPECT_NE(platform::RemoveDirectory(dir_.File(u"a/b")), Err::kOk);  // not empty
   EXPECT_EQ(platform::RemoveDirectory(nested), Err::kOk);
   EXPECT_FALSE(platform::DirectoryExists(nested));
 }

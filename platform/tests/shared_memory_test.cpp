@@ -241,9 +241,9 @@ TEST(SharedMemoryTest, ARuntimeFolderOthersCanEnterIsRefused) {
   const std::string chosen = platform_test::Narrow(platform::GetEnv(u"OVRA_RUNTIME_DIR"));
   const char* xdg_before = getenv("XDG_RUNTIME_DIR");
   const std::string xdg_saved = xdg_before != nullptr ? xdg_before : "";
-  const std::string folder = platform_test::Narrow(xdg.Child(u"ovra13"));
+  const std::string folder = platform_test::Narrow(xdg.File(u"ovra13"));
   unsetenv("OVRA_RUNTIME_DIR");
-  setenv("XDG_RUNTIME_DIR", platform_test::Narrow(xdg.path()).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", platform_test::Narrow(xdg.Path()).c_str(), 1);
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   SharedMemory m;

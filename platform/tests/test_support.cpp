@@ -75,35 +75,6 @@ std::string Narrow(const std::u16string& s) {
   return out;
 }
 
-TempDir::TempDir() {
-  path_ = platform::JoinPath(platform::TempFolder(),
-                             u"ovra-plat-" + Decimal(platform::CurrentProcessId()) + u"-" +
-                                 Decimal(g_counter++));
-  RemoveTree(path_);
-  platform::CreateDirectories(path_);
-}
-
-TempDir::~TempDir() { RemoveTree(path_); }
-
-std::u16string TempDir::Child(const std::u16string& name) const {
-  return platform::JoinPath(path_, name);
-}
-
-void RemoveTree(const std::u16string& path) {
-  std::vector<std::u16string> names;
-  if (platform::Ok(platform::ListDirectory(path, &names))) {
-    for (const std::u16string& name : names) {
-      const std::u16string child = platform::JoinPath(path, name);
-      if (platform::DirectoryExists(child)) {
-        RemoveTree(child);
-      } else {
-        platform::DeleteFile(child);
-      }
-    }
-  }
-  platform::RemoveDirectory(path);
-}
-
 std::u16string UniqueName(const std::u16string& stem) {
   return stem + Decimal(platform::CurrentProcessId()) + u"-" + Decimal(g_counter++);
 }

@@ -6,25 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/temp_dir.h"
+
 namespace platform_test {
 
 constexpr char kChildSwitch[] = "--platform-test-child";
-
-// A fresh folder for one test, removed with its contents afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::u16string& path() const { return path_; }
-  std::u16string Child(const std::u16string& name) const;
-
- private:
-  std::u16string path_;
-};
-
-void RemoveTree(const std::u16string& path);
 
 // stem + process id + a counter: object and key names no other test or run shares.
 std::u16string UniqueName(const std::u16string& stem);

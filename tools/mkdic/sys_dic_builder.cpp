@@ -286,39 +286,44 @@ bool CSysDicBuilder::bBuild(std::string_view wordList, const std::u16string& out
 
       // Blocks that grew past the split limits are split, then every block is moved up behind
       // its predecessor and the file cut after the last one.
-      int32_t at = 0;
-      for (uint32_t step = 0;; ++step) {
-        if (step == kMaxCleanupSteps) {
-          *error = "splitting the blocks does not come to an end";
-          return false;
+      struct Cleanup {
+        int32_t code;
+        int32_t first;       // block the first step starts at
+        const char* phase;   // for the progress report
+        bool percent;        // the steps report a percentage (else the count of steps)
+        const char* what;
+        const char* endless;
+      };
+      const Cleanup kCleanups[] = {
+          {DICUT_CLEANUPWRITE, 0, "splitting", true, "splitting the large blocks",
+           "splitting the blocks does not come to an end"},
+          {DICUT_CLEANUPSCAN, -1, "compacting", false, "compacting the file",
+           "compacting the file does not come to an end"},
+      };
+      for (const Cleanup& c : kCleanups) {
+        int32_t at = c.first;
+        for (uint32_t step = 0;; ++step) {
+          if (step == kMaxCleanupSteps) {
+            *error = c.endless;
+            return false;
+          }
+          DICUTPARAM s{};
+          s.pHandle = file.Handle();
+          s.nArg40 = at;
+          if (!e.Ut(c.code, &s)) {
+            *error = EngineFailure(c.what, s.nError);
+            return false;
+          }
+          if (progress) {
+            if (c.percent) {
+              progress(c.phase, static_cast<uint64_t>(s.nArg48), 100);
+            } else {
+              progress(c.phase, step + 1u, 0);
+            }
+          }
+          if (s.nStatus == 0) break;
+          at = s.nArg44;
         }
-        DICUTPARAM s{};
-        s.pHandle = file.Handle();
-        s.nArg40 = at;
-        if (!e.Ut(DICUT_CLEANUPWRITE, &s)) {
-          *error = EngineFailure("splitting the large blocks", s.nError);
-          return false;
-        }
-        if (progress) progress("splitting", static_cast<uint64_t>(s.nArg48), 100);
-        if (s.nStatus == 0) break;
-        at = s.nArg44;
-      }
-      at = -1;
-      for (uint32_t step = 0;; ++step) {
-        if (step == kMaxCleanupSteps) {
-          *error = "compacting the file does not come to an end";
-          return false;
-        }
-        DICUTPARAM s{};
-        s.pHandle = file.Handle();
-        s.nArg40 = at;
-        if (!e.Ut(DICUT_CLEANUPSCAN, &s)) {
-          *error = EngineFailure("compacting the file", s.nError);
-          return false;
-        }
-        if (progress) progress("compacting", step + 1u, 0);
-        if (s.nStatus == 0) break;
-        at = s.nArg44;
       }
       if (!file.bClose(&err)) {
         *error = EngineFailure("closing the new dictionary", err);

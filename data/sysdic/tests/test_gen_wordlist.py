@@ -61,17 +61,24 @@ FIXTURE = [
 ]
 
 
-def run_generator(lines, freq=(), check=True):
-    """Runs the generator on IPADIC rows and word counts of its own (gen_freq.py's lines)."""
+def run_generator(lines, freq=(), check=True, common=(), kanji=()):
+    """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines) and general
+    vocabulary tables (gen_common.py's lines) of its own."""
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, "Test.csv"), "wb") as f:
             f.write(("\n".join(lines) + "\n").encode("euc_jp"))
-        counts = os.path.join(d, "freq.tsv")
-        with open(counts, "w", encoding="utf-8") as f:
-            f.write("# count\treading\twritten\tpart-of-speech\n" +
-                    "".join(line + "\n" for line in freq))
+        tables = [] if common or kanji else ["--no-common"]
+        for name, head, rows in (("freq", "count\treading\twritten\tpart-of-speech", freq),
+                                 ("common", "reading\twritten", common),
+                                 ("kanji", "kanji\trank\tgrade", kanji)):
+            if name != "freq" and not (common or kanji):
+                continue
+            path = os.path.join(d, name + ".tsv")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("# " + head + "\n" + "".join(line + "\n" for line in rows))
+            tables += ["--" + name, path]
         out = os.path.join(d, "words.tsv")
-        proc = subprocess.run([sys.executable, GEN, d, out, "--freq", counts],
+        proc = subprocess.run([sys.executable, GEN, d, out] + tables,
                               capture_output=True, text=True)
         if not check:
             return proc
@@ -299,6 +306,98 @@ class CountsTest(unittest.TestCase):
         one, _ = run_generator(FIXTURE, freq)
         two, _ = run_generator(list(reversed(FIXTURE)), list(reversed(freq)))
         self.assertEqual(one, two)
+
+
+# Kanji of the fixtures below: common-use ones with their grade, and 叉 and 箕 (name kanji).
+KANJI = ["公\t268\t2", "園\t632\t2", "後\t26\t2", "援\t670\t4", "三\t14\t1", "差\t573\t4",
+         "叉\t0\t9", "唐\t1727\t8", "箕\t2023\t9", "晴\t1002\t2", "張\t515\t5", "川\t48\t1",
+         "河\t663\t5", "野\t120\t2", "海\t200\t2", "任\t222\t5", "家\t133\t2", "田\t59\t1",
+         "舎\t1170\t5", "井\t200\t8"]
+
+
+class GeneralVocabularyTest(unittest.TestCase):
+    """Commonness from the general vocabulary tables of gen_common.py."""
+
+    def test_common_words_come_before_uncommon_homophones(self):
+        rows = [
+            row("後援", 4458, "名詞", "サ変接続", reading="コウエン"),
+            row("公園", 5553, "名詞", "一般", reading="コウエン"),
+            row("三叉", 5189, "名詞", "一般", reading="サンサ"),
+            row("三差", 6000, "名詞", "一般", reading="サンサ"),
+            row("張れる", 7150, "動詞", "自立", ctype="一段", cform="基本形", reading="ハレル"),
+            row("晴れる", 7219, "動詞", "自立", ctype="一段", cform="基本形", reading="ハレル"),
+        ]
+        common = ["コウエン\t公園", "ハレル\t晴れる"]
+        text, _ = run_generator(rows, common=common, kanji=KANJI)
+        cases = [
+            ("ｺｳｴﾝ", ["公園", "後援"]),  # a common word first, against IPADIC's costs
+            ("ﾊﾚ", ["晴れ", "張れ"]),  # a verb is common by its base form
+            ("ｻﾝｻ", ["三差", "三叉"]),  # a rare kanji moves its word behind
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+        # counted words keep their gain: a well-counted word stays ahead of a common one
+        text, _ = run_generator(rows, ["900\tコウエン\t後援\t名詞,サ変接続,*,*,*"], common=common,
+                                kanji=KANJI)
+        self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["後援", "公園"])
+        # without the tables IPADIC's costs decide as before
+        text, _ = run_generator(rows)
+        self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["後援", "公園"])
+
+    def test_common_words_need_more_evidence_to_be_left_out(self):
+        rows = [
+            row("田舎", 6000, "名詞", "一般", reading="イナカ"),
+            row("井中", 6000, "名詞", "一般", reading="イナカ"),
+        ]
+        # 8 hits leave out an uncounted word of this cost, not a common one
+        freq = ["8\tイナカ\t*\t読み,越"]
+        text, log = run_generator(rows, freq, common=["イナカ\t田舎"], kanji=KANJI)
+        self.assertEqual([w for w, _ in words_of(text, "ｲﾅｶ")], ["田舎"])
+        self.assertIn("1 misleading nouns left out", log)
+        # overwhelming evidence leaves out a common word too
+        text, _ = run_generator(rows, ["5000\tイナカ\t*\t読み,越"], common=["イナカ\t田舎"],
+                                kanji=KANJI)
+        self.assertEqual(words_of(text, "ｲﾅｶ"), [])
+
+    def test_names_that_read_as_a_common_word_and_a_particle_are_left_out(self):
+        rows = [
+            row("川", 5000, "名詞", "一般", reading="カワ"),
+            row("海", 5000, "名詞", "一般", reading="ウミ"),
+            row("家", 5000, "名詞", "一般", reading="イエ"),
+            row("河野", 9297, "名詞", "固有名詞", "人名", "姓", reading="カワノ"),
+            row("任海", 9000, "名詞", "固有名詞", "地域", "一般", reading="トウミ"),
+            row("家野", 9000, "名詞", "固有名詞", "地域", "一般", reading="イエノ"),
+            row("家が", 9000, "名詞", "一般", reading="イエガ"),
+        ]
+        common = ["カワ\t川", "ウミ\t海"]
+        text, log = run_generator(rows, common=common, kanji=KANJI)
+        kept = {w[2] for w in parse(text)}
+        for word, expected in (("河野", False), ("任海", False), ("家野", True), ("家が", True),
+                               ("川", True), ("海", True)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)  # 家 is no common word here
+        self.assertIn("2 particle-split names left out", log)
+        # a counted name stays
+        text, _ = run_generator(rows, ["3\tカワノ\t河野\t名詞,固有名詞,人名,姓,*"],
+                                common=common, kanji=KANJI)
+        self.assertIn("河野", {w[2] for w in parse(text)})
+
+    def test_damaged_tables_are_a_clear_error(self):
+        cases = [
+            ("common", ["カワ"], "common.tsv:2"),
+            ("common", ["カワ\t川\t余分"], "common.tsv:2"),
+            ("kanji", ["川\t48"], "kanji.tsv:2"),
+            ("kanji", ["川川\t48\t1"], "kanji.tsv:2"),
+            ("kanji", ["川\t４８\t1"], "kanji.tsv:2"),
+        ]
+        for table, lines, where in cases:
+            with self.subTest(table=table, lines=lines):
+                proc = run_generator([row("川", 5000, "名詞", "一般", reading="カワ")], check=False,
+                                     **{table: lines})
+                self.assertNotEqual(proc.returncode, 0)
+                self.assertIn(where, proc.stderr)
+                self.assertNotIn("Traceback", proc.stderr)
 
 
 if __name__ == "__main__":

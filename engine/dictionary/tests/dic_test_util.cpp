@@ -1,33 +1,14 @@
 #include "engine/dictionary/tests/dic_test_util.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "engine/dictionary/dic_block_table.h"
 #include "engine/dictionary/dic_bytes.h"
 #include "platform/file.h"
-#include "platform/system.h"
 
 namespace ovra::dic::testing {
 
 namespace {
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-void RemoveTree(const std::u16string& path) {
-  std::vector<std::u16string> names;
-  if (platform::Ok(platform::ListDirectory(path, &names))) {
-    for (const auto& n : names) {
-      const std::u16string p = platform::JoinPath(path, n);
-      if (platform::DirectoryExists(p)) {
-        RemoveTree(p);
-      } else {
-        platform::DeleteFile(p);
-      }
-    }
-  }
-  platform::RemoveDirectory(path);
-}
 
 void Date20010203(uint32_t* y, uint32_t* m, uint32_t* d) {
   *y = 2001;
@@ -36,21 +17,6 @@ void Date20010203(uint32_t* y, uint32_t* m, uint32_t* d) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  static std::atomic<uint32_t> counter{0};
-  const std::string name = "ovra_dic_" + std::to_string(platform::CurrentProcessId()) + "_" +
-                           std::to_string(counter++) + "_" +
-                           std::to_string(platform::TickCount());
-  path_ = platform::JoinPath(platform::TempFolder(), Ascii(name));
-  platform::CreateDirectories(path_);
-}
-
-TempDir::~TempDir() { RemoveTree(path_); }
-
-std::u16string TempDir::File(const char* name) const {
-  return platform::JoinPath(path_, Ascii(name));
-}
 
 FixedDate::FixedDate() { SetDicDateForTesting(&Date20010203); }
 FixedDate::~FixedDate() { SetDicDateForTesting(nullptr); }

@@ -11,22 +11,11 @@
 #include "engine/dictionary/dic_types.h"
 #include "engine/dictionary/sys_dic_file.h"
 #include "engine/dictionary/user_dic_file.h"
+#include "platform/tests/temp_dir.h"
 
 namespace ovra::dic::testing {
 
-// A fresh folder under the system temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::u16string& Path() const { return path_; }
-  std::u16string File(const char* name) const;
-
- private:
-  std::u16string path_;
-};
+using platform_test::TempDir;
 
 // Creation date 2001-02-03 for byte-exact new files, while the object lives.
 class FixedDate {

@@ -17,7 +17,7 @@
 #include "ime/core/henkan_engine.h"
 #include "ime/core/tests/test_text.h"
 #include "platform/file.h"
-#include "platform/system.h"
+#include "platform/tests/temp_dir.h"
 #include "platform/utf.h"
 #include "tools/mkdic/sys_dic_builder.h"
 
@@ -30,12 +30,9 @@ using testing::Yomi;
 class AcceptanceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    dir_ = new platform_test::TempDir();
     lib_ = new dic::CDicEngineLibrary();
     ASSERT_TRUE(lib_->bLoad()) << "OVRA13DE cannot be loaded by ordinal";
-    folder_ = platform::JoinPath(platform::TempFolder(),
-                                 platform::Utf8ToUtf16("ovra_conv_accept_" +
-                                                       std::to_string(platform::CurrentProcessId())));
-    platform::CreateDirectories(folder_);
     std::string words;
     ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(platform::Utf8ToUtf16(OVRA_CONV_ACCEPT_WORDS), &words)))
         << OVRA_CONV_ACCEPT_WORDS;
@@ -47,14 +44,13 @@ class AcceptanceTest : public ::testing::Test {
     ASSERT_TRUE(builder.bCreateUserDic(UserDic(), &error)) << error;
   }
   static void TearDownTestSuite() {
-    platform::DeleteFile(SysDic());
-    platform::DeleteFile(UserDic());
-    platform::RemoveDirectory(folder_);
+    delete dir_;
+    dir_ = nullptr;
     // The library stays loaded for the process: the engine keeps process-wide state that a
     // library unloaded before exit would leave behind.
   }
-  static std::u16string SysDic() { return platform::JoinPath(folder_, u"ACCEPTS.DIC"); }
-  static std::u16string UserDic() { return platform::JoinPath(folder_, u"ACCEPTU.DIC"); }
+  static std::u16string SysDic() { return dir_->File(u"ACCEPTS.DIC"); }
+  static std::u16string UserDic() { return dir_->File(u"ACCEPTU.DIC"); }
 
   void SetUp() override {
     link_ = std::make_unique<CDicLibraryLink>(*lib_);
@@ -77,7 +73,7 @@ class AcceptanceTest : public ::testing::Test {
   }
 
   static dic::CDicEngineLibrary* lib_;
-  static std::u16string folder_;
+  static platform_test::TempDir* dir_;
   CHenkanOwnerBase owner_;
   std::unique_ptr<CDicLibraryLink> link_;
   std::unique_ptr<CHenkanContext> ctx_;
@@ -85,7 +81,7 @@ class AcceptanceTest : public ::testing::Test {
 };
 
 dic::CDicEngineLibrary* AcceptanceTest::lib_ = nullptr;
-std::u16string AcceptanceTest::folder_;
+platform_test::TempDir* AcceptanceTest::dir_ = nullptr;
 
 TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
   struct Row {

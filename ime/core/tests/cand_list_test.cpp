@@ -5,11 +5,7 @@
 #include <vector>
 
 #include "ime/core/cand_records.h"
-#include "ime/core/conv_driver.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/fake_dic.h"
-#include "ime/core/tests/test_text.h"
+#include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -18,25 +14,7 @@ using testing::U;
 using testing::U8;
 using testing::Yomi;
 
-struct CandListFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  testing::FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
-  void SetUp() override {
-    testing::AddSampleWords(dic);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
-  void Convert(const std::string& reading) {
-    ctx->ClearComposition();
-    const std::string y = Yomi(reading);
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-    ConvertAll(*ctx, *engine);
-  }
+struct CandListFixture : testing::EngineFixture {
   // The candidates of clause i as shown.
   std::vector<std::string> List(int clause) {
     std::vector<std::string> out;
@@ -50,7 +28,7 @@ struct CandListFixture : ::testing::Test {
 };
 
 TEST_F(CandListFixture, ClauseListsItsWordsThenTheKanaForms) {
-  Convert("ｷｮｳ");
+  ConvertReading("ｷｮｳ");
   ASSERT_EQ(ctx->nBunsetsu, 1);
   // The clause as converted first, the dictionary's other words in its order, then hiragana,
   // katakana and half-width katakana, each once.
@@ -62,13 +40,13 @@ TEST_F(CandListFixture, ClauseListsItsWordsThenTheKanaForms) {
   // A dictionary word that reads like a text conversion is listed where the dictionary puts it,
   // and the conversion does not repeat it.
   dic.Add("ｷｮｳ", "きょう", 8);
-  Convert("ｷｮｳ");
+  ConvertReading("ｷｮｳ");
   EXPECT_EQ(List(0), (std::vector<std::string>{"今日", "京", "強", "きょう", "キョウ", "ｷｮｳ"}));
   EXPECT_EQ(uint32_t(Item(3).flags) & kItemPlain, 0u);
 }
 
 TEST_F(CandListFixture, CandidatesKeepTheClauseTail) {
-  Convert("ｷｮｳﾊ");
+  ConvertReading("ｷｮｳﾊ");
   ASSERT_EQ(ctx->nBunsetsu, 1);
   // Each word is followed by the particle in kana; 強 (a single kanji) takes no particle.
   EXPECT_EQ(List(0), (std::vector<std::string>{"今日は", "京は", "きょうは", "キョウハ", "ｷｮｳﾊ"}));
@@ -77,7 +55,7 @@ TEST_F(CandListFixture, CandidatesKeepTheClauseTail) {
 }
 
 TEST_F(CandListFixture, NumbersAreListedInEveryNotationOnce) {
-  Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞ");
+  ConvertReading("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞ");
   const std::vector<std::string> list = List(0);
   ASSERT_FALSE(list.empty());
   for (const char* want : {"325", "三二五", "三百二十五", "参百弐拾五", "さんびゃくにじゅうご"}) {
@@ -89,7 +67,7 @@ TEST_F(CandListFixture, KanaOfAnUnknownReadingEndsBeforeItsParticle) {
   // Nothing in the dictionary reads ﾎｹﾞ: the clause is its reading in kana, and the kana
   // candidates are cut before the trailing particle (whose kana then follows as the uncovered
   // reading, so that both read the same and the list holds the text once).
-  Convert("ﾎｹﾞﾊ");
+  ConvertReading("ﾎｹﾞﾊ");
   EXPECT_EQ(List(0), (std::vector<std::string>{"ほげは", "ホゲハ", "ﾎｹﾞﾊ"}));
   EXPECT_EQ(engine->nFindTailSplit(4), 3);
   EXPECT_EQ(engine->nFindTailSplit(3), 3);  // ﾎｹﾞ ends in no particle
@@ -104,7 +82,7 @@ TEST_F(CandListFixture, SymbolKeysListTheirSymbols) {
       {"｢", {"「", "『", "【", "〔", "〈", "《"}},
   };
   for (const Row& r : rows) {
-    Convert(r.reading);
+    ConvertReading(r.reading);
     std::vector<std::string> list = List(0);
     // The half-width forms of the key itself come last (text conversions).
     while (!list.empty() && U(list.back()).size() == 1 && U(list.back())[0] >= 0xFF61) list.pop_back();
@@ -117,7 +95,7 @@ TEST_F(CandListFixture, WordCommentsAddTheirReplacementsAsAlternatives) {
   dic.Last().notes.push_back({254, u"表記ゆれ", {u"ディスク", u"ディスケット"}});
   dic.Add("ﾃﾞｨｽｸ", "円盤", 8);
   dic.Last().notes.push_back({254, u"多すぎ", {u"一", u"二", u"三", u"四", u"五", u"六"}});
-  Convert("ﾃﾞｨｽｸ");
+  ConvertReading("ﾃﾞｨｽｸ");
   const std::vector<std::string> list = List(0);
   // ディスク carries its comment; its first replacement is itself and is dropped, the second
   // follows it as an alternative. 円盤's note has six replacements: none of them is listed.
@@ -152,10 +130,7 @@ TEST_F(CandListFixture, FullListsAndTextBuffersStopAddingAndKeepWhatIsListed) {
     }
     CHenkanEngine e(ctx.get(), &owner, &many, nullptr);
     e.ResetState();
-    ctx->ClearComposition();
-    const std::string y = Yomi("ｹｰ");
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-    ConvertAll(*ctx, e);
+    ConvertReading("ｹｰ", &e);
     const int n = ListClauseCands(*ctx, e, 0);
     EXPECT_LE(n, int(kItemMaxCount)) << r.shows;
     EXPECT_LE(ctx->nCandPoolUsed, kTextBufMax) << r.shows;

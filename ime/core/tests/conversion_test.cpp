@@ -5,11 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ime/core/conv_driver.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/fake_dic.h"
-#include "ime/core/tests/test_text.h"
+#include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -17,23 +13,9 @@ namespace {
 using testing::U8;
 using testing::Yomi;
 
-struct ConversionFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  testing::FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-  void SetUp() override {
-    testing::AddSampleWords(dic);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
+struct ConversionFixture : testing::EngineFixture {
   std::string Convert(const std::string& reading, ConvertStats* stats = nullptr) {
-    ctx->ClearComposition();
-    const std::string y = Yomi(reading);
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-    const ConvertStats s = ConvertAll(*ctx, *engine);
+    const ConvertStats s = ConvertReading(reading);
     if (stats) *stats = s;
     return U8(LiveText(*ctx, true));
   }

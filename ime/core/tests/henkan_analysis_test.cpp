@@ -7,10 +7,7 @@
 #include <memory>
 
 #include "ime/core/grammar_set.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/fake_dic.h"
-#include "ime/core/tests/test_text.h"
+#include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -18,24 +15,11 @@ namespace {
 using testing::U;
 using testing::Yomi;
 
-struct AnalysisFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  testing::FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
+struct AnalysisFixture : testing::EngineFixture {
   std::string yomi;
-  void SetUp() override {
-    testing::AddSampleWords(dic);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
   // Points the engine at a reading, as a conversion step does, with a clean analysis at 0.
   void Reading(const std::string& utf8) {
-    yomi = Yomi(utf8);
-    ctx->ClearComposition();
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()));
+    yomi = SetReading(utf8);
     ctx->nStepYomiLen = ctx->nYomiLen;
     ASSERT_EQ(engine->nResetHenkan(0), 1);
     engine->pYomi = ctx->pYomi;

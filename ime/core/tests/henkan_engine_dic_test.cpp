@@ -5,10 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/fake_dic.h"
-#include "ime/core/tests/test_text.h"
+#include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -17,17 +14,9 @@ using namespace ovra::dic;
 using testing::U;
 using testing::Yomi;
 
-struct DicFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  testing::FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-  void SetUp() override {
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
+// Starts with an empty dictionary: each test adds the words it looks up.
+struct DicFixture : testing::EngineFixture {
+  void SetUp() override { Start(false); }
   DICCANDREC Record(const std::string& yomiUtf8, std::string* holder, char16_t* hyoki, uint8_t* attr) {
     *holder = Yomi(yomiUtf8);
     DICCANDREC rec{};

@@ -6,12 +6,8 @@
 #include <memory>
 
 #include "ime/core/bunsetsu_checker.h"
-#include "ime/core/conv_driver.h"
 #include "ime/core/core_alloc.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/fake_dic.h"
-#include "ime/core/tests/test_text.h"
+#include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -20,24 +16,9 @@ using testing::U;
 using testing::U8;
 using testing::Yomi;
 
-struct StepFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  testing::FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
+struct StepFixture : testing::EngineFixture {
   CBunsetsuChecker* checker = nullptr;
-  void SetUp() override {
-    testing::AddSampleWords(dic);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, &checker);
-    engine->ResetState();
-  }
-  void Reading(const std::string& utf8) {
-    const std::string y = Yomi(utf8);
-    ctx->ClearComposition();
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-  }
+  void SetUp() override { Start(true, &checker); }
 };
 
 TEST_F(StepFixture, NewEngineHasNoBuffersUntilTheFirstReset) {
@@ -63,14 +44,14 @@ TEST_F(StepFixture, FailedBufferAllocationLeavesBothAbsent) {
   // A reset then does nothing and a step without a table ends at once.
   FailNthAllocForTesting(1);
   EXPECT_EQ(engine->nResetHenkan(0), 0);
-  Reading("ｶﾞｯｺｳ");
+  SetReading("ｶﾞｯｺｳ");
   ctx->nStepYomiLen = ctx->nYomiLen;
   EXPECT_EQ(engine->nHenkanStep(), kStepDone);
   EXPECT_EQ(ctx->nStepHyokiLen, 0);
 }
 
 TEST_F(StepFixture, EmptyReadingEndsAtOnce) {
-  Reading("");
+  SetReading("");
   ASSERT_EQ(engine->nResetHenkan(0), 1);
   ctx->nStepType = 0;
   ctx->nStepYomiLen = 0;
@@ -84,7 +65,7 @@ TEST_F(StepFixture, LastStepAsksForThePassesTheOptionsWant) {
   } rows[] = {{0, kStepDone | kStepTypo | kStepReanalyze | kStepReview}, {1, kStepDone | kStepTypo}};
   for (const Row& row : rows) {
     ctx->convMode = row.convMode;
-    Reading("ﾀﾍﾞﾅｶｯﾀ");
+    SetReading("ﾀﾍﾞﾅｶｯﾀ");
     int last = 0;
     ConvertHooks hooks;
     hooks.typo = [&] { last |= kStepTypo; };
@@ -135,7 +116,7 @@ TEST(StepTest, ClauseClassTable) {
 }
 
 TEST_F(StepFixture, TailIsWrittenInKanaAfterTheHead) {
-  Reading("ﾃｶﾞﾐｦｶｷﾏｼﾀ");
+  SetReading("ﾃｶﾞﾐｦｶｷﾏｼﾀ");
   ConvertAll(*ctx, *engine);
   ASSERT_EQ(ctx->nBunsetsu, 2);
   const BUNSETSUREC& r = ctx->pBunsetsu[1];
@@ -148,7 +129,7 @@ TEST_F(StepFixture, TailIsWrittenInKanaAfterTheHead) {
 }
 
 TEST_F(StepFixture, UnknownStretchesAreTakenAsKana) {
-  Reading("ﾎﾟﾋﾟﾌﾟﾍﾟﾆｲｸ");
+  SetReading("ﾎﾟﾋﾟﾌﾟﾍﾟﾆｲｸ");
   ConvertAll(*ctx, *engine);
   const std::string out = U8(LiveText(*ctx, false));
   EXPECT_NE(out.find("ぽぴぷぺ"), std::string::npos) << out;
@@ -156,7 +137,7 @@ TEST_F(StepFixture, UnknownStretchesAreTakenAsKana) {
 }
 
 TEST_F(StepFixture, LaneTrapsAndTests) {
-  Reading("ｶﾞｯｺｳﾔｶﾜﾅ");
+  SetReading("ｶﾞｯｺｳﾔｶﾜﾅ");
   ASSERT_EQ(engine->nResetHenkan(0), 1);
   engine->pYomi = ctx->pYomi;
   engine->pYomiAttr = ctx->pYomiAttr;
@@ -165,7 +146,7 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
   EXPECT_FALSE(engine->bTrapFree(1));
   engine->segLane[1].b[sg::kLen] = 4;
   EXPECT_TRUE(engine->bTrapFree(1));
-  Reading("ﾊﾔﾏﾘ");
+  SetReading("ﾊﾔﾏﾘ");
   engine->pYomi = ctx->pYomi;
   engine->yomiLimit = ctx->nYomiLen;
   engine->segLane[1].b[sg::kLen] = 0;
@@ -174,7 +155,7 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
   engine->nextCand[0] = -1;
   EXPECT_EQ(engine->nLaneTestA(0), 0);
   // In compound mode every lane is followed.
-  Reading("ｶﾞｯｺｳﾆｲｸ");
+  SetReading("ｶﾞｯｺｳﾆｲｸ");
   engine->pYomi = ctx->pYomi;
   engine->yomiLimit = ctx->nYomiLen;
   engine->aGroupStart[0] = 0;
@@ -184,7 +165,7 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
   engine->EnableLanes();
   for (int L = 0; L < kLanes; ++L) EXPECT_EQ(engine->laneEnabled[L], 1);
   ctx->convMode = 0;
-  Reading("ﾓｳｽｸﾞ");
+  SetReading("ﾓｳｽｸﾞ");
   engine->pYomi = ctx->pYomi;
   engine->yomiLimit = ctx->nYomiLen;
   engine->segLane[1] = SEGREC{};
@@ -222,7 +203,7 @@ TEST(CheckerTest, ResetFromClearsTheLaterClauses) {
 
 TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   // Two clauses: ｶﾞﾐ written ガミ, then 手. Katakana is set to half width.
-  Reading("ｶﾞﾐﾃ");
+  SetReading("ｶﾞﾐﾃ");
   const std::u16string text = U("ガミ手");
   std::memcpy(ctx->pHyoki, text.data(), text.size() * 2);
   ctx->nBunsetsu = 2;
@@ -257,7 +238,7 @@ TEST_F(StepFixture, NumberNotationFollowsTheLearnedType) {
   } rows[] = {{0, "325|円"}, {3, "三百二十五|円"}, {2, "三二五|円"}, {4, "参百弐拾五|円"}};
   for (const Row& row : rows) {
     ctx->numNotationKana = row.learned;
-    Reading("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ");
+    SetReading("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ");
     ConvertAll(*ctx, *engine);
     EXPECT_EQ(U8(LiveText(*ctx, true)), row.text) << row.learned;
     EXPECT_TRUE(ctx->pBunsetsu[0].flags & kBunNumber);

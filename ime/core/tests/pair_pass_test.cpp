@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ime/core/conv_driver.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
 #include "ime/core/segment_side.h"
-#include "ime/core/tests/fake_dic.h"
-#include "ime/core/tests/test_text.h"
+#include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -79,24 +75,10 @@ TEST(PairShapeTest, EndingsOfARightTail) {
   for (const Row& r : rows) EXPECT_EQ(test(r.f, r.tail), r.want) << r.tail;
 }
 
-struct PairFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  testing::FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-  void SetUp() override {
-    testing::AddSampleWords(dic);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
+struct PairFixture : testing::EngineFixture {
   std::string Convert(const std::string& reading, bool pairPass = true) {
     ctx->optPairPass = pairPass ? 1 : 0;
-    ctx->ClearComposition();
-    const std::string y = Yomi(reading);
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-    ConvertAll(*ctx, *engine);
+    ConvertReading(reading);
     return U8(LiveText(*ctx, true));
   }
 };
@@ -132,10 +114,7 @@ TEST_F(PairFixture, RelationMovesThePartnerCandidateUp) {
   e.ResetState();
   auto convert = [&](bool on) {
     ctx->optPairPass = on ? 1 : 0;
-    ctx->ClearComposition();
-    const std::string y = Yomi("ﾊｼｦﾜﾀﾙ");
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-    ConvertAll(*ctx, e);
+    ConvertReading("ﾊｼｦﾜﾀﾙ", &e);
     return U8(LiveText(*ctx, true));
   };
   EXPECT_EQ(convert(false), "箸を|渡る");

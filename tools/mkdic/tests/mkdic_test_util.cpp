@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,24 +23,6 @@ const ovra::dic::CDicEngineLibrary& Lib() {
   }();
   return *lib;
 }
-
-TempDir::TempDir() {
-  static std::atomic<uint32_t> counter{0};
-  const std::string name = "ovra_mkdic_" + std::to_string(platform::CurrentProcessId()) + "_" +
-                           std::to_string(counter++);
-  path_ = platform::JoinPath(platform::TempFolder(), platform::Utf8ToUtf16(name));
-  platform::CreateDirectories(path_);
-}
-
-TempDir::~TempDir() {
-  std::vector<std::u16string> names;
-  if (platform::Ok(platform::ListDirectory(path_, &names))) {
-    for (const auto& n : names) platform::DeleteFile(platform::JoinPath(path_, n));
-  }
-  platform::RemoveDirectory(path_);
-}
-
-std::u16string TempDir::File(const char16_t* name) const { return platform::JoinPath(path_, name); }
 
 std::string ReadFileOrEmpty(const std::u16string& path) {
   std::string bytes;

@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "engine/dictionary/dic_engine_api.h"
+#include "platform/tests/temp_dir.h"
 
 namespace mkdic_test {
 
 // OVRA13DE beside the test executable, loaded once.
 const ovra::dic::CDicEngineLibrary& Lib();
 
-// A fresh folder, removed with its files afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::u16string& Path() const { return path_; }
-  std::u16string File(const char16_t* name) const;
-
- private:
-  std::u16string path_;
-};
+using platform_test::TempDir;
 
 std::string ReadFileOrEmpty(const std::u16string& path);
 

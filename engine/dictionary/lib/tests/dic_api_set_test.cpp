@@ -214,11 +214,9 @@ TEST_F(DicSetApiTest, RegistrationLimitsAndFinds) {
   EXPECT_EQ(result, DICREG_READINGFULL);
   EXPECT_EQ(e.LastError(), DICERR_READINGFULL);
 
-  DICUTHANDLE h{0, 0, nullptr, nullptr};
-  DICUTPARAM o{};
-  o.pHandle = &h;
-  o.nArg44 = static_cast<int32_t>(DICACCESS_READWRITE);
-  ASSERT_TRUE(e.Ut(DICUT_OPENDIC, &o)) << o.nError;
+  DICUTHANDLE h;
+  int32_t err = 0;
+  ASSERT_TRUE(OpenSlot(e, &h, 0, DICACCESS_READWRITE, &err)) << err;
   struct Case {
     std::string yomi;
     std::u16string hyoki;
@@ -253,9 +251,7 @@ TEST_F(DicSetApiTest, RegistrationLimitsAndFinds) {
   c.pKey = &from;
   c.pKey2 = &to;
   EXPECT_TRUE(e.Ut(DICUT_CHANGEWORD, &c)) << c.nError;
-  DICUTPARAM cl{};
-  cl.pHandle = &h;
-  EXPECT_TRUE(e.Ut(DICUT_CLOSEDIC, &cl));
+  EXPECT_TRUE(CloseHandle(e, &h));
 }
 
 TEST_F(DicSetApiTest, LearningOptionsChooseCacheOrDictionary) {
@@ -306,11 +302,9 @@ TEST_F(DicSetApiTest, LearningOptionsChooseCacheOrDictionary) {
 TEST_F(DicSetApiTest, CommentsOfSystemWordsGoToUserCopies) {
   Engine e;
   Open(e, {{kKawa, u"川"}, {kKawa, u"河"}});
-  DICUTHANDLE h{0, 0, nullptr, nullptr};
-  DICUTPARAM o{};
-  o.pHandle = &h;
-  o.nArg44 = static_cast<int32_t>(DICACCESS_READWRITE);
-  ASSERT_TRUE(e.Ut(DICUT_OPENDIC, &o)) << o.nError;
+  DICUTHANDLE h;
+  int32_t err = 0;
+  ASSERT_TRUE(OpenSlot(e, &h, 0, DICACCESS_READWRITE, &err)) << err;
   DICWORDKEY key{reinterpret_cast<const uint8_t*>(kKawa.c_str()), u"川", 1, 1};
   DICCOMMENTREC c{};
   c.nKind = 0xFF;
@@ -336,9 +330,7 @@ TEST_F(DicSetApiTest, CommentsOfSystemWordsGoToUserCopies) {
   EXPECT_EQ(run(DICUT_DELCOMMENT, &c), std::make_pair(0, static_cast<int32_t>(DICERR_READONLYWORD)));
   key.pHyoki = u"川";
   EXPECT_EQ(run(DICUT_DELCOMMENT, &c), std::make_pair(1, 0));
-  DICUTPARAM cl{};
-  cl.pHandle = &h;
-  EXPECT_TRUE(e.Ut(DICUT_CLOSEDIC, &cl));
+  EXPECT_TRUE(CloseHandle(e, &h));
 }
 
 TEST_F(DicSetApiTest, UtilityHandlesOpenASlotOncePerDirection) {
@@ -356,15 +348,11 @@ TEST_F(DicSetApiTest, UtilityHandlesOpenASlotOncePerDirection) {
   EXPECT_EQ(open(&r2, DICACCESS_READ), static_cast<int32_t>(DICERR_INUSE));
   EXPECT_EQ(open(&w1, DICACCESS_READWRITE), 0);
   for (DICUTHANDLE* h : {&r1, &w1}) {
-    DICUTPARAM c{};
-    c.pHandle = h;
-    EXPECT_TRUE(e.Ut(DICUT_CLOSEDIC, &c));
+    EXPECT_TRUE(CloseHandle(e, h));
     EXPECT_EQ(h->nKind, 0);
   }
   EXPECT_EQ(open(&r2, DICACCESS_READ), 0);
-  DICUTPARAM c{};
-  c.pHandle = &r2;
-  EXPECT_TRUE(e.Ut(DICUT_CLOSEDIC, &c));
+  EXPECT_TRUE(CloseHandle(e, &r2));
 }
 
 TEST_F(DicSetApiTest, LearnedRingSurvivesAndAMissingFileIsAFailure) {
@@ -402,22 +390,6 @@ TEST_F(DicSetApiTest, LearnedRingSurvivesAndAMissingFileIsAFailure) {
   q.pBuf2 = &rec;
   EXPECT_FALSE(e.Ime(DICIME_GETSTATEBLOCK, &q));
   EXPECT_EQ(q.nResult, DICERR_NOTFOUND);
-}
-
-DICBOOL OpenSlot(Engine& e, DICUTHANDLE* h, int slot, uint32_t access, int32_t* err = nullptr) {
-  *h = DICUTHANDLE{0, slot, nullptr, nullptr};
-  DICUTPARAM p{};
-  p.pHandle = h;
-  p.nArg44 = static_cast<int32_t>(access);
-  const DICBOOL r = e.Ut(DICUT_OPENDIC, &p);
-  if (err != nullptr) *err = p.nError;
-  return r;
-}
-
-DICBOOL CloseHandle(Engine& e, DICUTHANDLE* h) {
-  DICUTPARAM p{};
-  p.pHandle = h;
-  return e.Ut(DICUT_CLOSEDIC, &p);
 }
 
 // The readings an enumeration of the slot delivers, in order (flags: kinds and direction).

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/cp932.h"
-#include "platform/file.h"
-#include "platform/system.h"
 
 namespace dicapi_test {
 
@@ -30,41 +28,7 @@ CDicEngineLibrary& Lib() {
 
 std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
-namespace {
-
-void RemoveTree(const std::u16string& path) {
-  std::vector<std::u16string> names;
-  if (platform::Ok(platform::ListDirectory(path, &names))) {
-    for (const auto& n : names) {
-      const std::u16string p = platform::JoinPath(path, n);
-      if (platform::DirectoryExists(p)) {
-        RemoveTree(p);
-      } else {
-        platform::DeleteFile(p);
-      }
-    }
-  }
-  platform::RemoveDirectory(path);
-}
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-}  // namespace
-
-TempDir::TempDir() {
-  static std::atomic<uint32_t> counter{0};
-  const std::string name = "ovra_dicapi_" + std::to_string(platform::CurrentProcessId()) + "_" +
-                           std::to_string(counter++);
-  path_ = platform::JoinPath(platform::TempFolder(), Ascii(name));
-  RemoveTree(path_);
-  platform::CreateDirectories(path_);
-}
-
-TempDir::~TempDir() { RemoveTree(path_); }
-
-std::string TempDir::File(const char* name) const {
-  return Sjis(platform::JoinPath(path_, Ascii(name)));
-}
+std::string TempDir::File(const char* name) const { return Sjis(platform_test::TempDir::File(name)); }
 
 bool Engine::Init(const std::u16string& folder1, const std::u16string& folder2) {
   DICPARAM p{};
@@ -229,6 +193,22 @@ int32_t Engine::LastError() {
   p.nResult = -1;
   Cmd(DICCMD_GETLASTERROR, &p);
   return p.nResult;
+}
+
+DICBOOL OpenSlot(Engine& e, DICUTHANDLE* h, int slot, uint32_t access, int32_t* err) {
+  *h = DICUTHANDLE{0, slot, nullptr, nullptr};
+  DICUTPARAM p{};
+  p.pHandle = h;
+  p.nArg44 = static_cast<int32_t>(access);
+  const DICBOOL r = e.Ut(DICUT_OPENDIC, &p);
+  if (err != nullptr) *err = p.nError;
+  return r;
+}
+
+DICBOOL CloseHandle(Engine& e, DICUTHANDLE* h) {
+  DICUTPARAM p{};
+  p.pHandle = h;
+  return e.Ut(DICUT_CLOSEDIC, &p);
 }
 
 bool MakeDic(Engine& e, const std::string& path, bool user, const std::vector<Word>& words) {

@@ -8,6 +8,7 @@
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "engine/dictionary/dic_param.h"
+#include "platform/tests/temp_dir.h"
 
 namespace dicapi_test {
 
@@ -69,16 +70,15 @@ struct Word {
 // target file, add, close).
 bool MakeDic(Engine& e, const std::string& path, bool user, const std::vector<Word>& words);
 
-// A fresh folder, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::u16string& Path() const { return path_; }
-  std::string File(const char* name) const;  // Shift-JIS path of a file in it
+// A utility handle on a set slot, opened with DICUT_OPENDIC (*err: the block's error).
+DICBOOL OpenSlot(Engine& e, DICUTHANDLE* h, int slot, uint32_t access, int32_t* err = nullptr);
+DICBOOL CloseHandle(Engine& e, DICUTHANDLE* h);
 
- private:
-  std::u16string path_;
+// A fresh folder, removed afterwards; its files are named by Shift-JIS paths, as the entries
+// take them.
+class TempDir : public platform_test::TempDir {
+ public:
+  std::string File(const char* name) const;
 };
 
 std::string Sjis(const std::u16string& s);

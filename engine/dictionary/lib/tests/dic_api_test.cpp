@@ -185,11 +185,9 @@ TEST_F(DicEngineApiTest, MergedEnumerationDeliversASharedWordOnceAndEndsAt100) {
   EXPECT_FALSE(e.Register(kKawa, u"河", &result));  // now in both dictionaries
   ASSERT_TRUE(e.Register(kKyou, u"今日"));
 
-  DICUTHANDLE h{0, 0, nullptr, nullptr};
-  DICUTPARAM o{};
-  o.pHandle = &h;
-  o.nArg44 = static_cast<int32_t>(DICACCESS_READ);
-  ASSERT_TRUE(e.Ut(DICUT_OPENDIC, &o)) << o.nError;
+  DICUTHANDLE h;
+  int32_t err = 0;
+  ASSERT_TRUE(OpenSlot(e, &h, 0, DICACCESS_READ, &err)) << err;
   EXPECT_EQ(static_cast<uint32_t>(h.nKind), DICUTK_READSLOT);
 
   const uint8_t low[] = "!";
@@ -233,9 +231,7 @@ TEST_F(DicEngineApiTest, MergedEnumerationDeliversASharedWordOnceAndEndsAt100) {
   std::vector<P> expected = want;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(sorted, expected);
-  DICUTPARAM c{};
-  c.pHandle = &h;
-  EXPECT_TRUE(e.Ut(DICUT_CLOSEDIC, &c));
+  EXPECT_TRUE(CloseHandle(e, &h));
 }
 
 TEST_F(DicEngineApiTest, SetsNeedASystemDictionaryAndOldFormatsAreRefused) {

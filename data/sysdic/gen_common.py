@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Extracts general-domain commonness from the EDRDG dictionaries packaged in Debian.
+
+Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
+
+The word counts of word_freq.tsv come from software documentation, so they say little about
+the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
+are common in general use with "(P)" (they appear in word-frequency lists of newspapers and
+of everyday vocabulary), and KANJIDIC gives each kanji its newspaper frequency rank (F1 is the
+most frequent of the 2,501 ranked) and its school grade (G1-G6 taught in primary school, G8 the
+rest of the common-use kanji, G9 and G10 name kanji).  gen_wordlist.py reads the two tables
+written here to keep common words, order them ahead of rare homophones and drop rare words made
+of rare kanji.
+
+Inputs (EUC-JP, as the Debian packages install them):
+
+    apt-get install edict kanjidic
+    data/sysdic/gen_common.py --words data/sysdic/common_words.tsv \\
+                              --kanji data/sysdic/kanji_ranks.tsv
+
+--words writes the common words, UTF-8, '#' comment lines first, then one word a line:
+
+    reading (katakana)   written form
+
+  for every EDICT line marked (P); a word written in kana alone has that kana as both, and so
+  does a word whose first sense EDICT marks as usually written in kana "(uk)" (下さい is
+  common as ください).  Lines are sorted and unique; readings with characters other than kana
+  are left out.
+
+--kanji writes one kanji a line:
+
+    kanji   newspaper frequency rank (0: unranked)   grade (0: none)
+
+  for every KANJIDIC kanji with a rank or a grade.
+
+Every run over the same files gives the same bytes.  Both outputs are derived from data of the
+Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
+their headers; see data/sysdic/README.md.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+EDICT = "/usr/share/edict/edict"
+KANJIDIC = "/usr/share/edict/kanjidic"
+
+ATTRIBUTION = [
+    "# Derived from %s, copyright the Electronic Dictionary Research and Development Group",
+    "# (EDRDG, https://www.edrdg.org/), as packaged by Debian; used under the Creative Commons",
+    "# Attribution-ShareAlike 3.0 licence (https://creativecommons.org/licenses/by-sa/3.0/),",
+    "# as the EDRDG licence statement allows. This file is under the same licence.",
+    "# Made by data/sysdic/gen_common.py; do not edit by hand.",
+]
+
+# A line: written form(s) [reading(s)] /senses/ with "(P)" among the senses for a common word.
+EDICT_LINE = re.compile(r"^(?P<written>[^ \[/]+)(?: \[(?P<reading>[^\]]+)\])? /(?P<senses>.*)$")
+
+
+def is_kana(text):
+    return all("\u3041" <= ch <= "\u3096" or "\u30a1" <= ch <= "\u30fa" or ch == "\u30fc"
+               for ch in text)
+
+
+def katakana(text):
+    return "".join(chr(ord(ch) + 0x60) if "\u3041" <= ch <= "\u3096" else ch for ch in text)
+
+
+def hiragana(text):
+    return "".join(chr(ord(ch) - 0x60) if "\u30a1" <= ch <= "\u30f6" else ch for ch in text)
+
+
+def read_text(path, what):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("euc_jp")
+    except (OSError, UnicodeDecodeError) as e:
+        raise SystemExit("gen_common: cannot read %s %s: %s (apt-get install edict kanjidic)"
+                         % (what, path, e))
+
+
+def common_words(text):
+    """(reading in katakana, written form) of every EDICT line marked (P)."""
+    words = set()
+    for number, line in enumerate(text.split("\n"), 1):
+        if not line or line.startswith("\u3000"):  # the file's own header line
+            continue
+        m = EDICT_LINE.match(line)
+        if not m:
+            raise SystemExit("gen_common: EDICT line %d is not 'written [reading] /senses/'"
+                             % number)
+        if "/(P)/" not in "/" + m.group("senses"):
+            continue
+        written = m.group("written")
+        reading = m.group("reading") or written
+        if not is_kana(reading) or any(ch < " " for ch in written):
+            continue
+        if "(uk)" in m.group("senses").split("/")[0]:
+            # its first sense is usually written in kana (下さい as ください): the kana spelling
+            # is the common one
+            written = hiragana(reading)
+        words.add((katakana(reading), written))
+    return sorted(words)
+
+
+def kanji_ranks(text):
+    """(kanji, frequency rank, grade) of every KANJIDIC kanji that has a rank or a grade."""
+    rows = []
+    for number, line in enumerate(text.split("\n"), 1):
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split(" ")
+        if len(fields) < 3 or len(fields[0]) != 1:
+            raise SystemExit("gen_common: KANJIDIC line %d does not start with one kanji"
+                             % number)
+        rank = grade = 0
+        for f in fields[1:]:
+            if f.startswith("{"):
+                break  # the English meanings
+            if re.fullmatch(r"F\d+", f):
+                rank = int(f[1:])
+            elif re.fullmatch(r"G\d+", f):
+                grade = int(f[1:])
+        if rank or grade:
+            rows.append((fields[0], rank, grade))
+    rows.sort()
+    return rows
+
+
+def write(path, lines):
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--edict", default=EDICT)
+    ap.add_argument("--kanjidic", default=KANJIDIC)
+    ap.add_argument("--words", help="write the common words here")
+    ap.add_argument("--kanji", help="write the kanji ranks here")
+    args = ap.parse_args()
+    if not args.words and not args.kanji:
+        ap.error("nothing to write: give --words, --kanji or both")
+    # both inputs are read before anything is written, so that a damaged one leaves no table
+    # of the other behind
+    words = common_words(read_text(args.edict, "EDICT")) if args.words else None
+    kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
+    if args.words:
+        head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
+        write(args.words, ["# Words EDICT marks as common (P): general vocabulary"] + head +
+              ["# reading\twritten"] + ["%s\t%s" % w for w in words])
+        print("gen_common: %d common words" % len(words), file=sys.stderr)
+    if args.kanji:
+        head = [l % "KANJIDIC" if "%s" in l else l for l in ATTRIBUTION]
+        write(args.kanji, ["# Kanji with their newspaper frequency rank and school grade"] +
+              head + ["# kanji\trank\tgrade"] + ["%s\t%d\t%d" % r for r in kanji])
+        print("gen_common: %d kanji" % len(kanji), file=sys.stderr)
+
+if __name__ == "__main__":
+    main()

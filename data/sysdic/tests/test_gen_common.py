@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Tests of gen_common.py on small EDICT and KANJIDIC files of their own."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GEN = os.path.join(HERE, "..", "gen_common.py")
+
+EDICT = [
+    "\u3000？？？ /EDICT, EDICT_SUB(P), EDICT2 Japanese-English Electronic Dictionary Files/(P)/",
+    "公園 [こうえん] /(n) (public) park/(P)/",
+    "後援 [こうえん] /(n,vs) support/backing/",
+    "あの /(int) say/well/um/(P)/",
+    "下さい [ください] /(exp) (1) (uk) (hon) please (give me)/(exp) (2) (uk) please/(P)/",
+    "大分 [だいぶ] /(adv) (uk) considerably/(P)/",
+    "大分 [おおいた] /(n) Oita (city, prefecture)/",
+    "ＣＤ [シーディー] /(n) compact disc/(P)/",
+    "晴れる [はれる] /(v1,vi) (1) to clear up/(v1,vi) (2) (uk) to be dispelled/(P)/",
+    "公園 [こうえん] /(n) park (second line of the same word)/(P)/",
+    "Ｘ線 [エックスせん] /(n) X-ray/(P)/",
+]
+
+KANJIDIC = [
+    "# KANJIDIC JIS X 0208 Kanji Information File/",
+    "日 467C U65e5 B72 G1 S4 F1 J4 N2097 DF56 {day} {sun}",
+    "叉 3A3A U53c9 B29 G9 S3 DF100 {fork} {F7 is no field here}",
+    "箕 4A4A U7b95 B118 G9 S14 F2023 {winnow}",
+    "嚢 5A5A U56a2 B30 S22 {bag}",
+]
+
+
+def run(edict=EDICT, kanjidic=KANJIDIC, outputs=("--words", "--kanji")):
+    with tempfile.TemporaryDirectory() as d:
+        paths = {}
+        for name, lines in (("edict", edict), ("kanjidic", kanjidic)):
+            paths[name] = os.path.join(d, name)
+            with open(paths[name], "wb") as f:
+                f.write(("\n".join(lines) + "\n").encode("euc_jp"))
+        args = [sys.executable, GEN, "--edict", paths["edict"], "--kanjidic", paths["kanjidic"]]
+        outs = {}
+        for opt in outputs:
+            outs[opt] = os.path.join(d, opt.strip("-") + ".tsv")
+            args += [opt, outs[opt]]
+        proc = subprocess.run(args, capture_output=True, text=True)
+        texts = {}
+        for opt, path in outs.items():
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    texts[opt] = f.read()
+        return proc, texts
+
+
+def rows(text):
+    return [tuple(line.split("\t")) for line in text.splitlines() if not line.startswith("#")]
+
+
+class GenCommonTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.proc, cls.texts = run()
+
+    def test_common_words_are_the_lines_marked_p(self):
+        self.assertEqual(self.proc.returncode, 0, self.proc.stderr)
+        self.assertEqual(rows(self.texts["--words"]), [
+            ("アノ", "あの"),  # kana alone: the kana as written form
+            ("エックスセン", "Ｘ線"),
+            ("クダサイ", "ください"),  # usually written in kana
+            ("コウエン", "公園"),  # twice in EDICT, once here
+            ("シーディー", "ＣＤ"),
+            ("ダイブ", "だいぶ"),
+            ("ハレル", "晴れる"),  # only a later sense is usually written in kana
+        ])
+
+    def test_kanji_ranks_and_grades(self):
+        self.assertEqual(rows(self.texts["--kanji"]), [
+            ("叉", "0", "9"), ("日", "1", "1"), ("箕", "2023", "9")])  # 嚢 has neither
+
+    def test_outputs_carry_the_attribution(self):
+        for opt in ("--words", "--kanji"):
+            with self.subTest(output=opt):
+                head = self.texts[opt].split("\n# reading")[0].split("\n# kanji")[0]
+                self.assertIn("Electronic Dictionary Research and Development Group", head)
+                self.assertIn("Attribution-ShareAlike 3.0", head)
+
+    def test_output_is_deterministic(self):
+        _, again = run(list(reversed(EDICT[1:])) + EDICT[:1], KANJIDIC[:1] + KANJIDIC[:0:-1])
+        self.assertEqual(again, self.texts)
+
+    def test_damaged_input_is_a_clear_error(self):
+        cases = [
+            ("edict", EDICT + ["no senses here"], "EDICT line 12"),
+            ("kanjidic", KANJIDIC + ["日本 1234 G1 F2"], "KANJIDIC line 6"),
+        ]
+        for which, lines, message in cases:
+            with self.subTest(which=which):
+                proc, texts = run(**{which: lines})
+                self.assertNotEqual(proc.returncode, 0)
+                self.assertIn(message, proc.stderr)
+                self.assertNotIn("Traceback", proc.stderr)
+                self.assertEqual(texts, {})  # nothing half-written
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "words.tsv")
+            proc = subprocess.run([sys.executable, GEN, "--edict", os.path.join(d, "missing"),
+                                   "--words", out], capture_output=True, text=True)
+            self.assertNotEqual(proc.returncode, 0)
+            self.assertIn("cannot read EDICT", proc.stderr)
+            self.assertFalse(os.path.exists(out))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,26 @@
+// The temporary folder of the tests of every folder (platform, dictionary engine, conversion
+// engine, dictionary builder): one fresh folder per object, removed with everything in it.
+#pragma once
+
+#include <string>
+
+namespace platform_test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::u16string& Path() const { return path_; }
+  std::u16string File(const std::u16string& name) const;
+  std::u16string File(const char* ascii) const;
+
+ private:
+  std::u16string path_;
+};
+
+// Removes a folder with everything below it; what cannot be removed stays.
+void RemoveTree(const std::u16string& path);
+
+}  // namespace platform_test
