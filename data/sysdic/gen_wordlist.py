@@ -42,16 +42,20 @@ people write wins over them (いみのない as 意味 野内, いきます as �
 out: one never counted whose reading the counts show starting, again and again, where counted
 words start (see MISLEAD_HITS), unless a counted word of the same reading and class stands in
 for it (a name that shares its reading with a common word stays, as a later candidate).  A common
-word needs COMMON_MISLEAD_FACTOR times the evidence: the documentation rarely writes everyday
-words (田舎 lost to い+なかった).  A name or noun never counted and not common whose reading is a
-common noun with a particle after or before it (河野 as 川+の, 任海 as と+海) is left out as well:
-it would take the place of the two, and the documentation counts cannot see everyday text.
-Single kanji always stay.
+noun always stays: the documentation rarely writes everyday words, and its counts would leave out
+家, 庭, 野菜, 少し (read there as い+え, に+わ, や+さい, す+こし); the conversion engine weighs
+such a word against the words its reading runs over.  Any other common word needs
+COMMON_MISLEAD_FACTOR times the evidence (田舎 lost to い+なかった, but 利す would take
+リスト).  A name or noun never counted and not common whose reading is a common noun with a
+particle after or before it (河野 as 川+の, 任海 as と+海) is left out as well: it would take the
+place of the two, and the documentation counts cannot see everyday text.  Single kanji always
+stay.
 
-Adjectival nouns serve as nouns too (必要が), and so are stored as both.  Katakana words of the
-counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as nouns taking suru when
-the text mostly uses them so, which also turns IPADIC's plain katakana nouns into nouns taking
-suru (クリックする).
+Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
+(化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
+Katakana words of the counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as
+nouns taking suru when the text mostly uses them so, which also turns IPADIC's plain katakana
+nouns into nouns taking suru (クリックする).
 
 Conjugating words are stored as stems with the class the grammar rule sets expect (their
 vocabulary is the comment at the top of data/grammar/gen_grammar.py):
@@ -101,9 +105,10 @@ MISLEAD_PAST_REF = 6000
 MISLEAD_INNER_REF = 8000
 MISLEAD_COST_STEP = 500
 # General vocabulary (common_words.tsv, kanji_ranks.tsv from gen_common.py): a common word moves
-# ahead by COMMON_BONUS and needs COMMON_MISLEAD_FACTOR times the evidence to be left out as
-# misleading; a word never counted, not common and written with a kanji outside the common-use
-# list (grade 1-COMMON_USE_GRADE) moves behind by RARE_KANJI_COST_OFFSET.
+# ahead by COMMON_BONUS; a common noun is never left out as misleading, any other common word
+# needs COMMON_MISLEAD_FACTOR times the evidence; a word never counted, not common and written
+# with a kanji outside the common-use list (grade 1-COMMON_USE_GRADE) moves behind by
+# RARE_KANJI_COST_OFFSET.
 COMMON_BONUS = 4000
 COMMON_MISLEAD_FACTOR = 4
 RARE_KANJI_COST_OFFSET = 3000
@@ -337,6 +342,9 @@ class Builder:
                 self.skip("not a dictionary word")
                 return
             self.add(reading, surface, h, cost, count, common)
+            if p2 == "接尾" and p3 == "サ変接続":
+                # a suffix that takes suru (化, 視): 暗号化して, not 暗号 and 課して
+                self.add(reading, surface, 9, cost, count, common)
             if is_single_kanji(surface):
                 # the single-kanji entry only backs the noun up: it takes no count
                 self.add(reading, surface, 41, cost + SINGLE_KANJI_COST_OFFSET)
@@ -611,6 +619,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
             chosen = (reading, written, h) in preferred or (reading, written, 0) in preferred
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
             if (count == 0 and h != 41 and hits and not chosen
+                    and not (is_common and stand_in_class(h) == 0)
                     and stand_in_class(h) not in counted
                     and misleading(reading, h, cost, hits, factor)):
                 note("misleading %s left out" % word_kind(h))

@@ -568,6 +568,9 @@ class CHenkanEngine {
   DICPARAM dicParam = {};
   char16_t lookHyoki[66] = {};
   uint32_t lookCandId = 0;
+  // Where the word the last look-up accepted stands in its reading's list (0 first); a learned
+  // word or one of the user's counts as first. The list order is how often words are used.
+  int16_t hitRank = 0;
   int16_t lookHyokiLen = 0;
   uint8_t lookData1[12] = {};
   uint32_t lookData1Len = 0;
@@ -634,6 +637,7 @@ class CHenkanEngine {
   int16_t rememberedCode = -1;
   int16_t rememberedSlot = -1;
   uint8_t rememberedCond[kCondBytes] = {};
+  int16_t rememberedRank = 0;
   uint32_t noLengthCheck = 0;
   int16_t contextRow = 0;
   int16_t preferred[kLanes] = {};

@@ -434,6 +434,7 @@ bool CHenkanEngine::bTryEntryWithCode(int code) {
   if (rememberedSlot == curEntry && rememberedCode == code) {
     std::memcpy(hitAttr, rememberedCond, kCondBytes);
     if (bHitFitsCondition() >= 0) {
+      hitRank = rememberedRank;
       const int F = aGroupPos[0];
       flagsWord = wordLane[F].flags;
       const int n = std::min(StrLenW(wordLane[F].hyoki), kWordRecUnits);
@@ -455,10 +456,60 @@ bool CHenkanEngine::bTryEntryWithCode(int code) {
   if (!noLengthCheck) {
     rememberedCode = int16_t(code);
     rememberedSlot = curEntry;
+    rememberedRank = hitRank;
     std::memcpy(rememberedCond, hitAttr, kCondBytes);
   }
   return true;
 }
+
+namespace {
+
+// A word that one pass of the choice found for an entry under one code.
+struct CodeTrial {
+  int slot = -1;
+  int code = 0;
+  int rank = 0;   // its place in its reading's list
+  int s2 = 0;     // the second start condition it was found under
+  int from = 0;   // its stretch: content start and stem end
+  int stem = 0;
+  bool affix = false;    // prefix, suffix or number: its class is the context's to decide
+  bool nominal = false;  // conjugates no further: no conjugating word, or one made a noun (高さ)
+};
+
+bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
+  if (x.code != y.code && !(x.nominal && y.nominal)) return false;
+  return x.from == y.from && x.stem == y.stem && !x.affix && !y.affix;
+}
+
+// Which of a pass's finds becomes the clause word. The codes are tried in an order that suits
+// the preceding clause, but the first find says nothing about which word of one stretch people
+// mean: 切る and 着る are found for two entries of one stretch under the same code, 十分 and
+// 充分, 大変 and たいへん under two codes, and the first one tried would decide for the rarer
+// word. So the stretch of the first find is kept, and its word is the one earliest in the
+// reading's list among the finds of that stretch under the same code, or under any code when
+// neither word conjugates. Between conjugation classes the code order stays: the list ranks a
+// stem by all its forms, and いい is the adjective though 言う is the more frequent stem. A
+// prefix, suffix or number keeps the code order too, since only the context tells whether 再
+// or 際, 用 or よう is meant. A one-kana word without conjugation found first (素 of 素の) gives
+// way to the first longer word found for another stretch (その).
+int PickTrial(const CodeTrial* t, int n) {
+  auto bestOf = [&](int i) {
+    int r = i;
+    for (int j = 0; j < n; ++j) {
+      if (SameStretch(t[j], t[r]) && t[j].rank < t[r].rank) r = j;
+    }
+    return r;
+  };
+  const CodeTrial& first = t[0];
+  if (!first.affix && first.nominal && first.stem - first.from == 1) {
+    for (int i = 1; i < n; ++i) {
+      if (!t[i].affix && t[i].stem - t[i].from >= 2) return bestOf(i);
+    }
+  }
+  return bestOf(0);
+}
+
+}  // namespace
 
 int CHenkanEngine::nChooseByCodes(int row) {
   const uint8_t s1 = startCond[0], s2 = startCond[1], pf = passFlag;
@@ -467,10 +518,18 @@ int CHenkanEngine::nChooseByCodes(int row) {
     startCond[1] = s2;
     passFlag = pf;
   };
+  // The remembered choice as it stood on entry: the winning find is looked up again at the
+  // end, and must meet the remembered choice the way it first did.
+  const int16_t remSlot = rememberedSlot, remCode = rememberedCode, remRank = rememberedRank;
+  uint8_t remCond[kCondBytes];
+  std::memcpy(remCond, rememberedCond, kCondBytes);
+  constexpr int kMaxTrials = 64;
+  CodeTrial trials[kMaxTrials];
   int b = -1;
   bool pairing = true, relaxed = false;
   for (int pass = 0; pass < 4; ++pass) {
     int d = 0;
+    int nTrials = 0;
     for (int ci = 0; ci < 10; ++ci) {
       const int code = kRowCodes[row][ci];
       if (!relaxed && code >= 12) continue;
@@ -514,11 +573,32 @@ int CHenkanEngine::nChooseByCodes(int row) {
         }
         if (d != 0 && (e.b[we::kStemEnd] != d || e.A(10) == 0x20)) continue;
         if (e.b[we::kPrefixCode] & 0xF0) startCond[1] = 4;
-        if (bTryEntryWithCode(code)) {
-          restore();
-          return slot;
+        if (bTryEntryWithCode(code) && nTrials < kMaxTrials) {
+          CodeTrial& t = trials[nTrials++];
+          t.slot = slot;
+          t.code = code;
+          t.rank = hitRank;
+          t.s2 = startCond[1];
+          t.from = e.b[we::kPrefixLen] + e.b[we::kPrefixExtra];
+          t.stem = e.b[we::kStemEnd];
+          t.affix = (hitAttr[10] & 0x2F) != 0;
+          // Form 0x01 after an ending is the stem form that さ, み and げ make a noun of.
+          t.nominal = chosenCond[12] == 0 ||
+                      (e.A(15) == 0x01 && e.b[we::kInflEnd] > e.b[we::kStemEnd]);
         }
       }
+    }
+    if (nTrials) {
+      const CodeTrial& t = trials[PickTrial(trials, nTrials)];
+      curEntry = int16_t(t.slot);
+      startCond[1] = uint8_t(t.s2);
+      rememberedSlot = remSlot;
+      rememberedCode = remCode;
+      rememberedRank = remRank;
+      std::memcpy(rememberedCond, remCond, kCondBytes);
+      const bool ok = bTryEntryWithCode(t.code);
+      restore();
+      return ok ? t.slot : -1;
     }
     if (pairing && d == 0) {
       pairing = false;

@@ -420,6 +420,12 @@ void CHenkanEngine::FillDicRecord(DICCANDREC* rec, DICCANDDATA* data, int cap1, 
 
 void CHenkanEngine::Deliver(const DICCANDREC& rec, const DICCANDDATA* data) {
   lookCandId = rec.nCandId;
+  // Candidate id: bits 0-9 the entry index in the reading's list, bits 10-13 the dictionary
+  // (6 the user's), bit 16 a registered-word cache entry.
+  const uint32_t dic = (rec.nCandId >> 10) & 0x0F;
+  hitRank = (rec.nCandId & 0x10000u) || dic == 6 || rec.nSerial != 0
+                ? int16_t(0)
+                : int16_t(rec.nCandId & 0x3FF);
   lookHyokiLen = int16_t(std::clamp<int32_t>(rec.nHyokiLen, 0, 64));
   lookHyoki[lookHyokiLen] = 0;
   lookData1Len = data ? std::min<uint32_t>(data->nLen1, 12) : 0;

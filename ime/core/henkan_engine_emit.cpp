@@ -48,13 +48,30 @@ bool ReadsAsLoanWord(const uint8_t* y, int n) {
   return loan;
 }
 
-// The object particle を never belongs to a loan word and stays as it is.
-void HiraganaToKatakana(char16_t* text) {
+// A written form of katakana alone (and the long-vowel mark): a loan word.
+bool IsKatakanaWord(const char16_t* text) {
+  if (!*text) return false;
   for (; *text; ++text) {
-    if (*text >= 0x3041 && *text <= 0x3096 && !(*text == u'を' && text[1] == 0)) {
-      *text = char16_t(*text + 0x60);
-    }
+    if (!((*text >= u'ァ' && *text <= u'ヺ') || *text == u'ー')) return false;
   }
+  return true;
+}
+
+// The object particle を never belongs to a loan word and stays as it is. Hiragana has no ゔ in
+// the system code page, so the kana reading writes う and ゛; in katakana they are one ヴ.
+void HiraganaToKatakana(char16_t* text) {
+  char16_t* out = text;
+  for (const char16_t* in = text; *in; ++in) {
+    char16_t c = *in;
+    if (c == u'う' && in[1] == u'゛') {
+      c = u'ヴ';
+      ++in;
+    } else if (c >= 0x3041 && c <= 0x3096 && !(c == u'を' && in[1] == 0)) {
+      c = char16_t(c + 0x60);
+    }
+    *out++ = c;
+  }
+  *out = 0;
 }
 
 }  // namespace
@@ -500,8 +517,10 @@ void CHenkanEngine::GiveAlternatives(int x, const uint8_t* list) {
 
 // A word without a tail whose stretch also reads as a shorter word with a case particle is taken
 // as the latter (彼は rather than 枯れ葉), as picker A does for a first segment; its word is
-// looked up here, while the word entries of the stretch are at hand.
+// looked up here, while the word entries of the stretch are at hand. A loan word in katakana
+// stays whole: its last kana belong to it (リスト, ソフト, セット, not リス, 祖父 or 接 with と).
 void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
+  if (IsKatakanaWord(wordLane[x].hyoki)) return;
   const int pa = PickerA(x, segLane[x]);
   if (pa < 0) return;
   const int slot = segAlt[x][pa].cand();

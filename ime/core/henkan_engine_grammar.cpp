@@ -11,6 +11,14 @@
 
 namespace ovra::core {
 
+namespace {
+
+// A word of class 0x40 (adnominals, conjunctions, interjections, prefixes, single kanji) that is
+// neither adnominal, conjunction nor interjection takes no attached word.
+bool StandsAlone(uint8_t cls, uint8_t a11) { return (cls & 0x40) && !(a11 & 0x70); }
+
+}  // namespace
+
 void CHenkanEngine::SelectGrammarSet() {
   const GRAMMARSET* a = pGrammarA ? pGrammarA : &g_GrammarSetA;
   const GRAMMARSET* b = pGrammarB ? pGrammarB : &g_GrammarSetB;
@@ -255,7 +263,7 @@ void CHenkanEngine::EndAttachStep(WORDENTRY* e) {
     }
     if (e->b[we::kEndHist + 1] == 0) e->b[we::kTrailing] = lastRecBytes[3] & 0x01;
   }
-  if ((e->b[we::kClass] & 0x40) && !(e->A(11) & 0x10)) e->b[we::kState] = kEntryRefused;
+  if (StandsAlone(e->b[we::kClass], e->A(11))) e->b[we::kState] = kEntryRefused;
 }
 
 void CHenkanEngine::AttachStep(WORDENTRY* e, const uint8_t* word) {
@@ -274,9 +282,12 @@ void CHenkanEngine::AttachStep(WORDENTRY* e, const uint8_t* word) {
   c[3] = e->A(15);
   if ((e->b[we::kClass] & 0x80) && ((A12 & 0x33) || (A11 & 0x03))) c[3] = 1;
   c[4] = c[5] = 0;
-  // Adnominals, conjunctions, single kanji and prefixes (class 0x40) take no attached words but
-  // interjections' particles; they stand alone.
-  const bool alone = (e->b[we::kClass] & 0x40) && !(A11 & 0x10);
+  // Single kanji and prefixes (class 0x40 without a word class of their own) take no attached
+  // words; they stand alone. Adnominals, conjunctions and interjections take what the grammar
+  // lets follow them: a mark (しかし、), よう after an adnominal (このように), particles after an
+  // interjection. Standing alone, しかし、 fell apart into 歯科 and 氏、, and このように into
+  // 個 and のように.
+  const bool alone = StandsAlone(e->b[we::kClass], A11);
   if (!alone && bAttachFromSlots(e, word)) {
     EndAttachStep(e);
   } else {

@@ -9,6 +9,22 @@
 
 namespace ovra::core {
 
+namespace {
+
+// Link-score points a tied lane loses for each rare word it reads (IsRareLaneWord).
+constexpr int kRareWordPenalty = 10;
+
+// A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
+// number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
+// are the kinds of name: surname, given name, other name, place, organisation ...).
+bool IsRareLaneWord(const SEGREC& s) {
+  if (!s.len() || !(s.A(10) & 0x80)) return false;
+  if (s.A(9) & 0xFE) return true;
+  return s.len() == 1 && s.head() == 1 && !(s.A(10) & 0x2F) && !s.A(12) && !(s.A(11) & 0xF3);
+}
+
+}  // namespace
+
 bool CHenkanEngine::bIsBracketOrMark(uint8_t b) {
   switch (b) {
     case ' ': case '!': case '"': case '(': case ')': case '?': case '[': case ']': case '{':
@@ -537,6 +553,16 @@ void CHenkanEngine::TiesAndChoice(int g) {
   const bool tie = k >= 2;
   if (tie && !compound) {
     for (int i = 0; i < 3; ++i) total[F + i] = int16_t(atMax[i] && bHasNext(F + i) ? laneScore[F + i] : 0);
+    // A tied lane that reads one kana as a noun of its own with nothing attached (目 and 井俣は
+    // against 名 and または), or reads a name where its rivals read common words (本歌 and 津堂
+    // against 本 and 活動), splits the stretch into rarer words than its rivals; the link score
+    // alone often prefers it, so it loses part of that score for each such word.
+    for (int i = 0; i < 3; ++i) {
+      const int L = F + i;
+      if (!atMax[i] || !bHasNext(L)) continue;
+      const int rare = (IsRareLaneWord(segLane[L]) ? 1 : 0) + (IsRareLaneWord(segNext[L]) ? 1 : 0);
+      if (rare) total[L] = int16_t(std::max(1, total[L] - kRareWordPenalty * rare));
+    }
     if (total[F] == total[S] && atMax[0] && atMax[1] && bHasNext(F) && bHasNext(S) &&
         aGroupStart[g] >= pContext->nJoinYomi && !(segLane[F].A(6) & 0x40) &&
         !(nextAttr[F][6] & 0x40) && segLane[S].head() + segNext[S].head() < segLane[F].head() + segNext[F].head()) {

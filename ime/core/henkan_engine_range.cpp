@@ -207,6 +207,7 @@ int CHenkanEngine::nLookupRange(int a, int b, bool fromAnalysisStart) {
   rangeStart = int16_t(base + a);
   rangeEnd = int16_t(base + b);
   flagsWord &= 0x1FFFF;
+  hitRank = 0;
   if (rangeStart < 0 || rangeEnd >= yomiLimit || rangeEnd < rangeStart) return -1;
   int result = nLookupTypedRange();
   if (result != 0) return result;

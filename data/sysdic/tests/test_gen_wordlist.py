@@ -42,6 +42,7 @@ FIXTURE = [
     row("田中", 3000, "名詞", "固有名詞", "人名", "姓", reading="タナカ"),
     row("東京", 3000, "名詞", "固有名詞", "地域", "一般", reading="トウキョウ"),
     row("枚", 3000, "名詞", "接尾", "助数詞", reading="マイ"),
+    row("化", 6390, "名詞", "接尾", "サ変接続", reading="カ"),
     row("第", 3000, "接頭詞", "数接続", reading="ダイ"),
     row("とても", 3000, "副詞", "一般", reading="トテモ"),
     row("が", 3000, "助詞", "格助詞", "一般", reading="ガ"),
@@ -131,6 +132,8 @@ class GenWordlistTest(unittest.TestCase):
             ("ｼｽﾞｶ", "静か", 11), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),
             ("ﾃｶﾞﾐ", "手紙", 1), ("ﾀﾅｶ", "田中", 2), ("ﾄｳｷｮｳ", "東京", 5), ("ﾏｲ", "枚", 22),
             ("ﾀﾞｲ", "第", 20), ("ﾄﾃﾓ", "とても", 14), ("ｶﾐ", "紙", 41), ("ﾏｲ", "枚", 41),
+            # a suffix taking suru is a suru noun too (暗号化して)
+            ("ｶ", "化", 21), ("ｶ", "化", 9),
         ]
         for reading, written, hinshi in cases:
             with self.subTest(written=written):
@@ -349,16 +352,22 @@ class GeneralVocabularyTest(unittest.TestCase):
         rows = [
             row("田舎", 6000, "名詞", "一般", reading="イナカ"),
             row("井中", 6000, "名詞", "一般", reading="イナカ"),
+            row("晴れる", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ハレル"),
+            row("腫れる", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ハレル"),
         ]
+        common = ["イナカ\t田舎", "ハレル\t晴れる"]
         # 8 hits leave out an uncounted word of this cost, not a common one
-        freq = ["8\tイナカ\t*\t読み,越"]
-        text, log = run_generator(rows, freq, common=["イナカ\t田舎"], kanji=KANJI)
+        freq = ["8\tイナカ\t*\t読み,越", "8\tハレ\t*\t読み,越"]
+        text, log = run_generator(rows, freq, common=common, kanji=KANJI)
         self.assertEqual([w for w, _ in words_of(text, "ｲﾅｶ")], ["田舎"])
+        self.assertEqual([w for w, _ in words_of(text, "ﾊﾚ")], ["晴れ"])
         self.assertIn("1 misleading nouns left out", log)
-        # overwhelming evidence leaves out a common word too
-        text, _ = run_generator(rows, ["5000\tイナカ\t*\t読み,越"], common=["イナカ\t田舎"],
-                                kanji=KANJI)
-        self.assertEqual(words_of(text, "ｲﾅｶ"), [])
+        self.assertIn("1 misleading conjugating words left out", log)
+        # overwhelming evidence leaves out a common verb, never a common noun (家, 野菜)
+        freq = ["5000\tイナカ\t*\t読み,越", "5000\tハレ\t*\t読み,越"]
+        text, _ = run_generator(rows, freq, common=common, kanji=KANJI)
+        self.assertEqual([w for w, _ in words_of(text, "ｲﾅｶ")], ["田舎"])
+        self.assertEqual(words_of(text, "ﾊﾚ"), [])
 
     def test_names_that_read_as_a_common_word_and_a_particle_are_left_out(self):
         rows = [

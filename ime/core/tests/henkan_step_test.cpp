@@ -129,11 +129,22 @@ TEST_F(StepFixture, TailIsWrittenInKanaAfterTheHead) {
 }
 
 TEST_F(StepFixture, UnknownStretchesAreTakenAsKana) {
-  SetReading("ﾎﾟﾋﾟﾌﾟﾍﾟﾆｲｸ");
-  ConvertAll(*ctx, *engine);
-  const std::string out = U8(LiveText(*ctx, false));
-  EXPECT_NE(out.find("ぽぴぷぺ"), std::string::npos) << out;
-  EXPECT_NE(out.find("行く"), std::string::npos) << out;
+  // A stretch no word covers is offered in katakana when it carries a mark of loan words (ー,
+  // a small vowel, ｳﾞ), else in hiragana; a final を stays hiragana.
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾎﾟﾋﾟﾌﾟﾍﾟﾆｲｸ", "ぽぴぷぺに|行く"},
+      {"ﾌｧｲﾙｦｶｳ", "ファイルを|買う"},
+      {"ｻｰﾊﾞｰｦｶｳ", "サーバーを|買う"},
+      {"ｳﾞｪﾙｦｶｳ", "ヴェルを|買う"},  // one ヴ, not ウ and ゛
+  };
+  for (const Row& row : rows) {
+    SetReading(row.reading);
+    ConvertAll(*ctx, *engine);
+    EXPECT_EQ(U8(LiveText(*ctx, true)), row.text) << row.reading;
+  }
 }
 
 TEST_F(StepFixture, LaneTrapsAndTests) {
