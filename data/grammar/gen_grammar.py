@@ -435,7 +435,7 @@ att("ｼﾞﾏ", EUD, "STEM.W", 0x01)
 att("ｼﾞﾏｯ", EUD, "V5.eT")
 att("ｽ", IRR_RERU, "V5.conc")
 att("ｽｷﾞ", CONT + ["A.stem", "AN.stem", "ASTEM"], "V1.stem")
-att("ｽﾍﾞｷ", ["SV.bare", "P.to"], "NU.conc")
+att("ｽﾍﾞｷ", ["SV.bare", "P.to"], "NU.beki")
 att("ｽﾍﾞｸ", ["SV.bare", "P.to"], "A.cont")
 att("ｽﾗ", NP + ["P.case"], "P.top")
 att("ｽﾙ", ["P.ni", "P.to", "A.cont", "P.quo"], "SV.conc")
@@ -468,14 +468,14 @@ att("ﾀﾙ", ["N"], "AN.ana")
 att("ﾀﾛ", PAST, "TA.vol")
 att("ﾀｯﾃ", PAST + NP, "P.conj")
 att("ﾀﾞ", EUD, "TA.conc")
-att("ﾀﾞ", NPA + ["P.no"], "DA.conc")
-att("ﾀﾞｯ", NP + ["AN.stem", "P.no"], "DA.eT")
+att("ﾀﾞ", NPA + ["P.no", "NU.beki"], "DA.conc")
+att("ﾀﾞｯ", NP + ["AN.stem", "P.no", "NU.beki"], "DA.eT")
 att("ﾀﾞｹ", NP + PCONC + ["P.case", "P.ni", "AN.ana"], "P.adv")
 att("ﾀﾞｼ", NP + ["AN.stem"], "P.conj")
 att("ﾀﾞﾉ", NP + PCONC, "P.adv")
 att("ﾀﾞﾗ", EUD, "P.conj")
 att("ﾀﾞﾘ", EUD, "P.conj")
-att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no"], "DA.vol")
+att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no", "NU.beki"], "DA.vol")
 att("ﾀﾞﾛ", EUD, "TA.vol")
 att("ﾀﾞｲ", NP + PCONC, "P.fin")
 att("ﾁｬ", PAST, "STEM.W", 0x01)
@@ -502,13 +502,13 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
 att("ﾃﾞ", EUD, "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
-att("ﾃﾞ", NP + ["P.no"], "DA.cont")
+att("ﾃﾞ", NP + ["P.no", "NU.beki"], "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
 # deshita and deshou also close a polite negative (kakimasen deshita)
 att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"], "DS.cont")
 att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"], "DS.vol")
-att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc"], "DS.conc")
-att("ﾃﾞﾊ", NP + ["AN.stem", "P.no"] + EUD, "P.top")
+att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc", "NU.beki"], "DS.conc")
+att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD, "P.top")
 att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD, "P.top")
 att("ﾃﾞﾚ", EUD, "V1.cond")
 att("ﾃﾞﾛ", EUD, "V1.imp")
@@ -545,7 +545,7 @@ att("ﾅﾗ", NP + PCONC + ["P.no"], "DA.cond")
 att("ﾅﾗ", NP + PCONC + ["P.no"], "P.conj")
 att("ﾅﾘ", NP + PCONC, "P.adv")
 # ni after a conclusive verb gives a purpose (henkou suru ni wa, kaku ni atatte)
-att("ﾆ", NPA + CONT + ["NU.cont", "P.no", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
+att("ﾆ", NPA + CONT + ["NU.cont", "P.no", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
                         "KV.conc"], "P.ni")
 att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")
@@ -554,7 +554,8 @@ att("ﾇ", IRRN, "NU.conc")
 for k in ("ﾈ", "ﾈｪ", "ﾈｴ"):
     att(k, FINNE, "P.fin")
 att("ﾈﾊﾞ", IRRN, "P.conj")
-att("ﾉ", NPA + ["P.case", "P.adv", "P.to"], "P.no")
+# no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
+att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")
 att("ﾉ", PCONC + ["AN.ana"], "P.no")
 att("ﾉ", PCONC + DA + ["P.fin"], "P.fin")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
@@ -568,7 +569,7 @@ for k in ("ﾊﾞｯｶﾘ", "ﾊﾞｶﾘ"):
     att(k, NP + PCONC + ["P.case"], "P.adv")
 att("ﾍ", NPA, "P.case")
 att("ﾍﾞｶﾗｽﾞ", PCONC, "NU.conc")
-att("ﾍﾞｷ", PCONC, "NU.conc")
+att("ﾍﾞｷ", PCONC, "NU.beki")
 att("ﾍﾞｸ", PCONC, "A.cont")
 att("ﾎｶ", ATTRIB + ["N"], "NOM")
 att("ﾎﾄﾞ", NP + PCONC, "P.adv")
@@ -580,7 +581,7 @@ att("ﾏｽﾚ", CONT, "MS.cond")
 att("ﾏｾ", CONT, "MS.irr")
 att("ﾏｸ", CONT, "STEM.R", 0x01)
 att("ﾏｸｯ", CONT, "V5.eT")
-att("ﾏﾃﾞ", NPA + PCONC, "P.case")
+att("ﾏﾃﾞ", NPA + PCONC, "P.made")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
@@ -651,9 +652,17 @@ def token_class_form(token):
     return cls, form
 
 
+# Outputs taken by whatever takes another output and by a few words of their own: made is a
+# case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
+# it follows a noun (tsukau beki desu).
+OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc"}
+
+
 def follows_out(follow, out):
     """Whether an attached word whose follows list holds `follow` may come after `out`."""
-    if follow == out:
+    if "|" in out:
+        return any(follows_out(follow, o) for o in out.split("|"))
+    if follow == out or follow == OUTPUT_ALIASES.get(out):
         return True
     if follow == "STEM.V1":
         return out == "V1.stem"
@@ -663,7 +672,17 @@ def follows_out(follow, out):
     return False
 
 
+def can_end(c4, c5):
+    """The engine's test whether a clause may end after an attached word."""
+    return bool((c4 & 0x01) or (c4 not in (0x80, 0x08) and not c4 & 0x02)) and not c5 & 0x01
+
+
 def c4_of(out):
+    if "|" in out:
+        # a merged record (see unshadowed) ends a clause when one of its words may
+        parts = [c4_of(o) for o in out.split("|")]
+        return next((c for c in parts if can_end(c, 0)), parts[0])
+    out = OUTPUT_ALIASES.get(out, out)
     if out in PARTICLE_C4:
         return PARTICLE_C4[out]
     if out.startswith("P.") or out == "PUNCT":
@@ -768,6 +787,36 @@ def stored_records(follows, out, c5):
     return result
 
 
+def unshadowed(logical):
+    """One key's logical records, so that no predecessor reaches two of them.
+
+    The engine takes the first stored record of a key that may follow the word before it and
+    never looks at the others, so a word listed under two outputs after the same predecessor
+    (nara as conditional and as conjunctive particle, de as case particle and copula) would only
+    ever be the first.  Predecessors that reach several outputs get one record whose output is
+    all of them: it is followed by what follows any of them and may end a clause when one of
+    them may."""
+    reach = {}  # predecessor token -> [(out, c5)] in record order
+    for follows, out, c5 in logical:
+        for token in follows:
+            lst = reach.setdefault(token, [])
+            if (out, c5) not in lst:
+                lst.append((out, c5))
+    groups = {}  # tuple of (out, c5) -> predecessor tokens, in order of first appearance
+    for token, outs in reach.items():
+        groups.setdefault(tuple(outs), []).append(token)
+    result = []
+    for outs, follows in groups.items():
+        if len(outs) == 1:
+            result.append((follows, outs[0][0], outs[0][1]))
+        else:
+            c5 = 0xFF
+            for _, c in outs:
+                c5 &= c
+            result.append((follows, "|".join(o for o, _ in outs), c5))
+    return result
+
+
 def build_set(name):
     colloquial = name == "B"
     ending_keys = ENDING_KEYS_A + (ENDING_KEYS_B_EXTRA if colloquial else [])
@@ -790,7 +839,7 @@ def build_set(name):
         logical = ATTACHED.get(k)
         if not logical:
             raise SystemExit("attached key without records: " + k)
-        for follows, out, c5 in logical:
+        for follows, out, c5 in unshadowed(logical):
             for c in stored_records(follows, out, c5):
                 records.append((k, c, follows, out))
     by_key = {}
