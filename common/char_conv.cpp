@@ -1,4 +1,4 @@
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ime/core/str_routines.h"
+#include "common/str_routines.h"
 
 #include <gtest/gtest.h>
 

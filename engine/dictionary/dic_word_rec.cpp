@@ -6,7 +6,7 @@
 #include "engine/dictionary/dic_byte_reader.h"
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_yomi_check.h"
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 
 namespace ovra::dic {
 

@@ -2,7 +2,7 @@
 
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_types.h"
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 
 namespace ovra::dic {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 #include "ime/core/core_alloc.h"
 
 namespace ovra::core {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 #include "ime/core/henkan_engine.h"
 
 namespace ovra::core {

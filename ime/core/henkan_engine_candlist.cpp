@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "ime/core/bunsetsu_checker.h"
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 #include "ime/core/grammar_set.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/number_notation.h"

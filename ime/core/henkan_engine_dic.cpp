@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
-#include "ime/core/str_routines.h"
+#include "common/str_routines.h"
 
 namespace ovra::core {
 

@@ -8,7 +8,7 @@
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/segment_side.h"
-#include "ime/core/str_routines.h"
+#include "common/str_routines.h"
 
 namespace ovra::core {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 #include "ime/core/henkan_engine.h"
-#include "ime/core/str_routines.h"
+#include "common/str_routines.h"
 
 namespace ovra::core {
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/dictionary/dic_engine_api.h"
-#include "ime/core/char_conv.h"
+#include "common/char_conv.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
