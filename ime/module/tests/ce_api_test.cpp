@@ -38,9 +38,10 @@ struct Api {
   bool ok() const { return open && close && cmmu && init; }
 };
 
+// Kept loaded to the end of the process, so that the leak checker can name what it reports.
 Api& A() {
-  static Api api;
-  return api;
+  static Api* api = new Api;
+  return *api;
 }
 
 // A name of this process for the shared objects, so that tests running side by side never meet.
