@@ -9,6 +9,7 @@
 
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
+#include "ime/core/bunsetsu_checker.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
@@ -644,6 +645,64 @@ TEST(CCeInstanceTest, CandidateListOffersTheSwappedReading) {
   const auto list = texts();
   EXPECT_TRUE(has(list, u"qa"));
   EXPECT_TRUE(has(list, u"ｑａ"));
+}
+
+}  // namespace
+
+namespace {
+
+// The composition display of a reading being typed, and of converted clauses with a comment.
+TEST(CCeInstanceTest, CompositionDisplay) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  Cmd(*ce, CECMD_OPEN, 0);
+  ovra::core::CHenkanContext& c = *ce->pContext;
+  const std::string kyou = Yomi("ｷｮｳ");
+  const uint8_t hira[] = {0x01, 0x01, 0x01};
+  c.SetYomi(reinterpret_cast<const uint8_t*>(kyou.data()), 3, hira);
+  ce->ceState = kStateCompose;
+  ce->ceSubState = 1;
+  ce->nCursor = 3;
+  // One pending key not yet kana.
+  ce->abPendKeys[0] = 'k';
+  ce->abPendAttr[0] = 0x01;
+  ce->nPendLen = 1;
+  ce->CeBuildComposition();
+  EXPECT_EQ(std::u16string(ce->wComp), u"きょうｋ");
+  EXPECT_EQ(ce->abCompAttr[6], 5);  // the pending part starts at the cursor
+  EXPECT_TRUE(ce->changeFlags & kChgComp);
+  CECMDPARAM p = Cmd(*ce, CECMD_REDRAW, 0);
+  EXPECT_EQ(p.nCompLen, 4);
+  EXPECT_EQ(std::u16string(p.pComp, 4), u"きょうｋ");
+
+  // Two converted clauses; the checker's note on the first shows as a comment after it.
+  ce->nPendLen = 0;
+  const std::u16string text = u"今日は";
+  std::memcpy(c.wHyoki, text.data(), text.size() * 2);
+  c.nHyokiLen = int16_t(text.size() * 2);
+  c.nBunsetsu = 2;
+  c.pHyokiEnd[1] = 4;
+  c.pHyokiEnd[2] = 6;
+  c.pYomiEnd[1] = 3;
+  c.pYomiEnd[2] = 3;
+  ce->ceSubState = 2;
+  const std::u16string note = u"注意";
+  std::memcpy(ce->pChecker->wReplace, note.data(), note.size() * 2);
+  ce->pChecker->awReplaceStart[0] = 0;
+  ce->pChecker->awReplaceStart[1] = 2;
+  ce->pChecker->awReplaceStart[2] = 2;
+  ce->CeBuildComposition();
+  EXPECT_EQ(std::u16string(ce->wComp), u"今日≪注意≫は");
+  EXPECT_EQ(ce->abCompAttr[0], 0x01);  // the clause being converted
+  EXPECT_EQ(ce->abCompAttr[4], 0x09);  // its comment
+  EXPECT_EQ(ce->abCompAttr[12], 0x02);  // the other clause
+  // In the comment window the composition keeps only the comment mark.
+  EXPECT_EQ(Cmd(*ce, CECMD_COMMENT_POS, 1).nValue, -1);  // not while converting
+  ce->optCommentPos = 1;
+  ce->CeBuildComposition();
+  EXPECT_EQ(std::u16string(ce->wComp), u"今日※は");
+  EXPECT_NE(std::u16string(ce->wGuide).find(u"≪注意≫"), std::u16string::npos);
+  EXPECT_EQ(ce->guideRec.lastKind, kGuideComment);
 }
 
 }  // namespace
