@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "common/str_routines.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
 #include "ime/ce/ce_resources.h"
@@ -66,7 +65,8 @@ bool CCeInstance::bAttachSharedData(const char16_t* suffix, int share) {
   if (share) {
     std::u16string sfx;
     if (suffix && suffix != reinterpret_cast<const char16_t*>(intptr_t(-1))) {
-      const int n = core::StrLenW(suffix);
+      int n = 0;
+      while (n < kMaxSuffix && suffix[n]) ++n;  // a longer suffix is not used
       if (n < kMaxSuffix) sfx.assign(suffix, size_t(n));
     }
     platform::NamedMutex mutex;
