@@ -116,6 +116,11 @@ bool CCeInstance::bInit(const uint8_t* open) {
   pEngine->ResetState();
   ApplyOpenOptions(open);
   SetKeytopTable(Word(open, openp::kKeyboardType));
+  // Nothing of the set-up is for the host to report.
+  changeFlags = 0;
+  nModeTextLen = nGuideReport = 0;
+  nChangePos = -1;
+  beepRequest = kanaLockRequest = slotKeyRequest = fLiteralChar = 0;
   return true;
 }
 
@@ -188,6 +193,11 @@ void CCeInstance::SetDefaults() {
 }
 
 int CCeInstance::SelfCommand(int code, int16_t value, int16_t sub1, int16_t sub2) {
+  // A command sent from inside another must not end the outer one: the outer start state comes
+  // back afterwards, and what the inner command changed is left for the outer one to report.
+  const auto outerStart = start_;
+  const int16_t outerValue = inValue_;
+  const int outerCode = lastCode_;
   CECMDPARAM& b = selfCmd;
   void* bufs[6];
   std::memcpy(bufs, b.pBuf, sizeof(bufs));
@@ -196,7 +206,12 @@ int CCeInstance::SelfCommand(int code, int16_t value, int16_t sub1, int16_t sub2
   b.nValue = value;
   b.nSub1 = sub1;
   b.nSub2 = sub2;
+  ++selfDepth_;
   CeCommand(code, &b);
+  --selfDepth_;
+  start_ = outerStart;
+  inValue_ = outerValue;
+  lastCode_ = outerCode;
   return b.nValue;
 }
 

@@ -259,6 +259,7 @@ class CCeInstance : public core::IHenkanOwner {
   // so a handler that writes nothing answers 0).
   int16_t inValue_ = 0;
   int lastCode_ = 0;  // the code being dispatched (handlers shared by several codes read it)
+  int selfDepth_ = 0;  // commands the instance is sending to itself
 
   // -------------------------------------------------------------------------------------------
   // Owned objects.

@@ -186,6 +186,8 @@ void CCeInstance::CeCommand(int code, CECMDPARAM* p) {
     p->wChange = 0;
     if (InFillList(code)) CeFillResult(code, p);
   }
+  p->wHistCompletion = 1;
+  if (selfDepth_) return;  // the command that sent this one reports and clears
   nModeTextLen = 0;
   nGuideReport = 0;
   if (p->wStatus != kResultHistory) changeFlags = 0;
@@ -194,7 +196,6 @@ void CCeInstance::CeCommand(int code, CECMDPARAM* p) {
   kanaLockRequest = 0;
   slotKeyRequest = 0;
   fLiteralChar = 0;
-  p->wHistCompletion = 1;
 }
 
 int CCeInstance::CeStateFilter(int code, CECMDPARAM* p) {

@@ -706,3 +706,23 @@ TEST(CCeInstanceTest, CompositionDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command the instance sends itself in the middle of another leaves the outer command's
+// changes and start state for the outer command to report.
+TEST(CCeInstanceTest, SelfCommandKeepsTheOuterCommand) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  Cmd(*ce, CECMD_OPEN, 0);
+  ce->changeFlags = kChgComp;
+  ce->start_.request = 0x1234;
+  ce->inValue_ = 42;
+  EXPECT_EQ(ce->SelfCommand(CECMD_KUTOUTEN_STYLE, 3), 15);
+  EXPECT_TRUE(ce->changeFlags & kChgComp);
+  EXPECT_EQ(ce->start_.request, 0x1234);
+  EXPECT_EQ(ce->inValue_, 42);
+  EXPECT_EQ(ce->pShared->kutoutenStyle, 3);
+}
+
+}  // namespace
