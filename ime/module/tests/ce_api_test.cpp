@@ -96,7 +96,8 @@ struct KeyTable {
   }
 };
 
-int RomajiCount(CCeInstance* ce) {
+// Reads the romaji table out with room for indexCap index words; the answer at +256.
+int RomajiRead(CCeInstance* ce, int16_t indexCap) {
   uint32_t count = 0, flags = 0;
   std::vector<uint32_t> index(96);
   std::vector<ROMAJIENTRY> entries(550);
@@ -104,7 +105,7 @@ int RomajiCount(CCeInstance* ce) {
   CECMDPARAM p = {};
   p.nValue = int16_t(0x8000);
   p.nSub1 = 2;
-  p.nSub3 = 96;
+  p.nSub3 = indexCap;
   p.nSub4 = 550;
   p.nSub5 = 3300;
   p.pBuf[0] = &count;
@@ -115,6 +116,8 @@ int RomajiCount(CCeInstance* ce) {
   A().cmmu(CECMD_TABLE_IO, ce, &p);
   return p.nValue;
 }
+
+int RomajiCount(CCeInstance* ce) { return RomajiRead(ce, 96); }
 
 // The reading state's first row (Space, 変換 convert) made to commit instead.
 constexpr uint16_t kChangedFunc = 29;
@@ -220,23 +223,7 @@ TEST(OvraApiTest, TableCommandLimits) {
   EXPECT_EQ(rowsOut[799].keys[0], 0x1234);
   EXPECT_EQ(rowsOut[800].keys[0], 7);  // 800 rows only
   // A romaji read with room for 95 index words is refused.
-  uint32_t count = 0, flags = 0;
-  std::vector<uint32_t> index(96);
-  std::vector<ROMAJIENTRY> entries(550);
-  std::vector<uint16_t> text(3300);
-  p = {};
-  p.nValue = int16_t(0x8000);
-  p.nSub1 = 2;
-  p.nSub3 = 95;
-  p.nSub4 = 550;
-  p.nSub5 = 3300;
-  p.pBuf[0] = &count;
-  p.pBuf[1] = &flags;
-  p.pBuf[2] = index.data();
-  p.pBuf[3] = entries.data();
-  p.pBuf[4] = text.data();
-  A().cmmu(CECMD_TABLE_IO, ce, &p);
-  EXPECT_EQ(p.nValue, -1);
+  EXPECT_EQ(RomajiRead(ce, 95), -1);
   EXPECT_EQ(A().close(ce), 1);
 }
 
