@@ -23,6 +23,7 @@ CHenkanEngine::CHenkanEngine(CHenkanContext* context, IHenkanOwner* owner, IDicL
   pSideRight = new (std::nothrow) CSegmentSide(context, this);
   checkState.pContext = context;
   checkState.pDicEngine = dicEngine;
+  checkLearner.SetScanner(&checkState);
   InitRelationCodes();
 }
 

@@ -22,6 +22,8 @@
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
+#include "ime/core/learn_records.h"
+#include "ime/core/review_except_list.h"
 #include "ime/core/split_director.h"
 
 namespace ovra::core {
@@ -458,6 +460,51 @@ class CHenkanEngine {
   bool bCrossGroupOk() const;
   static bool bIsKanaByte(uint8_t b);
 
+  // Learning after a commit (henkan_engine_learn.cpp, henkan_engine_learn_steps.cpp) ----------
+  // The pass over the first count clauses of the composition; 1 on success.
+  int nLearnResult(int count);
+  bool bLearnClauses(int count);
+  int nClauseLearnFlags(int clause);
+  bool bFillClauseViews(int clause);
+  void FillSnapshots(int clause);
+  void PairRelation(int entry);
+  static int nSnapshotKind(const DICPAIRSNAPSHOT& snapshot);
+  bool bPairParticles(int entry, int secondKind, uint32_t* current);
+  int nLearnKind(const BUNSETSUREC* rec, const BUNSETSUREC* next) const;
+  bool bLearnJoin(const BUNSETSUREC* rec, const BUNSETSUREC* next, int kind) const;
+  bool bPrepareLearn(int count);
+  void CheckCarryContinuation();
+  void PushCarryRecord();
+  bool bLearnWordStep(int clause);
+  bool bLearnScriptWord();
+  bool bLearnClauseWord();
+  bool bLearnPairs();
+  bool bLearnFinish();
+  bool bLearnConnection(const uint8_t* yomi, const uint8_t* attr15, int flag);
+  bool bLearnClassWord(DICCANDREC* rec, uint8_t* attr);
+  bool bLearnSymbolChoice(const uint8_t* yomi, int len, const char16_t* hyoki, int units);
+  bool bJoinAlnum(uint8_t* yomiOut, int* lenOut);
+  bool bBuildLinkRecord(DICPAIRREC* ext, const uint8_t* wordYomi, int wordLen, int wordUnits,
+                        const uint8_t* wordAttrBefore);
+  bool bBuildLearnAttr(const BUNSETSUREC& rec, const uint8_t* wordYomi, const BUNSETSUREC* prev,
+                       uint8_t* attr15, uint8_t* before15);
+  static int nSwapLatinCase(uint8_t* yomi, int len, int settingB);
+  static int nWrittenScript(const char16_t* text, int len);
+  void CopyClauseSymbolPair(int clause);
+  bool bLearnPendingPair(const char16_t* written, bool clearToo);
+  bool bIsDesuAfterWord() const;
+  bool bLearnByOptOk(DICCANDREC* rec, int subType, void* ext);
+  void LearnRuleMarks(const BUNSETSUREC& rec, const char16_t* hyoki, int units);
+  static void TakeSnapshot(DICPAIRSNAPSHOT& s, const BUNSETSUREC& rec, const uint8_t* yomi,
+                           int yomiLen, const char16_t* hyoki, int hyokiBytes);
+  // Clauses of the whole composition (fixed and live part) by absolute offsets.
+  int nClauseCount() const;
+  int nAbsYomiEnd(int k) const;
+  int nAbsHyokiEnd(int k) const;
+  int nAbsKeyAt(int pos) const;
+  bool bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const;
+  bool bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const;
+
   // Honorific suffix rule (henkan_engine_honorific.cpp) ----------------------------------------
   int nHonorificRule(int a, int d);
   int nHonorificPair(int a, int row);
@@ -746,6 +793,19 @@ class CHenkanEngine {
   int16_t honorKeyVariantLen = 0;
   bool fHonorKey = false;
   int nPairRecorded = 0;  // pairs the step took over (statistics for tests and the benchmark)
+
+  // Learning after a commit: the header while a pass runs, the clause-check learner, the review
+  // exception lists (1 replaced heads, 2 special readings, 3 code 9) and the per-rule review
+  // state the learning records (disable bytes of the written-form, exclusion and auxiliary-verb
+  // rules, script bytes of the auxiliary-verb pairs); the review tables hand in the written form
+  // of an auxiliary-verb rule.
+  static constexpr int kReviewRuleSlots = 256;
+  LEARNHEADER* pLearn = nullptr;
+  CCheckStateLearner checkLearner;
+  CReviewExceptList reviewExcept[3];
+  uint8_t reviewRuleOff[3][kReviewRuleSlots] = {};
+  uint8_t reviewRuleScript[kReviewRuleSlots] = {};
+  const char16_t* (*pReviewAuxForm)(int rule) = nullptr;
 
  private:
   // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).

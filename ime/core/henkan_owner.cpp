@@ -52,3 +52,15 @@ void CHenkanOwnerBase::LoadClauseAsCurrent(CHenkanContext& ctx, int n) {
 }
 
 }  // namespace ovra::core
+
+namespace ovra::core {
+
+void IHenkanOwner::ResetClauseMarks(CHenkanContext& ctx) {
+  std::memset(ctx.awMark, 0, sizeof(ctx.awMark));
+  std::memset(ctx.abMark, 0, sizeof(ctx.abMark));
+  std::memset(ctx.abMark, uint8_t(ctx.markValue), 30);
+  std::memset(ctx.learn.abReviewLen, 0, sizeof(ctx.learn.abReviewLen));
+  if (ctx.learn.carryMode) ctx.learn.carryMode = uint8_t(ctx.learn.carryMode & ~kCarryPairStart);
+}
+
+}  // namespace ovra::core

@@ -10,6 +10,25 @@ namespace ovra::core {
 
 class CHenkanContext;
 
+// A request to turn typed keys into reading bytes through the instance's romaji table: the keys
+// with their two attribute bytes each; out the reading (at most 120 bytes) with its two
+// attribute arrays, for each reading byte the index of its first key (-1 when it shares the
+// keys of the bytes before it), and how many keys were used (the conversion stops where the
+// table cannot go on). prevChar is the reading byte before the keys (0 none).
+struct TYPEDKEYS {
+  const uint8_t* keys = nullptr;
+  const uint8_t* keyAttr1 = nullptr;
+  const uint8_t* keyAttr2 = nullptr;
+  int count = 0;
+  uint8_t prevChar = 0;
+  uint8_t outYomi[121] = {};
+  uint8_t outAttr1[121] = {};
+  uint8_t outAttr2[121] = {};
+  int16_t outMap[121] = {};
+  int outYomiLen = 0;
+  int outKeysUsed = 0;
+};
+
 class IHenkanOwner {
  public:
   virtual ~IHenkanOwner() = default;
@@ -22,6 +41,12 @@ class IHenkanOwner {
   virtual void LoadClauseAsCurrent(CHenkanContext& ctx, int n) = 0;
   // The instance's address-reading option word (bit 1 "http:", bit 2 "mailto:").
   virtual uint32_t UrlOptionWord() const = 0;
+  // After a failed learning pass: forgets what was decided for the clauses (the context's
+  // per-clause marks back to their defaults).
+  virtual void ResetClauseMarks(CHenkanContext& ctx);
+  // Typed keys to reading bytes by the instance's romaji table; false when the instance has none
+  // (the corrections that re-read typed keys are then left out).
+  virtual bool bTypedToYomi(TYPEDKEYS& req) { (void)req; return false; }
 };
 
 // A plain owner: stores the pending error and the shown message, loads clause snapshots from
