@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ime/core/cand_records.h"
+#include "ime/core/core_alloc.h"
 
 namespace ovra::core {
 
@@ -59,6 +60,42 @@ int CommitComposition(CHenkanContext& c, CHenkanEngine& engine) {
   }
   c.ClearComposition();
   return result;
+}
+
+bool TakeTypoResult(CHenkanContext& c, const TYPORESULT& b) {
+  const int n = std::min<int>(b.count, kMaxBunsetsu - c.nFocus);
+  const int hl = b.hyokiLen;
+  if (n <= 0 || hl < 0 || (hl & 1) || c.nFixedHyokiLen + hl > kMaxHyokiBytes) return false;
+  for (int k = 0; k < n; ++k) {
+    c.pBunsetsu[k] = b.rec[k];
+    c.aAltBunsetsu[c.nFocus + k] = b.alt[k];
+    c.pYomiEnd[k] = b.yomiStart[k];
+    c.pHyokiEnd[k] = b.hyokiStart[k];
+    for (int a = 0; a < 6; ++a) c.abPerBunsetsu[a][c.nFocus + k] = b.log[a][k];
+  }
+  c.pYomiEnd[0] = 0;
+  c.pHyokiEnd[0] = 0;
+  c.pYomiEnd[n] = int16_t(std::clamp<int>(b.yomiStart[n], 0, c.nYomiLen));
+  c.pHyokiEnd[n] = int16_t(hl);
+  std::memcpy(c.pHyoki, b.hyoki, size_t(hl));
+  std::memcpy(c.abAnnotation, b.logText, sizeof(c.abAnnotation));
+  c.nBunsetsu = int16_t(n);
+  c.nHyokiLen = int16_t(hl);
+  return true;
+}
+
+int RunTypoCheck(CHenkanContext& c, CHenkanEngine& engine) {
+  c.typoMode = 1;
+  engine.nTypoCorrect();
+  auto* block = static_cast<TYPORESULT*>(c.pTypoResult);
+  int count = 0;
+  if (block) {
+    count = block->count;
+    if (count > 0 && !TakeTypoResult(c, *block)) count = 0;
+    CoreFree(block);
+    c.pTypoResult = nullptr;
+  }
+  return count;
 }
 
 }  // namespace ovra::core

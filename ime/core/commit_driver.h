@@ -20,4 +20,12 @@ bool ChooseCandidate(CHenkanContext& ctx, CHenkanEngine& engine, int clause, int
 // composition gives 1 without a pass.
 int CommitComposition(CHenkanContext& ctx, CHenkanEngine& engine);
 
+// The typo check the instance runs when a conversion step asks for it: the corrected conversion
+// replaces the live clauses when the check found one. Returns the result block's clause count
+// (0 nothing corrected, -1 a correction was refused, otherwise the clauses taken).
+int RunTypoCheck(CHenkanContext& ctx, CHenkanEngine& engine);
+
+// Takes the clauses of the typo result block into the live part; false when there are none.
+bool TakeTypoResult(CHenkanContext& ctx, const TYPORESULT& block);
+
 }  // namespace ovra::core

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/dictionary/dic_types.h"
 #include "ime/core/cand_records.h"
@@ -25,6 +26,7 @@
 #include "ime/core/learn_records.h"
 #include "ime/core/review_except_list.h"
 #include "ime/core/split_director.h"
+#include "ime/core/typo_records.h"
 
 namespace ovra::core {
 
@@ -505,6 +507,89 @@ class CHenkanEngine {
   bool bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const;
   bool bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const;
 
+  // Reading typo correction (typo_correct.cpp, typo_rules.cpp, typo_rekey.cpp, typo_spot.cpp,
+  // henkan_engine_altread.cpp) -----------------------------------------------------------------
+  // By the context's typo mode: 1 check (the result block is left in the context for the
+  // instance, clause count 0 none, -1 refused), 2 clear, 3 find the doubtful spot.
+  int nTypoCorrect();
+  bool bTypoCheckRun();
+  bool bTypoAllowed(TYPOREC& rec);
+  void MakeTypoRec(TYPOREC& rec, uint32_t kind, uint32_t index, int patLen);
+  bool bRecordTypo(uint32_t kind, uint32_t index, int patLen, TYPOREC& rec);
+  TYPORESULT* TypoBlock() const;
+  void TypoBackup();
+  void TypoRestore();
+  void TypoLoadWork();
+  void TypoResetRun();
+  void SetTypoStart();
+  void SetTypoWindow();
+  void FillTypoHead(int clauses);
+  int nReconvertFromWindow();
+  bool bConvertAltReading(int start, int clause);
+  bool bAppendTypoClause();
+  bool bTypoVerify(bool rekeyed);
+  bool bLastTypoOk();
+  int nClauseAt(int pos) const;
+  int nTypoCorrected(const TYPOREC& rec, uint8_t* out) const;
+  int nTypoTyped(const TYPOREC& rec, uint8_t* out) const;
+  bool bFindTypoContext(const TYPOREC& rec, const uint8_t* mid, int m, bool noU);
+  static std::string TypoTableN(int index, int column);
+  static std::string TypoTableDoubled(int index);
+  static std::string TypoTableLong(int index);
+  bool bTypoLoopRomaji();
+  bool bTypoLoopKana();
+  int nRuleN();
+  int nRuleDoubled();
+  int nRuleLongVowel();
+  bool bRuleHandakuToDaku();
+  bool bRuleDakuToHandaku();
+  bool bRuleTsuToSmallTsu();
+  bool bRuleWaToWo();
+  bool bPositionsFree(int len) const;
+  bool bMarkSpacing(bool neighbours) const;
+  bool bMarkCondition(bool handaku) const;
+  bool bMarkRuleAt(uint8_t from, uint8_t to, uint32_t index, bool joinsBefore);
+  uint8_t TypoByte(int i) const;
+  bool bTypoMatchAt(int at, const std::string& pattern) const;
+  int nTypoKeyStart(int x) const;
+  int nTypoClauseLen(int k) const;
+  int nTypoClauseHead(int k) const;
+  int nTypoClauseStart(int k) const;
+  const BUNSETSUREC* pTypoClause(int k) const;
+  bool bTypoRoom(int bytes, int keys) const;
+  void PutTypoByte(uint8_t b, uint8_t a1, uint8_t a2, bool ownKeys, const uint8_t* keys, int nKeys);
+  void EmitTypoRange(int a, int b);
+  void CopyTypoUnit();
+  void FinishTypoOutput();
+  int nRekey();
+  int nFindRekeySpot(int clause);
+  int nRekeyLength(int clause, int spot) const;
+  bool bRekeyRange(int length);
+  bool bApplyRekey(int pos, const TYPEDKEYS& conv, int len, int firstKey, int lastKey);
+  bool bRekeyWordAt(const uint8_t* text, int len);
+  void RekeyKeyAttrs(uint8_t* a1, uint8_t* a2) const;
+  static bool bIsSeparator(uint8_t b);
+  void FindDoubtfulSpot();
+  bool bSpotRepeat();
+  bool bSpotLetters(int first);
+  bool bSpotDoubled(int first);
+  bool bSpotKanaOnly(int first);
+  bool bSpotShortPiece(int first);
+  bool bSpotShortWord(int first);
+  bool bSpotConnection(int first);
+  bool bSpotContracted(int first);
+  bool bSpotEnding(int first);
+  bool bSpotHeadStart(int first);
+  bool bSpotSymbol(int first);
+  int nSpotClauses() const;
+  int nSpotStart(int k) const;
+  int nSpotEnd(int k) const;
+  int nSpotHead(int k) const;
+  bool bSpotKeyed(int pos) const;
+  int nNextKeyed(int pos) const;
+  bool bSetSpot(int pos);
+  bool bStartsConjunction(int pos) const;
+
   // Honorific suffix rule (henkan_engine_honorific.cpp) ----------------------------------------
   int nHonorificRule(int a, int d);
   int nHonorificPair(int a, int row);
@@ -806,6 +891,9 @@ class CHenkanEngine {
   uint8_t reviewRuleOff[3][kReviewRuleSlots] = {};
   uint8_t reviewRuleScript[kReviewRuleSlots] = {};
   const char16_t* (*pReviewAuxForm)(int rule) = nullptr;
+
+  // Typo correction: work copy, backup, cursors, records of the last run, doubtful-spot state.
+  TYPOSTATE typo;
 
  private:
   // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).
