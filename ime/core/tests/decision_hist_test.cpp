@@ -223,7 +223,7 @@ TEST(CDecisionRecordTest, PartialUseKeepsTheTailOfInflectingWordsOnly) {
   EXPECT_EQ(cls, 0x20);
   EXPECT_EQ(b.headHyokiLen, 2);
   EXPECT_EQ(b.tailYomiLen, 2);
-  EXPECT_EQ(b.flags, 0x80402000u);
+  EXPECT_EQ(uint32_t(b.flags), 0x80402000u);
   EXPECT_EQ(b.midLen, 1);
 }
 

@@ -96,7 +96,7 @@ TEST_F(HistCompletionTest, TheCandidateListOfAReadingListsItsHistoryForms) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "今日"), texts.end());
   CANDITEM it;
   std::memcpy(&it, entries.data() + kCandItemBytes, sizeof(it));
-  EXPECT_EQ(it.flags, HistCandFlags(0, 0, 1));
+  EXPECT_EQ(uint32_t(it.flags), HistCandFlags(0, 0, 1));
   EXPECT_EQ(finder->nNextCand(n - 1), 0);
   EXPECT_EQ(finder->nPrevCand(0), n - 1);
 }

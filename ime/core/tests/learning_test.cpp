@@ -152,7 +152,7 @@ TEST_F(LearningTest, ReviewedReadingsGoOnceIntoTheExceptionList) {
     SetClauses({{"ｺｳｴﾝ", "公園", 0x407, 0, -1, 0x0100}});
     ctx->pBunsetsu[0].reviewFlags = 0x8000;
     ASSERT_EQ(engine->nLearnResult(1), 1);
-    EXPECT_EQ(ctx->aBunsetsu[0].reviewFlags, 0u);
+    EXPECT_EQ(uint32_t(ctx->aBunsetsu[0].reviewFlags), 0u);
   }
   EXPECT_EQ(engine->reviewExcept[0].nCount(), 1);
   const std::string y = Yomi("ｺｳｴﾝ");
