@@ -147,3 +147,40 @@ TEST_F(LearningDicTest, CommittingFirstCandidatesKeepsTheConversions) {
 
 }  // namespace
 }  // namespace ovra::core
+
+namespace ovra::core {
+namespace {
+
+// The clause-check scanner and its learner over the dictionary engine's own pattern automaton
+// (its built-in patterns include ｷｮｳ|ﾊ, "today" with the topic particle) and the learned ring
+// kept in the user dictionary.
+TEST_F(LearningDicTest, ASegmentationTheUserKeepsSuppressesThePatternUntilCommittedAsSuggested) {
+  const std::string y = Yomi("ｱﾉｷｮｳﾊ");
+  const auto* r = reinterpret_cast<const uint8_t*>(y.data());
+  const auto Scan = [&]() {
+    CBunsetsuCheckState scan;
+    scan.Bind(0, ctx_.get(), link_.get());
+    EXPECT_TRUE(scan.loaded);
+    scan.nFeed(r, int(y.size()), 1);
+    return scan.nMatchState() != 0 ? scan.nMatchEnd() : -1;
+  };
+  EXPECT_EQ(Scan(), 5) << "ｷｮｳ|ﾊ suggests a boundary after ｷｮｳ";
+  CBunsetsuCheckState scanner;
+  scanner.Bind(0, ctx_.get(), link_.get());
+  CCheckStateLearner learner(&scanner);
+  // Committed as one piece: the suggestion disagrees and the pattern goes into the ring.
+  ASSERT_EQ(learner.bFeed(r, 6, true, false, 1, false), 1);
+  EXPECT_EQ(Scan(), -1) << "a pattern in the learned ring is not queued";
+  // Committed as the pattern suggests: it comes out again.
+  learner.Clear();
+  ASSERT_EQ(learner.bFeed(r, 5, true, false, 0, false), 1);
+  ASSERT_EQ(learner.bFeed(r, 1, true, false, 1, true), 1);
+  EXPECT_EQ(Scan(), 5);
+  // A mode whose categories the pattern lacks never queues it.
+  ctx_->optKougo = 1;
+  EXPECT_EQ(Scan(), -1);
+  ctx_->optKougo = 0;
+}
+
+}  // namespace
+}  // namespace ovra::core
