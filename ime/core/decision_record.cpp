@@ -427,13 +427,14 @@ bool CDecisionRecord::bSameChar(uint8_t b, char16_t c) const {
   return bSameByte(b, uint8_t(c));
 }
 
-bool CDecisionRecord::bMatchHyokiBytes(const uint8_t* pBytes, int nLen, int nFlags) {
+template <typename Same>
+bool CDecisionRecord::bMatchWritten(int nLen, int nFlags, Same same) {
   matchState_ = -1;
-  if (!shapeOk_ || !pBytes || nLen < 0) return false;
+  if (!shapeOk_ || nLen < 0) return false;
   const int len = (nFlags & kMatchWhole) ? W() : HW();
   if (len < nLen) return false;
   for (int i = 0; i < nLen; ++i) {
-    if (!bSameChar(pBytes[i], HyokiUnit(i))) return false;
+    if (!same(i, HyokiUnit(i))) return false;
   }
   if (len == nLen) {
     matchState_ = 0;
@@ -444,21 +445,14 @@ bool CDecisionRecord::bMatchHyokiBytes(const uint8_t* pBytes, int nLen, int nFla
   return true;
 }
 
+bool CDecisionRecord::bMatchHyokiBytes(const uint8_t* pBytes, int nLen, int nFlags) {
+  if (!pBytes) return (matchState_ = -1, false);
+  return bMatchWritten(nLen, nFlags, [&](int i, char16_t u) { return bSameChar(pBytes[i], u); });
+}
+
 bool CDecisionRecord::bMatchHyoki(const char16_t* pText, int nLen, int nFlags) {
-  matchState_ = -1;
-  if (!shapeOk_ || !pText || nLen < 0) return false;
-  const int len = (nFlags & kMatchWhole) ? W() : HW();
-  if (len < nLen) return false;
-  for (int i = 0; i < nLen; ++i) {
-    if (pText[i] != HyokiUnit(i)) return false;
-  }
-  if (len == nLen) {
-    matchState_ = 0;
-    return true;
-  }
-  if (nFlags & kMatchExact) return false;
-  matchState_ = 1;
-  return true;
+  if (!pText) return (matchState_ = -1, false);
+  return bMatchWritten(nLen, nFlags, [&](int i, char16_t u) { return pText[i] == u; });
 }
 
 bool CDecisionRecord::bMatchBoth(const uint8_t* pBytes, int nByteLen, const char16_t* pText,

@@ -101,6 +101,8 @@ class CDecisionRecord {
   // The tail cover of a partial use, the no-limit value taken as the whole tail.
   int nCover(int bPartial, int nLimit) const;
   char16_t HyokiUnit(int i) const;
+  template <typename Same>
+  bool bMatchWritten(int nLen, int nFlags, Same same);
 
   int record_ = 0;
   int source_ = 0;

@@ -551,6 +551,8 @@ class CHenkanEngine {
   bool bMarkRuleAt(uint8_t from, uint8_t to, uint32_t index, bool joinsBefore);
   uint8_t TypoByte(int i) const;
   bool bTypoMatchAt(int at, const std::string& pattern) const;
+  int nTypoRowAt(const std::string* rows, int count, bool noU) const;
+  int nTakeTypo(const TYPOREC& rec, int nextIn);
   int nTypoKeyStart(int x) const;
   int nTypoClauseLen(int k) const;
   int nTypoClauseHead(int k) const;

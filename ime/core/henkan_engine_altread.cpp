@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/core/conv_driver.h"
 #include "ime/core/henkan_engine.h"
 
 namespace ovra::core {
@@ -20,22 +21,7 @@ bool CHenkanEngine::bAppendTypoClause() {
   const int hl = c.nStepHyokiLen;
   if (k < 0 || k >= kMaxBunsetsu || hl <= 0 || (hl & 1) || b.hyokiLen + hl > kMaxHyokiBytes)
     return false;
-  BUNSETSUREC& rec = b.rec[k];
-  std::memset(&rec, 0, sizeof(rec));
-  rec.headHyokiLen = c.stepHeadHyokiLen;
-  rec.tailYomiLen = c.stepTailYomiLen;
-  rec.flags = c.stepFlags;
-  rec.attr = c.stepAttr;
-  rec.srcByte = c.stepSrcByte;
-  rec.midLen = c.stepMidLen;
-  rec.bunClass = c.stepClass;
-  rec.auxPos1 = uint8_t(c.stepAuxPos1);
-  rec.auxPos2 = uint8_t(c.stepAuxPos2);
-  rec.extra1Len = c.stepExtra1Len;
-  std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
-  rec.extra2Len = c.stepExtra2Len;
-  std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
-  rec.segKind = c.stepSegKind;
+  StepClauseRecord(c, &b.rec[k]);
   b.alt[k] = c.stepAlt;
   std::memcpy(b.hyoki + b.hyokiLen, c.wStepHyoki, size_t(hl));
   b.hyokiLen = int16_t(b.hyokiLen + hl);

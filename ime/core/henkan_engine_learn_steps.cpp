@@ -369,6 +369,15 @@ bool CHenkanEngine::bLearnWordStep(int i) {
   std::memset(&ext, 0, sizeof(ext));
   if (d == 1 && !bBuildLinkRecord(&ext, v0.yomi, wordLen, headUnits, before)) return false;
   int sub = 0;
+  const auto LearnWord = [&]() {
+    DICCANDREC q = {};
+    q.pYomi = yomi;
+    q.pHyoki = hyoki;
+    q.nCandId = rec.flags & ~0x1800000u & kBunCandIdMask;
+    q.pCond = a;
+    return bLearnByOptOk(&q, sub, ext.nKind ? &ext : nullptr) &&
+           (d != 1 || bLearnConnection(yomi, a, rec.midLen != 0));
+  };
   if (learnt) {
     if (h.flags & kLfAlnumCont) {
       a[7] = 7;
@@ -381,13 +390,7 @@ bool CHenkanEngine::bLearnWordStep(int i) {
       a[7] = 1;
       sub = 0;
     }
-    DICCANDREC q = {};
-    q.pYomi = yomi;
-    q.pHyoki = hyoki;
-    q.nCandId = rec.flags & ~0x1800000u & kBunCandIdMask;
-    q.pCond = a;
-    if (!bLearnByOptOk(&q, sub, ext.nKind ? &ext : nullptr)) return false;
-    if (d == 1 && !bLearnConnection(yomi, a, rec.midLen != 0)) return false;
+    if (!LearnWord()) return false;
   }
   SYMPAIR& p2 = c.learn.pair2;
   if ((h.flags & kLfAnnotated) && (h.flags & kLfRelearnA) &&
@@ -403,13 +406,7 @@ bool CHenkanEngine::bLearnWordStep(int i) {
   if (learnt && HasAsciiLetter(yomi, ylen) && nSwapLatinCase(yomi, ylen, settingB)) {
     nSwapLatinCase(ext.text1, ext.nLen1, 0);
     nSwapLatinCase(ext.text2, ext.nLen2, 0);
-    DICCANDREC q = {};
-    q.pYomi = yomi;
-    q.pHyoki = hyoki;
-    q.nCandId = rec.flags & ~0x1800000u & kBunCandIdMask;
-    q.pCond = a;
-    if (!bLearnByOptOk(&q, sub, ext.nKind ? &ext : nullptr)) return false;
-    if (d == 1 && !bLearnConnection(yomi, a, rec.midLen != 0)) return false;
+    if (!LearnWord()) return false;
     nSwapLatinCase(yomi, ylen, 0);
   }
   if (ylen < v0.clauseLen && tail > 0) {

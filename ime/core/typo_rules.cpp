@@ -9,26 +9,13 @@
 #include <vector>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/kana_literal.h"
 
 namespace ovra::core {
 
 namespace {
 
-// UTF-8 half-width katakana to reading bytes.
-std::string HB(const char* utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8);
-  while (*p) {
-    if (p[0] == 0xEF && (p[1] == 0xBD || p[1] == 0xBE)) {
-      const int cp = ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-      out.push_back(char(cp - 0xFF61 + 0xA1));
-      p += 3;
-    } else {
-      out.push_back(char(*p++));
-    }
-  }
-  return out;
-}
+std::string HB(const char* utf8) { return HalfKanaBytes(utf8); }
 
 struct NRow {
   const char* pattern;
@@ -262,15 +249,32 @@ bool CHenkanEngine::bTypoLoopKana() {
 
 // Romaji rules -----------------------------------------------------------------------------------
 
+// A correction made: its record is kept and the input goes on after the bytes it replaced.
+int CHenkanEngine::nTakeTypo(const TYPOREC& rec, int nextIn) {
+  typo.recs[typo.applied++] = rec;
+  typo.inPos = int16_t(nextIn);
+  return 1;
+}
+
+// The first row of a table whose pattern stands at the input position (-1 none); with noU, a
+// pattern followed by ｳ does not count.
+int CHenkanEngine::nTypoRowAt(const std::string* rows, int count, bool noU) const {
+  for (int i = 0; i < count; ++i) {
+    if (bTypoMatchAt(typo.inPos, rows[i]) &&
+        !(noU && TypoByte(typo.inPos + int(rows[i].size())) == kU))
+      return i;
+  }
+  return -1;
+}
+
 int CHenkanEngine::nRuleN() {
   const CHenkanContext& c = *pContext;
   const Tables& t = T();
   const int in = typo.inPos;
   if (!(c.optRomajiRepair & 0x04) || in == 0) return 0;
-  int e = -1;
-  for (int i = 0; i < 13 && e < 0; ++i) {
-    if (bTypoMatchAt(in, t.n[i][0])) e = i;
-  }
+  std::string patterns[13];
+  for (int i = 0; i < 13; ++i) patterns[i] = t.n[i][0];
+  const int e = nTypoRowAt(patterns, 13, false);
   if (e < 0) return 0;
   const int plen = int(t.n[e][0].size());
   const auto Skip = [&]() {
@@ -324,19 +328,14 @@ int CHenkanEngine::nRuleN() {
   for (int i = 0; i < 4; ++i) kb[i] = uint8_t(upper ? keys[i] - 0x20 : keys[i]);
   PutTypoByte(uint8_t(rep[0]), typo.attr1[in], typo.attr2[in], true, kb, 2);
   PutTypoByte(uint8_t(rep[1]), typo.attr1[in + 1], typo.attr2[in + 1], true, kb + 2, 2);
-  typo.recs[typo.applied++] = rec;
-  typo.inPos = int16_t(in + plen);
-  return 1;
+  return nTakeTypo(rec, in + plen);
 }
 
 int CHenkanEngine::nRuleDoubled() {
   const CHenkanContext& c = *pContext;
   const Tables& t = T();
   const int in = typo.inPos;
-  int e = -1;
-  for (int i = 0; i < 36 && e < 0; ++i) {
-    if (bTypoMatchAt(in, t.doubled[i])) e = i;
-  }
+  const int e = nTypoRowAt(t.doubled, 36, false);
   if (e < 0) return 0;
   const std::string& pat = t.doubled[e];
   const int plen = int(pat.size());
@@ -378,9 +377,7 @@ int CHenkanEngine::nRuleDoubled() {
   TYPOREC rec;
   if (!bRecordTypo(kTypoDoubled, uint32_t(e), plen, rec)) return Skip();
   EmitTypoRange(in, in + plen - 1);
-  typo.recs[typo.applied++] = rec;
-  typo.inPos = int16_t(in + plen);
-  return 1;
+  return nTakeTypo(rec, in + plen);
 }
 
 int CHenkanEngine::nRuleLongVowel() {
@@ -388,10 +385,7 @@ int CHenkanEngine::nRuleLongVowel() {
   const Tables& t = T();
   const int in = typo.inPos;
   if (!(c.optRomajiRepair & 0x01)) return 0;
-  int e = -1;
-  for (int i = 0; i < 13 && e < 0; ++i) {
-    if (bTypoMatchAt(in, t.lng[i]) && TypoByte(in + int(t.lng[i].size())) != kU) e = i;
-  }
+  const int e = nTypoRowAt(t.lng, 13, true);
   if (e < 0) return 0;
   const std::string& pat = t.lng[e];
   const int plen = int(pat.size());
@@ -446,9 +440,7 @@ int CHenkanEngine::nRuleLongVowel() {
   const int lastKey = typo.outKeyPos > 0 ? pContext->pKeys[typo.outKeyPos - 1] : 'u';
   const uint8_t u = lastKey >= 'A' && lastKey <= 'Z' ? 'U' : 'u';
   PutTypoByte(kU, typo.attr1[in + plen - 1], typo.attr2[in + plen - 1], true, &u, 1);
-  typo.recs[typo.applied++] = rec;
-  typo.inPos = int16_t(in + plen);
-  return 1;
+  return nTakeTypo(rec, in + plen);
 }
 
 // Kana mark rules ---------------------------------------------------------------------------------
@@ -476,9 +468,7 @@ bool CHenkanEngine::bMarkRuleAt(uint8_t from, uint8_t to, uint32_t index, bool j
   if (!bRecordTypo(kTypoMark, index, 1, rec)) return false;
   // The new byte is its own typed key; a mark joins the keys of the kana before it.
   PutTypoByte(to, typo.attr1[in], typo.attr2[in], !joinsBefore && typo.map[in] >= 0, &to, 1);
-  typo.recs[typo.applied++] = rec;
-  typo.inPos = int16_t(in + 1);
-  return true;
+  return nTakeTypo(rec, in + 1) != 0;
 }
 
 bool CHenkanEngine::bMarkCondition(bool handaku) const {

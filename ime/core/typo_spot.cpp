@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/kana_literal.h"
 
 namespace ovra::core {
 
@@ -20,21 +21,7 @@ bool IsSentencePunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b 
 bool IsSmallKana(uint8_t b) { return (b >= 0xA7 && b <= 0xAF) || (b >= 0xE2 && b <= 0xE4); }
 bool Unconverted(const BUNSETSUREC& r) { return (r.flags & 0x80000000u) && !(r.attr.b[10] & 0x20); }
 
-// Half-width readings of the search's lists.
-std::string HB(const char* utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8);
-  while (*p) {
-    if (p[0] == 0xEF && (p[1] == 0xBD || p[1] == 0xBE)) {
-      const int cp = ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-      out.push_back(char(cp - 0xFF61 + 0xA1));
-      p += 3;
-    } else {
-      out.push_back(char(*p++));
-    }
-  }
-  return out;
-}
+std::string HB(const char* utf8) { return HalfKanaBytes(utf8); }
 const std::string* Conjunctions() {
   static const std::string k[3] = {HB("ﾏﾀﾊ"), HB("ｵﾖﾋﾞ"), HB("ﾓｼｸﾊ")};
   return k;

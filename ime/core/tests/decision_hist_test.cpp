@@ -23,17 +23,7 @@ using testing::Yomi;
 
 HistRec Rec(const char* yomi, const char* hyoki, int kind = kHistOrdinary, int head = -1,
             int headHyoki = -1, int infl = 0, uint8_t a10 = 0, uint8_t a11 = 0, uint8_t a12 = 0) {
-  HistRec r;
-  r.yomi = yomi;
-  r.hyoki = hyoki;
-  r.kind = kind;
-  r.headYomi = head;
-  r.headHyoki = headHyoki;
-  r.infl = infl;
-  r.attr[1] = a10;
-  r.attr[2] = a11;
-  r.attr[3] = a12;
-  return r;
+  return testing::MakeHistRec(yomi, hyoki, kind, head, headHyoki, infl, a10, a11, a12);
 }
 
 // Binds a view to a record built by the writer.

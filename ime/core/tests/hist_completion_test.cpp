@@ -23,14 +23,7 @@ using testing::Yomi;
 
 HistRec Rec(const char* yomi, const char* hyoki, int kind, int head = -1, int headHyoki = -1,
             uint8_t a10 = 0x80) {
-  HistRec r;
-  r.yomi = yomi;
-  r.hyoki = hyoki;
-  r.kind = kind;
-  r.headYomi = head;
-  r.headHyoki = headHyoki;
-  r.attr[1] = a10;
-  return r;
+  return testing::MakeHistRec(yomi, hyoki, kind, head, headHyoki, 0, a10);
 }
 
 struct HistCompletionTest : ::testing::Test {

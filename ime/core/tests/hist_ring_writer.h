@@ -26,6 +26,24 @@ struct HistRec {
   uint8_t attr[6] = {};   // WORDATTR bytes 9-14
 };
 
+// A record: reading, written form, kind, head lengths (-1 the whole), inflection length and the
+// grammar bytes 10-12 of its attributes.
+inline HistRec MakeHistRec(const char* yomi, const char* hyoki, int kind = kHistOrdinary,
+                           int head = -1, int headHyoki = -1, int infl = 0, uint8_t a10 = 0,
+                           uint8_t a11 = 0, uint8_t a12 = 0) {
+  HistRec r;
+  r.yomi = yomi;
+  r.hyoki = hyoki;
+  r.kind = kind;
+  r.headYomi = head;
+  r.headHyoki = headHyoki;
+  r.infl = infl;
+  r.attr[1] = a10;
+  r.attr[2] = a11;
+  r.attr[3] = a12;
+  return r;
+}
+
 class HistRingWriter {
  public:
   HistRingWriter() : block_(new DECISIONHIST) {
