@@ -12,6 +12,7 @@
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/tests/clause_setup.h"
 #include "ime/core/tests/learn_dic.h"
 #include "ime/core/tests/test_text.h"
 
@@ -160,6 +161,36 @@ TEST_F(TypoTest, AtMostFiveCorrectionsAreMade) {
   EXPECT_EQ(Reading(), Yomi(reading)) << "a failed run puts the reading back exactly";
   EXPECT_EQ(Keys(), keys);
   for (size_t i = 0; i < map.size(); ++i) EXPECT_EQ(ctx->pYomiToKey[i], map[i]);
+}
+
+// The romaji rules on laid-out clauses (one key a reading byte), without the re-conversion.
+TEST_F(TypoTest, RomajiRulesAndTheirConditions) {
+  struct Row {
+    std::vector<testing::Clause> clauses;
+    const char* want;
+    const char* what;
+  } rows[] = {
+      {{{"ｷｭｳ", "急"}}, "ｷｭｳ", "ｷｭ followed by ｳ is not touched"},
+      {{{"ｼｭ", "主", 0x80000000u}}, "ｼｭｳ", "ｼｭ alone in its clause gets its long vowel"},
+      {{{"ﾎﾝ", "本"}, {"ｲ", "意"}}, "ﾎﾝﾆ", "ﾝ and a clause of ｲ"},
+      {{{"ｺﾞﾆﾝ", "五人"}, {"ｲｼﾞｮｳ", "以上"}}, "ｺﾞﾆﾝｲｼﾞｮｳ", "a word of the い list after ﾝ"},
+      {{{"ｲｲｲｲ", "いいいい"}}, "ｲｲｲｲ", "ｲｲｲ next to another ｲ"},
+      {{{"ｶｲｲｲ", "かいいい"}}, "ｶｲｲ", "a tripled ｲ after another kana"},
+  };
+  for (const Row& row : rows) {
+    testing::SetClauses(*ctx, row.clauses);
+    CHenkanContext& c = *ctx;
+    for (int i = 0; i < c.nYomiLen; ++i) {
+      c.pKeys[i] = c.pYomi[i];
+      c.pYomiToKey[i] = int16_t(i);
+    }
+    c.nKeyLen = c.nYomiLen;
+    c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
+    engine->TypoResetRun();
+    engine->bTypoLoopRomaji();
+    EXPECT_EQ(Reading(), Yomi(row.want)) << row.what;
+    engine->TypoRestore();
+  }
 }
 
 TEST_F(TypoTest, KanaTypingCorrectsTsuBeforeTa) {
