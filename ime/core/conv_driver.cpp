@@ -5,6 +5,25 @@
 
 namespace ovra::core {
 
+void StepClauseRecord(const CHenkanContext& c, BUNSETSUREC* out) {
+  BUNSETSUREC& rec = *out;
+  std::memset(&rec, 0, sizeof(rec));
+  rec.headHyokiLen = c.stepHeadHyokiLen;
+  rec.tailYomiLen = c.stepTailYomiLen;
+  rec.flags = c.stepFlags;
+  rec.attr = c.stepAttr;
+  rec.srcByte = c.stepSrcByte;
+  rec.midLen = c.stepMidLen;
+  rec.bunClass = c.stepClass;
+  rec.auxPos1 = uint8_t(c.stepAuxPos1);
+  rec.auxPos2 = uint8_t(c.stepAuxPos2);
+  rec.extra1Len = c.stepExtra1Len;
+  std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
+  rec.extra2Len = c.stepExtra2Len;
+  std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
+  rec.segKind = c.stepSegKind;
+}
+
 bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   (void)engine;
   int hl = c.nStepHyokiLen;
@@ -26,21 +45,8 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
     rec.tailYomiLen = 0;
     rec.flags = 0x84000000u;
   } else {
-    rec.headHyokiLen = c.stepHeadHyokiLen;
-    rec.tailYomiLen = c.stepTailYomiLen;
-    rec.flags = c.stepFlags;
-    rec.attr = c.stepAttr;
-    rec.srcByte = c.stepSrcByte;
-    rec.midLen = c.stepMidLen;
-    rec.bunClass = c.stepClass;
-    rec.auxPos1 = uint8_t(c.stepAuxPos1);
-    rec.auxPos2 = uint8_t(c.stepAuxPos2);
+    StepClauseRecord(c, &rec);
     if (c.markValue != c.markDefault) rec.auxPos1 = rec.auxPos2 = 0;
-    rec.extra1Len = c.stepExtra1Len;
-    std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
-    rec.extra2Len = c.stepExtra2Len;
-    std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
-    rec.segKind = c.stepSegKind;
   }
   c.aAltBunsetsu[c.nFocus + n] = c.stepAlt;
   const int ye = std::clamp<int>(c.nStepPos, c.pYomiEnd[n], c.nYomiLen);

@@ -28,6 +28,9 @@ struct ConvertStats {
   bool done = false;       // the engine reported the end of the reading
 };
 
+// The clause record of the clause the last step produced (its step clause fields).
+void StepClauseRecord(const CHenkanContext& ctx, BUNSETSUREC* rec);
+
 // Takes the step clause into the live clause table (appending); false when it did not fit.
 bool TakeStepOutput(CHenkanContext& ctx, CHenkanEngine& engine);
 

@@ -16,6 +16,7 @@
 
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
+#include "ime/core/learn_state.h"
 
 namespace ovra::core {
 
@@ -385,6 +386,13 @@ class CHenkanContext {
   // strictly a pair's class marks must agree while only one position is examined.
   int16_t optPairPass = 1;
   int16_t agreeMode = 0;
+
+  // 23. Commit side: the learning and carry state and the typo correction's own fields.
+  CTXLEARN learn;
+  CTXTYPO typo;
+  // Typed keys to reading through the instance's romaji table (TYPEDKEYS in henkan_owner.h);
+  // false when the instance has none.
+  bool TypedToYomi(TYPEDKEYS& req) const { return pOwner && pOwner->bTypedToYomi(req); }
 };
 
 // Text buffer growth of the candidate code (steps of 1,024 bytes up to 30,720, 64 spare bytes).

@@ -10,6 +10,25 @@ namespace ovra::core {
 
 class CHenkanContext;
 
+// A request to turn typed keys into reading bytes through the instance's romaji table: the keys
+// with their two attribute bytes each; out the reading (at most 120 bytes) with its two
+// attribute arrays, for each reading byte the index of its first key (-1 when it shares the
+// keys of the bytes before it), and how many keys were used (the conversion stops where the
+// table cannot go on). prevChar is the reading byte before the keys (0 none).
+struct TYPEDKEYS {
+  const uint8_t* keys = nullptr;
+  const uint8_t* keyAttr1 = nullptr;
+  const uint8_t* keyAttr2 = nullptr;
+  int count = 0;
+  uint8_t prevChar = 0;
+  uint8_t outYomi[121] = {};
+  uint8_t outAttr1[121] = {};
+  uint8_t outAttr2[121] = {};
+  int16_t outMap[121] = {};
+  int outYomiLen = 0;
+  int outKeysUsed = 0;
+};
+
 class IHenkanOwner {
  public:
   virtual ~IHenkanOwner() = default;
@@ -49,6 +68,13 @@ class IHenkanOwner {
   }
   // Whether the owner offers the replacement above (the conversion asks it only then).
   virtual bool bReplacesYomiChars() const { return false; }
+  // After a failed learning pass: forgets what was decided for the clauses (the context's
+  // per-clause marks back to their defaults).
+  virtual void ResetClauseMarks(CHenkanContext& ctx);
+  // Typed keys to reading bytes by the instance's romaji table, every key finished, with the
+  // automatic mark replacement; false when the instance has none (the corrections that re-read
+  // typed keys are then left out). The default goes through nTypedToYomi above.
+  virtual bool bTypedToYomi(TYPEDKEYS& req);
 };
 
 // Loads accumulated clause n of the context as its left-context snapshot (the common body of

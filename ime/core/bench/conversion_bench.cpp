@@ -11,6 +11,7 @@
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "common/char_conv.h"
+#include "ime/core/bench/bench_text.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
@@ -54,17 +55,7 @@ Setup& Shared() {
   return *s;
 }
 
-// Hiragana to reading bytes (the sentences below are plain hiragana).
-std::string Reading(const char* utf8) {
-  std::string out;
-  for (char16_t c : platform::Utf8ToUtf16(utf8)) {
-    const uint32_t cls = GetCharClass(c, 0);
-    out.push_back(char(cls & 0xFF));
-    const uint8_t mark = uint8_t((cls >> 8) & 0xFF);
-    if (mark == 0xDE || mark == 0xDF) out.push_back(char(mark));
-  }
-  return out;
-}
+using bench::Reading;
 
 const char* const kSentences[3] = {
     // 10 kana
