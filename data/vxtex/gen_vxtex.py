@@ -357,8 +357,8 @@ JAPANESE_FONTS = [
     (600, "ＭＳ Ｐゴシック"), (608, "ＭＳ Ｐ明朝"),
 ]
 WESTERN_FAMILIES = [
-    (1000, "CenturyOldst", 0), (1008, "Gothic720", 5), (1016, "Tahoma", 5),
-    (1024, "DejaVu Serif", 0), (1032, "DejaVu Sans", 5),
+    (1000, "CenturyOldst", 0), (1008, "Gothic720", 5),
+    (1016, "DejaVu Serif", 0), (1024, "DejaVu Sans", 5),
     (0x2350, "ｼｽﾃﾑ欧文", 0),
 ]
 # Alphanumeric (2000-2999) and figure (3000-4079) fonts.
