@@ -146,6 +146,36 @@ uint32_t CoverageOfCharSet(uint32_t charSet) {
   }
 }
 
+bool Os2DeclaresCharSet(const uint8_t* os2, size_t size, uint32_t charSet) {
+  if (!os2 || size < 82) return false;
+  // The code-page range exists from version 1 of the table on; versions 1 to 5 are known.
+  unsigned version = (os2[0] << 8) | os2[1];
+  if (version < 1 || version > 5) return false;
+  uint32_t range = (uint32_t(os2[78]) << 24) | (uint32_t(os2[79]) << 16) |
+                   (uint32_t(os2[80]) << 8) | os2[81];
+  // The run's own code page must be declared: a Latin 1 font does not serve Greek, Cyrillic
+  // or Central European text.
+  uint32_t bit;
+  switch (charSet) {
+    case 0: bit = 0x1; break;
+    case 238: bit = 0x2; break;
+    case 204: bit = 0x4; break;
+    case 161: bit = 0x8; break;
+    case 162: bit = 0x10; break;
+    case 177: bit = 0x20; break;
+    case 178: bit = 0x40; break;
+    case 186: bit = 0x80; break;
+    case 222: bit = 0x10000; break;
+    case 128: bit = 0x20000; break;
+    case 134: bit = 0x40000; break;
+    case 129: bit = 0x80000; break;
+    case 136: bit = 0x100000; break;
+    case 130: bit = 0x200000; break;
+    default: return false;
+  }
+  return (range & bit) != 0;
+}
+
 int TxiGetKelvFont(uint32_t number, TXIFONTINFO* out) {
   LibLock lock;
   Lib().callerNameForm = (number & 0x10000) ? 1 : 0;

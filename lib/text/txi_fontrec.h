@@ -3,6 +3,7 @@
 // enumerated records, and the spec-to-LOGFONT conversion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/text/txi_records.h"
@@ -41,5 +42,9 @@ int TxiSpecToLogFont(const TXIFONTSPEC* spec, const TXIFONTLAYOUT* layout,
 
 // Code-page coverage word of a character set, as enumerated records carry it.
 uint32_t CoverageOfCharSet(uint32_t charSet);
+
+// Whether a font's 'OS/2' table (its first bytes, as GetFontData returns them) declares the
+// code page of a character set in its code-page range (table versions 1 to 5).
+bool Os2DeclaresCharSet(const uint8_t* os2, size_t size, uint32_t charSet);
 
 }  // namespace ovra::text

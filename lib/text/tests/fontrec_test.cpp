@@ -121,5 +121,37 @@ TEST(FontRecordTest, SpecToLogFont) {
   EXPECT_EQ(lf.lfEscapement, 0);
 }
 
+// The code-page range of a font's 'OS/2' table: versions 1 to 5, and the run's own code page.
+TEST(FontRecordTest, Os2CodePageRange) {
+  auto table = [](unsigned version, uint32_t range) {
+    std::string t(86, '\0');
+    t[0] = static_cast<char>(version >> 8);
+    t[1] = static_cast<char>(version & 0xFF);
+    for (int i = 0; i < 4; ++i) t[78 + i] = static_cast<char>(range >> (24 - 8 * i));
+    return t;
+  };
+  const uint8_t* p;
+  std::string latin1 = table(1, 0x1);
+  p = reinterpret_cast<const uint8_t*>(latin1.data());
+  EXPECT_TRUE(Os2DeclaresCharSet(p, latin1.size(), 0));
+  EXPECT_FALSE(Os2DeclaresCharSet(p, latin1.size(), 161));  // Latin 1 does not serve Greek
+  EXPECT_FALSE(Os2DeclaresCharSet(p, latin1.size(), 238));
+  for (unsigned version : {2u, 3u, 4u, 5u}) {
+    std::string modern = table(version, 0x1 | 0x4 | 0x8 | 0x20000);
+    p = reinterpret_cast<const uint8_t*>(modern.data());
+    EXPECT_TRUE(Os2DeclaresCharSet(p, modern.size(), 161)) << version;
+    EXPECT_TRUE(Os2DeclaresCharSet(p, modern.size(), 204)) << version;
+    EXPECT_TRUE(Os2DeclaresCharSet(p, modern.size(), 128)) << version;
+    EXPECT_FALSE(Os2DeclaresCharSet(p, modern.size(), 162)) << version;
+  }
+  for (unsigned version : {0u, 6u}) {
+    std::string other = table(version, 0xFFFFFFFF);
+    p = reinterpret_cast<const uint8_t*>(other.data());
+    EXPECT_FALSE(Os2DeclaresCharSet(p, other.size(), 0)) << version;
+  }
+  std::string cut = table(1, 0x1).substr(0, 80);
+  EXPECT_FALSE(Os2DeclaresCharSet(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), 0));
+}
+
 }  // namespace
 }  // namespace ovra::text

@@ -236,37 +236,11 @@ int32_t OutputOneRun(TXIDC* ctx, uint8_t cls, int32_t x, int32_t y, UINT options
 }  // namespace
 
 bool FontHasCodePage(TXIDC* ctx, uint32_t charSet) {
-  HDC dc = DcOf(ctx);
   uint8_t os2[86] = {};
   const DWORD tag = 0x322F534F;  // "OS/2"
-  DWORD got = GetFontData(dc, tag, 0, os2, sizeof os2);
-  if (got == GDI_ERROR || got < 82) return false;
-  // The code-page range exists from version 1 of the table on (versions 1 to 5 are known).
-  unsigned version = (os2[0] << 8) | os2[1];
-  if (version < 1 || version > 5) return false;
-  uint32_t range = (uint32_t(os2[78]) << 24) | (uint32_t(os2[79]) << 16) | (uint32_t(os2[80]) << 8) |
-                   os2[81];
-  // The font must declare the code page of the run itself: a Latin 1 font does not serve
-  // Greek, Cyrillic or Central European text.
-  uint32_t bit;
-  switch (charSet) {
-    case 0: bit = 0x1; break;
-    case 238: bit = 0x2; break;
-    case 204: bit = 0x4; break;
-    case 161: bit = 0x8; break;
-    case 162: bit = 0x10; break;
-    case 177: bit = 0x20; break;
-    case 178: bit = 0x40; break;
-    case 186: bit = 0x80; break;
-    case 222: bit = 0x10000; break;
-    case 128: bit = 0x20000; break;
-    case 134: bit = 0x40000; break;
-    case 129: bit = 0x80000; break;
-    case 136: bit = 0x100000; break;
-    case 130: bit = 0x200000; break;
-    default: return false;
-  }
-  return (range & bit) != 0;
+  DWORD got = GetFontData(DcOf(ctx), tag, 0, os2, sizeof os2);
+  if (got == GDI_ERROR) return false;
+  return Os2DeclaresCharSet(os2, got, charSet);
 }
 
 bool ChooseRunFont(LOGFONTA* lf, uint8_t c, TXIDC* ctx) {
