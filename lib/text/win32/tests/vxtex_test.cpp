@@ -464,6 +464,257 @@ TEST(VxtexCodePageTest, ConversionsThroughTheLibrary) {
   EXPECT_EQ(api.TXIIsFullWidthChar(0xFF71, nullptr), 0);
 }
 
+TEST(VxtexDrawTest, VerticalLineIsPlacedAsGdiPlacesItsRotatedCell) {
+  const Api& api = TheApi();
+  MemoryBitmap ours(120, 200, 24), gdi(120, 200, 24);
+  ours.Fill(0xFFFFFF);
+  gdi.Fill(0xFFFFFF);
+  Context ctx(ours.dc());
+  TXIFONTSPEC spec = JapaneseSpec(kMsMincho);
+  TXIFONTLAYOUT layout = Layout(1, 0, 0x18);
+  TXIFONTSCALE scale = Scale(26);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+  const char16_t text[] = u"縦書き。";
+  ASSERT_EQ(api.TXIDrawText(ctx.get(), 60, 10, 0, nullptr, text, 4, nullptr, nullptr, 0), 1);
+  // The baseline offset (0, -ascent) turned by the line angle of 270 degrees becomes
+  // (ascent, 0): the cell's top side faces right, and the baseline runs down through x.
+  HFONT font = CreateFontA(-26, 0, 2700, 2700, 400, 0, 0, 0, 128, 0, 0, 0, 0x31,
+                           (std::string("@") + kMsMincho).c_str());
+  HGDIOBJ old = SelectObject(gdi.dc(), font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(gdi.dc(), &tm);
+  SetBkMode(gdi.dc(), TRANSPARENT);
+  TextOutW(gdi.dc(), 60 + tm.tmAscent, 10, reinterpret_cast<const wchar_t*>(text), 4);
+  SelectObject(gdi.dc(), old);
+  DeleteObject(font);
+  EXPECT_EQ(ours.Pixels(), gdi.Pixels());
+  api.TXISelectTextFont(ctx.get(), previous);
+  api.TXIDeleteTextFont(ctx.get(), f);
+}
+
+TEST(VxtexDrawTest, RightAnchoredCharactersWithAdvances) {
+  const Api& api = TheApi();
+  MemoryBitmap ours(200, 60, 24), gdi(200, 60, 24);
+  ours.Fill(0xFFFFFF);
+  gdi.Fill(0xFFFFFF);
+  Context ctx(ours.dc());
+  TXIFONTSPEC spec = LatinSpec("DejaVu Sans");
+  TXIFONTLAYOUT layout = Layout(0, 0, 0x20);
+  TXIFONTSCALE scale = Scale(20);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+  const int32_t dx[3] = {40, 40, 40};
+  ASSERT_EQ(api.TXIDrawText(ctx.get(), 50, 30, 0, nullptr, u"iWm", 3, dx, nullptr, 0), 1);
+  // Each character's right edge on its grid point: 50, 90, 130.
+  HFONT font = CreateFontA(-20, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x22, "DejaVu Sans");
+  HGDIOBJ old = SelectObject(gdi.dc(), font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(gdi.dc(), &tm);
+  SetBkMode(gdi.dc(), TRANSPARENT);
+  const wchar_t chars[] = L"iWm";
+  for (int i = 0; i < 3; ++i) {
+    INT w = 0;
+    GetCharWidth32W(gdi.dc(), chars[i], chars[i], &w);
+    TextOutW(gdi.dc(), 50 + 40 * i - w, 30 - tm.tmInternalLeading, &chars[i], 1);
+  }
+  SelectObject(gdi.dc(), old);
+  DeleteObject(font);
+  EXPECT_EQ(ours.Pixels(), gdi.Pixels());
+  api.TXISelectTextFont(ctx.get(), previous);
+  api.TXIDeleteTextFont(ctx.get(), f);
+}
+
+// The masks of a colour the device cannot show give the same picture as direct output where
+// the colour is exact.
+TEST(VxtexDrawTest, MaskedOutputMatchesDirectOutput) {
+  const Api& api = TheApi();
+  MemoryBitmap ours(220, 80, 24), gdi(220, 80, 24);
+  ours.Fill(0xFFFFFF);
+  gdi.Fill(0xFFFFFF);
+  Context ctx(ours.dc());
+  TXIFONTSPEC spec = JapaneseSpec(kMsGothic);
+  TXIFONTLAYOUT layout = Layout(0, 0, 0);
+  layout.drawFlags = 0x800;
+  TXIFONTSCALE scale = Scale(40);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+  ASSERT_EQ(api.TXIDrawText(ctx.get(), 10, 20, 0, nullptr, u"漢字Ag", 4, nullptr, nullptr, 0), 1);
+  HFONT font = CreateFontA(-40, 0, 0, 0, 400, 0, 0, 0, 128, 0, 0, 0, 0x31, kMsGothic);
+  HGDIOBJ old = SelectObject(gdi.dc(), font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(gdi.dc(), &tm);
+  SetBkMode(gdi.dc(), TRANSPARENT);
+  TextOutW(gdi.dc(), 10, 20 - tm.tmInternalLeading, L"漢字Ag", 4);
+  SelectObject(gdi.dc(), old);
+  DeleteObject(font);
+  EXPECT_EQ(ours.Pixels(), gdi.Pixels());
+  api.TXISelectTextFont(ctx.get(), previous);
+  api.TXIDeleteTextFont(ctx.get(), f);
+}
+
+TEST(VxtexLayoutTest, OriginAndPointsGoThroughTheLayout) {
+  const Api& api = TheApi();
+  MemoryBitmap ours(200, 100, 24), gdi(200, 100, 24);
+  ours.Fill(0xFFFFFF);
+  gdi.Fill(0xFFFFFF);
+  Context ctx(ours.dc());
+  static TXILAYOUTDESC desc{};
+  desc.ratios[0] = 2;
+  desc.ratios[1] = 1;
+  desc.ratios[2] = 3;
+  desc.ratios[3] = 1;
+  desc.offsetX = 4;
+  desc.offsetY = 6;
+  EXPECT_EQ(api.TXISetLayout(ctx.get(), &desc), nullptr);
+  EXPECT_EQ(api.TXIGetLayout(ctx.get()), &desc);
+  POINT p[2] = {{10, 10}, {0, 0}};
+  EXPECT_EQ(api.TXITransformPoints(ctx.get(), p, 2), 1);
+  EXPECT_EQ(p[0].x, 16);
+  EXPECT_EQ(p[0].y, 24);
+  EXPECT_EQ(p[1].x, -4);
+  TXIFONTSPEC spec = JapaneseSpec(kMsGothic);
+  TXIFONTLAYOUT layout = Layout(0, 0, 0);
+  TXIFONTSCALE scale = Scale(20);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+  ASSERT_EQ(api.TXIDrawText(ctx.get(), 20, 12, 0, nullptr, u"位置", 2, nullptr, nullptr, 0), 1);
+  // The origin (20, 12) lands at (2·20 − 4, 3·12 − 6); the font's height passes through the
+  // scale ratios too (y ratio 3).
+  HFONT font = CreateFontA(-60, 0, 0, 0, 400, 0, 0, 0, 128, 0, 0, 0, 0x31, kMsGothic);
+  HGDIOBJ old = SelectObject(gdi.dc(), font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(gdi.dc(), &tm);
+  SetBkMode(gdi.dc(), TRANSPARENT);
+  TextOutW(gdi.dc(), 36, 30 - tm.tmInternalLeading, L"位置", 2);
+  SelectObject(gdi.dc(), old);
+  DeleteObject(font);
+  EXPECT_EQ(ours.Pixels(), gdi.Pixels());
+  api.TXISelectTextFont(ctx.get(), previous);
+  api.TXIDeleteTextFont(ctx.get(), f);
+}
+
+TEST(VxtexMeasureTest, ByteTextPiecesAreCutBetweenCharacters) {
+  const Api& api = TheApi();
+  MemoryBitmap bmp(64, 64, 24);
+  TXIDCINFO info;
+  api.TXIGetSystemDC(&info);
+  info.dc = bmp.dc();
+  info.codeMode = 1;
+  TXIDC* ctx = api.TXICreateDC(&info);
+  ASSERT_NE(ctx, nullptr);
+  TXIFONTSPEC spec = JapaneseSpec(kMsGothic);
+  TXIFONTLAYOUT layout = Layout(0, 0, 0);
+  TXIFONTSCALE scale = Scale(16);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx, 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx, f);
+  // One single byte, then two-byte characters: a character straddles byte 512.
+  std::string bytes = "a";
+  while (bytes.size() < 1101) bytes += "\x88\x9F";  // 亜
+  std::vector<int32_t> adv(bytes.size());
+  SIZE size{};
+  ASSERT_EQ(api.TXIGetTextBBox(ctx, nullptr, 0, bytes.data(), static_cast<int32_t>(bytes.size()),
+                               0, nullptr, adv.data(), &size, 0),
+            1);
+  SIZE windows{};
+  GetTextExtentPoint32A(bmp.dc(), bytes.data(), static_cast<int>(bytes.size()), &windows);
+  EXPECT_EQ(size.cx, windows.cx);
+  INT full = 0;
+  GetCharWidth32A(bmp.dc(), 0x889F, 0x889F, &full);
+  // One advance per character: 551 characters, the last ones all full width.
+  EXPECT_EQ(adv[549], full);
+  EXPECT_EQ(adv[550], full);
+  api.TXISelectTextFont(ctx, previous);
+  api.TXIDeleteTextFont(ctx, f);
+  api.TXIDeleteDC(ctx);
+}
+
+TEST(VxtexMeasureTest, WidthsAndAbcWidthsAsGdiGivesThem) {
+  const Api& api = TheApi();
+  MemoryBitmap bmp(64, 64, 24);
+  Context ctx(bmp.dc());
+  TXIFONTSPEC spec = LatinSpec("DejaVu Serif");
+  TXIFONTLAYOUT layout = Layout(0, 0, 0);
+  TXIFONTSCALE scale = Scale(30);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+  int32_t widths[26];
+  ASSERT_EQ(api.TXIGetCharWidth(ctx.get(), nullptr, 0, 'a', 'z', widths), 1);
+  INT gdi[26];
+  GetCharWidth32W(bmp.dc(), 'a', 'z', gdi);
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(widths[i], gdi[i]) << char('a' + i);
+  ABC abc[3], gdiAbc[3];
+  ASSERT_EQ(api.TXIGetCharABCWidths(ctx.get(), nullptr, 0, 'f', 'h', abc), 1);
+  GetCharABCWidthsA(bmp.dc(), 'f', 'h', gdiAbc);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(abc[i].abcA, gdiAbc[i].abcA);
+    EXPECT_EQ(abc[i].abcB, gdiAbc[i].abcB);
+  }
+  api.TXISelectTextFont(ctx.get(), previous);
+  api.TXIDeleteTextFont(ctx.get(), f);
+}
+
+// A Greek run in a Western font that declares Greek stays in that font.
+TEST(VxtexRunTest, GreekRunKeepsAFontThatDeclaresGreek) {
+  const Api& api = TheApi();
+  MemoryBitmap ours(200, 60, 24), gdi(200, 60, 24);
+  ours.Fill(0xFFFFFF);
+  gdi.Fill(0xFFFFFF);
+  Context ctx(ours.dc());
+  TXIFONTSPEC spec = LatinSpec("DejaVu Sans");
+  TXIFONTLAYOUT layout = Layout(0, 0, 0x18);
+  TXIFONTSCALE scale = Scale(24);
+  TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+  TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+  const char16_t text[] = u"ab\u03B1\u03B2\u03B3";
+  ASSERT_EQ(api.TXIDrawTextPlain(ctx.get(), 10, 40, 0, nullptr, text, 5, nullptr, nullptr, 0), 1);
+  HFONT font = CreateFontA(-24, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x22, "DejaVu Sans");
+  HGDIOBJ old = SelectObject(gdi.dc(), font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(gdi.dc(), &tm);
+  SetBkMode(gdi.dc(), TRANSPARENT);
+  TextOutW(gdi.dc(), 10, 40 - tm.tmAscent, reinterpret_cast<const wchar_t*>(text), 5);
+  SelectObject(gdi.dc(), old);
+  DeleteObject(font);
+  EXPECT_EQ(ours.Pixels(), gdi.Pixels());
+  api.TXISelectTextFont(ctx.get(), previous);
+  api.TXIDeleteTextFont(ctx.get(), f);
+}
+
+// User-defined characters of an extended area go to the area's companion face, as their own
+// run; the measurement follows the drawing.
+TEST(VxtexRunTest, ExtendedUserDefinedCharactersFormTheirOwnRun) {
+  const Api& api = TheApi();
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Palindrova\\Common\\Font\\EXTEUDC\\System",
+                            0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "Area1", 0, REG_SZ, reinterpret_cast<const BYTE*>("IPAMincho"), 10);
+  RegCloseKey(key);
+  {
+    MemoryBitmap bmp(200, 60, 24);
+    Context ctx(bmp.dc());
+    TXIFONTSPEC spec = JapaneseSpec(kMsGothic);
+    TXIFONTLAYOUT layout = Layout(0, 0, 0x18);
+    TXIFONTSCALE scale = Scale(24);
+    TXITEXTFONT* f = api.TXINewTextFont(ctx.get(), 0, &spec, &layout, &scale, 0, 0, 0);
+    TXIFONTSPEC got;
+    api.TXIGetFontSpec(f, &got);
+    EXPECT_TRUE(got.flags & 0x10000000u);  // an EUDC font is registered for the face
+    TXITEXTFONT* previous = api.TXISelectTextFont(ctx.get(), f);
+    const char16_t text[] = u"漢\uE800字";
+    int32_t adv[3] = {};
+    SIZE size{};
+    ASSERT_EQ(api.TXIGetTextBBox(ctx.get(), nullptr, 0, text, 3, 0, nullptr, adv, &size, 0), 1);
+    EXPECT_GT(adv[1], 0);
+    EXPECT_EQ(size.cx, adv[0] + adv[1] + adv[2]);
+    EXPECT_EQ(api.TXIDrawText(ctx.get(), 10, 40, 0, nullptr, text, 3, nullptr, nullptr, 0), 1);
+    api.TXISelectTextFont(ctx.get(), previous);
+    api.TXIDeleteTextFont(ctx.get(), f);
+  }
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Palindrova\\Common\\Font\\EXTEUDC\\System");
+}
+
 // A library that cannot take its scratch areas refuses to load instead of loading broken.
 TEST(VxtexLoadTest, FailedAllocationAtLoadFailsTheLoad) {
   // Another copy under another name, so that the loaded one is not simply found again.
