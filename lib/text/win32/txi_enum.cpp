@@ -465,12 +465,29 @@ bool SameStyleName(const uint8_t* a, const uint8_t* b, int encoding) {
   return true;
 }
 
+// The members of a face as the display offers it. A face the system substitutes by another
+// (its FontSubstitutes list, as the Japanese system faces are here) is offered through the
+// face that stands in for it.
+std::vector<Member> MembersOfFace(HDC dc, const char* face) {
+  std::vector<Member> members = Enumerate(dc, face, DEFAULT_CHARSET);
+  if (!members.empty()) return members;
+  char target[LF_FACESIZE * 2] = {};
+  DWORD size = sizeof target - 1;
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes",
+                   face, RRF_RT_REG_SZ, nullptr, target, &size) != ERROR_SUCCESS) {
+    return members;
+  }
+  if (char* comma = std::strchr(target, ',')) *comma = 0;
+  if (!target[0] || std::strcmp(target, face) == 0) return members;
+  return Enumerate(dc, target, DEFAULT_CHARSET);
+}
+
 }  // namespace
 
 bool FaceInstalled(const char* face) {
   if (!face || !*face) return false;
   InfoDc dc;
-  return dc.get() && !Enumerate(dc.get(), face, DEFAULT_CHARSET).empty();
+  return dc.get() && !MembersOfFace(dc.get(), face).empty();
 }
 
 bool FaceIsCjkListed(const char* face) {
@@ -483,7 +500,7 @@ bool FaceIsCjkListed(const char* face) {
 int FaceCharSet(const char* face, uint32_t* table, LOGFONTA* lf) {
   InfoDc dc;
   if (!dc.get() || !face || !*face) return 0;
-  std::vector<Member> members = Enumerate(dc.get(), face, DEFAULT_CHARSET);
+  std::vector<Member> members = MembersOfFace(dc.get(), face);
   if (members.empty()) return 0;
   const Member& first = members[0];
   if (lf) *lf = first.lf;

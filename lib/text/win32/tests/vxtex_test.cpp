@@ -715,6 +715,102 @@ TEST(VxtexRunTest, ExtendedUserDefinedCharactersFormTheirOwnRun) {
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Palindrova\\Common\\Font\\EXTEUDC\\System");
 }
 
+TEST(VxtexEnumerationTest, CompactListsForListBoxes) {
+  const Api& api = TheApi();
+  int faces = api.TXIListFonts(0, 0, 0, 1, nullptr, nullptr, 0x20000 | 0x800, 0, 0, 0, nullptr);
+  ASSERT_GT(faces, 0);
+  std::vector<uint8_t> entries(40 * faces);
+  EXPECT_EQ(api.TXIListFonts(0, 0, 0, 1, nullptr, nullptr, 0x20000 | 0x800, 0, 0, faces,
+                             entries.data()),
+            faces);
+  for (int i = 0; i < faces; ++i) {
+    const uint8_t* e = entries.data() + 40 * i;
+    EXPECT_EQ(e[0], 128) << i;  // character set in the low byte of the first word
+    if (i > 0) {
+      const char* prev = reinterpret_cast<const char*>(e - 40 + 8);
+      const char* name = reinterpret_cast<const char*>(e + 8);
+      EXPECT_LE(CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, prev, -1, name, -1),
+                CSTR_EQUAL);
+    }
+  }
+  // The styles of one face, by their Japanese names.
+  uint8_t filter[40] = {128};
+  std::memcpy(filter + 8, "IPAGothic", 9);
+  std::vector<uint8_t> styles(40 * 8);
+  int n = api.TXIListFonts(0, 0, 0, 1, nullptr, filter, 0x40000, 0, 0, 8, styles.data());
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(styles.data() + 8)), "\x95\x57\x8f\x80");
+  EXPECT_EQ(api.TXIListFonts(0, 0, 0, 1, nullptr, filter, 0x10000, 0, 0, 8, styles.data()), 0);
+  TXIFONTINFO none;
+  EXPECT_EQ(api.TXIFontSpecsFromList(0, &none, &none), 1);
+}
+
+TEST(VxtexFontNumberTest, NumbersThroughTheControlTablesOfTheSystemFolder) {
+  const Api& api = TheApi();
+  // The control tables live in the system folder, as "VXCFG.INI" (absent: defaults) says.
+  char system[MAX_PATH], exe[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string folder(exe);
+  folder.resize(folder.rfind('\\') + 1);
+  for (const char* table : {"VXWCTL.TBL", "VXOCTL.TBL"}) {
+    ASSERT_TRUE(CopyFileA((folder + table).c_str(), (std::string(system) + "\\" + table).c_str(),
+                          FALSE));
+  }
+  TXIFONTINFO rec;
+  ASSERT_EQ(api.TXIGetFontInfoByNumber(9, &rec, 1), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.spec.face)), kMsMincho);
+  EXPECT_EQ(api.TXIIsFontNumberAvailable(9), 0);
+  EXPECT_EQ(api.TXIIsFontNumberAvailable(1000), -1);  // CenturyOldst is not installed here
+  char face[32], style[32];
+  EXPECT_EQ(api.TXIGetFontNames(1025, face, style, 1), 1);
+  EXPECT_EQ(std::string(face), "DejaVu Sans");
+  EXPECT_EQ(std::string(style), "\x8e\xce\x91\xcc");  // italic
+  TXICHARWIDTHREQ req{};
+  req.ch = 0x82A0;
+  req.font = 9;
+  EXPECT_EQ(api.TXIGetCharEmWidth(&req), 0);
+  EXPECT_EQ(req.advance, 1024);
+  EXPECT_EQ(req.em, 1024);
+  EXPECT_EQ(req.field900, 900);
+  req.ch = 'A';
+  api.TXIGetCharEmWidth(&req);
+  EXPECT_EQ(req.advance, 512);
+  // A Western number is measured at an em of 1024.
+  req.font = 1024;
+  req.ch = 'm';
+  api.TXIGetCharEmWidth(&req);
+  EXPECT_GT(req.advance, 512);
+  EXPECT_LT(req.advance, 1024);
+  for (const char* table : {"VXWCTL.TBL", "VXOCTL.TBL"}) {
+    DeleteFileA((std::string(system) + "\\" + table).c_str());
+  }
+}
+
+TEST(VxtexFontNumberTest, LogFontAndSpec) {
+  const Api& api = TheApi();
+  LOGFONTA lf{};
+  lf.lfHeight = -18;
+  lf.lfEscapement = 900;
+  lf.lfWeight = 700;
+  lf.lfCharSet = 128;
+  std::strcpy(lf.lfFaceName, kMsGothic);
+  TXIFONTSPEC spec;
+  TXIFONTLAYOUT layout;
+  TXIFONTSCALE scale;
+  ASSERT_EQ(api.TXILogFontToSpec(&lf, &spec, &layout, &scale), 1);
+  EXPECT_EQ(spec.coverage, 0x820001u);
+  EXPECT_EQ(spec.height, 0);
+  EXPECT_EQ(spec.weight, 700);
+  EXPECT_EQ(layout.angle, 900);
+  EXPECT_EQ(scale.height, -18);
+  LOGFONTA back{};
+  ASSERT_EQ(api.TXISpecToLogFont(&spec, &layout, &scale, &back), 1);
+  EXPECT_EQ(std::string(back.lfFaceName), kMsGothic);
+  EXPECT_EQ(back.lfHeight, -18);
+  EXPECT_EQ(back.lfEscapement, 900);
+}
+
 // A library that cannot take its scratch areas refuses to load instead of loading broken.
 TEST(VxtexLoadTest, FailedAllocationAtLoadFailsTheLoad) {
   // Another copy under another name, so that the loaded one is not simply found again.
