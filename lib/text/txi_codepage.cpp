@@ -290,13 +290,18 @@ int TableWideToMultiByte(uint32_t number, const char16_t* text, int count, uint8
   return written;
 }
 
-int TxiMultiByteToWideChar(uint32_t cp, uint32_t flags, const uint8_t* text, int count,
-                           char16_t* dst, int size, const TXIFONTSPEC* desc) {
-  LibLock lock;
+namespace {
+
+// Who converts a code page in a direction (1 multibyte to UTF-16, 0 back): the system, with
+// the code page to give it, or one of the library's tables, or nobody.
+struct Converter {
+  enum Kind { kNone, kSystem, kTable } kind;
+  uint32_t number;
+};
+
+Converter ChooseConverter(uint32_t cp, const TXIFONTSPEC* desc, int direction) {
   if ((cp == 1084 || cp == 1085) && SystemAnsiCodePage() != 932) cp = kCpAnsi;
-  if (uint32_t ext = ExtendedTableOf(desc, 1)) {
-    return TableMultiByteToWide(ext, text, count, dst, size, desc);
-  }
+  if (uint32_t ext = ExtendedTableOf(desc, direction)) return {Converter::kTable, ext};
   int answer;
   uint32_t use = cp;
   if (desc) {
@@ -305,66 +310,53 @@ int TxiMultiByteToWideChar(uint32_t cp, uint32_t flags, const uint8_t* text, int
       use = c;
     } else if ((answer = CodePageSupport(cp)) >= 0) {
       use = cp;
+    } else if (LoadCodePageTable(c, direction)) {
+      return {Converter::kTable, c};
+    } else if (LoadCodePageTable(cp, direction)) {
+      return {Converter::kTable, cp};
     } else {
-      if (LoadCodePageTable(c, 1)) return TableMultiByteToWide(c, text, count, dst, size, desc);
-      if (LoadCodePageTable(cp, 1)) return TableMultiByteToWide(cp, text, count, dst, size, desc);
-      return 0;
+      return {Converter::kNone, 0};
     }
-  } else {
-    answer = CodePageSupport(cp);
-    if (answer < 0) {
-      if (!LoadCodePageTable(cp, 1)) return 0;
-      return TableMultiByteToWide(cp, text, count, dst, size, desc);
-    }
+  } else if ((answer = CodePageSupport(cp)) < 0) {
+    if (!LoadCodePageTable(cp, direction)) return {Converter::kNone, 0};
+    return {Converter::kTable, cp};
   }
-  if (answer == 0) {
-    if (!text) return 0;
-    return SystemConvertIn(use, text, count, dst, size);
-  }
-  uint32_t number = use;
-  if (answer == 2) {
+  if (answer == 0) return {Converter::kSystem, use};
+  // A double-byte code page the system lacks: its multibyte-to-UTF-16 table has a number of
+  // its own.
+  if (direction == 1) {
     switch (use) {
-      case 932: number = 931; break;
-      case 936: number = 935; break;
-      case 949: number = 948; break;
-      case 950: number = 951; break;
+      case 932: return {Converter::kTable, 931};
+      case 936: return {Converter::kTable, 935};
+      case 949: return {Converter::kTable, 948};
+      case 950: return {Converter::kTable, 951};
       default: break;
     }
   }
-  return TableMultiByteToWide(number, text, count, dst, size, desc);
+  return {Converter::kTable, use};
+}
+
+}  // namespace
+
+int TxiMultiByteToWideChar(uint32_t cp, uint32_t flags, const uint8_t* text, int count,
+                           char16_t* dst, int size, const TXIFONTSPEC* desc) {
+  LibLock lock;
+  Converter c = ChooseConverter(cp, desc, 1);
+  switch (c.kind) {
+    case Converter::kTable: return TableMultiByteToWide(c.number, text, count, dst, size, desc);
+    case Converter::kSystem: return text ? SystemConvertIn(c.number, text, count, dst, size) : 0;
+    default: return 0;
+  }
 }
 
 int TxiWideCharToMultiByte(uint32_t cp, uint32_t flags, const char16_t* text, int count,
                            uint8_t* dst, int size, const char* defaultChar, int* usedDefault,
                            const TXIFONTSPEC* desc) {
   LibLock lock;
-  if ((cp == 1084 || cp == 1085) && SystemAnsiCodePage() != 932) cp = kCpAnsi;
-  if (uint32_t ext = ExtendedTableOf(desc, 0)) {
-    return TableWideToMultiByte(ext, text, count, dst, size);
-  }
-  int answer;
-  uint32_t use = cp;
-  if (desc) {
-    uint32_t c = CharSetToCodePage(desc->charSet);
-    if ((answer = CodePageSupport(c)) >= 0) {
-      use = c;
-    } else if ((answer = CodePageSupport(cp)) >= 0) {
-      use = cp;
-    } else {
-      if (LoadCodePageTable(c, 0)) return TableWideToMultiByte(c, text, count, dst, size);
-      if (LoadCodePageTable(cp, 0)) return TableWideToMultiByte(cp, text, count, dst, size);
-      return 0;
-    }
-  } else {
-    answer = CodePageSupport(cp);
-    if (answer < 0) {
-      if (!LoadCodePageTable(cp, 0)) return 0;
-      return TableWideToMultiByte(cp, text, count, dst, size);
-    }
-  }
-  if (answer != 0) return TableWideToMultiByte(use, text, count, dst, size);
-  if (!text) return 0;
-  if (use == kCpSymbol) {
+  Converter c = ChooseConverter(cp, desc, 0);
+  if (c.kind == Converter::kTable) return TableWideToMultiByte(c.number, text, count, dst, size);
+  if (c.kind != Converter::kSystem || !text) return 0;
+  if (c.number == kCpSymbol) {
     int n = count < 0 ? TextLength(text) + 1 : count;
     if (!dst || size == 0) return n;
     if (size < n) return 0;
@@ -381,7 +373,7 @@ int TxiWideCharToMultiByte(uint32_t cp, uint32_t flags, const char16_t* text, in
     if (copy != local) HeapFreeBlock(copy);
     return r ? n : 0;
   }
-  return SystemWideToMb(use, 0, text, count, dst, size, defaultChar, usedDefault);
+  return SystemWideToMb(c.number, 0, text, count, dst, size, defaultChar, usedDefault);
 }
 
 int EscapeRowOfFont(const TXIFONTSPEC* desc, uint32_t cp) {

@@ -137,13 +137,9 @@ int TXIAPI TXILogFontToSpec(LOGFONTA* in, TXIFONTSPEC* spec, TXIFONTLAYOUT* layo
       TXIFONTINFO found{};
       bool ok = false;
       if (dc) {
-        HFONT font = CreateFontIndirectA(&request);
-        HGDIOBJ old = SelectObject(dc, font);
         char face[LF_FACESIZE] = {};
-        GetTextFaceA(dc, sizeof face, face);
-        TEXTMETRICA tm = MetricsOf(dc);
-        SelectObject(dc, old);
-        DeleteObject(font);
+        TEXTMETRICA tm{};
+        DeliveredFont(dc, request, face, &tm);
         DeleteDC(dc);
         ok = FindFontByName(1, face, &found, nullptr) != 0;
         if (ok) {

@@ -263,6 +263,16 @@ uint32_t ExtendedCharFlags(const char* faceIn) {
   return flags;
 }
 
+void DeliveredFont(HDC dc, const LOGFONTA& lf, char face[LF_FACESIZE], TEXTMETRICA* tm) {
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  face[0] = 0;
+  GetTextFaceA(dc, LF_FACESIZE, face);
+  *tm = MetricsOf(dc);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
 void MakeSubstituteSpec(HDC dc, const TXIFONTSPEC* source, TXIFONTSPEC* out) {
   TXIFONTSPEC src = *source;
   switch (src.flags & kFfFamilyMask) {
@@ -274,13 +284,9 @@ void MakeSubstituteSpec(HDC dc, const TXIFONTSPEC* source, TXIFONTSPEC* out) {
   LOGFONTA lf = LogFontOf(src);
   lf.lfHeight = -1024;
   lf.lfWidth = lf.lfEscapement = lf.lfOrientation = 0;
-  HFONT font = CreateFontIndirectA(&lf);
-  HGDIOBJ old = SelectObject(dc, font);
   char face[LF_FACESIZE] = {};
-  GetTextFaceA(dc, sizeof face, face);
-  TEXTMETRICA tm = MetricsOf(dc);
-  SelectObject(dc, old);
-  DeleteObject(font);
+  TEXTMETRICA tm{};
+  DeliveredFont(dc, lf, face, &tm);
 
   std::memset(out, 0, sizeof *out);
   out->nameEncoding = 1;

@@ -78,6 +78,39 @@ int ExtentsToAdvances(const INT* extents, const uint8_t* bytes, int n, uint32_t 
   return chars;
 }
 
+// Advances of a text measured as converted bytes in pieces the system's extent call can take
+// (each converted by convert(start, length, out, capacity)); one advance per character.
+template <typename Convert>
+int AdvancesByPieces(HDC dc, int n, int32_t maxExtent, int32_t* adv, SIZE* size,
+                     uint32_t leadCharSet, bool exchange, bool addHeights, Convert convert) {
+  const TEXTMETRICA& tm = W32().textMetricsCache;
+  int piece = tm.tmMaxCharWidth > 0 ? Limit() / tm.tmMaxCharWidth - 1 : n;
+  if (piece < 1) piece = 1;
+  size->cx = size->cy = 0;
+  for (int start = 0; start < n;) {
+    int len = n - start < piece ? n - start : piece;
+    uint8_t bytes[1024];
+    int m = convert(start, len, bytes, static_cast<int>(sizeof bytes));
+    if (m <= 0) return 0;
+    INT extents[1024];
+    INT fit = 0;
+    SIZE s{};
+    GetTextExtentExPointA(dc, reinterpret_cast<const char*>(bytes), m, maxExtent, &fit, extents, &s);
+    if (exchange) std::swap(s.cx, s.cy);
+    int chars = ExtentsToAdvances(extents, leadCharSet ? bytes : nullptr, m, leadCharSet, adv + start);
+    for (int k = chars; k < len; ++k) adv[start + k] = 0;
+    if (addHeights) {
+      size->cy += s.cy;
+      if (s.cx > size->cx) size->cx = s.cx;
+    } else {
+      size->cx += s.cx;
+      if (s.cy > size->cy) size->cy = s.cy;
+    }
+    start += len;
+  }
+  return 1;
+}
+
 int AdvancesSymbol(HDC dc, const char16_t* text, int n, int32_t* adv, SIZE* size) {
   uint8_t bytes[1024];
   int m = ToFontCodePage(2, text, n, bytes, sizeof bytes);
@@ -139,32 +172,12 @@ int AdvancesShiftJis(TXIDC* ctx, const TXIFONTSPEC& spec, const char16_t* text, 
     *size = {sum, tm.tmHeight};
     return 1;
   }
-  int piece = tm.tmMaxCharWidth > 0 ? Limit() / tm.tmMaxCharWidth - 1 : n;
-  if (piece < 1) piece = 1;
-  size->cx = size->cy = 0;
   bool addHeights = vertical && (spec.flags & kFfVerticalReplace);
-  for (int start = 0; start < n;) {
-    int len = n - start < piece ? n - start : piece;
-    uint8_t bytes[1024];
-    int m = ToFontCodePageEx(spec, text + start, len, bytes, sizeof bytes);
-    if (m <= 0) return 0;
-    INT extents[1024];
-    INT fit = 0;
-    SIZE s{};
-    GetTextExtentExPointA(dc, reinterpret_cast<const char*>(bytes), m, maxExtent, &fit, extents, &s);
-    if (Lib().win9xPlatform && !TrueType()) std::swap(s.cx, s.cy);
-    int chars = ExtentsToAdvances(extents, bytes, m, spec.charSet, adv + start);
-    for (int k = chars; k < len; ++k) adv[start + k] = 0;
-    if (addHeights) {
-      size->cy += s.cy;
-      if (s.cx > size->cx) size->cx = s.cx;
-    } else {
-      size->cx += s.cx;
-      if (s.cy > size->cy) size->cy = s.cy;
-    }
-    start += len;
-  }
-  return 1;
+  return AdvancesByPieces(
+      dc, n, maxExtent, adv, size, spec.charSet, Lib().win9xPlatform && !TrueType(), addHeights,
+      [&](int start, int len, uint8_t* out, int cap) {
+        return ToFontCodePageEx(spec, text + start, len, out, cap);
+      });
 }
 
 int AdvancesSingleByte(HDC dc, uint32_t charSet, const char16_t* text, int n, int32_t maxExtent,
@@ -175,25 +188,10 @@ int AdvancesSingleByte(HDC dc, uint32_t charSet, const char16_t* text, int n, in
     *size = {n * tm.tmAveCharWidth, tm.tmHeight};
     return 1;
   }
-  int piece = tm.tmMaxCharWidth > 0 ? Limit() / tm.tmMaxCharWidth - 1 : n;
-  if (piece < 1) piece = 1;
-  size->cx = size->cy = 0;
-  for (int start = 0; start < n;) {
-    int len = n - start < piece ? n - start : piece;
-    uint8_t bytes[1024];
-    int m = ToFontCodePage(charSet, text + start, len, bytes, sizeof bytes);
-    if (m <= 0) return 0;
-    INT extents[1024];
-    INT fit = 0;
-    SIZE s{};
-    GetTextExtentExPointA(dc, reinterpret_cast<const char*>(bytes), m, maxExtent, &fit, extents, &s);
-    int chars = ExtentsToAdvances(extents, nullptr, m, charSet, adv + start);
-    for (int k = chars; k < len; ++k) adv[start + k] = 0;
-    size->cx += s.cx;
-    if (s.cy > size->cy) size->cy = s.cy;
-    start += len;
-  }
-  return 1;
+  return AdvancesByPieces(dc, n, maxExtent, adv, size, 0, false, false,
+                          [&](int start, int len, uint8_t* out, int cap) {
+                            return ToFontCodePage(charSet, text + start, len, out, cap);
+                          });
 }
 
 int WidthsW(HDC dc, const char16_t* text, int n, int32_t* adv, SIZE* size) {

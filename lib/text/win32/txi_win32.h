@@ -145,8 +145,10 @@ TXITEXTFONT* SelectTextFont(TXIDC* ctx, TXITEXTFONT* font);
 // The records the context reports (TXIGetTextFont).
 void CurrentRecords(TXIDC* ctx, TXIFONTSPEC* spec, TXIFONTLAYOUT* layout, TXIFONTSCALE* scale);
 uint32_t ExtendedCharFlags(const char* face);
-// Builds the LOGFONT the device would deliver for a spec (substitute spec, Part 5.102).
+// Builds the spec of the face the device delivers for a spec (the substitute spec).
 void MakeSubstituteSpec(HDC dc, const TXIFONTSPEC* source, TXIFONTSPEC* out);
+// The face and metrics the device delivers for a LOGFONT.
+void DeliveredFont(HDC dc, const LOGFONTA& lf, char face[LF_FACESIZE], TEXTMETRICA* tm);
 
 // Drawing (txi_draw.cpp, txi_runs.cpp).
 int DrawTextImpl(TXIDC* ctx, int32_t x, int32_t y, int32_t options, const RECT* clip,

@@ -95,13 +95,15 @@ class MemoryBitmap {
   void* bits_ = nullptr;
 };
 
-// A text context on a DC (0: the display information context), deleted at the end.
+// A text context on a DC (0: the display information context), deleted at the end; a code
+// mode of 1 takes byte texts.
 class Context {
  public:
-  explicit Context(HDC dc) {
+  explicit Context(HDC dc, int32_t codeMode = 0) {
     TXIDCINFO info;
     TheApi().TXIGetSystemDC(&info);
     info.dc = dc;
+    info.codeMode = codeMode;
     ctx_ = TheApi().TXICreateDC(&info);
   }
   ~Context() {
@@ -144,6 +146,67 @@ inline TXIFONTSCALE Scale(int32_t height) {
   s.hScale = s.vScale = 1024;
   return s;
 }
+
+// A font made from records and selected into a context; at the end the previous font goes
+// back and the font is deleted.
+class SelectedFont {
+ public:
+  SelectedFont(TXIDC* ctx, TXIFONTSPEC spec, TXIFONTLAYOUT layout, TXIFONTSCALE scale)
+      : ctx_(ctx) {
+    font_ = TheApi().TXINewTextFont(ctx, 0, &spec, &layout, &scale, 0, 0, 0);
+    if (font_) previous_ = TheApi().TXISelectTextFont(ctx, font_);
+  }
+  ~SelectedFont() {
+    if (!font_) return;
+    TheApi().TXISelectTextFont(ctx_, previous_);
+    TheApi().TXIDeleteTextFont(ctx_, font_);
+  }
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+  TXITEXTFONT* get() const { return font_; }
+  TXITEXTFONT* previous() const { return previous_; }
+
+ private:
+  TXIDC* ctx_;
+  TXITEXTFONT* font_ = nullptr;
+  TXITEXTFONT* previous_ = nullptr;
+};
+
+// The same face drawn by GDI itself into a reference bitmap (transparent, top-left alignment).
+class ReferenceFont {
+ public:
+  ReferenceFont(HDC dc, int height, BYTE charSet, BYTE pitch, const std::string& face,
+                int escapement = 0)
+      : dc_(dc) {
+    font_ = CreateFontA(-height, 0, escapement, escapement, 400, 0, 0, 0, charSet, 0, 0, 0, pitch,
+                        face.c_str());
+    old_ = SelectObject(dc, font_);
+    GetTextMetricsA(dc, &tm_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_TOP | TA_LEFT);
+  }
+  ~ReferenceFont() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  ReferenceFont(const ReferenceFont&) = delete;
+  ReferenceFont& operator=(const ReferenceFont&) = delete;
+  const TEXTMETRICA& tm() const { return tm_; }
+  void Draw(int x, int y, const char16_t* text, int count) const {
+    TextOutW(dc_, x, y, reinterpret_cast<const wchar_t*>(text), count);
+  }
+  int Width(char16_t c) const {
+    INT w = 0;
+    GetCharWidth32W(dc_, c, c, &w);
+    return w;
+  }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+  TEXTMETRICA tm_{};
+};
 
 inline LOGFONTA CurrentLogFont(HDC dc) {
   LOGFONTA lf{};
