@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lib/text/txi_layout.h"
+#include "lib/text/txi_placement.h"
 
 namespace ovra::text {
 namespace {
@@ -142,6 +143,69 @@ TEST(LayoutTest, ZeroDenominatorsFallBackToOne) {
   SetLayoutScale(&b, ratios, nullptr);
   EXPECT_DOUBLE_EQ(b.size.m[0], 1.0);
   EXPECT_DOUBLE_EQ(b.size.m[4], 1.0);
+}
+
+TEST(PlacementTest, VerticalOffsetsOfTheAlignments) {
+  const LineMetrics japanese{14, 2, 2, 128};
+  EXPECT_EQ(VerticalOffset(japanese, 0x18), -14);      // baseline: the cell top at y - ascent
+  EXPECT_EQ(VerticalOffset(japanese, 0x08), -16);      // bottom: y - (ascent + descent)
+  EXPECT_EQ(VerticalOffset(japanese, 0x00), -2);       // top of the body: y - internal leading
+  EXPECT_EQ(VerticalOffset(japanese, 0x10), -2);
+  EXPECT_EQ(VerticalOffset(japanese, 0x80), -9);       // centred: -(A + D + L) / 2
+  const LineMetrics latin{14, 2, 2, 0};
+  // Latin faces centre on their body, a slant of 124/1024 lower.
+  EXPECT_EQ(VerticalOffset(latin, 0x80 | 0x18), ((2 - 14 - 2) * 124 - 512) / 1024 + 2 - 9);
+}
+
+TEST(PlacementTest, OffsetsTurnWithTheLineAngle) {
+  int32_t dx = 0, dy = -14;
+  RotateOffset(0.0, 1.0, &dx, &dy);  // 90 degrees
+  EXPECT_EQ(dx, -14);
+  EXPECT_EQ(dy, 0);
+  dx = 0, dy = -14;
+  RotateOffset(0.0, -1.0, &dx, &dy);  // 270 degrees: the offset of vertical faces
+  EXPECT_EQ(dx, 14);
+  EXPECT_EQ(dy, 0);
+}
+
+TEST(PlacementTest, AnchoredCharacters) {
+  EXPECT_EQ(AnchorStart(0x60, 10), -5);
+  EXPECT_EQ(AnchorStart(0x20, 10), -10);
+  EXPECT_EQ(AnchorStart(0x00, 10), 0);
+  const int32_t widths[3] = {10, 20, 6};
+  int32_t right[3] = {30, 30, 30}, centre[3] = {30, 30, 30}, left[3] = {30, 30, 30};
+  AnchorAdvances(0x20, widths, 3, right);
+  AnchorAdvances(0x60, widths, 3, centre);
+  AnchorAdvances(0x00, widths, 3, left);
+  EXPECT_EQ(right[0], 30 + 10 - 20);
+  EXPECT_EQ(right[1], 30 + 20 - 6);
+  EXPECT_EQ(right[2], 30);
+  EXPECT_EQ(centre[0], 30 + 5 - 10);
+  EXPECT_EQ(left[0], 30);
+}
+
+TEST(PlacementTest, GlyphFittingMovesRoomBetweenAdvances) {
+  // Advance 20: black box − advance − origin y − 2 = 3 takes 3 units from the previous advance.
+  GlyphBox boxes[2] = {{true, 10, 8}, {true, 20 + 3 + 0 + 2, 0}};
+  int32_t advances[2] = {20, 20};
+  int32_t originY = 0;
+  FitGlyphAdvances(boxes, 2, advances, &originY);
+  EXPECT_EQ(advances[0], 17);
+  EXPECT_EQ(advances[1], 23);
+  // With 6 instead of 3 nothing moves (20 / 4 < 6).
+  boxes[1].blackBoxHeight = 20 + 6 + 0 + 2;
+  int32_t unchanged[2] = {20, 20};
+  originY = 0;
+  FitGlyphAdvances(boxes, 2, unchanged, &originY);
+  EXPECT_EQ(unchanged[0], 20);
+  EXPECT_EQ(unchanged[1], 20);
+  // The first character takes its room from the origin.
+  GlyphBox first[1] = {{true, 20 + 3 + 0 + 2, 0}};
+  int32_t one[1] = {20};
+  originY = 50;
+  FitGlyphAdvances(first, 1, one, &originY);
+  EXPECT_EQ(originY, 47);
+  EXPECT_EQ(one[0], 23);
 }
 
 }  // namespace

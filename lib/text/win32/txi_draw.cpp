@@ -6,6 +6,7 @@
 
 #include "lib/text/txi_charclass.h"
 #include "lib/text/txi_codepage.h"
+#include "lib/text/txi_placement.h"
 #include "lib/text/win32/txi_win32.h"
 
 namespace ovra::text {
@@ -133,30 +134,15 @@ bool MaskedOutput(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* cl
 // take room from the previous advance. The advances (and the origin y for the first) change.
 void FitGlyphs(HDC dc, const char16_t* text, int count, int32_t* dx, int32_t* originY) {
   MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-  bool previousFitted = false;
+  ScratchArray<GlyphBox> boxes(count);
+  if (!boxes.ok()) return;
   for (int i = 0; i < count; ++i) {
     GLYPHMETRICS gm{};
-    if (GetGlyphOutlineW(dc, text[i], GGO_METRICS, &gm, 0, nullptr, &identity) == GDI_ERROR) {
-      previousFitted = false;
-      continue;
-    }
-    int32_t a = dx[i];
-    int32_t h = static_cast<int32_t>(gm.gmBlackBoxY);
-    int32_t yOrigin = gm.gmptGlyphOrigin.y;
-    int32_t m = h - a - yOrigin - 2;
-    int32_t* previous = i == 0 ? originY : &dx[i - 1];
-    if (m > 0 && a / 4 >= m) {
-      *previous -= m;
-      dx[i] += m;
-      previousFitted = true;
-    } else if (yOrigin > 0 && previousFitted) {
-      *previous += yOrigin;
-      dx[i] -= yOrigin;
-      previousFitted = true;
-    } else {
-      previousFitted = false;
-    }
+    boxes[i].ok = GetGlyphOutlineW(dc, text[i], GGO_METRICS, &gm, 0, nullptr, &identity) != GDI_ERROR;
+    boxes[i].blackBoxHeight = static_cast<int32_t>(gm.gmBlackBoxY);
+    boxes[i].originY = gm.gmptGlyphOrigin.y;
   }
+  FitGlyphAdvances(boxes.get(), count, dx, originY);
 }
 
 // One call of the system's output with the offsets of the alignment and the line angle.
@@ -175,22 +161,19 @@ int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
     int n = (i + 1 < count && IsLeadByteOfCharSet(r.spec.charSet, b[i])) ? 2 : 1;
     return CharWidthA(dc, b + i, n);
   };
-  int32_t dx0 = 0;
-  int anchor = align & 0x60;
-  if (anchor == 0x20) dx0 = -widthOf(0);
-  if (anchor == 0x60) dx0 = -widthOf(0) / 2;
+  uint32_t anchor = align & 0x60;
+  int32_t dx0 = AnchorStart(anchor, anchor ? widthOf(0) : 0);
   int32_t dy0 = VerticalOffset(tm, align);
 
   ScratchArray<INT> adv(dxIn ? count : 1);
-  if (!adv.ok()) return 0;
+  ScratchArray<int32_t> widths(dxIn && anchor ? count : 1);
+  if (!adv.ok() || !widths.ok()) return 0;
   const INT* dx = nullptr;
   if (dxIn) {
     for (int i = 0; i < count; ++i) adv[i] = dxIn[i];
-    if (anchor == 0x20 || anchor == 0x60) {
-      for (int i = 0; i + 1 < count; ++i) {
-        int w = widthOf(i), wn = widthOf(i + 1);
-        adv[i] += anchor == 0x20 ? w - wn : w / 2 - wn / 2;
-      }
+    if (anchor) {
+      for (int i = 0; i < count; ++i) widths[i] = widthOf(i);
+      AnchorAdvances(anchor, widths.get(), count, reinterpret_cast<int32_t*>(adv.get()));
     }
     dx = adv.get();
   }
@@ -199,10 +182,7 @@ int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
   if (dx) oldExtra = SetTextCharacterExtra(dc, 0);
   const Win32State& w = W32();
   int32_t ox = dx0, oy = dy0;
-  if (r.layout.angle != 0) {
-    ox = RoundHalfAway(dx0 * w.lineCos + dy0 * w.lineSin);
-    oy = RoundHalfAway(dy0 * w.lineCos - dx0 * w.lineSin);
-  }
+  if (r.layout.angle != 0) RotateOffset(w.lineCos, w.lineSin, &ox, &oy);
   BOOL ok;
   if ((r.layout.drawFlags & kDrawMasked) && w.charAngle == 0 &&
       MaskedOutput(ctx, x + ox, y + oy, options, clip, text, count, dx, wide, r.spec.charSet)) {
@@ -353,18 +333,8 @@ bool MapThroughLayout(TXIDC* ctx, int32_t* x, int32_t* y, bool negative, const i
 }  // namespace
 
 int32_t VerticalOffset(const TEXTMETRICA& tm, uint32_t align) {
-  int32_t a = tm.tmAscent, d = tm.tmDescent, l = tm.tmInternalLeading;
-  if (align & 0x80) {
-    if (!IsEastAsian(tm.tmCharSet)) {
-      return ((d - a - l) * 124 - 512) / 1024 + d - (a + d + l) / 2;
-    }
-    return -(a + d + l) / 2;
-  }
-  switch (align & 0x18) {
-    case 0x08: return -(a + d);
-    case 0x18: return -a;
-    default: return -l;
-  }
+  return VerticalOffset(LineMetrics{tm.tmAscent, tm.tmDescent, tm.tmInternalLeading, tm.tmCharSet},
+                        align);
 }
 
 int ToFontCodePage(uint32_t charSet, const char16_t* text, int count, uint8_t* out, int cap) {
