@@ -433,6 +433,9 @@ int GetTextBBoxImpl(TXIDC* ctx, const TXIFONTSPEC* spec, int32_t height, const v
   TXIFONTLAYOUT l;
   TXIFONTSCALE c;
   CurrentRecords(ctx, &s, &l, &c);
+  // The context's layout copy carries the escapement in use; a font built again from the
+  // records needs the line angle the font was made with.
+  if (ctx->textFont) l.angle = ctx->textFont->layout.angle;
   if (spec || height) {
     if (spec) s = *spec;
     if (height) {

@@ -74,6 +74,17 @@ TEST(VxtexMeasureTest, VerticalExtentAndMetrics) {
   ASSERT_EQ(api.TXIGetTextMetrics(ctx.get(), nullptr, 0, &tm), 1);
   GetTextMetricsA(bmp.dc(), &gdi);
   EXPECT_EQ(tm.tmHeight, gdi.tmHeight);
+  // A height of its own measures a temporary font of that height, vertical as the context's.
+  SIZE bigger{};
+  ASSERT_EQ(api.TXIGetTextBBox(ctx.get(), nullptr, 40, text, 3, 0, nullptr, nullptr, &bigger, 0), 1);
+  {
+    MemoryBitmap ref(8, 8, 24);
+    ReferenceFont big(ref.dc(), 40, 128, 0x31, std::string("@") + kMsGothic, 2700);
+    SIZE gdiBig{};
+    GetTextExtentPoint32W(ref.dc(), reinterpret_cast<const wchar_t*>(text), 3, &gdiBig);
+    EXPECT_EQ(bigger.cx, gdiBig.cy);
+    EXPECT_EQ(bigger.cy, gdiBig.cx);
+  }
   // With a height of its own the measurement uses a temporary font and puts the old one back.
   ASSERT_EQ(api.TXIGetTextMetrics(ctx.get(), nullptr, 40, &tm), 1);
   EXPECT_GT(tm.tmHeight, gdi.tmHeight);
