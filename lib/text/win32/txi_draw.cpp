@@ -237,7 +237,7 @@ int DrawUtf16(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
               const char16_t* text, int count, const int32_t* dx, const int32_t* dy,
               const DrawRecords& r, bool perChar) {
   if (perChar || dy) {
-    LoadCharAngle(perChar ? r.scale.rotation : 0);
+    LoadCharAngle(perChar ? EscapementOf(r.scale.rotation) : 0);
     return OutputCharsRotated(ctx, x, y, options, clip, text, count, dx, dy, nullptr);
   }
   return DrawUnits(ctx, x, y, options, clip, text, count, dx, r, true, count);

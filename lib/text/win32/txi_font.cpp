@@ -18,11 +18,6 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-int32_t Normalise(int32_t angle) {
-  int32_t m = angle % 3600;
-  if (m < 0) m += 3600;
-  return m == 0 ? 0 : 3600 - m;
-}
 
 // The first 60 bytes of a spec as a LOGFONTA with an ANSI face.
 LOGFONTA LogFontOf(const TXIFONTSPEC& spec) {
@@ -103,7 +98,7 @@ HFONT FastBuild(TXITEXTFONT* f, TXIDC* ctx, int32_t* escapement) {
     if (!VerticalFace(spec, &lf, nullptr)) return nullptr;
     a += 900;
   }
-  int32_t esc = Normalise(a);
+  int32_t esc = EscapementOf(a);
   lf.lfEscapement = lf.lfOrientation = esc;
   int32_t height = scale.height != 0 ? (scale.height > 0 ? -scale.height : scale.height)
                                      : spec.height;
@@ -144,7 +139,7 @@ void CopyRecordsToContext(TXIDC* ctx, const TXITEXTFONT* f) {
 HFONT RealiseFull(TXIDC* ctx, TXITEXTFONT* f, int32_t* finalAngle) {
   HDC dc = DcOf(ctx);
   int32_t a = f->layout.angle;
-  int32_t r = Normalise(f->scale.rotation);
+  int32_t r = EscapementOf(f->scale.rotation);
   LOGFONTA lf = LogFontOf(f->spec);
   if (ctx->info.codeMode == 1 && (f->spec.flags & kFfHasCompanion) &&
       (f->spec.flags & (kFfCompanion20 | kFfCompanion80))) {
@@ -172,7 +167,7 @@ HFONT RealiseFull(TXIDC* ctx, TXITEXTFONT* f, int32_t* finalAngle) {
   }
   r = (r + extraRotation) % 3600;
   if (ctx->layoutBlock.flags & kLfRotation) a += 10 * ctx->layoutBlock.rotation;
-  a = Normalise(a);
+  a = EscapementOf(a);
   int32_t esc = a + r;
   if (esc != 0) esc %= 3600;
   lf.lfEscapement = lf.lfOrientation = esc;
@@ -399,7 +394,7 @@ TXITEXTFONT* SelectTextFont(TXIDC* ctx, TXITEXTFONT* font) {
     ctx->spec.face[0] = 0;
     ApplyFontAttributes(ctx, font);
     int32_t a = font->layout.angle + ((font->layout.dirFlags & 1) ? 900 : 0);
-    if (a != 0) ctx->layout.angle = Normalise(a);
+    if (a != 0) ctx->layout.angle = EscapementOf(a);
     return previous;
   }
 

@@ -288,7 +288,9 @@ int OutputRunsByClass(TXIDC* ctx, int32_t x, int32_t y, uint32_t options, const 
   CurrentRecords(ctx, nullptr, &layout, &scale);
   LoadLineAngle(layout.angle);
   if (layout.angle != 0 || (scale.realFlags & 0xFF000000u) || dy) {
-    LoadCharAngle(dy && layout.angle == 0 && !(scale.realFlags & 0xFF000000u) ? 0 : scale.rotation);
+    LoadCharAngle(dy && layout.angle == 0 && !(scale.realFlags & 0xFF000000u)
+                      ? 0
+                      : EscapementOf(scale.rotation));
     return OutputCharsRotated(ctx, x, y, options, clip, text, count, dx, dy, classes);
   }
   LoadCharAngle(0);

@@ -119,7 +119,15 @@ struct Win32State {
 };
 Win32State& W32();
 
-// Trigonometry caches (angles in tenths of a degree).
+// The escapement of an angle of the records (counter-clockwise tenths of a degree in the
+// layout and scale records, the other way round in the system's font): 0 stays 0.
+inline int32_t EscapementOf(int32_t angle) {
+  int32_t m = angle % 3600;
+  if (m < 0) m += 3600;
+  return m == 0 ? 0 : 3600 - m;
+}
+
+// Trigonometry caches (angles in tenths of a degree, as the system's escapement counts them).
 void LoadLineAngle(int32_t angle);
 void LoadCharAngle(int32_t angle);
 

@@ -87,6 +87,21 @@ void PaintWith(HDC dc) {
                        nullptr, 0);
   api.TXISelectTextFont(ctx, previous);
   api.TXIDeleteTextFont(ctx, font);
+
+  // Characters turned against their line (character rotation of 90 degrees): each one drawn
+  // on its own, centred where it would stand upright.
+  TXIFONTSPEC latin = LatinSpec("DejaVu Sans");
+  TXIFONTLAYOUT turnedLayout = Layout(0, 0, 0x18);
+  TXIFONTSCALE turnedScale = Scale(24);
+  turnedScale.rotation = 900;
+  font = api.TXINewTextFont(ctx, 0, &latin, &turnedLayout, &turnedScale, 0, 0, 0);
+  previous = api.TXISelectTextFont(ctx, font);
+  api.TXISetTextColor(ctx, RGB(0, 100, 140));
+  MoveToEx(dc, 330, 330, nullptr);
+  LineTo(dc, 560, 330);
+  api.TXIDrawText(ctx, 330, 330, 0, nullptr, u"Turned ABC", 10, nullptr, nullptr, 0);
+  api.TXISelectTextFont(ctx, previous);
+  api.TXIDeleteTextFont(ctx, font);
   api.TXIDeleteDC(ctx);
   SelectObject(dc, oldPen);
   DeleteObject(guide);

@@ -92,6 +92,26 @@ TEST(VxtexDrawTest, PlacementsMatchGdiAtTheComputedPoint) {
   }
 }
 
+// Characters turned a quarter against their line stand on it: their ink lies above the
+// baseline, from the start of the line on, within one cell height.
+TEST(VxtexDrawTest, TurnedCharactersStandOnTheLine) {
+  const Api& api = TheApi();
+  MemoryBitmap bmp(300, 120, 24);
+  bmp.Fill(0xFFFFFF);
+  Context ctx(bmp.dc());
+  TXIFONTSCALE scale = Scale(30);
+  scale.rotation = 900;
+  SelectedFont font(ctx.get(), LatinSpec("DejaVu Sans"), Layout(0, 0, 0x18), scale);
+  ASSERT_EQ(api.TXIDrawText(ctx.get(), 20, 90, 0, nullptr, u"AHW", 3, nullptr, nullptr, 0), 1);
+  TEXTMETRICA tm{};
+  api.TXIGetTextMetrics(ctx.get(), nullptr, 0, &tm);
+  RECT ink = bmp.InkBounds();
+  EXPECT_LE(ink.bottom, 90 + 1);
+  EXPECT_GE(ink.top, 90 - tm.tmMaxCharWidth - 1);
+  EXPECT_GE(ink.left, 20 - 1);
+  EXPECT_LE(ink.right, 20 + 3 * tm.tmHeight + 1);
+}
+
 TEST(VxtexDrawTest, RightAnchoredCharactersWithAdvances) {
   const Api& api = TheApi();
   MemoryBitmap ours(200, 60, 24), gdi(200, 60, 24);

@@ -76,6 +76,21 @@ class MemoryBitmap {
     }
     return out;
   }
+  // The smallest rectangle holding every pixel other than white (right and bottom exclusive).
+  RECT InkBounds() const {
+    GdiFlush();
+    RECT r{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if ((GetPixel(dc_, x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+        if (x < r.left) r.left = x;
+        if (y < r.top) r.top = y;
+        if (x + 1 > r.right) r.right = x + 1;
+        if (y + 1 > r.bottom) r.bottom = y + 1;
+      }
+    }
+    return r;
+  }
   // The first row holding a pixel other than white, or -1.
   int FirstInkRow() const {
     GdiFlush();
