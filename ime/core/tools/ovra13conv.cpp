@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] < readings
+//              [--no-pair-pass] [--notes] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -12,8 +12,10 @@
 // indented, with its candidate list as the user would page through it:
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it
-// (to see what that pass changes). A line that holds characters no reading has is reported on
-// stderr and printed unchanged.
+// (to see what that pass changes). With --notes the clause note checker and the proofreading run
+// after each conversion, as the input method runs them, and every clause that carries a note or
+// a message follows on a line of its own: the clause, a tab, its comment lines joined by " / ".
+// A line that holds characters no reading has is reported on stderr and printed unchanged.
 // Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
 #include <cstdio>
 #include <cstring>
@@ -37,7 +39,7 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--notes] < readings\n");
   return 2;
 }
 
@@ -104,11 +106,26 @@ void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
   }
 }
 
+// Each live clause that carries a comment, with its lines.
+void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine) {
+  for (int i = 0; i < ctx.nBunsetsu; ++i) {
+    std::u16string comment = ClauseComment(ctx, engine, i);
+    if (comment.empty()) continue;
+    for (size_t k = comment.find(u'\n'); k != std::u16string::npos; k = comment.find(u'\n', k)) {
+      comment.replace(k, 1, u" / ");
+    }
+    const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
+    const std::u16string clause(ctx.pHyoki + h0, ctx.pHyoki + std::max(h0, h1));
+    std::printf("  %s\t%s\n", platform::Utf16ToUtf8(clause).c_str(),
+                platform::Utf16ToUtf8(comment).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true;
+  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, notes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -117,6 +134,7 @@ int main(int argc, char** argv) {
     else if (a == "--candidates") candidates = true;
     else if (a == "--no-pair-pass") pairPass = false;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
+    else if (a == "--notes") notes = true;
     else return Usage();
   }
   std::u16string sys = platform::Utf8ToUtf16(sysPath);
@@ -161,10 +179,13 @@ int main(int argc, char** argv) {
     ctx.ClearComposition();
     ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
                 reinterpret_cast<const uint8_t*>(attr.data()));
-    ConvertAll(ctx, engine);
+    ConvertHooks hooks;
+    hooks.checks = notes;
+    ConvertAll(ctx, engine, &hooks);
     const int pending = owner.TakePendingError();
     if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
+    if (notes) PrintNotes(ctx, engine);
     if (candidates) PrintCandidates(ctx, engine);
     std::fflush(stdout);
   }

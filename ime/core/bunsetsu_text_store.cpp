@@ -1,0 +1,212 @@
+#include "ime/core/bunsetsu_text_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ime/core/henkan_context.h"
+
+namespace ovra::core {
+
+namespace {
+
+int TextUnits(const char16_t* text) {
+  if (!text) return 0;
+  int n = 0;
+  // No line may be longer than a clause's whole text; a longer one is shortened by the move.
+  while (n < CBunsetsuTextStore::kClauseUnits + 1 && text[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+CBunsetsuTextStore::CBunsetsuTextStore(CHenkanContext* context, CHenkanEngine* engine,
+                                       uint32_t value)
+    : pContext(context), pEngine(engine), nValue(value) {}
+
+int CBunsetsuTextStore::nSentenceEnd() const {
+  if (!pContext) return kClauses;
+  return std::clamp(pContext->nFocus + pContext->nBunsetsu, 0, kClauses);
+}
+
+int CBunsetsuTextStore::nTextStart(int clause) const {
+  if (clause < 0 || clause >= kClauses) return -1;
+  const int s = awStart[clause];
+  return s < 0 || s > kTextUnits ? -1 : s;
+}
+
+int CBunsetsuTextStore::nTextLength(int clause) const {
+  const int s = nTextStart(clause);
+  if (s < 0) return 0;
+  const int e = awStart[clause + 1];
+  if (e < s || e > kTextUnits) return 0;
+  return e - s;
+}
+
+bool CBunsetsuTextStore::bFindLine(int from, int to, const char16_t* text, int n) const {
+  for (int i = from; i < to;) {
+    int end = i;
+    while (end < to && wText[end] != u'\n') ++end;
+    if (end - i == n && std::memcmp(wText + i, text, size_t(n) * 2) == 0) return true;
+    i = end + 1;
+  }
+  return false;
+}
+
+const char16_t* CBunsetsuTextStore::pGetNoteText(int clause) const {
+  if (!bHasText(clause)) return nullptr;
+  const int p = std::clamp<int>(awKouseiLen[clause], 0, nTextLength(clause));
+  return wText + nTextStart(clause) + p;
+}
+
+int CBunsetsuTextStore::nGetNoteLength(int clause) const {
+  const int len = nTextLength(clause);
+  if (len == 0) return 0;
+  return std::max(0, len - std::max<int>(awKouseiLen[clause], 0));
+}
+
+int CBunsetsuTextStore::nGetKouseiLength(int clause) const {
+  if (clause < 0 || clause >= nSentenceEnd()) return 0;
+  const int len = nTextLength(clause);
+  if (len == 0) return 0;
+  return std::clamp<int>(awKouseiLen[clause], 0, len);
+}
+
+int CBunsetsuTextStore::nMoveText(int clause, int position, int count) {
+  const int end = nTextEnd();
+  if (count == 0 || end < 0 || end > kTextUnits || position < 0 || position > end) return 0;
+  const int len = nTextLength(clause);
+  if (count > 0) {
+    // A gap shortened to the limits must still take two units (a character and its line feed).
+    if (end + count > kTextUnits) {
+      count = kTextUnits - end;
+      if (count < 2) return 0;
+    }
+    if (len + count > kClauseUnits) {
+      count = kClauseUnits - len;
+      if (count < 2) return 0;
+    }
+  } else if (position + count < 0 || len + count < 0) {
+    return 0;
+  }
+  // The terminator after the end of all text moves with it.
+  std::memmove(wText + position + count, wText + position, size_t(end - position + 1) * 2);
+  if (count < 0) std::fill(wText + end + count + 1, wText + end + 1, char16_t(0));
+  if (clause >= 0 && clause < kClauses) {
+    for (int k = clause + 1; k <= kClauses; ++k) awStart[k] = int16_t(awStart[k] + count);
+  }
+  return count;
+}
+
+int CBunsetsuTextStore::nRemoveText(int clause, int position, int count) {
+  return nMoveText(clause, position + count, -count);
+}
+
+bool CBunsetsuTextStore::bAppendNoteText(int clause, const char16_t* text) {
+  const int n = TextUnits(text);
+  if (n == 0) return true;
+  const int s = nTextStart(clause);
+  if (s < 0) return false;
+  const int len = nTextLength(clause);
+  if (len > 0) {
+    const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+    if (bFindLine(s + p, s + len, text, n)) return true;
+    const int gap = nMoveText(clause, s + len, n + 1);
+    if (gap == 0) return false;
+    // Messages alone end without a separator; the one written now belongs to them.
+    if (p == len) awKouseiLen[clause] = int16_t(p + 1);
+    wText[s + len] = u'\n';
+    std::memcpy(wText + s + len + 1, text, size_t(gap - 1) * 2);
+    return true;
+  }
+  const int gap = nMoveText(clause, s, n);
+  if (gap == 0) return false;
+  std::memcpy(wText + s, text, size_t(gap) * 2);
+  awKouseiLen[clause] = 0;
+  return true;
+}
+
+bool CBunsetsuTextStore::bAppendKouseiText(int clause, const char16_t* text) {
+  const int n = TextUnits(text);
+  if (n == 0) return true;
+  const int s = nTextStart(clause);
+  if (s < 0) return false;
+  const int len = nTextLength(clause);
+  if (len > 0) {
+    const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+    if (bFindLine(s, s + p, text, n)) return true;
+    const int gap = nMoveText(clause, s, n + 1);
+    if (gap == 0) return false;
+    std::memcpy(wText + s, text, size_t(gap - 1) * 2);
+    wText[s + gap - 1] = u'\n';
+    awKouseiLen[clause] = int16_t(p + gap);
+    return true;
+  }
+  const int gap = nMoveText(clause, s, n);
+  if (gap == 0) return false;
+  std::memcpy(wText + s, text, size_t(gap) * 2);
+  awKouseiLen[clause] = int16_t(gap);
+  return true;
+}
+
+int CBunsetsuTextStore::ForgetClause(int clause) {
+  const int len = nTextLength(clause);
+  if (len == 0) return 0;
+  const int s = nTextStart(clause);
+  const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+  if (p == len) return 0;
+  if (p == 0) return nRemoveText(clause, s, len);
+  // The notes go with the line feed in front of them.
+  const int r = nRemoveText(clause, s + p - 1, len - p + 1);
+  if (r != 0) awKouseiLen[clause] = int16_t(p - 1);
+  return r;
+}
+
+bool CBunsetsuTextStore::bSetNoteText(int clause, const char16_t* text) {
+  ForgetClause(clause);
+  return bAppendNoteText(clause, text);
+}
+
+int CBunsetsuTextStore::bOnNote(int clause, const dic::DICNOTEREC& note, bool firstCheck,
+                                int* result) {
+  (void)clause;
+  (void)note;
+  (void)firstCheck;
+  (void)result;
+  return 1;
+}
+
+void CBunsetsuTextStore::ResetTextFrom(int clause) {
+  if (clause <= 0) {
+    std::memset(wText, 0, sizeof(wText));
+    std::memset(awStart, 0, sizeof(awStart));
+    std::memset(awKouseiLen, 0, sizeof(awKouseiLen));
+    return;
+  }
+  if (clause >= kClauses) return;
+  const int start = std::clamp<int>(awStart[clause], 0, kTextUnits);
+  std::fill(wText + start, wText + kTextUnits + 1, char16_t(0));
+  for (int k = clause + 1; k <= kClauses; ++k) awStart[k] = int16_t(start);
+  std::fill(awKouseiLen + clause, awKouseiLen + kClauses, int16_t(0));
+}
+
+void CBunsetsuTextStore::DropHeadText(int n) {
+  const int end = nSentenceEnd();
+  if (n >= end) {
+    ResetTextFrom(0);
+    return;
+  }
+  if (n < 1) return;
+  const int b = std::clamp<int>(awStart[n], 0, kTextUnits);
+  const int textEnd = std::clamp<int>(nTextEnd(), b, kTextUnits);
+  if (b > 0) {
+    std::memmove(wText, wText + b, size_t(textEnd - b + 1) * 2);
+    std::fill(wText + textEnd - b + 1, wText + kTextUnits + 1, char16_t(0));
+  }
+  for (int k = 0; k + n <= kClauses; ++k) awStart[k] = int16_t(std::max(0, awStart[k + n] - b));
+  for (int k = kClauses - n + 1; k <= kClauses; ++k) awStart[k] = int16_t(textEnd - b);
+  for (int k = 0; k + n < kClauses; ++k) awKouseiLen[k] = awKouseiLen[k + n];
+  for (int k = kClauses - n; k < kClauses; ++k) awKouseiLen[k] = 0;
+  ResetTextFrom(end - n);
+}
+
+}  // namespace ovra::core
