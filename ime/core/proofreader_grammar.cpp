@@ -996,7 +996,7 @@ bool bRanukiWord(CHenkanEngine& e, const Clause& c) {
   uint8_t yomi[33] = {};
   std::memcpy(yomi, c.y, size_t(n));
   uint8_t wanted = 0x40;
-  if (n == 1 && yomi[0] == 0xBA && hu == 2 && c.form[0] == u'来') {  // ｺﾚ
+  if (n == 1 && yomi[0] == 0xBA && hu >= 2 && c.form[0] == u'来') {  // ｺﾚ
     yomi[0] = 0xB8;                                                 // ｸ
     wanted = 0x04;
   }
@@ -1010,9 +1010,13 @@ bool bRanukiWord(CHenkanEngine& e, const Clause& c) {
   rec.pHyoki = hyoki;
   rec.pCond = cond;
   rec.pAttr = attr;
+  // A form already corrected (見られる) keeps its ら in the written head only.
+  int stemUnits = hu - 1;
+  if (stemUnits >= 2 && c.form[stemUnits - 1] == u'ら') --stemUnits;
   for (bool ok = e.bSearch(&rec, nullptr); ok && rec.nStatus == 1; ok = e.bSearchNext(&rec, nullptr)) {
     const int units = std::clamp<int32_t>(rec.nHyokiLen, 0, 64);
-    if (units == hu - 1 && std::memcmp(hyoki, c.form, size_t(units) * 2) == 0 && (attr[12] & wanted)) {
+    if (units == stemUnits && std::memcmp(hyoki, c.form, size_t(units) * 2) == 0 &&
+        (attr[12] & wanted)) {
       return true;
     }
   }

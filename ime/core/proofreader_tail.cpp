@@ -101,6 +101,10 @@ struct TailSplit {
   int len;
   KOUSEIITEM* items;
   int16_t ids[kKouseiItems];
+  // The clause record keeps the attributes of its whole clause, not always those its head word
+  // had before the first attached word; when they admit no split, the first word is taken by the
+  // table alone and the words after it by the connection matrix.
+  bool lenient = false;
 
   bool bFrom(int depth) {
     if (depth >= 19) return false;
@@ -121,7 +125,7 @@ struct TailSplit {
         e.attachCursor.prevId = depth > 0 ? ids[depth] : int16_t(-1);
         e.attachCursor.curId = -1;
         entry.b[we::kCurEnd] = uint8_t(end);
-        if (!e.bCanFollow(&entry, r, y)) continue;
+        if (!(lenient && depth == 0) && !e.bCanFollow(&entry, r, y)) continue;
         items[depth + 1].pos = uint16_t(end);
         items[depth + 1].cls = r[4];
         ids[depth + 1] = id;
@@ -254,7 +258,11 @@ int CHenkanEngine::nSplitTail(CBunsetsuIter& it, KOUSEIITEM* items) {
   SetAttachCond(&entry);
   TailSplit split{*this, entry, y, len, items, {}};
   split.ids[0] = -1;
-  const bool ok = split.bFrom(0);
+  bool ok = split.bFrom(0);
+  if (!ok) {
+    split.lenient = true;
+    ok = split.bFrom(0);
+  }
   attachCond = savedCond;
   attachCursor = savedCursor;
   if (!ok) {
