@@ -32,7 +32,11 @@ from gen_wordlist import kata, to_reading  # noqa: E402
 
 MAX_UNITS = 64
 SINGLE_KANJI = 41
-CONJUGATING = set(range(23, 38))  # verbs 23-36, adjectives 37
+# The dictionary form's ending after a conjugating word's stem, by part of speech: the five-row
+# verbs 23-32, one-row 33, kuru 34, suru 35, zuru 36, adjectives 37.
+DICTIONARY_ENDING = {23: "く", 24: "ぐ", 25: "す", 26: "つ", 27: "ぬ", 28: "ぶ", 29: "む",
+                     30: "る", 31: "う", 32: "ふ", 33: "る", 34: "る", 35: "する", 36: "ずる",
+                     37: "い"}
 KIND_USAGE = 255
 KIND_MISUSE = 5
 
@@ -75,12 +79,14 @@ def resolve(words, hiragana, written, where):
     if found:
         plain = [h for h in found if h != SINGLE_KANJI]
         return [(reading, written, h) for h in (plain or found)]
-    # A conjugating word: take off the shared trailing kana.
+    # A conjugating word: take off the shared trailing kana; the part taken off must be the
+    # dictionary-form ending of the stem's class (振るう is not 振る's stem 振 with るう).
     w, r = written, hiragana
     while len(w) > 1 and len(r) > 1 and w[-1] == r[-1]:
         w, r = w[:-1], r[:-1]
         stem = reading_bytes(r, where)
-        hits = [h for h in words.get((stem, w), []) if h in CONJUGATING]
+        ending = written[len(w):]
+        hits = [h for h in words.get((stem, w), []) if DICTIONARY_ENDING.get(h) == ending]
         if hits:
             return [(stem, w, h) for h in hits]
     return []
