@@ -101,51 +101,46 @@ int CBunsetsuTextStore::nRemoveText(int clause, int position, int count) {
   return nMoveText(clause, position + count, -count);
 }
 
-bool CBunsetsuTextStore::bAppendNoteText(int clause, const char16_t* text) {
+int CBunsetsuTextStore::nInsertLine(int clause, const char16_t* text, bool message) {
   const int n = TextUnits(text);
-  if (n == 0) return true;
+  if (n == 0) return 1;
   const int s = nTextStart(clause);
-  if (s < 0) return false;
+  if (s < 0) return 0;
   const int len = nTextLength(clause);
-  if (len > 0) {
-    const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
-    if (bFindLine(s + p, s + len, text, n)) return true;
-    const int gap = nMoveText(clause, s + len, n + 1);
-    if (gap == 0) return false;
+  if (len == 0) {
+    // The clause's first line.
+    const int gap = nMoveText(clause, s, n);
+    if (gap == 0) return 0;
+    std::memcpy(wText + s, text, size_t(gap) * 2);
+    awKouseiLen[clause] = int16_t(message ? gap : 0);
+    return 1;
+  }
+  const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+  // A line already in its part is not stored twice.
+  if (message ? bFindLine(s, s + p, text, n) : bFindLine(s + p, s + len, text, n)) return 1;
+  // Messages go in front, each followed by a line feed; notes go at the end, each after one.
+  const int at = message ? s : s + len;
+  const int gap = nMoveText(clause, at, n + 1);
+  if (gap == 0) return 0;
+  if (message) {
+    std::memcpy(wText + at, text, size_t(gap - 1) * 2);
+    wText[at + gap - 1] = u'\n';
+    awKouseiLen[clause] = int16_t(p + gap);
+  } else {
+    wText[at] = u'\n';
+    std::memcpy(wText + at + 1, text, size_t(gap - 1) * 2);
     // Messages alone end without a separator; the one written now belongs to them.
     if (p == len) awKouseiLen[clause] = int16_t(p + 1);
-    wText[s + len] = u'\n';
-    std::memcpy(wText + s + len + 1, text, size_t(gap - 1) * 2);
-    return true;
   }
-  const int gap = nMoveText(clause, s, n);
-  if (gap == 0) return false;
-  std::memcpy(wText + s, text, size_t(gap) * 2);
-  awKouseiLen[clause] = 0;
-  return true;
+  return 1;
+}
+
+bool CBunsetsuTextStore::bAppendNoteText(int clause, const char16_t* text) {
+  return nInsertLine(clause, text, false) != 0;
 }
 
 bool CBunsetsuTextStore::bAppendKouseiText(int clause, const char16_t* text) {
-  const int n = TextUnits(text);
-  if (n == 0) return true;
-  const int s = nTextStart(clause);
-  if (s < 0) return false;
-  const int len = nTextLength(clause);
-  if (len > 0) {
-    const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
-    if (bFindLine(s, s + p, text, n)) return true;
-    const int gap = nMoveText(clause, s, n + 1);
-    if (gap == 0) return false;
-    std::memcpy(wText + s, text, size_t(gap - 1) * 2);
-    wText[s + gap - 1] = u'\n';
-    awKouseiLen[clause] = int16_t(p + gap);
-    return true;
-  }
-  const int gap = nMoveText(clause, s, n);
-  if (gap == 0) return false;
-  std::memcpy(wText + s, text, size_t(gap) * 2);
-  awKouseiLen[clause] = int16_t(gap);
-  return true;
+  return nInsertLine(clause, text, true) != 0;
 }
 
 int CBunsetsuTextStore::ForgetClause(int clause) {

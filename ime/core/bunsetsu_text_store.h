@@ -84,6 +84,9 @@ class CBunsetsuTextStore {
  protected:
   // A line equal to text[0, n) among the lines of wText[from, to).
   bool bFindLine(int from, int to, const char16_t* text, int n) const;
+  // A message line in front of the clause's text, or a note line at its end; 1 on success or
+  // when the line is there already, 0 when it does not fit.
+  int nInsertLine(int clause, const char16_t* text, bool message);
 };
 
 }  // namespace ovra::core

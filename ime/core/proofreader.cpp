@@ -137,7 +137,7 @@ int CHenkanEngine::nKouseiCheck(int start) {
     const int count = nSplitTail(it, items);
     const uint8_t m = n + 1 < total ? FirstByte(it, n + 1) : 0;
     if (c.optKouseiBuntai) {
-      if (cLast == 0xA1 || cLast == '.' || IsSentenceMark(m) || m == '!') run.styleKind = 0;
+      if (cLast == 0xA1 || cLast == '.' || IsSentenceMark(m)) run.styleKind = 0;
       if (n >= h || (c.optKouseiBuntai == 1 && run.styleKind == 2)) {
         found |= bCheckStyle(it, count, items, run) ? 1 : 0;
       }

@@ -6,23 +6,16 @@
 
 #include "common/str_table.h"
 #include "ime/core/bunsetsu_checker.h"
-#include "ime/core/tests/engine_fixture.h"
+#include "ime/core/tests/notes_fixture.h"
 
 namespace ovra::core::testing {
 namespace {
 
 using dic::DICNOTEREC;
 
-// Sentences converted over the fake dictionary, then checked as the engine instance checks them.
-struct CheckerFixture : EngineFixture {
-  CBunsetsuChecker* checker = nullptr;
-
+struct CheckerFixture : NotesFixture {
   void SetUp() override {
-    AddSampleWords(dic);
-    dic.Add("ｺｰﾗ", "コーラ", 8);
-    dic.Add("ｲﾝﾘｮｳ", "飲料", 8);
-    dic.Add("ｼﾞｭｰｽ", "ジュース", 8);
-    Start(false, &checker);
+    StartWith({{"ｺｰﾗ", {"コーラ", 8}}, {"ｲﾝﾘｮｳ", {"飲料", 8}}, {"ｼﾞｭｰｽ", {"ジュース", 8}}});
     ASSERT_NE(checker, nullptr);
   }
 
@@ -41,15 +34,6 @@ struct CheckerFixture : EngineFixture {
     n.items = std::move(items);
     return n;
   }
-  // Converts, runs the checks, and gives the sentence clause by clause.
-  std::string Check(const std::string& reading) {
-    SetReading(reading);
-    ConvertHooks hooks;
-    hooks.checks = true;
-    ConvertAll(*ctx, *engine, &hooks);
-    return U8(LiveText(*ctx, true));
-  }
-  std::u16string Comment(int clause) { return ClauseComment(*ctx, *engine, clause); }
 };
 
 TEST_F(CheckerFixture, WordCommentsBecomeTheClauseNote) {

@@ -4,21 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 
-#include "engine/dictionary/dic_engine_api.h"
 #include "ime/core/bunsetsu_checker.h"
-#include "ime/core/conv_driver.h"
-#include "ime/core/dic_library_link.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/test_text.h"
-#include "platform/file.h"
-#include "platform/tests/temp_dir.h"
-#include "platform/utf.h"
-#include "tools/mkdic/sys_dic_builder.h"
+#include "ime/core/tests/library_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -27,55 +16,26 @@ using testing::U;
 using testing::U8;
 using testing::Yomi;
 
-class NotesAcceptanceTest : public ::testing::Test {
+class NotesAcceptanceTest : public testing::LibraryFixture {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new platform_test::TempDir();
-    lib_ = new dic::CDicEngineLibrary();
-    ASSERT_TRUE(lib_->bLoad()) << "OVRA13DE cannot be loaded by ordinal";
-    std::string words;
-    ASSERT_TRUE(platform::Ok(
-        platform::ReadWholeFile(platform::Utf8ToUtf16(OVRA_NOTES_ACCEPT_WORDS), &words)));
     notes_ = new std::string();
     ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(platform::Utf8ToUtf16(OVRA_NOTES_LIST), notes_)));
-    mkdic::CSysDicBuilder builder(*lib_);
     mkdic::BuildStats stats;
-    mkdic::BuildOptions options;
-    options.notes = *notes_;
-    std::string error;
-    ASSERT_TRUE(builder.bBuild(words, SysDic(), options, &stats, &error)) << error;
+    BuildDictionaries(OVRA_NOTES_ACCEPT_WORDS, *notes_, &stats);
     ASSERT_GT(stats.notes.added, 10u);
-    ASSERT_TRUE(builder.bCreateUserDic(UserDic(), &error)) << error;
   }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    LibraryFixture::TearDownTestSuite();
     delete notes_;
     notes_ = nullptr;
-  }
-  static std::u16string SysDic() { return dir_->File(u"NOTESS.DIC"); }
-  static std::u16string UserDic() { return dir_->File(u"NOTESU.DIC"); }
-
-  void SetUp() override {
-    link_ = std::make_unique<CDicLibraryLink>(*lib_);
-    int error = 0;
-    ASSERT_TRUE(link_->bOpen(SysDic(), UserDic(), &error)) << "engine error " << error;
-    ctx_ = std::make_unique<CHenkanContext>(&owner_);
-    ctx_->SetDefaultOptions();
-    engine_ = std::make_unique<CHenkanEngine>(ctx_.get(), &owner_, link_.get(), nullptr);
-    engine_->ResetState();
   }
 
   // Converts with the checks that follow a conversion; the clauses with "|" between them.
   std::string Convert(const std::string& reading) {
-    const std::string y = Yomi(reading);
-    ctx_->ClearComposition();
-    ctx_->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
     ConvertHooks hooks;
     hooks.checks = true;
-    ConvertAll(*ctx_, *engine_, &hooks);
-    EXPECT_EQ(owner_.TakePendingError(), -1) << reading;
-    return U8(LiveText(*ctx_, true));
+    return ConvertReading(reading, true, &hooks);
   }
   std::string Comment(int clause) { return U8(ClauseComment(*ctx_, *engine_, clause)); }
   // The proofreading messages of a clause (its comment's first lines), without its notes.
@@ -106,18 +66,8 @@ class NotesAcceptanceTest : public ::testing::Test {
     return {};
   }
 
-  static dic::CDicEngineLibrary* lib_;
-  static platform_test::TempDir* dir_;
-  static std::string* notes_;
-  CHenkanOwnerBase owner_;
-  std::unique_ptr<CDicLibraryLink> link_;
-  std::unique_ptr<CHenkanContext> ctx_;
-  std::unique_ptr<CHenkanEngine> engine_;
+  static inline std::string* notes_ = nullptr;
 };
-
-dic::CDicEngineLibrary* NotesAcceptanceTest::lib_ = nullptr;
-platform_test::TempDir* NotesAcceptanceTest::dir_ = nullptr;
-std::string* NotesAcceptanceTest::notes_ = nullptr;
 
 TEST_F(NotesAcceptanceTest, HomophonesShowTheNoteOfTheWordChosen) {
   struct Row {

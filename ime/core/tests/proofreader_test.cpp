@@ -6,43 +6,20 @@
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/bunsetsu_iter.h"
 #include "ime/core/proofreader.h"
-#include "ime/core/tests/engine_fixture.h"
+#include "ime/core/tests/notes_fixture.h"
 
 namespace ovra::core::testing {
 namespace {
 
-// Sentences converted over the fake dictionary with the real grammar, then proofread.
-struct ProofFixture : EngineFixture {
-  CBunsetsuChecker* checker = nullptr;
-
+struct ProofFixture : NotesFixture {
   void SetUp() override {
-    AddSampleWords(dic);
-    dic.Add("ﾃﾞﾝｼｬ", "電車", 8);
-    dic.Add("ｴｷ", "駅", 8);
-    dic.Add("ﾐ", "見", 33);
-    dic.Add("ﾐﾚ", "見れ", 33);
-    dic.Add("ﾄﾓﾀﾞﾁ", "友達", 8);
-    dic.Add("ｲｴ", "家", 8);
-    dic.Add("ｲﾇ", "犬", 8);
-    dic.Add("ﾅﾏｴ", "名前", 8);
-    dic.Add("ｺﾄ", "こと", 8);
-    dic.Add("ﾅ", "な", 37);  // ない
-    dic.Add("ﾎﾒ", "褒め", 33);
-    dic.Add("ｶﾚ", "彼", 8);
-    dic.Add("ｱﾒ", "雨", 8);
-    dic.Add("ﾌ", "降", 30);  // 降る
-    Start(false, &checker);
+    StartWith({{"ﾃﾞﾝｼｬ", {"電車", 8}}, {"ｴｷ", {"駅", 8}}, {"ﾐ", {"見", 33}}, {"ﾐﾚ", {"見れ", 33}},
+               {"ﾄﾓﾀﾞﾁ", {"友達", 8}}, {"ｲｴ", {"家", 8}}, {"ｲﾇ", {"犬", 8}}, {"ﾅﾏｴ", {"名前", 8}},
+               {"ｺﾄ", {"こと", 8}}, {"ﾅ", {"な", 37}}, {"ﾎﾒ", {"褒め", 33}}, {"ｶﾚ", {"彼", 8}},
+               {"ｱﾒ", {"雨", 8}}, {"ﾌ", {"降", 30}}});
   }
-
-  // Converts, runs the note checker and the proofreading; the sentence clause by clause.
-  std::string Proof(const std::string& reading) {
-    SetReading(reading);
-    ConvertHooks hooks;
-    hooks.checks = true;
-    ConvertAll(*ctx, *engine, &hooks);
-    return U8(LiveText(*ctx, true));
-  }
-  std::string Comment(int clause) { return U8(ClauseComment(*ctx, *engine, clause)); }
+  std::string Proof(const std::string& reading) { return Check(reading); }
+  std::string Comment(int clause) { return U8(NotesFixture::Comment(clause)); }
   // Every clause's comment, "|" between clauses.
   std::string Comments() {
     std::string out;
