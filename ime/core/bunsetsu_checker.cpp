@@ -360,9 +360,9 @@ int CBunsetsuChecker::ForgetClause(int clause) {
 
 void CBunsetsuChecker::ResetFrom(int clause) {
   if (clause >= 0 && clause < kClauses) {
-    std::memset(abNoteFlag + clause, 0, size_t(kClauses - clause));
+    std::memset(abFound + clause, 0, size_t(kClauses - clause));
   } else if (clause < 0) {
-    std::memset(abNoteFlag, 0, sizeof(abNoteFlag));
+    std::memset(abFound, 0, sizeof(abFound));
   }
   findList.Reset();
   ResetTextFrom(clause);
@@ -375,19 +375,19 @@ void CBunsetsuChecker::DropHead(int n) {
     return;
   }
   if (n <= 0) return;
-  std::memmove(abNoteFlag, abNoteFlag + n, size_t(kClauses - n));
-  std::memset(abNoteFlag + kClauses - n, 0, size_t(n));
+  std::memmove(abFound, abFound + n, size_t(kClauses - n));
+  std::memset(abFound + kClauses - n, 0, size_t(n));
   findList.Shift(n);
   DropHeadText(n);
 }
 
 const char16_t* CBunsetsuChecker::pGetReplaceText(int clause) const {
-  return bHasText(clause) ? wText + nTextStart(clause) : nullptr;
+  return bHasText(clause) ? wReplace + nTextStart(clause) : nullptr;
 }
 
 uint32_t CBunsetsuChecker::GetReplaceSpan(int clause) const {
   if (clause < 0 || clause >= nSentenceEnd()) return 0;
-  const int s = awStart[clause], e = awStart[clause + 1];
+  const int s = awReplaceStart[clause], e = awReplaceStart[clause + 1];
   if (s < 0 || s > kTextUnits + 1 || e > kTextUnits + 1 || e <= s) return 0;
   return uint32_t(e - s) | (uint32_t(e) << 16);
 }
@@ -395,9 +395,9 @@ uint32_t CBunsetsuChecker::GetReplaceSpan(int clause) const {
 void CBunsetsuChecker::ClearKouseiText(int clause) {
   const int len = nTextLength(clause);
   if (len == 0) return;
-  const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+  const int p = std::clamp<int>(awReplacePending[clause], 0, len);
   if (p == 0) return;
-  if (nRemoveText(clause, nTextStart(clause), p) != 0) awKouseiLen[clause] = 0;
+  if (nRemoveText(clause, nTextStart(clause), p) != 0) awReplacePending[clause] = 0;
 }
 
 int CBunsetsuChecker::bOnNote(int clause, const DICNOTEREC& note, bool firstCheck, int* result) {
@@ -514,7 +514,7 @@ int CBunsetsuChecker::nCheckAll() {
     pEngine->PrepareClauseSearch(first, &dr, true);
     pEngine->bCheckYomi(&dr);
   }
-  std::memset(abNoteFlag, 0, sizeof(abNoteFlag));
+  std::memset(abFound, 0, sizeof(abFound));
   fWindowMode = c.pOwner && c.pOwner->CommentPosition() == 1;
   int found = 0;
   for (int i = first; i < end; ++i) {

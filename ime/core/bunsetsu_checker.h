@@ -143,14 +143,14 @@ class CBunsetsuChecker : public CBunsetsuTextStore {
   CBunsetsuNote* pFindNote(int clause) { return findList.pFindFirst(clause); }
   CBunsetsuNote* pFindNextNote(int clause) { return findList.pFindNext(clause); }
 
-  bool bNoteFlag(int clause) const { return clause >= 0 && clause < kClauses && abNoteFlag[clause]; }
+  bool bNoteFlag(int clause) const { return clause >= 0 && clause < kClauses && abFound[clause]; }
   void SetNoteFlag(int clause) {
-    if (clause >= 0 && clause < kClauses) abNoteFlag[clause] = 1;
+    if (clause >= 0 && clause < kClauses) abFound[clause] = 1;
   }
   bool bWindowMode() const { return fWindowMode; }
 
   IDicLink* pDicEngine;
-  uint8_t abNoteFlag[kClauses] = {};
+  uint8_t abFound[kClauses] = {};
   bool fWindowMode = false;
   CBunsetsuFindList findList;
   CStrTable** pResults = nullptr;

@@ -30,14 +30,14 @@ int CBunsetsuTextStore::nSentenceEnd() const {
 
 int CBunsetsuTextStore::nTextStart(int clause) const {
   if (clause < 0 || clause >= kClauses) return -1;
-  const int s = awStart[clause];
+  const int s = awReplaceStart[clause];
   return s < 0 || s > kTextUnits ? -1 : s;
 }
 
 int CBunsetsuTextStore::nTextLength(int clause) const {
   const int s = nTextStart(clause);
   if (s < 0) return 0;
-  const int e = awStart[clause + 1];
+  const int e = awReplaceStart[clause + 1];
   if (e < s || e > kTextUnits) return 0;
   return e - s;
 }
@@ -45,8 +45,8 @@ int CBunsetsuTextStore::nTextLength(int clause) const {
 bool CBunsetsuTextStore::bFindLine(int from, int to, const char16_t* text, int n) const {
   for (int i = from; i < to;) {
     int end = i;
-    while (end < to && wText[end] != u'\n') ++end;
-    if (end - i == n && std::memcmp(wText + i, text, size_t(n) * 2) == 0) return true;
+    while (end < to && wReplace[end] != u'\n') ++end;
+    if (end - i == n && std::memcmp(wReplace + i, text, size_t(n) * 2) == 0) return true;
     i = end + 1;
   }
   return false;
@@ -54,21 +54,21 @@ bool CBunsetsuTextStore::bFindLine(int from, int to, const char16_t* text, int n
 
 const char16_t* CBunsetsuTextStore::pGetNoteText(int clause) const {
   if (!bHasText(clause)) return nullptr;
-  const int p = std::clamp<int>(awKouseiLen[clause], 0, nTextLength(clause));
-  return wText + nTextStart(clause) + p;
+  const int p = std::clamp<int>(awReplacePending[clause], 0, nTextLength(clause));
+  return wReplace + nTextStart(clause) + p;
 }
 
 int CBunsetsuTextStore::nGetNoteLength(int clause) const {
   const int len = nTextLength(clause);
   if (len == 0) return 0;
-  return std::max(0, len - std::max<int>(awKouseiLen[clause], 0));
+  return std::max(0, len - std::max<int>(awReplacePending[clause], 0));
 }
 
 int CBunsetsuTextStore::nGetKouseiLength(int clause) const {
   if (clause < 0 || clause >= nSentenceEnd()) return 0;
   const int len = nTextLength(clause);
   if (len == 0) return 0;
-  return std::clamp<int>(awKouseiLen[clause], 0, len);
+  return std::clamp<int>(awReplacePending[clause], 0, len);
 }
 
 int CBunsetsuTextStore::nMoveText(int clause, int position, int count) {
@@ -89,10 +89,10 @@ int CBunsetsuTextStore::nMoveText(int clause, int position, int count) {
     return 0;
   }
   // The terminator after the end of all text moves with it.
-  std::memmove(wText + position + count, wText + position, size_t(end - position + 1) * 2);
-  if (count < 0) std::fill(wText + end + count + 1, wText + end + 1, char16_t(0));
+  std::memmove(wReplace + position + count, wReplace + position, size_t(end - position + 1) * 2);
+  if (count < 0) std::fill(wReplace + end + count + 1, wReplace + end + 1, char16_t(0));
   if (clause >= 0 && clause < kClauses) {
-    for (int k = clause + 1; k <= kClauses; ++k) awStart[k] = int16_t(awStart[k] + count);
+    for (int k = clause + 1; k <= kClauses; ++k) awReplaceStart[k] = int16_t(awReplaceStart[k] + count);
   }
   return count;
 }
@@ -111,11 +111,11 @@ int CBunsetsuTextStore::nInsertLine(int clause, const char16_t* text, bool messa
     // The clause's first line.
     const int gap = nMoveText(clause, s, n);
     if (gap == 0) return 0;
-    std::memcpy(wText + s, text, size_t(gap) * 2);
-    awKouseiLen[clause] = int16_t(message ? gap : 0);
+    std::memcpy(wReplace + s, text, size_t(gap) * 2);
+    awReplacePending[clause] = int16_t(message ? gap : 0);
     return 1;
   }
-  const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+  const int p = std::clamp<int>(awReplacePending[clause], 0, len);
   // A line already in its part is not stored twice.
   if (message ? bFindLine(s, s + p, text, n) : bFindLine(s + p, s + len, text, n)) return 1;
   // Messages go in front, each followed by a line feed; notes go at the end, each after one.
@@ -123,14 +123,14 @@ int CBunsetsuTextStore::nInsertLine(int clause, const char16_t* text, bool messa
   const int gap = nMoveText(clause, at, n + 1);
   if (gap == 0) return 0;
   if (message) {
-    std::memcpy(wText + at, text, size_t(gap - 1) * 2);
-    wText[at + gap - 1] = u'\n';
-    awKouseiLen[clause] = int16_t(p + gap);
+    std::memcpy(wReplace + at, text, size_t(gap - 1) * 2);
+    wReplace[at + gap - 1] = u'\n';
+    awReplacePending[clause] = int16_t(p + gap);
   } else {
-    wText[at] = u'\n';
-    std::memcpy(wText + at + 1, text, size_t(gap - 1) * 2);
+    wReplace[at] = u'\n';
+    std::memcpy(wReplace + at + 1, text, size_t(gap - 1) * 2);
     // Messages alone end without a separator; the one written now belongs to them.
-    if (p == len) awKouseiLen[clause] = int16_t(p + 1);
+    if (p == len) awReplacePending[clause] = int16_t(p + 1);
   }
   return 1;
 }
@@ -147,12 +147,12 @@ int CBunsetsuTextStore::ForgetClause(int clause) {
   const int len = nTextLength(clause);
   if (len == 0) return 0;
   const int s = nTextStart(clause);
-  const int p = std::clamp<int>(awKouseiLen[clause], 0, len);
+  const int p = std::clamp<int>(awReplacePending[clause], 0, len);
   if (p == len) return 0;
   if (p == 0) return nRemoveText(clause, s, len);
   // The notes go with the line feed in front of them.
   const int r = nRemoveText(clause, s + p - 1, len - p + 1);
-  if (r != 0) awKouseiLen[clause] = int16_t(p - 1);
+  if (r != 0) awReplacePending[clause] = int16_t(p - 1);
   return r;
 }
 
@@ -172,16 +172,16 @@ int CBunsetsuTextStore::bOnNote(int clause, const dic::DICNOTEREC& note, bool fi
 
 void CBunsetsuTextStore::ResetTextFrom(int clause) {
   if (clause <= 0) {
-    std::memset(wText, 0, sizeof(wText));
-    std::memset(awStart, 0, sizeof(awStart));
-    std::memset(awKouseiLen, 0, sizeof(awKouseiLen));
+    std::memset(wReplace, 0, sizeof(wReplace));
+    std::memset(awReplaceStart, 0, sizeof(awReplaceStart));
+    std::memset(awReplacePending, 0, sizeof(awReplacePending));
     return;
   }
   if (clause >= kClauses) return;
-  const int start = std::clamp<int>(awStart[clause], 0, kTextUnits);
-  std::fill(wText + start, wText + kTextUnits + 1, char16_t(0));
-  for (int k = clause + 1; k <= kClauses; ++k) awStart[k] = int16_t(start);
-  std::fill(awKouseiLen + clause, awKouseiLen + kClauses, int16_t(0));
+  const int start = std::clamp<int>(awReplaceStart[clause], 0, kTextUnits);
+  std::fill(wReplace + start, wReplace + kTextUnits + 1, char16_t(0));
+  for (int k = clause + 1; k <= kClauses; ++k) awReplaceStart[k] = int16_t(start);
+  std::fill(awReplacePending + clause, awReplacePending + kClauses, int16_t(0));
 }
 
 void CBunsetsuTextStore::DropHeadText(int n) {
@@ -191,16 +191,16 @@ void CBunsetsuTextStore::DropHeadText(int n) {
     return;
   }
   if (n < 1) return;
-  const int b = std::clamp<int>(awStart[n], 0, kTextUnits);
+  const int b = std::clamp<int>(awReplaceStart[n], 0, kTextUnits);
   const int textEnd = std::clamp<int>(nTextEnd(), b, kTextUnits);
   if (b > 0) {
-    std::memmove(wText, wText + b, size_t(textEnd - b + 1) * 2);
-    std::fill(wText + textEnd - b + 1, wText + kTextUnits + 1, char16_t(0));
+    std::memmove(wReplace, wReplace + b, size_t(textEnd - b + 1) * 2);
+    std::fill(wReplace + textEnd - b + 1, wReplace + kTextUnits + 1, char16_t(0));
   }
-  for (int k = 0; k + n <= kClauses; ++k) awStart[k] = int16_t(std::max(0, awStart[k + n] - b));
-  for (int k = kClauses - n + 1; k <= kClauses; ++k) awStart[k] = int16_t(textEnd - b);
-  for (int k = 0; k + n < kClauses; ++k) awKouseiLen[k] = awKouseiLen[k + n];
-  for (int k = kClauses - n; k < kClauses; ++k) awKouseiLen[k] = 0;
+  for (int k = 0; k + n <= kClauses; ++k) awReplaceStart[k] = int16_t(std::max(0, awReplaceStart[k + n] - b));
+  for (int k = kClauses - n + 1; k <= kClauses; ++k) awReplaceStart[k] = int16_t(textEnd - b);
+  for (int k = 0; k + n < kClauses; ++k) awReplacePending[k] = awReplacePending[k + n];
+  for (int k = kClauses - n; k < kClauses; ++k) awReplacePending[k] = 0;
   ResetTextFrom(end - n);
 }
 

@@ -68,7 +68,7 @@ class CBunsetsuTextStore {
   int nTextLength(int clause) const;
   bool bHasText(int clause) const { return nTextLength(clause) > 0; }
   // End of all text.
-  int nTextEnd() const { return awStart[kClauses]; }
+  int nTextEnd() const { return awReplaceStart[kClauses]; }
   // The clause after the last clause of the sentence (the clauses before the conversion's first
   // clause count to it).
   int nSentenceEnd() const;
@@ -77,12 +77,12 @@ class CBunsetsuTextStore {
   CHenkanEngine* pEngine;
   uint32_t nValue;
 
-  char16_t wText[kTextUnits + 1] = {};
-  int16_t awStart[kClauses + 1] = {};
-  int16_t awKouseiLen[kClauses] = {};
+  char16_t wReplace[kTextUnits + 1] = {};
+  int16_t awReplaceStart[kClauses + 1] = {};
+  int16_t awReplacePending[kClauses] = {};
 
  protected:
-  // A line equal to text[0, n) among the lines of wText[from, to).
+  // A line equal to text[0, n) among the lines of wReplace[from, to).
   bool bFindLine(int from, int to, const char16_t* text, int n) const;
   // A message line in front of the clause's text, or a note line at its end; 1 on success or
   // when the line is there already, 0 when it does not fit.

@@ -105,34 +105,34 @@ TEST_F(TextStoreFixture, DropHeadRenumbersTheRest) {
   EXPECT_EQ(store.nGetKouseiLength(0), 4);
   EXPECT_EQ(store.nTextEnd(), 5);
   EXPECT_EQ(store.nTextLength(1), 0);
-  EXPECT_EQ(store.wText[5], 0);
+  EXPECT_EQ(store.wReplace[5], 0);
   // Dropping the whole sentence empties the store.
   store.DropHeadText(3);
   EXPECT_EQ(store.nTextEnd(), 0);
-  EXPECT_EQ(store.wText[0], 0);
+  EXPECT_EQ(store.wReplace[0], 0);
 }
 
 TEST_F(TextStoreFixture, ResetFromClearsTheLaterClauses) {
   Clauses(60);
-  for (int i = 0; i < 200; ++i) store.wText[i] = char16_t(u'a' + i % 20);
-  for (int k = 0; k <= 100; ++k) store.awStart[k] = int16_t(std::min(2 * k, 200));
-  for (int k = 0; k < 100; ++k) store.awKouseiLen[k] = 1;
-  std::memset(store.abNoteFlag, 1, sizeof(store.abNoteFlag));
+  for (int i = 0; i < 200; ++i) store.wReplace[i] = char16_t(u'a' + i % 20);
+  for (int k = 0; k <= 100; ++k) store.awReplaceStart[k] = int16_t(std::min(2 * k, 200));
+  for (int k = 0; k < 100; ++k) store.awReplacePending[k] = 1;
+  std::memset(store.abFound, 1, sizeof(store.abFound));
   store.ResetFrom(5);
-  EXPECT_EQ(store.wText[9], u'a' + 9);  // clauses 0-4 keep their texts
-  EXPECT_EQ(store.wText[10], 0);
-  EXPECT_EQ(store.awStart[4], 8);
-  for (int k = 6; k <= 100; ++k) EXPECT_EQ(store.awStart[k], 10) << k;
-  EXPECT_EQ(store.awKouseiLen[4], 1);
-  EXPECT_EQ(store.awKouseiLen[5], 0);
-  EXPECT_EQ(store.abNoteFlag[4], 1);
-  EXPECT_EQ(store.abNoteFlag[5], 0);
+  EXPECT_EQ(store.wReplace[9], u'a' + 9);  // clauses 0-4 keep their texts
+  EXPECT_EQ(store.wReplace[10], 0);
+  EXPECT_EQ(store.awReplaceStart[4], 8);
+  for (int k = 6; k <= 100; ++k) EXPECT_EQ(store.awReplaceStart[k], 10) << k;
+  EXPECT_EQ(store.awReplacePending[4], 1);
+  EXPECT_EQ(store.awReplacePending[5], 0);
+  EXPECT_EQ(store.abFound[4], 1);
+  EXPECT_EQ(store.abFound[5], 0);
   store.ResetFrom(100);  // only the note list
-  EXPECT_EQ(store.wText[9], u'a' + 9);
+  EXPECT_EQ(store.wReplace[9], u'a' + 9);
   store.ResetFrom(0);
-  EXPECT_EQ(store.wText[0], 0);
-  EXPECT_EQ(store.awStart[50], 0);
-  EXPECT_EQ(store.awKouseiLen[0], 0);
+  EXPECT_EQ(store.wReplace[0], 0);
+  EXPECT_EQ(store.awReplaceStart[50], 0);
+  EXPECT_EQ(store.awReplacePending[0], 0);
 }
 
 TEST_F(TextStoreFixture, MovesAreCheckedAgainstTheText) {
