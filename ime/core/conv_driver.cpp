@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/core/bunsetsu_checker.h"
+
 namespace ovra::core {
 
 void StepClauseRecord(const CHenkanContext& c, BUNSETSUREC* out) {
@@ -88,7 +90,27 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   }
   engine.RewriteBunsetsuHyoki();
   engine.nResetHenkan(0);
+  if (hooks && hooks->checks) CheckSentence(c, engine);
   return stats;
+}
+
+int CheckSentence(CHenkanContext& c, CHenkanEngine& engine) {
+  CBunsetsuChecker* checker = engine.pChecker;
+  if (!checker) return 0;
+  checker->ResetFrom(c.nFocus);
+  int found = checker->nCheckAll();
+  found |= engine.nProofread(1, 0, nullptr);
+  engine.nProofread(7, 0, nullptr);
+  return found ? 1 : 0;
+}
+
+std::u16string ClauseComment(const CHenkanContext& c, const CHenkanEngine& engine, int clause) {
+  const CBunsetsuChecker* checker = engine.pChecker;
+  if (!checker || clause < 0 || clause >= c.nBunsetsu) return {};
+  const int k = c.nFocus + clause;
+  const char16_t* text = checker->pGetReplaceText(k);
+  if (!text) return {};
+  return std::u16string(text, text + checker->nTextLength(k));
 }
 
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {

@@ -303,6 +303,7 @@ class CHenkanContext {
   int16_t optKouseiGoyou = 0;
   int16_t optKouseiKishuizon = 0;
   int16_t optKouseiDouongo = 0;
+  int16_t kouseiPos = 0;  // reading position the proofreading found (from the composition start)
 
   // 17. Key-state bytes of the instance.
   uint8_t keyState[16] = {};

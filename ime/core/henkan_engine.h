@@ -34,6 +34,9 @@ struct GRAMMARSET;
 class CBunsetsuChecker;
 class CSentenceAnalyzer;
 class CSegmentSide;
+class CBunsetsuIter;
+struct KOUSEIITEM;
+struct KOUSEIRUN;
 
 using ovra::dic::DICCANDDATA;
 using ovra::dic::DICCANDREC;
@@ -179,6 +182,8 @@ class CHenkanEngine {
   int nLookupAttached(uint8_t* records, int* longer, const uint8_t* key, int keyLen) const;
   void InflectEntry(WORDENTRY* e, const uint8_t* word);
   void AttachStep(WORDENTRY* e, const uint8_t* word);
+  // The attach condition of the first attached word after an entry's head.
+  void SetAttachCond(const WORDENTRY* e);
   bool bCanFollow(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
   bool bCondAccepts(const uint8_t* rec) const;
   bool bRefuseAttach(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
@@ -342,8 +347,8 @@ class CHenkanEngine {
   void MergeNoteIndexes();
   int nItemFullText(int item, char16_t* out) const;
   bool bFindCandNotes(DICNOTEREC* note, bool first);
-  bool bNoteEnabled(const DICNOTEREC& note) const;
-  static int nMakeNoteText(const DICNOTEREC& note, char16_t* out);
+  // The composition clause whose reading starts at a live reading offset, -1 when none does.
+  int nClauseAtReading(int start) const;
 
   // Candidate items: adding, duplicates and order (henkan_engine_canditem.cpp) -----------------
   CANDITEM* Item(int i) const;
@@ -591,6 +596,35 @@ class CHenkanEngine {
   int nNextKeyed(int pos) const;
   bool bSetSpot(int pos);
   bool bStartsConjunction(int pos) const;
+
+  // Clause notes and proofreading (bunsetsu_note_search.cpp, proofreader*.cpp) ---------------
+  // Fills the engine's search record for composition clause k (its head reading, written-form
+  // buffers and attribute key; with anyAttr a key that takes every word).
+  void PrepareClauseSearch(int clause, DICCANDREC* rec, bool anyAttr);
+  // True when the found candidate is the word the clause shows.
+  bool bCandMatchesClause(int clause, const DICCANDREC* rec, int recheck);
+  // Proofreading request of a type 1-8 from a clause (see proofreader.cpp).
+  int nProofread(int type, int start, uint8_t* info);
+  int nKouseiCheck(int start);
+  int nReportKousei(CBunsetsuIter& it, int position, const char16_t* text);
+  bool bClassifyKousei(int start, uint8_t* info);
+  bool bFindKouseiPos();
+  bool bPairBracket(CBunsetsuIter& it, int position, int lower);
+  bool bPairBracketsAll();
+  bool bPairBracketsAt(int start);
+  bool bCheckStyle(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckParticleRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckModifierRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckNegationRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckRanuki(CBunsetsuIter& it);
+  bool bCheckPassive(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
+  bool bIsRanukiForm(CBunsetsuIter& it);
+  int nRanukiPos(CBunsetsuIter& it);
+  bool bRanukiInsert(int start);
+  bool bRanukiRemove(int start);
+  int nSplitTail(CBunsetsuIter& it, KOUSEIITEM* items);
+  bool bCheckNotes(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
+  bool bCheckKishuIzon(CBunsetsuIter& it);
 
   // Honorific suffix rule (henkan_engine_honorific.cpp) ----------------------------------------
   int nHonorificRule(int a, int d);
@@ -896,6 +930,17 @@ class CHenkanEngine {
 
   // Typo correction: work copy, backup, cursors, records of the last run, doubtful-spot state.
   TYPOSTATE typo;
+
+  // Clause notes and proofreading: the search record of a clause (head reading, written form
+  // and attribute key; the candidate's attributes come back in noteAttr), whether a full check
+  // runs, and where the style check found its change.
+  uint8_t noteYomi[33] = {};
+  char16_t noteHyoki[66] = {};
+  uint8_t noteKey[16] = {};
+  uint8_t noteAttr[16] = {};
+  uint32_t fKouseiActive = 0;
+  int16_t styleStart = 0;
+  int16_t styleFound = 0;
 
  private:
   // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).

@@ -108,4 +108,28 @@ BENCHMARK(BM_CandidateLists)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+// Converting with the clause note checker and the proofreading after the conversion, as the
+// input method runs them (second argument 1), against the conversion alone (0).
+void BM_ConvertWithChecks(benchmark::State& state) {
+  Setup& s = Shared();
+  const std::string y = Reading(kSentences[state.range(0)]);
+  ConvertHooks hooks;
+  hooks.checks = state.range(1) != 0;
+  for (auto _ : state) {
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats st = ConvertAll(*s.ctx, *s.engine, &hooks);
+    benchmark::DoNotOptimize(st.clausesTaken);
+  }
+  int noted = 0;
+  for (int i = 0; i < s.ctx->nBunsetsu; ++i) noted += ClauseComment(*s.ctx, *s.engine, i).empty() ? 0 : 1;
+  state.counters["kana"] = double(platform::Utf8ToUtf16(kSentences[state.range(0)]).size());
+  state.counters["noted"] = double(noted);
+}
+BENCHMARK(BM_ConvertWithChecks)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

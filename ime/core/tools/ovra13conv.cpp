@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] [--learn] < readings
+//              [--no-pair-pass] [--learn] [--notes] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -18,6 +18,9 @@
 // committed into the user dictionary (give one with --user to keep it): the first candidates,
 // or, when the line holds a TAB, the reading before it converted to the text after it as far as
 // the clauses' candidates reach it (each clause takes the candidate that continues the text).
+// With --notes the clause note checker and the proofreading run after each conversion, as the
+// input method runs them, and every clause that carries a note or a message follows on a line of
+// its own: the clause, a tab, its comment lines joined by " / ".
 // Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
 #include <cstdio>
 #include <cstring>
@@ -42,7 +45,7 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--learn] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--learn] [--notes] < readings\n");
   return 2;
 }
 
@@ -133,11 +136,27 @@ void ChooseTowards(CHenkanContext& ctx, CHenkanEngine& engine, const std::u16str
   }
 }
 
+// Each live clause that carries a comment, with its lines.
+void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine) {
+  for (int i = 0; i < ctx.nBunsetsu; ++i) {
+    std::u16string comment = ClauseComment(ctx, engine, i);
+    if (comment.empty()) continue;
+    for (size_t k = comment.find(u'\n'); k != std::u16string::npos; k = comment.find(u'\n', k)) {
+      comment.replace(k, 1, u" / ");
+    }
+    const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
+    const std::u16string clause(ctx.pHyoki + h0, ctx.pHyoki + std::max(h0, h1));
+    std::printf("  %s\t%s\n", platform::Utf16ToUtf8(clause).c_str(),
+                platform::Utf16ToUtf8(comment).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false;
+  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
+       notes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -147,6 +166,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-pair-pass") pairPass = false;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else if (a == "--learn") learn = true;
+    else if (a == "--notes") notes = true;
     else return Usage();
   }
   std::u16string sys = platform::Utf8ToUtf16(sysPath);
@@ -197,11 +217,14 @@ int main(int argc, char** argv) {
     ctx.ClearComposition();
     ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
                 reinterpret_cast<const uint8_t*>(attr.data()));
-    ConvertAll(ctx, engine);
+    ConvertHooks hooks;
+    hooks.checks = notes;
+    ConvertAll(ctx, engine, &hooks);
     const int pending = owner.TakePendingError();
     if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
     if (!wanted.empty()) ChooseTowards(ctx, engine, wanted);
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
+    if (notes) PrintNotes(ctx, engine);
     if (candidates) PrintCandidates(ctx, engine);
     if (learn && !CommitComposition(ctx, engine)) {
       const int e = owner.TakePendingError();
