@@ -52,6 +52,31 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   return true;
 }
 
+namespace {
+
+// What the re-analysis and the review read of the conversion, published in the context's
+// pointer block: the written length word, the written text, its offsets, the clause table, the
+// six change-log rows and their text area.
+void PublishPointers(CHenkanContext& c) {
+  c.apReanalyze[0] = &c.nHyokiLen;
+  c.apReanalyze[1] = c.pHyoki;
+  c.apReanalyze[2] = c.pHyokiEnd;
+  c.apReanalyze[3] = c.pBunsetsu;
+  for (int k = 0; k < 6; ++k) c.apReanalyze[4 + k] = c.abPerBunsetsu[k] + c.nFocus;
+  c.apReanalyze[10] = c.abAnnotation;
+}
+
+}  // namespace
+
+ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
+  ConvertHooks h;
+  h.reanalyze = [&c, &engine]() {
+    PublishPointers(c);
+    engine.nReanalyze();
+  };
+  return h;
+}
+
 ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
   ConvertStats stats;
   c.nBunsetsu = 0;

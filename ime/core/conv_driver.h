@@ -28,6 +28,10 @@ struct ConvertStats {
   bool done = false;       // the engine reported the end of the reading
 };
 
+// The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80)
+// and the clause review (flag 0x08), each with the pointers it reads published in the context.
+ConvertHooks RefineHooks(CHenkanContext& ctx, CHenkanEngine& engine);
+
 // Takes the step clause into the live clause table (appending); false when it did not fit.
 bool TakeStepOutput(CHenkanContext& ctx, CHenkanEngine& engine);
 

@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] < readings
+//              [--no-pair-pass] [--no-refine] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -11,8 +11,9 @@
 // "|" between them with --clauses. With --candidates each clause follows on a line of its own,
 // indented, with its candidate list as the user would page through it:
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
-// --no-pair-pass converts without the pass that re-examines each clause with the word after it
-// (to see what that pass changes). A line that holds characters no reading has is reported on
+// --no-pair-pass converts without the pass that re-examines each clause with the word after it,
+// --no-refine without the re-analysis and the clause review that run after a whole conversion
+// (to see what those passes change). A line that holds characters no reading has is reported on
 // stderr and printed unchanged.
 // Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
 #include <cstdio>
@@ -37,7 +38,7 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] < readings\n");
   return 2;
 }
 
@@ -108,7 +109,7 @@ void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true;
+  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, refine = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     else if (a == "--clauses") clauses = true;
     else if (a == "--candidates") candidates = true;
     else if (a == "--no-pair-pass") pairPass = false;
+    else if (a == "--no-refine") refine = false;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else return Usage();
   }
@@ -161,7 +163,8 @@ int main(int argc, char** argv) {
     ctx.ClearComposition();
     ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
                 reinterpret_cast<const uint8_t*>(attr.data()));
-    ConvertAll(ctx, engine);
+    const ConvertHooks hooks = RefineHooks(ctx, engine);
+    ConvertAll(ctx, engine, refine ? &hooks : nullptr);
     const int pending = owner.TakePendingError();
     if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
