@@ -74,6 +74,10 @@ ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
     PublishPointers(c);
     engine.nReanalyze();
   };
+  h.review = [&c, &engine]() {
+    PublishPointers(c);
+    engine.ReviewBunsetsu();
+  };
   return h;
 }
 
