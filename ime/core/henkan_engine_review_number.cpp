@@ -276,13 +276,16 @@ bool CHenkanEngine::bPresentFitsGroup(REVIEWVIEW* v) {
 
 bool CHenkanEngine::bGroupAlreadyFits() {
   REVIEWWINDOW& w = *pReviewWindow;
+  // The connectors stay as they are whatever the numbers do.
   for (int i = 0; i < w.groupSize && i < 5; ++i) {
     REVIEWVIEW& v = *w.pv[i];
-    if (v.group == 1) {
-      v.chosen = 254;
-      if (v.kind != 3) v.kind = 2;
-      continue;
-    }
+    if (v.group != 1) continue;
+    v.chosen = 254;
+    if (v.kind != 3) v.kind = 2;
+  }
+  for (int i = 0; i < w.groupSize && i < 5; ++i) {
+    REVIEWVIEW& v = *w.pv[i];
+    if (v.group == 1) continue;
     if (!bPresentFitsGroup(&v)) return false;
     v.chosen = 254;
   }
