@@ -114,6 +114,26 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   return stats;
 }
 
+void CommitAll(CHenkanContext& c, CHenkanEngine& engine) {
+  const int n = std::clamp<int>(c.nBunsetsu, 0, kMaxBunsetsu);
+  const int y = std::clamp<int>(c.nYomiLen, 0, kMaxYomi);
+  const int h = std::clamp<int>(c.nHyokiLen, 0, kMaxHyokiBytes) & ~1;
+  c.nResultBunsetsu = int16_t(n);
+  c.nResultYomiLen = int16_t(y);
+  c.nResultHyokiLen = int16_t(h);
+  std::memcpy(c.abResultYomi, c.pYomi, size_t(y));
+  std::memcpy(c.abResultYomiAttr, c.pYomiAttr, size_t(y));
+  std::memcpy(c.wResultHyoki, c.pHyoki, size_t(h));
+  for (int i = 0; i <= n; ++i) {
+    c.awResultYomiEnd[i] = int16_t(std::clamp<int>(c.pYomiEnd[i], 0, y));
+    c.awResultHyokiEnd[i] = int16_t(std::clamp<int>(c.pHyokiEnd[i], 0, h));
+  }
+  std::memcpy(c.aResultBunsetsu, c.pBunsetsu, sizeof(BUNSETSUREC) * size_t(n));
+  for (int k = 0; k < 6; ++k) std::memcpy(c.abResultPerBunsetsu[k], c.abPerBunsetsu[k] + c.nFocus, size_t(n));
+  std::memcpy(c.abResultAnnotation, c.abAnnotation, sizeof(c.abResultAnnotation));
+  if (c.optSentenceStats == 1) engine.UpdateSentenceStats();
+}
+
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {
   std::u16string out;
   for (int i = 0; i < c.nBunsetsu; ++i) {

@@ -38,6 +38,11 @@ bool TakeStepOutput(CHenkanContext& ctx, CHenkanEngine& engine);
 // Converts the whole live reading of the context. The engine is reset first.
 ConvertStats ConvertAll(CHenkanContext& ctx, CHenkanEngine& engine, const ConvertHooks* hooks = nullptr);
 
+// Commits the whole live conversion the way the engine instance's commit does as far as the
+// core goes here: the clauses become the last commit (the context's result area) and, when the
+// statistics switch is on, their topic and unit codes go into the topic statistics.
+void CommitAll(CHenkanContext& ctx, CHenkanEngine& engine);
+
 // The live clauses as text: their written forms joined, or with "|" between them.
 std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);
 

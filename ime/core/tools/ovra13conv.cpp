@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] [--no-refine] < readings
+//              [--no-pair-pass] [--no-refine] [--commit] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -13,7 +13,8 @@
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it,
 // --no-refine without the re-analysis and the clause review that run after a whole conversion
-// (to see what those passes change). A line that holds characters no reading has is reported on
+// (to see what those passes change). --commit commits each converted line, so that its topics
+// steer the review of the lines after it, as a user's text does. A line that holds characters no reading has is reported on
 // stderr and printed unchanged.
 // Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
 #include <cstdio>
@@ -38,7 +39,7 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] < readings\n");
   return 2;
 }
 
@@ -109,7 +110,7 @@ void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, refine = true;
+  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, refine = true, commit = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     else if (a == "--candidates") candidates = true;
     else if (a == "--no-pair-pass") pairPass = false;
     else if (a == "--no-refine") refine = false;
+    else if (a == "--commit") commit = true;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else return Usage();
   }
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
     if (candidates) PrintCandidates(ctx, engine);
+    if (commit) CommitAll(ctx, engine);
     std::fflush(stdout);
   }
   return 0;
