@@ -254,11 +254,12 @@ void CHenkanEngine::StoreClauseRec(int i, const PAIRRESULT& r, int headBytes) {
   std::memcpy(rec->attr.b, r.attr, sizeof(rec->attr.b));
   // The record holds 12 bytes of relation codes and 18 of extra data; the lengths stored are
   // the bytes actually copied, so no reader runs past what the record holds.
-  const uint32_t codes = std::min<uint32_t>(r.codeLen, sizeof(rec->extra1));
+  const uint32_t codeLen = r.codeLen, extraLen = r.extraLen;  // packed fields, read by value
+  const uint32_t codes = std::min<uint32_t>(codeLen, sizeof(rec->extra1));
   std::memset(rec->extra1, 0, sizeof(rec->extra1));
   std::memcpy(rec->extra1, r.codes, codes);
   rec->extra1Len = uint8_t(codes);
-  uint32_t extra = std::min<uint32_t>(r.extraLen, sizeof(rec->extra2));
+  uint32_t extra = std::min<uint32_t>(extraLen, sizeof(rec->extra2));
   extra -= extra % 3;
   std::memset(rec->extra2, 0, sizeof(rec->extra2));
   std::memcpy(rec->extra2, r.extra, extra);

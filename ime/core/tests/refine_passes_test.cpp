@@ -180,7 +180,7 @@ TEST_F(RefinePassTest, ALoneGaAfterACarriedBareNounBecomesTheParticle) {
   Lay({{"ｶﾞ", 0, u"蛾", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"が");
-  EXPECT_EQ(ctx->pBunsetsu[0].reviewRule, 0x80000000u);
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewRule), 0x80000000u);
   EXPECT_EQ(ctx->nHyokiLen, 2);
 
   // A disabled rule is skipped: the clause keeps its word.
@@ -188,7 +188,7 @@ TEST_F(RefinePassTest, ALoneGaAfterACarriedBareNounBecomesTheParticle) {
   Lay({{"ｶﾞ", 0, u"蛾", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"蛾");
-  EXPECT_EQ(ctx->pBunsetsu[0].reviewRule, 0u);
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewRule), 0u);
 }
 
 TEST_F(RefinePassTest, KouenBeforeWoSuruTakesTheSuruNounUnlessExcepted) {
@@ -199,13 +199,13 @@ TEST_F(RefinePassTest, KouenBeforeWoSuruTakesTheSuruNounUnlessExcepted) {
   Lay({{"ｺｳｴﾝｦｽﾙ", 3, u"公園", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"講演をする");
-  EXPECT_EQ(ctx->pBunsetsu[0].reviewFlags, 0x80000000u | (9u << 16));
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0x80000000u | (9u << 16));
 
   ASSERT_TRUE(engine->bAddReviewException(2, reinterpret_cast<const uint8_t*>(Yomi("ｺｳｴﾝ").data()), 4));
   Lay({{"ｺｳｴﾝｦｽﾙ", 3, u"公園", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"公園をする");
-  EXPECT_EQ(ctx->pBunsetsu[0].reviewFlags, 0u);
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0u);
 }
 
 TEST_F(RefinePassTest, ATailReplacementKeepsTheLengthWordEqualToTheText) {
@@ -259,7 +259,7 @@ TEST_F(RefinePassTest, ANumberGroupTakesOneNumeralForm) {
   lay();
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"３・５");
-  EXPECT_EQ(ctx->pBunsetsu[2].reviewFlags & 0x8004u, 0x8004u);
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[2].reviewFlags & 0x8004u), 0x8004u);
 
   dic.words[3].hyoki = u"伍";  // no full-width five any more
   lay();
