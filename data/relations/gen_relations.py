@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the word-relation data of the system dictionary from the tables beside this script.
 
-Usage: gen_relations.py WORDLIST.tsv IPADIC_DIR OUTPUT.tsv
+Usage: gen_relations.py WORDLIST.tsv IPADIC_DIR OUTPUT.tsv [EDICT]
 
 WORDLIST.tsv is the system dictionary's word list (data/sysdic/gen_wordlist.py, built as
 build/<preset>/tools/mkdic/sysdic_words.tsv): a word gets data only when the dictionary holds it
@@ -10,6 +10,15 @@ mecab-ipadic (its verb table gives the stems of predicates; its counter suffixes
 words).  The output is committed as word_relations.tsv beside this script and read by the
 dictionary build (tools/mkdic, --relations); make it again after changing a table or the word
 list.  Every run over the same inputs gives the same bytes.
+
+EDICT (default /usr/share/edict/edict, Debian's `edict`, when present) adds the collocations
+among its expressions: an entry marked (exp,v...) whose headword is a noun, a case particle
+and a verb in its dictionary form (雨が降る, 手を打つ, 腹を立てる), when the word list holds both
+words and one of the two readings has more than one written form (the pair then tells the
+homophones apart). Of several spellings of one verb the kana one is kept for an expression
+EDICT marks as usually written in kana (none when it gives no kana spelling), the kanji one
+otherwise; two kanji spellings tell
+nothing and are dropped; the hand-written collocations decide where they say something.
 
 What the dictionary gets (formats of the dictionary engine: relation codes, extra data, grammar
 block and partner words of a word):
@@ -132,10 +141,83 @@ def predicate(words, verbs, written, hira):
     return (reading, stem_w, hinshi)
 
 
+EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
+
+
+def has_kanji(text):
+    return any(0x3400 <= ord(ch) <= 0x9FFF for ch in text)
+
+
+def edict_pairs(words, verbs, path, hand):
+    """Noun-particle-verb collocations among EDICT's expressions, as (noun, verb, code).
+
+    One noun, particle and verb reading may come in several spellings of the verb: the kana
+    one wins where EDICT marks the expression as usually written in kana (uk), the kanji one
+    otherwise; two kanji spellings (止める, 停める) tell nothing and are left out, and so is
+    whatever the hand-written table already says for the same noun, particle and reading."""
+    by_reading = {}
+    for (reading, written), hinshi in words.words.items():
+        by_reading.setdefault(reading, set()).add(written)
+    groups = {}  # (noun, particle, verb reading) -> {verb key: uk}
+    with open(path, encoding="euc_jp", errors="replace") as f:
+        for line in f:
+            head, _, rest = line.partition(" [")
+            reading, _, gloss = rest.partition("] /")
+            if not gloss.startswith("(exp,v") or ";" in head or ";" in reading:
+                continue
+            uk = "(uk)" in gloss
+            found = None
+            for particle in EDICT_PARTICLES:
+                i = head.find(particle, 1)
+                while i > 0 and not found:
+                    noun_w, verb_w = head[:i], head[i + len(particle):]
+                    j = reading.find(particle, 1)
+                    while j > 0 and verb_w and not found:
+                        noun = words.noun(noun_w, reading[:j])
+                        verb = predicate(words, verbs, verb_w, reading[j + len(particle):])
+                        if noun and verb and noun[2] not in (13, 21, 22) and verb[2] >= 23:
+                            found = (noun, verb, particle)
+                        j = reading.find(particle, j + 1)
+                    i = head.find(particle, i + 1)
+                if found:
+                    break
+            if not found:
+                continue
+            noun, verb, particle = found
+            if not (len(by_reading.get(noun[0], ())) > 1 or len(by_reading.get(verb[0], ())) > 1):
+                continue
+            key = (noun[0], particle, verb[0])
+            if key in hand:
+                continue
+            g = groups.setdefault(key, {})
+            g[(noun, verb)] = g.get((noun, verb), False) or uk
+    out = set()
+    for (_, particle, _), entries in sorted(groups.items()):
+        uk = any(entries.values())
+        verbs_ = {v for _, v in entries}
+        kana = {v for v in verbs_ if not has_kanji(v[1])}
+        kanji = verbs_ - kana
+        if uk and not kana:
+            continue  # written in kana as a rule, but EDICT gives no kana spelling
+        chosen = kana if uk or not kanji else kanji
+        if len({v[1] for v in chosen}) != 1:
+            continue
+        # Every spelling of the noun must go with the chosen verb, or the pair would change
+        # how the noun is written (たばこ, 煙草).
+        nouns = {n for n, _ in entries}
+        kept = {(n, v) for n, v in entries if v in chosen}
+        if {n for n, _ in kept} != nouns:
+            continue
+        for n, v in kept:
+            out.add((n, v, PARTICLES[particle]))
+    return out
+
+
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) not in (4, 5):
         sys.stderr.write(__doc__)
         return 2
+    edict = argv[4] if len(argv) == 5 else "/usr/share/edict/edict"
     words = WordList(argv[1])
     verbs = read_verbs(argv[2])
     missing = []
@@ -186,6 +268,10 @@ def main(argv):
             missing.append("collocation %s%s%s" % (cols[0], cols[2], cols[3]))
             continue
         pairs.add((noun, other, PARTICLES[cols[2]]))
+
+    if os.path.exists(edict):
+        hand = {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}
+        pairs |= edict_pairs(words, verbs, edict, hand)
 
     # Counters and numerals from IPADIC, as the word list holds them.
     counters = []
