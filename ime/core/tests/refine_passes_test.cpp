@@ -146,6 +146,45 @@ TEST_F(RefinePassTest, ARewriteThatWouldReach200BytesIsRefusedAndTheLogStays) {
   EXPECT_EQ(ctx->abPerBunsetsu[cl::kOwnLen][0], 0);
 }
 
+// A predicate's case frame (が a person, で a vehicle) chooses the words of both argument
+// clauses and its own; a frame block cut short anywhere changes nothing and reads nothing past
+// the block.
+TEST_F(RefinePassTest, ACaseFrameChoosesThePredicateAndItsArguments) {
+  const std::vector<uint8_t> frame = {0x00, 0x04, 1,  0x94, 2, 0x80, 1, 48, 0xFF, 0x80, 0, 0,
+                                      0x80, 1,    50, 0xFF, 0x04, 0, 0};
+  auto words = [&](const std::vector<uint8_t>& grammar) {
+    dic = FakeDic{};
+    dic.Add("ｷｼｬ", "記者", 1);
+    dic.Last().codes = {48, 1};
+    dic.Add("ｷｼｬ", "汽車", 1);
+    dic.Last().codes = {50, 1};
+    dic.Add("ｷｼｬ", "喜捨", 9);
+    dic.Add("ｷｼｬ", "帰社", 9);
+    dic.Last().grammar = grammar;
+  };
+  const std::vector<Clause> clauses = {{"ｷｼｬｶﾞ", 2, u"汽車", 1}, {"ｷｼｬﾃﾞ", 2, u"記者", 1},
+                                       {"ｷｼｬｼﾀ", 2, u"喜捨", 9}};
+  words(frame);
+  Start();
+  Lay(clauses);
+  EXPECT_EQ(engine->nReanalyze(), 1);
+  EXPECT_EQ(All(), u"記者が汽車で帰社した");
+  // The predicate's partner text is both arguments, the lower first.
+  const int at = ctx->abPerBunsetsu[cl::kPartnerStart][2], n = ctx->abPerBunsetsu[cl::kPartnerLen][2];
+  ASSERT_EQ(n, 10);
+  char16_t partner[5];
+  std::memcpy(partner, ctx->abAnnotation + at, 10);
+  EXPECT_EQ(std::u16string(partner, 5), u"汽車＋記者");
+  for (size_t cut = 3; cut < frame.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    words(std::vector<uint8_t>(frame.begin(), frame.begin() + long(cut)));
+    Start();
+    Lay(clauses);
+    engine->nReanalyze();
+    EXPECT_EQ(All(), u"汽車が記者で喜捨した");
+  }
+}
+
 TEST_F(RefinePassTest, TheRecordKeepsTheLengthsItCopied) {
   Start();
   Lay({{"ﾊｼ", 0, u"箸", 1}, {"ﾜﾀﾙ", 1, u"渡", 30}});
