@@ -494,6 +494,7 @@ class CHenkanEngine {
   bool bSearchLeft();
   int nTryRight();
   bool bSearchRight();
+  bool bSearchClause(int side);
   bool bNotFixedExpression(int b, int mode);
   int nMatchPair();
   bool bRepeatsStem(int a, int b);
@@ -544,6 +545,11 @@ class CHenkanEngine {
   bool bReplaceReviewHyoki(int d, const char16_t* text, int clause, int shift);
   void UpdateReviewedRec(REVIEWVIEW* v, int shift);
   bool bViewYomi(const REVIEWVIEW* v, const uint8_t** yomi, int* len, const uint8_t** attr) const;
+  // The view's head (its split moved by shift) as the look-up reading; false at a protected
+  // byte or outside the search range.
+  bool bTakeViewHead(const REVIEWVIEW* v, int shift);
+  // Clears the condition mask and sets bytes 9-14 from the part-of-speech code's attributes.
+  void SetClassCondition(int code);
   bool bItemHasCode(const REVIEWITEM& item, const uint8_t* wanted, int nWanted) const;
   // Rule tables.
   int nReviewRules();

@@ -249,73 +249,51 @@ void TakeSideReading(uint8_t* buf, uint8_t* attrBuf, const uint8_t* y, const uin
 
 }  // namespace
 
-bool CHenkanEngine::bSearchLeft() {
-  const int a = raLeft;
-  const BUNSETSUREC* r = raLeftMode == 1 ? GetClauseRec(a) : GetAltClauseRec(a);
-  std::memset(curLeftWritten, 0, sizeof(curLeftWritten));
+bool CHenkanEngine::bSearchLeft() { return bSearchClause(0); }
+
+bool CHenkanEngine::bSearchRight() { return bSearchClause(1); }
+
+// Searches the stem of the pair's left (side 0) or right (side 1) clause in its own reading,
+// from its present record (mode 1: its written form is the side's current one) or its
+// alternative record (mode 2). The present analysis of the left clause is only verified (by
+// its candidate id) under left policy 1; the right clause is always searched afresh.
+bool CHenkanEngine::bSearchClause(int side) {
+  const int clause = side == 0 ? raLeft : raRight;
+  const int mode = side == 0 ? raLeftMode : raRightMode;
+  char16_t* written = side == 0 ? curLeftWritten : curRightWritten;
+  const BUNSETSUREC* r = mode == 1 ? GetClauseRec(clause) : GetAltClauseRec(clause);
+  std::memset(written, 0, sizeof(curLeftWritten));
   if (!r) return false;
   const uint8_t* y = nullptr;
   int stem = 0;
-  if (!bBuildClauseSeg(a, raLeftMode, &raSeg[0], &y, &stem)) return false;
-  if (raLeftMode == 1) {
+  SEGREC& seg = raSeg[side];
+  if (!bBuildClauseSeg(clause, mode, &seg, &y, &stem)) return false;
+  if (mode == 1) {
     int hl = 0;
-    const char16_t* h = pClauseHyoki(a, &hl);
+    const char16_t* h = pClauseHyoki(clause, &hl);
     const int head = std::min<int>(r->headHyokiLen / 2, std::min(hl, 81));
-    if (h) std::memcpy(curLeftWritten, h, size_t(head) * 2);
-    if (!(raMarks[a].tail & 0x40)) return false;
+    if (h) std::memcpy(written, h, size_t(head) * 2);
+    if (side == 0 ? !(raMarks[clause].tail & 0x40) : !(raMarks[clause].pred & 0xC0)) return false;
   }
   int n = 0;
-  const uint8_t* attr = pClauseYomiAttr(a, &n);
-  const int len = raSeg[0].len();
-  TakeSideReading(raYomiBuf[0], raAttrBuf[0], y, attr, len);
-  pSideText1 = raYomiBuf[0];
-  sideTextLen[0] = int16_t(len);
-  pSideLeft->pRecord = raSeg[0].b;
-  pSearchRec = raSeg[0].b;
-  pSearchYomi = raYomiBuf[0];
-  pSearchAttr = raAttrBuf[0];
+  const uint8_t* attr = pClauseYomiAttr(clause, &n);
+  const int len = seg.len();
+  TakeSideReading(raYomiBuf[side], raAttrBuf[side], y, attr, len);
+  (side == 0 ? pSideText1 : pSideText2) = raYomiBuf[side];
+  sideTextLen[side] = int16_t(len);
+  (side == 0 ? pSideLeft : pSideRight)->pRecord = seg.b;
+  pSearchRec = seg.b;
+  pSearchYomi = raYomiBuf[side];
+  pSearchAttr = raAttrBuf[side];
   searchYomiLimit = int16_t(len);
-  sideNumber = 0;
+  sideNumber = int16_t(side);
   searchFirst = 0;
   searchLast = int16_t(stem - 1);
   if (!bRangeOk()) return false;
-  if (raLeftPolicy == 1) {
+  if (side == 0 && raLeftPolicy == 1) {
     curCandId = r->flags;
     return nSearchSegmentById() != 0;
   }
-  return nSearchSegment() != 0;
-}
-
-bool CHenkanEngine::bSearchRight() {
-  const int b = raRight;
-  const BUNSETSUREC* r = raRightMode == 1 ? GetClauseRec(b) : GetAltClauseRec(b);
-  std::memset(curRightWritten, 0, sizeof(curRightWritten));
-  if (!r) return false;
-  const uint8_t* y = nullptr;
-  int stem = 0;
-  if (!bBuildClauseSeg(b, raRightMode, &raSeg[1], &y, &stem)) return false;
-  if (raRightMode == 1) {
-    int hl = 0;
-    const char16_t* h = pClauseHyoki(b, &hl);
-    const int head = std::min<int>(r->headHyokiLen / 2, std::min(hl, 81));
-    if (h) std::memcpy(curRightWritten, h, size_t(head) * 2);
-    if (!(raMarks[b].pred & 0xC0)) return false;
-  }
-  int n = 0;
-  const uint8_t* attr = pClauseYomiAttr(b, &n);
-  const int len = raSeg[1].len();
-  TakeSideReading(raYomiBuf[1], raAttrBuf[1], y, attr, len);
-  pSideText2 = raYomiBuf[1];
-  sideTextLen[1] = int16_t(len);
-  pSideRight->pRecord = raSeg[1].b;
-  pSearchRec = raSeg[1].b;
-  pSearchYomi = raYomiBuf[1];
-  pSearchAttr = raAttrBuf[1];
-  searchYomiLimit = int16_t(len);
-  sideNumber = 1;
-  searchFirst = 0;
-  searchLast = int16_t(stem - 1);
-  if (!bRangeOk()) return false;
   return nSearchSegment() != 0;
 }
 

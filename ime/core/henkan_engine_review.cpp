@@ -206,26 +206,37 @@ bool CHenkanEngine::bParticleSplit(REVIEWVIEW* v) {
 
 // Candidates of a view ---------------------------------------------------------------------------
 
-bool CHenkanEngine::bPrepareViewSearch(REVIEWVIEW* v, int m) {
-  if (v->searched & (1 << (m - 1))) return true;
-  wordKind = 7;
+bool CHenkanEngine::bTakeViewHead(const REVIEWVIEW* v, int shift) {
   const uint8_t* y = nullptr;
   const uint8_t* attr = nullptr;
   int n = 0;
-  if (!bViewYomi(v, &y, &n, &attr)) return false;
-  int split = n - std::min<int>(v->rec->tailYomiLen, n);
-  if (m == 2) {
-    split += v->splitShift;
-    if (split < 0 || split > n) return false;
-  }
+  if (!v->rec || !bViewYomi(v, &y, &n, &attr)) return false;
+  const int split = n - std::min<int>(v->rec->tailYomiLen, n) + shift;
+  if (split <= 0 || split > n) return false;
   for (int k = 0; k < split; ++k) {
-    if (attr && (attr[k] & 0x10)) return false;
+    if (attr && (attr[k] & 0x10)) return false;  // taken as typed
   }
   searchFirst = 0;
   searchLast = int16_t(split - 1);
-  if (split <= 0 || !bRangeOk()) return false;
+  if (!bRangeOk()) return false;
   std::memcpy(rangeText, y, size_t(split));
   rangeText[split] = 0;
+  return true;
+}
+
+void CHenkanEngine::SetClassCondition(int code) {
+  std::memset(condMask, 0, sizeof(condMask));
+  WORDATTR wa;
+  WordAttrFromCode(&wa, code);
+  std::memcpy(condMask + 9, wa.b + 9, 6);
+}
+
+bool CHenkanEngine::bPrepareViewSearch(REVIEWVIEW* v, int m) {
+  if (v->searched & (1 << (m - 1))) return true;
+  wordKind = 7;
+  if (!bTakeViewHead(v, m == 2 ? v->splitShift : 0)) return false;
+  const int split = searchLast + 1;
+  const uint8_t* y = rangeText;
   // The whole condition mask is rebuilt: a byte left from an earlier condition would still be
   // read by the hit test.
   std::memset(condMask, 0, sizeof(condMask));

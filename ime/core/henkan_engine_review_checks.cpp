@@ -78,23 +78,8 @@ bool CHenkanEngine::bSpecialReadingCheck() {
   if (!has) {
     if (v.kind == 2) return false;
     // Search the head for the first word of the code's class.
-    const uint8_t* y = nullptr;
-    const uint8_t* attr = nullptr;
-    int n = 0;
-    if (!bViewYomi(&v, &y, &n, &attr)) return false;
-    const int split = n - std::min<int>(v.rec->tailYomiLen, n);
-    for (int k = 0; k < split; ++k) {
-      if (attr && (attr[k] & 0x10)) return false;
-    }
-    searchFirst = 0;
-    searchLast = int16_t(split - 1);
-    if (split <= 0 || !bRangeOk()) return false;
-    std::memcpy(rangeText, y, size_t(split));
-    rangeText[split] = 0;
-    std::memset(condMask, 0, sizeof(condMask));
-    WORDATTR wa;
-    WordAttrFromCode(&wa, code);
-    std::memcpy(condMask + 9, wa.b + 9, 6);
+    if (!bTakeViewHead(&v, 0)) return false;
+    SetClassCondition(code);
     condPresent = 0;
     passFlag = 0;
     startCond[1] = 0x0C;

@@ -517,10 +517,7 @@ void CHenkanEngine::SetRuleCondition(const char* search, int hinshi, int type) {
   const int n = std::min<int>(int(std::strlen(search)), 32);
   std::memcpy(rangeText, search, size_t(n));
   rangeText[n] = 0;
-  std::memset(condMask, 0, sizeof(condMask));
-  WORDATTR wa;
-  WordAttrFromCode(&wa, hinshi);
-  std::memcpy(condMask + 9, wa.b + 9, 6);
+  SetClassCondition(hinshi);
   if (pRuleBlock && pRuleBlock->table == 3) {
     if (type == 203) condMask[13] = 0, condMask[14] = 8;
     if (type == 204) condMask[13] = 0, condMask[14] = 16;

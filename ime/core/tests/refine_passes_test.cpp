@@ -82,7 +82,7 @@ class RefinePassTest : public ::testing::Test {
                                    uint8_t code) {
     const std::string y = Yomi(yomiUtf8);
     std::vector<uint8_t> l = {0x80, 1, 0, uint8_t(y.size())};
-    l.insert(l.end(), y.begin(), y.end());
+    for (char c : y) l.push_back(uint8_t(c));
     l.push_back(uint8_t(hyoki.size() * 2));
     for (char16_t c : hyoki) {
       l.push_back(uint8_t(c >> 8));
