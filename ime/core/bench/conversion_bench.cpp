@@ -121,6 +121,32 @@ BENCHMARK(BM_ConvertRefined)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+// The passes alone: each iteration converts the sentence untimed, then times the re-analysis
+// and the review over its clauses (their cost per conversion).
+void BM_RefinePasses(benchmark::State& state) {
+  Setup& s = Shared();
+  static const char* const kRewritten = "きしゃのきしゃがきしゃできしゃした";
+  const char* text = state.range(0) == 3 ? kRewritten : kSentences[state.range(0)];
+  const std::string y = Reading(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    ConvertAll(*s.ctx, *s.engine);
+    state.ResumeTiming();
+    const ConvertHooks hooks = RefineHooks(*s.ctx, *s.engine);
+    hooks.reanalyze();
+    hooks.review();
+    benchmark::DoNotOptimize(s.ctx->nHyokiLen);
+  }
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+}
+BENCHMARK(BM_RefinePasses)
+    ->DenseRange(0, 3)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_CandidateLists(benchmark::State& state) {
   Setup& s = Shared();
   const std::string y = Reading(kSentences[state.range(0)]);
