@@ -20,6 +20,12 @@ EDICT marks as usually written in kana (none when it gives no kana spelling), th
 otherwise; two kanji spellings tell
 nothing and are dropped; the hand-written collocations decide where they say something.
 
+triple_counts.tsv (count_triples.py: noun-particle-verb triples MeCab finds in the Japanese
+documentation the word counts come from) adds the triples counted TRIPLE_MIN times or more, by
+the same rule of telling readings, when one spelling of the noun and the verb holds at least
+two thirds of the count of its readings (programs write 指定する, never 子定する); the hand table
+and EDICT decide where they speak.
+
 What the dictionary gets (formats of the dictionary engine: relation codes, extra data, grammar
 block and partner words of a word):
 
@@ -77,6 +83,7 @@ CLASS_TOPICS = {"vehicle": "transport", "food": "food", "drink": "food", "utensi
                 "plant": "animals", "money": "economy", "medicine": "health", "music": "arts",
                 "sport": "sport", "device": "computing"}
 FRAME_FORMS = 0x94
+TRIPLE_MIN = 5
 MAX_EXTRA = 18
 MAX_UNIT_CODE = 235
 NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8]
@@ -213,6 +220,40 @@ def edict_pairs(words, verbs, path, hand):
     return out
 
 
+def triple_pairs(words, verbs, path, taken):
+    """Pairs from the counted triples, as (noun, verb, code)."""
+    by_reading = {}
+    for (reading, written), hinshi in words.words.items():
+        by_reading.setdefault(reading, set()).add(written)
+    groups = {}  # (noun reading, particle, verb reading) -> {(noun, verb): count}
+    try:
+        rows_ = list(rows(path))
+    except OSError:
+        return set()
+    for cols in rows_:
+        count, noun_w, noun_r, particle, verb_w, verb_r = int(cols[0]), *cols[1:6]
+        hira = "".join(chr(ord(c) - 0x60) if "ァ" <= c <= "ヶ" else c for c in noun_r)
+        vhira = "".join(chr(ord(c) - 0x60) if "ァ" <= c <= "ヶ" else c for c in verb_r)
+        noun = words.noun(noun_w, hira)
+        verb = predicate(words, verbs, verb_w, vhira)
+        if not noun or not verb or noun[2] in (13, 21, 22) or particle not in PARTICLES:
+            continue
+        key = (noun[0], particle, verb[0])
+        g = groups.setdefault(key, {})
+        g[(noun, verb)] = g.get((noun, verb), 0) + count
+    out = set()
+    for (nr, particle, vr), spellings in sorted(groups.items()):
+        if (nr, particle, vr) in taken:
+            continue
+        total = sum(spellings.values())
+        (noun, verb), best = max(spellings.items(), key=lambda kv: (kv[1], kv[0]))
+        if total < TRIPLE_MIN or 3 * best < 2 * total:
+            continue
+        if len(by_reading.get(nr, ())) > 1 or len(by_reading.get(vr, ())) > 1:
+            out.add((noun, verb, PARTICLES[particle]))
+    return out
+
+
 def main(argv):
     if len(argv) not in (4, 5):
         sys.stderr.write(__doc__)
@@ -269,9 +310,12 @@ def main(argv):
             continue
         pairs.add((noun, other, PARTICLES[cols[2]]))
 
+    def covered():
+        return {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}
+
     if os.path.exists(edict):
-        hand = {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}
-        pairs |= edict_pairs(words, verbs, edict, hand)
+        pairs |= edict_pairs(words, verbs, edict, covered())
+    pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
 
     # Counters and numerals from IPADIC, as the word list holds them.
     counters = []
