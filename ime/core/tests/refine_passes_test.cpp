@@ -260,6 +260,28 @@ TEST_F(RefinePassTest, ATailReplacementKeepsTheLengthWordEqualToTheText) {
   EXPECT_EQ(ctx->pHyokiEnd[2], ctx->nHyokiLen);
 }
 
+TEST_F(RefinePassTest, ExtraDataOfAnImpossibleLengthIsTakenAsNone) {
+  Start();
+  Lay({{"ｶﾐ", 0, u"紙", 1}, {"ｷﾙ", 1, u"切", 30}});
+  // Lengths that are no multiple of 3, or longer than the record holds, as a damaged record
+  // would carry them.
+  ctx->pBunsetsu[0].extra2Len = 5;
+  ctx->pBunsetsu[1].extra2Len = 21;
+  engine->SetClauseWindow();
+  ASSERT_TRUE(engine->bInitReviewWindow());
+  REVIEWVIEW& v = engine->pReviewWindow->views[0];
+  ASSERT_TRUE(engine->bBuildView(&v, 0));
+  EXPECT_EQ(ctx->pBunsetsu[0].extra2Len, 0);
+  ASSERT_TRUE(engine->bBuildView(&v, 1));
+  EXPECT_EQ(ctx->pBunsetsu[1].extra2Len, 0);
+  engine->FreeReviewWindow();
+  // The whole pass and the statistics read such records without harm.
+  ctx->pBunsetsu[0].extra2Len = 200;
+  engine->ReviewBunsetsu();
+  CommitAll(*ctx, *engine);
+  EXPECT_EQ(All(), u"紙切る");
+}
+
 TEST_F(RefinePassTest, TheReviewSearchClearsTheWholeConditionMask) {
   dic.Add("ｶﾐ", "紙", 1);
   Start();
