@@ -1,0 +1,114 @@
+#include "ime/imm/tests/imm_test_support.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "common/user_profile.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/registry.h"
+#include "platform/system.h"
+#include "platform/tests/temp_dir.h"
+
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
+namespace imm_test {
+
+namespace {
+
+std::atomic<unsigned> g_counter{0};
+std::u16string g_run_folder;
+std::u16string g_maker_key;
+
+std::u16string Decimal(unsigned v) { return Ascii(std::to_string(v)); }
+
+// Child "attach": opens the block as a second process would and reports through its exit
+// code: 10 + 1 when it created the block (it must not), + 2 when it found the settings file
+// reloaded (it must not).
+int AttachChild(const std::vector<std::string>& args) {
+  if (args.size() != 5) return 90;
+  ovra::SetMakerKeyForTesting(Ascii(args[0]));
+  ovra::imm::SettingsHostConfig config = TestConfig(Ascii(args[4]));
+  config.mappingName = Ascii(args[1]);
+  config.mutexName = Ascii(args[2]);
+  config.historyMutexName = Ascii(args[3]);
+  ovra::imm::CSettingsHost host;
+  if (!host.Open(config)) return 91;
+  int code = 10;
+  if (host.CreatedBlock()) code += 1;
+  // The parent changed the file's candidate zoom to 321 after creating the block.
+  if (host.Block()->opt.candZoom == 321) code += 2;
+  return code;
+}
+
+}  // namespace
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::u16string UniqueName(const std::u16string& stem) {
+  return stem + Decimal(platform::CurrentProcessId()) + u"-" + Decimal(g_counter++);
+}
+
+void WriteSjisFile(const std::u16string& path, const std::u16string& text) {
+  platform::WriteFileAtomic(path, platform::cp932::FromUtf16(text));
+}
+
+ovra::imm::SettingsHostConfig TestConfig(const std::u16string& defaultEnvFile) {
+  ovra::imm::SettingsHostConfig c;
+  c.mappingName = UniqueName(u"ImmTestBlock");
+  c.mutexName = UniqueName(u"ImmTestBlockMutex");
+  c.historyMutexName = UniqueName(u"ImmTestHistory");
+  c.load.defaultEnvFile = defaultEnvFile;
+  c.load.detectedKeyboardType = 2;
+  return c;
+}
+
+void SetSingleProfile(const std::u16string& path) {
+  using platform::RegRoot;
+  const std::u16string key = ovra::ProfileKey();
+  platform::RegDeleteKey(RegRoot::kLocalMachine, key);
+  platform::RegSetDword(RegRoot::kLocalMachine, key, u"Number", 1);
+  platform::RegSetDword(RegRoot::kLocalMachine, key, u"Active", 0);
+  platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", path);
+}
+
+void PrepareEnvironment() {
+  g_run_folder = platform::JoinPath(platform::TempFolder(),
+                                    u"ovra-imm-run-" + Decimal(platform::CurrentProcessId()));
+  platform_test::RemoveTree(g_run_folder);
+  platform::CreateDirectories(g_run_folder);
+#ifndef _WIN32
+  setenv("OVRA_RUNTIME_DIR", Narrow(platform::JoinPath(g_run_folder, u"run")).c_str(), 1);
+  setenv("OVRA_CONFIG_HOME", Narrow(platform::JoinPath(g_run_folder, u"config")).c_str(), 1);
+  setenv("OVRA_WINDOWS_DIR", Narrow(platform::JoinPath(g_run_folder, u"windows")).c_str(), 1);
+  platform::CreateDirectories(platform::JoinPath(g_run_folder, u"windows"));
+#endif
+  // Every key of the maker goes under a key of this run.
+  g_maker_key = u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId()) + u"\\Palindrova";
+  ovra::SetMakerKeyForTesting(g_maker_key);
+}
+
+void CleanupEnvironment() {
+  platform::RegDeleteKey(platform::RegRoot::kCurrentUser,
+                         u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId()));
+  platform::RegDeleteKey(platform::RegRoot::kLocalMachine,
+                         u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId()));
+  if (!g_run_folder.empty()) platform_test::RemoveTree(g_run_folder);
+}
+
+int RunChild(const std::vector<std::string>& args) {
+  if (args.empty()) return 99;
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "attach") return AttachChild(rest);
+  return 99;
+}
+
+}  // namespace imm_test

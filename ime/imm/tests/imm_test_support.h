@@ -1,0 +1,33 @@
+// Helpers of the module's tests: an isolated registry, runtime and Windows folder per run,
+// Shift-JIS settings files, and the child process of the cross-process tests (this executable
+// run with kChildSwitch).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ime/imm/settings_host.h"
+
+namespace imm_test {
+
+constexpr char kChildSwitch[] = "--imm-test-child";
+
+void PrepareEnvironment();
+void CleanupEnvironment();
+int RunChild(const std::vector<std::string>& args);
+
+// stem + process id + counter.
+std::u16string UniqueName(const std::u16string& stem);
+std::u16string Ascii(const std::string& s);
+std::string Narrow(const std::u16string& s);  // ASCII only
+
+// Writes UTF-16 text as a Shift-JIS file (the form settings files have).
+void WriteSjisFile(const std::u16string& path, const std::u16string& text);
+
+// A host configuration with names of its own, so that tests never meet a real block.
+ovra::imm::SettingsHostConfig TestConfig(const std::u16string& defaultEnvFile);
+
+// Registers path as the only profile of the test registry.
+void SetSingleProfile(const std::u16string& path);
+
+}  // namespace imm_test
