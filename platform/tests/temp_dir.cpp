@@ -7,11 +7,25 @@
 #include "platform/file.h"
 #include "platform/system.h"
 
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
 namespace platform_test {
 
 namespace {
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+std::u16string g_run_folder;
+
+#ifndef _WIN32
+void SetEnvFolder(const char* name, const std::u16string& folder) {
+  std::string narrow;
+  for (char16_t c : folder) narrow.push_back(static_cast<char>(c));  // temp paths are ASCII
+  setenv(name, narrow.c_str(), 1);
+}
+#endif
 
 }  // namespace
 
@@ -47,6 +61,23 @@ void RemoveTree(const std::u16string& path) {
     }
   }
   platform::RemoveDirectory(path);
+}
+
+void PrepareEnvironment() {
+  g_run_folder = platform::JoinPath(
+      platform::TempFolder(), Widen("ovra-test-run-" + std::to_string(platform::CurrentProcessId())));
+  RemoveTree(g_run_folder);
+  platform::CreateDirectories(g_run_folder);
+#ifndef _WIN32
+  SetEnvFolder("OVRA_RUNTIME_DIR", platform::JoinPath(g_run_folder, u"run"));
+  SetEnvFolder("OVRA_CONFIG_HOME", platform::JoinPath(g_run_folder, u"config"));
+  SetEnvFolder("OVRA_WINDOWS_DIR", platform::JoinPath(g_run_folder, u"windows"));
+  platform::CreateDirectories(platform::JoinPath(g_run_folder, u"windows"));
+#endif
+}
+
+void CleanupEnvironment() {
+  if (!g_run_folder.empty()) RemoveTree(g_run_folder);
 }
 
 }  // namespace platform_test

@@ -23,4 +23,10 @@ class TempDir {
 // Removes a folder with everything below it; what cannot be removed stays.
 void RemoveTree(const std::u16string& path);
 
+// Sends POSIX runtime objects, the file-backed registry and the Windows folder to a private
+// folder of this run (children inherit it through the environment), and removes it at the
+// end. The Windows build keeps the system's (tests isolate their registry keys themselves).
+void PrepareEnvironment();
+void CleanupEnvironment();
+
 }  // namespace platform_test

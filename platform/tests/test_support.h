@@ -18,11 +18,6 @@ std::u16string UniqueName(const std::u16string& stem);
 std::u16string Ascii(const std::string& s);
 std::string Narrow(const std::u16string& s);  // ASCII only
 
-// Sends POSIX runtime objects and the file-backed registry to a private folder of this run
-// (children inherit it through the environment), and removes it at the end.
-void PrepareEnvironment();
-void CleanupEnvironment();
-
 // Arguments that exercise command-line quoting; the "args" child checks it got exactly these.
 const std::vector<std::string>& QuotingCases();
 

@@ -10,19 +10,16 @@
 #include "platform/system.h"
 #include "platform/tests/temp_dir.h"
 
-#ifndef _WIN32
-#include <stdlib.h>
-#endif
-
 namespace imm_test {
 
 namespace {
 
 std::atomic<unsigned> g_counter{0};
-std::u16string g_run_folder;
-std::u16string g_maker_key;
-
 std::u16string Decimal(unsigned v) { return Ascii(std::to_string(v)); }
+
+std::u16string RunKey() {
+  return u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId());
+}
 
 // Child "attach": opens the block as a second process would and reports through its exit
 // code: 10 + 1 when it created the block (it must not), + 2 when it found the settings file
@@ -81,27 +78,15 @@ void SetSingleProfile(const std::u16string& path) {
 }
 
 void PrepareEnvironment() {
-  g_run_folder = platform::JoinPath(platform::TempFolder(),
-                                    u"ovra-imm-run-" + Decimal(platform::CurrentProcessId()));
-  platform_test::RemoveTree(g_run_folder);
-  platform::CreateDirectories(g_run_folder);
-#ifndef _WIN32
-  setenv("OVRA_RUNTIME_DIR", Narrow(platform::JoinPath(g_run_folder, u"run")).c_str(), 1);
-  setenv("OVRA_CONFIG_HOME", Narrow(platform::JoinPath(g_run_folder, u"config")).c_str(), 1);
-  setenv("OVRA_WINDOWS_DIR", Narrow(platform::JoinPath(g_run_folder, u"windows")).c_str(), 1);
-  platform::CreateDirectories(platform::JoinPath(g_run_folder, u"windows"));
-#endif
+  platform_test::PrepareEnvironment();
   // Every key of the maker goes under a key of this run.
-  g_maker_key = u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId()) + u"\\Palindrova";
-  ovra::SetMakerKeyForTesting(g_maker_key);
+  ovra::SetMakerKeyForTesting(RunKey() + u"\\Palindrova");
 }
 
 void CleanupEnvironment() {
-  platform::RegDeleteKey(platform::RegRoot::kCurrentUser,
-                         u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId()));
-  platform::RegDeleteKey(platform::RegRoot::kLocalMachine,
-                         u"Software\\OvraImmTest\\" + Decimal(platform::CurrentProcessId()));
-  if (!g_run_folder.empty()) platform_test::RemoveTree(g_run_folder);
+  platform::RegDeleteKey(platform::RegRoot::kCurrentUser, RunKey());
+  platform::RegDeleteKey(platform::RegRoot::kLocalMachine, RunKey());
+  platform_test::CleanupEnvironment();
 }
 
 int RunChild(const std::vector<std::string>& args) {
