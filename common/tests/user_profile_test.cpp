@@ -94,7 +94,9 @@ TEST_F(UserProfileTest, APathThatFillsTheBufferIsCutInsideIt) {
     std::u16string path;
     EXPECT_EQ(ovra::GetActiveEnvFilePath(&path), c.ok) << c.length;
     EXPECT_EQ(path.size(), c.kept);
-    if (c.ok) EXPECT_EQ(path, value.substr(0, c.kept));
+    if (c.ok) {
+      EXPECT_EQ(path, value.substr(0, c.kept));
+    }
   }
   // A double-byte character is never split by the cut.
   const std::u16string kanji = u"C:\\" + std::u16string(255, u'x') + u"設";  // 260 bytes

@@ -494,10 +494,14 @@ TEST_F(EnvSettingsTest, TheToolBarWriterRepairsOrRespectsTheFileIdentity) {
     EXPECT_EQ(doc.GetString(u"ＯＶＲＡパレット", u"通常表示ボタン数", &v), c.written) << c.head;
     const bool hasId = doc.GetString(u"環境", u"IDCode", &v);
     EXPECT_EQ(hasId, c.id != nullptr);
-    if (hasId && c.id) EXPECT_EQ(v, c.id);
+    if (hasId && c.id) {
+      EXPECT_EQ(v, c.id);
+    }
     const bool hasVersion = doc.GetString(u"環境", u"Version", &v);
     EXPECT_EQ(hasVersion, c.version != nullptr);
-    if (hasVersion && c.version) EXPECT_EQ(v, c.version);
+    if (hasVersion && c.version) {
+      EXPECT_EQ(v, c.version);
+    }
     EXPECT_EQ(doc.GetString(u"環境", u"Revision", &v), c.written);
   }
 }

@@ -59,7 +59,9 @@ TEST(IniItemsTest, TheTableHasEveryItemOnce) {
       if (item.dest == ovra::kIniNoDest) continue;
       EXPECT_LE(item.dest + item.width, ovra::kSettingsBlockSize) << item.dest;
       const bool inImage = item.dest >= ovra::kEngineImageAt && item.dest < ovra::kEngineImageEnd;
-      if (inImage) EXPECT_LE(item.dest + item.width, ovra::kEngineImageEnd) << item.dest;
+      if (inImage) {
+        EXPECT_LE(item.dest + item.width, ovra::kEngineImageEnd) << item.dest;
+      }
     }
   }
 }
@@ -191,7 +193,9 @@ TEST(IniItemsTest, ChoicesAreWrittenByValue) {
     ASSERT_TRUE(doc.GetString(c.item->section, c.item->key, &written));
     EXPECT_EQ(written, c.word);
     // And it reads back as the same value (unless no word had it).
-    if (c.value != 7) EXPECT_EQ(ovra::ReadIniValue(*c.item, doc).number, c.value);
+    if (c.value != 7) {
+      EXPECT_EQ(ovra::ReadIniValue(*c.item, doc).number, c.value);
+    }
   }
 }
 
