@@ -16,14 +16,11 @@ const char16_t kReadingKana[] =
     u"ハヒフヘホマミムメモヤユヨラリルレロワン゛゜ヰヱヵヶヮ";
 static_assert(sizeof kReadingKana / sizeof kReadingKana[0] == 0xE4 - 0xA1 + 2);
 
-int ToWide(int codePage, const char** src, int count, char16_t** dst, int capacity) {
+// Converts a run with a whole-string conversion and emits it when it fits.
+template <typename From, typename To, typename Conversion>
+int Emit(const From** src, int count, To** dst, int capacity, Conversion convert) {
   if (count <= 0) return 0;
-  std::u16string out;
-  if (codePage == kCodePageLatin1) {
-    out = platform::cp1252::ToUtf16(std::string_view(*src, static_cast<size_t>(count)));
-  } else {
-    out = platform::cp932::ToUtf16(std::string_view(*src, static_cast<size_t>(count)));
-  }
+  const auto out = convert(std::basic_string_view<From>(*src, static_cast<size_t>(count)));
   if (out.size() > static_cast<size_t>(capacity)) return -1;
   out.copy(*dst, out.size());
   *src += count;
@@ -31,19 +28,18 @@ int ToWide(int codePage, const char** src, int count, char16_t** dst, int capaci
   return static_cast<int>(out.size());
 }
 
+int ToWide(int codePage, const char** src, int count, char16_t** dst, int capacity) {
+  return Emit(src, count, dst, capacity, [codePage](std::string_view in) {
+    return codePage == kCodePageLatin1 ? platform::cp1252::ToUtf16(in)
+                                       : platform::cp932::ToUtf16(in);
+  });
+}
+
 int ToNarrow(int codePage, const char16_t** src, int count, char** dst, int capacity) {
-  if (count <= 0) return 0;
-  std::string out;
-  if (codePage == kCodePageLatin1) {
-    out = platform::cp1252::FromUtf16(std::u16string_view(*src, static_cast<size_t>(count)));
-  } else {
-    out = platform::cp932::FromUtf16(std::u16string_view(*src, static_cast<size_t>(count)));
-  }
-  if (out.size() > static_cast<size_t>(capacity)) return -1;
-  out.copy(*dst, out.size());
-  *src += count;
-  *dst += out.size();
-  return static_cast<int>(out.size());
+  return Emit(src, count, dst, capacity, [codePage](std::u16string_view in) {
+    return codePage == kCodePageLatin1 ? platform::cp1252::FromUtf16(in)
+                                       : platform::cp932::FromUtf16(in);
+  });
 }
 
 class CReadingToWide : public CToWideConverter {

@@ -158,6 +158,12 @@ void CSettingsHost::Close() {
   block_ = nullptr;
 }
 
+void CSettingsHost::SaveOnLeave(unsigned groups) const {
+  if (!IsShared()) return;
+  SaveEnvSettings(block_, groups);
+  SaveHistoryFile(block_, HistoryFilePath(block_), config_.historyMutexName);
+}
+
 bool CSettingsHost::SwitchToPrivateCopy() {
   if (block_ == nullptr || private_ != nullptr) return false;
   SETTINGSBLOCK* copy = new (std::nothrow) SETTINGSBLOCK;

@@ -50,6 +50,10 @@ class CSettingsHost {
   bool CreatedBlock() const { return created_; }
   const SettingsHostConfig& Config() const { return config_; }
 
+  // What a process keeps when it leaves or the module is destroyed: the placement groups
+  // (EnvSaveGroup) into the settings file and the history file. Nothing from a private copy.
+  void SaveOnLeave(unsigned groups) const;
+
   // Moves the process to a private heap copy of the block (hosts that must not share
   // settings); false, and the shared view kept, when the copy cannot be made.
   bool SwitchToPrivateCopy();

@@ -17,8 +17,17 @@ int HexDigit(char16_t c) {
   return -1;
 }
 
-uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
-  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+// One colour of a colour entry: a 6-digit system-colour index (its index kept in *index), or
+// 2-digit red, green and blue.
+uint32_t ReadColour(const std::u16string& text, size_t* pos, bool system, int32_t* index) {
+  if (system) {
+    *index = static_cast<int32_t>(HexFieldToInt(text, pos, 6));
+    return platform::GetSystemColor(*index);
+  }
+  const uint32_t r = HexFieldToInt(text, pos, 2) & 0xFF;
+  const uint32_t g = HexFieldToInt(text, pos, 2) & 0xFF;
+  const uint32_t b = HexFieldToInt(text, pos, 2) & 0xFF;
+  return r | (g << 8) | (b << 16);
 }
 
 struct DefaultColor {
@@ -89,23 +98,9 @@ int ParseColorTable(const std::u16string& text, DISPCOLOR colours[40], SETTINGSB
       HexFieldToInt(text, &pos, 6);
       HexFieldToInt(text, &pos, 7);
     } else {
-      if (s.flags & kColorSourceFgSystem) {
-        s.fgSysIndex = static_cast<int32_t>(HexFieldToInt(text, &pos, 6));
-        c.fg = platform::GetSystemColor(s.fgSysIndex);
-      } else {
-        const uint32_t r = HexFieldToInt(text, &pos, 2);
-        const uint32_t g = HexFieldToInt(text, &pos, 2);
-        c.fg = Rgb(r, g, HexFieldToInt(text, &pos, 2));
-      }
+      c.fg = ReadColour(text, &pos, (s.flags & kColorSourceFgSystem) != 0, &s.fgSysIndex);
       c.underline = HexFieldToInt(text, &pos, 1) != 0 ? 1 : 0;
-      if (s.flags & kColorSourceBgSystem) {
-        s.bgSysIndex = static_cast<int32_t>(HexFieldToInt(text, &pos, 6));
-        c.bg = platform::GetSystemColor(s.bgSysIndex);
-      } else {
-        const uint32_t r = HexFieldToInt(text, &pos, 2);
-        const uint32_t g = HexFieldToInt(text, &pos, 2);
-        c.bg = Rgb(r, g, HexFieldToInt(text, &pos, 2));
-      }
+      c.bg = ReadColour(text, &pos, (s.flags & kColorSourceBgSystem) != 0, &s.bgSysIndex);
     }
     colours[n] = c;
     block->colorSources[n] = s;

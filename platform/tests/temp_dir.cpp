@@ -17,13 +17,13 @@ namespace {
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
+std::atomic<uint32_t> g_counter{0};
+
 std::u16string g_run_folder;
 
 #ifndef _WIN32
 void SetEnvFolder(const char* name, const std::u16string& folder) {
-  std::string narrow;
-  for (char16_t c : folder) narrow.push_back(static_cast<char>(c));  // temp paths are ASCII
-  setenv(name, narrow.c_str(), 1);
+  setenv(name, Narrow(folder).c_str(), 1);  // temp paths are ASCII
 }
 #endif
 
@@ -47,6 +47,19 @@ std::u16string TempDir::File(const std::u16string& name) const {
 }
 
 std::u16string TempDir::File(const char* ascii) const { return File(Widen(ascii)); }
+
+std::u16string Ascii(const std::string& s) { return Widen(s); }
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::u16string UniqueName(const std::u16string& stem) {
+  return stem + Widen(std::to_string(platform::CurrentProcessId())) + u"-" +
+         Widen(std::to_string(g_counter++));
+}
 
 void RemoveTree(const std::u16string& path) {
   std::vector<std::u16string> names;

@@ -20,6 +20,12 @@ class TempDir {
   std::u16string path_;
 };
 
+// stem + process id + a counter: object and key names no other test or run shares.
+std::u16string UniqueName(const std::u16string& stem);
+
+std::u16string Ascii(const std::string& s);
+std::string Narrow(const std::u16string& s);  // ASCII only
+
 // Removes a folder with everything below it; what cannot be removed stays.
 void RemoveTree(const std::u16string& path);
 

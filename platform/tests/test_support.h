@@ -12,12 +12,6 @@ namespace platform_test {
 
 constexpr char kChildSwitch[] = "--platform-test-child";
 
-// stem + process id + a counter: object and key names no other test or run shares.
-std::u16string UniqueName(const std::u16string& stem);
-
-std::u16string Ascii(const std::string& s);
-std::string Narrow(const std::u16string& s);  // ASCII only
-
 // Arguments that exercise command-line quoting; the "args" child checks it got exactly these.
 const std::vector<std::string>& QuotingCases();
 

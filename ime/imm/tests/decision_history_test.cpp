@@ -8,11 +8,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/yomi_list_image.h"
 #include "ime/imm/tests/imm_test_support.h"
 #include "platform/file.h"
+#include "platform/system.h"
 #include "platform/tests/temp_dir.h"
 
 namespace {
@@ -456,6 +458,22 @@ TEST_F(HistoryFileTest, DamagedFilesLoadWithoutHarm) {
     check(bytes);
   }
   for (size_t length = 0; length <= good.size(); length += 997) check(good.substr(0, length));
+}
+
+TEST_F(HistoryFileTest, TheRingsAreSavedUnderTheHistoryLock) {
+  Fill(1, u"保存");
+  block_->opt.historySave = 2;
+  std::thread saver;
+  {
+    // Another recorder holds the lock: the save waits for it instead of copying a ring that
+    // may be half written.
+    ovra::CDecisionLock held(lock_);
+    saver = std::thread([&] { ovra::imm::SaveHistoryFile(block_.get(), path_, lock_); });
+    platform::SleepMs(300);
+    EXPECT_FALSE(platform::FileExists(path_));
+  }
+  saver.join();
+  EXPECT_TRUE(platform::FileExists(path_));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ime/imm/tests/imm_test_support.h"
 
-#include <atomic>
 #include <cstdlib>
 
 #include "common/user_profile.h"
@@ -14,7 +13,6 @@ namespace imm_test {
 
 namespace {
 
-std::atomic<unsigned> g_counter{0};
 std::u16string Decimal(unsigned v) { return Ascii(std::to_string(v)); }
 
 std::u16string RunKey() {
@@ -41,18 +39,6 @@ int AttachChild(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-
-std::u16string UniqueName(const std::u16string& stem) {
-  return stem + Decimal(platform::CurrentProcessId()) + u"-" + Decimal(g_counter++);
-}
 
 void WriteSjisFile(const std::u16string& path, const std::u16string& text) {
   platform::WriteFileAtomic(path, platform::cp932::FromUtf16(text));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ime/imm/settings_host.h"
+#include "platform/tests/temp_dir.h"
 
 namespace imm_test {
 
@@ -16,10 +17,9 @@ void PrepareEnvironment();
 void CleanupEnvironment();
 int RunChild(const std::vector<std::string>& args);
 
-// stem + process id + counter.
-std::u16string UniqueName(const std::u16string& stem);
-std::u16string Ascii(const std::string& s);
-std::string Narrow(const std::u16string& s);  // ASCII only
+using platform_test::Ascii;
+using platform_test::Narrow;
+using platform_test::UniqueName;
 
 // Writes UTF-16 text as a Shift-JIS file (the form settings files have).
 void WriteSjisFile(const std::u16string& path, const std::u16string& text);

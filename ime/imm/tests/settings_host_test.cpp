@@ -146,6 +146,16 @@ TEST_F(SettingsHostTest, APrivateCopyNoLongerReachesOtherProcesses) {
   EXPECT_FALSE(isolated.SwitchToPrivateCopy());
   isolated.Block()->opt.candZoom = 999;
   EXPECT_NE(shared.Block()->opt.candZoom, 999);
+  // A private copy saves nothing when it leaves.
+  isolated.Block()->toolbar.paletteButtons = 17;
+  isolated.SaveOnLeave(ovra::imm::kSaveAtDetach);
+  std::string bytes;
+  platform::ReadWholeFile(env_, &bytes);
+  EXPECT_EQ(bytes.find("17"), std::string::npos);
+  shared.Block()->toolbar.paletteButtons = 17;
+  shared.SaveOnLeave(ovra::imm::kSaveAtDetach);
+  platform::ReadWholeFile(env_, &bytes);
+  EXPECT_NE(bytes.find("=17"), std::string::npos);
   EXPECT_EQ(isolated.Block()->tray.attachCount, 2);
   isolated.Close();
   EXPECT_EQ(isolated.Block(), nullptr);
