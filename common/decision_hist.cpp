@@ -1,6 +1,8 @@
 #include "common/decision_hist.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 
 #include "platform/shared_memory.h"
@@ -71,23 +73,40 @@ void LinearizeDecisionRing(const DECISIONHIST& hist, DECISIONHIST* out) {
   out->flags = 0;
 }
 
-CDecisionLock::CDecisionLock(const std::u16string& name) {
+namespace {
+
+// The history mutex is taken around every record a commit writes; opening the named object
+// each time would cost more than the copy it guards, so each name is opened once per process
+// and kept (like the ring it guards, it lives as long as the process).
+platform::NamedMutex* HistoryMutex(const std::u16string& name) {
+  static std::mutex guard;
+  static std::map<std::u16string, platform::NamedMutex*>* opened =
+      new std::map<std::u16string, platform::NamedMutex*>();
+  std::lock_guard<std::mutex> lock(guard);
+  auto it = opened->find(name);
+  if (it != opened->end()) return it->second;
   auto* m = new (std::nothrow) platform::NamedMutex();
-  if (m == nullptr) return;
+  if (m == nullptr) return nullptr;
   if (!platform::Ok(m->Open(name))) {
     delete m;
-    return;
+    return nullptr;
   }
+  (*opened)[name] = m;
+  return m;
+}
+
+}  // namespace
+
+CDecisionLock::CDecisionLock(const std::u16string& name) {
+  platform::NamedMutex* m = HistoryMutex(name);
+  if (m == nullptr) return;
   mutex_ = m;
   const platform::NamedMutex::Wait w = m->Lock();
   owns_ = w == platform::NamedMutex::Wait::kAcquired || w == platform::NamedMutex::Wait::kAbandoned;
 }
 
 CDecisionLock::~CDecisionLock() {
-  auto* m = static_cast<platform::NamedMutex*>(mutex_);
-  if (m == nullptr) return;
-  if (owns_) m->Unlock();
-  delete m;
+  if (owns_) static_cast<platform::NamedMutex*>(mutex_)->Unlock();
 }
 
 }  // namespace ovra

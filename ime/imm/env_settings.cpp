@@ -262,9 +262,11 @@ void LoadEnvSettings(SETTINGSBLOCK* block, const EnvLoadOptions& options) {
   ReadIniItem(kEnvMakeDefaultItem, doc, blockTarget);
 }
 
-void ReadToolBarSettings(SETTINGSBLOCK* block) {
-  bool counts = false;
-  const ProfileDocument doc = LoadCounted(EnvPath(block), u"OVRA", &counts);
+namespace {
+
+// The placement readers over a loaded settings file, so that a full load reads it once.
+void ToolBarFrom(const ProfileDocument& doc, SETTINGSBLOCK* block) {
+  const bool counts = IdentityMatches(doc, u"OVRA");
   const IniTarget target{BlockBytes(block), nullptr};
   for (const INIITEMDESC& item : kEnvToolbarPlacement) {
     if (counts) {
@@ -275,8 +277,7 @@ void ReadToolBarSettings(SETTINGSBLOCK* block) {
   }
 }
 
-void ReadWidthLearnSettings(SETTINGSBLOCK* block) {
-  const ProfileDocument doc = LoadPlain(EnvPath(block));
+void WidthLearnFrom(const ProfileDocument& doc, SETTINGSBLOCK* block) {
   ReadIniItem(kEnvWidth[0], doc, IniTarget{BlockBytes(block), nullptr});
   const IniValue symbols = ReadIniValue(kEnvWidth[1], doc);
   // Up to 40 bytes; the word after the field holds the terminator of a full one.
@@ -286,31 +287,12 @@ void ReadWidthLearnSettings(SETTINGSBLOCK* block) {
   block->widthLearn.terminator = 0;
 }
 
-void ReadCandWndSettings(SETTINGSBLOCK* block) {
-  ReadItems(kEnvCandPlacement, LoadPlain(EnvPath(block)), IniTarget{BlockBytes(block), nullptr});
+void GroupFrom(const IniItemSpan& items, const ProfileDocument& doc, SETTINGSBLOCK* block) {
+  ReadItems(items, doc, IniTarget{BlockBytes(block), nullptr});
 }
 
-void ReadGuideWndSettings(SETTINGSBLOCK* block) {
-  ReadItems(kEnvGuidePlacement, LoadPlain(EnvPath(block)), IniTarget{BlockBytes(block), nullptr});
-}
-
-void ReadCommentWndSettings(SETTINGSBLOCK* block) {
-  ReadItems(kEnvCommentPlacement, LoadPlain(EnvPath(block)),
-            IniTarget{BlockBytes(block), nullptr});
-}
-
-void ReadHomonymWndSettings(SETTINGSBLOCK* block) {
-  ReadItems(kEnvHomonymPlacement, LoadPlain(EnvPath(block)),
-            IniTarget{BlockBytes(block), nullptr});
-}
-
-void ReadHandwritingSettings(SETTINGSBLOCK* block) {
-  ReadItems(kEnvHandwritingPlacement, LoadPlain(EnvPath(block)),
-            IniTarget{BlockBytes(block), nullptr});
-}
-
-void ReadClickPaletteSettings(SETTINGSBLOCK* block, const EnvLoadOptions& options) {
-  const ProfileDocument doc = LoadPlain(EnvPath(block));
+void ClickPaletteFrom(const ProfileDocument& doc, SETTINGSBLOCK* block,
+                      const EnvLoadOptions& options) {
   ReadItems(kEnvClickPlacement, doc, IniTarget{BlockBytes(block), nullptr});
   const char16_t* section = u"クリックパレット";
   int tabs = block->clickPalette.tabCount;
@@ -345,16 +327,42 @@ void ReadClickPaletteSettings(SETTINGSBLOCK* block, const EnvLoadOptions& option
   if (block->clickPalette.selTab > 8) block->clickPalette.selTab = 0;
 }
 
+}  // namespace
+
+void ReadToolBarSettings(SETTINGSBLOCK* block) { ToolBarFrom(LoadPlain(EnvPath(block)), block); }
+void ReadWidthLearnSettings(SETTINGSBLOCK* block) {
+  WidthLearnFrom(LoadPlain(EnvPath(block)), block);
+}
+void ReadCandWndSettings(SETTINGSBLOCK* block) {
+  GroupFrom(kEnvCandPlacement, LoadPlain(EnvPath(block)), block);
+}
+void ReadGuideWndSettings(SETTINGSBLOCK* block) {
+  GroupFrom(kEnvGuidePlacement, LoadPlain(EnvPath(block)), block);
+}
+void ReadCommentWndSettings(SETTINGSBLOCK* block) {
+  GroupFrom(kEnvCommentPlacement, LoadPlain(EnvPath(block)), block);
+}
+void ReadHomonymWndSettings(SETTINGSBLOCK* block) {
+  GroupFrom(kEnvHomonymPlacement, LoadPlain(EnvPath(block)), block);
+}
+void ReadHandwritingSettings(SETTINGSBLOCK* block) {
+  GroupFrom(kEnvHandwritingPlacement, LoadPlain(EnvPath(block)), block);
+}
+void ReadClickPaletteSettings(SETTINGSBLOCK* block, const EnvLoadOptions& options) {
+  ClickPaletteFrom(LoadPlain(EnvPath(block)), block, options);
+}
+
 void LoadAllEnvSettings(SETTINGSBLOCK* block, const EnvLoadOptions& options) {
   LoadEnvSettings(block, options);
-  ReadToolBarSettings(block);
-  ReadWidthLearnSettings(block);
-  ReadCandWndSettings(block);
-  ReadGuideWndSettings(block);
-  ReadCommentWndSettings(block);
-  ReadHomonymWndSettings(block);
-  ReadClickPaletteSettings(block, options);
-  ReadHandwritingSettings(block);
+  const ProfileDocument doc = LoadPlain(EnvPath(block));
+  ToolBarFrom(doc, block);
+  WidthLearnFrom(doc, block);
+  GroupFrom(kEnvCandPlacement, doc, block);
+  GroupFrom(kEnvGuidePlacement, doc, block);
+  GroupFrom(kEnvCommentPlacement, doc, block);
+  GroupFrom(kEnvHomonymPlacement, doc, block);
+  ClickPaletteFrom(doc, block, options);
+  GroupFrom(kEnvHandwritingPlacement, doc, block);
 }
 
 namespace {
