@@ -22,7 +22,7 @@
 //   23624  4      key table loaded                       23628 64   key row-set index 16 x 2 w
 //   23692  8000   key rows 800 x 5 words                 31692 4    romaji table loaded
 //   31696  9192   ROMAJITBL                              40888 480  display colours 40 x 12
-//   41368  480    colour sources 40 x 12                 41848 104  unused
+//   41368  480    colour sources 40 x 12                 41848 104  on/off keys 13 x 4 words
 //   41952  56     TRAYSTATE                              42008 60   HANDOVERAREA
 //   42068  280    string-box descriptor                  42348 12312 history ring 1
 //   54660  12312  history ring 2                         66972 4    created mark
@@ -316,7 +316,7 @@ struct SETTINGSBLOCK {
   ROMAJITBL romaji;              // 31696
   DISPCOLOR colors[40];          // 40888
   COLORSOURCE colorSources[40];  // 41368
-  uint8_t unused41848[104];
+  uint16_t onOffKeys[13][4];     // 41848 on/off keys of the 13 key states (input contexts)
   TRAYSTATE tray;                // 41952
   HANDOVERAREA handover;         // 42008
   STRINGBOXDESC stringBox;       // 42068
@@ -425,8 +425,12 @@ OVRA_SB_AT(keyRowSets, 23628);
 OVRA_SB_AT(keyRows, 23692);
 OVRA_SB_AT(romajiLoaded, 31692);
 OVRA_SB_AT(romaji, 31696);
+OVRA_SB_AT(romaji.index, 31704);
+OVRA_SB_AT(romaji.entries, 32088);
+OVRA_SB_AT(romaji.text, 34288);
 OVRA_SB_AT(colors, 40888);
 OVRA_SB_AT(colorSources, 41368);
+OVRA_SB_AT(onOffKeys, 41848);
 OVRA_SB_AT(tray, 41952);
 OVRA_SB_AT(tray.trayWnd, 41956);
 OVRA_SB_AT(tray.attachCount, 41972);
@@ -470,7 +474,7 @@ OVRA_SB_AT(handwriting.fullScreenNotice, 67440);
 OVRA_SB_AT(handwriting.backColor, 67452);
 OVRA_SB_AT(homonymSizes, 67456);
 OVRA_SB_AT(hwBarInfo, 67472);
-OVRA_SB_AT(widthLearn, 67508);
+OVRA_SB_AT(widthLearn, 67508);  // with the deleted-candidate list: the engine's 1,072-byte image
 OVRA_SB_AT(widthLearn.symbols, 67512);
 OVRA_SB_AT(widthLearn.terminator, 67552);
 OVRA_SB_AT(deletedCands, 67556);
