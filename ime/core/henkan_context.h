@@ -59,6 +59,20 @@ class CHenkanContext {
   // Address reading test of a clause's written form.
   bool bIsUrlYomi(const char16_t* text, int len, uint32_t flags, int skip, const char16_t** out) const;
 
+  // Typed keys to reading through the owning instance (its romaji table), then the automatic
+  // mark replacement between neighbouring bytes, the first against prevChar when it is not 0.
+  // count as the owner's countWord (bit 15: finish). Returns the owner's result (negative when
+  // the owner converts nothing).
+  int TypedToYomi(const uint8_t* keys, const uint8_t* keyAttrs, const uint8_t* keyAttrs2,
+                  int count, uint8_t* outYomi, uint8_t* outAttr, uint8_t* outAttr2,
+                  int16_t* outYomiLen, int16_t* outKeyLen, int16_t* outMap, uint8_t prevChar);
+  // Reading characters swapped between kana and the letters of their keys through the owning
+  // instance (kind 0 to kana, 1 to letters, 2 each to its other form); the outputs have len
+  // bytes; returns the number of characters replaced.
+  int ReplaceYomiChars(int kind, int len, const uint8_t* yomi, const uint8_t* attr,
+                       const uint8_t* attr2, uint8_t* outYomi, uint8_t* outAttr, uint8_t* outAttr2);
+  bool bCanReplaceYomi() const { return pOwner && pOwner->bReplacesYomiChars(); }
+
   // Conversions the core uses (the engine instance owns the richer forms of these; these are the
   // context's own defaults). Mode low byte 4: each byte as its own single-width character;
   // otherwise kana (bit 0: hiragana); returns the characters written (out holds count + 1).

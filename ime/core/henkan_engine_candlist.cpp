@@ -5,6 +5,7 @@
 // reading in kana (also without a trailing particle when nothing else reads it) and the reading
 // in the text conversions the user has switched on.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "ime/core/bunsetsu_checker.h"
@@ -549,8 +550,7 @@ bool CHenkanEngine::bAddConvertedCand(int mode, const uint8_t* bytes, int count,
 }
 
 int CHenkanEngine::nAddConversionCands(int option1, int option2) {
-  (void)option2;  // the reading replacement belongs to the engine instance's romaji tables
-  const CHenkanContext& c = *pContext;
+  CHenkanContext& c = *pContext;
   const int end = nReadingEnd();
   const int s = aGroupStart[0];
   const uint8_t* y = pYomi + s;
@@ -595,6 +595,24 @@ int CHenkanEngine::nAddConversionCands(int option1, int option2) {
           if (!add(mode, keys, count, 4)) return -1;
         }
       }
+    }
+  }
+  // The reading typed on the wrong keyboard (kana keys read as letters and the other way): the
+  // instance swaps each character for the other character of its key.
+  if (option2 && len > 0 && len <= 64 && c.bCanReplaceYomi()) {
+    static const uint8_t kNoKeyAttr[64] = {};
+    const ptrdiff_t live = y - c.pYomi;  // negative inside a carried clause (no key attributes)
+    const uint8_t* a2 = live >= 0 && c.pYomiAttr2 ? c.pYomiAttr2 + live : kNoKeyAttr;
+    uint8_t swapped[65], swappedAttr[65], swappedAttr2[65];
+    if (c.ReplaceYomiChars(2, len, y, pYomiAttr + s, a2, swapped, swappedAttr, swappedAttr2) > 0) {
+      auto addSwapped = [&](int mode) {
+        PlainCandidate(hitAttr);
+        hitAttr[7] = 4;
+        flagsWord = kItemPlain | 0x80000000u;
+        return bAddConvertedCand(mode, swapped, len, len);
+      };
+      if ((option2 & 0x02) && !addSwapped(1)) return -1;
+      if ((option2 & 0x01) && !addSwapped(4)) return -1;
     }
   }
   return 0;

@@ -23,7 +23,9 @@ int CHenkanOwnerBase::TakePendingError() {
   return e;
 }
 
-void CHenkanOwnerBase::LoadClauseAsCurrent(CHenkanContext& ctx, int n) {
+void CHenkanOwnerBase::LoadClauseAsCurrent(CHenkanContext& ctx, int n) { LoadAccClauseSnapshot(ctx, n); }
+
+void LoadAccClauseSnapshot(CHenkanContext& ctx, int n) {
   if (n < 0 || n >= ctx.nAccBunsetsu || n >= 100) {
     ctx.histClauseState = 0;
     return;

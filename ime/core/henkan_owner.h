@@ -22,7 +22,38 @@ class IHenkanOwner {
   virtual void LoadClauseAsCurrent(CHenkanContext& ctx, int n) = 0;
   // The instance's address-reading option word (bit 1 "http:", bit 2 "mailto:").
   virtual uint32_t UrlOptionWord() const = 0;
+
+  // Typed input as the instance reads it (its romaji table and input options). An owner without
+  // them converts nothing: both lengths 0 and a negative result.
+  // countWord: typed count in bits 0-13, bit 15 = nothing more follows (finish the romaji).
+  // map: one entry per reading byte plus one, the typed index where the byte's unit starts,
+  // -1 for none; the last entry is the number of typed keys consumed.
+  virtual int nTypedToYomi(const uint8_t* typed, const uint8_t* attrs, const uint8_t* keyAttrs,
+                           uint16_t countWord, uint8_t* yomi, uint8_t* yomiAttr,
+                           uint8_t* yomiKeyAttr, int16_t* yomiLen, int16_t* consumed,
+                           int16_t* map) {
+    if (yomiLen) *yomiLen = 0;
+    if (consumed) *consumed = 0;
+    if (map) map[0] = 0;
+    return -1;
+  }
+  // The automatic replacement of a mark after the byte before it (。 after a digit gives ".").
+  virtual uint8_t nAutoReplaceMark(uint8_t prev, uint8_t b) const { return b; }
+  // Swaps reading characters between the kana and the letter of their key (kind 0 to kana,
+  // 1 to letters, 2 each to its other form); the number of characters replaced.
+  virtual int nReplaceYomiChars(int kind, int len, int cursor, const uint8_t* yomi,
+                                const uint8_t* attr, const uint8_t* keyAttr, int* lenOut,
+                                int* cursorOut, uint8_t* yomiOut, uint8_t* attrOut,
+                                uint8_t* keyAttrOut) {
+    return 0;
+  }
+  // Whether the owner offers the replacement above (the conversion asks it only then).
+  virtual bool bReplacesYomiChars() const { return false; }
 };
+
+// Loads accumulated clause n of the context as its left-context snapshot (the common body of
+// the owners' LoadClauseAsCurrent).
+void LoadAccClauseSnapshot(CHenkanContext& ctx, int n);
 
 // A plain owner: stores the pending error and the shown message, loads clause snapshots from
 // the context's accumulated text.
