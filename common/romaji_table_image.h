@@ -48,6 +48,6 @@ struct KEYASSIGNROW {
 static_assert(sizeof(KEYASSIGNROW) == 10);
 
 constexpr int kKeyRowSets = 16;
-constexpr int kKeyMaxRows = 800;
+constexpr int kMaxKeyRows = 800;
 
 }  // namespace ovra

@@ -74,13 +74,13 @@ int ParseKeyTable(const std::u16string& text, SETTINGSBLOCK* block) {
     }
   }
   int rows = 0;
-  while (pos < text.size() && rows < kKeyMaxRows) {
+  while (pos < text.size() && rows < kMaxKeyRows) {
     KEYASSIGNROW& row = block->keyRows[rows++];
     for (uint16_t& key : row.keys) key = static_cast<uint16_t>(HexFieldToInt(text, &pos, 4));
     row.func = static_cast<uint16_t>(HexFieldToInt(text, &pos, 4));
   }
   std::memcpy(block->keyRowSets, sets, sizeof sets);
-  for (int i = rows; i < kKeyMaxRows; ++i) {
+  for (int i = rows; i < kMaxKeyRows; ++i) {
     std::memset(&block->keyRows[i], 0xFF, sizeof(KEYASSIGNROW));
   }
   if (rows > 0) block->keyTableLoaded = 1;
