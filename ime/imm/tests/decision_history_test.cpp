@@ -410,7 +410,15 @@ TEST_F(HistoryFileTest, DamagedFilesLoadWithoutHarm) {
 
   std::mt19937 rng(20240611);
   auto check = [&](const std::string& bytes) {
-    ASSERT_EQ(platform::WriteFileAtomic(path_, bytes), platform::Err::kOk);
+    // Written in place without a flush: hundreds of files, and none needs to be durable.
+    platform::File f;
+    ASSERT_EQ(f.Open(path_, platform::File::kWrite, platform::File::kShareNone,
+                     platform::File::Disposition::kCreateAlways),
+              platform::Err::kOk);
+    if (!bytes.empty()) {
+      ASSERT_EQ(f.WriteAt(0, bytes.data(), static_cast<uint32_t>(bytes.size())), platform::Err::kOk);
+    }
+    ASSERT_EQ(f.Close(), platform::Err::kOk);
     auto loaded = Fresh(3);
     ovra::imm::LoadHistoryFile(loaded.get(), path_, lock_);
     for (const DECISIONHIST& h : loaded->history) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,16 +19,12 @@
 
 namespace {
 
+using imm_test::Hex;
+using imm_test::RomajiText;
 using imm_test::WriteSjisFile;
 using ovra::SETTINGSBLOCK;
 
 constexpr char16_t kIdentity[] = u"[環境]\r\nIDCode=OVRA13\r\nVersion=5.00\r\n";
-
-std::u16string Hex(uint32_t v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-  return imm_test::Ascii(buf);
-}
 
 uint16_t Word(const SETTINGSBLOCK& b, uint32_t offset) {
   uint16_t w;
@@ -324,30 +319,6 @@ TEST_F(EnvSettingsTest, WithoutAStyleColour32FollowsTheButtonFace) {
   EXPECT_EQ(block_->colors[0].fg, 0xFFFFFFu);
   EXPECT_EQ(block_->colors[0].bg, 0xFF0000u);
   EXPECT_EQ(block_->colors[9].fg, 0xFFFF00u);
-}
-
-// A romaji table text: entries of (key, result) in order.
-std::u16string RomajiText(const std::vector<std::pair<std::u16string, std::u16string>>& entries,
-                          uint32_t countField, int extraUnits = 0) {
-  std::u16string t = Hex(countField, 8) + Hex(2, 8);
-  uint32_t index[96] = {};
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const int unit = entries[i].first[0] - 0x20;
-    if (unit < 0 || unit >= 96) continue;
-    if ((index[unit] & 0xFFFF) == 0) index[unit] = static_cast<uint32_t>(i) << 16;
-    ++index[unit];
-  }
-  for (uint32_t w : index) t += Hex(w, 8);
-  uint32_t offset = 0;
-  std::u16string text;
-  for (const auto& e : entries) {
-    t += Hex(offset, 4) + Hex(static_cast<uint32_t>(e.first.size()), 2) +
-         Hex(static_cast<uint32_t>(e.second.size()), 2);
-    offset += static_cast<uint32_t>(e.first.size() + e.second.size());
-    for (char16_t c : e.first + e.second) text += Hex(c, 4);
-  }
-  for (int i = 0; i < extraUnits; ++i) text += Hex(0x61, 4);
-  return t + text;
 }
 
 TEST_F(EnvSettingsTest, StyleRomajiTable) {

@@ -1,6 +1,8 @@
 #include "ime/imm/tests/imm_test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "common/user_profile.h"
 #include "platform/cp932.h"
@@ -40,6 +42,36 @@ int AttachChild(const std::vector<std::string>& args) {
 
 }  // namespace
 
+std::u16string Hex(uint32_t v, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+  return Ascii(buf);
+}
+
+std::u16string RomajiText(const std::vector<std::pair<std::u16string, std::u16string>>& entries,
+                          uint32_t countField) {
+  std::u16string t = Hex(countField, 8) + Hex(2, 8);  // keys folded to lower case
+  // Index word of each first unit: where its entries start (where they would, for a unit
+  // without entries) and how many there are, as the engine writes it.
+  size_t e = 0;
+  for (char16_t unit = 0x20; unit < 0x80; ++unit) {
+    while (e < entries.size() && entries[e].first[0] < unit) ++e;
+    uint32_t n = 0;
+    while (e + n < entries.size() && entries[e + n].first[0] == unit) ++n;
+    t += Hex((static_cast<uint32_t>(e) << 16) | n, 8);
+    e += n;
+  }
+  uint32_t offset = 0;
+  std::u16string text;
+  for (const auto& e : entries) {
+    t += Hex(offset, 4) + Hex(static_cast<uint32_t>(e.first.size()), 2) +
+         Hex(static_cast<uint32_t>(e.second.size()), 2);
+    offset += static_cast<uint32_t>(e.first.size() + e.second.size());
+    for (char16_t c : e.first + e.second) text += Hex(c, 4);
+  }
+  return t + text;
+}
+
 void WriteSjisFile(const std::u16string& path, const std::u16string& text) {
   platform::WriteFileAtomic(path, platform::cp932::FromUtf16(text));
 }
@@ -75,11 +107,21 @@ void CleanupEnvironment() {
   platform_test::CleanupEnvironment();
 }
 
+std::map<std::string, ChildRole>& Roles() {
+  static std::map<std::string, ChildRole> roles = {{"attach", AttachChild}};
+  return roles;
+}
+
+bool RegisterChildRole(const char* role, ChildRole run) {
+  Roles()[role] = run;
+  return true;
+}
+
 int RunChild(const std::vector<std::string>& args) {
   if (args.empty()) return 99;
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "attach") return AttachChild(rest);
-  return 99;
+  const auto it = Roles().find(args[0]);
+  if (it == Roles().end()) return 99;
+  return it->second(std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
 }  // namespace imm_test
