@@ -31,30 +31,43 @@ namespace ce = ovra::ce;
 constexpr int kSpaceRow = 16;
 constexpr uint16_t kStyleFunc = 29;  // commit instead of convert
 
-struct Engine {
+// The module's exports, bound once and kept to the end of the process (so that the leak
+// checker still sees the module's own long-lived objects).
+struct Exports {
   platform::Library lib;
   ce::PFN_OVRAOPEN open = nullptr;
   ce::PFN_OVRACLOSE close = nullptr;
   ce::PFN_OVRACMMU cmmu = nullptr;
+  Exports() {
+    if (!platform::Ok(lib.Load(u"OVRA13W.IME"))) return;
+    open = reinterpret_cast<ce::PFN_OVRAOPEN>(lib.Resolve(ce::kOrdOVRAopen));
+    close = reinterpret_cast<ce::PFN_OVRACLOSE>(lib.Resolve(ce::kOrdOVRAclose));
+    cmmu = reinterpret_cast<ce::PFN_OVRACMMU>(lib.Resolve(ce::kOrdOVRAcmmu));
+  }
+  bool ok() const { return open != nullptr && close != nullptr && cmmu != nullptr; }
+};
+
+Exports& Module() {
+  static Exports* exports = new Exports;
+  return *exports;
+}
+
+struct Engine {
   ce::CCeInstance* instance = nullptr;
 
   // An instance with tables of its own (not the engine's shared ones), so that whatever it
   // holds beyond the defaults came through the settings block.
   bool Open() {
-    if (!platform::Ok(lib.Load(u"OVRA13W.IME"))) return false;
-    open = reinterpret_cast<ce::PFN_OVRAOPEN>(lib.Resolve(ce::kOrdOVRAopen));
-    close = reinterpret_cast<ce::PFN_OVRACLOSE>(lib.Resolve(ce::kOrdOVRAclose));
-    cmmu = reinterpret_cast<ce::PFN_OVRACMMU>(lib.Resolve(ce::kOrdOVRAcmmu));
-    if (open == nullptr || close == nullptr || cmmu == nullptr) return false;
+    if (!Module().ok()) return false;
     uint8_t block[ce::kOpenParamSize];
     std::memset(block, 0xFF, sizeof block);
     const uint32_t share = 0;
     std::memcpy(block + ce::openp::kShareFlag, &share, 4);
-    instance = open(block);
+    instance = Module().open(block);
     return instance != nullptr;
   }
   ~Engine() {
-    if (instance != nullptr) close(instance);
+    if (instance != nullptr) Module().close(instance);
   }
 
   int TableIo(int16_t value, int16_t kind, std::vector<void*> buffers, int16_t sub2 = 0,
@@ -67,7 +80,7 @@ struct Engine {
     p.nSub4 = sub4;
     p.nSub5 = sub5;
     for (size_t i = 0; i < buffers.size(); ++i) p.pBuf[i] = buffers[i];
-    cmmu(ce::CECMD_TABLE_IO, instance, &p);
+    Module().cmmu(ce::CECMD_TABLE_IO, instance, &p);
     return p.nValue;
   }
   void ReadKeys(ovra::KEYASSIGNROW* rows, uint16_t (*sets)[2]) {
