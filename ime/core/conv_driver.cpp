@@ -3,7 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/core/bunsetsu_checker.h"
+
 namespace ovra::core {
+
+void StepClauseRecord(const CHenkanContext& c, BUNSETSUREC* out) {
+  BUNSETSUREC& rec = *out;
+  std::memset(&rec, 0, sizeof(rec));
+  rec.headHyokiLen = c.stepHeadHyokiLen;
+  rec.tailYomiLen = c.stepTailYomiLen;
+  rec.flags = c.stepFlags;
+  rec.attr = c.stepAttr;
+  rec.srcByte = c.stepSrcByte;
+  rec.midLen = c.stepMidLen;
+  rec.bunClass = c.stepClass;
+  rec.auxPos1 = uint8_t(c.stepAuxPos1);
+  rec.auxPos2 = uint8_t(c.stepAuxPos2);
+  rec.extra1Len = c.stepExtra1Len;
+  std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
+  rec.extra2Len = c.stepExtra2Len;
+  std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
+  rec.segKind = c.stepSegKind;
+}
 
 bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   (void)engine;
@@ -26,21 +47,8 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
     rec.tailYomiLen = 0;
     rec.flags = 0x84000000u;
   } else {
-    rec.headHyokiLen = c.stepHeadHyokiLen;
-    rec.tailYomiLen = c.stepTailYomiLen;
-    rec.flags = c.stepFlags;
-    rec.attr = c.stepAttr;
-    rec.srcByte = c.stepSrcByte;
-    rec.midLen = c.stepMidLen;
-    rec.bunClass = c.stepClass;
-    rec.auxPos1 = uint8_t(c.stepAuxPos1);
-    rec.auxPos2 = uint8_t(c.stepAuxPos2);
+    StepClauseRecord(c, &rec);
     if (c.markValue != c.markDefault) rec.auxPos1 = rec.auxPos2 = 0;
-    rec.extra1Len = c.stepExtra1Len;
-    std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
-    rec.extra2Len = c.stepExtra2Len;
-    std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
-    rec.segKind = c.stepSegKind;
   }
   c.aAltBunsetsu[c.nFocus + n] = c.stepAlt;
   const int ye = std::clamp<int>(c.nStepPos, c.pYomiEnd[n], c.nYomiLen);
@@ -82,7 +90,27 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   }
   engine.RewriteBunsetsuHyoki();
   engine.nResetHenkan(0);
+  if (hooks && hooks->checks) CheckSentence(c, engine);
   return stats;
+}
+
+int CheckSentence(CHenkanContext& c, CHenkanEngine& engine) {
+  CBunsetsuChecker* checker = engine.pChecker;
+  if (!checker) return 0;
+  checker->ResetFrom(c.nFocus);
+  int found = checker->nCheckAll();
+  found |= engine.nProofread(1, 0, nullptr);
+  engine.nProofread(7, 0, nullptr);
+  return found ? 1 : 0;
+}
+
+std::u16string ClauseComment(const CHenkanContext& c, const CHenkanEngine& engine, int clause) {
+  const CBunsetsuChecker* checker = engine.pChecker;
+  if (!checker || clause < 0 || clause >= c.nBunsetsu) return {};
+  const int k = c.nFocus + clause;
+  const char16_t* text = checker->pGetReplaceText(k);
+  if (!text) return {};
+  return std::u16string(text, text + checker->nTextLength(k));
 }
 
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {

@@ -16,6 +16,7 @@
 
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
+#include "ime/core/learn_state.h"
 
 namespace ovra::core {
 
@@ -302,6 +303,7 @@ class CHenkanContext {
   int16_t optKouseiGoyou = 0;
   int16_t optKouseiKishuizon = 0;
   int16_t optKouseiDouongo = 0;
+  int16_t kouseiPos = 0;  // reading position the proofreading found (from the composition start)
 
   // 17. Key-state bytes of the instance.
   uint8_t keyState[16] = {};
@@ -385,6 +387,13 @@ class CHenkanContext {
   // strictly a pair's class marks must agree while only one position is examined.
   int16_t optPairPass = 1;
   int16_t agreeMode = 0;
+
+  // 23. Commit side: the learning and carry state and the typo correction's own fields.
+  CTXLEARN learn;
+  CTXTYPO typo;
+  // Typed keys to reading through the instance's romaji table (TYPEDKEYS in henkan_owner.h);
+  // false when the instance has none.
+  bool TypedToYomi(TYPEDKEYS& req) const { return pOwner && pOwner->bTypedToYomi(req); }
 };
 
 // Text buffer growth of the candidate code (steps of 1,024 bytes up to 30,720, 64 spare bytes).

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/dictionary/dic_types.h"
 #include "ime/core/cand_records.h"
@@ -22,7 +23,10 @@
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
+#include "ime/core/learn_records.h"
+#include "ime/core/review_except_list.h"
 #include "ime/core/split_director.h"
+#include "ime/core/typo_records.h"
 
 namespace ovra::core {
 
@@ -30,6 +34,9 @@ struct GRAMMARSET;
 class CBunsetsuChecker;
 class CSentenceAnalyzer;
 class CSegmentSide;
+class CBunsetsuIter;
+struct KOUSEIITEM;
+struct KOUSEIRUN;
 
 using ovra::dic::DICCANDDATA;
 using ovra::dic::DICCANDREC;
@@ -175,6 +182,8 @@ class CHenkanEngine {
   int nLookupAttached(uint8_t* records, int* longer, const uint8_t* key, int keyLen) const;
   void InflectEntry(WORDENTRY* e, const uint8_t* word);
   void AttachStep(WORDENTRY* e, const uint8_t* word);
+  // The attach condition of the first attached word after an entry's head.
+  void SetAttachCond(const WORDENTRY* e);
   bool bCanFollow(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
   bool bCondAccepts(const uint8_t* rec) const;
   bool bRefuseAttach(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
@@ -338,8 +347,8 @@ class CHenkanEngine {
   void MergeNoteIndexes();
   int nItemFullText(int item, char16_t* out) const;
   bool bFindCandNotes(DICNOTEREC* note, bool first);
-  bool bNoteEnabled(const DICNOTEREC& note) const;
-  static int nMakeNoteText(const DICNOTEREC& note, char16_t* out);
+  // The composition clause whose reading starts at a live reading offset, -1 when none does.
+  int nClauseAtReading(int start) const;
 
   // Candidate items: adding, duplicates and order (henkan_engine_canditem.cpp) -----------------
   CANDITEM* Item(int i) const;
@@ -457,6 +466,165 @@ class CHenkanEngine {
   bool bShapeAllowed(int x, int y) const;
   bool bCrossGroupOk() const;
   static bool bIsKanaByte(uint8_t b);
+
+  // Learning after a commit (henkan_engine_learn.cpp, henkan_engine_learn_steps.cpp) ----------
+  // The pass over the first count clauses of the composition; 1 on success.
+  int nLearnResult(int count);
+  bool bLearnClauses(int count);
+  int nClauseLearnFlags(int clause);
+  bool bFillClauseViews(int clause);
+  void FillSnapshots(int clause);
+  void PairRelation(int entry);
+  static int nSnapshotKind(const DICPAIRSNAPSHOT& snapshot);
+  bool bPairParticles(int entry, int secondKind, uint32_t* current);
+  int nLearnKind(const BUNSETSUREC* rec, const BUNSETSUREC* next) const;
+  bool bLearnJoin(const BUNSETSUREC* rec, const BUNSETSUREC* next, int kind) const;
+  bool bPrepareLearn(int count);
+  void CheckCarryContinuation();
+  void PushCarryRecord();
+  bool bLearnWordStep(int clause);
+  bool bLearnScriptWord();
+  bool bLearnClauseWord();
+  bool bLearnPairs();
+  bool bLearnFinish();
+  bool bLearnConnection(const uint8_t* yomi, const uint8_t* attr15, int flag);
+  bool bLearnClassWord(DICCANDREC* rec, uint8_t* attr);
+  bool bLearnSymbolChoice(const uint8_t* yomi, int len, const char16_t* hyoki, int units);
+  bool bJoinAlnum(uint8_t* yomiOut, int* lenOut);
+  bool bBuildLinkRecord(DICPAIRREC* ext, const uint8_t* wordYomi, int wordLen, int wordUnits,
+                        const uint8_t* wordAttrBefore);
+  bool bBuildLearnAttr(const BUNSETSUREC& rec, const uint8_t* wordYomi, const BUNSETSUREC* prev,
+                       uint8_t* attr15, uint8_t* before15);
+  static int nSwapLatinCase(uint8_t* yomi, int len, int settingB);
+  static int nWrittenScript(const char16_t* text, int len);
+  void CopyClauseSymbolPair(int clause);
+  bool bLearnPendingPair(const char16_t* written, bool clearToo);
+  bool bIsDesuAfterWord() const;
+  bool bLearnByOptOk(DICCANDREC* rec, int subType, void* ext);
+  void LearnRuleMarks(const BUNSETSUREC& rec, const char16_t* hyoki, int units);
+  static void TakeSnapshot(DICPAIRSNAPSHOT& s, const BUNSETSUREC& rec, const uint8_t* yomi,
+                           int yomiLen, const char16_t* hyoki, int hyokiBytes);
+  // Clauses of the whole composition (fixed and live part) by absolute offsets.
+  int nClauseCount() const;
+  int nAbsYomiEnd(int k) const;
+  int nAbsHyokiEnd(int k) const;
+  int nAbsKeyAt(int pos) const;
+  bool bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const;
+  bool bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const;
+
+  // Reading typo correction (typo_correct.cpp, typo_rules.cpp, typo_rekey.cpp, typo_spot.cpp,
+  // henkan_engine_altread.cpp) -----------------------------------------------------------------
+  // By the context's typo mode: 1 check (the result block is left in the context for the
+  // instance, clause count 0 none, -1 refused), 2 clear, 3 find the doubtful spot.
+  int nTypoCorrect();
+  bool bTypoCheckRun();
+  bool bTypoAllowed(TYPOREC& rec);
+  void MakeTypoRec(TYPOREC& rec, uint32_t kind, uint32_t index, int patLen);
+  bool bRecordTypo(uint32_t kind, uint32_t index, int patLen, TYPOREC& rec);
+  TYPORESULT* TypoBlock() const;
+  void TypoBackup();
+  void TypoRestore();
+  void TypoLoadWork();
+  void TypoResetRun();
+  void SetTypoStart();
+  void SetTypoWindow();
+  void FillTypoHead(int clauses);
+  int nReconvertFromWindow();
+  bool bConvertAltReading(int start, int clause);
+  bool bAppendTypoClause();
+  bool bTypoVerify(bool rekeyed);
+  bool bLastTypoOk();
+  int nClauseAt(int pos) const;
+  int nTypoCorrected(const TYPOREC& rec, uint8_t* out) const;
+  int nTypoTyped(const TYPOREC& rec, uint8_t* out) const;
+  bool bFindTypoContext(const TYPOREC& rec, const uint8_t* mid, int m, bool noU);
+  static std::string TypoTableN(int index, int column);
+  static std::string TypoTableDoubled(int index);
+  static std::string TypoTableLong(int index);
+  bool bTypoLoopRomaji();
+  bool bTypoLoopKana();
+  int nRuleN();
+  int nRuleDoubled();
+  int nRuleLongVowel();
+  bool bRuleHandakuToDaku();
+  bool bRuleDakuToHandaku();
+  bool bRuleTsuToSmallTsu();
+  bool bRuleWaToWo();
+  bool bPositionsFree(int len) const;
+  bool bMarkSpacing(bool neighbours) const;
+  bool bMarkCondition(bool handaku) const;
+  bool bMarkRuleAt(uint8_t from, uint8_t to, uint32_t index, bool joinsBefore);
+  uint8_t TypoByte(int i) const;
+  bool bTypoMatchAt(int at, const std::string& pattern) const;
+  int nTypoRowAt(const std::string* rows, int count, bool noU) const;
+  int nTakeTypo(const TYPOREC& rec, int nextIn);
+  int nTypoKeyStart(int x) const;
+  int nTypoClauseLen(int k) const;
+  int nTypoClauseHead(int k) const;
+  int nTypoClauseStart(int k) const;
+  const BUNSETSUREC* pTypoClause(int k) const;
+  bool bTypoRoom(int bytes, int keys) const;
+  void PutTypoByte(uint8_t b, uint8_t a1, uint8_t a2, bool ownKeys, const uint8_t* keys, int nKeys);
+  void EmitTypoRange(int a, int b);
+  void CopyTypoUnit();
+  void FinishTypoOutput();
+  int nRekey();
+  int nFindRekeySpot(int clause);
+  int nRekeyLength(int clause, int spot) const;
+  bool bRekeyRange(int length);
+  bool bApplyRekey(int pos, const TYPEDKEYS& conv, int len, int firstKey, int lastKey);
+  bool bRekeyWordAt(const uint8_t* text, int len);
+  void RekeyKeyAttrs(uint8_t* a1, uint8_t* a2) const;
+  static bool bIsSeparator(uint8_t b);
+  void FindDoubtfulSpot();
+  bool bSpotRepeat();
+  bool bSpotLetters(int first);
+  bool bSpotDoubled(int first);
+  bool bSpotKanaOnly(int first);
+  bool bSpotShortPiece(int first);
+  bool bSpotShortWord(int first);
+  bool bSpotConnection(int first);
+  bool bSpotContracted(int first);
+  bool bSpotEnding(int first);
+  bool bSpotHeadStart(int first);
+  bool bSpotSymbol(int first);
+  int nSpotClauses() const;
+  int nSpotStart(int k) const;
+  int nSpotEnd(int k) const;
+  int nSpotHead(int k) const;
+  bool bSpotKeyed(int pos) const;
+  int nNextKeyed(int pos) const;
+  bool bSetSpot(int pos);
+  bool bStartsConjunction(int pos) const;
+
+  // Clause notes and proofreading (bunsetsu_note_search.cpp, proofreader*.cpp) ---------------
+  // Fills the engine's search record for composition clause k (its head reading, written-form
+  // buffers and attribute key; with anyAttr a key that takes every word).
+  void PrepareClauseSearch(int clause, DICCANDREC* rec, bool anyAttr);
+  // True when the found candidate is the word the clause shows.
+  bool bCandMatchesClause(int clause, const DICCANDREC* rec, int recheck);
+  // Proofreading request of a type 1-8 from a clause (see proofreader.cpp).
+  int nProofread(int type, int start, uint8_t* info);
+  int nKouseiCheck(int start);
+  int nReportKousei(CBunsetsuIter& it, int position, const char16_t* text);
+  bool bClassifyKousei(int start, uint8_t* info);
+  bool bFindKouseiPos();
+  bool bPairBracket(CBunsetsuIter& it, int position, int lower);
+  bool bPairBracketsAll();
+  bool bPairBracketsAt(int start);
+  bool bCheckStyle(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckParticleRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckModifierRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckNegationRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckRanuki(CBunsetsuIter& it);
+  bool bCheckPassive(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
+  bool bIsRanukiForm(CBunsetsuIter& it);
+  int nRanukiPos(CBunsetsuIter& it);
+  bool bRanukiInsert(int start);
+  bool bRanukiRemove(int start);
+  int nSplitTail(CBunsetsuIter& it, KOUSEIITEM* items);
+  bool bCheckNotes(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
+  bool bCheckKishuIzon(CBunsetsuIter& it);
 
   // Honorific suffix rule (henkan_engine_honorific.cpp) ----------------------------------------
   int nHonorificRule(int a, int d);
@@ -746,6 +914,33 @@ class CHenkanEngine {
   int16_t honorKeyVariantLen = 0;
   bool fHonorKey = false;
   int nPairRecorded = 0;  // pairs the step took over (statistics for tests and the benchmark)
+
+  // Learning after a commit: the header while a pass runs, the clause-check learner, the review
+  // exception lists (1 replaced heads, 2 special readings, 3 code 9) and the per-rule review
+  // state the learning records (disable bytes of the written-form, exclusion and auxiliary-verb
+  // rules, script bytes of the auxiliary-verb pairs); the review tables hand in the written form
+  // of an auxiliary-verb rule.
+  static constexpr int kReviewRuleSlots = 256;
+  LEARNHEADER* pLearn = nullptr;
+  CCheckStateLearner checkLearner;
+  CReviewExceptList reviewExcept[3];
+  uint8_t reviewRuleOff[3][kReviewRuleSlots] = {};
+  uint8_t reviewRuleScript[kReviewRuleSlots] = {};
+  const char16_t* (*pReviewAuxForm)(int rule) = nullptr;
+
+  // Typo correction: work copy, backup, cursors, records of the last run, doubtful-spot state.
+  TYPOSTATE typo;
+
+  // Clause notes and proofreading: the search record of a clause (head reading, written form
+  // and attribute key; the candidate's attributes come back in noteAttr), whether a full check
+  // runs, and where the style check found its change.
+  uint8_t noteYomi[33] = {};
+  char16_t noteHyoki[66] = {};
+  uint8_t noteKey[16] = {};
+  uint8_t noteAttr[16] = {};
+  uint32_t fKouseiActive = 0;
+  int16_t styleStart = 0;
+  int16_t styleFound = 0;
 
  private:
   // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).

@@ -1,8 +1,9 @@
 // ovra13mkdic: builds the system dictionary from the word list through OVRA13DE (found beside
 // the program), and optionally an empty user dictionary.
 //
-//   ovra13mkdic [--only HEX[,HEX...]] WORDLIST.tsv SYSTEM.DIC [USER.DIC]
+//   ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] WORDLIST.tsv SYSTEM.DIC [USER.DIC]
 //
+// --notes adds the words' comments of a note list (data/notes/gen_notes.py) after the words.
 // --only keeps the words whose reading begins with one of the given byte strings (hex), for a
 // quicker dictionary in tests and by hand.
 // Progress goes to stderr, the summary (words added, words skipped by reason) to stdout.
@@ -30,7 +31,8 @@ std::u16string Path(const char* arg) { return ovra::mkdic::ArgText(arg); }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ovra13mkdic [--only HEX[,HEX...]] WORDLIST.tsv SYSTEM.DIC [USER.DIC]\n");
+               "usage: ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] WORDLIST.tsv "
+               "SYSTEM.DIC [USER.DIC]\n");
   return 2;
 }
 
@@ -62,8 +64,12 @@ bool bParsePrefixes(const std::string& text, std::vector<std::string>* out) {
 int main(int argc, char** argv) {
   ovra::mkdic::BuildOptions options;
   std::vector<const char*> args;
+  const char* notesArg = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--only") {
+    if (std::string(argv[i]) == "--notes") {
+      if (i + 1 == argc) return Usage();
+      notesArg = argv[++i];
+    } else if (std::string(argv[i]) == "--only") {
       if (i + 1 == argc || !bParsePrefixes(argv[i + 1], &options.yomiPrefixes)) return Usage();
       ++i;
     } else {
@@ -79,6 +85,15 @@ int main(int argc, char** argv) {
   if (!platform::Ok(rd)) {
     std::fprintf(stderr, "ovra13mkdic: cannot read %s: %s\n", args[0], platform::ErrName(rd));
     return 1;
+  }
+  std::string notes;
+  if (notesArg != nullptr) {
+    const platform::Err nr = platform::ReadWholeFile(Path(notesArg), &notes);
+    if (!platform::Ok(nr)) {
+      std::fprintf(stderr, "ovra13mkdic: cannot read %s: %s\n", notesArg, platform::ErrName(nr));
+      return 1;
+    }
+    options.notes = notes;
   }
   // The engine keeps a process-wide lock object until the process ends, so the library stays
   // loaded to the end as well (freeing it would strand that object).
@@ -116,6 +131,11 @@ int main(int argc, char** argv) {
               " added, %u blocks, %" PRIu64 " bytes, %.1f s\n",
               args[1], stats.words, stats.added, stats.blocks, stats.fileBytes,
               (platform::TickCount() - start) / 1000.0);
+  if (notesArg != nullptr) {
+    std::printf("ovra13mkdic: %" PRIu64 " comments added, %" PRIu64 " without their word, %" PRIu64
+                " twice, %" PRIu64 " over the limit\n",
+                stats.notes.added, stats.notes.noWord, stats.notes.duplicate, stats.notes.full);
+  }
   for (uint32_t r = 0; r < static_cast<uint32_t>(SkipReason::kCount); ++r) {
     std::printf("ovra13mkdic: skipped %" PRIu64 " (%s)\n", stats.skipped[r],
                 ovra::mkdic::SkipReasonText(static_cast<SkipReason>(r)));
