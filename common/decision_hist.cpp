@@ -12,7 +12,7 @@ namespace ovra {
 void ResetDecisionRing(DECISIONHIST* hist) {
   hist->version = 1;
   hist->lastSource = 0;
-  hist->count = 0;
+  hist->recordCount = 0;
   hist->ringSize = kDecisionRingSize;
   hist->writePos = 0;
   hist->flags = 0;
@@ -68,7 +68,7 @@ void LinearizeDecisionRing(const DECISIONHIST& hist, DECISIONHIST* out) {
     ReadDecisionRecord(hist, spans[i].start, spans[i].length, out->ring + pos);
     pos += spans[i].length;
   }
-  out->count = n;
+  out->recordCount = n;
   out->writePos = pos;
   out->flags = 0;
 }

@@ -41,7 +41,7 @@ constexpr uint8_t kDecisionKindNewSource = 5;    // first record from a new sour
 struct DECISIONHIST {
   int32_t version;
   int32_t lastSource;
-  int32_t count;
+  int32_t recordCount;
   int32_t ringSize;
   int32_t writePos;
   uint32_t flags;
@@ -49,7 +49,7 @@ struct DECISIONHIST {
 };
 static_assert(sizeof(DECISIONHIST) == 12312);
 static_assert(offsetof(DECISIONHIST, lastSource) == 4);
-static_assert(offsetof(DECISIONHIST, count) == 8);
+static_assert(offsetof(DECISIONHIST, recordCount) == 8);
 static_assert(offsetof(DECISIONHIST, ringSize) == 12);
 static_assert(offsetof(DECISIONHIST, writePos) == 16);
 static_assert(offsetof(DECISIONHIST, flags) == 20);

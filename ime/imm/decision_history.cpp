@@ -280,7 +280,7 @@ void LoadScrambledRing(const uint8_t* stored, uint8_t key, DECISIONHIST* ring) {
   for (int i = 0; i < 24; ++i) header[i] = stored[i] ^ key;
   ring->version = static_cast<int32_t>(GetBe32(header + 0));
   ring->lastSource = 0;
-  ring->count = 0;
+  ring->recordCount = 0;
   ring->ringSize = static_cast<int32_t>(GetBe32(header + 12));
   ring->writePos = static_cast<int32_t>(GetBe32(header + 16));
   ring->flags = GetBe32(header + 20);

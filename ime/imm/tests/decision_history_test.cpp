@@ -277,7 +277,7 @@ TEST_F(DecisionHistoryTest, LinearCopiesRunFromTheOldestRecord) {
   const std::unique_ptr<DECISIONHIST> copy = ovra::imm::CopyHistoryRing(ring_.get(), lock_);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->flags, 0u);
-  EXPECT_EQ(copy->count, static_cast<int32_t>(live.size()));
+  EXPECT_EQ(copy->recordCount, static_cast<int32_t>(live.size()));
   const std::vector<Rec> linear = Records(*copy);
   ASSERT_EQ(linear.size(), live.size());
   for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(linear[i].w, live[i].w);
