@@ -29,7 +29,7 @@ constexpr char kDefaultHomePage[] = "http://www.palindrova.co.jp/ovra13/";
 
 // Registered window messages, asked for once per process.
 uint32_t Registered(IImcPort& port, const char* name, uint32_t* cache) {
-  if (*cache == 0) *cache = port.RegisterWindowMessage(name);
+  if (*cache == 0) *cache = port.RegisterWndMessage(name);
   return *cache;
 }
 uint32_t g_msgReconvert = 0;
@@ -75,20 +75,20 @@ void CWinUICtrlr::UndoResult(int count, bool optional) {
   WndHandle wnd = imc_->hWnd;
   if (host.maker) {
     const uint32_t msg = Registered(port_, "OVRA Message for Undo Previous Result String", &g_msgUndo);
-    if (msg != 0 && port_.SendMessage(wnd, msg, uintptr_t(count), 0) != 0) return;
+    if (msg != 0 && port_.SendWndMessage(wnd, msg, uintptr_t(count), 0) != 0) return;
   }
   const intptr_t keyUp = intptr_t(int32_t(0xC0000001u));
   if (host.word) {
-    for (int i = 0; i < count; ++i) port_.PostMessage(wnd, wm::kChar, 8, 1);
+    for (int i = 0; i < count; ++i) port_.PostWndMessage(wnd, wm::kChar, 8, 1);
     return;
   }
   if (host.oldMakerB) {
-    for (int i = 0; i < count; ++i) port_.SendMessage(wnd, wm::kChar, 8, 1);
+    for (int i = 0; i < count; ++i) port_.SendWndMessage(wnd, wm::kChar, 8, 1);
     return;
   }
   const int mode = settings_->opt.undoSendMode;
   if (mode == 2) {
-    for (int i = 0; i < count; ++i) port_.PostMessage(wnd, wm::kChar, 8, 1);
+    for (int i = 0; i < count; ++i) port_.PostWndMessage(wnd, wm::kChar, 8, 1);
     return;
   }
   if (mode != 0 && mode != 1) return;
@@ -99,14 +99,14 @@ void CWinUICtrlr::UndoResult(int count, bool optional) {
   for (int v : {vk::kShift, vk::kControl, vk::kMenu}) keys[v] &= 0x7F;
   port_.SetKeyboardState(keys);
   if (mode == 0) {
-    for (int i = 0; i < count; ++i) port_.PostMessage(wnd, wm::kKeyDown, vk::kBack, 1);
-    port_.PostMessage(wnd, wm::kKeyUp, vk::kBack, keyUp);
+    for (int i = 0; i < count; ++i) port_.PostWndMessage(wnd, wm::kKeyDown, vk::kBack, 1);
+    port_.PostWndMessage(wnd, wm::kKeyUp, vk::kBack, keyUp);
     return;
   }
   for (int i = 0; i < count; ++i) {
-    port_.SendMessage(wnd, wm::kKeyDown, vk::kBack, 1);
-    port_.SendMessage(wnd, wm::kChar, 8, 1);
-    port_.SendMessage(wnd, wm::kKeyUp, vk::kBack, keyUp);
+    port_.SendWndMessage(wnd, wm::kKeyDown, vk::kBack, 1);
+    port_.SendWndMessage(wnd, wm::kChar, 8, 1);
+    port_.SendWndMessage(wnd, wm::kKeyUp, vk::kBack, keyUp);
   }
   port_.SetKeyboardState(saved);
 }
@@ -219,7 +219,7 @@ bool CWinUICtrlr::bOpenIfClosed() {
 
 intptr_t CWinUICtrlr::nRequestReconvert(IMCRECONVERTSTRING* request) {
   const uint32_t msg = Registered(port_, "Ovra Message for ReconvertString", &g_msgReconvert);
-  intptr_t answer = msg ? port_.SendMessage(imc_->hWnd, msg, kImrReconvertString,
+  intptr_t answer = msg ? port_.SendWndMessage(imc_->hWnd, msg, kImrReconvertString,
                                             reinterpret_cast<intptr_t>(request))
                         : 0;
   if (answer == 0) {
@@ -230,7 +230,7 @@ intptr_t CWinUICtrlr::nRequestReconvert(IMCRECONVERTSTRING* request) {
 
 bool CWinUICtrlr::bConfirmReconvert(IMCRECONVERTSTRING* request) {
   const uint32_t msg = Registered(port_, "Ovra Message for ReconvertString", &g_msgReconvert);
-  intptr_t answer = msg ? port_.SendMessage(imc_->hWnd, msg, kImrConfirmReconvertString,
+  intptr_t answer = msg ? port_.SendWndMessage(imc_->hWnd, msg, kImrConfirmReconvertString,
                                             reinterpret_cast<intptr_t>(request))
                         : 0;
   if (answer == 0) {
@@ -243,7 +243,7 @@ bool CWinUICtrlr::bConfirmReconvert(IMCRECONVERTSTRING* request) {
 intptr_t CWinUICtrlr::nRequestDocFeed(IMCRECONVERTSTRING* request) {
   const uint32_t msg = Registered(port_, "Ovra Message for DocumentFeed", &g_msgDocFeed);
   intptr_t answer =
-      msg ? port_.SendMessage(imc_->hWnd, msg, 0, reinterpret_cast<intptr_t>(request)) : 0;
+      msg ? port_.SendWndMessage(imc_->hWnd, msg, 0, reinterpret_cast<intptr_t>(request)) : 0;
   if (answer == 0) {
     answer = port_.RequestMessage(himc_, kImrDocumentFeed, reinterpret_cast<intptr_t>(request));
   }

@@ -44,9 +44,9 @@ class IImcPort {
   virtual uint8_t TranslateKey(int vk, bool shift) = 0;
 
   // --- Windows -------------------------------------------------------------------------------
-  virtual bool PostMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
-  virtual intptr_t SendMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
-  virtual uint32_t RegisterWindowMessage(const char* name) = 0;
+  virtual bool PostWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+  virtual intptr_t SendWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+  virtual uint32_t RegisterWndMessage(const char* name) = 0;
   virtual bool IsWindow(WndHandle wnd) = 0;
   virtual void MessageBeep(uint32_t type) = 0;
   // The description of the stock SYSTEM_FONT; false when it cannot be had.

@@ -111,7 +111,7 @@ void KeyRoadToAsciiEx(CWinUICtrlr& c, int v, uint8_t ch, uint16_t w, const uint8
     // The word-deletion window takes the keyboard while it is open.
     uint32_t msg = (w & kKeyUp) ? wm::kKeyUp : wm::kKeyDown;
     if (w & kKeyAlt) msg += 4;
-    port.SendMessage(wordDel, msg, uintptr_t(v), intptr_t((uint32_t(w) << 16) | 1));
+    port.SendWndMessage(wordDel, msg, uintptr_t(v), intptr_t((uint32_t(w) << 16) | 1));
     return;
   }
   if (context == nullptr) return;

@@ -613,21 +613,21 @@ void CWinUICtrlr::SetEngineState(int state) {
 // --- Keys and Kana lock ------------------------------------------------------------------------
 
 void CWinUICtrlr::PostKey(const CKeyEvent& event) {
-  port_.PostMessage(imc_->hWnd, wm::kKeyDown, uintptr_t(event.nGetVirtualKey()), 1);
+  port_.PostWndMessage(imc_->hWnd, wm::kKeyDown, uintptr_t(event.nGetVirtualKey()), 1);
 }
 
 void CWinUICtrlr::PostBackspace() {
   if (ProcessHostTraits().oldMakerC) {
-    port_.PostMessage(imc_->hWnd, wm::kChar, 8, 1);
+    port_.PostWndMessage(imc_->hWnd, wm::kChar, 8, 1);
     return;
   }
-  port_.PostMessage(imc_->hWnd, wm::kKeyDown, vk::kBack, 1);
-  port_.PostMessage(imc_->hWnd, wm::kKeyUp, vk::kBack, intptr_t(int32_t(0xC0000001u)));
+  port_.PostWndMessage(imc_->hWnd, wm::kKeyDown, vk::kBack, 1);
+  port_.PostWndMessage(imc_->hWnd, wm::kKeyUp, vk::kBack, intptr_t(int32_t(0xC0000001u)));
 }
 
 void CWinUICtrlr::PostReturn() {
-  port_.PostMessage(imc_->hWnd, wm::kKeyDown, vk::kReturn, 1);
-  port_.PostMessage(imc_->hWnd, wm::kKeyUp, vk::kReturn, intptr_t(int32_t(0xC0000001u)));
+  port_.PostWndMessage(imc_->hWnd, wm::kKeyDown, vk::kReturn, 1);
+  port_.PostWndMessage(imc_->hWnd, wm::kKeyUp, vk::kReturn, intptr_t(int32_t(0xC0000001u)));
 }
 
 void CWinUICtrlr::Beep() { port_.MessageBeep(0x10); }

@@ -143,17 +143,17 @@ uint8_t CHeapImcPort::TranslateKey(int vk, bool shift) {
   return 0;
 }
 
-bool CHeapImcPort::PostMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+bool CHeapImcPort::PostWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   posted.push_back({wnd, msg, wParam, lParam, false});
   return true;
 }
 
-intptr_t CHeapImcPort::SendMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+intptr_t CHeapImcPort::SendWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   posted.push_back({wnd, msg, wParam, lParam, true});
   return sendAnswer;
 }
 
-uint32_t CHeapImcPort::RegisterWindowMessage(const char* name) {
+uint32_t CHeapImcPort::RegisterWndMessage(const char* name) {
   auto it = registered_.find(name);
   if (it != registered_.end()) return it->second;
   const uint32_t id = 0xC000 + uint32_t(registered_.size());

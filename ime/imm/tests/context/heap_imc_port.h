@@ -66,9 +66,9 @@ class CHeapImcPort : public IImcPort {
   bool SetKeyboardState(const uint8_t state[256]) override;
   int16_t GetKeyState(int vk) override;
   uint8_t TranslateKey(int vk, bool shift) override;
-  bool PostMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
-  intptr_t SendMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
-  uint32_t RegisterWindowMessage(const char* name) override;
+  bool PostWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t SendWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  uint32_t RegisterWndMessage(const char* name) override;
   bool IsWindow(WndHandle wnd) override;
   void MessageBeep(uint32_t) override { ++beeps; }
   bool GetSystemFont(IMCLOGFONTA* font) override;
