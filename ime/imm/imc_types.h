@@ -183,17 +183,21 @@ constexpr uint32_t kResultClause = 0x1000;
 }  // namespace gcs
 
 // Conversion and sentence mode words, and the fdwInit bits.
-constexpr uint32_t IME_CMODE_NATIVE = 0x0001;
-constexpr uint32_t IME_CMODE_KATAKANA = 0x0002;
-constexpr uint32_t IME_CMODE_FULLSHAPE = 0x0008;
-constexpr uint32_t IME_CMODE_ROMAN = 0x0010;
-constexpr uint32_t IME_CMODE_CHARCODE = 0x0020;
-constexpr uint32_t IME_CMODE_NOCONVERSION = 0x0100;
-constexpr uint32_t IME_CMODE_SYMBOL = 0x0400;
-constexpr uint32_t IME_SMODE_PLAURALCLAUSE = 0x0001;
-constexpr uint32_t IME_SMODE_SINGLECONVERT = 0x0002;
-constexpr uint32_t IME_SMODE_AUTOMATIC = 0x0004;
-constexpr uint32_t IME_SMODE_PHRASEPREDICT = 0x0008;
+namespace cmode {
+constexpr uint32_t kNative = 0x0001;
+constexpr uint32_t kKatakana = 0x0002;
+constexpr uint32_t kFullShape = 0x0008;
+constexpr uint32_t kRoman = 0x0010;
+constexpr uint32_t kCharCode = 0x0020;
+constexpr uint32_t kNoConversion = 0x0100;
+constexpr uint32_t kSymbol = 0x0400;
+}  // namespace cmode
+namespace smode {
+constexpr uint32_t kPluralClause = 0x0001;
+constexpr uint32_t kSingleConvert = 0x0002;
+constexpr uint32_t kAutomatic = 0x0004;
+constexpr uint32_t kPhrasePredict = 0x0008;
+}  // namespace smode
 constexpr uint32_t kInitConversion = 0x0002;
 constexpr uint32_t kInitSentence = 0x0004;
 constexpr uint32_t kInitLogFont = 0x0008;

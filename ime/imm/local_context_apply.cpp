@@ -478,25 +478,25 @@ void CLocalContext::SyncOpenStatus(CWinUICtrlr& c, bool open) {
 }
 
 void CLocalContext::SyncConversionMode(CWinUICtrlr& c, uint32_t conv, uint32_t sentence) {
-  const int inputMode = (conv & IME_CMODE_CHARCODE)       ? 3
-                        : (conv & IME_CMODE_SYMBOL)       ? 4
-                        : (conv & IME_CMODE_NOCONVERSION) ? 2
+  const int inputMode = (conv & cmode::kCharCode)       ? 3
+                        : (conv & cmode::kSymbol)       ? 4
+                        : (conv & cmode::kNoConversion) ? 2
                                                           : 1;
   bSetInputMode(inputMode, &c, true);
-  bSetKanaInput(!(conv & IME_CMODE_ROMAN), &c, true);
+  bSetKanaInput(!(conv & cmode::kRoman), &c, true);
   int kind;
-  if (conv & IME_CMODE_NATIVE) {
-    kind = !(conv & IME_CMODE_KATAKANA) ? 6 : (conv & IME_CMODE_FULLSHAPE) ? 7 : 9;
+  if (conv & cmode::kNative) {
+    kind = !(conv & cmode::kKatakana) ? 6 : (conv & cmode::kFullShape) ? 7 : 9;
   } else {
-    kind = (conv & IME_CMODE_FULLSHAPE) ? 8 : 10;
+    kind = (conv & cmode::kFullShape) ? 8 : 10;
   }
   if (sentence & 0xFFFF) kind -= 5;
   bSetCharKind(kind, &c, true);
   switch (sentence & 0xFFFF) {
-    case IME_SMODE_PLAURALCLAUSE:
-    case IME_SMODE_SINGLECONVERT: bSetConvMode(1, &c, true); break;
-    case IME_SMODE_AUTOMATIC: bSetConvMode(2, &c, true); break;
-    case IME_SMODE_PHRASEPREDICT: bSetConvMode(0, &c, true); break;
+    case smode::kPluralClause:
+    case smode::kSingleConvert: bSetConvMode(1, &c, true); break;
+    case smode::kAutomatic: bSetConvMode(2, &c, true); break;
+    case smode::kPhrasePredict: bSetConvMode(0, &c, true); break;
     default: break;
   }
 }

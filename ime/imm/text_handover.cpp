@@ -42,9 +42,9 @@ void SyncSentenceWord(CWinUICtrlr& c) {
   uint32_t word = 0;
   if (p->fixedCharKind == 0) {
     switch (p->convMode) {
-      case 0: word = IME_SMODE_PHRASEPREDICT; break;
-      case 1: word = IME_SMODE_PLAURALCLAUSE; break;
-      case 2: word = IME_SMODE_AUTOMATIC; break;
+      case 0: word = smode::kPhrasePredict; break;
+      case 1: word = smode::kPluralClause; break;
+      case 2: word = smode::kAutomatic; break;
     }
   }
   IMCCONTEXT* imc = c.Context();

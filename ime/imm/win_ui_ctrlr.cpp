@@ -493,11 +493,11 @@ void CWinUICtrlr::SetConversionWord(uint32_t clear, uint32_t set) {
 
 void CWinUICtrlr::SetInputMode(int mode) {
   priv_->inputMode = mode;
-  const uint32_t set = mode == 2 ? IME_CMODE_NOCONVERSION
-                       : mode == 3 ? IME_CMODE_CHARCODE
-                       : mode == 4 ? IME_CMODE_SYMBOL
+  const uint32_t set = mode == 2 ? cmode::kNoConversion
+                       : mode == 3 ? cmode::kCharCode
+                       : mode == 4 ? cmode::kSymbol
                                    : 0;
-  SetConversionWord(IME_CMODE_SYMBOL | IME_CMODE_NOCONVERSION | IME_CMODE_CHARCODE, set);
+  SetConversionWord(cmode::kSymbol | cmode::kNoConversion | cmode::kCharCode, set);
   Raise(chg::kPrivate);
 }
 
@@ -555,7 +555,7 @@ void CWinUICtrlr::SetAccentKind(int value) {
 
 void CWinUICtrlr::SetKanaInput(bool kana) {
   priv_->romaji = kana ? 0 : 1;
-  SetConversionWord(IME_CMODE_ROMAN, kana ? 0 : IME_CMODE_ROMAN);
+  SetConversionWord(cmode::kRoman, kana ? 0 : cmode::kRoman);
   Raise(chg::kPrivate);
 }
 

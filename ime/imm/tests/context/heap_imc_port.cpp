@@ -19,8 +19,8 @@ ImcHandle CHeapImcPort::CreateContext(uint32_t msgEntries) {
   IMCCONTEXT& imc = contexts_.back()->imc;
   imc.hWnd = reinterpret_cast<WndHandle>(uintptr_t(0x1000 + contexts_.size()));
   imc.fOpen = 1;
-  imc.fdwConversion = IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN;
-  imc.fdwSentence = IME_SMODE_PHRASEPREDICT;
+  imc.fdwConversion = cmode::kNative | cmode::kFullShape | cmode::kRoman;
+  imc.fdwSentence = smode::kPhrasePredict;
   imc.hCompStr = NewBlock(sizeof(uint32_t));
   imc.hCandInfo = NewBlock(sizeof(uint32_t));
   imc.hGuideLine = NewBlock(sizeof(uint32_t));
