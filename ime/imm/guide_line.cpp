@@ -158,6 +158,8 @@ void GuideTimerProc(uintptr_t id) {
     c.GenerateMessages(nullptr);
   } catch (CWinUICError* e) {
     delete e;
+  } catch (...) {
+    // A timer procedure returns into the system's message loop: nothing may escape it.
   }
 }
 

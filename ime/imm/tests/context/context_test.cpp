@@ -8,6 +8,7 @@
 #include "ime/imm/imc_layout.h"
 #include "ime/imm/key_event.h"
 #include "ime/imm/module_state.h"
+#include "ime/imm/morph_req.h"
 #include "ime/imm/tests/context/imc_fixture.h"
 
 namespace imc_test {
@@ -414,6 +415,61 @@ TEST_F(CLocalContextTest, GridNavigation) {
     EXPECT_TRUE(Function(himc, k.function)) << k.from << " " << k.function;
     EXPECT_EQ(g_selected, k.to) << k.from << " " << k.function;
   }
+}
+
+}  // namespace
+
+}  // namespace imc_test
+
+namespace imc_test {
+
+namespace {
+
+// An analysis that reports as many units as its arrays can be asked for.
+uint8_t AnalyzeFull(ovra::imm::MORPHREQ* q, int mode, int32_t* error) {
+  q->count = 512;
+  for (int i = 0; i < 512; ++i) {
+    q->textStart[i] = i;
+    q->readingStart[i] = i;
+    q->fourth[i] = uint16_t(i);
+  }
+  std::memset(q->reading, 'a', sizeof q->reading);  // no terminator: cut at 1,023 bytes
+  return 1;
+}
+
+TEST_F(CLocalContextTest, TheLocalAnalysisCommandStaysInsideItsArrays) {
+  ImcHandle himc = Select();
+  ProcessHooks().analyzeBlock = AnalyzeFull;
+  // The caller's buffers, each followed by a guard that must stay untouched.
+  std::vector<int32_t> readingStarts(512 + 1, -7), textStarts(512 + 1, -7);
+  std::vector<uint16_t> classes(512 + 1, 0xEEEE), fourth(512 + 1, 0xEEEE);
+  std::vector<char> reading(1024 + 1, 'x');
+  const char16_t text[] = u"今日は晴れ";
+  CECMDPARAM p = {};
+  p.pBuf[0] = reading.data();
+  p.pBuf[1] = const_cast<char16_t*>(text);
+  p.nSub2 = 5;
+  p.pBuf[2] = readingStarts.data();
+  p.pBuf[3] = textStarts.data();
+  p.pBuf[4] = classes.data();
+  p.pBuf[5] = fourth.data();
+  EXPECT_TRUE(Local(himc)->bCommand(1381, &p, nullptr, false));
+  EXPECT_EQ(p.nValue, 0);
+  EXPECT_EQ(p.nSub3, 511);
+  EXPECT_EQ(readingStarts[511], 511);
+  EXPECT_EQ(readingStarts[512], -7);
+  EXPECT_EQ(textStarts[512], -7);
+  EXPECT_EQ(classes[511], 0xEEEE);
+  EXPECT_EQ(fourth[511], 511);
+  EXPECT_EQ(fourth[512], 0xEEEE);
+  EXPECT_EQ(reading[1023], 0);
+  EXPECT_EQ(reading[1024], 'x');
+  // Without the analysis client the command answers -1 and no units.
+  ProcessHooks().analyzeBlock = nullptr;
+  CECMDPARAM q = {};
+  EXPECT_TRUE(Local(himc)->bCommand(1381, &q, nullptr, false));
+  EXPECT_EQ(q.nValue, -1);
+  EXPECT_EQ(q.nSub3, 0);
 }
 
 }  // namespace
