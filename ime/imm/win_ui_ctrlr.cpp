@@ -74,6 +74,9 @@ CWinUICtrlr::CWinUICtrlr(ImcHandle himc, bool noThrow, bool create)
 }
 
 bool CWinUICtrlr::Fail() {
+  // A selection that fails half way leaves no context data behind: the manager will not
+  // deselect a context whose selection failed.
+  if (creating_) ReleaseContextData();
   if (!noThrow_) FailThrow();
   return false;
 }
@@ -85,6 +88,7 @@ void CWinUICtrlr::FailThrow() {
 }
 
 void CWinUICtrlr::Construct(bool create) {
+  creating_ = create;
   settings_ = ProcessSettings().Block();
   if (settings_ == nullptr) {
     Fail();
@@ -201,6 +205,7 @@ void CWinUICtrlr::Construct(bool create) {
     return;
   }
   constructed_ = true;
+  creating_ = false;
   if (!create) return;
 
   CContext* context = ConvContext();

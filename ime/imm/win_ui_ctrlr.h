@@ -192,6 +192,7 @@ class CWinUICtrlr : public virtual CUICtrlr {
   IImcPort& port_;
   bool constructed_ = false;
   bool noThrow_ = false;
+  bool creating_ = false;
   ImcHandle himc_ = nullptr;
   IMCCONTEXT* imc_ = nullptr;
   IMCPRIVATE* priv_ = nullptr;

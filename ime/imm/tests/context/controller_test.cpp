@@ -220,7 +220,12 @@ TEST_F(CWinUICtrlrTest, MessagesThatDoNotFitTheCallersListAllGoToTheMessageBuffe
 
 TEST_F(CWinUICtrlrTest, ContextsItCannotUseAreRefused) {
   // No context, or a context another input method set up (no tags).
-  EXPECT_THROW(CWinUICtrlr(port_, nullptr, false, false), CWinUICError*);
+  try {
+    CWinUICtrlr c(port_, nullptr, false, false);
+    ADD_FAILURE() << "a null context was taken";
+  } catch (CWinUICError* e) {
+    delete e;
+  }
   ImcHandle foreign = port_.CreateContext(85);
   ASSERT_NE(port_.ReSizeIMCC(port_.Raw(foreign)->hPrivate, 936), nullptr);
   try {
