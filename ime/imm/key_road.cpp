@@ -21,6 +21,14 @@ bool Down(IImcPort& port, int vk) { return port.GetKeyState(vk) < 0; }
 
 bool LoneShiftPending() { return g_loneShift; }
 
+uint8_t KeyRoadCharOf(uint32_t vkeyArgument, bool wide) {
+  if (!wide) return uint8_t(vkeyArgument >> 8);
+  const uint16_t unit = uint16_t(vkeyArgument >> 16);
+  uint8_t ch = uint8_t(unit & 0xFF);
+  if (unit >= 0xFF60 && unit <= 0xFF9F) ch = uint8_t(ch + 0x40);
+  return ch;
+}
+
 int LayoutKind(const CWinUICtrlr& c) {
   const IMCPRIVATE* p = c.Private();
   if (p->inputMode == 2 && p->accentKind != 0x80) return p->halfMode;

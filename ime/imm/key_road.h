@@ -29,6 +29,11 @@ void KeyRoadToAsciiEx(CWinUICtrlr& c, int vk, uint8_t ch, uint16_t scanWord,
 // Stores Shift (1) and Ctrl (2) for the function-key guide; a change raises its notification.
 void SetGuideModifiers(CWinUICtrlr& c, bool shift, bool ctrl);
 
+// The character ImeToAsciiEx finds in its virtual-key argument: on the wide platform the low
+// byte of the UTF-16 unit in the high word (half-width katakana U+FF60-U+FF9F give their
+// Shift-JIS bytes 0xA0-0xDF), otherwise bits 8-15.
+uint8_t KeyRoadCharOf(uint32_t vkeyArgument, bool wide);
+
 // The process-wide lone-Shift flag (a Shift press waiting for its release).
 bool LoneShiftPending();
 

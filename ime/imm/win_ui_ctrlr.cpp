@@ -488,6 +488,16 @@ void CWinUICtrlr::ReleaseContextData() {
   constructed_ = false;
 }
 
+void CWinUICtrlr::RebindHistoryViews() {
+  settings_ = ProcessSettings().Block();
+  if (priv_ == nullptr || settings_ == nullptr) return;
+  for (int i = 0; i < 2; ++i) {
+    if (auto* view = static_cast<core::CDecisionRing*>(priv_->historyView[i])) {
+      view->bAttach(&settings_->history[i]);
+    }
+  }
+}
+
 // --- Mode mirroring ----------------------------------------------------------------------------
 
 void CWinUICtrlr::SetConversionWord(uint32_t clear, uint32_t set) {

@@ -50,6 +50,9 @@ class CWinUICtrlr : public virtual CUICtrlr {
   void ReleaseContextData();
   // The font check of construction (also on IMC_SETCOMPOSITIONFONT).
   void CheckFont();
+  // Binds the context's history views to the rings of the settings block now in use (after
+  // the process moved to a private copy of the block).
+  void RebindHistoryViews();
 
   IImcPort& Port() const { return port_; }
   ImcHandle Handle() const { return himc_; }

@@ -119,6 +119,13 @@ TEST_F(KeyCodeTest, ThePhoneticKindAndTheSystemPathUseTheLayout) {
   EXPECT_EQ(TranslateEuropeanKey(0x36, 3, true, false, env_), 0xDF);  // ^ on 98-style keys
 }
 
+TEST(KeyRoadCharTest, TheCharacterOfImeToAsciiExsKeyArgument) {
+  EXPECT_EQ(ovra::imm::KeyRoadCharOf(0x00610041u, true), 'a');
+  EXPECT_EQ(ovra::imm::KeyRoadCharOf(0xFF760041u, true), 0xB6);  // ｶ
+  EXPECT_EQ(ovra::imm::KeyRoadCharOf(0x3042005Au, true), 0x42);  // only the low byte
+  EXPECT_EQ(ovra::imm::KeyRoadCharOf(0x0000B641u, false), 0xB6);
+}
+
 TEST(CWinMouseEventTest, MouseCodes) {
   struct Case {
     uint32_t msg;
