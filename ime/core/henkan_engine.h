@@ -28,6 +28,7 @@ namespace ovra::core {
 
 struct GRAMMARSET;
 class CBunsetsuChecker;
+class CLookupIter;
 class CSentenceAnalyzer;
 class CSegmentSide;
 
@@ -293,6 +294,8 @@ class CHenkanEngine {
   int nYomiToKana(const uint8_t* yomi, int len, char16_t* out, int maxUnits, int source,
                   int useDisplay) const;
   void EnableLanes();
+  // The enable flags of a group's lanes from lane `from` on (its second lane when 0).
+  void EnableGroupLanes(int group, int from = 0);
   bool bTrapFree(int lane) const;
   bool bPrevLaneStands(int a, int b) const;
   int nLaneTestA(int group);
@@ -491,6 +494,7 @@ class CHenkanEngine {
   int16_t secondOfGroup[2] = {-1, -1};
   int16_t laneValid[kLanes] = {};
   int16_t laneEnabled[kLanes] = {};
+  int16_t laneLooked[kLanes] = {};  // the lane's following word was looked up in this filling
   uint32_t fForceSecond = 0;
   int16_t total[kLanes] = {};
   int16_t total2[kLanes] = {};
@@ -748,7 +752,8 @@ class CHenkanEngine {
   int nPairRecorded = 0;  // pairs the step took over (statistics for tests and the benchmark)
 
  private:
-  // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).
+  friend class CLookupIter;
+  // Helpers of the step (henkan_engine_step.cpp, henkan_engine_fill.cpp, henkan_engine_emit.cpp).
   void RefreshPointers();
   void FullReset();
   void StartAnalysis();
@@ -758,6 +763,8 @@ class CHenkanEngine {
   int nFillLanes();
   int nLookupLane(int lane);
   bool bCopyLane(int a);
+  void ExtendLane(int k);
+  void AmendFirstLookup();
   void ClearLaneRecords();
   void ClearSegments();
   void ComputeBoundaryTable();
