@@ -3,6 +3,7 @@
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
                        [--common WORDS.tsv --kanji KANJI.tsv | --no-common]
+                       [--general GENERAL_COSTS.tsv | --no-general]
 
 Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
 
@@ -21,6 +22,12 @@ word counts of FREQ.tsv (default: word_freq.tsv beside this script, made by gen_
 Japanese documentation in Debian) say which words people write; these rules move the costs
 (the first candidate is the one a conversion shows):
 
+  general cost            the base: UniDic's cost of the word in a typical context
+                          (GENERAL_COSTS.tsv, default general_costs.tsv, made by
+                          gen_general.py; trained on a balanced corpus of written Japanese),
+                          mixed with IPADIC's; a word UniDic lacks keeps IPADIC's cost
+                          + GENERAL_MISSING_OFFSET; a verb or adjective spelt in kana follows the
+                          kanji spelling the general costs prefer (行く before いく)
   counted words           - FREQ_WEIGHT x log2(1 + count): words in use come first, the more
                           often seen the earlier
   proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
@@ -89,11 +96,12 @@ SINGLE_KANJI_COST_OFFSET = 3000  # single kanji follow the words of the same rea
 PROPER_NOUN_COST_OFFSET = 3000
 KATAKANA_COST_OFFSET = 3000
 PROPER_NOUNS = range(2, 9)
-FREQ_WEIGHT = 2000
+FREQ_WEIGHT = 1000
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
+DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
 # counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
@@ -113,6 +121,19 @@ COMMON_BONUS = 4000
 COMMON_MISLEAD_FACTOR = 4
 RARE_KANJI_COST_OFFSET = 3000
 COMMON_USE_GRADE = 8
+# General-domain costs (general_costs.tsv from gen_general.py: UniDic's costs, trained on a
+# balanced corpus of written Japanese, in a typical context): a word UniDic knows is ordered by
+# GENERAL_WEIGHT parts of its general cost less GENERAL_SHIFT (which brings it to the scale of
+# IPADIC's costs) and the rest IPADIC's cost (the two disagree most between parts of speech of
+# one reading, where neither is sure); one UniDic does not know keeps IPADIC's cost plus
+# GENERAL_MISSING_OFFSET, since what a corpus of 100 million words never saw is rarer than
+# what it saw.
+GENERAL_SHIFT = 7000
+GENERAL_WEIGHT = 0.7
+GENERAL_MISSING_OFFSET = 1500
+GENERAL_SINGLE_KANJI_OFFSET = 3000
+GENERAL_GROUPS = {"名詞": "noun", "動詞": "verb", "形容詞": "adj", "副詞": "adv", "連体詞": "other",
+                  "接続詞": "other", "感動詞": "other", "フィラー": "other", "接頭詞": "other"}
 
 # Everyday words the documentation text the counts come from does not use, where IPADIC's
 # costs choose a rarer word of their reading: (reading in katakana, written form, part of
@@ -280,8 +301,13 @@ def is_single_kanji(text):
 
 
 class Builder:
-    def __init__(self, freq=None, general=None):
+    def __init__(self, freq=None, general=None, general_costs=None):
         self.words = {}  # (reading, written) -> {hinshi: [cost, count]}
+        self.general_costs = general_costs or {}  # (katakana, written, group) -> cost
+        # (reading, written) and (reading, written, hinshi) -> general-domain cost of the
+        # stored word (the first the lowest over its parts of speech)
+        self.general = {}
+        self.cur_general = None  # the general cost of the IPADIC line being added
         self.common_words = general.words if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
@@ -302,6 +328,10 @@ class Builder:
             self.skip(problem)
             return
         costs = self.words.setdefault((reading, written), {})
+        if self.cur_general is not None:
+            g = self.cur_general + (GENERAL_SINGLE_KANJI_OFFSET if hinshi == 41 else 0)
+            for key in ((reading, written), (reading, written, hinshi)):
+                self.general[key] = min(self.general.get(key, g), g)
         if common:
             self.common.add((reading, written))
         if hinshi not in costs:
@@ -336,6 +366,9 @@ class Builder:
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
         # so are the general vocabulary's common words
         common = (reading, surface) in self.common_words
+        self.cur_general = self.general_costs.get((reading, surface, GENERAL_GROUPS.get(p1)))
+        if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
+            self.cur_general = self.general_costs.get((reading, surface, "other"))
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
@@ -472,6 +505,10 @@ def is_katakana_only(text):
     return all("ァ" <= ch <= "ヺ" or ch == "ー" for ch in text)
 
 
+def is_hiragana_only(text):
+    return all("ぁ" <= ch <= "ゖ" or ch == "ー" for ch in text)
+
+
 def has_kanji(text):
     return any(0x3400 <= ord(ch) <= 0x9FFF or 0xF900 <= ord(ch) <= 0xFAFF for ch in text)
 
@@ -588,7 +625,26 @@ def particle_split(reading, common_readings):
     return False
 
 
-def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
+def read_general_costs(path):
+    """(katakana reading, written form, group) -> cost, from gen_general.py's table."""
+    out = {}
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-8")
+    except (OSError, UnicodeDecodeError) as e:
+        raise SystemExit("gen_wordlist: cannot read the general costs %s: %s" % (path, e))
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.startswith("#") or not line.strip():
+            continue
+        cols = line.split("\t")
+        if len(cols) != 4 or not cols[3].lstrip("-").isdigit():
+            raise SystemExit("gen_wordlist: %s:%d: expected reading, written form, group and cost"
+                             % (path, number))
+        out[(cols[0], cols[1], cols[2])] = int(cols[3])
+    return out
+
+
+def ranked(words, notes=None, hits=None, common=frozenset(), general=None, general_costs=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table."""
@@ -630,6 +686,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
                 continue
+            if general_costs is not None:
+                g = general_costs.get((reading, written))
+                cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
+                        if g is not None else cost + GENERAL_MISSING_OFFSET)
             if h in PROPER_NOUNS:
                 cost += PROPER_NOUN_COST_OFFSET
             if count:
@@ -641,11 +701,25 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
             moved.append([reading_, cost, written, h, count])
         if not moved:
             continue
+        if general_costs is not None:
+            # a verb or adjective spelt in kana goes after its kanji spelling when the general
+            # costs say the kanji is the more usual (行く, not いく): the documentation counts
+            # the kana of the auxiliary use (ていく) as the verb
+            for w in moved:
+                if not (23 <= w[3] <= 37 and is_hiragana_only(w[2])):
+                    continue
+                g = general_costs.get((reading, w[2], w[3]))
+                for k in moved:
+                    gk = general_costs.get((reading, k[2], k[3]))
+                    if (k[3] == w[3] and has_kanji(k[2]) and g is not None and gk is not None
+                            and gk < g):
+                        w[1] = max(w[1], k[1] + 1)
         kanji_costs = [w[1] for w in moved if has_kanji(w[2])]
         if kanji_costs:
             for w in moved:
                 if is_katakana_only(w[2]) and not w[4]:
                     w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
@@ -734,15 +808,20 @@ def main():
     ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
+    ap.add_argument("--general", default=DEFAULT_GENERAL,
+                    help="general-domain word costs (gen_general.py)")
+    ap.add_argument("--no-general", action="store_true",
+                    help="order by IPADIC's costs instead of the general-domain costs")
     args = ap.parse_args()
     counts = None if args.no_freq else Counts.read(args.freq)
     general = None if args.no_common else General.read(args.common, args.kanji)
-    b = Builder(counts, general)
+    general_costs = None if args.no_general else read_general_costs(args.general)
+    b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
     if counts:
         add_katakana(b, counts)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
-                   general)
+                   general, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}
