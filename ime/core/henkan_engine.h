@@ -779,6 +779,7 @@ class CHenkanEngine {
   void StartFromSnapshot();
   void ForceJoinLane();
   void FillStepClause(const SEGREC& s, const WORDREC& w, bool fromLane);
+  bool bLeadParticleClause(const SEGREC& s) const;
   void FillRunnerUp(const SEGREC& alt);
   void CommitGroup();
   void ChooseFirstSegments(bool splitting);

@@ -193,6 +193,47 @@ void CHenkanEngine::FillStepClause(const SEGREC& s, const WORDREC& w, bool fromL
   }
 }
 
+namespace {
+
+// Particles and particle chains that a reading can begin with when it continues text typed
+// before it (a name, a number, a word in Latin letters): "%s は見つかりません" is converted
+// as はみつかりません. Half-width katakana readings.
+const char* const kLeadParticles[] = {
+    "\xCA", "\xB6\xDE", "\xA6", "\xC6", "\xCD", "\xC4", "\xC3\xDE", "\xD3", "\xD4", "\xB6", "\xC9",
+    "\xB6\xD7", "\xCF\xC3\xDE", "\xD6\xD8", "\xC6\xCA", "\xC4\xCA", "\xC3\xDE\xCA", "\xCD\xCA",
+    "\xB6\xD7\xCA", "\xCF\xC3\xDE\xCA", "\xC6\xD3", "\xC4\xD3", "\xC3\xDE\xD3", "\xCD\xD3",
+    "\xB6\xD7\xD3", "\xCF\xC3\xDE\xD3", "\xC4\xC9", "\xCD\xC9", "\xB6\xD7\xC9", "\xCF\xC3\xDE\xC9",
+    "\xC3\xDE\xC9", "\xC6\xD6\xAF\xC3", "\xC6\xD6\xD8", "\xC6\xD6\xD9", "\xC6\xC2\xB2\xC3",
+    "\xC4\xBC\xC3", "\xC6\xC4\xAF\xC3", "\xC6\xC3", "\xC4\xB6", "\xC5\xD7", "\xC0\xDE\xB9",
+    "\xBC\xB6", "\xCE\xC4\xDE", "\xC5\xC4\xDE",
+};
+
+bool IsLeadParticle(const uint8_t* y, int n) {
+  for (const char* p : kLeadParticles) {
+    if (int(std::strlen(p)) == n && std::memcmp(y, p, size_t(n)) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// At the start of a reading nothing stands before the first clause, so a clause that reads
+// exactly like a particle (葉, 二, 戸は, 殻の for は, に, とは, からの) is the particle: a
+// reading is converted from such a particle on when it follows what was typed before it (a
+// name, a number, a Latin word), and a one-kana noun standing alone before the next clause is
+// rare. The clause is written in kana as a bare particle.
+bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
+  const CHenkanContext& c = *pContext;
+  if (nLeftPos != 0 || c.nJoinYomi || c.nBunsetsu || c.nFocus || nAnaState == 2) return false;
+  if (c.histClauseState == 1 || c.editClauseState) return false;
+  const int n = s.len();
+  if (n <= 0 || n >= yomiLimit || s.b[sg::kKind]) return false;
+  if (bIsSymbolByte(ByteAt(n))) return false;
+  // A number before a counter or suffix stays one (二番目, 二段目).
+  if ((s.A(10) & 0x20) && (segFirst[0].A(10) & 0x0C)) return false;
+  return IsLeadParticle(pYomi, n);
+}
+
 int CHenkanEngine::nEmitClause(int type, int lane) {
   (void)type;
   (void)lane;
@@ -205,6 +246,19 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   if (nLeftPos < c.nJoinYomi) kind = 0;
   c.stepAnnoKind = uint8_t(kind);
   FillStepClause(segLeft, wordLeft, false);
+  if (bLeadParticleClause(segLeft)) {
+    const int units = nYomiToKana(pYomi, segLeft.len(), c.wStepHyoki, 79, 0, 0);
+    c.wStepHyoki[units] = 0;
+    c.nStepHyokiLen = c.stepHeadHyokiLen = uint8_t(units * 2);
+    c.stepTailYomiLen = 0;
+    c.stepFlags = kBunJoinedPrev;
+    c.stepExtra1Len = c.stepExtra2Len = 0;
+    std::memset(&c.stepAttr, 0, sizeof(c.stepAttr));
+    c.stepAttr.b[4] = 0x80;
+    c.stepClass = 0;
+    kind = 0;
+    c.stepAnnoKind = 0;
+  }
   if (kind >= 1 && kind <= 4) {
     c.stepAnnoFlags = 0;
     for (int i = 0; i < 4; ++i) {
