@@ -278,6 +278,8 @@ class CHenkanEngine {
   void CompareLanes();
   int nLinkScore(int typeA, int typeB, int lane);
   int nPairPreference(int typeA, int typeB, int x, int y);
+  // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
+  int nSegCost(int type, int lane) const;
   int nCompareGroups();
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
