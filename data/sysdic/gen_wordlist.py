@@ -308,12 +308,19 @@ class Builder:
         # stored word (the first the lowest over its parts of speech)
         self.general = {}
         self.cur_general = None  # the general cost of the IPADIC line being added
+        self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        self.common_written = None
         self.common_words = general.words if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
         self.rows = 0
         self.freq = freq.words if freq else {}
+
+    def base_is_common(self, base):
+        if self.common_written is None:
+            self.common_written = {w for _, w in self.common_words}
+        return base in self.common_written
 
     def skip(self, reason):
         self.skipped[reason] = self.skipped.get(reason, 0) + 1
@@ -366,6 +373,10 @@ class Builder:
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
         # so are the general vocabulary's common words
         common = (reading, surface) in self.common_words
+        base_reading = cols[12] if len(cols) > 12 else reading
+        common_base = (cols[10] != "*" and
+                       any((r, cols[10]) in self.common_words for r in (reading, base_reading))
+                       or (p1 == "動詞" and self.base_is_common(cols[10])))
         self.cur_general = self.general_costs.get((reading, surface, GENERAL_GROUPS.get(p1)))
         if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
             self.cur_general = self.general_costs.get((reading, surface, "other"))
@@ -392,6 +403,9 @@ class Builder:
             if p2 != "自立":
                 self.skip("covered by the grammar")
                 return
+            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and common_base:
+                # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
+                self.continuative.append((reading, surface, cols[10]))
             if cform != "基本形":
                 return  # the other forms come from the grammar; not counted
             self.verb(surface, reading, ctype, cost, count, common)
@@ -784,6 +798,72 @@ def add_katakana(builder, counts):
         builder.notes[note] = builder.notes.get(note, 0) + 1
 
 
+HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost by this much
+HONORIFIC_VERB_COST = 3000
+
+
+def add_honorifics(builder):
+    """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
+    noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
+    verb (お待ち, お聞き, お送り), both as nouns taking suru (ご確認ください, お待ちする).  A
+    compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
+    the word stays what that reading means.  Without them the analysis takes the longest word
+    of the reading, a rare one (互角 for ごかく of ご確認)."""
+    # readings of common words: a compound of the same reading would take their place
+    taken = {r for r, w in builder.words if (r, w) in builder.common}
+    verb_cost = {}
+    for (kana, written, group), c in builder.general_costs.items():
+        if group == "verb":
+            verb_cost[written] = min(c, verb_cost.get(written, c))
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if (reading, written) not in builder.common or not (9 in costs or 12 in costs or 1 in costs):
+            continue
+        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+            continue
+        if not (9 in costs or 12 in costs):
+            continue  # ご goes with verbal nouns of Sino-Japanese words (actions and states)
+        r = to_reading("ゴ") + reading
+        if r in taken:
+            continue
+        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
+        builder.cur_general = None
+        g = builder.general.get((reading, written))
+        builder.add(to_katakana(r), "ご" + written, 9, cost)
+        if g is not None:
+            builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
+            builder.general[(r, "ご" + written, 9)] = g + HONORIFIC_OFFSET
+        taken.add(r)
+        added += 1
+    for reading_kata, written, base in builder.continuative:
+        g = verb_cost.get(base)
+        reading = to_reading(reading_kata)
+        if reading is None or len(reading_kata) < 2 or not has_kanji(written):
+            continue
+        r = to_reading("オ") + reading
+        if r in taken:
+            continue
+        builder.cur_general = None
+        # the general costs of verbs run higher than those of nouns: the compound, a noun, is
+        # placed among common nouns, ordered by its verb's general cost, else IPADIC's
+        # (会い before 逢い)
+        base_cost = None
+        for cut in (1, 0):
+            st = (to_reading(reading_kata[:len(reading_kata) - cut]), written[:len(written) - cut])
+            for h, (c, _) in builder.words.get(st, {}).items():
+                if 23 <= h <= 33:
+                    base_cost = c if base_cost is None else min(base_cost, c)
+            if base_cost is not None:
+                break
+        if g is not None:
+            cost = HONORIFIC_VERB_COST + max(0, g - 12000) // 2
+        else:
+            cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
+        builder.add("オ" + reading_kata, "お" + written, 9, cost)
+        added += 1
+    builder.notes["honorific compounds added"] = added
+
+
 def read_ipadic(folder, builder):
     names = sorted(n for n in os.listdir(folder) if n.endswith(".csv"))
     if not names:
@@ -820,6 +900,8 @@ def main():
     read_ipadic(args.ipadic, b)
     if counts:
         add_katakana(b, counts)
+    if general is not None:
+        add_honorifics(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

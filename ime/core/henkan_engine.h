@@ -545,6 +545,7 @@ class CHenkanEngine {
   int16_t contSource = -1;  // the lane whose word entries the continuation chooses from
   uint32_t fFirstCycle = 1;
   uint32_t fKeepLanes = 0;
+  uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form
 
   CBunsetsuCheckState checkState;
 
@@ -782,6 +783,8 @@ class CHenkanEngine {
   void ForceJoinLane();
   void FillStepClause(const SEGREC& s, const WORDREC& w, bool fromLane);
   bool bLeadParticleClause(const SEGREC& s) const;
+  bool bEndsInTeForm(const SEGREC& s, int start) const;
+  void KanaAfterTeForm(const SEGREC& s);
   void FillRunnerUp(const SEGREC& alt);
   void CommitGroup();
   void ChooseFirstSegments(bool splitting);

@@ -217,6 +217,63 @@ bool IsLeadParticle(const uint8_t* y, int n) {
 
 }  // namespace
 
+namespace {
+
+// Stems of the verbs and the adjective that serve as auxiliaries after the te-form (ておく,
+// ていく, ている, てくる, てみる, てしまう, てもらう, てくれる, てあげる, てください,
+// ていただく, てほしい, てある, てやる): written in kana there, as Japanese writers do.
+const char* const kTeAuxStems[] = {
+    "\xB5", "\xB2", "\xB2\xAF", "\xB2\xB9", "\xB8", "\xBA", "\xB7", "\xD0", "\xBC\xCF", "\xD3\xD7",
+    "\xD3\xD7\xB4", "\xB8\xDA", "\xB1\xB9\xDE", "\xB8\xC0\xDE\xBB", "\xB8\xC0\xDE\xBB\xB2",
+    "\xB2\xC0\xC0\xDE", "\xB2\xC0\xC0\xDE\xB9", "\xCE\xBC", "\xB1", "\xD4",
+};
+
+bool IsTeAuxStem(const uint8_t* y, int n) {
+  for (const char* p : kTeAuxStems) {
+    if (int(std::strlen(p)) == n && std::memcmp(y, p, size_t(n)) == 0) return true;
+  }
+  return false;
+}
+
+bool HasKanji(const char16_t* t, int n) {
+  for (int i = 0; i < n; ++i) {
+    if ((t[i] >= 0x4E00 && t[i] <= 0x9FFF) || (t[i] >= 0x3400 && t[i] <= 0x4DBF)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Whether a clause ends in the te-form of a conjugating word (書いて, 読んで, ひどくて, also
+// with は or も after it: 遊んでは, 食べても), after which the auxiliary verbs go in kana.
+bool CHenkanEngine::bEndsInTeForm(const SEGREC& s, int start) const {
+  if (!s.A(12) && !(s.A(11) & 0x03)) return false;
+  int end = start + s.len();
+  uint8_t last = ByteAt(end - 1);
+  if (last == 0xCA || last == 0xD3) last = ByteAt(--end - 1);  // ﾊ, ﾓ
+  if (last == 0xDE) last = ByteAt(--end - 1);                  // ﾃﾞ
+  return last == 0xC3 && end - 1 >= start + s.head();
+}
+
+void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  const int head = s.head();
+  const int units = c.stepHeadHyokiLen / 2;
+  if (!prevClauseTe || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
+  if (!IsTeAuxStem(pYomi + nLeftPos, head) || !HasKanji(c.wStepHyoki, units)) return;
+  char16_t kana[80];
+  const int n = nYomiToKana(pYomi + nLeftPos, head, kana, 79, 0, 0);
+  const int rest = c.nStepHyokiLen / 2 - units;
+  if (n <= 0 || rest < 0 || n + rest > 79) return;
+  char16_t out[80];
+  std::memcpy(out, kana, size_t(n) * 2);
+  std::memcpy(out + n, c.wStepHyoki + units, size_t(rest) * 2);
+  std::memcpy(c.wStepHyoki, out, size_t(n + rest) * 2);
+  c.wStepHyoki[n + rest] = 0;
+  c.stepHeadHyokiLen = uint8_t(n * 2);
+  c.nStepHyokiLen = int16_t((n + rest) * 2);
+}
+
 // At the start of a reading nothing stands before the first clause, so a clause that reads
 // exactly like a particle (葉, 二, 戸は, 殻の for は, に, とは, からの) is the particle: a
 // reading is converted from such a particle on when it follows what was typed before it (a
@@ -246,6 +303,9 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   if (nLeftPos < c.nJoinYomi) kind = 0;
   c.stepAnnoKind = uint8_t(kind);
   FillStepClause(segLeft, wordLeft, false);
+  if (nLeftPos == 0) prevClauseTe = 0;
+  KanaAfterTeForm(segLeft);
+  prevClauseTe = bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0;
   if (bLeadParticleClause(segLeft)) {
     const int units = nYomiToKana(pYomi, segLeft.len(), c.wStepHyoki, 79, 0, 0);
     c.wStepHyoki[units] = 0;

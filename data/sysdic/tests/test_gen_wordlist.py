@@ -455,5 +455,26 @@ class GeneralCostTest(unittest.TestCase):
         self.assertNotEqual(proc.returncode, 0)
         self.assertIn("expected reading, written form, group and cost", proc.stderr)
 
+
+class HonorificTest(unittest.TestCase):
+    def test_go_before_verbal_nouns_and_o_before_continuatives(self):
+        lines = [row("確認", 3000, "名詞", "サ変接続", reading="カクニン"),
+                 row("互角", 4000, "名詞", "一般", reading="ゴカク"),
+                 row("誤解", 3000, "名詞", "サ変接続", reading="ゴカイ"),
+                 row("会", 3000, "名詞", "サ変接続", reading="カイ"),
+                 row("待つ", 5000, "動詞", "自立", ctype="五段・タ行", cform="基本形",
+                     reading="マツ"),
+                 row("待ち", 5000, "動詞", "自立", ctype="五段・タ行", cform="連用形",
+                     base="待つ", reading="マチ")]
+        common = ["カクニン\t確認", "ゴカイ\t誤解", "カイ\t会", "マツ\t待つ"]
+        general = ["カクニン\t確認\tnoun\t12000", "マツ\t待つ\tverb\t13000"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
+        # ご確認 is one word, and so is お待ち (both take suru: ご確認ください, お待ちする)
+        self.assertIn(("ご確認", 9), [(w, h) for w, h in words_of(text, "ｺﾞｶｸﾆﾝ")])
+        self.assertIn(("お待ち", 9), [(w, h) for w, h in words_of(text, "ｵﾏﾁ")])
+        # a reading that is a common word's stays that word's (ごかい is 誤解), and a single
+        # kanji takes no ご
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞｶｲ")], ["誤解"])
+
 if __name__ == "__main__":
     unittest.main()

@@ -125,6 +125,21 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
+// After the te-form the auxiliary verbs are written in kana; the same verbs stand in kanji
+// after anything else.
+TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いて|おいた"},
+      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
+      {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
+      {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
