@@ -197,23 +197,39 @@ namespace {
 
 // Particles and particle chains that a reading can begin with when it continues text typed
 // before it (a name, a number, a word in Latin letters): "%s は見つかりません" is converted
-// as はみつかりません. Half-width katakana readings.
-const char* const kLeadParticles[] = {
-    "\xCA", "\xB6\xDE", "\xA6", "\xC6", "\xCD", "\xC4", "\xC3\xDE", "\xD3", "\xD4", "\xB6", "\xC9",
-    "\xB6\xD7", "\xCF\xC3\xDE", "\xD6\xD8", "\xC6\xCA", "\xC4\xCA", "\xC3\xDE\xCA", "\xCD\xCA",
-    "\xB6\xD7\xCA", "\xCF\xC3\xDE\xCA", "\xC6\xD3", "\xC4\xD3", "\xC3\xDE\xD3", "\xCD\xD3",
-    "\xB6\xD7\xD3", "\xCF\xC3\xDE\xD3", "\xC4\xC9", "\xCD\xC9", "\xB6\xD7\xC9", "\xCF\xC3\xDE\xC9",
-    "\xC3\xDE\xC9", "\xC6\xD6\xAF\xC3", "\xC6\xD6\xD8", "\xC6\xD6\xD9", "\xC6\xC2\xB2\xC3",
-    "\xC4\xBC\xC3", "\xC6\xC4\xAF\xC3", "\xC6\xC3", "\xC4\xB6", "\xC5\xD7", "\xC0\xDE\xB9",
-    "\xBC\xB6", "\xCE\xC4\xDE", "\xC5\xC4\xDE",
+// as はみつかりません. Half-width katakana readings and their written forms.
+struct LeadParticle {
+  const char* yomi;
+  const char16_t* hyoki;
+};
+const LeadParticle kLeadParticles[] = {
+    {"\xCA", u"は"}, {"\xB6\xDE", u"が"}, {"\xA6", u"を"}, {"\xC6", u"に"}, {"\xCD", u"へ"},
+    {"\xC4", u"と"}, {"\xC3\xDE", u"で"}, {"\xD3", u"も"}, {"\xD4", u"や"}, {"\xB6", u"か"},
+    {"\xC9", u"の"}, {"\xB6\xD7", u"から"}, {"\xCF\xC3\xDE", u"まで"}, {"\xD6\xD8", u"より"},
+    {"\xC6\xCA", u"には"}, {"\xC4\xCA", u"とは"}, {"\xC3\xDE\xCA", u"では"}, {"\xCD\xCA", u"へは"},
+    {"\xB6\xD7\xCA", u"からは"}, {"\xCF\xC3\xDE\xCA", u"までは"}, {"\xC6\xD3", u"にも"},
+    {"\xC4\xD3", u"とも"}, {"\xC3\xDE\xD3", u"でも"}, {"\xCD\xD3", u"へも"}, {"\xB6\xD7\xD3", u"からも"},
+    {"\xCF\xC3\xDE\xD3", u"までも"}, {"\xC4\xC9", u"との"}, {"\xCD\xC9", u"への"},
+    {"\xB6\xD7\xC9", u"からの"}, {"\xCF\xC3\xDE\xC9", u"までの"}, {"\xC3\xDE\xC9", u"での"},
+    {"\xC6\xD6\xAF\xC3", u"によって"}, {"\xC6\xD6\xD8", u"により"}, {"\xC6\xD6\xD9", u"による"},
+    {"\xC6\xC2\xB2\xC3", u"について"}, {"\xC4\xBC\xC3", u"として"}, {"\xC6\xC4\xAF\xC3", u"にとって"},
+    {"\xC6\xC3", u"にて"}, {"\xC4\xB6", u"とか"}, {"\xC5\xD7", u"なら"}, {"\xC0\xDE\xB9", u"だけ"},
+    {"\xBC\xB6", u"しか"}, {"\xCE\xC4\xDE", u"ほど"}, {"\xC5\xC4\xDE", u"など"},
+    {"\xC6\xC0\xB2\xBD\xD9", u"に対する"}, {"\xC6\xC0\xB2\xBC\xC3", u"に対して"},
+    {"\xC6\xC0\xB2\xBC", u"に対し"}, {"\xC6\xB6\xDD\xBD\xD9", u"に関する"},
+    {"\xC6\xB6\xDD\xBC\xC3", u"に関して"}, {"\xC6\xB5\xB2\xC3", u"において"},
+    {"\xC6\xB5\xB9\xD9", u"における"}, {"\xC4\xC4\xD3\xC6", u"とともに"},
+    {"\xC4\xBC\xC3\xC9", u"としての"}, {"\xC6\xC2\xB2\xC3\xC9", u"についての"},
 };
 
-bool IsLeadParticle(const uint8_t* y, int n) {
-  for (const char* p : kLeadParticles) {
-    if (int(std::strlen(p)) == n && std::memcmp(y, p, size_t(n)) == 0) return true;
+const LeadParticle* FindLeadParticle(const uint8_t* y, int n) {
+  for (const LeadParticle& p : kLeadParticles) {
+    if (int(std::strlen(p.yomi)) == n && std::memcmp(y, p.yomi, size_t(n)) == 0) return &p;
   }
-  return false;
+  return nullptr;
 }
+
+bool IsLeadParticle(const uint8_t* y, int n) { return FindLeadParticle(y, n) != nullptr; }
 
 }  // namespace
 
@@ -307,7 +323,12 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   KanaAfterTeForm(segLeft);
   prevClauseTe = bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0;
   if (bLeadParticleClause(segLeft)) {
-    const int units = nYomiToKana(pYomi, segLeft.len(), c.wStepHyoki, 79, 0, 0);
+    const LeadParticle* lp = FindLeadParticle(pYomi, segLeft.len());
+    int units = 0;
+    while (lp->hyoki[units] && units < 79) {
+      c.wStepHyoki[units] = lp->hyoki[units];
+      ++units;
+    }
     c.wStepHyoki[units] = 0;
     c.nStepHyokiLen = c.stepHeadHyokiLen = uint8_t(units * 2);
     c.stepTailYomiLen = 0;
