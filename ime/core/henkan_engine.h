@@ -311,6 +311,8 @@ class CHenkanEngine {
   bool bWidthEligible(const char16_t* text, int len, uint32_t flags, const WORDATTR* attr,
                       bool urlFlag) const;
   int nApplyWidth(char16_t* text, int* len, uint32_t* flags);
+  bool bWidthEligible2(const char16_t* text, int len, uint32_t flags, const WORDATTR* attr) const;
+  int nWidthVariant(int direction, char16_t* text, int* len);
   static bool bEqualText(const char16_t* a, const char16_t* b);
 
   // Number candidates and notation -----------------------------------------------------------------
