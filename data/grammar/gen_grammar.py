@@ -764,10 +764,14 @@ def stored_records(follows, out, c5):
         if cf is None:
             continue
         cls, form = cf
-        forms_by_class[cls] = forms_by_class.get(cls, 0) | FORM_BITS[cls][form]
+        f = FORM_BITS[cls][form]
+        # the engine matches bit 0x02 of the form exactly for these classes, so forms with and
+        # without it cannot share a record (ひどく+て next to ひどかっ+た)
+        part = (cls, bool(f & 0x02)) if cls in ("V5", "A", "AN") else (cls, False)
+        forms_by_class[part] = forms_by_class.get(part, 0) | f
     groups = {}
-    for cls in sorted(forms_by_class, key=lambda c: list(FORM_BITS).index(c)):
-        groups.setdefault(forms_by_class[cls], []).append(cls)
+    for part in sorted(forms_by_class, key=lambda p: (list(FORM_BITS).index(p[0]), p[1])):
+        groups.setdefault(forms_by_class[part], []).append(part[0])
     groups = merge_groups(groups)
     c4 = c4_of(out)
     result = []
