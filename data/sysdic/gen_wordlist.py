@@ -144,6 +144,12 @@ PREFERRED = [
     ("ツトメ", "勤め", 33),
     ("ミセ", "店", 0),
     ("ハシ", "橋", 0),
+    # verbs written in kana in today's Japanese (ございます, もらう: their kanji 御座, 貰 are
+    # not in common use)
+    ("ゴザ", "ござ", 30),
+    ("ゴザイ", "ござい", 33),
+    ("モラ", "もら", 31),
+    ("モラエ", "もらえ", 33),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -386,6 +392,9 @@ class Builder:
                 self.skip("not a dictionary word")
                 return
             self.add(reading, surface, h, cost, count, common)
+            if p2 == "接尾" and (reading, surface) in ADJECTIVAL_SUFFIXES:
+                # 的 makes adjectival nouns (教育的な, 積極的に): stored as one too
+                self.add(reading, surface, 39, cost, count, common)
             if p2 == "接尾" and p3 == "サ変接続":
                 # a suffix that takes suru (化, 視): 暗号化して, not 暗号 and 課して
                 self.add(reading, surface, 9, cost, count, common)
@@ -798,6 +807,8 @@ def add_katakana(builder, counts):
         builder.notes[note] = builder.notes.get(note, 0) + 1
 
 
+# Suffixes whose compounds are adjectival nouns (教育的な, 積極的に).
+ADJECTIVAL_SUFFIXES = {("テキ", "的")}
 HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost by this much
 HONORIFIC_VERB_COST = 3000
 
