@@ -270,12 +270,14 @@ int CHenkanEngine::nSegCost(int type, int lane) const {
   return WordCost(pYomi + start, head, w->hyoki, units);
 }
 
-// The verdict between two lanes whose chains cover the same reading: the words they read,
-// weighed by how common each is in general Japanese (the table of word costs). Only a clear
-// difference gives a verdict, and never a firm one: the link scores and the reading patterns
-// know the grammar of the boundary, the costs only how usual the words are. A word the table
-// does not hold (a grammar word, a kana stretch taken as it was read, a rare word the list
-// left out) counts as fairly rare.
+// The verdict between two lanes: the words their segment and following segment read, weighed
+// by how common each is in general Japanese (the table of word costs). The chains need not be
+// equally long: a chain that reaches further with rarer words (a rare long word over a particle
+// and a common word) loses to one of common words, which is what the longest-match comparison
+// cannot see. Only a clear difference gives a verdict, and never a firm one: the link scores and
+// the reading patterns know the grammar of the boundary, the costs only how usual the words
+// are. A word the table does not hold (a grammar word, a kana stretch taken as it was read, a
+// rare word the list left out) or a missing segment counts as fairly rare.
 int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
   if (x < 0 || y < 0 || x >= kLanes || y >= kLanes || ta > tb) return 0;
   int cx = 0, cy = 0;
