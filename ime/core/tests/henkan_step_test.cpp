@@ -272,7 +272,8 @@ TEST_F(StepFixture, LearnedWidthComesFromTheWidthVariants) {
   ctx->optAddWidthCands = 0x3;
   engine->RewriteBunsetsuHyoki();
   EXPECT_EQ(U8(LiveText(*ctx, true)), "ｶﾞﾐ|手");
-  EXPECT_EQ(ctx->pBunsetsu[0].flags, kBunPlainText);  // the settings alone would not change it
+  const uint32_t flags = ctx->pBunsetsu[0].flags;  // (a packed record: no reference to it)
+  EXPECT_EQ(flags, kBunPlainText);  // the settings alone would not change it
   // a number clause has no width variants
   setUp();
   ctx->optAddWidthCands = 0x3;
