@@ -301,10 +301,11 @@ bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
   if (c.histClauseState == 1 || c.editClauseState) return false;
   const int n = s.len();
   if (n <= 0 || n >= yomiLimit || s.b[sg::kKind]) return false;
-  if (bIsSymbolByte(ByteAt(n))) return false;
   // A number before a counter or suffix stays one (二番目, 二段目).
   if ((s.A(10) & 0x20) && (segFirst[0].A(10) & 0x0C)) return false;
-  return IsLeadParticle(pYomi, n);
+  // a comma or full stop the clause takes along stays after the particle (は、)
+  const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
+  return IsLeadParticle(pYomi, m);
 }
 
 int CHenkanEngine::nEmitClause(int type, int lane) {
@@ -323,12 +324,15 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   KanaAfterTeForm(segLeft);
   prevClauseTe = bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0;
   if (bLeadParticleClause(segLeft)) {
-    const LeadParticle* lp = FindLeadParticle(pYomi, segLeft.len());
+    const int n = segLeft.len();
+    const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
+    const LeadParticle* lp = FindLeadParticle(pYomi, m);
     int units = 0;
-    while (lp->hyoki[units] && units < 79) {
+    while (lp && lp->hyoki[units] && units < 78) {
       c.wStepHyoki[units] = lp->hyoki[units];
       ++units;
     }
+    if (m < n) units += nYomiToKana(pYomi + m, n - m, c.wStepHyoki + units, 79 - units, 0, 0);
     c.wStepHyoki[units] = 0;
     c.nStepHyokiLen = c.stepHeadHyokiLen = uint8_t(units * 2);
     c.stepTailYomiLen = 0;
