@@ -873,6 +873,47 @@ def add_honorifics(builder):
         builder.add("オ" + reading_kata, "お" + written, 9, cost)
         added += 1
     builder.notes["honorific compounds added"] = added
+    add_affix_compounds(builder, taken)
+
+
+# Affixes that make compounds people type as one word, with what they attach to: ("before" or
+# "after", kana reading, written form, parts of speech of the base, part of speech made).
+AFFIXES = [
+    ("before", "サイ", "再", (9, 12), 9),  # 再起動, 再読み込み, 再設定
+    ("after", "チュウ", "中", (9, 12), 1),  # 使用中, 実行中, 処理中
+    ("after", "セイ", "性", (11, 12, 39), 1),  # 可能性, 安全性, 必要性
+]
+
+
+def add_affix_compounds(builder, taken):
+    """Adds the compounds of AFFIXES with common Sino-Japanese words of two or more kanji: the
+    analysis would otherwise read the affix as the common single kanji of its sound (際 for 再,
+    注 for 中).  As with the honorific compounds, a reading that belongs to a common word keeps
+    it, and a compound follows its base word's cost."""
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if (reading, written) not in builder.common:
+            continue
+        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+            continue
+        base_cost = min(c[0] for c in costs.values())
+        for side, kana, affix, bases, made in AFFIXES:
+            if not any(h in costs for h in bases):
+                continue
+            r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
+            if r in taken:
+                continue
+            w = affix + written if side == "before" else written + affix
+            builder.cur_general = None
+            count = max(c[1] for c in costs.values())
+            builder.add(to_katakana(r), w, made, base_cost + HONORIFIC_OFFSET, count)
+            g = builder.general.get((reading, written))
+            if g is not None:
+                # ordered among its homophones as its base is (再試行 before 再施行)
+                for key in ((r, w), (r, w, made)):
+                    builder.general[key] = g + HONORIFIC_OFFSET
+            added += 1
+    builder.notes["affix compounds added"] = added
 
 
 def read_ipadic(folder, builder):

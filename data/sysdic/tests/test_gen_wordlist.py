@@ -476,5 +476,20 @@ class HonorificTest(unittest.TestCase):
         # kanji takes no ご
         self.assertEqual([w for w, _ in words_of(text, "ｺﾞｶｲ")], ["誤解"])
 
+
+    def test_affix_compounds_of_common_sino_japanese_words(self):
+        lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
+                 row("使用", 3000, "名詞", "サ変接続", reading="シヨウ"),
+                 row("可能", 3000, "名詞", "形容動詞語幹", reading="カノウ"),
+                 row("際", 3000, "名詞", "一般", reading="サイ")]
+        common = ["キドウ\t起動", "シヨウ\t使用", "カノウ\t可能", "サイ\t際"]
+        general = ["キドウ\t起動\tnoun\t12000"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
+        self.assertIn(("再起動", 9), words_of(text, "ｻｲｷﾄﾞｳ"))
+        self.assertIn(("使用中", 1), words_of(text, "ｼﾖｳﾁｭｳ"))
+        self.assertIn(("可能性", 1), words_of(text, "ｶﾉｳｾｲ"))
+        # 中 and 性 follow only the words they attach to
+        self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
+
 if __name__ == "__main__":
     unittest.main()
