@@ -822,6 +822,7 @@ def add_honorifics(builder):
     of the reading, a rare one (互角 for ごかく of ご確認)."""
     # readings of common words: a compound of the same reading would take their place
     taken = {r for r, w in builder.words if (r, w) in builder.common}
+    builder.honorific_written = {w for _, w in builder.words}
     verb_cost = {}
     for (kana, written, group), c in builder.general_costs.items():
         if group == "verb":
@@ -871,6 +872,27 @@ def add_honorifics(builder):
         else:
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
         builder.add("オ" + reading_kata, "お" + written, 9, cost)
+        added += 1
+    # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
+    # kanji read with two kana or more
+    for (reading, written), costs in list(builder.words.items()):
+        if (reading, written) not in builder.common or not any(h in costs for h in (1, 11, 39)):
+            continue
+        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+            continue
+        if len(written) == 1 and len(to_katakana(reading)) < 2:
+            continue
+        r = to_reading("オ") + reading
+        if r in taken or ("お" + written) in builder.honorific_written:
+            continue
+        builder.cur_general = None
+        made = 11 if (11 in costs or 39 in costs) else 1
+        builder.add(to_katakana(r), "お" + written, made,
+                    min(c[0] for c in costs.values()) + HONORIFIC_OFFSET)
+        g = builder.general.get((reading, written))
+        if g is not None:
+            for key in ((r, "お" + written), (r, "お" + written, made)):
+                builder.general[key] = g + HONORIFIC_OFFSET
         added += 1
     builder.notes["honorific compounds added"] = added
     add_affix_compounds(builder, taken)
