@@ -813,6 +813,23 @@ HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost b
 HONORIFIC_VERB_COST = 3000
 
 
+# Counters whose first kana sounds voiced or half-voiced after some numbers (三分 さんぷん, 一本
+# いっぽん, 三匹 さんびき): IPADIC lists the plain reading only, or the variant in kana.
+COUNTER_VARIANTS = [
+    ("プン", "分"), ("ポン", "本"), ("ボン", "本"), ("ピキ", "匹"), ("ビキ", "匹"),
+    ("パイ", "杯"), ("バイ", "杯"), ("パツ", "発"), ("パク", "泊"), ("ピョウ", "票"),
+    ("ポン", "本"), ("ペン", "編"), ("パン", "版"),
+]
+COUNTER_VARIANT_COST = 2000
+
+
+def add_counter_variants(builder):
+    for kana, written in COUNTER_VARIANTS:
+        builder.cur_general = None
+        builder.add(kana, written, 22, COUNTER_VARIANT_COST)
+    builder.notes["counter variants added"] = len(COUNTER_VARIANTS)
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
@@ -980,6 +997,7 @@ def main():
         add_katakana(b, counts)
     if general is not None:
         add_honorifics(b)
+    add_counter_variants(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
