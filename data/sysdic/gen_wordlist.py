@@ -815,19 +815,25 @@ HONORIFIC_VERB_COST = 3000
 
 # Counters whose first kana sounds voiced or half-voiced after some numbers (三分 さんぷん, 一本
 # いっぽん, 三匹 さんびき): IPADIC lists the plain reading only, or the variant in kana.
-COUNTER_VARIANTS = [
-    ("プン", "分"), ("ポン", "本"), ("ボン", "本"), ("ピキ", "匹"), ("ビキ", "匹"),
-    ("パイ", "杯"), ("バイ", "杯"), ("パツ", "発"), ("パク", "泊"), ("ピョウ", "票"),
-    ("ポン", "本"), ("ペン", "編"), ("パン", "版"),
+COUNTER_VARIANTS = [  # (variant, plain reading, written form)
+    ("プン", "フン", "分"), ("ポン", "ホン", "本"), ("ボン", "ホン", "本"), ("ピキ", "ヒキ", "匹"),
+    ("ビキ", "ヒキ", "匹"), ("パイ", "ハイ", "杯"), ("バイ", "ハイ", "杯"), ("パツ", "ハツ", "発"),
+    ("パク", "ハク", "泊"), ("ピョウ", "ヒョウ", "票"),
 ]
-COUNTER_VARIANT_COST = 2000
 
 
 def add_counter_variants(builder):
-    for kana, written in COUNTER_VARIANTS:
+    """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
+    plain reading must be there), at the plain counter's cost."""
+    added = 0
+    for kana, plain, written in COUNTER_VARIANTS:
+        costs = builder.words.get((to_reading(plain), written), {})
+        if 22 not in costs:
+            continue
         builder.cur_general = None
-        builder.add(kana, written, 22, COUNTER_VARIANT_COST)
-    builder.notes["counter variants added"] = len(COUNTER_VARIANTS)
+        builder.add(kana, written, 22, costs[22][0])
+        added += 1
+    builder.notes["counter variants added"] = added
 
 
 def add_honorifics(builder):

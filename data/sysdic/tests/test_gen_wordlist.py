@@ -491,5 +491,15 @@ class HonorificTest(unittest.TestCase):
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
+
+    def test_counters_get_their_voiced_readings(self):
+        lines = [row("分", 3000, "名詞", "接尾", "助数詞", reading="フン"),
+                 row("パン", 3000, "名詞", "一般", reading="パン")]
+        text, _ = run_generator(lines)
+        self.assertIn(("分", 22), words_of(text, "ﾌﾟﾝ"))
+        # only counters the list has, and no other word of the reading is touched
+        self.assertEqual(words_of(text, "ﾎﾞﾝ"), [])
+        self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
+
 if __name__ == "__main__":
     unittest.main()
