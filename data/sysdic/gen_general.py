@@ -27,7 +27,8 @@ written form, same part of speech group), the lowest such cost over the word's f
     reading (katakana)   written form   group   cost
 
 group is one of noun, verb, adj, adv, other (adnominals, conjunctions, interjections,
-prefixes, suffixes).  gen_wordlist.py orders the words of one reading by it and writes the
+prefixes, suffixes), or loan for the loan words in katakana that IPADIC lacks (four
+characters or more with a long vowel or a small kana): gen_wordlist.py adds those as nouns.  gen_wordlist.py orders the words of one reading by it and writes the
 engine's table of word costs from it.  Every run over the same files gives the same bytes.
 
 Getting the inputs (UniDic is 4 GB unpacked; only the lexicon and the matrix are read):
@@ -46,6 +47,7 @@ the LGPL 2.1 or the GPL 2); the derived table carries that notice (data/sysdic/R
 
 import csv
 import os
+import re
 import sys
 
 GROUPS = {
@@ -57,6 +59,9 @@ IPADIC_GROUPS = {
     "名詞": "noun", "動詞": "verb", "形容詞": "adj", "副詞": "adv", "連体詞": "other",
     "接続詞": "other", "感動詞": "other", "フィラー": "other", "接頭詞": "other",
 }
+
+LOAN = re.compile(r"^[\u30a1-\u30fa\u30fc]+$")
+LOAN_MARK = re.compile(r"[ーァィゥェォャュョヴ]")
 
 HEADER = [
     "# General-domain word costs (lower: more common), derived from UniDic 3.1 (Debian",
@@ -110,6 +115,24 @@ def main():
             cost = int(r[3]) + left.get(int(r[1]), 20000) + right.get(int(r[2]), 20000)
             if cost < best.get(key, 1 << 30):
                 best[key] = cost
+    # Loan words written in katakana that IPADIC lacks (アクセラレータ, エンコーダー): those of
+    # four characters or more with a long vowel or small kana, which are not native words.
+    loan = {}
+    known_written = {w for _, w, _ in wanted}
+    with open(lex, encoding="utf-8", newline="") as f:
+        for r in csv.reader(f):
+            if len(r) < 26 or r[4] != "名詞" or r[16] != "外":
+                continue
+            w = r[14]
+            if w != r[25] or len(w) < 4 or not LOAN.match(w) or not LOAN_MARK.search(w):
+                continue
+            if w in known_written:
+                continue
+            cost = int(r[3]) + left.get(int(r[1]), 20000) + right.get(int(r[2]), 20000)
+            if cost < loan.get(w, 1 << 30):
+                loan[w] = cost
+    for w, cost in loan.items():
+        best[(w, w, "loan")] = cost
     lines = list(HEADER)
     for (reading, written, group), cost in sorted(best.items()):
         lines.append("%s\t%s\t%s\t%d" % (reading, written, group, cost))

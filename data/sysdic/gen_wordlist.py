@@ -836,6 +836,27 @@ def add_counter_variants(builder):
     builder.notes["counter variants added"] = added
 
 
+LOAN_WORD_OFFSET = 1500  # a loan word of UniDic's follows the words of its reading IPADIC has
+
+
+def add_loan_words(builder):
+    """Adds the loan words in katakana that IPADIC lacks and the general costs list (group
+    "loan"), as nouns: an unknown loan word typed in kana is otherwise read as single kanji
+    (あ|癖|ら|レータ for アクセラレータ)."""
+    added = 0
+    for (kana, written, group), g in builder.general_costs.items():
+        if group != "loan":
+            continue
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        builder.cur_general = g + LOAN_WORD_OFFSET
+        builder.add(kana, written, 1, KATAKANA_WORD_COST)
+        added += 1
+    builder.cur_general = None
+    builder.notes["loan words added"] = added
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
@@ -1003,6 +1024,8 @@ def main():
     read_ipadic(args.ipadic, b)
     if counts:
         add_katakana(b, counts)
+    if general_costs is not None:
+        add_loan_words(b)
     if general is not None:
         add_honorifics(b)
     add_counter_variants(b)

@@ -501,5 +501,11 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾎﾞﾝ"), [])
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
 
+
+    def test_loan_words_of_the_general_costs_are_added(self):
+        general = ["アクセラレータ\tアクセラレータ\tloan\t12000"]
+        text, _ = run_generator(FIXTURE, general=general)
+        self.assertEqual(words_of(text, "ｱｸｾﾗﾚｰﾀ"), [("アクセラレータ", 1)])
+
 if __name__ == "__main__":
     unittest.main()
