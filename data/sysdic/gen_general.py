@@ -28,7 +28,7 @@ written form, same part of speech group), the lowest such cost over the word's f
 
 group is one of noun, verb, adj, adv, other (adnominals, conjunctions, interjections,
 prefixes, suffixes), or loan for the loan words in katakana that IPADIC lacks (four
-characters or more with a long vowel or a small kana): gen_wordlist.py adds those as nouns.  gen_wordlist.py orders the words of one reading by it and writes the
+characters or more): gen_wordlist.py adds those as nouns.  gen_wordlist.py orders the words of one reading by it and writes the
 engine's table of word costs from it.  Every run over the same files gives the same bytes.
 
 Getting the inputs (UniDic is 4 GB unpacked; only the lexicon and the matrix are read):
@@ -61,7 +61,6 @@ IPADIC_GROUPS = {
 }
 
 LOAN = re.compile(r"^[\u30a1-\u30fa\u30fc]+$")
-LOAN_MARK = re.compile(r"[ーァィゥェォャュョヴ]")
 
 HEADER = [
     "# General-domain word costs (lower: more common), derived from UniDic 3.1 (Debian",
@@ -115,8 +114,9 @@ def main():
             cost = int(r[3]) + left.get(int(r[1]), 20000) + right.get(int(r[2]), 20000)
             if cost < best.get(key, 1 << 30):
                 best[key] = cost
-    # Loan words written in katakana that IPADIC lacks (アクセラレータ, エンコーダー): those of
-    # four characters or more with a long vowel or small kana, which are not native words.
+    # Loan words written in katakana that IPADIC lacks (アクセラレータ, エンコーダー) of four
+    # characters or more (shorter ones read too often like native words: three-character ones
+    # measured worse even with a long vowel or small kana).
     loan = {}
     known_written = {w for _, w, _ in wanted}
     with open(lex, encoding="utf-8", newline="") as f:
@@ -124,7 +124,7 @@ def main():
             if len(r) < 26 or r[4] != "名詞" or r[16] != "外":
                 continue
             w = r[14]
-            if w != r[25] or len(w) < 4 or not LOAN.match(w) or not LOAN_MARK.search(w):
+            if w != r[25] or len(w) < 4 or not LOAN.match(w):
                 continue
             if w in known_written:
                 continue

@@ -840,9 +840,9 @@ LOAN_WORD_OFFSET = 1500  # a loan word of UniDic's follows the words of its read
 
 
 def add_loan_words(builder):
-    """Adds the loan words in katakana that IPADIC lacks and the general costs list (group
-    "loan"), as nouns: an unknown loan word typed in kana is otherwise read as single kanji
-    (あ|癖|ら|レータ for アクセラレータ)."""
+    """Adds the loan words in katakana (four characters or more) that IPADIC lacks and the
+    general costs list (group "loan"), as nouns: an unknown loan word typed in kana is otherwise
+    read as single kanji (あ|癖|ら|レータ for アクセラレータ)."""
     added = 0
     for (kana, written, group), g in builder.general_costs.items():
         if group != "loan":
