@@ -166,6 +166,41 @@ TEST_F(LaneFixture, PairPreferenceWeighsTheWordCosts) {
   EXPECT_EQ(engine->nPairPreference(2, 3, 0, 2), 0);
 }
 
+// The rank list of the word-entry choice: entries of the best length in order of priority
+// (the stem end; no stem counts 100, a one-kana one-row stem 2; +5 for a ku-irregular class;
+// less prefix and extra lengths), a later entry after those of equal priority.
+TEST_F(LaneFixture, RankListOrdersEntriesByPriority) {
+  Prime("ｱｲｳｴｵｶｷｸ");
+  struct E {
+    int stem, prefix, extra;
+    uint8_t a12;
+  } entries[] = {
+      {3, 0, 0, 0},     // 3
+      {4, 1, 0, 0},     // 3, after the first
+      {1, 0, 0, 0x40},  // 2
+      {0, 0, 0, 0},     // 100
+      {2, 0, 0, 0x04},  // 7
+      {5, 1, 1, 0},     // 3
+  };
+  for (int i = 0; i < 6; ++i) {
+    WORDENTRY& e = engine->pCandTable[i];
+    e = WORDENTRY{};
+    e.b[we::kState] = kEntryAwaitAttached;
+    e.b[we::kStemEnd] = uint8_t(entries[i].stem);
+    e.b[we::kPrefixLen] = uint8_t(entries[i].prefix);
+    e.b[we::kPrefixExtra] = uint8_t(entries[i].extra);
+    e.A(12) = entries[i].a12;
+    engine->RankEntry(i > 0, i);
+  }
+  ASSERT_EQ(engine->rankCount, 6);
+  const int expected[6] = {3, 4, 0, 1, 5, 2};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(engine->rankList[i], expected[i]) << i;
+  // without insertion the list restarts with the entry
+  engine->RankEntry(false, 2);
+  EXPECT_EQ(engine->rankCount, 1);
+  EXPECT_EQ(engine->rankList[0], 2);
+}
+
 TEST(WordCostTest, KeyIsFnvOverReadingZeroAndUtf16) {
   // FNV-1a of the empty reading, the zero byte and no written form.
   const uint8_t y = 0;
