@@ -220,6 +220,10 @@ const LeadParticle kLeadParticles[] = {
     {"\xC6\xB6\xDD\xBC\xC3", u"に関して"}, {"\xC6\xB5\xB2\xC3", u"において"},
     {"\xC6\xB5\xB9\xD9", u"における"}, {"\xC4\xC4\xD3\xC6", u"とともに"},
     {"\xC4\xBC\xC3\xC9", u"としての"}, {"\xC6\xC2\xB2\xC3\xC9", u"についての"},
+    // the copula and its negation
+    {"\xC3\xDE\xCA\xC5\xB2", u"ではない"}, {"\xC3\xDE\xCA\xC5\xB8", u"ではなく"},
+    {"\xC3\xDE\xC5\xB2", u"でない"}, {"\xC3\xDE\xBD", u"です"}, {"\xC3\xDE\xBC\xC0", u"でした"},
+    {"\xC0\xDE\xAF\xC0", u"だった"},
 };
 
 const LeadParticle* FindLeadParticle(const uint8_t* y, int n) {
