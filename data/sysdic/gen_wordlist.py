@@ -77,6 +77,10 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
   keep their regular entry and gain a one-row stem for the form the rows cannot give:
   行っ ｲｯ, 下さい ｸﾀﾞｻｲ, 問う ﾄｳ (33).
 
+The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
+never left out as misleading: the conversion's pair passes need both words of a collocation
+(飴を舐める) in the dictionary.
+
 Particles, auxiliaries, symbols and the non-independent verb and adjective forms are left to
 the grammar.  Words the dictionary cannot store are skipped and counted on stderr by reason,
 never cut short.
@@ -301,6 +305,27 @@ def noun_hinshi(p2, p3, p4):
 SIMPLE = {"副詞": 14, "連体詞": 15, "接続詞": 16, "感動詞": 17, "フィラー": 17}
 
 
+RELATIONS = os.path.join(HERE, "..", "relations", "collocations.tsv")
+
+
+def relation_words(path=RELATIONS):
+    """(katakana reading, written) of the base forms that the relation data names."""
+    out = set()
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                cols = line.rstrip("\n").split("\t")
+                if line.startswith("#") or len(cols) < 5:
+                    continue
+                for written, hira in ((cols[0], cols[1]), (cols[3], cols[4])):
+                    if written.endswith("する") and hira.endswith("する"):
+                        written, hira = written[:-2], hira[:-2]
+                    out.add((kata(hira), written))
+    except OSError:
+        pass
+    return out
+
+
 def is_single_kanji(text):
     return len(text) == 1 and (0x4E00 <= ord(text) <= 0x9FFF or 0x3400 <= ord(text) <= 0x4DBF
                                or 0xF900 <= ord(text) <= 0xFAFF)
@@ -322,6 +347,9 @@ class Builder:
         self.notes = {}
         self.rows = 0
         self.freq = freq.words if freq else {}
+        self.relation_words = relation_words()
+        self.keep = set()  # (reading, written) of stored words the relation data needs
+        self._keeping = False
 
     def base_is_common(self, base):
         if self.common_written is None:
@@ -345,6 +373,8 @@ class Builder:
             g = self.cur_general + (GENERAL_SINGLE_KANJI_OFFSET if hinshi == 41 else 0)
             for key in ((reading, written), (reading, written, hinshi)):
                 self.general[key] = min(self.general.get(key, g), g)
+        if self._keeping:
+            self.keep.add((reading, written))
         if common:
             self.common.add((reading, written))
         if hinshi not in costs:
@@ -386,6 +416,8 @@ class Builder:
         self.cur_general = self.general_costs.get((reading, surface, GENERAL_GROUPS.get(p1)))
         if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
             self.cur_general = self.general_costs.get((reading, surface, "other"))
+        # only the predicates: common nouns stay anyway
+        self._keeping = p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
@@ -444,6 +476,7 @@ class Builder:
                 self.skip("irregular base form")
                 return
             self.add(st[1], st[0], hinshi, cost, count, common)
+            self._keeping = False  # the extra stem stays only on its own merits
             extra = EXTRA_STEM.get(ctype)
             if extra:
                 hira = chr(ord(extra) - 0x60)
@@ -667,7 +700,8 @@ def read_general_costs(path):
     return out
 
 
-def ranked(words, notes=None, hits=None, common=frozenset(), general=None, general_costs=None):
+def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
+           general_costs=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table."""
@@ -695,7 +729,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, gener
             # a single kanji only backs up its noun and compounds, the everyday words of
             # PREFERRED stay, and a counted word of the same reading and class keeps the others
             # as its later candidates
-            chosen = (reading, written, h) in preferred or (reading, written, 0) in preferred
+            chosen = ((reading, written, h) in preferred or (reading, written, 0) in preferred
+                      or (reading, written) in keep)
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
             if (count == 0 and h != 41 and hits and not chosen
                     and not (is_common and stand_in_class(h) == 0)
@@ -825,6 +860,7 @@ COUNTER_VARIANTS = [  # (variant, plain reading, written form)
 def add_counter_variants(builder):
     """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
     plain reading must be there), at the plain counter's cost."""
+    builder._keeping = False
     added = 0
     for kana, plain, written in COUNTER_VARIANTS:
         costs = builder.words.get((to_reading(plain), written), {})
@@ -843,6 +879,7 @@ def add_loan_words(builder):
     """Adds the loan words in katakana (four characters or more) that IPADIC lacks and the
     general costs list (group "loan"), as nouns: an unknown loan word typed in kana is otherwise
     read as single kanji (あ|癖|ら|レータ for アクセラレータ)."""
+    builder._keeping = False
     added = 0
     for (kana, written, group), g in builder.general_costs.items():
         if group != "loan":
@@ -864,6 +901,7 @@ def add_honorifics(builder):
     compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
     the word stays what that reading means.  Without them the analysis takes the longest word
     of the reading, a rare one (互角 for ごかく of ご確認)."""
+    builder._keeping = False
     # readings of common words: a compound of the same reading would take their place
     taken = {r for r, w in builder.words if (r, w) in builder.common}
     builder.honorific_written = {w for _, w in builder.words}
@@ -1033,7 +1071,7 @@ def main():
         add_honorifics(b)
     add_counter_variants(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
-                   general, b.general if general_costs is not None else None)
+                   general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

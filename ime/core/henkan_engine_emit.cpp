@@ -855,24 +855,24 @@ int CHenkanEngine::nAdvance(int flags) {
 }
 
 bool CHenkanEngine::bMemoMatches(const SEGREC* f, const SEGREC* n, int start) const {
-  if (!f || !n) return false;
+  if (!f || !n || !n->len()) return false;
   const int fEnd = start + f->len();
   if (bIsSymbolByte(ByteAt(fEnd))) return false;
+  // A non-empty first segment is tested at its own end, an empty one at the end of the next.
+  const int segEnd = f->len() ? fEnd : start + n->len();
+  const int end = bIsClauseEndMark(ByteAt(segEnd - 1)) ? segEnd - 1 : segEnd;
+  const int partStart = f->len() ? fEnd : start;
   for (const auto& r : joinMemo) {
     const int newLen = r[0] | (r[1] << 8);
-    if (newLen <= 0) continue;
-    int len = newLen;
-    if (f->len()) {
-      if (!n->len()) continue;
-      if (bIsClauseEndMark(ByteAt(fEnd - 1))) len -= 1;
-      if (len <= 0 || len > 8 || fEnd - len < 0) continue;
-      if (std::memcmp(pYomi + fEnd - len, r + 2, size_t(len)) != 0) continue;
-      const int head = r[12] | (r[13] << 8);
-      if (n->head() != head) continue;
-      const int cmp = std::min(16, n->len());
-      if (std::memcmp(pYomi + fEnd, r + 14, size_t(cmp)) != 0) continue;
-      return true;
-    }
+    if (newLen <= 0 || newLen > 8 || end - newLen < 0) continue;
+    if (r[10] != (f->len() ? 0 : 1)) continue;
+    if (std::memcmp(pYomi + end - newLen, r + 2, size_t(newLen)) != 0) continue;
+    const int head = r[12] | (r[13] << 8);
+    if (n->head() != head) continue;
+    const int part = std::min(16, head);
+    if (partStart + part > yomiLimit || std::memcmp(pYomi + partStart, r + 14, size_t(part)) != 0)
+      continue;
+    return true;
   }
   return false;
 }
