@@ -267,20 +267,29 @@ int CHenkanEngine::nSegCost(int type, int lane) const {
   const int units = nWordLen(type, lane);
   const int start = nSegPos(type, lane) + s->b[sg::kPre1] + s->b[sg::kPre2];
   const int head = s->head() - s->b[sg::kPre1] - s->b[sg::kPre2];
+  // A word of one kana (い, で, 出, 居) shares its reading and cost with a great many uses: its
+  // cost says nothing about this stretch being that word, so it counts as unknown.
+  if (head <= 0 || nFullKana(pYomi + start, head) <= 1) return -1;
   return WordCost(pYomi + start, head, w->hyoki, units);
 }
 
-// The verdict between two lanes: the words their segment and following segment read, weighed
-// by how common each is in general Japanese (the table of word costs). The chains need not be
-// equally long: a chain that reaches further with rarer words (a rare long word over a particle
-// and a common word) loses to one of common words, which is what the longest-match comparison
-// cannot see. Only a clear difference gives a verdict, and never a firm one: the link scores and
-// the reading patterns know the grammar of the boundary, the costs only how usual the words
+// The verdict between two lanes whose chains cover the same reading: the words their segment
+// and following segment read, weighed by how common each is in general Japanese (the table of
+// word costs). Only a clear difference gives a verdict, and never a firm one: the link scores
+// and the reading patterns know the grammar of the boundary, the costs only how usual the words
 // are. A word the table does not hold (a grammar word, a kana stretch taken as it was read, a
-// rare word the list left out) or a missing segment counts as fairly rare.
+// rare word the list left out), a word of one kana or a missing segment counts as fairly rare.
 int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
   if (x < 0 || y < 0 || x >= kLanes || y >= kLanes || ta > tb) return 0;
   int cx = 0, cy = 0;
+  int lx = 0, ly = 0;
+  for (int t = ta; t <= tb; ++t) {
+    const SEGREC* sx = pSeg(t, x);
+    const SEGREC* sy = pSeg(t, y);
+    lx += sx ? sx->len() : 0;
+    ly += sy ? sy->len() : 0;
+  }
+  if (lx != ly || lx == 0) return 0;
   for (int t = ta; t <= tb; ++t) {
     const int a = nSegCost(t, x), b = nSegCost(t, y);
     cx += a < 0 ? kUnknownWordCost : a;

@@ -144,26 +144,30 @@ TEST_F(LaneFixture, LinkScoreByClass) {
 }
 
 // The cost verdict between two lanes of equal chains: the common words win, only by a clear
-// margin, and never firmly.
+// margin, and never firmly; chains of different length and words of one kana get none.
 TEST_F(LaneFixture, PairPreferenceWeighsTheWordCosts) {
   if (WordCost(reinterpret_cast<const uint8_t*>("\xBC\xDE\xB6\xDD"), 4, u"時間", 2) < 0) {
     GTEST_SKIP() << "this build has no table of word costs";
   }
-  // ｲｸｼﾞｶﾝ: 行く + 時間 against 育児 + 間
-  Prime("ｲｸｼﾞｶﾝ");
-  Lane(0, {4, 4, 0x80, 0, 0, u"育児"}, {2, 2, 0x08, 0, 0, u"間"});
-  Lane(1, {2, 1, 0, 0, 0x80, u"行"}, {4, 4, 0x80, 0, 0, u"時間"});
+  // ｼﾞｶﾝｶﾞ: 時間 against 時艱, then the same word after them
+  Prime("ｼﾞｶﾝｶﾞｱﾙ");
+  Lane(0, {5, 4, 0x80, 0, 0, u"時艱"}, {2, 2, 0x80, 0, 0, u"有"});
+  Lane(1, {5, 4, 0x80, 0, 0, u"時間"}, {2, 2, 0x80, 0, 0, u"有"});
   const int v = engine->nPairPreference(2, 3, 1, 0);
   EXPECT_EQ(v % 10, 1) << v;
   EXPECT_EQ(v / 10, 0);
   EXPECT_EQ(engine->nPairPreference(2, 3, 0, 1) % 10, 2);
   // the same words on both sides: no verdict
-  Lane(2, {2, 1, 0, 0, 0x80, u"行"}, {4, 4, 0x80, 0, 0, u"時間"});
+  Lane(2, {5, 4, 0x80, 0, 0, u"時間"}, {2, 2, 0x80, 0, 0, u"有"});
   EXPECT_EQ(engine->nPairPreference(2, 3, 1, 2), 0);
-  // words the table does not hold count alike
+  // chains of different length are not weighed
+  Lane(2, {5, 4, 0x80, 0, 0, u"時間"}, {1, 1, 0x80, 0, 0, u"亜"});
+  EXPECT_EQ(engine->nPairPreference(2, 3, 2, 0), 0);
+  // a word of one kana counts as unknown, whatever its written form's cost
+  Prime("ｲｸｼﾞｶﾝ");
   Lane(0, {4, 4, 0x80, 0, 0, u"ｘｙ"}, {2, 2, 0x80, 0, 0, u"ｚ"});
-  Lane(2, {2, 2, 0x80, 0, 0, u"ｗ"}, {4, 4, 0x80, 0, 0, u"ｖｕ"});
-  EXPECT_EQ(engine->nPairPreference(2, 3, 0, 2), 0);
+  Lane(1, {2, 1, 0, 0, 0x80, u"い"}, {4, 4, 0x80, 0, 0, u"ｖｕ"});
+  EXPECT_EQ(engine->nPairPreference(2, 3, 0, 1), 0);
 }
 
 // The rank list of the word-entry choice: entries of the best length in order of priority
