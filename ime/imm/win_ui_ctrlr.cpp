@@ -24,9 +24,41 @@ namespace {
 
 IImcPort* g_defaultPort = nullptr;
 
-IImcPort& PortOrDie() {
-  if (g_defaultPort == nullptr) throw new CWinUICError;
-  return *g_defaultPort;
+// The port of a process that installed none: it locks no context, so every controller on it
+// fails as on a context that is gone.
+class CNoPort : public IImcPort {
+ public:
+  IMCCONTEXT* LockIMC(ImcHandle) override { return nullptr; }
+  void UnlockIMC(ImcHandle) override {}
+  void* LockIMCC(ImccHandle) override { return nullptr; }
+  void UnlockIMCC(ImccHandle) override {}
+  ImccHandle ReSizeIMCC(ImccHandle, uint32_t) override { return nullptr; }
+  uint32_t GetIMCCSize(ImccHandle) override { return 0; }
+  bool GenerateMessage(ImcHandle) override { return false; }
+  bool GetOpenStatus(ImcHandle) override { return false; }
+  bool SetOpenStatus(ImcHandle, bool) override { return false; }
+  intptr_t RequestMessage(ImcHandle, uintptr_t, intptr_t) override { return 0; }
+  bool GetKeyboardState(uint8_t*) override { return false; }
+  bool SetKeyboardState(const uint8_t*) override { return false; }
+  int16_t GetKeyState(int) override { return 0; }
+  uint8_t TranslateKey(int, bool) override { return 0; }
+  bool PostWndMessage(WndHandle, uint32_t, uintptr_t, intptr_t) override { return false; }
+  intptr_t SendWndMessage(WndHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
+  uint32_t RegisterWndMessage(const char*) override { return 0; }
+  bool IsWindow(WndHandle) override { return false; }
+  void MessageBeep(uint32_t) override {}
+  bool GetSystemFont(IMCLOGFONTA*) override { return false; }
+  uintptr_t SetTimer(uint32_t, TimerProc) override { return 0; }
+  void KillTimer(uintptr_t) override {}
+  bool RunProgram(const std::string&, const std::string&) override { return false; }
+  bool BringWindowToFront(const std::string&) override { return false; }
+  bool ShellOpen(const std::string&) override { return false; }
+  bool ShowHelp(WndHandle, const std::string&) override { return false; }
+};
+
+IImcPort& PortOrNone() {
+  static CNoPort none;
+  return g_defaultPort ? *g_defaultPort : none;
 }
 
 bool TagsValid(const IMCPRIVATE* p) {
@@ -69,7 +101,7 @@ CWinUICtrlr::CWinUICtrlr(IImcPort& port, ImcHandle himc, bool noThrow, bool crea
 }
 
 CWinUICtrlr::CWinUICtrlr(ImcHandle himc, bool noThrow, bool create)
-    : port_(PortOrDie()), noThrow_(noThrow), himc_(himc) {
+    : port_(PortOrNone()), noThrow_(noThrow), himc_(himc) {
   Construct(create);
 }
 

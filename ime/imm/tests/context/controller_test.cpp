@@ -293,3 +293,38 @@ TEST_F(CWinUICtrlrTest, FontCheckMarksVerticalFontsAndFixesTheCharacterSet) {
 }  // namespace
 
 }  // namespace imc_test
+
+namespace imc_test {
+
+namespace {
+
+TEST_F(CWinUICtrlrTest, WithoutAnInstalledPortEveryControllerFails) {
+  ImcHandle himc = Select();
+  SetDefaultImcPort(nullptr);
+  {
+    CWinUICtrlr c(himc, true, false);
+    EXPECT_FALSE(c.IsConstructed());
+  }
+  try {
+    CWinUICtrlr c(himc, false, false);
+    ADD_FAILURE() << "a controller without a port";
+  } catch (CWinUICError* e) {
+    delete e;
+  }
+  SetDefaultImcPort(&port_);
+  CWinUICtrlr c(himc, true, false);
+  EXPECT_TRUE(c.IsConstructed());
+}
+
+TEST_F(CWinUICtrlrTest, ANewContextTakesTheKeyboardsLockStates) {
+  port_.keys[vk::kKana] = 1;
+  port_.keys[vk::kCapital] = 1;
+  ImcHandle himc = Select();
+  EXPECT_EQ(Priv(himc)->kanaLock, 1);
+  EXPECT_EQ(Priv(himc)->capsLock, 1);
+  port_.keys[vk::kKana] = port_.keys[vk::kCapital] = 0;
+}
+
+}  // namespace
+
+}  // namespace imc_test
