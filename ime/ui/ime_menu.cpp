@@ -675,4 +675,32 @@ std::vector<ImeMenuItem> ImeMenuItems(const MenuEnvironment& env, uint32_t flags
   return items;
 }
 
+int FindMnemonicItem(const std::vector<std::u16string>& texts, char16_t ch) {
+  // The keys of the JIS kana layout, searched in this order.
+  static const struct {
+    char key;
+    char16_t kana;
+  } kKanaKeys[] = {{'a', u'ﾁ'}, {'b', u'ｺ'}, {'c', u'ｿ'}, {'d', u'ｼ'}, {'e', u'ｲ'}, {'f', u'ﾊ'},
+                   {'g', u'ｷ'}, {'h', u'ｸ'}, {'i', u'ﾆ'}, {'j', u'ﾏ'}, {'k', u'ﾉ'}, {'l', u'ﾘ'},
+                   {'m', u'ﾓ'}, {'n', u'ﾐ'}, {'o', u'ﾗ'}, {'p', u'ｾ'}, {'q', u'ﾀ'}, {'r', u'ｽ'},
+                   {'s', u'ﾄ'}, {'t', u'ｶ'}, {'u', u'ﾅ'}, {'v', u'ﾋ'}, {'w', u'ﾃ'}, {'x', u'ｻ'},
+                   {'y', u'ﾝ'}, {'z', u'ﾂ'}, {'1', u'ﾇ'}, {'2', u'ﾌ'}, {'3', u'ｱ'}, {'4', u'ｳ'},
+                   {'5', u'ｴ'}, {'6', u'ｵ'}, {'7', u'ﾔ'}, {'8', u'ﾕ'}, {'9', u'ﾖ'}, {'0', u'ﾜ'}};
+  if (ch >= 0xFF61 && ch <= 0xFF9F) {
+    for (const auto& k : kKanaKeys) {
+      if (k.kana == ch) {
+        ch = char16_t(k.key);
+        break;
+      }
+    }
+  }
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    size_t amp = texts[i].rfind(u'&');
+    if (amp == std::u16string::npos || amp + 1 >= texts[i].size()) continue;
+    if (lower(texts[i][amp + 1]) == lower(ch)) return int(i);
+  }
+  return -1;
+}
+
 }  // namespace ovra::ui

@@ -175,4 +175,10 @@ std::vector<ImeMenuItem> ImeMenuItems(const MenuEnvironment& env, uint32_t flags
                                       bool hasParent, uint32_t parentId, bool query,
                                       uint32_t* count);
 
+// The item a typed character chooses by its mnemonic: the text's last "&" followed by the
+// character (letters compared case-insensitively). A half-width katakana character (U+FF61 ..
+// U+FF9F, typed with Kana lock on) stands for the key it sits on in the JIS kana layout.
+// Returns the item's index, or -1.
+int FindMnemonicItem(const std::vector<std::u16string>& texts, char16_t ch);
+
 }  // namespace ovra::ui

@@ -282,3 +282,22 @@ TEST_F(ImeMenuTest, IdeaVeinIsShownWhenTheMacroKeyWasFound) {
 
 }  // namespace
 }  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+TEST(MenuMnemonicTest, LettersAndKanaKeysChooseTheirItems) {
+  std::vector<std::u16string> texts = {u"漢字入力(&K)", u"半角入力(&H)", u"1:[メール](&1)",
+                                       u"単語登録(&W)...\tCtrl+BackSpace"};
+  EXPECT_EQ(FindMnemonicItem(texts, u'h'), 1);
+  EXPECT_EQ(FindMnemonicItem(texts, u'H'), 1);
+  EXPECT_EQ(FindMnemonicItem(texts, u'w'), 3);
+  EXPECT_EQ(FindMnemonicItem(texts, u'ﾉ'), 0) << "ﾉ sits on the K key";
+  EXPECT_EQ(FindMnemonicItem(texts, u'ｸ'), 1) << "ｸ sits on the H key";
+  EXPECT_EQ(FindMnemonicItem(texts, u'ﾇ'), 2) << "ﾇ sits on the 1 key";
+  EXPECT_EQ(FindMnemonicItem(texts, u'x'), -1);
+  EXPECT_EQ(FindMnemonicItem(texts, u'ﾟ'), -1);
+}
+
+}  // namespace
+}  // namespace ovra::ui
