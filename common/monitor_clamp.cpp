@@ -17,7 +17,7 @@ uintptr_t SingleScreen::MonitorFromRect(const ScreenRect& r, uint32_t flags) {
   return 0;
 }
 
-bool SingleScreen::GetMonitorInfo(uintptr_t monitor, MonitorInfo* info) {
+bool SingleScreen::MonitorInformation(uintptr_t monitor, MonitorInfo* info) {
   if (monitor != kSingleScreenMonitor || !info || info->cbSize < 40 || !hasWork_) return false;
   info->monitor = {0, 0, cx_, cy_};
   info->work = work_;
@@ -32,7 +32,7 @@ bool SingleScreen::GetMonitorInfo(uintptr_t monitor, MonitorInfo* info) {
 ScreenRect WorkAreaOf(IMonitorSystem& system, uintptr_t monitor) {
   MonitorInfo info{};
   info.cbSize = 40;
-  if (monitor && system.GetMonitorInfo(monitor, &info)) return info.work;
+  if (monitor && system.MonitorInformation(monitor, &info)) return info.work;
   return system.VirtualScreen();
 }
 

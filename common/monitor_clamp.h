@@ -43,7 +43,7 @@ class IMonitorSystem {
   // Monitor handles are opaque; 0 = none.
   virtual uintptr_t MonitorFromPoint(int32_t x, int32_t y, uint32_t flags) = 0;
   virtual uintptr_t MonitorFromRect(const ScreenRect& r, uint32_t flags) = 0;
-  virtual bool GetMonitorInfo(uintptr_t monitor, MonitorInfo* info) = 0;
+  virtual bool MonitorInformation(uintptr_t monitor, MonitorInfo* info) = 0;
 };
 
 // One screen without the multi-monitor functions: the primary screen of cx x cy pixels and its
@@ -55,7 +55,7 @@ class SingleScreen : public IMonitorSystem {
   ScreenRect VirtualScreen() override { return {0, 0, cx_, cy_}; }
   uintptr_t MonitorFromPoint(int32_t x, int32_t y, uint32_t flags) override;
   uintptr_t MonitorFromRect(const ScreenRect& r, uint32_t flags) override;
-  bool GetMonitorInfo(uintptr_t monitor, MonitorInfo* info) override;
+  bool MonitorInformation(uintptr_t monitor, MonitorInfo* info) override;
 
  private:
   int32_t cx_, cy_;

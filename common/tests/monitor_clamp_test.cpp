@@ -44,7 +44,7 @@ class FakeMonitors : public IMonitorSystem {
     if (flags == kMonitorDefaultToNearest) return nearest;
     return flags == kMonitorDefaultToPrimary ? 1 : 0;
   }
-  bool GetMonitorInfo(uintptr_t monitor, MonitorInfo* info) override {
+  bool MonitorInformation(uintptr_t monitor, MonitorInfo* info) override {
     if (monitor == 0 || monitor > screens_.size()) return false;
     info->monitor = screens_[monitor - 1].monitor;
     info->work = screens_[monitor - 1].work;
@@ -82,20 +82,20 @@ TEST(MonitorClampTest, SingleScreenMonitorQueries) {
   MonitorInfo info;
   std::memset(&info, 0x5A, sizeof(info));
   info.cbSize = 40;
-  ASSERT_TRUE(one.GetMonitorInfo(kSingleScreenMonitor, &info));
+  ASSERT_TRUE(one.MonitorInformation(kSingleScreenMonitor, &info));
   EXPECT_EQ(info.monitor, (ScreenRect{0, 0, 800, 600}));
   EXPECT_EQ(info.work, (ScreenRect{0, 0, 800, 570}));
   EXPECT_EQ(info.flags, kMonitorInfoPrimary);
   EXPECT_EQ(static_cast<unsigned char>(info.device[0]), 0x5A) << "no device name with cbSize 40";
   info.cbSize = 72;
-  ASSERT_TRUE(one.GetMonitorInfo(kSingleScreenMonitor, &info));
+  ASSERT_TRUE(one.MonitorInformation(kSingleScreenMonitor, &info));
   EXPECT_STREQ(info.device, "DISPLAY");
   info.cbSize = 39;
-  EXPECT_FALSE(one.GetMonitorInfo(kSingleScreenMonitor, &info));
+  EXPECT_FALSE(one.MonitorInformation(kSingleScreenMonitor, &info));
   info.cbSize = 40;
-  EXPECT_FALSE(one.GetMonitorInfo(1, &info));
+  EXPECT_FALSE(one.MonitorInformation(1, &info));
   SingleScreen noWork(800, 600, {}, false);
-  EXPECT_FALSE(noWork.GetMonitorInfo(kSingleScreenMonitor, &info));
+  EXPECT_FALSE(noWork.MonitorInformation(kSingleScreenMonitor, &info));
 }
 
 TEST(MonitorClampTest, ARectangleBelowTheTaskBarMovesUpIntoTheWorkArea) {

@@ -72,8 +72,8 @@ class Win32Monitors : public IMonitorSystem {
     return Single().MonitorFromRect(r, flags);
   }
 
-  bool GetMonitorInfo(uintptr_t monitor, MonitorInfo* out) override {
-    if (!multi_) return Single().GetMonitorInfo(monitor, out);
+  bool MonitorInformation(uintptr_t monitor, MonitorInfo* out) override {
+    if (!multi_) return Single().MonitorInformation(monitor, out);
     MONITORINFOEXA info{};
     info.cbSize = out->cbSize > 71 ? sizeof(MONITORINFOEXA) : sizeof(MONITORINFO);
     if (!info_(reinterpret_cast<HMONITOR>(monitor), &info)) return false;

@@ -462,8 +462,7 @@ void ShowModeIndicator(HWND ui, LPINPUTCONTEXT imc, int kind) {
     index += 2;
   else if (keys[VK_CAPITAL] & 1)
     index += 1;
-  if (kind == kIndicatorModeChanged && index == state.indicatorKind && state.indicator->IsShown())
-    return;
+  if (kind == kIndicatorModeChanged && index == state.indicatorKind) return;
   state.indicatorKind = index;
   state.indicator->ShowIndicator(state.instance, ui, pt, index);
 }
@@ -474,7 +473,7 @@ void ShowTip(HWND ui, bool fromModeChange) {
   UiModuleState& state = UiState();
   CUiPrivateLock uip(ui);
   if (!uip) return;
-  CImcLock imc(uip->himc);
+  CImcLock imc(reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)));
   if (!imc) return;
   CImcPrivateLock priv(imc.Get());
   if (!priv) return;

@@ -38,7 +38,7 @@ struct UiModuleState {
   bool menuForKf = false;    // the menu being opened arose from such a key function
   // Caret-side mode indicator and its timer.
   CModeIndicatorTip* indicator = nullptr;
-  int indicatorKind = 0;     // the kind index it showed last
+  int indicatorKind = -1;    // the kind index it showed last (-1: none yet)
   bool indicatorTimer = false;
   int indicatorTicks = 0;
   bool indicatorPending = false;
