@@ -1,7 +1,5 @@
 #include "ime/ui/win32/tests/ui_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 #include "ime/ui/win32/ui_draw.h"
@@ -16,29 +14,6 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-class UiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_port = new RecordingPort();
-    SetUiPort(g_port);
-    SetUiResourceModule(TestInstance());
-    ASSERT_EQ(RegisterUIClasses(TestInstance()), 1);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = TestInstance();
-    wc.lpszClassName = L"OvraUiTestHost";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassW(&wc);
-  }
-  void TearDown() override {
-    UnregisterUIClasses();
-    SetUiPort(nullptr);
-  }
-};
-
-const ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new UiEnvironment());
-
 bool Resize(HIMCC* block, DWORD size) {
   HIMCC resized = ImmReSizeIMCC(*block, size);
   if (!resized) return false;
@@ -51,6 +26,27 @@ bool Resize(HIMCC* block, DWORD size) {
 }
 
 }  // namespace
+
+bool SetUpUi() {
+  g_port = new RecordingPort();
+  SetUiPort(g_port);
+  ResetSettings();
+  SetUiResourceModule(TestInstance());
+  if (RegisterUIClasses(TestInstance()) != 1) return false;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = HostProc;
+  wc.hInstance = TestInstance();
+  wc.lpszClassName = L"OvraUiTestHost";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  RegisterClassW(&wc);
+  return true;
+}
+
+void TearDownUi() {
+  UnregisterUIClasses();
+  SetUiPort(nullptr);
+}
 
 RecordingPort& Port() { return *g_port; }
 

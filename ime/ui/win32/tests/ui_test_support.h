@@ -86,6 +86,10 @@ class FakeQueries : public CUiContextQueries {
   std::map<int, uint16_t> keys;
 };
 
+// Installs the recording port, registers the UI classes with this program's resources and the
+// class of the host windows; TearDownUi undoes it.
+bool SetUpUi();
+void TearDownUi();
 RecordingPort& Port();
 // The settings block as a settings file without entries leaves it: the documented defaults of
 // the items the UI reads.

@@ -8,6 +8,7 @@
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
+#include "ime/ui/win32/scroll_wnd.h"
 
 namespace ovra::ui::testing {
 namespace {
@@ -366,6 +367,44 @@ TEST_F(UiWindowTest, TheTipShowsTheContextsNoticeAndGoesWithTheComposition) {
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->noticePending = 0; });
   SendMessageW(ui, UIMSG_SHOWTIP, 1, 0);
   EXPECT_EQ(UiState().tip, nullptr);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
+
+namespace ovra::ui::testing {
+namespace {
+
+// Each UI window keeps the scroll bar of its own candidate window: closing the candidates of one
+// thread's window leaves another's scroll bar alone.
+TEST_F(UiWindowTest, EachCandidateWindowHasItsOwnScrollBar) {
+  TestContext a, b;
+  HWND uiA = Ui(a.himc()), uiB = Ui(b.himc());
+  HWND scrollWindows[2] = {};
+  HWND uis[2] = {uiA, uiB};
+  for (int i = 0; i < 2; ++i) {
+    CUiPrivateLock uip(uis[i]);
+    uip->candWnd = CreateWindowExW(0, L"OVRA13Cand", L"", WS_POPUP | WS_DISABLED, 0, 0, 10, 10,
+                                   uis[i], nullptr, TestInstance(), nullptr);
+    ASSERT_TRUE(uip->candWnd);
+    uip->candScroll = new CScrollWnd(TestInstance());
+    uip->candScroll->Create(kScrollVertical, RECT{0, 0, 16, 100}, uip->candWnd, false);
+    scrollWindows[i] = uip->candScroll->Hwnd();
+  }
+  SendMessageW(uiA, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 0);
+  EXPECT_FALSE(IsWindow(scrollWindows[0]));
+  EXPECT_TRUE(IsWindow(scrollWindows[1]));
+  {
+    CUiPrivateLock uip(uiA);
+    EXPECT_EQ(uip->candScroll, nullptr);
+    EXPECT_EQ(uip->candWnd, nullptr);
+    EXPECT_EQ(uip->candX, -1);
+  }
+  CUiPrivateLock uip(uiB);
+  ASSERT_NE(uip->candScroll, nullptr);
+  EXPECT_EQ(uip->candScroll->Hwnd(), scrollWindows[1]);
+  DestroyCandWnd(uip.Get());
+  EXPECT_FALSE(IsWindow(scrollWindows[1]));
 }
 
 }  // namespace
