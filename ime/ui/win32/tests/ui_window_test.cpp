@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/imeesc.h"
 #include "ime/ui/ime_menu.h"
@@ -405,6 +406,70 @@ TEST_F(UiWindowTest, EachCandidateWindowHasItsOwnScrollBar) {
   EXPECT_EQ(uip->candScroll->Hwnd(), scrollWindows[1]);
   DestroyCandWnd(uip.Get());
   EXPECT_FALSE(IsWindow(scrollWindows[1]));
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
+
+namespace ovra::ui::testing {
+namespace {
+
+// The composition and its reading reach a window of the suite's own program (a stand-in copied
+// into the install folder under the string box's name).
+TEST_F(UiWindowTest, TheCompositionIsHandedToAProgramOfTheSuite) {
+  char exe[MAX_PATH], temp[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string folder(exe, std::strrchr(exe, '\\') - exe);
+  GetTempPathA(MAX_PATH, temp);
+  std::string install = std::string(temp) + "ovra_ui_install";
+  CreateDirectoryA(install.c_str(), nullptr);
+  std::string program = install + "\\OVRA13SB.EXE";
+  ASSERT_TRUE(CopyFileA((folder + "\\ui_copydata_peer.exe").c_str(), program.c_str(), FALSE));
+  std::string out = install + "\\received.bin";
+  DeleteFileA(out.c_str());
+  std::string command = "\"" + program + "\" OvraPeerWindow \"" + out + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  HWND peer = nullptr;
+  for (int i = 0; i < 250 && !peer; ++i, Sleep(20)) peer = FindWindowA("OvraCopyDataPeer", "OvraPeerWindow");
+  ASSERT_TRUE(peer);
+
+  TestContext ctx;
+  HWND ui = Ui(ctx.himc());
+  std::strcpy(sb().installFolder, install.c_str());
+  sb().opt.infoWindowCompat = 1;
+  ctx.Edit([](LPINPUTCONTEXT imc, IMCPRIVATE*) {
+    CImccLock comp(imc->hCompStr);
+    auto* wide = reinterpret_cast<IMCCOMPSTR*>(comp.Get() + kCompWideHeaderAt);
+    const char16_t text[] = u"今日は", reading[] = u"きょうは";
+    wide->dwCompStrOffset = kCompWideStrAt;
+    wide->dwCompStrLen = 6;
+    std::memcpy(comp.Get() + kCompWideHeaderAt + kCompWideStrAt, text, sizeof(text));
+    wide->dwCompReadStrOffset = kCompWideReadStrAt;
+    wide->dwCompReadStrLen = 8;
+    std::memcpy(comp.Get() + kCompWideHeaderAt + kCompWideReadStrAt, reading, sizeof(reading));
+  });
+  EXPECT_EQ(SendMessageW(ui, WM_IME_NOTIFY, 114, reinterpret_cast<LPARAM>(peer)), 1);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  FILE* f = std::fopen(out.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  uint8_t record[1100] = {};
+  size_t n = std::fread(record, 1, sizeof(record), f);
+  std::fclose(f);
+  ASSERT_EQ(n, 1032u);
+  EXPECT_EQ(record[0], 1);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record + 8)), u"今日は");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record + 528)), u"きょうは");
+  // The same program outside the install folder is not one of the suite's.
+  sb().installFolder[0] = 'Q';
+  EXPECT_EQ(SendMessageW(ui, WM_IME_NOTIFY, 114, reinterpret_cast<LPARAM>(ctx.host())), 0);
+  DeleteFileA(out.c_str());
+  DeleteFileA(program.c_str());
+  RemoveDirectoryA(install.c_str());
 }
 
 }  // namespace
