@@ -70,7 +70,8 @@ bool GuideBarIsCombined(UIPRIVATE* uip);
 void RefreshGuideBarRow(UIPRIVATE* uip, const uint16_t* row, int32_t modifiers);
 // Shows a hidden guide bar, or lays a visible one out again.
 void ShowGuideBar(UIPRIVATE* uip, bool relayout);
-// A bar's menu button under the cursor fills the position and answers its alignment (0 none).
+// A bar's menu button under the cursor fills the position and answers its alignment: 0 none,
+// 2 the menu goes next to the guide bar, any other nonzero value next to the tool bar.
 int ToolBarMenuPosition(UIPRIVATE* uip, RECT* position);
 int GuideBarMenuPosition(UIPRIVATE* uip, RECT* position);
 void MoveToolBarTo(UIPRIVATE* uip, POINT pt);

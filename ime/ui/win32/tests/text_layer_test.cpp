@@ -134,6 +134,27 @@ TEST_F(TextLayerTest, TheLibraryIsBoundWhenAllTwentyEntriesResolve) {
   for (int x = 0; x < 80; ++x)
     for (int y = 0; y < 30; ++y) ink += GetPixel(mem, x, y) == RGB(0, 0, 0);
   EXPECT_GT(ink, 20) << "the library drew the text";
+  // A vertical face: the library measures (line height, length); the layer exchanges them, so
+  // that the callers get the length in cx as GDI gives it for a vertical font.
+  LOGFONTA vlf = lf;
+  std::strcpy(vlf.lfFaceName, "@IPAGothic");
+  vlf.lfEscapement = vlf.lfOrientation = 2700;
+  TEXTFONT vertical = TextCreateFont(dc, &vlf);
+  ASSERT_NE(vertical, nullptr);
+  TextSelectFont(dc, vertical);
+  SIZE v{};
+  TextGetExtentW(dc, u"日本語", 3, &v);
+  EXPECT_NEAR(v.cx, s.cx, 2);
+  EXPECT_LT(v.cy, v.cx);
+  HFONT gdiVertical = CreateFontIndirectA(&vlf);
+  HGDIOBJ oldGdi = SelectObject(screen, gdiVertical);
+  SIZE g{};
+  GetTextExtentPoint32W(screen, L"日本語", 3, &g);
+  SelectObject(screen, oldGdi);
+  DeleteObject(gdiVertical);
+  EXPECT_NEAR(v.cx, g.cx, 2) << "as the plain DC measures it";
+  TextSelectFont(dc, font);
+  TextDeleteFont(dc, vertical);
   TextDeleteFont(dc, font);
   EXPECT_EQ(TextDeleteDC(dc), 1);
   SelectObject(mem, oldBmp);
