@@ -236,7 +236,7 @@ void CToolTipWnd::ShowNow() {
 int CToolTipWnd::Show(HINSTANCE instance, HWND owner, POINT pt, const RECT* item) {
   if (!OwnerCheck(owner)) return 0;
   if (id_ != -1) {
-    if (id_ == shownId_ && shown_) return id_;
+    if (id_ == shownId_) return id_;  // shown or about to be: the delay is not restarted
     char text[81] = {0};
     LoadStringA(instance, UINT(id_ + stringBase_), text, sizeof(text));
     std::memcpy(requestedText_, text, sizeof(text));

@@ -36,15 +36,6 @@ bool PaletteRememberedOpen(UIPRIVATE* uip) {
   return sb.paletteOpenMode ? sb.clickPalette.state != 0 : uip->softkeyOpen != 0;
 }
 
-// Runs f with the private block of the UI window's context.
-template <typename F>
-void WithPrivate(HWND ui, F f) {
-  CImcLock imc(ContextOf(ui));
-  if (!imc) return;
-  CImcPrivateLock priv(imc.Get());
-  if (priv) f(priv.Get());
-}
-
 // The guide row of the context (IMCPRIVATE +576 of the table at +584), or null.
 const uint16_t* GuideRow(LPINPUTCONTEXT imc, int32_t* modifiers) {
   *modifiers = 0;
@@ -65,23 +56,23 @@ void StoreTrayFlag(LPINPUTCONTEXT imc) {
 }
 
 void StorePaletteFlag(HWND ui, UIPRIVATE* uip) {
-  WithPrivate(ui, [&](IMCPRIVATE* p) { p->clickPaletteOpen = uip->softkeyOpen; });
+  WithContextPrivate(ui, [&](IMCPRIVATE* p) { p->clickPaletteOpen = uip->softkeyOpen; });
 }
 
 void StoreGuideBarFlag(HWND ui, UIPRIVATE* uip) {
-  WithPrivate(ui, [&](IMCPRIVATE* p) {
+  WithContextPrivate(ui, [&](IMCPRIVATE* p) {
     p->guideBarOpen = uip->guideBarOpen;
     if (uip->guideBarOpen) p->guideBarForContext = 1;
   });
 }
 
 void StoreHandwritingFlag(HWND ui, UIPRIVATE* uip) {
-  WithPrivate(ui, [&](IMCPRIVATE* p) { p->handwritingOpen = uip->hwOpen; });
+  WithContextPrivate(ui, [&](IMCPRIVATE* p) { p->handwritingOpen = uip->hwOpen; });
 }
 
 void StoreToolBarPlacement(HWND ui) {
   SETTINGSBLOCK& sb = Sb();
-  WithPrivate(ui, [&](IMCPRIVATE* p) {
+  WithContextPrivate(ui, [&](IMCPRIVATE* p) {
     p->toolBarDocked = sb.toolbar.paletteTaskbar;
     p->toolBarEdge = sb.toolbar.paletteTaskbarEdge;
   });
@@ -89,7 +80,7 @@ void StoreToolBarPlacement(HWND ui) {
 
 void StoreGuideBarPlacement(HWND ui) {
   SETTINGSBLOCK& sb = Sb();
-  WithPrivate(ui, [&](IMCPRIVATE* p) {
+  WithContextPrivate(ui, [&](IMCPRIVATE* p) {
     p->guideBarDocked = sb.toolbar.keyGuideTaskbar;
     p->guideBarEdge = sb.toolbar.keyGuideTaskbarEdge;
   });

@@ -22,6 +22,15 @@ void RefreshGuideBar(HWND ui, UIPRIVATE* uip, bool withContext);
 void ToggleGuideBar(HWND ui, UIPRIVATE* uip);
 int OpenHandwriting(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool open, int form, bool reopen);
 void RaiseBars(UIPRIVATE* uip);
+// Runs f with the private block of the UI window's context (nothing without one).
+template <typename F>
+void WithContextPrivate(HWND ui, F f) {
+  CImcLock imc(reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)));
+  if (!imc) return;
+  CImcPrivateLock priv(imc.Get());
+  if (priv) f(priv.Get());
+}
+
 // The context's copies of the UI state (each does nothing without a context or private block).
 void StoreTrayFlag(LPINPUTCONTEXT imc);
 void StorePaletteFlag(HWND ui, UIPRIVATE* uip);

@@ -130,14 +130,8 @@ MenuEnvironment MenuEnvironmentOf(HIMC himc, LPINPUTCONTEXT imc, const IMCPRIVAT
   env.keyboardType = sb.opt.keyboardType;
   env.setNameLimit = sb.opt.menuSetNameMax;
   env.macroNameLimit = sb.opt.menuOlixNameMax;
-  for (int n = 0; n < 10; ++n) {
-    const char16_t* name = sb.dicSetNames[n];
-    size_t len = 0;
-    while (len < 81 && name[len]) ++len;
-    env.setNames[n].assign(name, len);
-    env.setDefined[n] = sb.dicPaths[1][n][0] != 0;
-    env.macroNames[n].assign(sb.olixNames[n], strnlen(sb.olixNames[n], 81));
-  }
+  ReadSetAndMacroNames(sb, env.setNames, env.macroNames);
+  for (int n = 0; n < 10; ++n) env.setDefined[n] = sb.dicPaths[1][n][0] != 0;
   return env;
 }
 

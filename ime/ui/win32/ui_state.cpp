@@ -1,5 +1,6 @@
 #include "ime/ui/win32/ui_state.h"
 
+#include <cstring>
 #include <memory>
 
 #include "ime/ui/win32/scroll_wnd.h"
@@ -106,6 +107,17 @@ void UnregisterUIClasses() {
 }
 
 void SetUiDetaching(bool on) { g_state.detaching = on; }
+
+void ReadSetAndMacroNames(const SETTINGSBLOCK& sb, std::u16string setNames[10],
+                          std::string macroNames[10]) {
+  for (int n = 0; n < 10; ++n) {
+    const char16_t* name = sb.dicSetNames[n];
+    size_t len = 0;
+    while (len < 81 && name[len]) ++len;
+    setNames[n].assign(name, len);
+    macroNames[n].assign(sb.olixNames[n], strnlen(sb.olixNames[n], 81));
+  }
+}
 
 bool bIsWindowsNT3() { return (Sb().osClass & 0x10000u) != 0; }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "common/settings_block.h"
 #include "common/win32/imm_ddk.h"
@@ -86,6 +87,10 @@ bool ReportVertical(UIPRIVATE* uip, LPINPUTCONTEXT imc);
 void DestroyCandWnd(UIPRIVATE* uip);
 void CopyToolBarPosToContext(UIPRIVATE* uip, LPINPUTCONTEXT imc);
 int CompositionFontHeight(UIPRIVATE* uip);
+// The ten dictionary-set names (UTF-16) and macro names (Shift-JIS) of the settings block, each
+// cut at its field's end.
+void ReadSetAndMacroNames(const SETTINGSBLOCK& sb, std::u16string setNames[10],
+                          std::string macroNames[10]);
 int FontHeightInWindow(HWND hwnd, HFONT font);
 
 }  // namespace ovra::ui

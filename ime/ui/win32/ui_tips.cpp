@@ -288,15 +288,9 @@ int CBarTip::ShowBarTip(HINSTANCE instance, HWND owner, const RECT* item, bool w
   env.contextOpen = imc && imc->fOpen;
   env.windowsNt3 = bIsWindowsNT3();
   env.toolBarMaximised = sb.toolbar.paletteSize != 0;
-  for (int n = 0; n < 10; ++n) {
-    const char16_t* name = sb.dicSetNames[n];
-    size_t len = 0;
-    while (len < 81 && name[len]) ++len;
-    env.setNames[n].assign(name, len);
-    env.macroNames[n].assign(sb.olixNames[n], strnlen(sb.olixNames[n], 81));
-  }
+  ReadSetAndMacroNames(sb, env.setNames, env.macroNames);
   std::u16string value = BarTipValue(id_, env, nullptr);
-  if (id_ == shownId_ && shown_) {
+  if (id_ == shownId_) {  // shown or about to be: the delay is not restarted
     if (id_ < 516 || id_ > 519) return id_;
     if (id_ == g_lastBarId && value == g_lastBarValue) return id_;
   }
@@ -364,7 +358,10 @@ void CBarTip::OnTimer(UINT_PTR id) {
   bool inside = IsRectEmpty(&hoverRect_) || PtInRect(&hoverRect_, pt);
   if (id == kShowTimerId) {
     KillTimer(hwnd_, kShowTimerId);
-    if (!inside) return;
+    if (!inside) {
+      shownId_ = -1;  // not shown: the next request for it shows it
+      return;
+    }
     ShowNow();
     if (!IsRectEmpty(&hoverRect_)) SetTimer(hwnd_, kTrackTimer, 5, nullptr);
     return;

@@ -49,13 +49,6 @@ void OnCreate(HWND ui) {
   }
 }
 
-void StorePaletteOpenInContext(HIMC himc, int32_t open) {
-  CImcLock imc(himc);
-  if (!imc) return;
-  CImcPrivateLock priv(imc.Get());
-  if (priv) priv->clickPaletteOpen = open;
-}
-
 void OnDestroy(HWND ui) {
   {
     CUiPrivateLock uip(ui);
@@ -74,7 +67,7 @@ void OnDestroy(HWND ui) {
       } else {
         uip->softkeyOpen = 0;
       }
-      StorePaletteOpenInContext(uip->himc, uip->softkeyOpen);
+      StorePaletteFlag(ui, uip.Get());
       DeleteToolBarObject(uip.Get());
       uip->toolBar = nullptr;
     }
@@ -339,14 +332,7 @@ void OnSoftkeyClosed(HWND ui) {
   if (!uip) return;
   sb.clickPalette.state = uip->softkeyOpen;
   if (!IsLive(uip->softkeyWnd)) uip->softkeyWnd = nullptr;
-  StorePaletteOpenInContext(uip->himc, uip->softkeyOpen);
-}
-
-void StoreHandwritingInContext(HIMC himc, int32_t open) {
-  CImcLock imc(himc);
-  if (!imc) return;
-  CImcPrivateLock priv(imc.Get());
-  if (priv) priv->handwritingOpen = open;
+  StorePaletteFlag(ui, uip.Get());
 }
 
 void OnHandwritingClosed(HWND ui, LPARAM keep) {
@@ -360,7 +346,7 @@ void OnHandwritingClosed(HWND ui, LPARAM keep) {
     sb.toolbar.handwritingShown = uip->hwOpen;
   }
   if (!HW_IsOpenWrap(uip->hwWnd)) uip->hwWnd = nullptr;
-  StoreHandwritingInContext(uip->himc, 0);
+  WithContextPrivate(ui, [](IMCPRIVATE* p) { p->handwritingOpen = 0; });
 }
 
 void OnHandwritingReopen(HWND ui, LPARAM form) {
@@ -377,7 +363,8 @@ void OnHandwritingOpened(HWND ui) {
   if (!uip) return;
   uip->hwOpen = 1;
   sb.toolbar.handwritingShown = 1;
-  StoreHandwritingInContext(uip->himc, HW_IsOpenWrap(uip->hwWnd) ? 1 : 0);
+  int32_t open = HW_IsOpenWrap(uip->hwWnd) ? 1 : 0;
+  WithContextPrivate(ui, [&](IMCPRIVATE* p) { p->handwritingOpen = open; });
 }
 
 void OnMenuEnd(HWND ui, WPARAM wp) {

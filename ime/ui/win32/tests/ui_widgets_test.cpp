@@ -175,6 +175,19 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   SetCursorPos(580, 410);
   Pump(100);
   EXPECT_FALSE(IsWindowVisible(tip.Hwnd()));
+  // Moving off the item during the delay shows nothing; coming back shows it.
+  tip.SetId(88);
+  SetCursorPos(450, 410);
+  Pump(50);
+  tip.ShowBarTip(TestInstance(), bar, &item, true);
+  SetCursorPos(580, 410);
+  Pump(700);
+  EXPECT_FALSE(IsWindowVisible(tip.Hwnd()));
+  SetCursorPos(450, 410);
+  Pump(50);
+  EXPECT_EQ(tip.ShowBarTip(TestInstance(), bar, &item, true), 88);
+  Pump(700);
+  EXPECT_TRUE(IsWindowVisible(tip.Hwnd()));
   DestroyWindow(bar);
   DestroyWindow(ui);
 }
