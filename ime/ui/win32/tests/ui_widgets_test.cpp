@@ -105,7 +105,6 @@ TEST(UiDrawTest, LocalServerLookup) {
 
 TEST(ToolTipTest, AVerticalTipOfTwoCharactersIsOneWideAndTwoHigh) {
   TestContext ctx;
-  ShowWindow(ctx.host(), SW_SHOWNOACTIVATE);
   CToolTipWnd horizontal, vertical;
   horizontal.SetHoverCheck(false);
   vertical.SetHoverCheck(false);
@@ -125,7 +124,6 @@ TEST(ToolTipTest, AVerticalTipOfTwoCharactersIsOneWideAndTwoHigh) {
 
 TEST(ToolTipTest, ADelayedTipAppearsAfterItsDelay) {
   TestContext ctx;
-  ShowWindow(ctx.host(), SW_SHOWNOACTIVATE);
   CToolTipWnd tip;
   tip.SetHoverCheck(false);
   tip.SetText("ABC");

@@ -328,7 +328,6 @@ TEST_F(UiWindowTest, TheModeIndicatorIsShownOnceForTwoEqualModeNotices) {
     imc->cfCompForm.ptCurrentPos = {20, 20};
     priv->engineState = 1;
   });
-  ShowWindow(ctx.host(), SW_SHOWNOACTIVATE);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_PRIVATE, 0);
   ASSERT_NE(UiState().indicator, nullptr);
   EXPECT_TRUE(UiState().indicator->IsShown());
