@@ -62,12 +62,8 @@ bool CImePopupMenu::IsMenuTracking() { return g_tracking; }
 CImePopupMenu::CImePopupMenu() { g_current = this; }
 
 CImePopupMenu::~CImePopupMenu() {
-  if (menu_) {
-    // Owner-drawn items go first, then the submenus with the menu.
-    for (const ItemRecord& r : items_)
-      if (r.flags & MF_OWNERDRAW) RemoveMenu(r.menu, r.position, MF_BYPOSITION);
-    DestroyMenu(menu_);
-  }
+  // The submenus go with the menu; owner-drawn items carry only an index as their data.
+  if (menu_) DestroyMenu(menu_);
   for (HBITMAP b : bitmaps_) DeleteObject(b);
   for (HICON icon : macroIcons_)
     if (icon) DestroyIcon(icon);
