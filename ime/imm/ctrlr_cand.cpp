@@ -25,7 +25,7 @@ std::mutex g_labelLock;
 void SetLabel(const std::string& title) {
   std::lock_guard<std::mutex> guard(g_labelLock);
   std::memset(g_label, 0, sizeof g_label);
-  std::memcpy(g_label, title.data(), std::min(title.size(), sizeof g_label - 1));
+  std::memcpy(g_label, title.data(), SjisPrefix(title, sizeof g_label - 1));
 }
 
 // The byte record of a list without alternative readings: its length and six zeros.

@@ -41,17 +41,6 @@ struct Target {
   bool convertAttrs;
 };
 
-// The longest prefix of a narrow text within max bytes that does not split a character.
-size_t NarrowCut(const std::string& s, size_t max) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t step = platform::cp932::IsLeadByte(uint8_t(s[i])) && i + 1 < s.size() ? 2 : 1;
-    if (i + step > max) break;
-    i += step;
-  }
-  return i;
-}
-
 // Writes one side of a dual composition string; returns the length kept (in units of the
 // side), so that the caller can bound the caret and the delta start.
 template <typename Ch>
@@ -61,7 +50,7 @@ uint32_t WriteSide(const Target& t, const CCompSide<Ch>* side) {
   if (room == 0) n = 0;
   if (n > room - 1) {
     if constexpr (sizeof(Ch) == 1) {
-      n = NarrowCut(side->text, room - 1);
+      n = SjisPrefix(side->text, room - 1);
     } else {
       n = room - 1;
     }

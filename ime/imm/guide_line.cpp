@@ -8,6 +8,7 @@
 #include "ime/imm/candidate_set.h"
 #include "ime/imm/context.h"
 #include "ime/imm/dual_comp_str.h"
+#include "ime/imm/env_settings.h"
 #include "ime/imm/imc_layout.h"
 #include "ime/imm/win_ui_ctrlr.h"
 #include "platform/cp932.h"
@@ -27,11 +28,10 @@ GuideTimer g_timer;
 
 IMCGUIDELINE* Header(CWinUICtrlr& c) { return reinterpret_cast<IMCGUIDELINE*>(c.GuideBlock()); }
 
-// A zero-terminated UTF-16 text of at most units - 1 characters at a block offset.
+// A zero-terminated UTF-16 text of at most units - 1 characters at a block offset (an even
+// one), never half a surrogate pair.
 void PutText(uint8_t* block, uint32_t at, uint32_t units, const std::u16string& s) {
-  const size_t n = std::min<size_t>(s.size(), units - 1);
-  std::memset(block + at, 0, 2 * units);
-  std::memcpy(block + at, s.data(), 2 * n);
+  SetBlockTextW(reinterpret_cast<char16_t*>(block + at), units, s);
 }
 
 void KillGuideTimer() {
@@ -77,13 +77,7 @@ void SetGuide(CWinUICtrlr& c, int level, int index, CDualCompStr& text, CGuideCo
     } else {
       const CNarrowSide* narrow = text.GetNarrow();
       const std::string& s = narrow ? narrow->text : std::string();
-      size_t m = 0;
-      while (m < s.size()) {
-        const size_t step =
-            platform::cp932::IsLeadByte(uint8_t(s[m])) && m + 1 < s.size() ? 2 : 1;
-        if (m + step > guide::kMaxBytes) break;
-        m += step;
-      }
+      const size_t m = SjisPrefix(s, guide::kMaxBytes);
       std::memcpy(b + guide::kTextAt, s.data(), m);
       b[guide::kTextAt + m] = 0;
       h->dwStrLen = uint32_t(m);

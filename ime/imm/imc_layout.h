@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "common/imc_blocks.h"
+#include "platform/cp932.h"
 
 namespace ovra::imm {
 
@@ -20,6 +22,18 @@ inline T Get(const uint8_t* base, uint32_t offset) {
 template <typename T>
 inline void Put(uint8_t* base, uint32_t offset, T v) {
   std::memcpy(base + offset, &v, sizeof v);
+}
+
+// The length of the longest prefix of a Shift-JIS text within max bytes that does not split a
+// character.
+inline size_t SjisPrefix(const std::string& s, size_t max) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t step = platform::cp932::IsLeadByte(uint8_t(s[i])) && i + 1 < s.size() ? 2 : 1;
+    if (i + step > max) break;
+    i += step;
+  }
+  return i;
 }
 
 // One string field of a composition header: the offset of its data (from the header) and the
