@@ -95,7 +95,14 @@ void CCeInstance::CeEnterInputMode() {
   if (!fModeSwitch12) WriteGuide(nullptr, 0, 0, kGuideWriteClear);
   CeBuildModeText();
   fModeSwitch12 = 0;
-  if (inputMode == kModeKanji) CeBuildComposition();
+  if (inputMode == kModeKanji) {
+    CeBuildComposition();
+  } else if (inputMode == kModeCode) {
+    DrawCodeLine();
+  } else if (inputMode == kModeSymbol) {
+    BuildSymbolRow(symCode, 1);
+    DrawSymbolRow();
+  }
   if (inputMode != start_.inputMode) {
     const int want = CeKanaLockWanted();
     if (want == 1) CeRequestKanaLock(kLockOn);
@@ -467,9 +474,9 @@ int CCeInstance::CmdRedraw(CECMDPARAM*) {
 }
 
 int CCeInstance::CmdUndoCommit(CECMDPARAM*) {
-  // The second stage of the commit undo puts the last result back; it belongs to the commit
-  // operations, which read nUndoKind.
-  if (ceState == kStateInput) nUndoKind = 2;
+  if (ceState != kStateInput) return 0;
+  nUndoKind = 2;
+  UndoCommit();
   return 0;
 }
 

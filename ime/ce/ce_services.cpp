@@ -200,6 +200,9 @@ void CCeInstance::CeEnterSymbolCands(uint16_t code) {
   symListPos[0] = symListPos[1] = 0;
   CeBlankGuide();
   CeBuildModeText();
+  symPos = 0;
+  BuildSymbolRow(code, 1);
+  DrawSymbolRow();
 }
 
 int CCeInstance::CopyYomiWithAttr(int count, const char16_t* text, uint8_t* yomi, uint8_t* attr,
