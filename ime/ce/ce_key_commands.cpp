@@ -166,9 +166,13 @@ int CCeInstance::CeClosedKey(int code, CECMDPARAM* p) {
   if (f < 0 || f >= 255) return 0;
   toolRequestNo = 0;
   p->wStatus = 0;
+  resultKind = 0;
   nPendingFunc = int16_t(f);
   CeExecKeyFunction();
   ReportToolRequest(p);
+  // The reconversion key asks the host to start a reconversion, whether input is on or off.
+  if (resultKind == kResultReconvert) p->wStatus = kResultReconvert;
+  resultKind = 0;
   return 1;
 }
 

@@ -130,6 +130,12 @@ void OpApplication(C& ce, int f) {
   ce.CmdResetInput(&scratch);
 }
 
+// Japanese input on/off: the host normally takes this key itself; one that reaches the engine
+// leaves input the same way.
+void OpOnOff(C& ce, int f) {
+  if (ce.ceState != kStateOff) ce.CeModeOperation(f);
+}
+
 void OpEndTempAlnum(C& ce, int) {
   ce.FnEndTempAlnum();
   ce.CeBuildComposition();
@@ -200,6 +206,7 @@ const FuncRange kFunctions[] = {
     {144, 144, OpMenu},
     {176, 176, OpMenu},
     {165, 167, OpKanaLock},
+    {89, 89, OpOnOff},
     // Requests to the controller and the companion tools.
     {145, 155, OpController},
     {159, 159, OpReconvert},

@@ -58,17 +58,29 @@ int CCeInstance::CmdSetCompStr(CECMDPARAM* p) {
     const bool asTyped = c.optKanjiInputMode == 1 || (flags & 0x20) || (flags & 0x0C) == 0x0C || fAlphaInput;
     if (keyLen && keys && !asTyped) {
       // Romaji keys: converted kana go into the reading, unfinished keys stay pending.
-      if (nPendLen + keyLen > std::min<int>(nPendMax, 100)) return 0;
-      for (int i = 0; i < keyLen; ++i) {
+      uint8_t ka[kMaxInsert], k2[kMaxInsert] = {};
+      std::memset(ka, flags, sizeof(ka));
+      uint8_t ry[core::kMaxYomi + 1], ra[core::kMaxYomi + 1], r2[core::kMaxYomi + 1];
+      int16_t map[kMaxInsert + 2];
+      int16_t ylen = 0, used = 0;
+      nTypedToYomi(keys, ka, k2, uint16_t(keyLen), ry, ra, r2, &ylen, &used, map);
+      const int rest = keyLen - used;
+      if (c.nFixedYomiLen + c.nYomiLen + ylen > core::kMaxYomi || c.nFixedKeyLen + c.nKeyLen + keyLen > core::kMaxKeys ||
+          nCompBytes + ylen + rest > core::kMaxYomi || nPendLen + rest > std::min<int>(nPendMax, 100)) {
+        CeBuildComposition();
+        return 0;
+      }
+      if (ylen > 0 && !bInsertReading(ylen, used, ry, ra, r2, keys, map)) {
+        CeBuildComposition();
+        return 0;
+      }
+      for (int i = used; i < keyLen; ++i) {
         abPendKeys[nPendLen] = keys[i];
         abPendAttr[nPendLen] = flags;
         abPendAttr2[nPendLen] = 0;
         ++nPendLen;
       }
       nPendCursor = nPendLen;
-      const int before = c.nYomiLen;
-      ConvertPending(uint16_t(nPendLen));
-      if (c.nYomiLen == before && nPendLen == 0) return 0;
     } else {
       if (keyLen && keys) {
         for (int i = 0; i < keyLen; ++i) {

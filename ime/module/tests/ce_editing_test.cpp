@@ -24,6 +24,7 @@ constexpr uint16_t kEsc = 0x011B;
 constexpr uint16_t kLeft = 0x0166;
 constexpr uint16_t kRight = 0x0167;
 constexpr uint16_t kDelete = 0x0164;
+constexpr uint16_t kEnd = 0x016A;
 constexpr uint16_t kF6 = 0x0126;
 constexpr uint16_t kShift = 0x0400;
 constexpr uint16_t kCtrl = 0x1000;
@@ -357,4 +358,449 @@ TEST(CeEditingTest, ClickMovesTheCursor) {
   EXPECT_EQ(e.Comp(), u"かおきくけ");
 }
 
+
+// Editing the reading --------------------------------------------------------------------------
+
+TEST(CeEditingTest, CursorMovesAndTypingInsertsAtTheCursor) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("kakiku");
+  e.Key(kLeft);
+  e.Key(kLeft);
+  EXPECT_EQ(e.last_.nCursor, 1);
+  e.Type("sa");
+  EXPECT_EQ(e.Comp(), u"かさきく");
+  EXPECT_EQ(e.last_.nCursor, 2);
+  e.Key(kDelete);
+  EXPECT_EQ(e.Comp(), u"かさく");
+  e.Key(0x0169);  // Home
+  EXPECT_EQ(e.last_.nCursor, 0);
+  e.Key(0x016A);  // End
+  EXPECT_EQ(e.last_.nCursor, 3);
+  // Escape deletes everything.
+  e.Key(kEsc);
+  EXPECT_EQ(e.Comp(), u"");
+  EXPECT_EQ(e.State(), 1);
+}
+
+TEST(CeEditingTest, KanaKeyboardJoinsVoicedMarks) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  ASSERT_EQ(e.Cmd(CECMD_KANJI_INPUT_MODE, 1).nValue, 0);
+  // ｶ then the voiced-mark key: one character ガ of two reading bytes.
+  e.Key(0xB6);
+  e.Key(0xDE);
+  EXPECT_EQ(e.Comp(), u"が");
+  EXPECT_EQ(e.Reading(), Yomi("ｶﾞ"));
+  e.Key(0xB7);
+  EXPECT_EQ(e.Comp(), u"がき");
+  // BackSpace twice: ｷ, then ｶﾞ as one character.
+  e.Key(kBackSpace);
+  EXPECT_EQ(e.Comp(), u"が");
+  e.Key(kBackSpace);
+  EXPECT_EQ(e.Comp(), u"");
+}
+
+TEST(CeEditingTest, CharacterRequestTypesKanaAndItsMark) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.CharRequest(u'が');
+  EXPECT_EQ(e.Comp(), u"が");
+  EXPECT_EQ(e.Reading(), Yomi("ｶﾞ"));
+  e.CharRequest(u'ア');
+  EXPECT_EQ(e.Comp(), u"がア");
+  // A character that is not kana or an alphanumeric commits what is composed and follows it.
+  CECMDPARAM p = e.CharRequest(u'漢');
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(e.Result(), u"がア漢");
+  EXPECT_EQ(p.nCompLen, 0);
+}
+
+TEST(CeEditingTest, OneSoundAndPartialCommits) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("kyaku");
+  CECMDPARAM p = e.Key(kCtrl | ' ');
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(e.Result(), u"きゃ");
+  EXPECT_EQ(e.Comp(), u"く");
+  // Converted: the clauses up to the focus go.
+  e.Key(kEnter);
+  e.Type("watasihakyouhaha");
+  e.Key(' ');
+  ASSERT_GE(e.last_.nClauses, 2);
+  const std::u16string all = e.Comp();
+  p = e.Key(kCtrl | 0x0168);
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(e.Result() + e.Comp(), all);
+  EXPECT_LT(e.Result().size(), all.size());
+}
+
+TEST(CeEditingTest, CharacterAfterAConversionCommitsItAndStartsAgain) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Cmd(CECMD_TENKEY_HANKAKU, 1);
+  e.Type("kyouha");
+  e.Key(' ');
+  const std::u16string converted = e.Comp();
+  CECMDPARAM p = e.Key('a');
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(e.Result(), converted);
+  EXPECT_EQ(e.Comp(), u"あ");
+  // A character that goes to the application (a keypad digit in half width) joins the result
+  // of the same key.
+  e.Key(' ');
+  const std::u16string second = e.Comp();
+  CECMDPARAM q = e.Key(0x0200 | '1');
+  EXPECT_EQ(q.wStatus, 2);
+  EXPECT_EQ(e.Result(), second + u"1");
+  EXPECT_EQ(q.nResultClauses, 2);
+  EXPECT_EQ(q.nCompLen, 0);
+}
+
+// Fault mends -----------------------------------------------------------------------------------
+
+TEST(CeEditingTest, ResultReadingIsTheStoredOne) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // 35 ka: 70 reading bytes, more than the result reading keeps.
+  std::string keys;
+  for (int i = 0; i < 35; ++i) keys += "ga";
+  e.Type(keys.c_str());
+  ASSERT_EQ(e.last_.nYomiLen, 70);
+  CECMDPARAM p = e.Key(kEnter);
+  EXPECT_EQ(p.nResultLen, 35);
+  EXPECT_EQ(p.nResultYomiLen, 60);
+  const auto* ends = reinterpret_cast<const int32_t*>(p.pResultYomiClause);
+  for (int i = 0; i <= p.nResultClauses; ++i) EXPECT_LE(ends[i], 60);
+}
+
+TEST(CeEditingTest, TypedPositionsPastTwoHundredFiftyFive) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // 86 small ッ of three keys each, then a letter the romaji table leaves as typed: its key is
+  // the 259th.
+  std::string keys;
+  for (int i = 0; i < 86; ++i) keys += "xtu";
+  e.Type(keys.c_str());
+  e.Type("qa");
+  ASSERT_EQ(e.last_.nYomiLen, 88);
+  // Typing before ｱ opens the letter again from its own key and converts it with the new ones.
+  e.Key(kLeft);
+  e.Type("ka");
+  std::u16string expected(86, u'っ');
+  expected += u"ｑかあ";
+  EXPECT_EQ(e.Comp(), expected);
+  CECMDPARAM c = e.Key(kEnter);
+  EXPECT_EQ(c.wStatus, 2);
+  EXPECT_EQ(e.Result(), expected);
+}
+
+// Key commands by state ------------------------------------------------------------------------
+
+TEST(CeEditingTest, TestKeyByState) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  auto test = [&](uint16_t key) {
+    CECMDPARAM p = {};
+    p.wKeyCode = key;
+    A().cmmu(CECMD_TEST_KEY, e.ce_, &p);
+    return p.wStatus;
+  };
+  // Nothing composed: characters are taken, unassigned keys are not.
+  EXPECT_EQ(test('a'), 0);
+  EXPECT_EQ(test(kLeft), 1);
+  EXPECT_EQ(test(Func(178)), 0);
+  // Composing: every key.
+  e.Type("ka");
+  EXPECT_EQ(test(kLeft), 0);
+  EXPECT_EQ(test(0x0123), 0);
+  // Off: none, requests included.
+  e.Cmd(CECMD_CLOSE, 0);
+  EXPECT_EQ(test('a'), 1);
+  EXPECT_EQ(test(32763), 1);
+}
+
+TEST(CeEditingTest, ToolControllerAndSlotRequests) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // Ctrl+F1 starts the settings; function 185 has no name but is passed on.
+  EXPECT_EQ(e.Key(kCtrl | 0x0121).wStatus, 0x86C2);
+  EXPECT_EQ(e.Key(Func(185)).wStatus, 0x86C9);
+  // A controller function outside a composition needs its enable bit.
+  EXPECT_EQ(e.Key(Func(147)).wStatus, 0);
+  e.Cmd(CECMD_TOOL_ENABLE, 1, 3);
+  EXPECT_EQ(e.Key(Func(147)).wStatus, 0x8403);
+  // Reconversion with Japanese input off.
+  e.Cmd(CECMD_CLOSE, 0);
+  EXPECT_EQ(e.Key(0x0160).wStatus, 16);
+  e.Cmd(CECMD_OPEN, 0);
+  // A slot key while composing is reported, not processed.
+  CECMDPARAM slot = {};
+  slot.nValue = 0;
+  slot.nSub2 = 0;
+  slot.nSub3 = int16_t(0x0123);
+  A().cmmu(CECMD_WORD_SLOT_A, e.ce_, &slot);
+  e.Type("ka");
+  CECMDPARAM p = e.Key(0x0123);
+  EXPECT_EQ(p.wStatus, 0);
+  EXPECT_EQ(p.wSlotKey, 2);
+  EXPECT_EQ(e.Comp(), u"か");
+}
+
+TEST(CeEditingTest, ModeKeysSwitchInputModes) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // Shift+半角/全角 toggles kanji and half-width input.
+  EXPECT_EQ(e.Key(kShift | 0x0153).wStateMode, (3 << 8) | 2);
+  EXPECT_EQ(e.Key(kShift | 0x0153).wStateMode, (1 << 8) | 1);
+  // The mode cycle skips a disabled mode.
+  e.Cmd(CECMD_ENABLE_FUNCTION, 0, 161);
+  EXPECT_EQ(e.Key(Func(90)).wStateMode, (4 << 8) | 3) << "code input (reported as 3)";
+  // A mode cannot be left while a code is being typed.
+  e.Type("3");
+  EXPECT_EQ(e.Key(Func(160)).wStateMode >> 8, 5);
+  // 半角/全角 leaves Japanese input.
+  e.Key(Func(30));
+  e.Key(Func(160));
+  EXPECT_EQ(e.Key(0x0153).wStateMode >> 8, 0);
+}
+
+// Character kinds ---------------------------------------------------------------------------------
+
+TEST(CeEditingTest, CharacterKindCommands) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // Index form of the input kind.
+  EXPECT_EQ(e.Cmd(CECMD_CHAR_KIND_INDEX).nValue, 1);
+  EXPECT_EQ(e.Cmd(CECMD_CHAR_KIND_INDEX, 0).nValue, -1);
+  EXPECT_EQ(e.Cmd(CECMD_CHAR_KIND_INDEX, 6).nValue, -1);
+  EXPECT_EQ(e.Cmd(CECMD_CHAR_KIND_INDEX, 2).nValue, 1);
+  e.Type("ka");
+  EXPECT_EQ(e.Comp(), u"カ");
+  e.Key(kEnter);
+  // Fixed input: the kind of what is typed, not of the input.
+  EXPECT_EQ(e.Cmd(CECMD_FIXED_INPUT, 4).nValue, 0);
+  e.Type("ka");
+  EXPECT_EQ(e.Comp(), u"ｶ");
+  e.Key(kEnter);
+  EXPECT_EQ(e.Cmd(CECMD_FIXED_INPUT, 0).nValue, 4);
+  // Alphabet input: refused in kana input (the old value comes back, nothing changes).
+  e.Cmd(CECMD_KANJI_INPUT_MODE, 1);
+  EXPECT_EQ(e.Cmd(CECMD_ALPHA_INPUT, 1).nValue, 0);
+  EXPECT_EQ(e.Cmd(CECMD_ALPHA_INPUT).nValue, 0);
+  e.Cmd(CECMD_KANJI_INPUT_MODE, 0);
+  EXPECT_EQ(e.Cmd(CECMD_ALPHA_INPUT, 1).nValue, 0);
+  e.Type("ka");
+  EXPECT_EQ(e.Comp(), u"ｋａ");
+}
+
+TEST(CeEditingTest, HalfWidthModeCommands) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  EXPECT_EQ(e.Cmd(CECMD_HANKAKU_MODE, 2).nValue, 0);
+  EXPECT_EQ(e.Cmd(CECMD_HANKAKU_ENABLE, 0).nValue, 1);
+  EXPECT_EQ(e.Cmd(CECMD_HANKAKU_MODE).nValue, 0);
+  EXPECT_EQ(e.Cmd(CECMD_HANKAKU_MODE, 2).nValue, -1);
+  EXPECT_EQ(e.Cmd(CECMD_FUNCTION_USABLE, 108).nValue, 0);
+  e.Cmd(CECMD_HANKAKU_ENABLE, 1);
+  // The switch command also enters half-width input.
+  CECMDPARAM p = e.Cmd(CECMD_HANKAKU_MODE_SWITCH, 3);
+  EXPECT_EQ(p.nValue, 0);
+  EXPECT_EQ(p.wStateMode >> 8, 3);
+  EXPECT_EQ(p.wHankaku & 0xFF, 3);
+  // The mode cycle never chooses mode 2.
+  const int expected[] = {4, 0, 1, 3};
+  for (int m : expected) EXPECT_EQ(e.Key(Func(108)).wHankaku & 0xFF, m);
+}
+
+TEST(CeEditingTest, KindFunctionsCycle) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // 固定入力順次切替: none → あ → ア → ｱ → Ａ → A → none.
+  const int fixed[] = {1, 2, 10, 4, 12, 0};
+  for (int k : fixed) EXPECT_EQ(e.Key(Func(37)).wFixedKind >> 8, k);
+  // 全角/半角文字切替 on ｱ goes back to the last full-width kana kind.
+  e.Key(Func(74));
+  e.Key(Func(75));
+  EXPECT_EQ(e.last_.wFixedKind & 0xFF, 10);
+  EXPECT_EQ(e.Key(Func(64)).wFixedKind & 0xFF, 2);
+  e.Key(Func(77));
+  EXPECT_EQ(e.Key(Func(64)).wFixedKind & 0xFF, 4);
+  // 漢字入力モード切替 does nothing while the kanji input mode is locked.
+  e.Cmd(CECMD_KANJI_INPUT_LOCK, 1);
+  EXPECT_EQ(e.Key(Func(68)).wCharKind & 0x100, 0x100);
+}
+
+// Text conversion commands ------------------------------------------------------------------------
+
+TEST(CeEditingTest, TextConversionCommands) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // Reading bytes to kana, and each byte to one character.
+  std::string y = Yomi("ｶﾞｯｺｳ");
+  char16_t out[210] = {};
+  CECMDPARAM p = e.Cmd(CECMD_YOMI_TO_KANA, 1, int16_t(y.size()), 0, y.data(), out);
+  EXPECT_EQ(Text(out, p.nValue), u"がっこう");
+  p = e.Cmd(CECMD_YOMI_TO_KANA2, 0, int16_t(y.size()), 0, y.data(), out);
+  EXPECT_EQ(Text(out, p.nValue), u"ガッコウ");
+  EXPECT_EQ(e.Cmd(CECMD_YOMI_TO_KANA, 2, int16_t(y.size()), 0, y.data(), out).nValue, -1);
+  p = e.Cmd(CECMD_YOMI_TO_WIDE, -1, int16_t(y.size()), 0, y.data(), out);
+  EXPECT_EQ(Text(out, p.nValue), u"ｶﾞｯｺｳ");
+  // UTF-16 to reading bytes.
+  std::u16string w = u"ヴぁ～A";
+  uint8_t bytes[16] = {};
+  CECMDPARAM q = {};
+  q.nSub1 = int16_t(w.size());
+  q.nSub3 = 16;
+  q.pBuf[0] = w.data();
+  q.pBuf[1] = bytes;
+  A().cmmu(CECMD_WIDE_TO_YOMI, e.ce_, &q);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size_t(q.nValue)), Yomi("ｳﾞｧ~A"));
+  // Letter case.
+  struct CaseRow {
+    int16_t mode;
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {{1, u"aBC", u"Abc"}, {2, u"abc def", u"Abc Def"}, {0, u"aB", u"Ab"}};
+  for (const CaseRow& c : cases) {
+    std::u16string in = c.in;
+    char16_t o[16] = {};
+    e.Cmd(CECMD_CONVERT_CASE, c.mode, int16_t(in.size()), 0, in.data(), o);
+    EXPECT_EQ(Text(o, int(in.size())), c.out) << "mode " << c.mode;
+  }
+  // Width: full, half, and a capacity that is respected.
+  std::u16string t = u"ｶﾞ1a";
+  char16_t wide[8] = {};
+  CECMDPARAM z = {};
+  z.nSub1 = int16_t(t.size());
+  z.nSub3 = 8;
+  z.pBuf[0] = t.data();
+  z.pBuf[1] = wide;
+  A().cmmu(CECMD_TO_ZENKAKU, e.ce_, &z);
+  EXPECT_EQ(Text(wide, z.nValue), u"ガ１ａ");
+  z.nSub3 = 2;
+  std::fill(wide, wide + 8, u'#');
+  A().cmmu(CECMD_TO_ZENKAKU, e.ce_, &z);
+  EXPECT_LE(z.nValue, 2);
+  EXPECT_EQ(wide[2], u'#') << "nothing written past the capacity";
+  // Number notation: 13 digits at most.
+  char digits14[] = "12345678901234";
+  EXPECT_EQ(e.Cmd(CECMD_NUMBER_NOTATION, 0, 0, 0, digits14, out).nValue, -1);
+  char digits[] = "1234";
+  EXPECT_GT(e.Cmd(CECMD_NUMBER_NOTATION, 0, 0, 0, digits, out).nValue, 0);
+}
+
+// Code and symbol input ---------------------------------------------------------------------------
+
+TEST(CeEditingTest, CodeInputDigitsAndTheSymbolTable) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Key(Func(162));
+  e.Cmd(CECMD_CODE_SYSTEM, 2);
+  // 区点: letters are not digits.
+  e.Type("A");
+  EXPECT_EQ(e.State(), 4);
+  e.Cmd(CECMD_CODE_SYSTEM, 1);
+  EXPECT_EQ(e.Cmd(CECMD_CODE_SYSTEM).nValue, 1);
+  e.Type("302");
+  EXPECT_EQ(e.State(), 5);
+  EXPECT_EQ(e.Cmd(CECMD_CODE_SYSTEM, 0).nValue, -1) << "refused while a code is typed";
+  // Commit needs four digits; the digits stay.
+  EXPECT_NE(e.Key(kEnter).wStatus, 2);
+  EXPECT_EQ(e.State(), 5);
+  e.Key(kBackSpace);
+  // 変換 pads 30 to 3000, which clamps to row 16 cell 1: the table opens at 亜.
+  CECMDPARAM t = e.Key(' ');
+  EXPECT_EQ(t.wStateMode, (9 << 8) | 4);
+  EXPECT_EQ(uint16_t(e.Cmd(CECMD_CODE_CURRENT).nValue), 0x889F);
+  EXPECT_EQ(e.Cmd(CECMD_CODE_LIST_POS, 10).nValue, -1);
+  EXPECT_EQ(e.Cmd(CECMD_CODE_CURRENT, int16_t(0x817F)).nValue, -1);
+  // The table shows ten characters starting at 亜.
+  CECMDPARAM g = e.Cmd(CECMD_REDRAW);
+  (void)g;
+  e.Key(kRight);
+  const auto* rec = static_cast<const GUIDEREC*>(e.last_.pGuideRec);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->itemCount, 10u);
+  EXPECT_EQ(rec->itemHighlight, 1u);
+  EXPECT_EQ(rec->items[0], u'亜');
+  // Enter takes the highlighted character and goes back to kanji input.
+  CECMDPARAM r = e.Key(kEnter);
+  EXPECT_EQ(r.wStatus, 2);
+  EXPECT_EQ(e.Result(), u"唖");
+  EXPECT_EQ(e.State(), 1);
+}
+
+TEST(CeEditingTest, SymbolRowsWrapAtTheEndsOfTheSet) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Key(Func(163));
+  ASSERT_EQ(e.State(), 6);
+  e.Cmd(CECMD_CODE_CURRENT, int16_t(0xFCF9));
+  e.Key(kEnd);
+  e.Cmd(CECMD_CODE_CURRENT, int16_t(0xFCF9));
+  e.Key(0x0169);  // Home: the first row
+  EXPECT_EQ(uint16_t(e.Cmd(CECMD_CODE_CURRENT).nValue), 0x8140);
+  e.Key(0x0162);  // Page Up from the first row: the last row
+  EXPECT_EQ(uint16_t(e.Cmd(CECMD_CODE_CURRENT).nValue), 0xFCF9);
+  const auto* rec = static_cast<const GUIDEREC*>(e.last_.pGuideRec);
+  EXPECT_EQ(rec->itemCount, 4u);
+  e.Key(0x0161);  // Page Down from the last row: the first
+  EXPECT_EQ(uint16_t(e.Cmd(CECMD_CODE_CURRENT).nValue), 0x8140);
+}
+
+// Accent keys ---------------------------------------------------------------------------------
+
+TEST(CeEditingTest, AccentCompositionSwitchesAndCycles) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Cmd(CECMD_HANKAKU_MODE, 2);
+  e.Cmd(CECMD_INPUT_MODE, 2);
+  // Acute, grave, none.
+  EXPECT_EQ(e.Key(0x016A).wHankaku >> 8, 1);
+  EXPECT_EQ(e.Key(0x016A).wHankaku >> 8, 2);
+  e.Key('a');
+  EXPECT_EQ(e.Result(), u"à");
+  // A consonant clears the accent and comes as it is.
+  e.Key(0x016A);
+  e.Key('k');
+  EXPECT_EQ(e.Result(), u"k");
+  EXPECT_EQ(e.last_.wHankaku >> 8, 0);
+  // Ctrl with the accent key switches composition off: the accent key does nothing then.
+  e.Key(kCtrl | 0x016A);
+  EXPECT_EQ(e.last_.wHankaku >> 8, 0x80);
+  EXPECT_EQ(e.Key('e').wStatus, 1);
+  // Half-width mode 3 knows only the diaeresis.
+  e.Key(kCtrl | 0x016A);
+  e.Cmd(CECMD_HANKAKU_MODE, 3);
+  EXPECT_EQ(e.Key(0x016A).wHankaku >> 8, 4);
+  e.Key('u');
+  EXPECT_EQ(e.Result(), u"ü");
+}
+
+// The composition set by the host ---------------------------------------------------------------
+
+TEST(CeEditingTest, HostCompositionClausesAndCursor) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // A cursor from the host in the typing state.
+  char keys[] = "kakiku";
+  e.Cmd(CECMD_SETCOMPSTR, 0, 0, 6, nullptr, keys);
+  int32_t pos[2] = {0, 1};
+  CECMDPARAM p = e.Cmd(CECMD_SETCOMPSTR, 2, 0, 2, nullptr, pos);
+  EXPECT_EQ(p.nValue, 0);
+  EXPECT_EQ(p.nCursor, 1);
+  // Inserting beyond the reading limit is refused and inserts nothing.
+  std::string many(150, 'a');
+  std::string sixty(60, 'a');
+  Engine f;
+  f.Cmd(CECMD_SETCOMPSTR, 0, 0, int16_t(sixty.size()), nullptr, sixty.data());
+  CECMDPARAM r = f.Cmd(CECMD_SETCOMPSTR, 0, 0, int16_t(many.size()), nullptr, many.data());
+  EXPECT_EQ(r.nValue, -1);
+  EXPECT_EQ(f.Cmd(CECMD_REDRAW).nYomiLen, 60);
+  // No host composition while Japanese input is off.
+  f.Cmd(CECMD_CLOSE, 0);
+  EXPECT_EQ(f.Cmd(CECMD_SETCOMPSTR, 0, 0, 6, nullptr, keys).nValue, -1);
+}
 }  // namespace
