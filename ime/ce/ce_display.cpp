@@ -401,7 +401,8 @@ void CCeInstance::CeBuildComposition() {
       const int cursor = std::clamp<int>(nCursor, from, c.nYomiLen);
       char16_t text[201];
       const int startPos = pos;
-      int n = BuildDisplayText(false, cursor - from, c.pYomi + from, c.pYomiAttr + from, c.pKeys,
+      uint8_t marked[kCompBytes + 1];
+      int n = BuildDisplayText(false, cursor - from, c.pYomi + from, DisplayAttrs(from, cursor - from, marked), c.pKeys,
                                c.pYomiToKey + from, text, nullptr, pairs);
       pos = AppendDisplay(pos, text, n, 0);
       CeReadingDisplay(from, cursor - from, abCompAttr + startPos);
@@ -427,7 +428,8 @@ void CCeInstance::CeBuildComposition() {
         }
       }
       const int restPos = pos;
-      n = BuildDisplayText(false, c.nYomiLen - cursor, c.pYomi + cursor, c.pYomiAttr + cursor, c.pKeys,
+      n = BuildDisplayText(false, c.nYomiLen - cursor, c.pYomi + cursor,
+                           DisplayAttrs(cursor, c.nYomiLen - cursor, marked), c.pKeys,
                            c.pYomiToKey + cursor, text, nullptr, pairs);
       pos = AppendDisplay(pos, text, n, 0);
       if (partialAt < 0 && cursorPos + 1 < pos) {

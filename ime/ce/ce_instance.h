@@ -654,6 +654,10 @@ class CCeInstance : public core::IHenkanOwner {
   int CmdConvertCase(CECMDPARAM* p);
   int CmdNumberNotation(CECMDPARAM* p);
   void SettleKindChange(uint8_t oldEffective, uint8_t newEffective);
+  // The attributes of count reading bytes from start as the display shows them: marked for the
+  // user's width settings when those apply to characters being typed (into buf), else the
+  // reading's own.
+  const uint8_t* DisplayAttrs(int start, int count, uint8_t* buf) const;
   int nMarkWidthChanges(int count, const uint8_t* yomi, const uint8_t* attr, const uint8_t* attr2,
                         const uint8_t* keys, const int16_t* map, uint8_t* attrOut,
                         bool literals) const;

@@ -240,7 +240,7 @@ void CCeInstance::InstallClauseText(int, const char16_t* text, int units) {
   CHenkanContext& c = *pContext;
   const int room = core::kMaxHyokiBytes - c.nFixedHyokiLen;
   int bytes = std::min(2 * units, room) & ~1;
-  if (ceSubState == 1) {
+  if (ceSubState == 1 || (ceSubState != 8 && c.nBunsetsu <= 0)) {
     std::memcpy(c.pHyoki, text, size_t(bytes));
     c.nBunsetsu = 1;
     c.pYomiEnd[0] = 0;

@@ -139,12 +139,15 @@ void CCeInstance::CeBeepRequest() {
 int CCeInstance::CeReadingDisplay(int start, int count, uint8_t* disp) {
   const CHenkanContext& c = *pContext;
   const uint8_t* y = c.pYomi;
-  const uint8_t* a = c.pYomiAttr;
   const int16_t* map = c.pYomiToKey;
   const int end = std::min<int>(start + count, c.nYomiLen);
+  // Width-marked attributes, indexed like the reading.
+  uint8_t marked[kCompBytes + 1];
+  const int from = std::max(0, start);
+  const uint8_t* shown = DisplayAttrs(from, end - from, marked);
   int pos = 0;
-  for (int i = std::max(0, start); i < end;) {
-    const uint8_t at = a[i];
+  for (int i = from; i < end;) {
+    const uint8_t at = shown[i - from];
     if ((at & 0x10) || !(at & 0x04)) {
       int take = 1;
       if (!(at & 0x08) && i + 1 < end && core::IsVoicedPair(y[i], y[i + 1], (at & 0x06) ? 0 : 1)) take = 2;

@@ -98,6 +98,16 @@ int CCeInstance::nMarkWidthChanges(int count, const uint8_t* yomi, const uint8_t
   return marked;
 }
 
+const uint8_t* CCeInstance::DisplayAttrs(int start, int count, uint8_t* buf) const {
+  const CHenkanContext& c = *pContext;
+  const uint8_t* own = c.pYomiAttr + start;
+  if (!c.optWidthConv || !c.optWidthApplyTyping || count <= 0) return own;
+  count = std::min(count, kMaxTextIn);
+  const int marked = nMarkWidthChanges(count, c.pYomi + start, own, c.pYomiAttr2 + start, c.pKeys,
+                                       c.pYomiToKey + start, buf, false);
+  return marked ? buf : own;
+}
+
 // Character-kind and half-width commands ------------------------------------------------------
 
 void CCeInstance::SettleKindChange(uint8_t oldEffective, uint8_t newEffective) {

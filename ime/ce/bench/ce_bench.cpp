@@ -88,6 +88,33 @@ void BM_CommandRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandRoundTrip)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Typing a 60-character romaji sentence key by key, look-ahead conversion on as by default; the
+// time is per key command (each iteration types the sentence and deletes it with Escape).
+void BM_TypeSentencePerKey(benchmark::State& state) {
+  if (!A().open) return state.SkipWithError("OVRA13W not found");
+  static const char kSentence[] = "kinouhatomodatitoissyonieigawominiikimasitaomosirokattadesu.";
+  constexpr int kKeys = sizeof(kSentence) - 1;
+  static_assert(kKeys == 60, "a sentence of 60 typed characters");
+  Block block(false);
+  CCeInstance* ce = A().open(block.b);
+  CECMDPARAM p = {};
+  A().cmmu(CECMD_OPEN, ce, &p);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      p = {};
+      p.wKeyCode = uint8_t(kSentence[i]);
+      A().cmmu(CECMD_KEY, ce, &p);
+    }
+    p = {};
+    p.wKeyCode = 0x011B;
+    A().cmmu(CECMD_KEY, ce, &p);
+  }
+  state.counters["per_key"] =
+      benchmark::Counter(double(state.iterations()) * (kKeys + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  A().close(ce);
+}
+BENCHMARK(BM_TypeSentencePerKey)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // An option query: the pipeline with nothing to report.
 void BM_OptionQuery(benchmark::State& state) {
   if (!A().open) return state.SkipWithError("OVRA13W not found");

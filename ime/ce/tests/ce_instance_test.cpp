@@ -647,6 +647,36 @@ TEST(CCeInstanceTest, CandidateListOffersTheSwappedReading) {
   EXPECT_TRUE(has(list, u"ｑａ"));
 }
 
+
+// The reading being typed shows in the widths the user's settings ask for, when they apply to
+// characters being typed.
+TEST(CCeInstanceTest, TypedReadingFollowsTheWidthSettings) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  Cmd(*ce, CECMD_OPEN, 0);
+  ovra::core::CHenkanContext& c = *ce->pContext;
+  c.optWidthConv = 1;
+  c.optWidthApplyTyping = 1;
+  c.widthSettingBits = 0x020001;  // katakana to half width, digits to full width
+  Cmd(*ce, CECMD_CHAR_KIND_INDEX, 2);
+  for (char k : std::string("ka")) {
+    CECMDPARAM p = {};
+    p.wKeyCode = uint8_t(k);
+    ce->CeCommand(CECMD_KEY, &p);
+  }
+  EXPECT_EQ(std::u16string(ce->wComp), u"ｶ");
+  // Off: the typed kind again.
+  c.optWidthApplyTyping = 0;
+  ce->CeBuildComposition();
+  EXPECT_EQ(std::u16string(ce->wComp), u"カ");
+  // The marking itself: half-width digits marked full, full-width katakana marked half.
+  const uint8_t yomi[] = {'1', 0xB6};
+  const uint8_t attr[] = {0x8C, 0x02};
+  uint8_t out[2] = {};
+  EXPECT_EQ(ce->nMarkWidthChanges(2, yomi, attr, nullptr, nullptr, nullptr, out, false), 2);
+  EXPECT_EQ(out[0], 0x84);
+  EXPECT_EQ(out[1], 0x0A);
+}
 }  // namespace
 
 namespace {

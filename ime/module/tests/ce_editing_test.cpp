@@ -803,4 +803,67 @@ TEST(CeEditingTest, HostCompositionClausesAndCursor) {
   f.Cmd(CECMD_CLOSE, 0);
   EXPECT_EQ(f.Cmd(CECMD_SETCOMPSTR, 0, 0, 6, nullptr, keys).nValue, -1);
 }
+
+// Any sequence of keys, functions, clicks, character requests and host compositions keeps the
+// composition within its limits (the sanitizer build runs this over every operation).
+void RunRandomKeys(uint32_t seed) {
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  static const uint16_t kKeys[] = {kEnter, kBackSpace, kEsc, kLeft, kRight, kDelete, kEnd, 0x0169, 0x0120, ' ',
+                                   kF6, kF6 + 1, kF6 + 2, kF6 + 3, kF6 + 4, kCtrl | ' ', kCtrl | 0x0168,
+                                   kShift | 0x0153, 0x0153, 0x016A, 0x016B, 0x0161, 0x0162, 0x0168, 0x0165};
+  static const char kLetters[] = "aiueokstnhmyrwgzdbpcfjlqvx-.,123\xb6\xde\xca\xdf\xb1";
+  for (int round = 0; round < 6; ++round) {
+    Engine e;
+    ASSERT_TRUE(e.ok());
+    // Each round in another setting: romaji, kana keyboard, automatic conversion, half-width
+    // alphanumerics, fixed katakana, romaji without recovery.
+    if (round == 1) e.Cmd(CECMD_KANJI_INPUT_MODE, 1);
+    if (round == 2) e.Cmd(CECMD_CONV_MODE, 2);
+    if (round == 3) e.Cmd(CECMD_CHAR_KIND, 5);
+    if (round == 4) e.Cmd(CECMD_FIXED_INPUT, 2);
+    if (round == 5) e.Cmd(CECMD_ROMAJI_RECOVER, 0);
+    for (int i = 0; i < 1500; ++i) {
+      CECMDPARAM p;
+      const uint32_t r = next(100);
+      if (r < 55) {
+        p = e.Key(uint8_t(kLetters[next(sizeof(kLetters) - 1)]));
+      } else if (r < 75) {
+        p = e.Key(kKeys[next(sizeof(kKeys) / sizeof(kKeys[0]))]);
+      } else if (r < 90) {
+        const int f = int(next(190));
+        if (f == 65 || f == 78) continue;  // dialogs of the host
+        p = e.Key(Func(f));
+      } else if (r < 94) {
+        p = e.Mouse(uint8_t(1 + next(4)), uint16_t(next(40)));
+      } else if (r < 97) {
+        static const char16_t kChars[] = u"がアｶＡa1漢、";
+        p = e.CharRequest(kChars[next(8)]);
+      } else {
+        char keys[8];
+        const int n = 1 + int(next(7));
+        for (int k = 0; k < n; ++k) keys[k] = kLetters[next(sizeof(kLetters) - 1)];
+        p = e.Cmd(CECMD_SETCOMPSTR, int16_t(next(3)), 0, int16_t(n), nullptr, keys);
+      }
+      ASSERT_LE(p.nCompLen, 100) << "seed " << seed << " round " << round << " step " << i;
+      ASSERT_LE(p.nCursor, p.nCompLen);
+      ASSERT_LE(p.nYomiLen, 200);
+      ASSERT_LE(p.nResultLen, 100);
+      ASSERT_LE(p.nResultYomiLen, 60);
+      if ((p.wStateMode >> 8) == 0) {
+        // As the host does when the engine leaves input: close, then open again.
+        e.Cmd(CECMD_CLOSE, 0);
+        e.Cmd(CECMD_OPEN, 0);
+      }
+    }
+  }
+}
+
+TEST(CeEditingTest, RandomKeySequencesStayWithinTheLimits) {
+  ASSERT_TRUE(A().ok());
+  for (uint32_t seed : {1u, 99u, 2024u, 12345u}) RunRandomKeys(seed);
+}
+
 }  // namespace
