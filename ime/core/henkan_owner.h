@@ -41,6 +41,8 @@ class IHenkanOwner {
   virtual void LoadClauseAsCurrent(CHenkanContext& ctx, int n) = 0;
   // The instance's address-reading option word (bit 1 "http:", bit 2 "mailto:").
   virtual uint32_t UrlOptionWord() const = 0;
+  // Where clause comments are shown ("コメント位置"): 0 at the clause, 1 in the comment window.
+  virtual int CommentPosition() const { return 0; }
 
   // Typed input as the instance reads it (its romaji table and input options). An owner without
   // them converts nothing: both lengths 0 and a negative result.
@@ -89,6 +91,7 @@ class CHenkanOwnerBase : public IHenkanOwner {
   void ShowEngineMessage(int number) override;
   void LoadClauseAsCurrent(CHenkanContext& ctx, int n) override;
   uint32_t UrlOptionWord() const override { return urlOption; }
+  int CommentPosition() const override { return commentPos; }
 
   // Returns the pending error and clears it (-1 when none).
   int TakePendingError();
@@ -98,6 +101,7 @@ class CHenkanOwnerBase : public IHenkanOwner {
   bool messageShown = false;
   bool messagesOn = true;
   uint32_t urlOption = 0x03;
+  int commentPos = 0;
 };
 
 }  // namespace ovra::core

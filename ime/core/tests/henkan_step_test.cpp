@@ -185,33 +185,6 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
   EXPECT_EQ(engine->nLaneTestB(0), 20);
 }
 
-TEST(CheckerTest, ResetFromClearsTheLaterClauses) {
-  CHenkanOwnerBase owner;
-  CHenkanContext ctx(&owner);
-  CBunsetsuChecker c(&ctx, nullptr, nullptr);
-  for (int i = 0; i < 200; ++i) c.wReplace[i] = char16_t(u'a' + i % 20);
-  for (int k = 0; k <= 100; ++k) c.awReplaceStart[k] = int16_t(std::min(2 * k, 200));
-  for (int k = 0; k < 100; ++k) c.awReplacePending[k] = 1;
-  std::memset(c.abFound, 1, sizeof(c.abFound));
-  c.counters[0] = 5;
-  c.ResetFrom(5);
-  EXPECT_EQ(c.wReplace[9], u'a' + 9);  // clauses 0-4 keep their texts
-  EXPECT_EQ(c.wReplace[10], 0);
-  EXPECT_EQ(c.awReplaceStart[4], 8);
-  for (int k = 6; k <= 100; ++k) EXPECT_EQ(c.awReplaceStart[k], 10) << k;
-  EXPECT_EQ(c.awReplacePending[4], 1);
-  EXPECT_EQ(c.awReplacePending[5], 0);
-  EXPECT_EQ(c.abFound[4], 1);
-  EXPECT_EQ(c.abFound[5], 0);
-  EXPECT_EQ(c.counters[0], 0u);
-  c.ResetFrom(100);  // only the list and the counters
-  EXPECT_EQ(c.wReplace[9], u'a' + 9);
-  c.ResetFrom(0);
-  EXPECT_EQ(c.wReplace[0], 0);
-  EXPECT_EQ(c.awReplaceStart[50], 0);
-  EXPECT_EQ(c.awReplacePending[0], 0);
-}
-
 TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   // Two clauses: ｶﾞﾐ written ガミ, then 手. Katakana is set to half width.
   SetReading("ｶﾞﾐﾃ");

@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] [--learn] < readings
+//              [--no-pair-pass] [--no-refine] [--commit] [--learn] [--notes] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -11,13 +11,18 @@
 // "|" between them with --clauses. With --candidates each clause follows on a line of its own,
 // indented, with its candidate list as the user would page through it:
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
-// --no-pair-pass converts without the pass that re-examines each clause with the word after it
-// (to see what that pass changes). A line that holds characters no reading has is reported on
+// --no-pair-pass converts without the pass that re-examines each clause with the word after it,
+// --no-refine without the re-analysis and the clause review that run after a whole conversion
+// (to see what those passes change). --commit commits each converted line, so that its topics
+// steer the review of the lines after it, as a user's text does. A line that holds characters no reading has is reported on
 // stderr and printed unchanged.
 // --learn commits each line after converting it, so that the learning pass writes what was
 // committed into the user dictionary (give one with --user to keep it): the first candidates,
 // or, when the line holds a TAB, the reading before it converted to the text after it as far as
 // the clauses' candidates reach it (each clause takes the candidate that continues the text).
+// With --notes the clause note checker and the proofreading run after each conversion, as the
+// input method runs them, and every clause that carries a note or a message follows on a line of
+// its own: the clause, a tab, its comment lines joined by " / ".
 // Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
 #include <cstdio>
 #include <cstring>
@@ -42,7 +47,8 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--learn] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
+               "[--learn] [--notes] < readings\n");
   return 2;
 }
 
@@ -133,11 +139,27 @@ void ChooseTowards(CHenkanContext& ctx, CHenkanEngine& engine, const std::u16str
   }
 }
 
+// Each live clause that carries a comment, with its lines.
+void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine) {
+  for (int i = 0; i < ctx.nBunsetsu; ++i) {
+    std::u16string comment = ClauseComment(ctx, engine, i);
+    if (comment.empty()) continue;
+    for (size_t k = comment.find(u'\n'); k != std::u16string::npos; k = comment.find(u'\n', k)) {
+      comment.replace(k, 1, u" / ");
+    }
+    const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
+    const std::u16string clause(ctx.pHyoki + h0, ctx.pHyoki + std::max(h0, h1));
+    std::printf("  %s\t%s\n", platform::Utf16ToUtf8(clause).c_str(),
+                platform::Utf16ToUtf8(comment).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false;
+  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
+       notes = false, refine = true, commit = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -145,8 +167,11 @@ int main(int argc, char** argv) {
     else if (a == "--clauses") clauses = true;
     else if (a == "--candidates") candidates = true;
     else if (a == "--no-pair-pass") pairPass = false;
+    else if (a == "--no-refine") refine = false;
+    else if (a == "--commit") commit = true;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else if (a == "--learn") learn = true;
+    else if (a == "--notes") notes = true;
     else return Usage();
   }
   std::u16string sys = platform::Utf8ToUtf16(sysPath);
@@ -197,15 +222,21 @@ int main(int argc, char** argv) {
     ctx.ClearComposition();
     ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
                 reinterpret_cast<const uint8_t*>(attr.data()));
-    ConvertAll(ctx, engine);
+    ConvertHooks hooks;
+    if (refine) hooks = RefineHooks(ctx, engine);
+    hooks.checks = notes;
+    ConvertAll(ctx, engine, &hooks);
     const int pending = owner.TakePendingError();
     if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
     if (!wanted.empty()) ChooseTowards(ctx, engine, wanted);
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
+    if (notes) PrintNotes(ctx, engine);
     if (candidates) PrintCandidates(ctx, engine);
     if (learn && !CommitComposition(ctx, engine)) {
       const int e = owner.TakePendingError();
       std::fprintf(stderr, "ovra13conv: learning failed%s\n", e > 0 ? " (engine error)" : "");
+    } else if (commit && !learn) {
+      CommitAll(ctx, engine);
     }
     std::fflush(stdout);
   }
