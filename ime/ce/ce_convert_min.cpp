@@ -35,18 +35,19 @@ void CCeInstance::StepInBackground() {
 void CCeInstance::ConvertAllLive() {
   CHenkanContext& c = *pContext;
   c.nStepYomiLen = c.nYomiLen;
+  const core::ConvertHooks refine = core::RefineHooks(c, *pEngine);
   for (int i = 0; i < kMaxSteps; ++i) {
     c.nStepType = 1;
     const int flags = pEngine->nHenkanStep();
     if (flags & core::kStepClause) core::TakeStepOutput(c, *pEngine);
     if ((flags & core::kStepTypo) && c.optInputAssist) core::RunTypoCheck(c, *pEngine);
+    if (flags & core::kStepReanalyze) refine.reanalyze();
+    if (flags & core::kStepReview) refine.review();
     if (flags & core::kStepDone) break;
   }
   if (c.convMode == 2) RefreshEditClause();
   pEngine->RewriteBunsetsuHyoki();
-  CoreCheckAll();
-  CoreProofread(1, 0);
-  CoreProofread(7, 0);
+  core::CheckSentence(c, *pEngine);
   pEngine->nResetHenkan(0);
   if (pendingError >= 0) {
     ShowMessage(pendingError);

@@ -1,29 +1,38 @@
 // The passes of the conversion core that the commit and edit operations hand clauses to: the
-// clause checker (notes and their replacement texts), proofreading and the sentence statistics.
-// Each call does what the core offers today; the clause checker's note checks, proofreading and
-// the sentence statistics are built with their own passes and take over these calls.
+// clause note checker, proofreading and the sentence statistics. Clause numbers count over the
+// whole composition (the clauses ahead of the focus first).
 #include "ime/ce/ce_instance.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
 
 namespace ovra::ce {
 
-void CCeInstance::CoreProofread(int, int) {
-  // Proofreading findings live in the clause checker; without its checks there are none to
-  // refresh.
+void CCeInstance::CoreProofread(int type, int clause) {
+  uint8_t info[16] = {};
+  pEngine->nProofread(type, clause, info);
 }
 
-void CCeInstance::CoreRecheckClause(int) {}
-
-void CCeInstance::CoreCheckClause(int, const char16_t*) {}
-
-void CCeInstance::CoreCheckAll() {}
-
-void CCeInstance::CoreDropCheckedHead(int) {
-  // The committed clauses take their findings with them.
-  if (pChecker) pChecker->ResetFrom(0);
+void CCeInstance::CoreRecheckClause(int clause) {
+  if (pChecker && clause >= 0 && clause < pContext->nFocus + pContext->nBunsetsu) {
+    pChecker->bCheckBunsetsu(clause, nullptr);
+  }
 }
 
-void CCeInstance::CoreUpdateSentenceStats() {}
+void CCeInstance::CoreCheckClause(int clause, const char16_t* replacement) {
+  if (pChecker && clause >= 0 && clause < pContext->nFocus + pContext->nBunsetsu) {
+    pChecker->bCheckBunsetsu(clause, replacement);
+  }
+}
+
+void CCeInstance::CoreCheckAll() {
+  if (pChecker) pChecker->nCheckAll();
+}
+
+void CCeInstance::CoreDropCheckedHead(int n) {
+  if (pChecker) pChecker->DropHead(n);
+}
+
+void CCeInstance::CoreUpdateSentenceStats() { pEngine->UpdateSentenceStats(); }
 
 }  // namespace ovra::ce

@@ -106,6 +106,7 @@ class CCeInstance : public core::IHenkanOwner {
   void ShowEngineMessage(int number) override;
   void LoadClauseAsCurrent(CHenkanContext& ctx, int n) override;
   uint32_t UrlOptionWord() const override { return CeGetUrlTriggerBits(); }
+  int CommentPosition() const override { return optCommentPos; }
 
   // Option protocol: +256 gets the stored value, or -1 when refused.
   int nPropByte(int16_t value, uint16_t limit, uint8_t* field, CECMDPARAM* p);
