@@ -289,6 +289,31 @@ void CCeInstance::ReplaceReadingChars(int kind) {
     CeBuildComposition();
     return;
   }
+  // Letters given back to kana become kana again from their typed keys.
+  if (c.optKanjiInputMode == 0 && kind != 1) {
+    const int ks = nKeyIndexAt(0), ke = newLen >= c.nYomiLen ? c.nKeyLen : nKeyIndexAt(newLen);
+    const int n = ke - ks;
+    if (n > 0 && n <= core::kMaxKeys) {
+      uint8_t ta[core::kMaxKeys], tk[core::kMaxKeys];
+      int r = 0;
+      for (int k = 0; k < n; ++k) {
+        while (r + 1 < newLen && c.pYomiToKey[r + 1] >= 0 && c.pYomiToKey[r + 1] <= ks + k) ++r;
+        ta[k] = uint8_t(c.pYomiAttr[r] & 0x7F);
+        tk[k] = c.pYomiAttr2[r];
+      }
+      uint8_t ry[core::kMaxYomi + 1], ra[core::kMaxYomi + 1], r2[core::kMaxYomi + 1];
+      int16_t rmap[core::kMaxKeys + 2];
+      int16_t rlen = 0, used = 0;
+      const int16_t saved = nCursor;
+      nCursor = 0;
+      nTypedToYomi(c.pKeys + ks, ta, tk, uint16_t(n | 0x8000), ry, ra, r2, &rlen, &used, rmap);
+      nCursor = saved;
+      if (used == n && rlen > 0 && bInstallReplacedReading(0, newLen, rlen, ry, ra, r2, rmap)) {
+        if (newCursor >= newLen) newCursor = rlen;
+        newLen = rlen;
+      }
+    }
+  }
   const int diff = newLen - end;
   switch (ceSubState) {
     case 1:

@@ -804,6 +804,94 @@ TEST(CeEditingTest, HostCompositionClausesAndCursor) {
   EXPECT_EQ(f.Cmd(CECMD_SETCOMPSTR, 0, 0, 6, nullptr, keys).nValue, -1);
 }
 
+// More editing functions ----------------------------------------------------------------------
+
+TEST(CeEditingTest, ConvertedStateFunctions) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("watasihakyouhaha");
+  e.Key(' ');
+  ASSERT_EQ(e.State(), 2);
+  const std::u16string converted = e.Comp();
+  // Delete at the cursor in a conversion removes its first written character.
+  e.Key(Func(1));
+  EXPECT_EQ(e.Comp(), converted.substr(1));
+  // Escape goes back to the reading (as typed), which can be typed on.
+  e.Key(kEsc);
+  EXPECT_EQ(e.last_.nKeyState, 2);
+  EXPECT_EQ(e.Comp(), u"わたしはきょうはは");
+  e.Type("ne");
+  EXPECT_EQ(e.Comp(), u"わたしはきょうははね");
+}
+
+TEST(CeEditingTest, LongReadingConvertsItsFrontToAKind) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  std::string keys;
+  for (int i = 0; i < 20; ++i) keys += "ka";
+  e.Type(keys.c_str());
+  ASSERT_EQ(e.last_.nYomiLen, 20);
+  e.Type("gagagagagagagagagaga");
+  ASSERT_EQ(e.last_.nYomiLen, 40);
+  e.Key(uint16_t(kF6 + 1));
+  // The first 32 reading bytes (ka x20, ga x6) in katakana, the rest as before.
+  const std::u16string shown = e.Comp();
+  EXPECT_EQ(shown.substr(0, 26), std::u16string(20, u'カ') + std::u16string(6, u'ガ'));
+  EXPECT_EQ(shown.size(), 30u);
+  EXPECT_EQ(e.last_.nYomiLen, 40);
+}
+
+TEST(CeEditingTest, ReadingLettersAndKanaSwap) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("kyou");
+  e.Key(kCtrl | 0x0126);  // 読みの英字/ｶﾅ置換
+  EXPECT_EQ(e.Reading(), "kyou");
+  EXPECT_EQ(e.Comp(), u"ｋｙｏｕ");
+  e.Key(kCtrl | 0x0126);
+  EXPECT_EQ(e.Reading(), Yomi("ｷｮｳ"));
+  EXPECT_EQ(e.Comp(), u"きょう");
+}
+
+TEST(CeEditingTest, FixedInputCommitsAsItIsTyped) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Cmd(CECMD_FIXED_INPUT_COMMIT, 1);
+  e.Cmd(CECMD_FIXED_INPUT, 1);
+  CECMDPARAM p = e.Type("ka");
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(e.Result(), u"か");
+  EXPECT_EQ(e.Comp(), u"");
+}
+
+TEST(CeEditingTest, PunctuationConvertsAfterKanaOnly) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Cmd(CECMD_KUTOUTEN_CONV, 1);
+  e.Type("kyouha.");
+  EXPECT_EQ(e.State(), 2);
+  EXPECT_NE(e.last_.nKeyState, 2) << "converted at the full stop";
+  Engine f;
+  f.Cmd(CECMD_KUTOUTEN_CONV, 1);
+  f.Type("3.14");
+  EXPECT_EQ(f.last_.nKeyState, 2) << "a digit before the full stop keeps typing";
+}
+
+TEST(CeEditingTest, ShiftLetterStartsTemporaryAlphanumerics) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Cmd(CECMD_SHIFT_ALPHA, 1);
+  CECMDPARAM p = e.Key(kShift | 'A');
+  EXPECT_EQ(p.fTempAlnum, 1);
+  e.Type("bc");
+  EXPECT_EQ(e.Comp(), u"Abc");
+  // Shift released alone ends it; kana again.
+  e.Key(Func(231));
+  e.Type("ka");
+  EXPECT_EQ(e.Comp(), u"Abcか");
+  EXPECT_EQ(e.last_.fTempAlnum, 0);
+}
+
 // Any sequence of keys, functions, clicks, character requests and host compositions keeps the
 // composition within its limits (the sanitizer build runs this over every operation).
 void RunRandomKeys(uint32_t seed) {
