@@ -209,7 +209,7 @@ void CCeInstance::CommitUpTo(int n) {
     nKindBase = 0;
     FinishResult();
     ceSubState = c.nYomiLen ? 1 : 0;
-    if (c.nYomiLen) StartConversion();
+    if (c.nYomiLen) StartConversion(c.convMode);
     CeBuildComposition();
     return;
   }
@@ -223,7 +223,7 @@ void CCeInstance::CommitUpTo(int n) {
     const bool recovered = nRecoverLeadingLetter() != 0;
     if (recovered) {
       ResetEngineAt(c.nFocus + 1);
-      StartConversion();
+      StartConversion(c.convMode);
     }
     if (c.nYomiLen || nPendLen) ceSubState = c.nBunsetsu ? 2 : 1;
     CeBuildComposition();

@@ -55,7 +55,7 @@ void CCeInstance::ConvertAllLive() {
   }
 }
 
-void CCeInstance::StartConversion() {
+void CCeInstance::StartConversion(int) {
   CHenkanContext& c = *pContext;
   FlushPending();
   nCutConversion(0);
@@ -77,14 +77,14 @@ void CCeInstance::StartConversion() {
 
 void CCeInstance::ConvertFocusAlone() {
   if (pContext->nYomiLen == 0) return;
-  StartConversion();
+  StartConversion(pContext->convMode);
 }
 
 void CCeInstance::ConvertOrNext() {
   switch (ceSubState) {
     case 1:
     case 8:
-      StartConversion();
+      StartConversion(pContext->convMode);
       break;
     default:
       break;
@@ -166,7 +166,7 @@ void CCeInstance::FnConversionSide(int func) {
     case 7:
       if (c.convMode != 2) break;
       if (nCursor != c.nYomiLen) FlushPending();
-      StartConversion();
+      StartConversion(pContext->convMode);
       break;
     case 8: case 9: case 28:
       ConvertOrNext();

@@ -579,7 +579,8 @@ class CCeInstance : public core::IHenkanOwner {
   bool bLearnKindTest();
   bool bJoinTest(int second);
   void JoinHandling(int flag);
-  void MakePlainClause(int i, bool full);
+  void MakePlainClause(int i);
+  void MakePlainClauseFull(int i);
   void MakeKindClause(int i);
   void MarkResultPlain(int i);
   void SetClauseDigitClass(core::BUNSETSUREC& rec, const uint8_t* yomi, int len);
@@ -599,7 +600,6 @@ class CCeInstance : public core::IHenkanOwner {
   void ReplaceReadingChars(int kind);
   bool bInstallReplacedReading(int start, int end, int newLen, const uint8_t* yomi,
                                const uint8_t* attr, const uint8_t* attr2, const int16_t* map);
-  int RebuildFromText(const uint8_t* yomi, const uint8_t* attr, int yomiLen, int mode);
   void EditRange(int* end, int* cursor);
   int nReplaceRomajiChars(int kind, int len, int cursor, int room, uint8_t* yomiOut,
                           uint8_t* attrOut, uint8_t* keyAttrOut, int16_t* mapOut, int* lenOut,
@@ -622,7 +622,7 @@ class CCeInstance : public core::IHenkanOwner {
   int nBuildClauseText(int type);
   void InstallClauseText(int type, const char16_t* text, int units);
   void EnterPartialKind();
-  void nDropLeadingClauses(int b);
+  int nDropLeadingClauses(int b);
   void MoveKindEnd(int direction);
   void MoveKindEndByUnit(int direction);
   void FnKindCycle(int func);
@@ -694,7 +694,7 @@ class CCeInstance : public core::IHenkanOwner {
   // The conversion side's functions as far as typing and committing need them
   // (ce_convert_min.cpp: the least a conversion does until the conversion driver takes over).
   void ConvertOrNext();
-  void StartConversion();
+  void StartConversion(int mode);
   void ConvertFocusAlone();
   void ConvertAllLive();
   void StepInBackground();

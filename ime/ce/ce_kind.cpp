@@ -290,16 +290,18 @@ void CCeInstance::InstallClauseText(int, const char16_t* text, int units) {
   c.nHyokiLen = int16_t(c.nHyokiLen + diff);
 }
 
-void CCeInstance::nDropLeadingClauses(int b) {
+int CCeInstance::nDropLeadingClauses(int b) {
   // The dropped clauses become the front part of the reading again. The clauses after them are
   // given up as well and converted afresh once the front part is decided, so that the live clause
   // table always starts at the beginning of the live reading.
   CHenkanContext& c = *pContext;
-  if (c.nBunsetsu <= 0) return;
+  if (c.nBunsetsu <= 0) return 0;
+  const int dropped = c.nBunsetsu;
   nKindBase = b < c.nBunsetsu ? int16_t(c.pYomiEnd[std::max(b, 0)]) : c.nYomiLen;
   c.nBunsetsu = 0;
   c.nHyokiLen = 0;
   c.pYomiEnd[0] = c.pHyokiEnd[0] = 0;
+  return dropped;
 }
 
 void CCeInstance::EnterPartialKind() {

@@ -120,7 +120,7 @@ void CCeInstance::DropFirstWrittenChar() {
     bLearnJoinKind = bLearnKind = 0;
     nLearnFlags = nFirstYomiEnd = nFirstYomiEndPrev = 0;
     bFirstClassA = bFirstClassB = bFirstClassAPrev = bFirstClassBPrev = 0;
-    MakePlainClause(0, false);
+    MakePlainClause(0);
     CoreRecheckClause(c.nFocus);
     CoreProofread(1, c.nFocus);
   }

@@ -54,21 +54,26 @@ void CCeInstance::SetClauseDigitClass(core::BUNSETSUREC& rec, const uint8_t* yom
   }
 }
 
-void CCeInstance::MakePlainClause(int i, bool full) {
+void CCeInstance::MakePlainClause(int i) {
   CHenkanContext& c = *pContext;
   if (i < 0 || i >= c.nBunsetsu) return;
   core::BUNSETSUREC& r = c.pBunsetsu[i];
   r.flags = kPlain;
   r.auxPos1 = r.auxPos2 = 0;
   r.extra2Len = 0;
-  if (full) {
-    r.tailYomiLen = 0;
-    r.midLen = 0;
-    r.extra1Len = 0;
-    r.reviewFlags = 0;
-    const int y0 = c.pYomiEnd[i], y1 = c.pYomiEnd[i + 1];
-    SetClauseDigitClass(r, c.pYomi + y0, std::max(0, y1 - y0));
-  }
+}
+
+void CCeInstance::MakePlainClauseFull(int i) {
+  CHenkanContext& c = *pContext;
+  if (i < 0 || i >= c.nBunsetsu) return;
+  MakePlainClause(i);
+  core::BUNSETSUREC& r = c.pBunsetsu[i];
+  r.tailYomiLen = 0;
+  r.midLen = 0;
+  r.extra1Len = 0;
+  r.reviewFlags = 0;
+  const int y0 = c.pYomiEnd[i], y1 = c.pYomiEnd[i + 1];
+  SetClauseDigitClass(r, c.pYomi + y0, std::max(0, y1 - y0));
 }
 
 void CCeInstance::MakeKindClause(int i) {
@@ -337,7 +342,7 @@ void CCeInstance::MarkFocusClause(int second) {
       fClauseResized = 0;
     }
     if (ceSubState == 3) {
-      MakePlainClause(0, true);
+      MakePlainClauseFull(0);
     } else if (c.markValue != c.markDefault && c.nBunsetsu > 0) {
       c.pBunsetsu[0].flags |= 0x2000000u;
       MarkByte(c, 0, k) = uint8_t(c.markValue);
@@ -500,7 +505,7 @@ void CCeInstance::ResetClauseMarksAll(bool keepRecords) {
     c.abPerBunsetsu[0][m] = 0;
     if (!keepRecords && m >= c.nFocus) {
       const core::BUNSETSUREC& r = c.pBunsetsu[m - c.nFocus];
-      if (!(r.flags & 0x400000u)) MakePlainClause(m - c.nFocus, false);
+      if (!(r.flags & 0x400000u)) MakePlainClause(m - c.nFocus);
     }
     CoreRecheckClause(m);
   }

@@ -339,23 +339,4 @@ void CCeInstance::ReplaceReadingChars(int kind) {
   CeBuildComposition();
 }
 
-int CCeInstance::RebuildFromText(const uint8_t* yomi, const uint8_t* attr, int yomiLen, int mode) {
-  CHenkanContext& c = *pContext;
-  if (yomiLen <= 0 || yomiLen > core::kMaxYomi - c.nFixedYomiLen - c.nYomiLen) return 0;
-  int16_t map[core::kMaxYomi + 1];
-  for (int i = 0; i <= yomiLen; ++i) map[i] = int16_t(i);
-  uint8_t a2[core::kMaxYomi];
-  std::memset(a2, 0, sizeof(a2));
-  if (!bInsertReading(yomiLen, yomiLen, yomi, attr, a2, yomi, map)) return 0;
-  FlushPending();
-  if (ceSubState <= 1) {
-    ceSubState = 1;
-    nCutConversion(0);
-    nFitComposition(1);
-  }
-  if (mode != 0x2000) ConvertFocusAlone();
-  CeBuildComposition();
-  return 1;
-}
-
 }  // namespace ovra::ce
