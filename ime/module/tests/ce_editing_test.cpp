@@ -346,6 +346,25 @@ TEST(CeEditingTest, HostCompositionRefusesControlBytes) {
 
 // Mouse ---------------------------------------------------------------------------------------
 
+TEST(CeEditingTest, ClicksOnAConversion) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("watasihakyouhaha");
+  // A double click in the reading converts it.
+  e.Mouse(3, 2);
+  ASSERT_EQ(e.State(), 2);
+  ASSERT_EQ(e.last_.nClauses, 3);
+  const auto* ends = reinterpret_cast<const int32_t*>(e.last_.pCompClause);
+  const int third = ends[2];
+  // A press on the third clause makes it the focus clause (attribute 1).
+  CECMDPARAM p = e.Mouse(1, uint16_t(third + 1));
+  EXPECT_EQ(p.pCompAttr[third], 1);
+  EXPECT_EQ(p.pCompAttr[0], 2);
+  // A press beyond the text does nothing.
+  CECMDPARAM q = e.Mouse(1, 90);
+  EXPECT_EQ(q.pCompAttr[third], 1);
+}
+
 TEST(CeEditingTest, ClickMovesTheCursor) {
   ASSERT_TRUE(A().ok());
   Engine e;
