@@ -911,6 +911,42 @@ TEST(CeEditingTest, ShiftLetterStartsTemporaryAlphanumerics) {
   EXPECT_EQ(e.last_.fTempAlnum, 0);
 }
 
+TEST(CeEditingTest, RequestsToTheHost) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // Commit repeat with nothing composed asks for the committed history (kind 2).
+  EXPECT_EQ(e.Key(kCtrl | 0x0128).wStatus, 17);
+  // A right-button press over the composition asks for the menu of the composition.
+  e.Type("kana");
+  EXPECT_EQ(e.Mouse(17, 1).wStatus, 0x852C);
+  // Ctrl+F10: the main menu.
+  EXPECT_EQ(e.Key(kCtrl | 0x012A).wStatus, 0x8520);
+}
+
+TEST(CeEditingTest, MarksAfterDigitsAndPartialCommitOfThreeClauses) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  // The long-vowel mark after a digit becomes a hyphen; after kana it stays.
+  e.Type("1-ka-");
+  EXPECT_EQ(e.Reading(), "1-" + Yomi("ｶｰ"));
+  e.Key(kEsc);
+  // Focus on the third clause: three clauses go, the rest stays converted.
+  e.Type("watasihakyouhahanoniwa");
+  e.Key(' ');
+  ASSERT_GE(e.last_.nClauses, 4);
+  const auto* ends = reinterpret_cast<const int32_t*>(e.last_.pCompClause);
+  const std::u16string all = e.Comp();
+  const std::u16string head = all.substr(0, size_t(ends[3]));
+  e.Key(kRight);
+  e.Key(kRight);
+  CECMDPARAM p = e.Key(kCtrl | 0x0168);
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(p.nResultClauses, 3);
+  EXPECT_EQ(e.Result(), head);
+  EXPECT_EQ(e.Comp(), all.substr(head.size()));
+  EXPECT_EQ(e.State(), 2);
+}
+
 // Any sequence of keys, functions, clicks, character requests and host compositions keeps the
 // composition within its limits (the sanitizer build runs this over every operation).
 void RunRandomKeys(uint32_t seed) {
