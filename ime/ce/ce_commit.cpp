@@ -39,13 +39,13 @@ void CCeInstance::FinishResult() {
 }
 
 void CCeInstance::SaveUndoSnapshot() {
-  // Taken before the commit changed the counts (see CommitAll); the offer stands only when the
-  // commit left no reading behind.
+  // The counts were taken before the commit changed them (see CommitAll); they are what the undo
+  // restores when the commit left nothing composed. Otherwise the undo puts the result back in
+  // front of what is still composed.
   const CHenkanContext& c = *pContext;
-  if (c.nYomiLen != 0 || nPendLen != 0) return;
   undo.firstUnit = c.wResultHyoki[0];
   nUndoKind = 1;
-  fUndoComplete = 1;
+  fUndoComplete = c.nYomiLen == 0 && nPendLen == 0 && c.nBunsetsu == 0 ? 1 : 0;
 }
 
 // The unconverted reading becomes clauses of its display text, in runs of bytes typed with and

@@ -195,6 +195,44 @@ TEST(CeEditingTest, UndoCommitGivesTheCompositionBack) {
   EXPECT_EQ(late.nCompLen, 0);
 }
 
+TEST(CeEditingTest, UndoCommitRestoresClausesAndFocus) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("watasihakyouhaha");
+  e.Key(' ');
+  e.Key(kRight);
+  const std::u16string converted = e.Comp();
+  const int clauses = e.last_.nClauses;
+  std::vector<uint16_t> attrs(e.last_.pCompAttr, e.last_.pCompAttr + e.last_.nCompLen);
+  e.Key(kEnter);
+  EXPECT_EQ(e.Result(), converted);
+  CECMDPARAM u = e.Key(Func(32));
+  EXPECT_EQ(u.wStatus, 3);
+  EXPECT_EQ(e.Comp(), converted);
+  EXPECT_EQ(u.nClauses, clauses);
+  EXPECT_EQ(std::vector<uint16_t>(u.pCompAttr, u.pCompAttr + u.nCompLen), attrs) << "the same focus";
+  // Moving back to the first clause works on the restored composition.
+  e.Key(kLeft);
+  EXPECT_EQ(e.last_.pCompAttr[0], 1);
+}
+
+TEST(CeEditingTest, UndoOfAPartialCommitPutsTheClauseBackInFront) {
+  ASSERT_TRUE(A().ok());
+  Engine e;
+  e.Type("watasihakyouhaha");
+  e.Key(' ');
+  const std::u16string converted = e.Comp();
+  e.Key(kCtrl | 0x0168);
+  ASSERT_EQ(e.last_.wStatus, 2);
+  const std::u16string rest = e.Comp();
+  CECMDPARAM u = e.Key(Func(32));
+  EXPECT_EQ(u.wStatus, 3);
+  EXPECT_EQ(u.nResultLen, converted.size() - rest.size());
+  EXPECT_EQ(e.Comp(), converted);
+  EXPECT_EQ(e.Key(kEnter).wStatus, 2);
+  EXPECT_EQ(e.Result(), converted);
+}
+
 TEST(CeEditingTest, CharactersGoBackOrStartTheComposition) {
   ASSERT_TRUE(A().ok());
   Engine e;
