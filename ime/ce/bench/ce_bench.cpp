@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dictionary/dic_param.h"
 #include "ime/ce/ce_api.h"
+#include "ime/ce/ce_instance.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
 #include "platform/library.h"
@@ -114,6 +118,46 @@ void BM_TypeSentencePerKey(benchmark::State& state) {
   A().close(ce);
 }
 BENCHMARK(BM_TypeSentencePerKey)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same sentence on an instance linked directly, with the system dictionary open in its
+// current set, so that the look-ahead steps search the dictionary as they do in use.
+void BM_TypeSentencePerKeyWithDictionary(benchmark::State& state) {
+  static const char kSentence[] = "kinouhatomodatitoissyonieigawominiikimasitaomosirokattadesu.";
+  constexpr int kKeys = sizeof(kSentence) - 1;
+  uint8_t open[kOpenParamSize];
+  std::memset(open, 0xFF, sizeof(open));
+  std::memset(open + openp::kShareFlag, 0, 4);
+  CCeInstance ce;
+  if (!ce.bInit(open)) return state.SkipWithError("no instance");
+  const std::string sys =
+      platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
+  ovra::dic::DICSETPATHS paths = {};
+  paths.nSlot = 0;
+  paths.pszPath[0] = const_cast<char*>("");
+  paths.pszPath[1] = const_cast<char*>(sys.c_str());
+  for (int i = 2; i < 6; ++i) paths.pszPath[i] = const_cast<char*>("");
+  ovra::dic::DICPARAM d = {};
+  d.pRec2 = &paths;
+  if (!ce.pDicLink->bDicCommand(ovra::dic::DICCMD_OPENSET, &d)) return state.SkipWithError("no system dictionary");
+  ovra::dic::DICPARAM cur = {};
+  cur.nValue = 0;
+  ce.pDicLink->bDicCommand(ovra::dic::DICCMD_SETCURSET, &cur);
+  CECMDPARAM p = {};
+  ce.CeCommand(CECMD_OPEN, &p);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      p = {};
+      p.wKeyCode = uint8_t(kSentence[i]);
+      ce.CeCommand(CECMD_KEY, &p);
+    }
+    p = {};
+    p.wKeyCode = 0x011B;
+    ce.CeCommand(CECMD_KEY, &p);
+  }
+  state.counters["per_key"] =
+      benchmark::Counter(double(state.iterations()) * (kKeys + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypeSentencePerKeyWithDictionary)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // An option query: the pipeline with nothing to report.
 void BM_OptionQuery(benchmark::State& state) {

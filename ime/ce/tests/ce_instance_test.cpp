@@ -13,6 +13,10 @@
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "engine/dictionary/dic_param.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -676,6 +680,41 @@ TEST(CCeInstanceTest, TypedReadingFollowsTheWidthSettings) {
   EXPECT_EQ(ce->nMarkWidthChanges(2, yomi, attr, nullptr, nullptr, nullptr, out, false), 2);
   EXPECT_EQ(out[0], 0x84);
   EXPECT_EQ(out[1], 0x0A);
+}
+
+// Typing and converting through the instance with the system dictionary open in its set: the
+// keys reach the conversion engine and its dictionary search.
+TEST(CCeInstanceTest, TypingConvertsWithTheSystemDictionary) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  const std::string sys =
+      platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
+  ovra::dic::DICSETPATHS paths = {};
+  paths.nSlot = 0;
+  paths.pszPath[0] = const_cast<char*>("");
+  paths.pszPath[1] = const_cast<char*>(sys.c_str());
+  for (int i = 2; i < 6; ++i) paths.pszPath[i] = const_cast<char*>("");
+  ovra::dic::DICPARAM d = {};
+  d.pRec2 = &paths;
+  ASSERT_TRUE(ce->pDicLink->bDicCommand(ovra::dic::DICCMD_OPENSET, &d)) << "bin/OVRA13S.DIC";
+  ovra::dic::DICPARAM cur = {};
+  cur.nValue = 0;
+  ce->pDicLink->bDicCommand(ovra::dic::DICCMD_SETCURSET, &cur);
+  Cmd(*ce, CECMD_OPEN, 0);
+  CECMDPARAM p = {};
+  for (char k : std::string("kyouhaiitenkidesu ")) {
+    p = {};
+    p.wKeyCode = uint8_t(k);
+    ce->CeCommand(CECMD_KEY, &p);
+  }
+  const std::u16string shown(p.pComp, p.nCompLen);
+  EXPECT_NE(shown.find(u"天気"), std::u16string::npos);
+  EXPECT_GE(p.nClauses, 2);
+  p = {};
+  p.wKeyCode = 0x010D;
+  ce->CeCommand(CECMD_KEY, &p);
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(std::u16string(p.pResult, p.nResultLen), shown);
 }
 }  // namespace
 
