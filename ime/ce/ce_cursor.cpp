@@ -106,17 +106,7 @@ int CCeInstance::nReopenUnit() {
     abPendAttr2[k] = c.pYomiAttr2[r];
   }
   // The unit leaves the reading.
-  const int removed = e - s;
-  MoveReading(s, e, c.nYomiLen - e);
-  std::memmove(c.pKeys + ks, c.pKeys + ke, size_t(c.nKeyLen - ke));
-  for (int i = e; i <= c.nYomiLen; ++i) {
-    const int16_t v = c.pYomiToKey[i];
-    c.pYomiToKey[i - removed] = v >= 0 ? int16_t(v - unitKeys) : int16_t(-1);
-  }
-  c.nYomiLen = int16_t(c.nYomiLen - removed);
-  c.nKeyLen = int16_t(c.nKeyLen - unitKeys);
-  c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
-  c.pYomi[c.nYomiLen] = 0;
+  RemoveReadingSpan(s, e, ks, ke);
   nPendLen = int16_t(nPendLen + unitKeys);
   nPendCursor = int16_t(std::clamp(kc - ks, 0, int(nPendLen)));
   nCursor = int16_t(s);

@@ -135,6 +135,9 @@ class CCeInstance : public core::IHenkanOwner {
   void CeEnterInputMode();
   int CeKanaLockWanted() const;
   void CeRequestKanaLock(uint16_t request);
+  // Requests kana lock on or off as the current mode and kind want it (nothing when they leave
+  // it alone).
+  void CeRequestWantedKanaLock();
   void CeEndConversion();
   int CurrentCharKind() const;
 
@@ -156,6 +159,9 @@ class CCeInstance : public core::IHenkanOwner {
   void CeBlankGuide();
   void CeBlankGuide2();
   int CeReadingDisplay(int start, int count, uint8_t* displayAttr);
+  // Clause k of the whole composition (the fixed clauses first): its reading [*y0, *y1) and
+  // written bytes [*h0, *h1), counted from the composition start.
+  void ClauseBounds(int k, int* y0, int* y1, int* h0, int* h1) const;
   int CeSymbolByReading();
   void CeEnterSymbolCands(uint16_t code);
   int CopyYomiWithAttr(int count, const char16_t* text, uint8_t* yomi, uint8_t* attr, uint8_t* marks);
@@ -485,6 +491,7 @@ class CCeInstance : public core::IHenkanOwner {
   void CeFillResultString(CECMDPARAM* p, int kind, bool followUp, int rerunKind);
   void CeResultFollowUp(CECMDPARAM* p);
   void ReportToolRequest(CECMDPARAM* p);
+  void GiveRequestCharBack(CECMDPARAM* p);
 
   // Key functions and their dispatcher (ce_key_functions.cpp).
   int nKeyToFunction(uint16_t key);
@@ -531,6 +538,8 @@ class CCeInstance : public core::IHenkanOwner {
   bool bInsertReading(int yomiLen, int keyLen, const uint8_t* yomi, const uint8_t* attr,
                       const uint8_t* attr2, const uint8_t* keys, const int16_t* map);
   bool bDeleteReadingRange(int start, int end);
+  // Takes reading [start, end) and typed keys [keyStart, keyEnd) out; the cursor stays.
+  void RemoveReadingSpan(int start, int end, int keyStart, int keyEnd);
   int nFitComposition(int type);
   int nCommentWidth(int first, int end) const;
   void RecheckClauses(int first, int end);

@@ -133,9 +133,7 @@ int CCeInstance::CmdInternalEnter(CECMDPARAM*) {
   CeRefreshInputLimit();
   inputMode = kModeKanji;
   CeEnterInputMode();
-  const int want = CeKanaLockWanted();
-  if (want == 1) CeRequestKanaLock(16);
-  if (want == 0) CeRequestKanaLock(32);
+  CeRequestWantedKanaLock();
   return 0;
 }
 
@@ -150,12 +148,7 @@ int CCeInstance::CeClosedKey(int code, CECMDPARAM* p) {
   if (code != CECMD_KEY) return 0;
   const uint16_t key = p->wKeyCode;
   if (key == kKeyCharRequest) {
-    fRerunKey = 0;
-    fSingleUnit = 0;
-    ReturnCharacter(char16_t(p->wRequestChar));
-    wKeyCode = key;
-    CeFillResultString(p, resultKind, false, 0);
-    resultKind = 0;
+    GiveRequestCharBack(p);
     return 1;
   }
   const uint16_t k = uint16_t(key & ~kKeyCaps);
@@ -174,6 +167,16 @@ int CCeInstance::CeClosedKey(int code, CECMDPARAM* p) {
   if (resultKind == kResultReconvert) p->wStatus = kResultReconvert;
   resultKind = 0;
   return 1;
+}
+
+// A character the host sent while input is off goes straight back as the result.
+void CCeInstance::GiveRequestCharBack(CECMDPARAM* p) {
+  fRerunKey = 0;
+  fSingleUnit = 0;
+  ReturnCharacter(char16_t(p->wRequestChar));
+  wKeyCode = kKeyCharRequest;
+  CeFillResultString(p, resultKind, false, 0);
+  resultKind = 0;
 }
 
 void CCeInstance::ReportToolRequest(CECMDPARAM* p) {
@@ -216,12 +219,7 @@ void CCeInstance::CeProcessKey(CECMDPARAM* p) {
 void CCeInstance::CeOffStateKey(CECMDPARAM* p) {
   const uint16_t key = p->wKeyCode;
   if (key == kKeyCharRequest) {
-    fRerunKey = 0;
-    fSingleUnit = 0;
-    ReturnCharacter(char16_t(p->wRequestChar));
-    wKeyCode = key;
-    CeFillResultString(p, resultKind, false, 0);
-    resultKind = 0;
+    GiveRequestCharBack(p);
     return;
   }
   if (key == kKeyMouse) return;

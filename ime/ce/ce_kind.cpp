@@ -391,18 +391,7 @@ void CCeInstance::RefreshEditClause() {
   const bool fixed = k < c.nFocus;
   const core::BUNSETSUREC& r = fixed ? c.aBunsetsu[k] : c.pBunsetsu[k - c.nFocus];
   int y0, y1, h0, h1;
-  if (fixed) {
-    y0 = c.awYomiEnd[k];
-    y1 = k + 1 < c.nFocus ? c.awYomiEnd[k + 1] : c.nFixedYomiLen;
-    h0 = c.awHyokiEnd[k];
-    h1 = k + 1 < c.nFocus ? c.awHyokiEnd[k + 1] : c.nFixedHyokiLen;
-  } else {
-    const int j = k - c.nFocus;
-    y0 = c.nFixedYomiLen + c.pYomiEnd[j];
-    y1 = c.nFixedYomiLen + c.pYomiEnd[j + 1];
-    h0 = c.nFixedHyokiLen + c.pHyokiEnd[j];
-    h1 = c.nFixedHyokiLen + c.pHyokiEnd[j + 1];
-  }
+  ClauseBounds(k, &y0, &y1, &h0, &h1);
   const int yl = y1 - y0;
   if (yl <= 0 || yl > 60 || y0 < 0 || h1 < h0) {
     CeClearJoin(0);

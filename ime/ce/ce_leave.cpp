@@ -45,12 +45,7 @@ void CCeInstance::RemoveFirstClauseArrays() {
   ResetClauseMarksAll(false);
   const int ye = c.pYomiEnd[1], he = c.pHyokiEnd[1];
   const int ke = ye >= c.nYomiLen ? c.nKeyLen : nKeyIndexAt(ye);
-  MoveReading(0, ye, c.nYomiLen - ye);
-  std::memmove(c.pKeys, c.pKeys + ke, size_t(c.nKeyLen - ke));
-  for (int i = ye; i <= c.nYomiLen; ++i) {
-    const int16_t v = c.pYomiToKey[i];
-    c.pYomiToKey[i - ye] = v >= 0 ? int16_t(v - ke) : int16_t(-1);
-  }
+  RemoveReadingSpan(0, ye, 0, ke);
   std::memmove(c.pHyoki, c.pHyoki + he / 2, size_t(c.nHyokiLen - he));
   for (int i = 0; i < c.nBunsetsu; ++i) {
     c.pYomiEnd[i] = int16_t(c.pYomiEnd[i + 1] - ye);
@@ -60,11 +55,8 @@ void CCeInstance::RemoveFirstClauseArrays() {
   for (int r = 0; r < 6; ++r) {
     std::memmove(c.abPerBunsetsu[r] + c.nFocus, c.abPerBunsetsu[r] + c.nFocus + 1, size_t(100 - c.nFocus));
   }
-  c.nYomiLen = int16_t(c.nYomiLen - ye);
-  c.nKeyLen = int16_t(c.nKeyLen - ke);
   c.nHyokiLen = int16_t(c.nHyokiLen - he);
   c.nBunsetsu = int16_t(c.nBunsetsu - 1);
-  c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
   nCursor = int16_t(std::max(0, nCursor - ye));
   SetStepPos(std::max(0, nGetStepPos() - ye));
   SetStepMark(std::max(0, nGetStepMark() - ye));
@@ -154,12 +146,7 @@ void CCeInstance::RemoveClause(int i) {
     ResetClauseMarksAll(true);
     const int k0 = nKeyIndexAt(y0), k1 = y1 >= c.nYomiLen ? c.nKeyLen : nKeyIndexAt(y1);
     const int h0 = c.pHyokiEnd[j], h1 = c.pHyokiEnd[j + 1];
-    MoveReading(y0, y1, c.nYomiLen - y1);
-    std::memmove(c.pKeys + k0, c.pKeys + k1, size_t(c.nKeyLen - k1));
-    for (int p = y1; p <= c.nYomiLen; ++p) {
-      const int16_t v = c.pYomiToKey[p];
-      c.pYomiToKey[p - removed] = v >= 0 ? int16_t(v - (k1 - k0)) : int16_t(-1);
-    }
+    RemoveReadingSpan(y0, y1, k0, k1);
     std::memmove(c.pHyoki + h0 / 2, c.pHyoki + h1 / 2, size_t(c.nHyokiLen - h1));
     for (int m = j + 1; m < c.nBunsetsu; ++m) {
       c.pYomiEnd[m] = int16_t(c.pYomiEnd[m + 1] - removed);
@@ -168,11 +155,8 @@ void CCeInstance::RemoveClause(int i) {
     std::memmove(c.pBunsetsu + j, c.pBunsetsu + j + 1, sizeof(core::BUNSETSUREC) * size_t(c.nBunsetsu - j - 1));
     std::memmove(c.aAltBunsetsu + i, c.aAltBunsetsu + i + 1, sizeof(core::BUNSETSUREC) * size_t(nClauseTotal - i - 1));
     for (int r = 0; r < 6; ++r) std::memmove(c.abPerBunsetsu[r] + i, c.abPerBunsetsu[r] + i + 1, size_t(100 - i));
-    c.nYomiLen = int16_t(c.nYomiLen - removed);
-    c.nKeyLen = int16_t(c.nKeyLen - (k1 - k0));
     c.nHyokiLen = int16_t(c.nHyokiLen - (h1 - h0));
     c.nBunsetsu = int16_t(c.nBunsetsu - 1);
-    c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
   }
   nCursor = c.nYomiLen;
   SetStepPos(std::max(0, nGetStepPos() - removed));

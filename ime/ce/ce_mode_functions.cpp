@@ -96,9 +96,7 @@ void CCeInstance::SetKanjiInputMode(uint8_t mode) {
   EndAlphaInput(true);
   c.optKanjiInputMode = mode;
   if (mode == 1) {
-    const int want = CeKanaLockWanted();
-    if (want == 1) CeRequestKanaLock(kLockOn);
-    if (want == 0) CeRequestKanaLock(kLockOff);
+    CeRequestWantedKanaLock();
   } else {
     CeRequestKanaLock(kLockOff);
   }

@@ -67,6 +67,12 @@ void CCeInstance::CeRequestKanaLock(uint16_t request) {
   if (optAutoKanaLock && ceState != kStateOff) kanaLockRequest = request;
 }
 
+void CCeInstance::CeRequestWantedKanaLock() {
+  const int want = CeKanaLockWanted();
+  if (want == 1) CeRequestKanaLock(kLockOn);
+  if (want == 0) CeRequestKanaLock(kLockOff);
+}
+
 // Entering a mode ------------------------------------------------------------------------------
 
 void CCeInstance::CeEndConversion() {
@@ -104,9 +110,7 @@ void CCeInstance::CeEnterInputMode() {
     DrawSymbolRow();
   }
   if (inputMode != start_.inputMode) {
-    const int want = CeKanaLockWanted();
-    if (want == 1) CeRequestKanaLock(kLockOn);
-    if (want == 0) CeRequestKanaLock(kLockOff);
+    CeRequestWantedKanaLock();
   }
 }
 
@@ -120,9 +124,7 @@ int CCeInstance::CmdOpen(CECMDPARAM* p) {
   if (inputMode == kModeNone) inputMode = kModeKanji;
   CeRefreshInputLimit();
   CeEnterInputMode();
-  const int want = CeKanaLockWanted();
-  if (want == 1) CeRequestKanaLock(kLockOn);
-  if (want == 0) CeRequestKanaLock(kLockOff);
+  CeRequestWantedKanaLock();
   return 0;
 }
 
@@ -229,9 +231,7 @@ int CCeInstance::CmdKanjiInputMode(CECMDPARAM* p) {
   if (mode == 1) fAlphaInput = 0;
   c.optKanjiInputMode = mode;
   if (mode == 1) {
-    const int want = CeKanaLockWanted();
-    if (want == 1) CeRequestKanaLock(kLockOn);
-    if (want == 0) CeRequestKanaLock(kLockOff);
+    CeRequestWantedKanaLock();
   } else {
     CeRequestKanaLock(kLockOff);
   }
@@ -467,9 +467,7 @@ int CCeInstance::CmdRedraw(CECMDPARAM*) {
   WriteGuide(nullptr, 0, 0, kGuideWriteClear);
   CeBuildModeText();
   if (inputMode == kModeKanji || inputMode == kModeNone) CeBuildComposition();
-  const int want = CeKanaLockWanted();
-  if (want == 1) CeRequestKanaLock(kLockOn);
-  if (want == 0) CeRequestKanaLock(kLockOff);
+  CeRequestWantedKanaLock();
   return 0;
 }
 

@@ -63,9 +63,9 @@ int CCeInstance::nClauseAtColumn(int column) const {
   int sum = 0;
   for (int i = 1; i < n; ++i) {
     sum += nCommentWidth(i - 1, i);
-    const int end = i < c.nFocus ? c.awHyokiEnd[i] : c.nFixedHyokiLen + c.pHyokiEnd[i - c.nFocus];
-    const int fixedAdjust = i < c.nFocus ? 0 : 0;
-    if (column < sum + (end + fixedAdjust) / 2) return i - 1;
+    int y0, y1, h0, h1;
+    ClauseBounds(i - 1, &y0, &y1, &h0, &h1);
+    if (column < sum + h1 / 2) return i - 1;
   }
   return n > 1 ? n - 1 : 0;
 }

@@ -98,27 +98,30 @@ bool CCeInstance::bDeleteReadingRange(int start, int end) {
   const int ks = nKeyIndexAt(start);
   const int ke = end >= c.nYomiLen ? c.nKeyLen : nKeyIndexAt(end);
   const int removed = end - start;
-  const int removedKeys = std::max(0, ke - ks);
-  if (end >= c.nYomiLen) {
-    c.nYomiLen = int16_t(start);
-    c.nKeyLen = int16_t(ks);
-    c.pYomiToKey[start] = int16_t(ks);
-  } else {
-    MoveReading(start, end, c.nYomiLen - end);
-    if (removedKeys) std::memmove(c.pKeys + ks, c.pKeys + ke, size_t(c.nKeyLen - ke));
-    for (int i = end; i <= c.nYomiLen; ++i) {
-      const int16_t v = c.pYomiToKey[i];
-      c.pYomiToKey[i - removed] = v >= 0 ? int16_t(v - removedKeys) : int16_t(-1);
-    }
-    c.nYomiLen = int16_t(c.nYomiLen - removed);
-    c.nKeyLen = int16_t(c.nKeyLen - removedKeys);
-    c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
-  }
-  c.pYomi[c.nYomiLen] = 0;
+  RemoveReadingSpan(start, end, ks, ke);
   if (nCursor >= end) nCursor = int16_t(nCursor - removed);
   else if (nCursor > start) nCursor = int16_t(start);
   nCursor = int16_t(std::clamp<int>(nCursor, 0, c.nYomiLen));
   return true;
+}
+
+void CCeInstance::RemoveReadingSpan(int start, int end, int keyStart, int keyEnd) {
+  CHenkanContext& c = *pContext;
+  end = std::clamp<int>(end, 0, c.nYomiLen);
+  start = std::clamp(start, 0, end);
+  keyEnd = std::clamp<int>(keyEnd, 0, c.nKeyLen);
+  keyStart = std::clamp(keyStart, 0, keyEnd);
+  const int removed = end - start, removedKeys = keyEnd - keyStart;
+  MoveReading(start, end, c.nYomiLen - end);
+  std::memmove(c.pKeys + keyStart, c.pKeys + keyEnd, size_t(c.nKeyLen - keyEnd));
+  for (int i = end; i <= c.nYomiLen; ++i) {
+    const int16_t v = c.pYomiToKey[i];
+    c.pYomiToKey[i - removed] = v >= 0 ? int16_t(v - removedKeys) : int16_t(-1);
+  }
+  c.nYomiLen = int16_t(c.nYomiLen - removed);
+  c.nKeyLen = int16_t(c.nKeyLen - removedKeys);
+  c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
+  // No terminator: after a whole commit the bytes stay for the commit undo.
 }
 
 int CCeInstance::nCommentWidth(int first, int end) const {

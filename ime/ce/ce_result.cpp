@@ -167,17 +167,7 @@ void CCeInstance::BuildResult(int n) {
   nResultLen = int16_t(he);
   fSingleUnit = 0;
   // The rest of the composition moves to the front.
-  if (ye > 0) {
-    MoveReading(0, ye, c.nYomiLen - ye);
-    if (ke > 0) std::memmove(c.pKeys, c.pKeys + ke, size_t(c.nKeyLen - ke));
-    for (int i = ye; i <= c.nYomiLen; ++i) {
-      const int16_t v = c.pYomiToKey[i];
-      c.pYomiToKey[i - ye] = v >= 0 ? int16_t(v - ke) : int16_t(-1);
-    }
-    c.nYomiLen = int16_t(c.nYomiLen - ye);
-    c.nKeyLen = int16_t(c.nKeyLen - ke);
-    c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
-  }
+  if (ye > 0) RemoveReadingSpan(0, ye, 0, ke);
   const int rest = c.nBunsetsu - n;
   if (rest <= 0) {
     c.nBunsetsu = 0;

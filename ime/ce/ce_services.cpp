@@ -136,6 +136,22 @@ void CCeInstance::CeBeepRequest() {
   if (optErrorBeep) beepRequest = 1;
 }
 
+void CCeInstance::ClauseBounds(int k, int* y0, int* y1, int* h0, int* h1) const {
+  const CHenkanContext& c = *pContext;
+  if (k < c.nFocus) {
+    *y0 = c.awYomiEnd[k];
+    *y1 = k + 1 < c.nFocus ? c.awYomiEnd[k + 1] : c.nFixedYomiLen;
+    *h0 = c.awHyokiEnd[k];
+    *h1 = k + 1 < c.nFocus ? c.awHyokiEnd[k + 1] : c.nFixedHyokiLen;
+  } else {
+    const int j = k - c.nFocus;
+    *y0 = c.nFixedYomiLen + c.pYomiEnd[j];
+    *y1 = c.nFixedYomiLen + c.pYomiEnd[j + 1];
+    *h0 = c.nFixedHyokiLen + c.pHyokiEnd[j];
+    *h1 = c.nFixedHyokiLen + c.pHyokiEnd[j + 1];
+  }
+}
+
 int CCeInstance::CeReadingDisplay(int start, int count, uint8_t* disp) {
   const CHenkanContext& c = *pContext;
   const uint8_t* y = c.pYomi;

@@ -147,12 +147,14 @@ int CCeInstance::CmdSetCompStr(CECMDPARAM* p) {
     if (subState == 0 || subState == 1 || subState == 8) return 0;
     const int total = c.nFocus + c.nBunsetsu;
     auto start = [&](int m) {
-      if (m < c.nFocus) return int(c.awYomiEnd[m]);
-      return c.nFixedYomiLen + c.pYomiEnd[m - c.nFocus];
+      int y0, y1, h0, h1;
+      ClauseBounds(m, &y0, &y1, &h0, &h1);
+      return y0;
     };
     auto hstart = [&](int m) {
-      if (m < c.nFocus) return int(c.awHyokiEnd[m]);
-      return c.nFixedHyokiLen + c.pHyokiEnd[m - c.nFocus];
+      int y0, y1, h0, h1;
+      ClauseBounds(m, &y0, &y1, &h0, &h1);
+      return h0;
     };
     int target = -1;
     if (keyLen && keys) {

@@ -9,18 +9,18 @@
 
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
+#include "ime/ce/tests/ce_dictionary_support.h"
+#include "ime/ce/tests/ce_test_support.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
-#include "engine/dictionary/dic_param.h"
-#include "platform/cp932.h"
-#include "platform/file.h"
-#include "platform/system.h"
 
 namespace {
 
 using namespace ovra::ce;
+using ovra::ce::testing_support::OpenSystemDictionary;
+using ovra::ce::testing_support::Yomi;
 
 struct OpenBlock {
   uint8_t b[kOpenParamSize];
@@ -57,23 +57,6 @@ CECMDPARAM Cmd(CCeInstance& ce, int code, int16_t value = -1, int16_t sub1 = 0, 
 }
 
 int16_t Query(CCeInstance& ce, int code, int16_t sub1 = 0) { return Cmd(ce, code, -1, sub1).nValue; }
-
-// Half-width katakana (UTF-8 source text) as reading bytes.
-std::string Yomi(const char* utf8) {
-  std::string out;
-  for (const char* p = utf8; *p;) {
-    const unsigned c = uint8_t(*p);
-    if (c < 0x80) {
-      out.push_back(char(c));
-      ++p;
-      continue;
-    }
-    const char32_t cp = ((c & 0x0F) << 12) | ((uint8_t(p[1]) & 0x3F) << 6) | (uint8_t(p[2]) & 0x3F);
-    out.push_back(char(WideToYomi1(uint16_t(cp))));
-    p += 3;
-  }
-  return out;
-}
 
 // Creation and defaults -------------------------------------------------------------------------
 
@@ -687,19 +670,7 @@ TEST(CCeInstanceTest, TypedReadingFollowsTheWidthSettings) {
 TEST(CCeInstanceTest, TypingConvertsWithTheSystemDictionary) {
   auto ce = Open();
   ASSERT_TRUE(ce);
-  const std::string sys =
-      platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
-  ovra::dic::DICSETPATHS paths = {};
-  paths.nSlot = 0;
-  paths.pszPath[0] = const_cast<char*>("");
-  paths.pszPath[1] = const_cast<char*>(sys.c_str());
-  for (int i = 2; i < 6; ++i) paths.pszPath[i] = const_cast<char*>("");
-  ovra::dic::DICPARAM d = {};
-  d.pRec2 = &paths;
-  ASSERT_TRUE(ce->pDicLink->bDicCommand(ovra::dic::DICCMD_OPENSET, &d)) << "bin/OVRA13S.DIC";
-  ovra::dic::DICPARAM cur = {};
-  cur.nValue = 0;
-  ce->pDicLink->bDicCommand(ovra::dic::DICCMD_SETCURSET, &cur);
+  ASSERT_TRUE(OpenSystemDictionary(*ce)) << "bin/OVRA13S.DIC";
   Cmd(*ce, CECMD_OPEN, 0);
   CECMDPARAM p = {};
   for (char k : std::string("kyouhaiitenkidesu ")) {

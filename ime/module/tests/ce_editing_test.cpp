@@ -10,12 +10,14 @@
 
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
+#include "ime/ce/tests/ce_test_support.h"
 #include "ime/module/tests/ovra_api_loader.h"
 
 namespace {
 
 using namespace ovra::ce;
 using namespace ovra::ce::testing_api;
+using ovra::ce::testing_support::Yomi;
 
 // Key codes of the engine: characters as they are, other keys 0x100 + their number.
 constexpr uint16_t kEnter = 0x010D;
@@ -31,23 +33,6 @@ constexpr uint16_t kCtrl = 0x1000;
 uint16_t Func(int n) { return uint16_t(0x0300 + n); }
 
 std::u16string Text(const char16_t* p, int n) { return p && n > 0 ? std::u16string(p, size_t(n)) : std::u16string(); }
-
-// Half-width katakana written in UTF-8 as the engine's reading bytes.
-std::string Yomi(const char* utf8) {
-  std::string out;
-  for (const char* p = utf8; *p;) {
-    const unsigned c = uint8_t(*p);
-    if (c < 0x80) {
-      out.push_back(char(c));
-      ++p;
-      continue;
-    }
-    const unsigned cp = ((c & 0x0F) << 12) | ((uint8_t(p[1]) & 0x3F) << 6) | (uint8_t(p[2]) & 0x3F);
-    out.push_back(char(cp >= 0xFF61 && cp <= 0xFF9F ? cp - 0xFF61 + 0xA1 : '?'));
-    p += 3;
-  }
-  return out;
-}
 
 // One open engine instance with private tables, Japanese input on.
 class Engine {
