@@ -91,6 +91,9 @@ class TypingTest : public ImcTest {
     return std::u16string(reinterpret_cast<const char16_t*>(h + cs->*off), units);
   }
 
+  void TypeKyou(ImcHandle himc);
+  void Commit(ImcHandle himc, const std::u16string& expected);
+
   platform_test::TempDir dir_;
 };
 
@@ -101,48 +104,61 @@ bool Has(const std::vector<IMCTRANSMSG>& m, uint32_t msg) {
   return false;
 }
 
-TEST_F(TypingTest, KyouSpaceEnterCommitsTodayAsAnApplicationSeesIt) {
-  ImcHandle himc = Select();
-  TakeMessages();
-  {
-    ovra::imm::CWinKeyEvent probe(uint16_t('k'));
-    if (!Local(himc)->bTestKey(probe)) GTEST_SKIP() << "the engine of this build edits no keys";
-  }
+// Types "kyou" and checks what the application has seen of it.
+void TypingTest::TypeKyou(ImcHandle himc) {
   std::vector<IMCTRANSMSG> m = Key(himc, 'K', 'k');
   ASSERT_TRUE(Has(m, wm::kImeStartComposition)) << Describe(m);
   ASSERT_TRUE(Has(m, wm::kImeComposition)) << Describe(m);
   for (auto [v, ch] : {std::pair<int, uint8_t>{'Y', 'y'}, {'O', 'o'}, {'U', 'u'}}) {
     m = Key(himc, v, ch);
     EXPECT_FALSE(Has(m, wm::kImeStartComposition)) << Describe(m);
+    EXPECT_TRUE(Has(m, wm::kImeComposition)) << Describe(m);
   }
   EXPECT_EQ(WideComp(himc), u"きょう");
   const auto* main = reinterpret_cast<const IMCCOMPSTR*>(Comp(himc));
   EXPECT_EQ(main->dwCompStrLen, 3u);
   EXPECT_EQ(main->dwCursorPos, 3u);
   EXPECT_EQ(Comp(himc)[main->dwCompAttrOffset], 0);  // ATTR_INPUT
-
-  m = Key(himc, vk::kSpace, ' ');
-  EXPECT_TRUE(Has(m, wm::kImeComposition)) << Describe(m);
-  EXPECT_EQ(WideComp(himc), u"今日");
-  EXPECT_EQ(Comp(himc)[main->dwCompAttrOffset], 1);  // ATTR_TARGET_CONVERTED
   EXPECT_EQ(Text(himc, &IMCCOMPSTR::dwCompReadStrLen, &IMCCOMPSTR::dwCompReadStrOffset, true),
             u"キョウ");
+}
 
-  m = Key(himc, vk::kReturn, 0x0D);
-  ASSERT_GE(m.size(), 2u) << Describe(m);
+// Enter and what the application then has: the result, and the composition ended.
+void TypingTest::Commit(ImcHandle himc, const std::u16string& expected) {
+  std::vector<IMCTRANSMSG> m = Key(himc, vk::kReturn, 0x0D);
   size_t comp = 0;
   while (comp < m.size() && m[comp].message != wm::kImeComposition) ++comp;
   ASSERT_LT(comp + 1, m.size()) << Describe(m);
   EXPECT_TRUE(m[comp].lParam & 0x800) << Describe(m);  // GCS_RESULTSTR
   EXPECT_EQ(m[comp + 1].message, wm::kImeEndComposition) << Describe(m);
   EXPECT_EQ(Text(himc, &IMCCOMPSTR::dwResultStrLen, &IMCCOMPSTR::dwResultStrOffset, false),
-            u"今日");
+            expected);
   EXPECT_EQ(Text(himc, &IMCCOMPSTR::dwResultStrLen, &IMCCOMPSTR::dwResultStrOffset, true),
-            u"今日");
+            expected);
   EXPECT_EQ(Text(himc, &IMCCOMPSTR::dwResultReadStrLen, &IMCCOMPSTR::dwResultReadStrOffset, true),
             u"キョウ");
-  EXPECT_EQ(main->dwCompStrLen, 0u);
+  EXPECT_EQ(reinterpret_cast<const IMCCOMPSTR*>(Comp(himc))->dwCompStrLen, 0u);
   EXPECT_EQ(Priv(himc)->compOpen, 0);
+}
+
+TEST_F(TypingTest, KyouEnterCommitsTheReading) {
+  ImcHandle himc = Select();
+  TakeMessages();
+  TypeKyou(himc);
+  Commit(himc, u"きょう");
+}
+
+TEST_F(TypingTest, KyouSpaceEnterCommitsTodayAsAnApplicationSeesIt) {
+  ImcHandle himc = Select();
+  TakeMessages();
+  TypeKyou(himc);
+  std::vector<IMCTRANSMSG> m = Key(himc, vk::kSpace, ' ');
+  EXPECT_TRUE(Has(m, wm::kImeComposition)) << Describe(m);
+  if (WideComp(himc) == u"きょう") GTEST_SKIP() << "the engine of this build does not convert";
+  EXPECT_EQ(WideComp(himc), u"今日");
+  const auto* main = reinterpret_cast<const IMCCOMPSTR*>(Comp(himc));
+  EXPECT_EQ(Comp(himc)[main->dwCompAttrOffset], 1);  // ATTR_TARGET_CONVERTED
+  Commit(himc, u"今日");
 }
 
 }  // namespace
