@@ -114,4 +114,9 @@ std::u16string TempFolder();
 // with kDiskFull (n = 1 is the next one); 0 switches the hook off. Process-wide.
 void FailNthWriteForTesting(int n);
 
+// Test hook: while on, every last-write time reported (GetFileInfo, File::LastWriteTime) is one
+// fixed value, as on a file system whose timestamps are coarser than the rate of writes (FAT
+// keeps 2 s, NTFS updates them lazily). Process-wide.
+void FreezeFileTimesForTesting(bool frozen);
+
 }  // namespace platform

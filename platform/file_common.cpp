@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<int> g_write_fault_countdown{0};
 std::atomic<uint32_t> g_temp_counter{0};
+std::atomic<bool> g_times_frozen{false};
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -38,9 +39,17 @@ bool ConsumeWriteFault() {
   return false;
 }
 
+uint64_t ReportedWriteTime(uint64_t actual) {
+  // 2001-01-01 00:00 UTC: any fixed value will do.
+  constexpr uint64_t kFrozenTime = 126227808000000000ull;
+  return g_times_frozen.load() ? kFrozenTime : actual;
+}
+
 }  // namespace internal
 
 void FailNthWriteForTesting(int n) { g_write_fault_countdown.store(n > 0 ? n : 0); }
+
+void FreezeFileTimesForTesting(bool frozen) { g_times_frozen.store(frozen); }
 
 std::u16string JoinPath(const std::u16string& a, const std::u16string& b) {
   if (a.empty()) return b;

@@ -110,7 +110,13 @@ bool CDicSet::bSetAccess(uint32_t mode) {
 bool CDicSet::bOpenAll() {
   static const int kOrder[kDicsPerSet] = {kSetUser, kSetSys, 1, 2, 3, 4};
   for (int d : kOrder) {
-    if (dic_[d] != nullptr && !dic_[d]->bOpenDic()) return false;
+    if (dic_[d] == nullptr) continue;
+    const uint32_t loads = dic_[d]->nLoadCount();
+    const bool ok = dic_[d]->bOpenDic();
+    // A dictionary read afresh (another process wrote it) leaves the merged list pointing at
+    // words of its old lists.
+    if (dic_[d]->nLoadCount() != loads) cand_.Clear();
+    if (!ok) return false;
   }
   return true;
 }

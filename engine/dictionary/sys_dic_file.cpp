@@ -133,16 +133,28 @@ bool CSysDicFile::bCheckDirectory(uint32_t size, bool user) {
   return true;
 }
 
+bool CSysDicFile::bStillLoaded() {
+  // Asked only while the file is held, so that no other process can write between the check
+  // and the use. The times and size alone cannot tell: a write of another process within one
+  // tick of the file system's clock (FAT keeps 2 s) that does not change the size leaves them
+  // as they were. The extended header can: every write saves it with a new write generation.
+  if (!bCheckUnchanged() || !loaded_) return false;
+  uint8_t image[kExtHeaderBytes];
+  const uint32_t e = GetDicError();
+  const bool read = bReadAt(kExtHeaderOffset, image, kExtHeaderBytes);
+  SetDicError(e);  // a file too short for it is reported by the load that follows
+  return read && ext_.SameAsOnDisk(image);
+}
+
 bool CSysDicFile::bOpenAndLoad(bool user) {
-  if (!IsOpen()) {
-    if (!bCheckUnchanged()) return false;
-  } else {
+  if (IsOpen()) {
     if (loaded_) return true;
     bClose();
-    if (!bCheckUnchanged()) return false;
   }
   if (!bOpen()) return false;
+  if (!bStillLoaded()) loaded_ = false;
   if (loaded_) return true;
+  ++load_count_;
   auto fail = [this]() {
     const uint32_t e = GetDicError();
     bClose();

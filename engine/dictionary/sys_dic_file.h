@@ -102,7 +102,8 @@ class CSysDicFile : public CDicFile {
   // ---- The file as a whole ----
   virtual bool bUnload();
   // Opens the file with the stored access and loads its segments (checked against the file);
-  // an unchanged file that is still loaded costs one directory search.
+  // a file that is still loaded (unchanged since it was read or written here) costs one
+  // directory search and one read of its extended header.
   virtual bool bOpenDic();
   // Ends a writing period: the system class closes; the user class writes its learning
   // segments first.
@@ -214,6 +215,9 @@ class CSysDicFile : public CDicFile {
 
   // ---- State for the layers above and for tests ----
   bool IsLoaded() const { return loaded_; }
+  // Advances whenever the segments are read from the file afresh: whatever was derived from
+  // them (a set's merged candidate list) is out of date.
+  uint32_t nLoadCount() const { return load_count_; }
   bool IsUserFile() const { return ext_.IsUser(); }
   const CDicHeaderSeg& Header() const { return header_; }
   const CDicExtHeaderSeg& ExtHeader() const { return ext_; }
@@ -228,6 +232,8 @@ class CSysDicFile : public CDicFile {
  protected:
   // Open and load; user = the class expects a user dictionary.
   bool bOpenAndLoad(bool user);
+  // With the file open: whether the loaded segments still describe it.
+  bool bStillLoaded();
   // Loads the learning segments of a user dictionary (the system class has none).
   virtual bool bLoadUserSegments();
   // Loads the header and extended header and checks magic, version and user flag.
@@ -267,6 +273,7 @@ class CSysDicFile : public CDicFile {
   bool bFindCommented(const DICWORDKEY& key, const DICSEARCHOPT* opt, uint32_t* i);
 
   bool loaded_ = false;
+  uint32_t load_count_ = 0;
   CDicHeaderSeg header_;
   CDicExtHeaderSeg ext_;
   CDicSingleYomiSeg single_;

@@ -358,7 +358,7 @@ Err File::LastWriteTime(uint64_t* filetime) const {
   if (!Ok(e)) return e;
   struct stat st;
   if (fstat(fd_, &st) != 0) return ErrFromErrno(errno);
-  *filetime = ToFileTime(st.st_mtim);
+  *filetime = internal::ReportedWriteTime(ToFileTime(st.st_mtim));
   return Err::kOk;
 }
 
@@ -406,7 +406,7 @@ Err GetFileInfo(const std::u16string& path, FileInfo* info) {
     out.attributes = read_only ? kAttrReadOnly : kAttrNormal;
     out.size = static_cast<uint64_t>(st.st_size);
   }
-  out.write_time = ToFileTime(st.st_mtim);
+  out.write_time = internal::ReportedWriteTime(ToFileTime(st.st_mtim));
   *info = out;
   return Err::kOk;
 }
