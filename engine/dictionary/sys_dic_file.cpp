@@ -18,6 +18,16 @@ namespace ovra::dic {
 
 namespace {
 constexpr uint32_t kMaxStoreAttempts = 8;
+
+// The largest parts of a block this engine builds (the fixed trie, the record table and the
+// data area of CDicBlock).
+DicBlockLimits EngineBlockLimits() {
+  DicBlockLimits l;
+  l.maxTrie = kTrieMaxCells * 4;
+  l.maxRec = kMaxBlockRecords * kBlockRecordBytes;
+  l.maxData = kMaxDataBytes;
+  return l;
+}
 }  // namespace
 
 CSysDicFile::CSysDicFile() = default;
@@ -86,6 +96,15 @@ bool CSysDicFile::bLoadHeaders(bool user) {
   // reader is built for; a file that says otherwise cannot be read correctly.
   if (ext_.nFormat(kFmtBlockRecLen) != kBlockRecordBytes || ext_.nFormat(kFmtEndByte) != 253 ||
       ext_.nFormat(kFmtKeyLen) != kBlockKeyBytes || ext_.nFormat(kFmtSummaryRecLen) != 4) {
+    return (DIC_CORRUPT(), false);
+  }
+  // The per-block limits bound what a load accepts, and stores build blocks up to the
+  // engine's own limits: a file stating lower ones would take registrations that leave it
+  // unreadable. Higher ones are harmless, blocks never grow past the engine's.
+  const DicBlockLimits engine = EngineBlockLimits();
+  if (ext_.nFormat(kFmtMaxTrieBytes) < engine.maxTrie ||
+      ext_.nFormat(kFmtMaxRecBytes) < engine.maxRec ||
+      ext_.nFormat(kFmtMaxDataBytes) < engine.maxData) {
     return (DIC_CORRUPT(), false);
   }
   return true;
@@ -209,11 +228,9 @@ bool CSysDicFile::bOpenAndLoad(bool user) {
   if (!ext_.bLoadSeg(this, &summary_, kSegSummary)) return fail();
   if (!summary_.bSetLayout(ext_.nFormat(kFmtSummaryRecLen), ext_.nSummaryCount())) return fail();
 
-  DicBlockLimits limits;
+  // One limit for loading and storing: the engine's (the file's words were checked above).
+  DicBlockLimits limits = EngineBlockLimits();
   limits.maxBlocks = std::min<uint32_t>(ext_.nFormat(kFmtMaxBlocks), kMaxBlockCountAbs);
-  limits.maxTrie = std::min<uint32_t>(ext_.nFormat(kFmtMaxTrieBytes), kTrieMaxCells * 4);
-  limits.maxRec = std::min<uint32_t>(ext_.nFormat(kFmtMaxRecBytes), kMaxBlockRecords * 8);
-  limits.maxData = std::min<uint32_t>(ext_.nFormat(kFmtMaxDataBytes), kMaxDataBytes);
   table_.SetLimits(limits);
   table_.SetBase(ext_.Dir(kSegBlockArea).offset);
   if (!table_.bLoadChecked(this, ext_.Dir(kSegBlockTable).offset,
@@ -518,6 +535,14 @@ bool CSysDicFile::bGrowAndClear(uint32_t needed, uint32_t seg) {
 }
 
 bool CSysDicFile::bSaveTable() {
+  // Every save of the table commits what was written before it: it must describe a file that
+  // a load accepts, or the words would be acknowledged and then refused as damaged.
+  const int64_t size = nGetSize();
+  if (size < 0) return false;
+  if (!table_.bValidateChanged(static_cast<uint32_t>(size))) {
+    SetDicError(DICERR_DICFULL);
+    return false;
+  }
   return table_.bSave(this, ext_.Dir(kSegBlockTable).offset, ext_.Dir(kSegBlockTable).length);
 }
 
