@@ -42,6 +42,11 @@ class File {
   File& operator=(const File&) = delete;
 
   Err Open(const std::u16string& path, uint32_t access, uint32_t share, Disposition disposition);
+  // Open, but while another open's share mode excludes this one (kSharingViolation) it tries
+  // again, pausing 1 ms at first and twice as long each time up to 16 ms, until wait_ms have
+  // passed: the holder of a file is usually done within a few milliseconds.
+  Err OpenWaiting(const std::u16string& path, uint32_t access, uint32_t share,
+                  Disposition disposition, uint32_t wait_ms);
   bool IsOpen() const;
   Err Close();
 

@@ -1,5 +1,6 @@
 // The parts of file.h that need no OS call of their own: path helpers, whole-file reading and
 // atomic replacement, folder trees and the write-fault hook.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <new>
@@ -50,6 +51,21 @@ uint64_t ReportedWriteTime(uint64_t actual) {
 void FailNthWriteForTesting(int n) { g_write_fault_countdown.store(n > 0 ? n : 0); }
 
 void FreezeFileTimesForTesting(bool frozen) { g_times_frozen.store(frozen); }
+
+Err File::OpenWaiting(const std::u16string& path, uint32_t access, uint32_t share,
+                      Disposition disposition, uint32_t wait_ms) {
+  constexpr uint32_t kLongestPause = 16;
+  const uint32_t start = TickCount();
+  uint32_t pause = 1;
+  for (;;) {
+    const Err e = Open(path, access, share, disposition);
+    if (e != Err::kSharingViolation) return e;
+    const uint32_t waited = TickCount() - start;
+    if (waited >= wait_ms) return e;
+    SleepMs(std::min(pause, wait_ms - waited));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
 
 std::u16string JoinPath(const std::u16string& a, const std::u16string& b) {
   if (a.empty()) return b;

@@ -11,6 +11,11 @@ namespace {
 // Every file-system call runs with critical-error boxes off, so a missing medium fails quietly.
 using NoBoxes = platform::ScopedNoCriticalErrors;
 
+// How long an open waits for another process's hold on the file to end: a writer holds a user
+// dictionary exclusively for one registration (a few milliseconds), a reader shares it for one
+// conversion. Readers and writers alike wait rather than fail with DICERR_INUSE at once.
+constexpr uint32_t kShareWaitMs = 500;
+
 bool Fail(platform::Err e) {
   SetDicErrorFromPlatform(e);
   return false;
@@ -76,7 +81,8 @@ bool CDicFile::bOpen() {
   platform::Err e;
   {
     NoBoxes guard;
-    e = file_.Open(path_, acc, share, platform::File::Disposition::kOpenExisting);
+    e = file_.OpenWaiting(path_, acc, share, platform::File::Disposition::kOpenExisting,
+                          kShareWaitMs);
   }
   if (!platform::Ok(e)) {
     // A folder is not a dictionary of any format.

@@ -8,6 +8,7 @@
 #endif
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system.h"
@@ -148,6 +149,32 @@ TEST_F(FileTest, TruncatingOpenLeavesTheDataAloneWhenTheShareCheckFails) {
   uint64_t size = 1;
   EXPECT_EQ(writer.Size(&size), Err::kOk);
   EXPECT_EQ(size, 0u);
+}
+
+// A waiting open gets the file once the holder lets it go, and gives up with the sharing
+// violation when the holder keeps it.
+TEST_F(FileTest, WaitingOpensGetTheFileWhenItsHolderLetsGo) {
+  const std::u16string path = Put(u"held.dat", "data");
+  File holder;
+  ASSERT_EQ(holder.Open(path, File::kReadWrite, File::kShareNone, D::kOpenExisting), Err::kOk);
+  File impatient;
+  EXPECT_EQ(impatient.OpenWaiting(path, File::kRead, File::kShareRead, D::kOpenExisting, 30),
+            Err::kSharingViolation);
+  EXPECT_FALSE(impatient.IsOpen());
+  std::thread release([&holder] {
+    platform::SleepMs(50);
+    holder.Close();
+  });
+  File patient;
+  EXPECT_EQ(patient.OpenWaiting(path, File::kReadWrite, File::kShareNone, D::kOpenExisting, 60000),
+            Err::kOk);
+  release.join();
+  EXPECT_EQ(ReadAll(patient), "data");
+  // Other failures come back at once.
+  File missing;
+  EXPECT_EQ(missing.OpenWaiting(dir_.File(u"missing.dat"), File::kRead, File::kShareRead,
+                                D::kOpenExisting, 60000),
+            Err::kNotFound);
 }
 
 TEST_F(FileTest, PositionalReadsAndWritesAndShortReadsAtEndOfFile) {

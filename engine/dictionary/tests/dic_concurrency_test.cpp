@@ -1,4 +1,5 @@
-// Several processes on one user dictionary: writers that register and delete at once. File times are frozen (as on file
+// Several processes on one user dictionary: writers that register and delete at once, and a
+// reader that converts while another process registers. File times are frozen (as on file
 // systems whose timestamps are coarser than the rate of writes), so nothing may rely on them.
 // Every registration or deletion a writer was told succeeded must be in the file afterwards,
 // and the file must stay valid.
@@ -101,6 +102,7 @@ void RunWriters(int writers, int count) {
   ASSERT_TRUE(e.OpenSet(Sjis(f.user), Sjis(f.sys)));
   for (int w = 0; w < writers; ++w) {
     const std::map<int, bool> told = ReadLog(logs[static_cast<size_t>(w)]);
+    int present = 0;
     int lost = 0;
     int revived = 0;
     for (const auto& [i, should] : told) {
@@ -109,9 +111,12 @@ void RunWriters(int writers, int count) {
       const bool has = got.size() == 1 && got[0] == WriterHyoki(w, i);
       if (should && !has) ++lost;
       if (!should && has) ++revived;
+      present += should ? 1 : 0;
     }
     EXPECT_EQ(lost, 0) << "writer " << w << ": acknowledged words lost";
     EXPECT_EQ(revived, 0) << "writer " << w << ": acknowledged deletions undone";
+    // Waiting for the file keeps nearly every registration from failing as "in use".
+    EXPECT_GT(present, count / 2) << "writer " << w;
   }
   EXPECT_EQ(e.Search(kSora), (std::vector<std::u16string>{u"空", u"宙"}));
 }
@@ -119,6 +124,38 @@ void RunWriters(int writers, int count) {
 TEST(DicConcurrencyTest, TwoWritersLoseNoAcknowledgedWord) { RunWriters(2, 1000); }
 
 TEST(DicConcurrencyTest, FourWritersLoseNoAcknowledgedWord) { RunWriters(4, 300); }
+
+// A conversion while another process registers word after word: every look-up waits for the
+// writer's turn to end and answers from a whole dictionary.
+TEST(DicConcurrencyTest, LookUpsDuringARegistrationLoopGiveTheRightWords) {
+  Files f;
+  CommandEngine e;
+  ASSERT_TRUE(e.Init(f.dir.Path()));
+  ASSERT_TRUE(e.OpenSet(Sjis(f.user), Sjis(f.sys)));
+  const std::string kKawa = "\xB6\xDC";  // ｶﾜ, in the user dictionary before the writer starts
+  ASSERT_TRUE(e.Register(kKawa, u"川"));
+  platform::Process writer;
+  const std::u16string log = f.dir.File("log.txt");
+  StartWriter(&writer, f, 1, 400, false, log);
+  int failed = 0;
+  int wrong = 0;
+  for (int n = 0; n < 200 && writer.IsRunning(); ++n) {
+    std::vector<std::u16string> sora, kawa;
+    int32_t error = 0;
+    if (!e.Search(kSora, &sora, &error) || !e.Search(kKawa, &kawa, &error)) {
+      ++failed;
+    } else if (sora != std::vector<std::u16string>{u"空", u"宙"} ||
+               kawa != std::vector<std::u16string>{u"川"}) {
+      ++wrong;
+    }
+    e.CloseSet();  // a client closes the set between conversions
+  }
+  uint32_t code = 99;
+  ASSERT_TRUE(platform::Ok(writer.Wait(600000, &code)));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(failed, 0) << "look-ups failed while the other process wrote";
+  EXPECT_EQ(wrong, 0);
+}
 
 }  // namespace
 

@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
     if (candidates) PrintCandidates(ctx, engine);
     std::fflush(stdout);
+    // Between lines the dictionaries are closed, as the input method closes them between
+    // conversions, so that another program can register words meanwhile.
+    DICPARAM close = {};
+    dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
   }
   return 0;
 }
