@@ -69,7 +69,10 @@ class File {
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 #else
+  // The descriptor that byte-range locks go to (a second one for a file opened for reading).
+  Err LockFd(int* fd);
   int fd_ = -1;
+  int lock_fd_ = -1;
 #endif
   // Access asked for at Open; I/O outside it fails with kAccessDenied in both builds (a POSIX
   // descriptor may allow more, and systems disagree on the error otherwise).

@@ -47,6 +47,7 @@ int FlockRetry(int fd, int operation) {
 }
 
 int OpenRuntimeFile(const std::string& path, int flags) {
+  posix::ReserveStandardDescriptors();
   int fd;
   do {
     fd = open(path.c_str(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
