@@ -13,14 +13,20 @@
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it
 // (to see what that pass changes). A line that holds characters no reading has is reported on
-// stderr and printed unchanged.
-// Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
+// stderr and printed unchanged, and so is a line whose conversion could not read the
+// dictionaries.
+// The dictionaries are opened and checked before the first line: a system dictionary that
+// cannot be used ends the program; a user dictionary that cannot be used is reported and the
+// lines are converted with the system dictionary alone.
+// Exit status: 0 done, 1 a dictionary cannot be opened or read (the other lines are converted
+// all the same), 2 usage.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "engine/dictionary/dic_engine_api.h"
+#include "engine/dictionary/dic_errors.h"
 #include "common/char_conv.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
@@ -89,6 +95,35 @@ bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
   return true;
 }
 
+// What an engine error says about a dictionary that cannot be opened.
+const char* DicErrorText(int error) {
+  using namespace ovra::dic;
+  switch (error) {
+    case DICERR_NOTFOUND: return "no such file";
+    case DICERR_INUSE: return "in use by another program";
+    case DICERR_BADFORMAT: return "not a dictionary, or damaged";
+    case DICERR_BADVERSION: return "a dictionary of an unknown version";
+    case DICERR_NOSET: return "a user dictionary given as the system dictionary, or the reverse";
+    case DICERR_IO:
+    case DICERR_NOTREADY: return "cannot be read";
+    default: return "cannot be used";
+  }
+}
+
+// Opens set slot 0 with the dictionaries and reads each of them once (a set opens its files
+// only when first searched); false with the engine error in *error.
+bool OpenAndCheck(CDicLibraryLink& dic, const std::u16string& sys, const std::u16string& user,
+                  int* error) {
+  if (!dic.bOpen(sys, user, error)) return false;
+  DICPARAM open = {};
+  open.nValue = static_cast<int32_t>(ovra::dic::DICACCESS_READ);
+  const bool ok = dic.bDicCommand(ovra::dic::DICCMD_OPENCURSET, &open) != 0;
+  if (!ok) *error = open.nResult;
+  DICPARAM close = {};
+  dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
+  return ok;
+}
+
 // Each live clause with its candidate list, one clause a line.
 void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
   const int clauses = ctx.nBunsetsu;
@@ -128,11 +163,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   CDicLibraryLink dic(lib);
+  int status = 0;
   int error = 0;
-  if (!dic.bOpen(sys, platform::Utf8ToUtf16(userPath), &error)) {
-    std::fprintf(stderr, "ovra13conv: %s cannot be opened (engine error %d)\n",
-                 platform::Utf16ToUtf8(sys).c_str(), error);
-    return 1;
+  if (!OpenAndCheck(dic, sys, platform::Utf8ToUtf16(userPath), &error)) {
+    // Which of the two it is: a damaged user dictionary must not take the system one down.
+    const int userError = error;
+    if (userPath.empty() || !OpenAndCheck(dic, sys, u"", &error)) {
+      std::fprintf(stderr, "ovra13conv: system dictionary %s: %s (engine error %d)\n",
+                   platform::Utf16ToUtf8(sys).c_str(), DicErrorText(error), error);
+      return 1;
+    }
+    std::fprintf(stderr,
+                 "ovra13conv: user dictionary %s: %s (engine error %d); converting with the "
+                 "system dictionary alone\n",
+                 userPath.c_str(), DicErrorText(userError), userError);
+    status = 1;
   }
   CHenkanOwnerBase owner;
   CHenkanContext ctx(&owner);
@@ -162,8 +207,20 @@ int main(int argc, char** argv) {
     ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
                 reinterpret_cast<const uint8_t*>(attr.data()));
     ConvertAll(ctx, engine);
+    // Any failed look-up (0 is a code too) makes the line's text unreliable: it is not printed
+    // as if it were the conversion.
     const int pending = owner.TakePendingError();
-    if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
+    if (pending >= 0) {
+      std::fprintf(stderr,
+                   "ovra13conv: the dictionaries could not be read (message %d); line printed "
+                   "unconverted: %s\n",
+                   pending, line.c_str());
+      std::printf("%s\n", line.c_str());
+      status = 1;
+      DICPARAM close = {};
+      dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
+      continue;
+    }
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
     if (candidates) PrintCandidates(ctx, engine);
     std::fflush(stdout);
@@ -172,5 +229,5 @@ int main(int argc, char** argv) {
     DICPARAM close = {};
     dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
   }
-  return 0;
+  return status;
 }
