@@ -17,8 +17,6 @@ namespace ovra::dic {
 
 namespace {
 
-constexpr size_t kMaxUserPathBytes = 259;  // one less than the system dictionary's limit
-
 std::u16string PathToWide(const std::string& path) { return platform::cp932::ToUtf16(path); }
 
 template <typename T>
@@ -40,7 +38,12 @@ CUserDicFile* CDicSet::pUser() const { return static_cast<CUserDicFile*>(dic_[kS
 bool CDicSet::bSetUserDic(const std::string& path) {
   dic_[kSetUser].reset();
   cand_.Clear();
-  bNoUserFile_ = path.empty() || path.size() > kMaxUserPathBytes;
+  if (path.size() > kMaxUserPathBytes) {
+    // Not a user dictionary kept in memory instead: every registration would be lost.
+    SetDicError(DICERR_BADARG);
+    return false;
+  }
+  bNoUserFile_ = path.empty();
   dic_[kSetUser] = bNoUserFile_ ? MakeFile<CUserDicMem>(std::string())
                                 : MakeFile<CSetUserDicFile>(path);
   if (dic_[kSetUser] == nullptr) {
