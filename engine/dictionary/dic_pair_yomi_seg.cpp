@@ -76,6 +76,23 @@ bool CDicPairYomiSeg::bSave(CDicFile* file, uint32_t offset, uint32_t size) {
   return true;
 }
 
+bool CDicPairYomiSeg::bCheck(const CDicCodeTableSeg& codes, uint32_t summaries) {
+  if (n_ == 0 || !trie_.HasArray()) return true;
+  bool ok = entries_.size() == n_;
+  for (uint32_t i = 0; ok && i < n_; ++i) ok = (entries_[i] & 0x7FFF) < summaries;
+  // Not strict: a store that failed half-way may have left a node without children here.
+  auto two_bytes = [](void*, uint32_t, const uint8_t* reading) {
+    return reading[0] != 0 && reading[1] != 0 && reading[2] == 0;
+  };
+  if (ok && trie_.bCheckStructure(codes, n_, false, two_bytes, nullptr)) return true;
+  a_ = n_ = 0;
+  entries_.clear();
+  bytes_.clear();
+  trie_.bFree();
+  dropped_ = true;
+  return false;
+}
+
 void CDicPairYomiSeg::MakeKey(const uint8_t* reading, uint8_t* key) const {
   key[0] = reading[0];
   key[1] = reading[1];

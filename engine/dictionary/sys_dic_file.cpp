@@ -149,7 +149,40 @@ bool CSysDicFile::bCheckDirectory(uint32_t size, bool user) {
     const DicDirPair& d9 = ext_.Dir(kSegPairYomi);
     if (d9.offset > d6.offset || !within(d9.offset, d9.length)) return (DIC_CORRUPT(), false);
   }
+  if (header_.version19 == 8 && segs == kCurrentSegCount && !bLayoutIsCurrent(user)) {
+    return (DIC_CORRUPT(), false);
+  }
   return true;
+}
+
+bool CSysDicFile::bLayoutIsCurrent(bool user) const {
+  // Files of the current version keep the layout they were created with: the fixed segments
+  // where creation put them, then segments 9, 6, 7 and the block area one right behind the
+  // other, each a whole number of 1,024-byte steps (they grow only by moving the ones after
+  // them). A changed byte anywhere in those places or lengths would otherwise read another
+  // segment's bytes as this one's: wrong words, not an error.
+  auto is = [this](uint32_t i, uint32_t offset, uint32_t length) {
+    return ext_.Dir(i).offset == offset && ext_.Dir(i).length == length;
+  };
+  if (!is(kSegExtHeader, kExtHeaderOffset, kExtHeaderBytes) ||
+      !is(kSegSingleYomi, 512, kSingleYomiBytes) || !is(kSegCodeTable, 1280, kCodeTableBytes)) {
+    return false;
+  }
+  uint32_t next = 1280 + kCodeTableBytes;
+  for (uint32_t i : {kSegWordPair, kSegRecentRing, kSegStateBlock}) {
+    if (!user) {
+      if (!is(i, 0, 0)) return false;
+      continue;
+    }
+    if (!is(i, next, 0) && !is(i, next, kLearnSegBytes)) return false;
+    next += kStateRoomBytes;
+  }
+  for (uint32_t i : {kSegPairYomi, kSegSummary, kSegBlockTable}) {
+    const DicDirPair& d = ext_.Dir(i);
+    if (d.offset != next || d.length % kSegGrowStep != 0) return false;
+    next += d.length;
+  }
+  return ext_.Dir(kSegBlockArea).offset == next;
 }
 
 bool CSysDicFile::bStillLoaded() {
@@ -227,6 +260,17 @@ bool CSysDicFile::bOpenAndLoad(bool user) {
 
   if (!ext_.bLoadSeg(this, &summary_, kSegSummary)) return fail();
   if (!summary_.bSetLayout(ext_.nFormat(kFmtSummaryRecLen), ext_.nSummaryCount())) return fail();
+  // The two index segments name summaries; an index naming one that is not there would give a
+  // reading wrong attributes. The two-byte index only repeats the blocks and is dropped; the
+  // one-byte table is the only place those readings' summaries live.
+  for (uint32_t b = 0; b < 256; ++b) {
+    const uint16_t w = single_.nGetWord(static_cast<uint8_t>(b));
+    if (w != 0xFFFF && w >= summary_.nGetCount()) return (DIC_CORRUPT(), fail());
+  }
+  if (!pair_.bCheck(codes_, summary_.nGetCount())) {
+    ext_.SetWord92(0);
+    ext_.SetWord94(0);
+  }
 
   // One limit for loading and storing: the engine's (the file's words were checked above).
   DicBlockLimits limits = EngineBlockLimits();
@@ -242,6 +286,7 @@ bool CSysDicFile::bOpenAndLoad(bool user) {
   ext_.bSetHeadBlock(table_.nGetHead());
 
   loaded_ = true;
+  checked_.clear();
   group_.Reset();
   block_.Invalidate();
   results_.reset();
@@ -266,7 +311,24 @@ bool CSysDicFile::bLoadBlock(uint32_t i, bool readData) {
     SetDicError(DICERR_BADARG);
     return false;
   }
-  return block_.bLoad(this, rec, static_cast<int32_t>(i), readData);
+  if (!block_.bLoad(this, rec, static_cast<int32_t>(i), readData)) return false;
+  // Each block is checked as a whole the first time it is read after the file was loaded (the
+  // table's indexes shift when a block is added or removed: then all of them again).
+  if (checked_.size() != table_.nGetCount()) checked_.assign(table_.nGetCount(), 0);
+  if (checked_[i] == 0) {
+    uint8_t lo[kBlockKeyBytes + 1] = {};
+    uint8_t hi[kBlockKeyBytes + 1] = {};
+    std::memcpy(lo, table_.Rec(i).key, kBlockKeyBytes);
+    const bool last = i + 1 >= table_.nGetCount();
+    if (!last) std::memcpy(hi, table_.Rec(i + 1).key, kBlockKeyBytes);
+    if (!block_.bCheckContents(codes_, lo, last ? nullptr : hi, summary_.nGetCount())) {
+      block_.Invalidate();
+      DIC_CORRUPT();
+      return false;
+    }
+    checked_[i] = 1;
+  }
+  return true;
 }
 
 bool CSysDicFile::bLoadBlockFor(const uint8_t* reading, bool readData) {

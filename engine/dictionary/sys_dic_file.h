@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/dictionary/dic_block.h"
 #include "engine/dictionary/dic_block_table.h"
@@ -239,6 +240,9 @@ class CSysDicFile : public CDicFile {
   // Loads the header and extended header and checks magic, version and user flag.
   bool bLoadHeaders(bool user);
   bool bCheckDirectory(uint32_t fileSize, bool user);
+  // The segment directory of a version-8 file with 11 segments, against the layout such files
+  // keep.
+  bool bLayoutIsCurrent(bool user) const;
   // Writes a complete new dictionary into the freshly created, empty file.
   bool bWriteNewFile(const uint8_t* title, bool user);
   // Everything a store writes after the block list changed.
@@ -285,6 +289,8 @@ class CSysDicFile : public CDicFile {
   bool text_tried_ = false;
   CDicYomiGroup group_;
   CDicBlock block_;
+  // Per block of the table: checked as a whole since the file was loaded.
+  std::vector<uint8_t> checked_;
 
   // Walk state.
   int32_t cur_block_ = 0;

@@ -9,6 +9,8 @@
 #include "engine/dictionary/dic_corrupt.h"
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_file.h"
+#include "engine/dictionary/dic_types.h"
+#include "engine/dictionary/dic_yomi_check.h"
 
 namespace ovra::dic {
 
@@ -343,6 +345,76 @@ bool CYomiTrie::bFindOrAdd(const CDicCodeTableSeg& codes, const uint8_t* key, in
     return bAddTail(codes, r, static_cast<uint32_t>(cells_[r].base + c), k, out);
   }
   return false;
+}
+
+bool CYomiTrie::bCheckStructure(const CDicCodeTableSeg& codes, uint32_t records, bool strict,
+                                TerminalVisit visit, void* context) const {
+  // Damage that keeps every index in range (a base or check changed by a few) makes readings
+  // vanish or turn into other readings without any look-up failing: only the array as a whole
+  // shows it.
+  const uint32_t n = in_use_;
+  if (n < 2 || n >= cells_.size() || cells_[1].base < 1 || cells_[1].check != 0) return false;
+  constexpr uint32_t kMaxDepth = kMaxYomiBytes + 1;  // the reading's bytes and the end byte
+  std::vector<uint8_t> label(n + 1, 0);
+  std::vector<uint8_t> depth(n + 1, 0xFF);
+  std::vector<uint16_t> children(n + 1, 0);
+  std::vector<uint8_t> named(static_cast<size_t>(records) + 1, 0);
+  uint32_t terminals = 0;
+  for (uint32_t t = 2; t <= n; ++t) {
+    const Cell& c = cells_[t];
+    if (c.base == 0 && c.check == 0) continue;
+    if (c.base == 0 || c.check == 0 || c.check > n || c.check == t) return false;
+    const int32_t parent_base = cells_[c.check].base;
+    if (parent_base <= 0) return false;
+    const int32_t byte = codes.nByteOfCode(static_cast<int32_t>(t) - parent_base);
+    if (byte < 0) return false;
+    if (c.base < 0) {
+      const uint32_t r = static_cast<uint32_t>(-c.base);
+      if (byte != kYomiEndByte || r > records || named[r] != 0) return false;
+      named[r] = 1;
+      ++terminals;
+    } else if (byte == kYomiEndByte || !bIsYomiByte(static_cast<uint8_t>(byte))) {
+      return false;
+    }
+    label[t] = static_cast<uint8_t>(byte);
+    ++children[c.check];
+  }
+  if (terminals != records) return false;
+  // Every cell reaches the root (no cycles, no runaway depth); depths are remembered.
+  depth[1] = 0;
+  uint32_t path[kMaxDepth + 2];
+  for (uint32_t t = 2; t <= n; ++t) {
+    if (cells_[t].base == 0 || depth[t] != 0xFF) continue;
+    uint32_t k = 0;
+    uint32_t at = t;
+    while (depth[at] == 0xFF) {
+      if (k > kMaxDepth) return false;
+      path[k++] = at;
+      at = cells_[at].check;
+    }
+    uint32_t d = depth[at];
+    while (k > 0) {
+      if (++d > kMaxDepth) return false;
+      depth[path[--k]] = static_cast<uint8_t>(d);
+    }
+  }
+  uint8_t reading[kMaxDepth + 1];
+  for (uint32_t t = 2; t <= n; ++t) {
+    const Cell& c = cells_[t];
+    if (c.base > 0 && strict && children[t] == 0) return false;
+    if (c.base >= 0) continue;
+    // A terminal: the end byte under at least one reading byte.
+    const uint32_t len = depth[t] - 1u;
+    if (len == 0) return false;
+    reading[len] = 0;
+    uint32_t at = cells_[t].check;
+    for (uint32_t i = len; i > 0; --i) {
+      reading[i - 1] = label[at];
+      at = cells_[at].check;
+    }
+    if (visit != nullptr && !visit(context, static_cast<uint32_t>(-c.base), reading)) return false;
+  }
+  return !strict || records == 0 || children[1] != 0;
 }
 
 }  // namespace ovra::dic

@@ -79,6 +79,16 @@ class CYomiTrie : public CDicSegment {
   // Child label bytes of a node in ascending byte order; the count.
   uint32_t nGetLabels(const CDicCodeTableSeg& codes, uint32_t node, uint8_t* labels) const;
 
+  // Checks the array as a whole (false, no error set, when it does not hold): every cell in
+  // use hangs below the root, within 33 levels, from a node with a positive base by the code of
+  // a reading byte, or of the end byte for a terminal; free cells are all zero; the terminals
+  // name the records 1 to `records`, each once; with `strict` every inner node has a child
+  // (arrays that were never left half-changed on disk: the blocks). For each terminal, visit
+  // (when given) receives the record number and the reading (NUL-terminated) and can refuse.
+  using TerminalVisit = bool (*)(void* context, uint32_t record, const uint8_t* reading);
+  bool bCheckStructure(const CDicCodeTableSeg& codes, uint32_t records, bool strict,
+                       TerminalVisit visit, void* context) const;
+
  protected:
   explicit CYomiTrie(bool growable) : growable_(growable) {}
 
