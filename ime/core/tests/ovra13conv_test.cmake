@@ -73,6 +73,38 @@ foreach(case missing empty foreign cut sys)
       --dic "${sys}" --user "${${case}}")
 endforeach()
 
+# Input as it comes: a byte-order mark, decomposed kana, the archaic ヷ-row, a line longer than
+# one conversion holds.
+run(bom "﻿きょうはいいてんきです\n" 0 "${ok_re}" "^$" --dic "${sys}")
+run(decomposed "がいしゃ\n" 0 "^外車\n$" "^$" --dic "${sys}")
+run(va_row "ヷイオリン\n" 0 "^ヴァイオリン\n$" "^$" --dic "${sys}")
+run(loose_mark "あ゙\n" 0 "^あ゙\n$" "not a reading" --dic "${sys}")
+set(long "")
+set(long_re "")
+foreach(i RANGE 1 30)
+  string(APPEND long "きょうはいいてんきです。")
+  string(APPEND long_re "今日はいい天気です。")
+endforeach()
+run(long_line "${long}\n" 0 "^${long_re}\n$" "^$" --dic "${sys}")
+
+# Output that cannot be written is a failure, and a closed standard output never reaches a
+# dictionary (the build machine's shell runs these).
+if(NOT EMULATOR)
+  file(COPY_FILE "${SYSDIC}" "${WORK}/own.dic")
+  file(SHA256 "${WORK}/own.dic" before)
+  foreach(redirect "> /dev/full" ">&-")
+    execute_process(COMMAND sh -c "echo きょう | '${CONV}' --dic '${WORK}/own.dic' ${redirect}"
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 1 OR NOT err MATCHES "standard output cannot be written")
+      string(APPEND failures "\noutput ${redirect}: status ${rc}, stderr [${err}]")
+    endif()
+  endforeach()
+  file(SHA256 "${WORK}/own.dic" after)
+  if(NOT before STREQUAL after)
+    string(APPEND failures "\nthe system dictionary changed while standard output was closed")
+  endif()
+endif()
+
 if(failures)
   message(FATAL_ERROR "ovra13conv:${failures}")
 endif()

@@ -18,8 +18,9 @@
 // The dictionaries are opened and checked before the first line: a system dictionary that
 // cannot be used ends the program; a user dictionary that cannot be used is reported and the
 // lines are converted with the system dictionary alone.
+// A line longer than the conversion context holds is converted in pieces.
 // Exit status: 0 done, 1 a dictionary cannot be opened or read (the other lines are converted
-// all the same), 2 usage.
+// all the same) or standard output cannot be written, 2 usage.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -47,6 +48,15 @@ int Usage() {
   return 2;
 }
 
+// Whether the reading byte before a combining voicing mark takes it: ｳ, ｶ-ﾄ and ﾊ-ﾎ the
+// voiced mark, ﾊ-ﾎ the semi-voiced one.
+bool TakesMark(const std::string& yomi, uint8_t mark) {
+  if (yomi.empty()) return false;
+  const uint8_t b = uint8_t(yomi.back());
+  if (b >= 0xCA && b <= 0xCE) return true;
+  return mark == 0xDE && (b == 0xB3 || (b >= 0xB6 && b <= 0xC4));
+}
+
 // A line of text as reading bytes (with the attributes the input side gives typed letters and
 // digits); false when a character has no reading byte.
 bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
@@ -55,6 +65,24 @@ bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
   for (char16_t c : text) {
     uint8_t b = 0, mark = 0, a = 0;
     if (c == u'\r' || c == u'\n') continue;
+    // A byte-order mark (at the start of a file, or of one of several joined) is no text.
+    if (c == 0xFEFF) continue;
+    // Decomposed kana (か followed by the combining mark) read as the composed ones (が).
+    if (c == 0x3099 || c == 0x309A) {
+      const uint8_t m = c == 0x3099 ? 0xDE : 0xDF;
+      if (!TakesMark(*yomi, m)) return false;
+      yomi->push_back(char(m));
+      attr->push_back(attr->back());
+      continue;
+    }
+    // ヷヸヹヺ are written forms of ヴァ, ヴィ, ヴェ and ヴォ: their reading, not わ with a
+    // loose voicing mark.
+    if (c >= 0x30F7 && c <= 0x30FA) {
+      static const char kVa[4] = {'\xA7', '\xA8', '\xAA', '\xAB'};  // ｧ ｨ ｪ ｫ
+      yomi->append({'\xB3', '\xDE', kVa[c - 0x30F7]});
+      attr->append(3, '\0');
+      continue;
+    }
     if (c >= 0xFF61 && c <= 0xFF9F) {
       b = uint8_t(c - 0xFF61 + 0xA1);
     } else if (c == u'ゐ' || c == u'ヰ') {
@@ -125,7 +153,7 @@ bool OpenAndCheck(CDicLibraryLink& dic, const std::u16string& sys, const std::u1
 }
 
 // Each live clause with its candidate list, one clause a line.
-void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
+void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine, std::string* out) {
   const int clauses = ctx.nBunsetsu;
   for (int i = 0; i < clauses; ++i) {
     const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
@@ -135,8 +163,23 @@ void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
     for (int k = 0; k < n; ++k) {
       line += "  [" + std::to_string(k + 1) + "] " + platform::Utf16ToUtf8(CandText(ctx, engine, k));
     }
-    std::printf("%s\n", line.c_str());
+    *out += line + "\n";
   }
+}
+
+// How much of the reading from pos goes into one conversion: the context holds kMaxYomi reading
+// bytes, so a longer rest is cut after its last punctuation or space in reach (else at the
+// limit), never between a kana and its voicing mark.
+size_t PieceLength(const std::string& yomi, size_t pos) {
+  const size_t rest = yomi.size() - pos;
+  if (rest <= size_t(kMaxYomi)) return rest;
+  for (size_t n = size_t(kMaxYomi); n > size_t(kMaxYomi) / 2; --n) {
+    const uint8_t b = uint8_t(yomi[pos + n - 1]);
+    if (b == 0xA1 || b == 0xA4 || b == '!' || b == '?' || b == ' ') return n;
+  }
+  size_t n = size_t(kMaxYomi);
+  while (n > 1 && (uint8_t(yomi[pos + n]) == 0xDE || uint8_t(yomi[pos + n]) == 0xDF)) --n;
+  return n;
 }
 
 }  // namespace
@@ -191,43 +234,70 @@ int main(int argc, char** argv) {
   if (kanjiNumbers) ctx.numNotationKana = 3;
   ctx.optPairPass = pairPass ? 1 : 0;
 
+  // Output that cannot be written (a full disk, a closed pipe) ends the run as a failure.
+  auto written = []() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "ovra13conv: standard output cannot be written\n");
+    return false;
+  };
   std::string line;
   std::string yomi, attr;
   while (std::getline(std::cin, line)) {
-    const std::u16string text = platform::Utf8ToUtf16(line);
-    if (!ToYomi(text, &yomi, &attr)) {
+    const std::u16string input = platform::Utf8ToUtf16(line);
+    if (!ToYomi(input, &yomi, &attr)) {
       std::fprintf(stderr, "ovra13conv: not a reading: %s\n", line.c_str());
       std::printf("%s\n", line.c_str());
+      if (!written()) return 1;
       continue;
     }
-    if (yomi.size() > size_t(kMaxYomi)) {
-      std::fprintf(stderr, "ovra13conv: reading cut at %d bytes\n", kMaxYomi);
+    // A line is converted piece by piece: the context holds kMaxYomi reading bytes and
+    // kMaxHyokiBytes of written text, and each piece goes on where the clauses of the one
+    // before ended.
+    std::u16string text;
+    std::string cands;
+    int pending = -1;
+    bool stuck = false;
+    for (size_t pos = 0; pos < yomi.size() && !stuck;) {
+      const size_t n = PieceLength(yomi, pos);
+      ctx.ClearComposition();
+      ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data() + pos), int(n),
+                  reinterpret_cast<const uint8_t*>(attr.data() + pos));
+      ConvertAll(ctx, engine);
+      // Any failed look-up (0 is a code too) makes the line's text unreliable: it is not
+      // printed as if it were the conversion.
+      pending = owner.TakePendingError();
+      if (pending >= 0) break;
+      // Written text that reached the context's limit may end in a clause cut short: that
+      // clause goes to the next piece.
+      if (ctx.nBunsetsu > 1 && ctx.nHyokiLen >= kMaxHyokiBytes - 1) --ctx.nBunsetsu;
+      const int covered = ctx.nBunsetsu > 0 ? ctx.pYomiEnd[ctx.nBunsetsu] : 0;
+      stuck = covered <= 0 || size_t(covered) > n;
+      if (stuck) break;
+      if (clauses && !text.empty()) text += u'|';
+      text += LiveText(ctx, clauses);
+      if (candidates) PrintCandidates(ctx, engine, &cands);
+      pos += size_t(covered);
     }
-    ctx.ClearComposition();
-    ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
-                reinterpret_cast<const uint8_t*>(attr.data()));
-    ConvertAll(ctx, engine);
-    // Any failed look-up (0 is a code too) makes the line's text unreliable: it is not printed
-    // as if it were the conversion.
-    const int pending = owner.TakePendingError();
     if (pending >= 0) {
       std::fprintf(stderr,
                    "ovra13conv: the dictionaries could not be read (message %d); line printed "
                    "unconverted: %s\n",
                    pending, line.c_str());
-      std::printf("%s\n", line.c_str());
-      status = 1;
-      DICPARAM close = {};
-      dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
-      continue;
+    } else if (stuck) {
+      std::fprintf(stderr, "ovra13conv: the conversion stopped short; line printed unconverted: %s\n",
+                   line.c_str());
     }
-    std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
-    if (candidates) PrintCandidates(ctx, engine);
-    std::fflush(stdout);
+    if (pending >= 0 || stuck) {
+      status = 1;
+      std::printf("%s\n", line.c_str());
+    } else {
+      std::printf("%s\n%s", platform::Utf16ToUtf8(text).c_str(), cands.c_str());
+    }
     // Between lines the dictionaries are closed, as the input method closes them between
     // conversions, so that another program can register words meanwhile.
     DICPARAM close = {};
     dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
+    if (!written()) return 1;
   }
-  return status;
+  return written() ? status : 1;
 }
