@@ -81,10 +81,11 @@ bool CDicPairYomiSeg::bCheck(const CDicCodeTableSeg& codes, uint32_t summaries) 
   bool ok = entries_.size() == n_;
   for (uint32_t i = 0; ok && i < n_; ++i) ok = (entries_[i] & 0x7FFF) < summaries;
   // Not strict: a store that failed half-way may have left a node without children here.
-  auto two_bytes = [](void*, uint32_t, const uint8_t* reading) {
-    return reading[0] != 0 && reading[1] != 0 && reading[2] == 0;
-  };
-  if (ok && trie_.bCheckStructure(codes, n_, false, two_bytes, nullptr)) return true;
+  CYomiTrie::TrieShape shape;
+  if (ok && trie_.bCheckStructure(codes, n_, false, &shape) && shape.shortest == 2 &&
+      shape.longest == 2) {
+    return true;
+  }
   a_ = n_ = 0;
   entries_.clear();
   bytes_.clear();

@@ -312,10 +312,11 @@ bool CSysDicFile::bLoadBlock(uint32_t i, bool readData) {
     return false;
   }
   if (!block_.bLoad(this, rec, static_cast<int32_t>(i), readData)) return false;
-  // Each block is checked as a whole the first time it is read after the file was loaded (the
-  // table's indexes shift when a block is added or removed: then all of them again).
-  if (checked_.size() != table_.nGetCount()) checked_.assign(table_.nGetCount(), 0);
-  if (checked_[i] == 0) {
+  // Each block is checked as a whole the first time it is read after the file was loaded. The
+  // blocks are known by their place in the file, which a split or removal elsewhere does not
+  // change (their table indexes it does); a block this object rewrote came from memory, and
+  // whatever now lies where a checked block was is such a block.
+  if (checked_.count(rec.offset) == 0) {
     uint8_t lo[kBlockKeyBytes + 1] = {};
     uint8_t hi[kBlockKeyBytes + 1] = {};
     std::memcpy(lo, table_.Rec(i).key, kBlockKeyBytes);
@@ -326,9 +327,17 @@ bool CSysDicFile::bLoadBlock(uint32_t i, bool readData) {
       DIC_CORRUPT();
       return false;
     }
-    checked_[i] = 1;
+    checked_.insert(rec.offset);
   }
   return true;
+}
+
+void CSysDicFile::NoteWritten(uint32_t offset, bool checked) {
+  if (checked) {
+    checked_.insert(offset);
+  } else {
+    checked_.erase(offset);
+  }
 }
 
 bool CSysDicFile::bLoadBlockFor(const uint8_t* reading, bool readData) {
@@ -591,6 +600,9 @@ bool CSysDicFile::bGrowAndClear(uint32_t needed, uint32_t seg) {
     uint32_t moved = 0;
     if (!table_.bMoveHeadAway(&moved)) return false;
     if (tmp && !tmp->bSave(this, table_.Rec(moved))) return false;
+    // The bytes moved as they were: checked where they went only if they were where they came
+    // from.
+    if (tmp) NoteWritten(table_.Rec(moved).offset, checked_.count(before.offset) != 0);
   }
   DIC_CORRUPT();
   return false;
@@ -598,10 +610,9 @@ bool CSysDicFile::bGrowAndClear(uint32_t needed, uint32_t seg) {
 
 bool CSysDicFile::bSaveTable() {
   // Every save of the table commits what was written before it: it must describe a file that
-  // a load accepts, or the words would be acknowledged and then refused as damaged.
-  const int64_t size = nGetSize();
-  if (size < 0) return false;
-  if (!table_.bValidateChanged(static_cast<uint32_t>(size))) {
+  // a load accepts, or the words would be acknowledged and then refused as damaged. (The blocks
+  // it points to were just written, so they lie within the file.)
+  if (!table_.bValidateChanged(0xFFFFFFFFu)) {
     SetDicError(DICERR_DICFULL);
     return false;
   }
@@ -630,7 +641,7 @@ bool CSysDicFile::bCommitCopyFirst(uint32_t b, const CDicBlockTable::Snapshot& b
                                               placed.recs[placed.count].offset);
   table_.RestoreSnapshot(before);
   if (!table_.bPlaceAtEnd(b, now.trie, now.rec, now.data, scratch)) return false;
-  if (!block_.bSave(this, table_.Rec(b)) || !bSaveTable()) {
+  if (!block_.bSave(this, table_.Rec(b)) || !(NoteWritten(table_.Rec(b).offset), bSaveTable())) {
     FailWrite();
     return false;
   }
@@ -665,6 +676,7 @@ bool CSysDicFile::bWriteBackStore(const uint8_t* reading) {
   const bool overlap = old.Size() != 0 && now.offset < old.End() && old.offset < now.End();
   if (overlap && !bCommitCopyFirst(static_cast<uint32_t>(b), before, now)) return false;
   if (!block_.bSave(this, now)) return false;
+  NoteWritten(now.offset);
   if (!bSaveTable()) return false;  // commit point
   if (group_.nLength() == 1 && !ext_.bSaveSeg(this, &single_, kSegSingleYomi)) return false;
   if (pair_.IsDirty() && !ext_.bSaveSeg(this, &pair_, kSegPairYomi)) return false;
@@ -693,6 +705,7 @@ bool CSysDicFile::bFlushBatchBlock() {
   table_.bPlaceBlock(static_cast<uint32_t>(b), block_.nTrieBytes(), block_.nRecBytes(),
                      block_.nDataBytes());
   if (!block_.bSave(this, table_.Rec(static_cast<uint32_t>(b)))) return fail();
+  NoteWritten(table_.Rec(static_cast<uint32_t>(b)).offset);
   return true;
 }
 

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/dictionary/dic_block.h"
@@ -254,6 +255,9 @@ class CSysDicFile : public CDicFile {
                         const DicBlockRec& now);
   bool bGrowAndClear(uint32_t needed, uint32_t seg);
   bool bFlushBatchBlock();
+  // A block was written at offset: from memory (checked by construction), or moved as it was
+  // (checked when its old place was).
+  void NoteWritten(uint32_t offset, bool checked = true);
   bool bWriteTables();
   bool bSaveTable();
   bool bSplitAndReload(const uint8_t* reading);
@@ -289,8 +293,8 @@ class CSysDicFile : public CDicFile {
   bool text_tried_ = false;
   CDicYomiGroup group_;
   CDicBlock block_;
-  // Per block of the table: checked as a whole since the file was loaded.
-  std::vector<uint8_t> checked_;
+  // File offsets of the blocks checked as a whole since the file was loaded.
+  std::unordered_set<uint32_t> checked_;
 
   // Walk state.
   int32_t cur_block_ = 0;
