@@ -44,7 +44,9 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] < readings\n"
+               "exit status: 0 done, 1 a dictionary cannot be opened or read, or standard "
+               "output cannot be written, 2 usage\n");
   return 2;
 }
 
