@@ -11,11 +11,6 @@ namespace {
 // Every file-system call runs with critical-error boxes off, so a missing medium fails quietly.
 using NoBoxes = platform::ScopedNoCriticalErrors;
 
-// How long an open waits for another process's hold on the file to end: a writer holds a user
-// dictionary exclusively for one registration (a few milliseconds), a reader shares it for one
-// conversion. Readers and writers alike wait rather than fail with DICERR_INUSE at once.
-constexpr uint32_t kShareWaitMs = 500;
-
 bool Fail(platform::Err e) {
   SetDicErrorFromPlatform(e);
   return false;
@@ -82,7 +77,7 @@ bool CDicFile::bOpen() {
   {
     NoBoxes guard;
     e = file_.OpenWaiting(path_, acc, share, platform::File::Disposition::kOpenExisting,
-                          kShareWaitMs);
+                          kDicShareWaitMs);
   }
   if (!platform::Ok(e)) {
     // A folder is not a dictionary of any format.

@@ -22,6 +22,11 @@ constexpr uint32_t kDicAccessRead = 0x80000000u;
 constexpr uint32_t kDicAccessWrite = 0x40000000u;
 constexpr uint32_t kDicAccessReadWrite = kDicAccessRead | kDicAccessWrite;
 
+// How long an open waits for another process's hold on the file to end: a writer holds a user
+// dictionary exclusively for one registration (a few milliseconds), a reader shares it for one
+// conversion. Readers and writers alike wait rather than fail with DICERR_INUSE at once.
+constexpr uint32_t kDicShareWaitMs = 500;
+
 // What the last directory search found about the file; the file classes compare the fields
 // after valid with an earlier copy to notice that someone else changed the file.
 struct DICFILEINFO {

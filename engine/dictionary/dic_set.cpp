@@ -161,7 +161,8 @@ bool CDicSet::bCheckFiles() {
     if (dic_[d] == nullptr || (d == kSetUser && bNoUserFile_)) continue;
     DICFILEINFO previous;
     const bool fresh = dic_[d]->bGetFileInfo(&previous);
-    if (!fresh || previous.valid == 0 || !previous.SameAs(dic_[d]->RecordedInfo())) {
+    if (!fresh || previous.valid == 0 || !previous.SameAs(dic_[d]->RecordedInfo()) ||
+        (dic_[d]->IsLoaded() && !dic_[d]->bSameHeaderOnDisk())) {
       dic_[d]->bUnload();
       cand_.Clear();
       return false;

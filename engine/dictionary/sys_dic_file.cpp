@@ -13,6 +13,8 @@
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_scramble.h"
 #include "engine/dictionary/dic_word_pair_seg.h"
+#include "platform/file.h"
+#include "platform/system.h"
 
 namespace ovra::dic {
 
@@ -73,8 +75,38 @@ bool CSysDicFile::bCheckUnchanged() {
     loaded_ = false;
     return false;
   }
-  if (!(had && previous.valid && previous.SameAs(RecordedInfo()))) loaded_ = false;
+  // The times and size alone cannot tell: a write of another process within one tick of the
+  // file system's clock (FAT keeps 2 s) that does not change the size leaves them as they were.
+  // The extended header can: every write saves it with a new write generation.
+  if (!(had && previous.valid && previous.SameAs(RecordedInfo())) ||
+      (loaded_ && !bSameHeaderOnDisk())) {
+    loaded_ = false;
+  }
   return true;
+}
+
+bool CSysDicFile::bSameHeaderOnDisk() {
+  if (!loaded_) return false;
+  uint8_t image[kExtHeaderBytes];
+  const uint32_t e = GetDicError();
+  bool read = false;
+  if (IsOpen()) {
+    read = bReadAt(kExtHeaderOffset, image, kExtHeaderBytes);
+  } else {
+    // A look of its own, shared with readers and writers alike, that the object's open state
+    // does not see.
+    platform::File f;
+    uint32_t got = 0;
+    platform::ScopedNoCriticalErrors no_boxes;
+    read = platform::Ok(f.OpenWaiting(GetName(), platform::File::kRead,
+                                      platform::File::kShareReadWrite,
+                                      platform::File::Disposition::kOpenExisting,
+                                      kDicShareWaitMs)) &&
+           platform::Ok(f.ReadAt(kExtHeaderOffset, image, kExtHeaderBytes, &got)) &&
+           got == kExtHeaderBytes;
+  }
+  SetDicError(e);  // not being able to look counts as changed; the next open reports why
+  return read && ext_.SameAsOnDisk(image);
 }
 
 bool CSysDicFile::bLoadHeaders(bool user) {
@@ -187,15 +219,8 @@ bool CSysDicFile::bLayoutIsCurrent(bool user) const {
 
 bool CSysDicFile::bStillLoaded() {
   // Asked only while the file is held, so that no other process can write between the check
-  // and the use. The times and size alone cannot tell: a write of another process within one
-  // tick of the file system's clock (FAT keeps 2 s) that does not change the size leaves them
-  // as they were. The extended header can: every write saves it with a new write generation.
-  if (!bCheckUnchanged() || !loaded_) return false;
-  uint8_t image[kExtHeaderBytes];
-  const uint32_t e = GetDicError();
-  const bool read = bReadAt(kExtHeaderOffset, image, kExtHeaderBytes);
-  SetDicError(e);  // a file too short for it is reported by the load that follows
-  return read && ext_.SameAsOnDisk(image);
+  // and the use.
+  return bCheckUnchanged() && loaded_;
 }
 
 bool CSysDicFile::bOpenAndLoad(bool user) {

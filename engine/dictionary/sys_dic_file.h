@@ -112,7 +112,12 @@ class CSysDicFile : public CDicFile {
   virtual bool bWriteBack();
   virtual bool bCloseDic();
   bool bGetTitle(uint8_t* out64);
+  // Check for an outside change: loaded becomes false when the file's times, size or extended
+  // header differ from what this object last saw (true unless the file is missing).
   virtual bool bCheckUnchanged();
+  // Whether the extended header on disk is the one last read or written here (false when it
+  // cannot be read, or nothing is loaded).
+  bool bSameHeaderOnDisk();
   virtual bool bGetDicKind(uint32_t* kind, uint32_t* userFlag);
   virtual bool bCreateFile(const uint8_t* title);
   virtual bool bGetFormatCodes(uint16_t out[7]);

@@ -157,6 +157,34 @@ TEST(DicConcurrencyTest, LookUpsDuringARegistrationLoopGiveTheRightWords) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Whether a set's files changed (DICCMD_CHECKCURSET) is not told by the file times alone
+// either: a deletion by another engine, which leaves the size as it was, shows, times frozen.
+TEST(DicConcurrencyTest, ChangeChecksSeeWritesTheTimesDoNotShow) {
+  Files f;
+  platform::FreezeFileTimesForTesting(true);
+  CommandEngine reader, writer;
+  ASSERT_TRUE(reader.Init(f.dir.Path()));
+  ASSERT_TRUE(writer.Init(f.dir.Path()));
+  ASSERT_TRUE(reader.OpenSet(Sjis(f.user), Sjis(f.sys)));
+  ASSERT_TRUE(writer.OpenSet(Sjis(f.user), Sjis(f.sys)));
+  auto unchanged = [&]() {
+    DICPARAM p{};
+    EXPECT_TRUE(reader.e_.bDicCommand(DICCMD_CHECKCURSET, &p));
+    return p.nFlag == 1;
+  };
+  const std::string kKawa = "\xB6\xDC";  // ｶﾜ
+  ASSERT_TRUE(writer.Register(kKawa, u"川"));
+  EXPECT_EQ(reader.Search(kKawa), (std::vector<std::u16string>{u"川"}));
+  ASSERT_TRUE(reader.CloseSet());
+  EXPECT_TRUE(unchanged());
+  const uint64_t size = testing::FileSize(f.user);
+  ASSERT_TRUE(writer.Delete(kKawa, u"川"));
+  EXPECT_EQ(testing::FileSize(f.user), size) << "the write left the size as it was";
+  EXPECT_FALSE(unchanged());
+  platform::FreezeFileTimesForTesting(false);
+  EXPECT_EQ(reader.Search(kKawa), std::vector<std::u16string>{});
+}
+
 }  // namespace
 
 namespace testing {
