@@ -64,7 +64,8 @@ class CDicFile {
   const DICFILEINFO& RecordedInfo() const { return info_; }
   bool bOpenAs(const std::u16string& path, uint32_t access);
   // Opens the existing file with the stored access: shared for reading when the access lacks
-  // write, exclusive otherwise. DICERR_INUSE when already open.
+  // write, exclusive otherwise; while another open excludes it, it waits up to
+  // kDicShareWaitMs. DICERR_INUSE when already open here, or still excluded after the wait.
   bool bOpen();
   bool bCreateAs(const std::u16string& path);
   // Creates a new file for reading and writing (exclusive); DICERR_EXISTS when it is there.
