@@ -27,11 +27,7 @@ bool CDicPairYomiSeg::bLoad(CDicFile* file, uint32_t offset, uint32_t size) {
   const uint64_t need = static_cast<uint64_t>(a_) + 3ull * n_;
   if (need == 0) return true;
   auto drop = [this]() {
-    a_ = n_ = 0;
-    entries_.clear();
-    bytes_.clear();
-    trie_.bFree();
-    dropped_ = true;
+    Drop();
     return true;
   };
   if (need > size || a_ == 0 || n_ > 0x7FFF) return drop();
@@ -86,12 +82,16 @@ bool CDicPairYomiSeg::bCheck(const CDicCodeTableSeg& codes, uint32_t summaries) 
       shape.longest == 2) {
     return true;
   }
+  Drop();
+  return false;
+}
+
+void CDicPairYomiSeg::Drop() {
   a_ = n_ = 0;
   entries_.clear();
   bytes_.clear();
   trie_.bFree();
   dropped_ = true;
-  return false;
 }
 
 void CDicPairYomiSeg::MakeKey(const uint8_t* reading, uint8_t* key) const {

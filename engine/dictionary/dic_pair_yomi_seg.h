@@ -48,6 +48,8 @@ class CDicPairYomiSeg : public CDicBufSegment {
 
  private:
   void MakeKey(const uint8_t* reading, uint8_t* key) const;
+  // Forgets the loaded index (the blocks answer for it until stores rebuild it).
+  void Drop();
 
   uint32_t a_ = 0;
   uint32_t n_ = 0;
