@@ -381,6 +381,12 @@ bool CYomiTrie::bCheckStructure(const CDicCodeTableSeg& codes, uint32_t records,
   uint8_t* const low = scratch.low.data();
   uint8_t* const high = scratch.high.data();
   uint8_t* const ends = scratch.ends.data();
+  static const struct YomiBytes {
+    bool is[256];
+    YomiBytes() {
+      for (uint32_t b = 0; b < 256; ++b) is[b] = bIsYomiByte(static_cast<uint8_t>(b));
+    }
+  } yomi_bytes;
   uint32_t terminals = 0;
   for (uint32_t t = 2; t <= n; ++t) {
     const Cell& c = cells_[t];
@@ -396,7 +402,7 @@ bool CYomiTrie::bCheckStructure(const CDicCodeTableSeg& codes, uint32_t records,
       named[r] = 1;
       ++terminals;
       ends[c.check] = 1;
-    } else if (byte == kYomiEndByte || !bIsYomiByte(static_cast<uint8_t>(byte))) {
+    } else if (byte == kYomiEndByte || !yomi_bytes.is[byte]) {
       return false;
     } else {
       low[c.check] = std::min<uint8_t>(low[c.check], static_cast<uint8_t>(byte));
