@@ -40,6 +40,8 @@ run_build() {  # name preset -> builds and runs ctest
     summary+=("$name: BUILD FAILED (see build/$preset.log)"); status=1; return
   fi
   rm -rf "$dir/test-reports"; mkdir -p "$dir/test-reports"
+  # ctest leaves the list of an earlier run's failures in place when every test passes now.
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
   echo "=== $name: tests"
   local ctest_jobs=$jobs
   if [ "$preset" = windows ]; then ctest_jobs=$(( jobs < 4 ? jobs : 4 )); fi

@@ -3,7 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/core/bunsetsu_checker.h"
+
 namespace ovra::core {
+
+void StepClauseRecord(const CHenkanContext& c, BUNSETSUREC* out) {
+  BUNSETSUREC& rec = *out;
+  std::memset(&rec, 0, sizeof(rec));
+  rec.headHyokiLen = c.stepHeadHyokiLen;
+  rec.tailYomiLen = c.stepTailYomiLen;
+  rec.flags = c.stepFlags;
+  rec.attr = c.stepAttr;
+  rec.srcByte = c.stepSrcByte;
+  rec.midLen = c.stepMidLen;
+  rec.bunClass = c.stepClass;
+  rec.auxPos1 = uint8_t(c.stepAuxPos1);
+  rec.auxPos2 = uint8_t(c.stepAuxPos2);
+  rec.extra1Len = c.stepExtra1Len;
+  std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
+  rec.extra2Len = c.stepExtra2Len;
+  std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
+  rec.segKind = c.stepSegKind;
+}
 
 bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   (void)engine;
@@ -26,21 +47,8 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
     rec.tailYomiLen = 0;
     rec.flags = 0x84000000u;
   } else {
-    rec.headHyokiLen = c.stepHeadHyokiLen;
-    rec.tailYomiLen = c.stepTailYomiLen;
-    rec.flags = c.stepFlags;
-    rec.attr = c.stepAttr;
-    rec.srcByte = c.stepSrcByte;
-    rec.midLen = c.stepMidLen;
-    rec.bunClass = c.stepClass;
-    rec.auxPos1 = uint8_t(c.stepAuxPos1);
-    rec.auxPos2 = uint8_t(c.stepAuxPos2);
+    StepClauseRecord(c, &rec);
     if (c.markValue != c.markDefault) rec.auxPos1 = rec.auxPos2 = 0;
-    rec.extra1Len = c.stepExtra1Len;
-    std::memcpy(rec.extra1, c.stepExtra1, sizeof(rec.extra1));
-    rec.extra2Len = c.stepExtra2Len;
-    std::memcpy(rec.extra2, c.stepExtra2, sizeof(rec.extra2));
-    rec.segKind = c.stepSegKind;
   }
   c.aAltBunsetsu[c.nFocus + n] = c.stepAlt;
   const int ye = std::clamp<int>(c.nStepPos, c.pYomiEnd[n], c.nYomiLen);
@@ -50,6 +58,35 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   c.pHyokiEnd[n + 1] = c.nHyokiLen;
   c.nBunsetsu = int16_t(n + 1);
   return true;
+}
+
+namespace {
+
+// What the re-analysis and the review read of the conversion, published in the context's
+// pointer block: the written length word, the written text, its offsets, the clause table, the
+// six change-log rows and their text area.
+void PublishPointers(CHenkanContext& c) {
+  c.apReanalyze[0] = &c.nHyokiLen;
+  c.apReanalyze[1] = c.pHyoki;
+  c.apReanalyze[2] = c.pHyokiEnd;
+  c.apReanalyze[3] = c.pBunsetsu;
+  for (int k = 0; k < 6; ++k) c.apReanalyze[4 + k] = c.abPerBunsetsu[k] + c.nFocus;
+  c.apReanalyze[10] = c.abAnnotation;
+}
+
+}  // namespace
+
+ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
+  ConvertHooks h;
+  h.reanalyze = [&c, &engine]() {
+    PublishPointers(c);
+    engine.nReanalyze();
+  };
+  h.review = [&c, &engine]() {
+    PublishPointers(c);
+    engine.ReviewBunsetsu();
+  };
+  return h;
 }
 
 ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
@@ -82,7 +119,47 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   }
   engine.RewriteBunsetsuHyoki();
   engine.nResetHenkan(0);
+  if (hooks && hooks->checks) CheckSentence(c, engine);
   return stats;
+}
+
+int CheckSentence(CHenkanContext& c, CHenkanEngine& engine) {
+  CBunsetsuChecker* checker = engine.pChecker;
+  if (!checker) return 0;
+  checker->ResetFrom(c.nFocus);
+  int found = checker->nCheckAll();
+  found |= engine.nProofread(1, 0, nullptr);
+  engine.nProofread(7, 0, nullptr);
+  return found ? 1 : 0;
+}
+
+std::u16string ClauseComment(const CHenkanContext& c, const CHenkanEngine& engine, int clause) {
+  const CBunsetsuChecker* checker = engine.pChecker;
+  if (!checker || clause < 0 || clause >= c.nBunsetsu) return {};
+  const int k = c.nFocus + clause;
+  const char16_t* text = checker->pGetReplaceText(k);
+  if (!text) return {};
+  return std::u16string(text, text + checker->nTextLength(k));
+}
+
+void CommitAll(CHenkanContext& c, CHenkanEngine& engine) {
+  const int n = std::clamp<int>(c.nBunsetsu, 0, kMaxBunsetsu);
+  const int y = std::clamp<int>(c.nYomiLen, 0, kMaxYomi);
+  const int h = std::clamp<int>(c.nHyokiLen, 0, kMaxHyokiBytes) & ~1;
+  c.nResultBunsetsu = int16_t(n);
+  c.nResultYomiLen = int16_t(y);
+  c.nResultHyokiLen = int16_t(h);
+  std::memcpy(c.abResultYomi, c.pYomi, size_t(y));
+  std::memcpy(c.abResultYomiAttr, c.pYomiAttr, size_t(y));
+  std::memcpy(c.wResultHyoki, c.pHyoki, size_t(h));
+  for (int i = 0; i <= n; ++i) {
+    c.awResultYomiEnd[i] = int16_t(std::clamp<int>(c.pYomiEnd[i], 0, y));
+    c.awResultHyokiEnd[i] = int16_t(std::clamp<int>(c.pHyokiEnd[i], 0, h));
+  }
+  std::memcpy(c.aResultBunsetsu, c.pBunsetsu, sizeof(BUNSETSUREC) * size_t(n));
+  for (int k = 0; k < 6; ++k) std::memcpy(c.abResultPerBunsetsu[k], c.abPerBunsetsu[k] + c.nFocus, size_t(n));
+  std::memcpy(c.abResultAnnotation, c.abAnnotation, sizeof(c.abResultAnnotation));
+  if (c.optSentenceStats == 1) engine.UpdateSentenceStats();
 }
 
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {

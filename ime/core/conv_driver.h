@@ -19,6 +19,7 @@ struct ConvertHooks {
   std::function<void()> typo;        // flag 0x40
   std::function<void()> reanalyze;   // flag 0x80
   std::function<void()> review;      // flag 0x08
+  bool checks = false;               // after the loop: clause notes and proofreading
 };
 
 struct ConvertStats {
@@ -28,11 +29,32 @@ struct ConvertStats {
   bool done = false;       // the engine reported the end of the reading
 };
 
+// The clause record of the clause the last step produced (its step clause fields).
+void StepClauseRecord(const CHenkanContext& ctx, BUNSETSUREC* rec);
+
+// The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80)
+// and the clause review (flag 0x08), each with the pointers it reads published in the context.
+ConvertHooks RefineHooks(CHenkanContext& ctx, CHenkanEngine& engine);
+
 // Takes the step clause into the live clause table (appending); false when it did not fit.
 bool TakeStepOutput(CHenkanContext& ctx, CHenkanEngine& engine);
 
 // Converts the whole live reading of the context. The engine is reset first.
 ConvertStats ConvertAll(CHenkanContext& ctx, CHenkanEngine& engine, const ConvertHooks* hooks = nullptr);
+
+// After a conversion, as the engine instance does: the clause note checker starts again from
+// the converted clauses, checks them, and the proofreading checks the sentence (and pairs the
+// brackets before it). Returns 1 when a note or a message was filed.
+int CheckSentence(CHenkanContext& ctx, CHenkanEngine& engine);
+
+// The comment text of live clause i (proofreading messages, then notes, a line each); empty
+// when it has none.
+std::u16string ClauseComment(const CHenkanContext& ctx, const CHenkanEngine& engine, int clause);
+
+// Commits the whole live conversion the way the engine instance's commit does as far as the
+// core goes here: the clauses become the last commit (the context's result area) and, when the
+// statistics switch is on, their topic and unit codes go into the topic statistics.
+void CommitAll(CHenkanContext& ctx, CHenkanEngine& engine);
 
 // The live clauses as text: their written forms joined, or with "|" between them.
 std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);

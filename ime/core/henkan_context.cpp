@@ -243,6 +243,33 @@ bool CHenkanContext::bRetreatFocus(int n) {
   return true;
 }
 
+int CHenkanContext::TypedToYomi(const uint8_t* keys, const uint8_t* keyAttrs,
+                                const uint8_t* keyAttrs2, int count, uint8_t* outYomi,
+                                uint8_t* outAttr, uint8_t* outAttr2, int16_t* outYomiLen,
+                                int16_t* outKeyLen, int16_t* outMap, uint8_t prevChar) {
+  if (outYomiLen) *outYomiLen = 0;
+  if (outKeyLen) *outKeyLen = 0;
+  if (!pOwner) return -1;
+  const int r = pOwner->nTypedToYomi(keys, keyAttrs, keyAttrs2, uint16_t(count), outYomi, outAttr,
+                                     outAttr2, outYomiLen, outKeyLen, outMap);
+  const int n = outYomiLen ? *outYomiLen : 0;
+  // Each replacement sees the already replaced byte on its left.
+  for (int i = 0; i < n && outYomi; ++i) {
+    const uint8_t left = i == 0 ? prevChar : outYomi[i - 1];
+    if (left) outYomi[i] = pOwner->nAutoReplaceMark(left, outYomi[i]);
+  }
+  return r;
+}
+
+int CHenkanContext::ReplaceYomiChars(int kind, int len, const uint8_t* yomi, const uint8_t* attr,
+                                     const uint8_t* attr2, uint8_t* outYomi, uint8_t* outAttr,
+                                     uint8_t* outAttr2) {
+  if (!bCanReplaceYomi() || len <= 0) return 0;
+  int lenOut = 0, cursorOut = 0;
+  return pOwner->nReplaceYomiChars(kind, len, len, yomi, attr, attr2, &lenOut, &cursorOut, outYomi,
+                                   outAttr, outAttr2);
+}
+
 bool CHenkanContext::bIsUrlYomi(const char16_t* text, int len, uint32_t flags, int skip,
                                 const char16_t** out) const {
   if (!(flags & kBunAddress) || skip != 0 || !text) return false;

@@ -16,6 +16,8 @@
 
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
+#include "ime/core/learn_state.h"
+#include "ime/core/refine_records.h"
 
 namespace ovra::core {
 
@@ -58,6 +60,20 @@ class CHenkanContext {
 
   // Address reading test of a clause's written form.
   bool bIsUrlYomi(const char16_t* text, int len, uint32_t flags, int skip, const char16_t** out) const;
+
+  // Typed keys to reading through the owning instance (its romaji table), then the automatic
+  // mark replacement between neighbouring bytes, the first against prevChar when it is not 0.
+  // count as the owner's countWord (bit 15: finish). Returns the owner's result (negative when
+  // the owner converts nothing).
+  int TypedToYomi(const uint8_t* keys, const uint8_t* keyAttrs, const uint8_t* keyAttrs2,
+                  int count, uint8_t* outYomi, uint8_t* outAttr, uint8_t* outAttr2,
+                  int16_t* outYomiLen, int16_t* outKeyLen, int16_t* outMap, uint8_t prevChar);
+  // Reading characters swapped between kana and the letters of their keys through the owning
+  // instance (kind 0 to kana, 1 to letters, 2 each to its other form); the outputs have len
+  // bytes; returns the number of characters replaced.
+  int ReplaceYomiChars(int kind, int len, const uint8_t* yomi, const uint8_t* attr,
+                       const uint8_t* attr2, uint8_t* outYomi, uint8_t* outAttr, uint8_t* outAttr2);
+  bool bCanReplaceYomi() const { return pOwner && pOwner->bReplacesYomiChars(); }
 
   // Conversions the core uses (the engine instance owns the richer forms of these; these are the
   // context's own defaults). Mode low byte 4: each byte as its own single-width character;
@@ -117,18 +133,11 @@ class CHenkanContext {
   BUNSETSUREC aBunsetsu[101] = {};
   BUNSETSUREC aAltBunsetsu[101] = {};
 
-  // 4. Work areas of the clause review and the sentence statistics (owned by those passes).
-  struct {
-    uint32_t flag;
-    uint8_t category;
-    uint8_t categoryList[19];
-    uint32_t counter;
-    uint16_t totals[19];
-    uint16_t charCounters[20];
-    uint16_t row;
-    uint8_t table[15][19];
-    uint8_t table2[19];
-  } stats = {};
+  // 4. Work areas of the clause review and the sentence statistics (owned by those passes):
+  // the topic statistics of the committed text (kept from conversion to conversion) and their
+  // switch (1: every commit updates them).
+  TOPICSTATS topicStats = {};
+  int16_t optSentenceStats = 1;
   int16_t reviewCounter = 0;
 
   // 5. Per-clause side data (whole composition): annotation kind, flags, two text starts, two
@@ -288,6 +297,7 @@ class CHenkanContext {
   int16_t optKouseiGoyou = 0;
   int16_t optKouseiKishuizon = 0;
   int16_t optKouseiDouongo = 0;
+  int16_t kouseiPos = 0;  // reading position the proofreading found (from the composition start)
 
   // 17. Key-state bytes of the instance.
   uint8_t keyState[16] = {};
@@ -371,6 +381,13 @@ class CHenkanContext {
   // strictly a pair's class marks must agree while only one position is examined.
   int16_t optPairPass = 1;
   int16_t agreeMode = 0;
+
+  // 23. Commit side: the learning and carry state and the typo correction's own fields.
+  CTXLEARN learn;
+  CTXTYPO typo;
+  // Typed keys to reading through the instance's romaji table (TYPEDKEYS in henkan_owner.h);
+  // false when the instance has none.
+  bool TypedToYomi(TYPEDKEYS& req) const { return pOwner && pOwner->bTypedToYomi(req); }
 };
 
 // Text buffer growth of the candidate code (steps of 1,024 bytes up to 30,720, 64 spare bytes).

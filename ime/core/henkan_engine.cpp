@@ -23,6 +23,7 @@ CHenkanEngine::CHenkanEngine(CHenkanContext* context, IHenkanOwner* owner, IDicL
   pSideRight = new (std::nothrow) CSegmentSide(context, this);
   checkState.pContext = context;
   checkState.pDicEngine = dicEngine;
+  checkLearner.SetScanner(&checkState);
   InitRelationCodes();
 }
 
@@ -70,6 +71,10 @@ void CHenkanEngine::ResetState() {
   laneA = 0;
   laneB = 1;
   laneC = 2;
+  typo.spotState = 0;
+  typo.savedSpot = -1;
+  typo.applied = 0;
+  typo.refusedCount = 0;
   bFreeWorkBuffers();  // an instance that resets twice must not lose its buffers
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/dictionary/dic_types.h"
 #include "ime/core/cand_records.h"
@@ -22,14 +23,22 @@
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
+#include "ime/core/learn_records.h"
+#include "ime/core/review_except_list.h"
+#include "ime/core/refine_records.h"
 #include "ime/core/split_director.h"
+#include "ime/core/typo_records.h"
 
 namespace ovra::core {
 
 struct GRAMMARSET;
 class CBunsetsuChecker;
+class CLookupIter;
 class CSentenceAnalyzer;
 class CSegmentSide;
+class CBunsetsuIter;
+struct KOUSEIITEM;
+struct KOUSEIRUN;
 
 using ovra::dic::DICCANDDATA;
 using ovra::dic::DICCANDREC;
@@ -175,6 +184,8 @@ class CHenkanEngine {
   int nLookupAttached(uint8_t* records, int* longer, const uint8_t* key, int keyLen) const;
   void InflectEntry(WORDENTRY* e, const uint8_t* word);
   void AttachStep(WORDENTRY* e, const uint8_t* word);
+  // The attach condition of the first attached word after an entry's head.
+  void SetAttachCond(const WORDENTRY* e);
   bool bCanFollow(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
   bool bCondAccepts(const uint8_t* rec) const;
   bool bRefuseAttach(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
@@ -277,6 +288,8 @@ class CHenkanEngine {
   void CompareLanes();
   int nLinkScore(int typeA, int typeB, int lane);
   int nPairPreference(int typeA, int typeB, int x, int y);
+  // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
+  int nSegCost(int type, int lane) const;
   int nCompareGroups();
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
@@ -293,6 +306,8 @@ class CHenkanEngine {
   int nYomiToKana(const uint8_t* yomi, int len, char16_t* out, int maxUnits, int source,
                   int useDisplay) const;
   void EnableLanes();
+  // The enable flags of a group's lanes from lane `from` on (its second lane when 0).
+  void EnableGroupLanes(int group, int from = 0);
   bool bTrapFree(int lane) const;
   bool bPrevLaneStands(int a, int b) const;
   int nLaneTestA(int group);
@@ -306,6 +321,8 @@ class CHenkanEngine {
   bool bWidthEligible(const char16_t* text, int len, uint32_t flags, const WORDATTR* attr,
                       bool urlFlag) const;
   int nApplyWidth(char16_t* text, int* len, uint32_t* flags);
+  bool bWidthEligible2(const char16_t* text, int len, uint32_t flags, const WORDATTR* attr) const;
+  int nWidthVariant(int direction, char16_t* text, int* len);
   static bool bEqualText(const char16_t* a, const char16_t* b);
 
   // Number candidates and notation -----------------------------------------------------------------
@@ -338,8 +355,8 @@ class CHenkanEngine {
   void MergeNoteIndexes();
   int nItemFullText(int item, char16_t* out) const;
   bool bFindCandNotes(DICNOTEREC* note, bool first);
-  bool bNoteEnabled(const DICNOTEREC& note) const;
-  static int nMakeNoteText(const DICNOTEREC& note, char16_t* out);
+  // The composition clause whose reading starts at a live reading offset, -1 when none does.
+  int nClauseAtReading(int start) const;
 
   // Candidate items: adding, duplicates and order (henkan_engine_canditem.cpp) -----------------
   CANDITEM* Item(int i) const;
@@ -458,6 +475,319 @@ class CHenkanEngine {
   bool bCrossGroupOk() const;
   static bool bIsKanaByte(uint8_t b);
 
+  // Learning after a commit (henkan_engine_learn.cpp, henkan_engine_learn_steps.cpp) ----------
+  // The pass over the first count clauses of the composition; 1 on success.
+  int nLearnResult(int count);
+  bool bLearnClauses(int count);
+  int nClauseLearnFlags(int clause);
+  bool bFillClauseViews(int clause);
+  void FillSnapshots(int clause);
+  void PairRelation(int entry);
+  static int nSnapshotKind(const DICPAIRSNAPSHOT& snapshot);
+  bool bPairParticles(int entry, int secondKind, uint32_t* current);
+  int nLearnKind(const BUNSETSUREC* rec, const BUNSETSUREC* next) const;
+  bool bLearnJoin(const BUNSETSUREC* rec, const BUNSETSUREC* next, int kind) const;
+  bool bPrepareLearn(int count);
+  void CheckCarryContinuation();
+  void PushCarryRecord();
+  bool bLearnWordStep(int clause);
+  bool bLearnScriptWord();
+  bool bLearnClauseWord();
+  bool bLearnPairs();
+  bool bLearnFinish();
+  bool bLearnConnection(const uint8_t* yomi, const uint8_t* attr15, int flag);
+  bool bLearnClassWord(DICCANDREC* rec, uint8_t* attr);
+  bool bLearnSymbolChoice(const uint8_t* yomi, int len, const char16_t* hyoki, int units);
+  bool bJoinAlnum(uint8_t* yomiOut, int* lenOut);
+  bool bBuildLinkRecord(DICPAIRREC* ext, const uint8_t* wordYomi, int wordLen, int wordUnits,
+                        const uint8_t* wordAttrBefore);
+  bool bBuildLearnAttr(const BUNSETSUREC& rec, const uint8_t* wordYomi, const BUNSETSUREC* prev,
+                       uint8_t* attr15, uint8_t* before15);
+  static int nSwapLatinCase(uint8_t* yomi, int len, int settingB);
+  static int nWrittenScript(const char16_t* text, int len);
+  void CopyClauseSymbolPair(int clause);
+  bool bLearnPendingPair(const char16_t* written, bool clearToo);
+  bool bIsDesuAfterWord() const;
+  bool bLearnByOptOk(DICCANDREC* rec, int subType, void* ext);
+  void LearnRuleMarks(const BUNSETSUREC& rec, const char16_t* hyoki, int units);
+  static void TakeSnapshot(DICPAIRSNAPSHOT& s, const BUNSETSUREC& rec, const uint8_t* yomi,
+                           int yomiLen, const char16_t* hyoki, int hyokiBytes);
+  // Clauses of the whole composition (fixed and live part) by absolute offsets.
+  int nClauseCount() const;
+  int nAbsYomiEnd(int k) const;
+  int nAbsHyokiEnd(int k) const;
+  int nAbsKeyAt(int pos) const;
+  bool bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const;
+  bool bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const;
+
+  // Reading typo correction (typo_correct.cpp, typo_rules.cpp, typo_rekey.cpp, typo_spot.cpp,
+  // henkan_engine_altread.cpp) -----------------------------------------------------------------
+  // By the context's typo mode: 1 check (the result block is left in the context for the
+  // instance, clause count 0 none, -1 refused), 2 clear, 3 find the doubtful spot.
+  int nTypoCorrect();
+  bool bTypoCheckRun();
+  bool bTypoAllowed(TYPOREC& rec);
+  void MakeTypoRec(TYPOREC& rec, uint32_t kind, uint32_t index, int patLen);
+  bool bRecordTypo(uint32_t kind, uint32_t index, int patLen, TYPOREC& rec);
+  TYPORESULT* TypoBlock() const;
+  void TypoBackup();
+  void TypoRestore();
+  void TypoLoadWork();
+  void TypoResetRun();
+  void SetTypoStart();
+  void SetTypoWindow();
+  void FillTypoHead(int clauses);
+  int nReconvertFromWindow();
+  bool bConvertAltReading(int start, int clause);
+  bool bAppendTypoClause();
+  bool bTypoVerify(bool rekeyed);
+  bool bLastTypoOk();
+  int nClauseAt(int pos) const;
+  int nTypoCorrected(const TYPOREC& rec, uint8_t* out) const;
+  int nTypoTyped(const TYPOREC& rec, uint8_t* out) const;
+  bool bFindTypoContext(const TYPOREC& rec, const uint8_t* mid, int m, bool noU);
+  static std::string TypoTableN(int index, int column);
+  static std::string TypoTableDoubled(int index);
+  static std::string TypoTableLong(int index);
+  bool bTypoLoopRomaji();
+  bool bTypoLoopKana();
+  int nRuleN();
+  int nRuleDoubled();
+  int nRuleLongVowel();
+  bool bRuleHandakuToDaku();
+  bool bRuleDakuToHandaku();
+  bool bRuleTsuToSmallTsu();
+  bool bRuleWaToWo();
+  bool bPositionsFree(int len) const;
+  bool bMarkSpacing(bool neighbours) const;
+  bool bMarkCondition(bool handaku) const;
+  bool bMarkRuleAt(uint8_t from, uint8_t to, uint32_t index, bool joinsBefore);
+  uint8_t TypoByte(int i) const;
+  bool bTypoMatchAt(int at, const std::string& pattern) const;
+  int nTypoRowAt(const std::string* rows, int count, bool noU) const;
+  int nTakeTypo(const TYPOREC& rec, int nextIn);
+  int nTypoKeyStart(int x) const;
+  int nTypoClauseLen(int k) const;
+  int nTypoClauseHead(int k) const;
+  int nTypoClauseStart(int k) const;
+  const BUNSETSUREC* pTypoClause(int k) const;
+  bool bTypoRoom(int bytes, int keys) const;
+  void PutTypoByte(uint8_t b, uint8_t a1, uint8_t a2, bool ownKeys, const uint8_t* keys, int nKeys);
+  void EmitTypoRange(int a, int b);
+  void CopyTypoUnit();
+  void FinishTypoOutput();
+  int nRekey();
+  int nFindRekeySpot(int clause);
+  int nRekeyLength(int clause, int spot) const;
+  bool bRekeyRange(int length);
+  bool bApplyRekey(int pos, const TYPEDKEYS& conv, int len, int firstKey, int lastKey);
+  bool bRekeyWordAt(const uint8_t* text, int len);
+  void RekeyKeyAttrs(uint8_t* a1, uint8_t* a2) const;
+  static bool bIsSeparator(uint8_t b);
+  void FindDoubtfulSpot();
+  bool bSpotRepeat();
+  bool bSpotLetters(int first);
+  bool bSpotDoubled(int first);
+  bool bSpotKanaOnly(int first);
+  bool bSpotShortPiece(int first);
+  bool bSpotShortWord(int first);
+  bool bSpotConnection(int first);
+  bool bSpotContracted(int first);
+  bool bSpotEnding(int first);
+  bool bSpotHeadStart(int first);
+  bool bSpotSymbol(int first);
+  int nSpotClauses() const;
+  int nSpotStart(int k) const;
+  int nSpotEnd(int k) const;
+  int nSpotHead(int k) const;
+  bool bSpotKeyed(int pos) const;
+  int nNextKeyed(int pos) const;
+  bool bSetSpot(int pos);
+  bool bStartsConjunction(int pos) const;
+
+  // Clause notes and proofreading (bunsetsu_note_search.cpp, proofreader*.cpp) ---------------
+  // Fills the engine's search record for composition clause k (its head reading, written-form
+  // buffers and attribute key; with anyAttr a key that takes every word).
+  void PrepareClauseSearch(int clause, DICCANDREC* rec, bool anyAttr);
+  // True when the found candidate is the word the clause shows.
+  bool bCandMatchesClause(int clause, const DICCANDREC* rec, int recheck);
+  // Proofreading request of a type 1-8 from a clause (see proofreader.cpp).
+  int nProofread(int type, int start, uint8_t* info);
+  int nKouseiCheck(int start);
+  int nReportKousei(CBunsetsuIter& it, int position, const char16_t* text);
+  bool bClassifyKousei(int start, uint8_t* info);
+  bool bFindKouseiPos();
+  bool bPairBracket(CBunsetsuIter& it, int position, int lower);
+  bool bPairBracketsAll();
+  bool bPairBracketsAt(int start);
+  bool bCheckStyle(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckParticleRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckModifierRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckNegationRun(CBunsetsuIter& it, int count, const KOUSEIITEM* items, KOUSEIRUN& run);
+  bool bCheckRanuki(CBunsetsuIter& it);
+  bool bCheckPassive(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
+  bool bIsRanukiForm(CBunsetsuIter& it);
+  int nRanukiPos(CBunsetsuIter& it);
+  bool bRanukiInsert(int start);
+  bool bRanukiRemove(int start);
+  int nSplitTail(CBunsetsuIter& it, KOUSEIITEM* items);
+  bool bCheckNotes(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
+  bool bCheckKishuIzon(CBunsetsuIter& it);
+
+  // Re-analysis of particle-predicate pairs and case frames (henkan_engine_reanalysis*.cpp) ---
+  // The pass runs after a whole conversion; it may change which candidates clauses show (never
+  // where they end) and logs every change. 1 when a clause was rewritten.
+  int nReanalyze();
+  void SetClauseWindow();
+  void MarkClauses();
+  bool bNextRun();
+  bool bFirstRun();
+  bool bFollowingRun();
+  bool bSplitRun(int a, int b);
+  // Clause views over carried clauses (index below K) and the conversion's clauses.
+  const uint8_t* pClauseYomi(int i, int* len) const;
+  const uint8_t* pClauseYomiAttr(int i, int* len) const;
+  const char16_t* pClauseHyoki(int i, int* len) const;
+  BUNSETSUREC* GetClauseRec(int i) const;
+  BUNSETSUREC* GetAltClauseRec(int i) const;
+  int nGetChangeKind(int i) const;
+  int nGetChangeFlags(int i) const;
+  int nCarriedCount() const;
+  // Pair trial.
+  bool bTryPhrases();
+  bool bFindAnchor(int a, int b, int* anchor, int* second);
+  bool bTryPhrase(int p, int q);
+  bool bTryAcrossComma();
+  bool bPairAllowed(int a, int b);
+  bool bNoParticleClash(int x, int y, uint32_t mask);
+  bool bNoFarPredicate(int a, int b);
+  bool bNextClauseFits(int a, int b);
+  bool bLowClassRun(int x, int y);
+  bool bHasRelationClass(int i);
+  int nTryPair(int a, int b);
+  void BeginPairTrial(int a, int b);
+  bool bSearchLeft();
+  int nTryRight();
+  bool bSearchRight();
+  bool bSearchClause(int side);
+  bool bNotFixedExpression(int b, int mode);
+  int nMatchPair();
+  bool bRepeatsStem(int a, int b);
+  int nConnectPair();
+  // Case-frame trial.
+  bool bTryCaseFrame();
+  int nTryFrame(int x, int y, int a);
+  void SetupCaseTrial(int x, int y, int a);
+  bool bSearchPredicate();
+  bool bSearchArguments();
+  bool bSearchArg(int side);
+  bool bPresentAsCandidate(int clause, int side);
+  int nMatchFrames();
+  int nMatchFrameEntry(const uint8_t** at, const uint8_t* end);
+  int nMatchArguments(int cx, const uint8_t* ix, int nx, int cy, const uint8_t* iy, int ny);
+  int nMatchSlot(int code, const uint8_t* items, int n, int entry, int side);
+  int nNoSideHasClass(const uint8_t* items, int n, int side);
+  int nPredicateForm() const;
+  // Rewriting and the change log.
+  int nApplyPair();
+  int nApplyFrame();
+  bool bRewriteClause(int i, int p, const uint8_t* yomi, const SEGREC& seg, const PAIRRESULT& r,
+                      int mode, bool head);
+  void SwapAltRecord(int i);
+  void ReplaceClauseHyoki(int i, const char16_t* text, int oldBytes, int newBytes);
+  void LogClauseChange(int i, const PAIRRESULT& r, int kind);
+  void StoreClauseRec(int i, const PAIRRESULT& r, int headBytes);
+  bool bBuildClauseSeg(int clause, int mode, SEGREC* seg, const uint8_t** yomi, int* stem);
+  int nLogEnd() const;
+
+  // Clause review (henkan_engine_review*.cpp) -------------------------------------------------
+  void ReviewBunsetsu();
+  void ReviewOneBunsetsu(int c);
+  bool bInitReviewWindow();
+  void FreeReviewWindow();
+  bool bAdvanceReviewWindow(int c);
+  bool bBuildView(REVIEWVIEW* v, int a);
+  void ClearView(REVIEWVIEW* v);
+  bool bSplitViewYomi(REVIEWVIEW* v);
+  bool bParticleSplit(REVIEWVIEW* v);
+  bool bPrepareViewSearch(REVIEWVIEW* v, int m);
+  int nNextReviewHit();
+  bool bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted, int m);
+  int nCollectViewCands(REVIEWVIEW* v, int m);
+  bool bPickCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted);
+  void StoreViewCand(REVIEWITEM* item);
+  bool bApplyViewCand(REVIEWVIEW* v);
+  bool bReplaceReviewHyoki(int d, const char16_t* text, int clause, int shift);
+  void UpdateReviewedRec(REVIEWVIEW* v, int shift);
+  bool bViewYomi(const REVIEWVIEW* v, const uint8_t** yomi, int* len, const uint8_t** attr) const;
+  // The view's head (its split moved by shift) as the look-up reading; false at a protected
+  // byte or outside the search range.
+  bool bTakeViewHead(const REVIEWVIEW* v, int shift);
+  // Clears the condition mask and sets bytes 9-14 from the part-of-speech code's attributes.
+  void SetClassCondition(int code);
+  bool bItemHasCode(const REVIEWITEM& item, const uint8_t* wanted, int nWanted) const;
+  // Rule tables.
+  int nReviewRules();
+  bool bPrepareRuleBlock();
+  bool bRulesApplicable();
+  bool bTryHyokiRules();
+  int nTestHyokiRule(int i);
+  bool nRuleCondition(int type, int i);
+  bool bTryExclusionRules();
+  bool bApplyExclusionRule(int i);
+  bool bTryAuxRules();
+  bool bAfterTeForm();
+  bool bPreferredScript(int i);
+  bool bRuleYomiMatches(const char* yomi, int match) const;
+  static bool bHyokiDiffers(const char16_t* a, const char16_t* b);
+  bool bApplyRule(const char* search, const char16_t* hyoki, int hinshi, int type);
+  bool bFindRuleWord(const char* search, const char16_t* hyoki, int hinshi, int type);
+  void SetRuleCondition(const char* search, int hinshi, int type);
+  void StoreRuleWord(const char* search);
+  bool bNextReady() const;
+  bool bPrevReady() const;
+  bool bDateBefore();
+  // Special readings, topics and parallel phrases.
+  bool bSpecialReadingCheck();
+  int nSuruNounCode();
+  int nSuffixCode();
+  bool bInExceptionList(const uint8_t* head, int list) const;
+  int nTopicCheck();
+  int nParallelCheck();
+  bool bFindParallelPair();
+  int nConnectorKind(const REVIEWVIEW* v, int m) const;
+  int nMatchParallel();
+  int nCollectBothSplits(REVIEWVIEW* v);
+  bool bFindSharingCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted);
+  // Number expressions.
+  int nNumberCheck();
+  bool bFindNumberGroup();
+  int nNumberRole(REVIEWVIEW* v);
+  bool bSetNumberRole(REVIEWVIEW* v, int role);
+  int nNumberTailKind(const REVIEWVIEW* v) const;
+  int nGroupNumeralKind();
+  int nGroupUnitCode();
+  int nSettleNumberGroup();
+  bool bGroupAlreadyFits();
+  bool bPresentFitsGroup(REVIEWVIEW* v);
+  bool bGroupCandsFit();
+  bool bViewFitsGroup(REVIEWVIEW* v);
+  bool bRetryGroupChoices();
+  bool bApplyGroupChoice();
+  static int nNumeralKind(const char16_t* text, int len);
+  static int nUnitCodeOf(const uint8_t* extra, int len);
+  // Exception lists (1 heads the review replaced, 2 code 21, 3 code 9), filled by the learning
+  // steps after a commit; a reading is at most 32 bytes.
+  bool bAddReviewException(int list, const uint8_t* yomi, int len);
+
+  // Topic statistics after a commit (topic_stats.cpp) -----------------------------------------
+  void UpdateSentenceStats();
+  void CountCommittedClauses();
+  void SumTopicRows();
+  void SelectTopics();
+  void CloseSentence();
+  void TouchUnitCode(uint8_t code);
+
   // Honorific suffix rule (henkan_engine_honorific.cpp) ----------------------------------------
   int nHonorificRule(int a, int d);
   int nHonorificPair(int a, int row);
@@ -491,6 +821,7 @@ class CHenkanEngine {
   int16_t secondOfGroup[2] = {-1, -1};
   int16_t laneValid[kLanes] = {};
   int16_t laneEnabled[kLanes] = {};
+  int16_t laneLooked[kLanes] = {};  // the lane's following word was looked up in this filling
   uint32_t fForceSecond = 0;
   int16_t total[kLanes] = {};
   int16_t total2[kLanes] = {};
@@ -539,6 +870,7 @@ class CHenkanEngine {
   int16_t contSource = -1;  // the lane whose word entries the continuation chooses from
   uint32_t fFirstCycle = 1;
   uint32_t fKeepLanes = 0;
+  uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form
 
   CBunsetsuCheckState checkState;
 
@@ -747,8 +1079,68 @@ class CHenkanEngine {
   bool fHonorKey = false;
   int nPairRecorded = 0;  // pairs the step took over (statistics for tests and the benchmark)
 
+  // Learning after a commit: the header while a pass runs, the clause-check learner, the review
+  // exception lists (1 replaced heads, 2 special readings, 3 code 9) and the per-rule review
+  // state the learning records (disable bytes of the written-form, exclusion and auxiliary-verb
+  // rules, script bytes of the auxiliary-verb pairs); the review tables hand in the written form
+  // of an auxiliary-verb rule.
+  static constexpr int kReviewRuleSlots = 256;
+  LEARNHEADER* pLearn = nullptr;
+  CCheckStateLearner checkLearner;
+  CReviewExceptList reviewExcept[3];
+  uint8_t reviewRuleOff[3][kReviewRuleSlots] = {};
+  uint8_t reviewRuleScript[kReviewRuleSlots] = {};
+  const char16_t* (*pReviewAuxForm)(int rule) = nullptr;
+
+  // Typo correction: work copy, backup, cursors, records of the last run, doubtful-spot state.
+  TYPOSTATE typo;
+
+  // Clause notes and proofreading: the search record of a clause (head reading, written form
+  // and attribute key; the candidate's attributes come back in noteAttr), whether a full check
+  // runs, and where the style check found its change.
+  uint8_t noteYomi[33] = {};
+  char16_t noteHyoki[66] = {};
+  uint8_t noteKey[16] = {};
+  uint8_t noteAttr[16] = {};
+  uint32_t fKouseiActive = 0;
+  int16_t styleStart = 0;
+  int16_t styleFound = 0;
+
+  // Re-analysis and clause review state (refine_records.h) ---------------------------------
+  CLAUSEMARK raMarks[kMarkRecords] = {};
+  int16_t raK = 0, raS = 0, raE = 0;
+  int16_t raRunStart = 0, raRunEnd = 0;
+  int16_t raPhraseEnds[10] = {};
+  int16_t raAnchor = -1, raAnchor2 = -1;
+  int16_t raLeftMode = 1, raRightMode = 1, raArgModes[3] = {};
+  int16_t raLeft = -1, raRight = -1, raPred = -1;
+  int16_t raLeftPolicy = 2, raBestLevel = 0, raRuleLevel = 0;
+  uint32_t raArgParticles[2] = {};
+  int16_t raPredCand = -1, raArgCand[2] = {-1, -1};
+  SEGREC raSeg[3] = {};  // segment records of the left (or predicate), right (or X) and Y sides
+  char16_t raWritten[2][82] = {};
+  uint8_t raYomiBuf[3][64] = {};  // the clause readings the sides search, and their attributes
+  uint8_t raAttrBuf[3][64] = {};
+  int16_t raYomiLen[3] = {};
+  int16_t sideTextLen[2] = {};
+  PAIRRESULT raResult[3] = {};
+  int nRewrites = 0;  // clauses rewritten by the re-analysis (statistics)
+  // The review: its window (obtained per pass), the rule block and the per-rule state.
+  REVIEWWINDOW* pReviewWindow = nullptr;
+  RULEBLOCK* pRuleBlock = nullptr;
+  int16_t reviewClause = 0;
+  uint8_t ruleDisabled[3][kHyokiRules] = {};
+  uint8_t auxScript[kAuxRules] = {};
+  struct {
+    uint8_t text[200];
+    int16_t offset[100];
+    int16_t start, count;
+  } reviewExceptions[3] = {};
+  int nReviewChanges = 0;  // clauses the review changed (statistics)
+
  private:
-  // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).
+  friend class CLookupIter;
+  // Helpers of the step (henkan_engine_step.cpp, henkan_engine_fill.cpp, henkan_engine_emit.cpp).
   void RefreshPointers();
   void FullReset();
   void StartAnalysis();
@@ -758,6 +1150,8 @@ class CHenkanEngine {
   int nFillLanes();
   int nLookupLane(int lane);
   bool bCopyLane(int a);
+  void ExtendLane(int k);
+  void AmendFirstLookup();
   void ClearLaneRecords();
   void ClearSegments();
   void ComputeBoundaryTable();
@@ -772,6 +1166,9 @@ class CHenkanEngine {
   void StartFromSnapshot();
   void ForceJoinLane();
   void FillStepClause(const SEGREC& s, const WORDREC& w, bool fromLane);
+  bool bLeadParticleClause(const SEGREC& s) const;
+  bool bEndsInTeForm(const SEGREC& s, int start) const;
+  void KanaAfterTeForm(const SEGREC& s);
   void FillRunnerUp(const SEGREC& alt);
   void CommitGroup();
   void ChooseFirstSegments(bool splitting);

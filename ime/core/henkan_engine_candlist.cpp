@@ -5,6 +5,7 @@
 // reading in kana (also without a trailing particle when nothing else reads it) and the reading
 // in the text conversions the user has switched on.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "ime/core/bunsetsu_checker.h"
@@ -18,9 +19,6 @@ namespace ovra::core {
 using namespace ovra::dic;
 
 namespace {
-
-constexpr char16_t kNoteReplace[] = u"置換候補有り";
-constexpr char16_t kNoteTrademark[] = u"商標名";
 
 int Units(const char16_t* s, int cap) {
   int n = 0;
@@ -97,6 +95,13 @@ int CHenkanEngine::nBuildCandList() {
     }
     f->secondLen = 0;
     f->surplus = 0;
+    if ((f->flags & 0x1000000u) && pChecker) {
+      // A word the checker replaced keeps the note that says so with it in the list.
+      const int clause = nClauseAtReading(aGroupStart[0]);
+      const int n = clause >= 0 ? std::min(pChecker->nGetNoteLength(clause), kItemMaxChars) : 0;
+      const char16_t* note = n > 0 ? pChecker->pGetNoteText(clause) : nullptr;
+      if (note) bInsertNoteText(0, note, n);
+    }
     f->note1 = f->note2 = 0;
   } else {
     c.nCandPoolUsed = 0;
@@ -237,41 +242,6 @@ int CHenkanEngine::nAddDictionaryCands(int longest) {
 
 // Notes ----------------------------------------------------------------------------------------
 
-bool CHenkanEngine::bNoteEnabled(const DICNOTEREC& note) const {
-  const CHenkanContext& c = *pContext;
-  switch (note.nKind) {
-    case 254:
-    case 255:
-      return c.optWordComment != 0;
-    case 1:
-    case 2:
-    case 3:
-      return c.optKousei && c.optKouseiKanazukai;
-    case 4:
-      return c.optKousei && c.optKouseiShouhyou;
-    case 5:
-      return c.optKousei && c.optKouseiGoyou;
-    case 6:
-      return c.optKousei && c.optKouseiDouongo;
-    default:
-      return false;
-  }
-}
-
-int CHenkanEngine::nMakeNoteText(const DICNOTEREC& note, char16_t* out) {
-  const char16_t* text = nullptr;
-  if (note.nKind == 4) {
-    text = kNoteTrademark;
-  } else if (note.nKind == 254 || note.nKind == 255) {
-    text = note.szText[0] ? note.szText : kNoteReplace;
-  }
-  if (!text) return 0;
-  const int n = Units(text, std::min(64, kItemMaxChars));
-  std::memcpy(out, text, size_t(n) * 2);
-  out[n] = 0;
-  return n;
-}
-
 bool CHenkanEngine::bFindCandNotes(DICNOTEREC* note, bool first) {
   if (flagsWord & 0x8F400000u) return false;
   DICCANDREC rec;
@@ -285,8 +255,20 @@ bool CHenkanEngine::bFindCandNotes(DICNOTEREC* note, bool first) {
   rec.nCandId = flagsWord & kBunCandIdMask;
   for (bool ok = first ? bCandQuery(&rec, note, 1) : bCandQueryNext(&rec, note); ok && rec.nStatus;
        ok = bCandQueryNext(&rec, note)) {
-    if (!bNoteEnabled(*note)) continue;
-    if (note->nKind == 4 || note->nKind == 254 || note->nKind == 255 || note->nKind == 6) return true;
+    if (!bNoteEnabled(*note, *pContext, -1) || note->nCount > 5) continue;
+    switch (note->nKind) {
+      case 4:
+      case 254:
+      case 255:
+        return true;
+      case 6:
+        if (pChecker) pChecker->AddExampleTable(*note);
+        return true;
+      default:
+        // Kana usage and misuse are the proofreading's: they mark the sentence's first clause.
+        if (pChecker) pChecker->SetNoteFlag(pContext->nFocus);
+        break;
+    }
   }
   return false;
 }
@@ -345,8 +327,9 @@ int CHenkanEngine::nAddCandWithNotes(int len) {
   if (!more || item < 0 || item >= c.nCand) return 1;
   bool noted = false;
   const uint32_t hitFlags = flagsWord;
+  const bool windowMode = pChecker && pChecker->bWindowMode();
   for (int guard = 0; more && guard < 64; ++guard, more = bFindCandNotes(&note, false)) {
-    if (!bNoteEnabled(note)) continue;
+    if (!bNoteEnabled(note, c, -1)) continue;
     CANDITEM* it = Item(item);
     if (note.nKind == 6) {
       if (!it->note1 && !it->note2) {
@@ -356,7 +339,7 @@ int CHenkanEngine::nAddCandWithNotes(int len) {
       continue;
     }
     char16_t text[kItemMaxChars + 1];
-    const int n = nMakeNoteText(note, text);
+    const int n = nMakeNoteText(note, text, false, windowMode, this);
     if (n > 0) {
       if (!bInsertNoteText(item, text, n)) return -1;
       noted = true;
@@ -386,6 +369,14 @@ int CHenkanEngine::nAddCandWithNotes(int len) {
   }
   if (noted && item < c.nCand) Item(item)->flags |= kItemNoted;
   return 1;
+}
+
+int CHenkanEngine::nClauseAtReading(int start) const {
+  const CHenkanContext& c = *pContext;
+  for (int i = 0; i < c.nBunsetsu; ++i) {
+    if (c.pYomiEnd[i] == start) return c.nFocus + i;
+  }
+  return -1;
 }
 
 // Other candidates -----------------------------------------------------------------------------
@@ -549,8 +540,7 @@ bool CHenkanEngine::bAddConvertedCand(int mode, const uint8_t* bytes, int count,
 }
 
 int CHenkanEngine::nAddConversionCands(int option1, int option2) {
-  (void)option2;  // the reading replacement belongs to the engine instance's romaji tables
-  const CHenkanContext& c = *pContext;
+  CHenkanContext& c = *pContext;
   const int end = nReadingEnd();
   const int s = aGroupStart[0];
   const uint8_t* y = pYomi + s;
@@ -595,6 +585,24 @@ int CHenkanEngine::nAddConversionCands(int option1, int option2) {
           if (!add(mode, keys, count, 4)) return -1;
         }
       }
+    }
+  }
+  // The reading typed on the wrong keyboard (kana keys read as letters and the other way): the
+  // instance swaps each character for the other character of its key.
+  if (option2 && len > 0 && len <= 64 && c.bCanReplaceYomi()) {
+    static const uint8_t kNoKeyAttr[64] = {};
+    const ptrdiff_t live = y - c.pYomi;  // negative inside a carried clause (no key attributes)
+    const uint8_t* a2 = live >= 0 && c.pYomiAttr2 ? c.pYomiAttr2 + live : kNoKeyAttr;
+    uint8_t swapped[65], swappedAttr[65], swappedAttr2[65];
+    if (c.ReplaceYomiChars(2, len, y, pYomiAttr + s, a2, swapped, swappedAttr, swappedAttr2) > 0) {
+      auto addSwapped = [&](int mode) {
+        PlainCandidate(hitAttr);
+        hitAttr[7] = 4;
+        flagsWord = kItemPlain | 0x80000000u;
+        return bAddConvertedCand(mode, swapped, len, len);
+      };
+      if ((option2 & 0x02) && !addSwapped(1)) return -1;
+      if ((option2 & 0x01) && !addSwapped(4)) return -1;
     }
   }
   return 0;

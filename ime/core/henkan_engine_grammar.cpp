@@ -266,10 +266,7 @@ void CHenkanEngine::EndAttachStep(WORDENTRY* e) {
   if (StandsAlone(e->b[we::kClass], e->A(11))) e->b[we::kState] = kEntryRefused;
 }
 
-void CHenkanEngine::AttachStep(WORDENTRY* e, const uint8_t* word) {
-  attachStepStart = attachCounter;
-  lastSlotWritten = -1;
-  std::memset(lastRecBytes, 0, sizeof(lastRecBytes));
+void CHenkanEngine::SetAttachCond(const WORDENTRY* e) {
   const uint8_t A10 = e->A(10), A11 = e->A(11), A12 = e->A(12), A14 = e->A(14);
   uint8_t* c = attachCond.c;
   c[0] = 0;
@@ -282,6 +279,14 @@ void CHenkanEngine::AttachStep(WORDENTRY* e, const uint8_t* word) {
   c[3] = e->A(15);
   if ((e->b[we::kClass] & 0x80) && ((A12 & 0x33) || (A11 & 0x03))) c[3] = 1;
   c[4] = c[5] = 0;
+}
+
+void CHenkanEngine::AttachStep(WORDENTRY* e, const uint8_t* word) {
+  attachStepStart = attachCounter;
+  lastSlotWritten = -1;
+  std::memset(lastRecBytes, 0, sizeof(lastRecBytes));
+  SetAttachCond(e);
+  const uint8_t A11 = e->A(11);
   // Single kanji and prefixes (class 0x40 without a word class of their own) take no attached
   // words; they stand alone. Adnominals, conjunctions and interjections take what the grammar
   // lets follow them: a mark (しかし、), よう after an adnominal (このように), particles after an

@@ -131,7 +131,8 @@ int CHenkanEngine::nNumberCandidate() {
   std::memcpy(writtenBuf, pContext->wNumber, size_t(units) * 2);
   writtenBuf[units] = 0;
   writtenLen = int16_t(units);
-  flagsWord |= kBunNumber;
+  // The low bits carry the notation, which the learning after a commit keeps for next time.
+  flagsWord = (flagsWord & ~kBunCandIdMask) | kBunNumber | uint32_t(numCurType);
   if (kana) flagsWord |= kBunPlainText;
   numFlags = flagsWord;
   pContext->stepAttr.b[4] |= 0x40;

@@ -226,6 +226,8 @@ int CHenkanEngine::nLookupRange(int a, int b, bool fromAnalysisStart) {
     foundCond[8] = lookFlagByte;
   }
   if (result > 0 && wordKind != 1) {
+    // The word keeps the dictionary's candidate id, which its learning after a commit names.
+    flagsWord = (flagsWord & ~kBunCandIdMask) | (lookCandId & kBunCandIdMask);
     const int units = std::min<int>(lookHyokiLen, 100);
     std::memcpy(writtenBuf, lookHyoki, size_t(units) * 2);
     writtenBuf[units] = 0;

@@ -23,7 +23,9 @@ int CHenkanOwnerBase::TakePendingError() {
   return e;
 }
 
-void CHenkanOwnerBase::LoadClauseAsCurrent(CHenkanContext& ctx, int n) {
+void CHenkanOwnerBase::LoadClauseAsCurrent(CHenkanContext& ctx, int n) { LoadAccClauseSnapshot(ctx, n); }
+
+void LoadAccClauseSnapshot(CHenkanContext& ctx, int n) {
   if (n < 0 || n >= ctx.nAccBunsetsu || n >= 100) {
     ctx.histClauseState = 0;
     return;
@@ -49,6 +51,46 @@ void CHenkanOwnerBase::LoadClauseAsCurrent(CHenkanContext& ctx, int n) {
   ctx.histClauseKind = rec.bunClass;
   ctx.histClauseSub = rec.srcByte;
   ctx.histClauseState = (rec.flags & kBunHistoryMask) ? 2 : 1;
+}
+
+}  // namespace ovra::core
+
+namespace ovra::core {
+
+bool IHenkanOwner::bTypedToYomi(TYPEDKEYS& req) {
+  req.outYomiLen = 0;
+  req.outKeysUsed = 0;
+  constexpr int kKeys = 300, kYomi = 256;
+  if (!req.keys || req.count <= 0 || req.count > kKeys) return false;
+  // The owner's reading may run longer than the 120 bytes a request holds: convert into room of
+  // our own and refuse what does not fit rather than cut a reading short.
+  static const uint8_t kZero[kKeys] = {};
+  uint8_t yomi[kYomi], attr1[kYomi], attr2[kYomi];
+  int16_t map[kYomi + 2];
+  int16_t yomiLen = 0, used = 0;
+  const int r = nTypedToYomi(req.keys, req.keyAttr1 ? req.keyAttr1 : kZero,
+                             req.keyAttr2 ? req.keyAttr2 : kZero, uint16_t(req.count | 0x8000),
+                             yomi, attr1, attr2, &yomiLen, &used, map);
+  if (r < 0 || yomiLen <= 0 || yomiLen > 120) return false;
+  for (int i = 0; i < yomiLen; ++i) {
+    const uint8_t left = i == 0 ? req.prevChar : yomi[i - 1];
+    req.outYomi[i] = left ? nAutoReplaceMark(left, yomi[i]) : yomi[i];
+    req.outAttr1[i] = attr1[i];
+    req.outAttr2[i] = attr2[i];
+    req.outMap[i] = map[i];
+  }
+  req.outMap[yomiLen] = used;
+  req.outYomiLen = yomiLen;
+  req.outKeysUsed = used;
+  return true;
+}
+
+void IHenkanOwner::ResetClauseMarks(CHenkanContext& ctx) {
+  std::memset(ctx.awMark, 0, sizeof(ctx.awMark));
+  std::memset(ctx.abMark, 0, sizeof(ctx.abMark));
+  std::memset(ctx.abMark, uint8_t(ctx.markValue), 30);
+  std::memset(ctx.learn.abReviewLen, 0, sizeof(ctx.learn.abReviewLen));
+  if (ctx.learn.carryMode) ctx.learn.carryMode = uint8_t(ctx.learn.carryMode & ~kCarryPairStart);
 }
 
 }  // namespace ovra::core

@@ -9,56 +9,6 @@ namespace ovra::core {
 
 using namespace ovra::dic;
 
-void CBunsetsuCheckState::Bind(int pos, CHenkanContext* context, IDicLink* dicEngine) {
-  pContext = context;
-  pDicEngine = dicEngine;
-  positions[0] = positions[1] = positions[2] = int16_t(pos);
-  state = 0;
-  position = int16_t(pos);
-  length = 0;
-  lastPosition = -1;
-  loaded = 0;
-  bGetStateBlock(stateBlock);
-}
-
-void CBunsetsuCheckState::Shift(int n) {
-  for (int16_t& p : positions) p = int16_t(p - n < 0 ? 0 : p - n);
-  position = int16_t(position - n < 0 ? 0 : position - n);
-}
-
-bool CBunsetsuCheckState::bGetStateBlock(void* buffer) {
-  param = DICPARAM{};
-  param.pBuf2 = buffer;
-  const bool ok = pDicEngine && pDicEngine->bDicImeCommand(DICIME_GETSTATEBLOCK, &param) != 0;
-  if (ok) loaded = 1;
-  return ok;
-}
-
-bool CBunsetsuCheckState::bStateCall(int code, void* record) {
-  if (!loaded) return false;
-  param = DICPARAM{};
-  param.pBuf2 = record;
-  return pDicEngine && pDicEngine->bDicImeCommand(code, &param) != 0;
-}
-
-bool CBunsetsuCheckState::bStateOp1(void* record) { return bStateCall(DICIME_STATEOP1, record); }
-bool CBunsetsuCheckState::bStateOp2(void* record) { return bStateCall(DICIME_STATEOP2, record); }
-bool CBunsetsuCheckState::bStateOp3(void* record) { return bStateCall(DICIME_STATEOP3, record); }
-bool CBunsetsuCheckState::bPutStateBlock(void* record) {
-  return bStateCall(DICIME_PUTSTATEBLOCK, record);
-}
-
-// No learnt segmentation is proposed: the scanner stays at the position it was asked about.
-void CBunsetsuCheckState::Scan(const uint8_t*, int from, int, int) {
-  state = 0;
-  position = int16_t(from);
-  length = 0;
-  lastPosition = int16_t(from);
-}
-
-void CBunsetsuCheckState::DropMatch() { state = 0; }
-void CBunsetsuCheckState::NextValue() { state = 0; }
-
 CSplitDirector::CSplitDirector(CBunsetsuCheckState* scanner, CHenkanContext* context,
                                CHenkanEngine* engine)
     : scanner_(scanner), context_(context), engine_(engine) {}

@@ -8,51 +8,13 @@
 
 #include <cstdint>
 
+#include "ime/core/bunsetsu_check_state.h"
 #include "ime/core/dic_link.h"
 
 namespace ovra::core {
 
 class CHenkanContext;
 class CHenkanEngine;
-
-class CBunsetsuCheckState {
- public:
-  // Binds the state to a reading position and loads the dictionary set's state block.
-  void Bind(int position, CHenkanContext* context, IDicLink* dicEngine);
-  // Moves the positions back by n (the reading lost n bytes at its front).
-  void Shift(int n);
-
-  bool bGetStateBlock(void* buffer);
-  bool bStateOp1(void* record);
-  bool bStateOp2(void* record);
-  bool bStateOp3(void* record);
-  bool bPutStateBlock(void* record);
-
-  // The scanner over the reading: scans from a position (direction -1 backwards), moves to its
-  // next entry or one step within it.
-  void Scan(const uint8_t* yomi, int from, int end, int direction);
-  void DropMatch();
-  void NextValue();
-  int nState() const { return state; }
-  int nPosition() const { return position; }
-  int nLength() const { return length; }
-  int nLastPosition() const { return lastPosition; }
-
-  DICPARAM param = {};
-  CHenkanContext* pContext = nullptr;
-  IDicLink* pDicEngine = nullptr;
-  int16_t positions[3] = {};
-  uint32_t loaded = 0;
-  uint8_t stateBlock[256] = {};
-  // Scanner result: 0 nothing proposed, 1-4 the kinds of a learnt segmentation.
-  int16_t state = 0;
-  int16_t position = 0;
-  int16_t length = 0;
-  int16_t lastPosition = -1;
-
- private:
-  bool bStateCall(int code, void* record);
-};
 
 class CSplitDirector {
  public:

@@ -1,8 +1,12 @@
 // ovra13mkdic: builds the system dictionary from the word list through OVRA13DE (found beside
 // the program), and optionally an empty user dictionary.
 //
-//   ovra13mkdic [--only HEX[,HEX...]] WORDLIST.tsv SYSTEM.DIC [USER.DIC]
+//   ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] [--relations TABLE.tsv] WORDLIST.tsv
+//               SYSTEM.DIC [USER.DIC]
 //
+// --notes adds the words' comments of a note list (data/notes/gen_notes.py) after the words.
+// --relations attaches the word-relation table (data/relations/word_relations.tsv) to the
+// words once they are in.
 // --only keeps the words whose reading begins with one of the given byte strings (hex), for a
 // quicker dictionary in tests and by hand.
 // Progress goes to stderr, the summary (words added, words skipped by reason) to stdout.
@@ -30,7 +34,9 @@ std::u16string Path(const char* arg) { return ovra::mkdic::ArgText(arg); }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ovra13mkdic [--only HEX[,HEX...]] WORDLIST.tsv SYSTEM.DIC [USER.DIC]\n");
+               "usage: ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] [--relations TABLE.tsv] "
+               "WORDLIST.tsv "
+               "SYSTEM.DIC [USER.DIC]\n");
   return 2;
 }
 
@@ -62,8 +68,16 @@ bool bParsePrefixes(const std::string& text, std::vector<std::string>* out) {
 int main(int argc, char** argv) {
   ovra::mkdic::BuildOptions options;
   std::vector<const char*> args;
+  const char* notesArg = nullptr;
+  const char* relations = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--only") {
+    if (std::string(argv[i]) == "--notes") {
+      if (i + 1 == argc) return Usage();
+      notesArg = argv[++i];
+    } else if (std::string(argv[i]) == "--relations") {
+      if (i + 1 == argc) return Usage();
+      relations = argv[++i];
+    } else if (std::string(argv[i]) == "--only") {
       if (i + 1 == argc || !bParsePrefixes(argv[i + 1], &options.yomiPrefixes)) return Usage();
       ++i;
     } else {
@@ -79,6 +93,27 @@ int main(int argc, char** argv) {
   if (!platform::Ok(rd)) {
     std::fprintf(stderr, "ovra13mkdic: cannot read %s: %s\n", args[0], platform::ErrName(rd));
     return 1;
+  }
+  std::string notes;
+  if (notesArg != nullptr) {
+    const platform::Err nr = platform::ReadWholeFile(Path(notesArg), &notes);
+    if (!platform::Ok(nr)) {
+      std::fprintf(stderr, "ovra13mkdic: cannot read %s: %s\n", notesArg, platform::ErrName(nr));
+      return 1;
+    }
+    options.notes = notes;
+  }
+  if (relations != nullptr) {
+    std::string table, error;
+    const platform::Err r = platform::ReadWholeFile(Path(relations), &table);
+    if (!platform::Ok(r)) {
+      std::fprintf(stderr, "ovra13mkdic: cannot read %s: %s\n", relations, platform::ErrName(r));
+      return 1;
+    }
+    if (!ovra::mkdic::bParseRelations(table, &options.relations, &error)) {
+      std::fprintf(stderr, "ovra13mkdic: %s: %s\n", relations, error.c_str());
+      return 1;
+    }
   }
   // The engine keeps a process-wide lock object until the process ends, so the library stays
   // loaded to the end as well (freeing it would strand that object).
@@ -116,9 +151,19 @@ int main(int argc, char** argv) {
               " added, %u blocks, %" PRIu64 " bytes, %.1f s\n",
               args[1], stats.words, stats.added, stats.blocks, stats.fileBytes,
               (platform::TickCount() - start) / 1000.0);
+  if (notesArg != nullptr) {
+    std::printf("ovra13mkdic: %" PRIu64 " comments added, %" PRIu64 " without their word, %" PRIu64
+                " twice, %" PRIu64 " over the limit\n",
+                stats.notes.added, stats.notes.noWord, stats.notes.duplicate, stats.notes.full);
+  }
   for (uint32_t r = 0; r < static_cast<uint32_t>(SkipReason::kCount); ++r) {
     std::printf("ovra13mkdic: skipped %" PRIu64 " (%s)\n", stats.skipped[r],
                 ovra::mkdic::SkipReasonText(static_cast<SkipReason>(r)));
+  }
+  if (relations != nullptr) {
+    std::printf("ovra13mkdic: word relations: %" PRIu64 " words, %" PRIu64
+                " partner pairs attached, %" PRIu64 " lines for words not in the dictionary\n",
+                stats.relations.words, stats.relations.pairs, stats.relations.missing);
   }
   if (args.size() == 3) {
     if (!builder.bCreateUserDic(Path(args[2]), &error)) {

@@ -15,6 +15,8 @@ int HexDigit(char c) {
   return -1;
 }
 
+}  // namespace
+
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> out;
   size_t start = 0;
@@ -29,22 +31,14 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   }
 }
 
-}  // namespace
-
-bool bParseWordLine(std::string_view line, WordLine* out, std::string* error) {
-  const std::vector<std::string_view> f = SplitTabs(line);
-  if (f.size() != 5) {
-    *error = "expected 5 tab-separated fields, found " + std::to_string(f.size());
-    return false;
-  }
-  const std::string_view hex = f[0];
+bool bParseReadingHex(std::string_view hex, std::string* out, std::string* error) {
   // The engine's reading limit is checked by the engine itself (and such words are counted);
   // this bound only keeps a broken line from becoming a huge allocation.
   if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 512) {
     *error = "reading field is not an even number of hex digits";
     return false;
   }
-  out->yomi.clear();
+  out->clear();
   for (size_t i = 0; i < hex.size(); i += 2) {
     const int hi = HexDigit(hex[i]);
     const int lo = HexDigit(hex[i + 1]);
@@ -57,8 +51,18 @@ bool bParseWordLine(std::string_view line, WordLine* out, std::string* error) {
       *error = "reading holds a zero byte";
       return false;
     }
-    out->yomi.push_back(static_cast<char>(byte));
+    out->push_back(static_cast<char>(byte));
   }
+  return true;
+}
+
+bool bParseWordLine(std::string_view line, WordLine* out, std::string* error) {
+  const std::vector<std::string_view> f = SplitTabs(line);
+  if (f.size() != 5) {
+    *error = "expected 5 tab-separated fields, found " + std::to_string(f.size());
+    return false;
+  }
+  if (!bParseReadingHex(f[0], &out->yomi, error)) return false;
   if (f[2].empty()) {
     *error = "empty written form";
     return false;

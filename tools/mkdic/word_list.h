@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovra::mkdic {
 
@@ -38,6 +39,11 @@ class CWordListReader {
   size_t pos_ = 0;
   uint32_t line_ = 0;
 };
+
+// The tab-separated fields of a line.
+std::vector<std::string_view> SplitTabs(std::string_view line);
+// A reading given as hex digits (the engine's reading bytes); false with the reason in *error.
+bool bParseReadingHex(std::string_view hex, std::string* out, std::string* error);
 
 // Parses one word line; false with the reason in *error.
 bool bParseWordLine(std::string_view line, WordLine* out, std::string* error);

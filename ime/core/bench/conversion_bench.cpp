@@ -11,6 +11,7 @@
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "common/char_conv.h"
+#include "ime/core/bench/bench_text.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
@@ -54,17 +55,7 @@ Setup& Shared() {
   return *s;
 }
 
-// Hiragana to reading bytes (the sentences below are plain hiragana).
-std::string Reading(const char* utf8) {
-  std::string out;
-  for (char16_t c : platform::Utf8ToUtf16(utf8)) {
-    const uint32_t cls = GetCharClass(c, 0);
-    out.push_back(char(cls & 0xFF));
-    const uint8_t mark = uint8_t((cls >> 8) & 0xFF);
-    if (mark == 0xDE || mark == 0xDF) out.push_back(char(mark));
-  }
-  return out;
-}
+using bench::Reading;
 
 const char* const kSentences[3] = {
     // 10 kana
@@ -96,6 +87,57 @@ BENCHMARK(BM_Convert)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+// The refinement passes after a conversion (re-analysis and clause review): the same sentences
+// converted with the passes (second argument 1) and without (0); their cost per conversion is
+// the difference of the medians. Sentence 3 is one the passes rewrite (a case frame).
+void BM_ConvertRefined(benchmark::State& state) {
+  Setup& s = Shared();
+  static const char* const kRewritten = "きしゃのきしゃがきしゃできしゃした";
+  const char* text = state.range(0) == 3 ? kRewritten : kSentences[state.range(0)];
+  const std::string y = Reading(text);
+  const ConvertHooks hooks = RefineHooks(*s.ctx, *s.engine);
+  const bool refine = state.range(1) != 0;
+  for (auto _ : state) {
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats st = ConvertAll(*s.ctx, *s.engine, refine ? &hooks : nullptr);
+    benchmark::DoNotOptimize(st.clausesTaken);
+  }
+  state.counters["kana"] = double(platform::Utf8ToUtf16(text).size());
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+}
+BENCHMARK(BM_ConvertRefined)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The passes alone: each iteration converts the sentence untimed, then times the re-analysis
+// and the review over its clauses (their cost per conversion).
+void BM_RefinePasses(benchmark::State& state) {
+  Setup& s = Shared();
+  static const char* const kRewritten = "きしゃのきしゃがきしゃできしゃした";
+  const char* text = state.range(0) == 3 ? kRewritten : kSentences[state.range(0)];
+  const std::string y = Reading(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    ConvertAll(*s.ctx, *s.engine);
+    state.ResumeTiming();
+    const ConvertHooks hooks = RefineHooks(*s.ctx, *s.engine);
+    hooks.reanalyze();
+    hooks.review();
+    benchmark::DoNotOptimize(s.ctx->nHyokiLen);
+  }
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+}
+BENCHMARK(BM_RefinePasses)
+    ->DenseRange(0, 3)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_CandidateLists(benchmark::State& state) {
   Setup& s = Shared();
   const std::string y = Reading(kSentences[state.range(0)]);
@@ -113,6 +155,30 @@ void BM_CandidateLists(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidateLists)
     ->DenseRange(0, 2)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// Converting with the clause note checker and the proofreading after the conversion, as the
+// input method runs them (second argument 1), against the conversion alone (0).
+void BM_ConvertWithChecks(benchmark::State& state) {
+  Setup& s = Shared();
+  const std::string y = Reading(kSentences[state.range(0)]);
+  ConvertHooks hooks;
+  hooks.checks = state.range(1) != 0;
+  for (auto _ : state) {
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats st = ConvertAll(*s.ctx, *s.engine, &hooks);
+    benchmark::DoNotOptimize(st.clausesTaken);
+  }
+  int noted = 0;
+  for (int i = 0; i < s.ctx->nBunsetsu; ++i) noted += ClauseComment(*s.ctx, *s.engine, i).empty() ? 0 : 1;
+  state.counters["kana"] = double(platform::Utf8ToUtf16(kSentences[state.range(0)]).size());
+  state.counters["noted"] = double(noted);
+}
+BENCHMARK(BM_ConvertWithChecks)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

@@ -10,16 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dictionary/dic_engine_api.h"
-#include "ime/core/conv_driver.h"
-#include "ime/core/dic_library_link.h"
-#include "ime/core/henkan_context.h"
-#include "ime/core/henkan_engine.h"
-#include "ime/core/tests/test_text.h"
-#include "platform/file.h"
-#include "platform/tests/temp_dir.h"
-#include "platform/utf.h"
-#include "tools/mkdic/sys_dic_builder.h"
+#include "ime/core/tests/library_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -27,61 +18,18 @@ namespace {
 using testing::U8;
 using testing::Yomi;
 
-class AcceptanceTest : public ::testing::Test {
+class AcceptanceTest : public testing::LibraryFixture {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new platform_test::TempDir();
-    lib_ = new dic::CDicEngineLibrary();
-    ASSERT_TRUE(lib_->bLoad()) << "OVRA13DE cannot be loaded by ordinal";
-    std::string words;
-    ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(platform::Utf8ToUtf16(OVRA_CONV_ACCEPT_WORDS), &words)))
-        << OVRA_CONV_ACCEPT_WORDS;
-    mkdic::CSysDicBuilder builder(*lib_);
     mkdic::BuildStats stats;
-    std::string error;
-    ASSERT_TRUE(builder.bBuild(words, SysDic(), mkdic::BuildOptions{}, &stats, &error)) << error;
+    BuildDictionaries(OVRA_CONV_ACCEPT_WORDS, std::string(), &stats);
     ASSERT_GT(stats.added, 1000u);
-    ASSERT_TRUE(builder.bCreateUserDic(UserDic(), &error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-    // The library stays loaded for the process: the engine keeps process-wide state that a
-    // library unloaded before exit would leave behind.
-  }
-  static std::u16string SysDic() { return dir_->File(u"ACCEPTS.DIC"); }
-  static std::u16string UserDic() { return dir_->File(u"ACCEPTU.DIC"); }
-
-  void SetUp() override {
-    link_ = std::make_unique<CDicLibraryLink>(*lib_);
-    int error = 0;
-    ASSERT_TRUE(link_->bOpen(SysDic(), UserDic(), &error)) << "engine error " << error;
-    ctx_ = std::make_unique<CHenkanContext>(&owner_);
-    ctx_->SetDefaultOptions();
-    engine_ = std::make_unique<CHenkanEngine>(ctx_.get(), &owner_, link_.get(), nullptr);
-    engine_->ResetState();
   }
 
   std::string Convert(const std::string& reading, bool boundaries, ConvertStats* stats = nullptr) {
-    const std::string y = Yomi(reading);
-    ctx_->ClearComposition();
-    ctx_->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
-    const ConvertStats s = ConvertAll(*ctx_, *engine_);
-    if (stats) *stats = s;
-    EXPECT_EQ(owner_.TakePendingError(), -1) << reading;
-    return U8(LiveText(*ctx_, boundaries));
+    return ConvertReading(reading, boundaries, nullptr, stats);
   }
-
-  static dic::CDicEngineLibrary* lib_;
-  static platform_test::TempDir* dir_;
-  CHenkanOwnerBase owner_;
-  std::unique_ptr<CDicLibraryLink> link_;
-  std::unique_ptr<CHenkanContext> ctx_;
-  std::unique_ptr<CHenkanEngine> engine_;
 };
-
-dic::CDicEngineLibrary* AcceptanceTest::lib_ = nullptr;
-platform_test::TempDir* AcceptanceTest::dir_ = nullptr;
 
 TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
   struct Row {
@@ -105,6 +53,39 @@ TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
   EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "325円");
   ctx_->numNotationKana = 3;  // kanji numerals with place units
   EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
+}
+
+// A reading that begins with a particle continues what was typed before it (a name, a number,
+// a Latin word): the particle is not read as the noun of the same sound.
+TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾊﾐﾂｶﾘﾏｾﾝ", "は|見つかりません"},
+      {"ﾆｼｯﾊﾟｲｼﾏｼﾀ", "に|失敗しました"},
+      {"ﾄﾊﾄﾞｳｼﾞﾆﾂｶｴﾏｾﾝ", "とは|同時に|使えません"},
+      // a word that only begins like a particle stays the word
+      {"ｶﾗﾀﾞｶﾞｲﾀｲ", "体が|痛い"},
+      // a number before its counter stays the number
+      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
+// After the te-form the auxiliary verbs are written in kana; the same verbs stand in kanji
+// after anything else.
+TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いて|おいた"},
+      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
+      {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
+      {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {

@@ -225,6 +225,14 @@ DICBOOL FakeDic::bDicImeCommand(int32_t code, DICPARAM* p) {
       rec->nStatus = 1;
       return 1;
     }
+    case DICIME_GETTEXTPAIR: {
+      auto it = textPairs.find({p->nOldValue, p->nType});
+      auto* out = static_cast<DICTEXTPAIR*>(p->pBuf2);
+      if (it == textPairs.end() || !out) return 0;
+      out->pFirst = reinterpret_cast<const uint8_t*>(it->second.first.c_str());
+      out->pSecond = reinterpret_cast<const uint8_t*>(it->second.second.c_str());
+      return 1;
+    }
     case DICIME_PAIRTEST:
       return pairTestAnswer;
     case DICIME_REGCACHE_CHECK:
@@ -265,6 +273,20 @@ DICBOOL FakeDic::bDicImeCommand(int32_t code, DICPARAM* p) {
       p->nResult = 9;
       return 0;
   }
+}
+
+void FakeDic::AddTextPair(int code, int pair, const std::u16string& title,
+                          const std::u16string& list) {
+  auto bigEndian = [](const std::u16string& t) {
+    std::string b;
+    for (char16_t c : t) {
+      b.push_back(char(c >> 8));
+      b.push_back(char(c & 0xFF));
+    }
+    b.push_back(0);  // the terminator's two zero bytes, the string's own NUL the second
+    return b;
+  };
+  textPairs[{code, pair}] = {bigEndian(title), bigEndian(list)};
 }
 
 void AddSampleWords(FakeDic& d) {

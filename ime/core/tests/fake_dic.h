@@ -63,6 +63,10 @@ class FakeDic : public IDicLink {
   };
   std::vector<CacheWord> cache;
   int pairTestAnswer = 0;  // what the pair test (code 264) answers
+  // Text pairs of the dictionary's text table (code 294), by text code and pair number: the
+  // title and the line-feed separated list, handed out big-endian as the engine does.
+  void AddTextPair(int code, int pair, const std::u16string& title, const std::u16string& list);
+  std::map<std::pair<int, int>, std::pair<std::string, std::string>> textPairs;
 
  private:
   size_t cacheCursor_ = 0;

@@ -185,33 +185,6 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
   EXPECT_EQ(engine->nLaneTestB(0), 20);
 }
 
-TEST(CheckerTest, ResetFromClearsTheLaterClauses) {
-  CHenkanOwnerBase owner;
-  CHenkanContext ctx(&owner);
-  CBunsetsuChecker c(&ctx, nullptr, nullptr);
-  for (int i = 0; i < 200; ++i) c.wReplace[i] = char16_t(u'a' + i % 20);
-  for (int k = 0; k <= 100; ++k) c.awReplaceStart[k] = int16_t(std::min(2 * k, 200));
-  for (int k = 0; k < 100; ++k) c.awReplacePending[k] = 1;
-  std::memset(c.abFound, 1, sizeof(c.abFound));
-  c.counters[0] = 5;
-  c.ResetFrom(5);
-  EXPECT_EQ(c.wReplace[9], u'a' + 9);  // clauses 0-4 keep their texts
-  EXPECT_EQ(c.wReplace[10], 0);
-  EXPECT_EQ(c.awReplaceStart[4], 8);
-  for (int k = 6; k <= 100; ++k) EXPECT_EQ(c.awReplaceStart[k], 10) << k;
-  EXPECT_EQ(c.awReplacePending[4], 1);
-  EXPECT_EQ(c.awReplacePending[5], 0);
-  EXPECT_EQ(c.abFound[4], 1);
-  EXPECT_EQ(c.abFound[5], 0);
-  EXPECT_EQ(c.counters[0], 0u);
-  c.ResetFrom(100);  // only the list and the counters
-  EXPECT_EQ(c.wReplace[9], u'a' + 9);
-  c.ResetFrom(0);
-  EXPECT_EQ(c.wReplace[0], 0);
-  EXPECT_EQ(c.awReplaceStart[50], 0);
-  EXPECT_EQ(c.awReplacePending[0], 0);
-}
-
 TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   // Two clauses: ｶﾞﾐ written ガミ, then 手. Katakana is set to half width.
   SetReading("ｶﾞﾐﾃ");
@@ -240,6 +213,46 @@ TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   EXPECT_EQ(ctx->pHyokiEnd[1], 6);  // the following boundary moved with the longer head
   EXPECT_EQ(ctx->nHyokiLen, 8);
   EXPECT_EQ(ctx->pBunsetsu[0].headHyokiLen, 6);
+}
+
+// A group set to learning: the width learned last time is reached through the two fixed width
+// variants of the head when the dictionary has no word of that form, and only with width
+// candidates on.
+TEST_F(StepFixture, LearnedWidthComesFromTheWidthVariants) {
+  auto setUp = [&]() {
+    SetReading("ｶﾞﾐﾃ");
+    const std::u16string text = U("ガミ手");
+    std::memcpy(ctx->pHyoki, text.data(), text.size() * 2);
+    ctx->nBunsetsu = 2;
+    ctx->pYomiEnd[1] = 3;
+    ctx->pYomiEnd[2] = 4;
+    ctx->pHyokiEnd[1] = 4;
+    ctx->pHyokiEnd[2] = 6;
+    ctx->nHyokiLen = 6;
+    ctx->pBunsetsu[0] = BUNSETSUREC{};
+    ctx->pBunsetsu[0].headHyokiLen = 4;
+    ctx->pBunsetsu[1] = BUNSETSUREC{};
+    ctx->pBunsetsu[1].headHyokiLen = 2;
+    ctx->optWidthConv = 1;
+    ctx->widthSettingBits = 0x4;  // katakana follows learning
+    ctx->widthSel = 0x1;          // learned: half width
+  };
+  setUp();
+  ctx->optAddWidthCands = 0;
+  engine->RewriteBunsetsuHyoki();
+  EXPECT_EQ(U8(LiveText(*ctx, true)), "ガミ|手");
+  setUp();
+  ctx->optAddWidthCands = 0x3;
+  engine->RewriteBunsetsuHyoki();
+  EXPECT_EQ(U8(LiveText(*ctx, true)), "ｶﾞﾐ|手");
+  const uint32_t flags = ctx->pBunsetsu[0].flags;  // (a packed record: no reference to it)
+  EXPECT_EQ(flags, kBunPlainText);  // the settings alone would not change it
+  // a number clause has no width variants
+  setUp();
+  ctx->optAddWidthCands = 0x3;
+  ctx->pBunsetsu[0].flags = kBunNumber;
+  engine->RewriteBunsetsuHyoki();
+  EXPECT_EQ(U8(LiveText(*ctx, true)), "ガミ|手");
 }
 
 TEST_F(StepFixture, NumberNotationFollowsTheLearnedType) {

@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] < readings
+//              [--no-pair-pass] [--no-refine] [--commit] [--learn] [--notes] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -11,16 +11,25 @@
 // "|" between them with --clauses. With --candidates each clause follows on a line of its own,
 // indented, with its candidate list as the user would page through it:
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
-// --no-pair-pass converts without the pass that re-examines each clause with the word after it
-// (to see what that pass changes). A line that holds characters no reading has is reported on
-// stderr and printed unchanged, and so is a line whose conversion could not read the
-// dictionaries.
+// --no-pair-pass converts without the pass that re-examines each clause with the word after it,
+// --no-refine without the re-analysis and the clause review that run after a whole conversion
+// (to see what those passes change). --commit commits each converted line, so that its topics
+// steer the review of the lines after it, as a user's text does. A line that holds characters no
+// reading has is reported on stderr and printed unchanged, and so is a line whose conversion
+// could not read the dictionaries.
+// --learn commits each line after converting it, so that the learning pass writes what was
+// committed into the user dictionary (give one with --user to keep it): the first candidates,
+// or, when the line holds a TAB, the reading before it converted to the text after it as far as
+// the clauses' candidates reach it (each clause takes the candidate that continues the text).
+// With --notes the clause note checker and the proofreading run after each conversion, as the
+// input method runs them, and every clause that carries a note or a message follows on a line of
+// its own: the clause, a tab, its comment lines joined by " / ".
 // The dictionaries are opened and checked before the first line: a system dictionary that
 // cannot be used ends the program; a user dictionary that cannot be used is reported and the
 // lines are converted with the system dictionary alone.
 // A line longer than the conversion context holds is converted in pieces.
 // Exit status: 0 done, 1 a dictionary cannot be opened or read (the other lines are converted
-// all the same) or standard output cannot be written, 2 usage.
+// all the same), learning failed, or standard output cannot be written, 2 usage.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -29,6 +38,7 @@
 #include "engine/dictionary/dic_engine_api.h"
 #include "engine/dictionary/dic_errors.h"
 #include "common/char_conv.h"
+#include "ime/core/commit_driver.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
@@ -44,9 +54,10 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] < readings\n"
-               "exit status: 0 done, 1 a dictionary cannot be opened or read, or standard "
-               "output cannot be written, 2 usage\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
+               "[--learn] [--notes] < readings\n"
+               "exit status: 0 done, 1 a dictionary cannot be opened or read, learning failed, "
+               "or standard output cannot be written, 2 usage\n");
   return 2;
 }
 
@@ -169,6 +180,44 @@ void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine, std::string* ou
   }
 }
 
+// Picks for each clause the candidate whose text continues the wanted text, as a user would page
+// to it; clauses with none keep their first candidate.
+void ChooseTowards(CHenkanContext& ctx, CHenkanEngine& engine, const std::u16string& wanted) {
+  size_t at = 0;
+  for (int i = 0; i < ctx.nBunsetsu && at < wanted.size(); ++i) {
+    const int n = ListClauseCands(ctx, engine, i);
+    int pick = -1;
+    size_t len = 0;
+    for (int k = 0; k < n; ++k) {
+      const std::u16string t = CandText(ctx, engine, k);
+      if (!t.empty() && wanted.compare(at, t.size(), t) == 0 && t.size() > len) {
+        pick = k;
+        len = t.size();
+      }
+    }
+    if (pick > 0 && !ChooseCandidate(ctx, engine, i, pick)) pick = -1;
+    if (pick < 0) {
+      const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
+      len = size_t(std::max(0, h1 - h0));
+    }
+    at += len;
+  }
+}
+
+// Each live clause that carries a comment, with its lines.
+void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine, std::string* out) {
+  for (int i = 0; i < ctx.nBunsetsu; ++i) {
+    std::u16string comment = ClauseComment(ctx, engine, i);
+    if (comment.empty()) continue;
+    for (size_t k = comment.find(u'\n'); k != std::u16string::npos; k = comment.find(u'\n', k)) {
+      comment.replace(k, 1, u" / ");
+    }
+    const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
+    const std::u16string clause(ctx.pHyoki + h0, ctx.pHyoki + std::max(h0, h1));
+    *out += "  " + platform::Utf16ToUtf8(clause) + "\t" + platform::Utf16ToUtf8(comment) + "\n";
+  }
+}
+
 // How much of the reading from pos goes into one conversion: the context holds kMaxYomi reading
 // bytes, so a longer rest is cut after its last punctuation or space in reach (else at the
 // limit), never between a kana and its voicing mark.
@@ -188,7 +237,8 @@ size_t PieceLength(const std::string& yomi, size_t pos) {
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true;
+  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
+       notes = false, refine = true, commit = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -196,7 +246,11 @@ int main(int argc, char** argv) {
     else if (a == "--clauses") clauses = true;
     else if (a == "--candidates") candidates = true;
     else if (a == "--no-pair-pass") pairPass = false;
+    else if (a == "--no-refine") refine = false;
+    else if (a == "--commit") commit = true;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
+    else if (a == "--learn") learn = true;
+    else if (a == "--notes") notes = true;
     else return Usage();
   }
   std::u16string sys = platform::Utf8ToUtf16(sysPath);
@@ -245,7 +299,13 @@ int main(int argc, char** argv) {
   std::string line;
   std::string yomi, attr;
   while (std::getline(std::cin, line)) {
-    const std::u16string input = platform::Utf8ToUtf16(line);
+    std::u16string input = platform::Utf8ToUtf16(line);
+    std::u16string wanted;
+    const size_t tab = input.find(u'\t');
+    if (learn && tab != std::u16string::npos) {
+      wanted = input.substr(tab + 1);
+      input.resize(tab);
+    }
     if (!ToYomi(input, &yomi, &attr)) {
       std::fprintf(stderr, "ovra13conv: not a reading: %s\n", line.c_str());
       std::printf("%s\n", line.c_str());
@@ -256,15 +316,20 @@ int main(int argc, char** argv) {
     // kMaxHyokiBytes of written text, and each piece goes on where the clauses of the one
     // before ended.
     std::u16string text;
-    std::string cands;
+    std::string extra;  // notes and candidates, after the text
+    size_t wanted_at = 0;
     int pending = -1;
     bool stuck = false;
+    bool learnt = true;
     for (size_t pos = 0; pos < yomi.size() && !stuck;) {
       const size_t n = PieceLength(yomi, pos);
       ctx.ClearComposition();
       ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data() + pos), int(n),
                   reinterpret_cast<const uint8_t*>(attr.data() + pos));
-      ConvertAll(ctx, engine);
+      ConvertHooks hooks;
+      if (refine) hooks = RefineHooks(ctx, engine);
+      hooks.checks = notes;
+      ConvertAll(ctx, engine, &hooks);
       // Any failed look-up (0 is a code too) makes the line's text unreliable: it is not
       // printed as if it were the conversion.
       pending = owner.TakePendingError();
@@ -275,9 +340,20 @@ int main(int argc, char** argv) {
       const int covered = ctx.nBunsetsu > 0 ? ctx.pYomiEnd[ctx.nBunsetsu] : 0;
       stuck = covered <= 0 || size_t(covered) > n;
       if (stuck) break;
+      if (wanted_at < wanted.size()) {
+        ChooseTowards(ctx, engine, wanted.substr(wanted_at));
+        wanted_at += LiveText(ctx, false).size();
+      }
       if (clauses && !text.empty()) text += u'|';
       text += LiveText(ctx, clauses);
-      if (candidates) PrintCandidates(ctx, engine, &cands);
+      if (notes) PrintNotes(ctx, engine, &extra);
+      if (candidates) PrintCandidates(ctx, engine, &extra);
+      if (learn && !CommitComposition(ctx, engine)) {
+        learnt = false;
+        owner.TakePendingError();
+      } else if (commit && !learn) {
+        CommitAll(ctx, engine);
+      }
       pos += size_t(covered);
     }
     if (pending >= 0) {
@@ -293,7 +369,11 @@ int main(int argc, char** argv) {
       status = 1;
       std::printf("%s\n", line.c_str());
     } else {
-      std::printf("%s\n%s", platform::Utf16ToUtf8(text).c_str(), cands.c_str());
+      std::printf("%s\n%s", platform::Utf16ToUtf8(text).c_str(), extra.c_str());
+    }
+    if (!learnt) {
+      std::fprintf(stderr, "ovra13conv: learning failed: %s\n", line.c_str());
+      status = 1;
     }
     // Between lines the dictionaries are closed, as the input method closes them between
     // conversions, so that another program can register words meanwhile.

@@ -1,0 +1,221 @@
+// The learning pass after a commit and the steps of one clause, over a dictionary that records
+// what it was told. The clauses are laid into the context directly, as a conversion leaves them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
+#include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/learn_dic.h"
+#include "ime/core/tests/test_text.h"
+
+namespace ovra::core {
+namespace {
+
+using namespace ovra::dic;
+using testing::HinshiAttr;
+using testing::Clause;
+using testing::LearnDic;
+using testing::U;
+using testing::Yomi;
+
+struct LearningTest : ::testing::Test {
+  CHenkanOwnerBase owner;
+  LearnDic dic;
+  std::unique_ptr<CHenkanContext> ctx;
+  std::unique_ptr<CHenkanEngine> engine;
+
+  void SetUp() override {
+    ctx = std::make_unique<CHenkanContext>(&owner);
+    ctx->SetDefaultOptions();
+    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
+    engine->ResetState();
+  }
+
+  void SetClauses(const std::vector<Clause>& clauses) { testing::SetClauses(*ctx, clauses); }
+};
+
+TEST_F(LearningTest, ACommitOfNoClausesSendsOnlyTheBeginAndEndOfLearning) {
+  EXPECT_EQ(engine->nLearnResult(0), 1);
+  EXPECT_EQ(dic.LearnCodes(), (std::vector<int>{DICIME_LEARNBEGIN, DICIME_LEARNEND}));
+}
+
+TEST_F(LearningTest, AChosenCandidateMovesToTheFrontOfItsWordReading) {
+  SetClauses({{"ｷｼｬﾃﾞ", "汽車で", 0x402, 2, 2, 0x0100}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  ASSERT_EQ(dic.CountLearnt(DICIME_LEARNWORD), 1);
+  for (const auto& l : dic.learnt) {
+    if (l.code != DICIME_LEARNWORD) continue;
+    EXPECT_EQ(l.yomi, Yomi("ｷｼｬ")) << "the word's reading, without the particle";
+    EXPECT_EQ(l.hyoki, U("汽車"));
+    EXPECT_EQ(l.candId, 0x402u);
+  }
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNCONN), 1);
+  EXPECT_EQ(dic.LearnCodes().back(), DICIME_LEARNEND);
+}
+
+TEST_F(LearningTest, ACommitOf31ClausesLearns30) {
+  std::vector<Clause> clauses(31, Clause{"ｱ", "亜", 0x405, 0, -1, 0x0100});
+  SetClauses(clauses);
+  ASSERT_EQ(engine->nLearnResult(31), 1);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNWORD), 30);
+}
+
+TEST_F(LearningTest, AFailingEndOfLearningFailsThePassAndResetsTheMarks) {
+  SetClauses({{"ｷｼｬ", "汽車", 0x402, 0, -1, 0x0100}, {"ｱ", "亜", 0x405, 0, -1, 0x1100}});
+  dic.failCode = DICIME_LEARNEND;
+  dic.failError = 25;
+  EXPECT_EQ(engine->nLearnResult(2), 0);
+  EXPECT_EQ(ctx->awMark[0], 0);
+  EXPECT_EQ(ctx->awMark[1], 0);
+  EXPECT_EQ(owner.shownMessage, 11) << "error 25 shows message 11";
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNWORD), 2) << "what was learnt before still went out";
+}
+
+TEST_F(LearningTest, AFailingStepEndsThePassButStillEndsLearning) {
+  SetClauses({{"ｷｼｬ", "汽車", 0x402, 0, -1, 0x0100}, {"ｱ", "亜", 0x405, 0, -1, 0x0100}});
+  dic.failCode = DICIME_LEARNWORD;
+  dic.failError = 2;
+  EXPECT_EQ(engine->nLearnResult(2), 0);
+  EXPECT_EQ(dic.LearnCodes().back(), DICIME_LEARNEND);
+  EXPECT_EQ(owner.shownMessage, 10);
+  EXPECT_EQ(ctx->awMark[1], 0);
+}
+
+TEST_F(LearningTest, SkippedClausesAndUnlearnableWords) {
+  // A clause marked as not learnt.
+  SetClauses({{"ｷｼｬ", "汽車", 0x400402, 0, -1, 0x0100}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNWORD), 0);
+  // A katakana word of a two-byte reading ending in a voiced mark is not learnt by its script.
+  dic.learnt.clear();
+  SetClauses({{"ｶﾞ", "ガ", 0x08000000, 0, -1, 0x0200}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNBYOPT), 0);
+  // A word reading over 32 bytes is not learnt, and no clause length either.
+  dic.learnt.clear();
+  SetClauses({{std::string(33, 'a'), "x", 0x08000000, 0, -1, 0x0400}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNBYOPT), 0);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNCLAUSE), 0);
+}
+
+TEST_F(LearningTest, ALatinWordIsLearntAsTypedAndWithSwappedCase) {
+  dic.settingB = 0;
+  SetClauses({{"abc", "abc", 0x08000000, 0, -1, 0x0200}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  std::vector<std::string> readings;
+  for (const auto& l : dic.learnt) {
+    if (l.code != DICIME_LEARNBYOPT) continue;
+    readings.push_back(l.yomi);
+    EXPECT_EQ(l.sub, 3) << "a Latin-script word";
+    EXPECT_EQ(l.attr[7], 4);
+  }
+  EXPECT_EQ(readings, (std::vector<std::string>{"abc", "ABC"}));
+  dic.learnt.clear();
+  dic.settingB = 1;
+  SetClauses({{"abc", "abc", 0x08000000, 0, -1, 0x0200}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNBYOPT), 1);
+}
+
+TEST_F(LearningTest, AdjacentClausesAreLearntAsAWordPair) {
+  // 学校に行く: a noun with its particle, then a five-row verb.
+  SetClauses({{"ｶﾞｯｺｳﾆ", "学校に", 0x405, 1, 2, 0, 1}, {"ｲｸ", "行く", 0x406, 1, 1, 0, 23}});
+  ASSERT_EQ(engine->nLearnResult(2), 1);
+  ASSERT_EQ(dic.CountLearnt(DICIME_LEARNPAIR), 1) << "pair learning starts at the first clause";
+  for (const auto& l : dic.learnt) {
+    if (l.code != DICIME_LEARNPAIR) continue;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(l.snaps[1].yomi)), Yomi("ｶﾞｯｺｳﾆ"));
+    EXPECT_EQ(l.snaps[1].nTailLen, 1);
+    EXPECT_EQ(l.snaps[1].nFlags, 0x405u);
+    EXPECT_EQ(std::u16string(l.snaps[2].hyoki), U("行く"));
+    EXPECT_EQ(l.rels[0].nValid, 0) << "nothing before the first clause";
+    EXPECT_EQ(l.rels[1].nValid, 1);
+    EXPECT_NE(l.rels[1].nFirst, 0u) << "the particle's bits go to the noun";
+    EXPECT_TRUE(l.rels[1].nSecond & 0x40000);
+    EXPECT_EQ(l.snaps[1].attr[1], 0x80) << "the history bytes lead the attribute area";
+  }
+  // Without pair learning in the set's settings nothing is paired.
+  dic.learnt.clear();
+  dic.settingA = 0;
+  SetClauses({{"ｶﾞｯｺｳﾆ", "学校に", 0x405, 1, 2, 0, 1}, {"ｲｸ", "行く", 0x406, 1, 1, 0, 23}});
+  ASSERT_EQ(engine->nLearnResult(2), 1);
+  EXPECT_EQ(dic.CountLearnt(DICIME_LEARNPAIR), 0);
+}
+
+TEST_F(LearningTest, ReviewedReadingsGoOnceIntoTheExceptionList) {
+  for (int round = 0; round < 2; ++round) {
+    SetClauses({{"ｺｳｴﾝ", "公園", 0x407, 0, -1, 0x0100}});
+    ctx->pBunsetsu[0].reviewFlags = 0x8000;
+    ASSERT_EQ(engine->nLearnResult(1), 1);
+    EXPECT_EQ(uint32_t(ctx->aBunsetsu[0].reviewFlags), 0u);
+  }
+  EXPECT_EQ(engine->reviewExcept[0].nCount(), 1);
+  const std::string y = Yomi("ｺｳｴﾝ");
+  EXPECT_TRUE(engine->reviewExcept[0].bContains(reinterpret_cast<const uint8_t*>(y.data()), 4));
+}
+
+TEST_F(LearningTest, WidthsAndNumberNotationFollowWhatWasCommitted) {
+  ctx->optWidthConv = 1;
+  ASSERT_EQ(ctx->widthSel & 0xF00, 0x100u) << "letters start half width";
+  SetClauses({{"abc", "ＡＢＣ", 0x08000000, 0, -1, 0}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(ctx->widthSel & 0xF00, 0x200u) << "full-width letters were committed";
+  // A number committed in kanji numerals with place units is offered that way first.
+  SetClauses({{"ｻﾝﾋﾞｬｸ", "三百", 0x20000000u | 3u, 0, -1, 0x0100}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(ctx->numNotationDigits, 3u);
+}
+
+TEST_F(LearningTest, ABrokenContinuationOfTheCarriedSentenceIsRemembered) {
+  // The accumulated text ends in ｷｮｳ; the new input ﾊ was joined to it, but the user committed
+  // something that does not continue it.
+  CHenkanContext& c = *ctx;
+  const std::string acc = Yomi("ｷｮｳ");
+  std::memcpy(c.abAccYomi, acc.data(), acc.size());
+  c.nAccYomiLen = int16_t(acc.size());
+  c.nAccBunsetsu = 1;
+  c.awAccYomiEnd[1] = 3;
+  c.awAccHyokiEnd[1] = 4;
+  std::memcpy(c.learn.carryYomi, acc.data(), acc.size());
+  c.learn.carryYomiLen = 3;
+  c.learn.fCarryContinued = 1;
+  const std::string joined = Yomi("ｷｮｳﾊ");
+  std::memcpy(c.abJoinYomi, joined.data(), joined.size());
+  c.nJoinSegEnd = 4;
+  c.nJoinSegDelta = 1;
+  SetClauses({{"ﾊ", "葉", 0x408, 0, -1, 0x0100}});
+  ASSERT_EQ(engine->nLearnResult(1), 1);
+  EXPECT_EQ(c.learn.fCarryContinued, 0u);
+  EXPECT_EQ(c.learn.fCarryBroken, 1u);
+  EXPECT_EQ(engine->joinMemo[0][0], 1) << "the new reading's length";
+  EXPECT_EQ(engine->joinMemo[0][2], uint8_t(Yomi("ﾊ")[0]));
+  EXPECT_EQ(engine->joinMemo[0][10], 1) << "followed by the carried reading";
+  EXPECT_EQ(engine->joinMemo[0][12], 3);
+}
+
+TEST_F(LearningTest, LearningClassifiersOfTheKeyEditing) {
+  BUNSETSUREC noun = {}, number = {}, kind = {}, verb = {};
+  HinshiAttr(1, noun.attr.b);
+  number.flags = 0x20000000;
+  kind.flags = 0x4000000;
+  HinshiAttr(23, verb.attr.b);
+  verb.tailYomiLen = 1;
+  EXPECT_EQ(engine->nLearnKind(&kind, nullptr), 3);
+  EXPECT_EQ(engine->nLearnKind(&noun, nullptr), 2);
+  EXPECT_EQ(engine->nLearnKind(&noun, &number), 1);
+  EXPECT_EQ(engine->nLearnKind(&verb, nullptr), 0);
+  EXPECT_EQ(engine->nLearnKind(&number, nullptr), 4);
+  BUNSETSUREC suffix = {};
+  suffix.attr.b[10] = 0x04;
+  EXPECT_TRUE(engine->bLearnJoin(&noun, &suffix, 4));
+  EXPECT_FALSE(engine->bLearnJoin(&kind, &suffix, 4));
+  EXPECT_FALSE(engine->bLearnJoin(&noun, nullptr, 4));
+}
+
+}  // namespace
+}  // namespace ovra::core

@@ -1,0 +1,164 @@
+// The recent-phrase ring and the sentence analyser's rescan.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
+#include "ime/core/sentence_analyzer.h"
+#include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/fake_dic.h"
+#include "ime/core/tests/test_text.h"
+
+namespace ovra::core {
+namespace {
+
+using testing::Clause;
+using testing::FakeDic;
+using testing::U;
+using testing::U8;
+using testing::Yomi;
+
+struct SentenceAnalyzerTest : ::testing::Test {
+  CHenkanOwnerBase owner;
+  FakeDic dic;
+  std::unique_ptr<CHenkanContext> ctx;
+  std::unique_ptr<CHenkanEngine> engine;
+  CRecentPhrases* ring = nullptr;
+
+  void SetUp() override {
+    dic.Add("ｷｼｬ", "記者", 1);
+    dic.Add("ｷｼｬ", "汽車", 1);
+    ctx = std::make_unique<CHenkanContext>(&owner);
+    ctx->SetDefaultOptions();
+    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
+    engine->ResetState();
+    ring = &engine->pAnalyzer->phrases;
+  }
+
+  bool Add(const std::string& yomi, const std::string& hyoki) {
+    const std::string y = Yomi(yomi);
+    const std::u16string w = U(hyoki);
+    const std::string attr(y.size(), '\0');
+    BUNSETSUREC rec = {};
+    rec.flags = 0x401;
+    rec.headHyokiLen = uint8_t(w.size() * 2);
+    return ring->bAdd(reinterpret_cast<const uint8_t*>(y.data()),
+                      reinterpret_cast<const uint8_t*>(attr.data()), int(y.size()), w.data(),
+                      int(w.size()) * 2, rec);
+  }
+  std::string Reading(int i) const {
+    const PHRASEENTRY& e = ring->Entry(i);
+    return std::string(reinterpret_cast<const char*>(ring->pYomi(e)), e.yomiLen);
+  }
+};
+
+TEST_F(SentenceAnalyzerTest, TheRingHoldsAtMost39Phrases) {
+  for (int i = 0; i < 50; ++i) {
+    const std::string y = std::string("a") + char('A' + i % 26) + char('0' + i / 26);
+    ASSERT_TRUE(Add(y, y));
+    EXPECT_LE(ring->nCount(), 39);
+  }
+  EXPECT_EQ(ring->nCount(), 39);
+  EXPECT_EQ(Reading(38), std::string("aX1")) << "the newest phrase";
+  EXPECT_EQ(Reading(0), std::string("aL0")) << "the oldest kept";
+}
+
+TEST_F(SentenceAnalyzerTest, LongPhrasesDropOldOnesUntilTheyFit) {
+  for (int i = 0; i < 8; ++i) {
+    std::string y(100, char('a' + i));
+    ASSERT_TRUE(Add(y, "x"));
+    EXPECT_LE(ring->nCount(), 4) << "a pool holds less than 500 bytes";
+    EXPECT_EQ(Reading(ring->nCount() - 1), y);
+  }
+  for (int i = 0; i < ring->nCount(); ++i) {
+    const std::string r = Reading(i);
+    EXPECT_EQ(r, std::string(100, r[0])) << "no phrase is overwritten by another";
+  }
+}
+
+TEST_F(SentenceAnalyzerTest, EachSentenceOfAResultAdvancesTheSentenceNumber) {
+  CHenkanContext& c = *ctx;
+  const std::string y = Yomi("ｷｼｬ｡ｷｼｬ");
+  std::memcpy(c.abResultYomi, y.data(), y.size());
+  const std::u16string w = U("汽車。汽車");
+  std::memcpy(c.wResultHyoki, w.data(), w.size() * 2);
+  c.nResultBunsetsu = 2;
+  c.awResultYomiEnd[1] = 4;
+  c.awResultYomiEnd[2] = 7;
+  c.awResultHyokiEnd[1] = 6;
+  c.awResultHyokiEnd[2] = 10;
+  c.aResultBunsetsu[0].flags = c.aResultBunsetsu[1].flags = 0x401;
+  const int before = ring->nSentence();
+  ring->AddFromResult(0, 1);
+  ring->AddFromResult(1, 2);
+  EXPECT_EQ(ring->nSentence(), (before + 2) % 40);
+  EXPECT_EQ(ring->nCount(), 2);
+  EXPECT_NE(ring->Entry(0).sentence, ring->Entry(1).sentence);
+}
+
+TEST_F(SentenceAnalyzerTest, ARescanLeavesTheRingAsItWas) {
+  for (int i = 0; i < 37; ++i) ASSERT_TRUE(Add("ｷｼｬ", "汽車"));
+  const int count = ring->nCount();
+  const int sentence = ring->nSentence();
+  std::vector<std::string> readings;
+  for (int i = 0; i < count; ++i) readings.push_back(Reading(i));
+  testing::SetClauses(*ctx, {{"ｿﾉ", "その", 0x403}, {"ｷｼｬ", "記者", 0x401}, {"ｶﾞ", "が", 0x404},
+                             {"ｷﾀ", "来た", 0x405}, {"｡", "。", 0x406}});
+  engine->pAnalyzer->nRescanSegments();
+  EXPECT_EQ(ring->nCount(), count);
+  EXPECT_EQ(ring->nSentence(), sentence);
+  for (int i = 0; i < count; ++i) EXPECT_EQ(Reading(i), readings[size_t(i)]);
+  EXPECT_EQ(engine->pAnalyzer->running, 0u);
+}
+
+TEST_F(SentenceAnalyzerTest, TheNounAfterADemonstrativeFollowsARecentPhrase) {
+  ASSERT_TRUE(Add("ｷｼｬ", "汽車"));
+  ring->NextSentence();
+  testing::SetClauses(*ctx, {{"ｿﾉ", "その", 0x403}, {"ｷｼｬ", "記者", 0x401}});
+  EXPECT_EQ(engine->pAnalyzer->nRescanSegments(), 1);
+  EXPECT_EQ(U8(std::u16string(ctx->pHyoki, ctx->pHyoki + ctx->nHyokiLen / 2)), "その汽車");
+  EXPECT_EQ(ctx->pHyokiEnd[2], 8);
+  // Without a demonstrative nothing changes.
+  testing::SetClauses(*ctx, {{"ｱﾉ", "亜野", 0x403}, {"ｷｼｬ", "記者", 0x401}});
+  ctx->pHyoki[0] = u'亜';
+  EXPECT_EQ(engine->pAnalyzer->nRescanSegments(), 0);
+}
+
+TEST_F(SentenceAnalyzerTest, DemonstrativesAndTheCandidateMarks) {
+  int code = 0;
+  const std::u16string sono = U("その"), korera = U("これらの"), sore = U("それは");
+  const std::string no = Yomi("ﾉ"), ha = Yomi("ﾊ"), de = Yomi("ﾃﾞ");
+  EXPECT_EQ(CSentenceAnalyzer::nDemonstrative(sono.data(), 2, nullptr, 0, &code), 1);
+  EXPECT_EQ(code, 93);
+  EXPECT_EQ(CSentenceAnalyzer::nDemonstrative(korera.data(), 4,
+                                              reinterpret_cast<const uint8_t*>(no.data()), 1, &code),
+            1);
+  EXPECT_EQ(CSentenceAnalyzer::nDemonstrative(sore.data(), 3,
+                                              reinterpret_cast<const uint8_t*>(ha.data()), 1, &code),
+            2);
+  EXPECT_EQ(code, 40);
+  EXPECT_EQ(CSentenceAnalyzer::nDemonstrative(sore.data(), 3,
+                                              reinterpret_cast<const uint8_t*>(de.data()), 2, &code),
+            0) << "a pronoun before ﾃﾞ is not followed";
+  CSentenceAnalyzer& a = *engine->pAnalyzer;
+  char16_t text[70] = u"汽車";
+  EXPECT_TRUE(a.bMarkCandidate(text)) << "outside a trial nothing is marked";
+  EXPECT_EQ(text[0], u'汽');
+  a.running = 1;
+  a.trialKind = 1;
+  EXPECT_TRUE(a.bMarkCandidate(text));
+  EXPECT_EQ(text[0], 0xFF03);
+  char16_t longText[70];
+  for (int i = 0; i < 63; ++i) longText[i] = u'あ';
+  longText[63] = 0;
+  EXPECT_FALSE(a.bMarkCandidate(longText));
+  EXPECT_EQ(longText[0], 0);
+  a.running = 0;
+  a.trialKind = 0;
+}
+
+}  // namespace
+}  // namespace ovra::core
