@@ -53,6 +53,11 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         InterlockedIncrement(&g_changes);
       }
       return 0;
+    case WM_SETFOCUS:
+      // An activated window hands the keyboard to its edit control, also when another
+      // application activated it.
+      if (g_edit != nullptr) SetFocus(g_edit);
+      return 0;
     case WM_SIZE:
       if (g_edit != nullptr && GetParent(g_edit) == hwnd) {
         MoveWindow(g_edit, 8, 8, LOWORD(lp) - 16, HIWORD(lp) - 16, TRUE);
@@ -260,13 +265,19 @@ int RunChecks() {
   STARTUPINFOW si = {sizeof si};
   PROCESS_INFORMATION pi = {};
   if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    HWND child = nullptr;
-    for (int i = 0; i < 100 && child == nullptr; ++i) {
+    // The window is found once its edit control exists too.
+    HWND child = nullptr, childEdit = nullptr;
+    for (int i = 0; i < 200 && childEdit == nullptr; ++i) {
       Pump(50);
       child = FindWindowW(kClass, kChildTitle);
+      childEdit = child ? FindWindowExW(child, nullptr, L"EDIT", nullptr) : nullptr;
     }
-    HWND childEdit = child ? FindWindowExW(child, nullptr, L"EDIT", nullptr) : nullptr;
-    Check(childEdit != nullptr, "the second application is up");
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    wchar_t state[48];
+    wsprintfW(state, code == STILL_ACTIVE ? L"running, no window" : L"ended with %08lX",
+              static_cast<unsigned long>(code));
+    Check(childEdit != nullptr, "the second application is up", childEdit ? L"" : state);
     if (childEdit != nullptr) {
       Activate(child, childEdit);
       Pump(300);
