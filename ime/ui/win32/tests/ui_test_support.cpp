@@ -153,4 +153,14 @@ void Pump(DWORD ms) {
   } while (GetTickCount() - start < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    Pump();
+    if (done()) return true;
+    if (GetTickCount() - start >= ms) return false;
+    Sleep(5);
+  }
+}
+
 }  // namespace ovra::ui::testing

@@ -3,6 +3,7 @@
 // blocks are filled in the module's layouts, and UI windows created as the IMM creates them.
 #pragma once
 
+#include <functional>
 #include <windows.h>
 
 #include <map>
@@ -125,5 +126,8 @@ void SetUiContext(HWND ui, HIMC himc);
 std::vector<uint8_t> PrivateBytes(HWND ui);
 // Delivers the posted messages of this thread for a while.
 void Pump(DWORD ms = 0);
+// Pumps until `done` holds or `ms` have passed; true when it holds. Waits for what a timer
+// brings about, so a loaded machine makes a test slower, not failing.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000);
 
 }  // namespace ovra::ui::testing
