@@ -77,6 +77,11 @@ void DeleteToolBarObject(UIPRIVATE* uip) {
   uip->toolBarWnd = nullptr;
 }
 
+int ShowToolBar(UIPRIVATE* uip, int command) {
+  if (!ToolLive(uip)) return 0;
+  return uip->toolBar->ShowBar(command);
+}
+
 bool CreateGuideBarObject(HWND ui, UIPRIVATE* uip) {
   RegisterBarMenuRoutines();
   if (!uip->guideBar) {
