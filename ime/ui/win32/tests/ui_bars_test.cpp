@@ -22,55 +22,6 @@
 namespace ovra::ui::testing {
 namespace {
 
-// A tray manager of the test: a window of the tray manager's class that answers the docking
-// messages as the program does, writing the rectangles into the settings block (a screen of the
-// work area's size, bars along its edges).
-struct FakeTray {
-  HWND hwnd = nullptr;
-  std::set<int> registered;  // 0 tool bar, 1 guide bar
-  int docks = 0;
-};
-FakeTray* g_tray = nullptr;
-
-RECT EdgeStrip(int edge, int thickness) {
-  RECT w = WorkAreaRect();
-  switch (edge) {
-    case 0: return RECT{w.left, w.top, w.left + thickness, w.bottom};
-    case 1: return RECT{w.left, w.top, w.right, w.top + thickness};
-    case 2: return RECT{w.right - thickness, w.top, w.right, w.bottom};
-    default: return RECT{w.left, w.bottom - thickness, w.right, w.bottom};
-  }
-}
-
-LRESULT CALLBACK FakeTrayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  SETTINGSBLOCK& sb = *Port().block;
-  int which = wp == 1 ? 1 : 0;
-  int edge = which ? sb.appBar.keyGuideEdge : sb.appBar.paletteEdge;
-  switch (msg) {
-    case TMM_DOCKBAR:
-      g_tray->registered.insert(which);
-      ++g_tray->docks;
-      if (edge >= 4) return 0;
-      SetAppBarRect(which, EdgeStrip(edge, AppBarThickness()));
-      return 1;
-    case TMM_UNDOCKBAR:
-      return g_tray->registered.erase(which) ? 1 : 0;
-    case TMM_MOVEBAR:
-      if (!g_tray->registered.count(which) || edge >= 4) return 0;
-      SetAppBarRect(which, EdgeStrip(edge, AppBarThickness()));
-      return 1;
-    case TMM_QUERYBAR:
-      for (int e = 0; e < 4; ++e) {
-        RECT r = EdgeStrip(e, 25);
-        int32_t v[4] = {r.left, r.top, r.right, r.bottom};
-        std::memcpy(sb.appBar.rects + 36 + 16 * e, v, 16);
-      }
-      return 1;
-    default:
-      return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-}
-
 class UiBarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,26 +44,7 @@ class UiBarsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (ui_) DestroyWindow(ui_);
-    if (g_tray) {
-      DestroyWindow(g_tray->hwnd);
-      delete g_tray;
-      g_tray = nullptr;
-    }
-    Port().block->tray.trayWnd = 0;
-  }
-  void StartFakeTray() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = FakeTrayProc;
-    wc.hInstance = TestInstance();
-    wc.lpszClassName = L"OVRA13TRAYMANAGER";
-    RegisterClassW(&wc);
-    g_tray = new FakeTray();
-    g_tray->hwnd = CreateWindowW(L"OVRA13TRAYMANAGER", L"OVRA13TRAYMANAGER", WS_POPUP, 0, 0, 0, 0,
-                                 nullptr, nullptr, TestInstance(), nullptr);
-    SETTINGSBLOCK& sb = *Port().block;
-    sb.tray.trayWnd = uint32_t(reinterpret_cast<uintptr_t>(g_tray->hwnd));
-    sb.tray.word41996 = 1;
-    sb.tray.word42000 = sb.tray.word42004 = 0;
+    StopFakeTrayManager();
   }
   // The status window opens: the UI window creates and shows its tool bar.
   CToolBarWnd* OpenToolBar() {
@@ -357,7 +289,7 @@ TEST_F(UiBarsTest, WithoutTrayManagerDockingIsRefusedAndTheBarFloats) {
 }
 
 TEST_F(UiBarsTest, TwoBarsOnOneEdgeWithOneLineShareOneApplicationBar) {
-  StartFakeTray();
+  StartFakeTrayManager();
   sb().toolbar.keyGuideOneLine = 1;
   CToolBarWnd* bar = OpenToolBar();
   ASSERT_TRUE(bar);
@@ -370,7 +302,7 @@ TEST_F(UiBarsTest, TwoBarsOnOneEdgeWithOneLineShareOneApplicationBar) {
   EXPECT_EQ(guide->SetDocked(1, 3), 1);
   Pump(50);
   EXPECT_TRUE(guide->IsCombined());
-  EXPECT_EQ(g_tray->registered, (std::set<int>{0})) << "the guide bar's own application bar is removed";
+  EXPECT_EQ(FakeTrayRegistered(), (std::set<int>{0})) << "the guide bar's own application bar is removed";
   EXPECT_FALSE(IsWindowVisible(guide->Hwnd())) << "the tool bar draws the line";
   RECT line{}, work = WorkAreaRect();
   GetWindowRect(bar->Hwnd(), &line);
@@ -381,7 +313,7 @@ TEST_F(UiBarsTest, TwoBarsOnOneEdgeWithOneLineShareOneApplicationBar) {
   // Undocking the tool bar gives the guide bar its own application bar back.
   EXPECT_EQ(bar->DockToTaskBar(0, -1), 1);
   EXPECT_FALSE(bar->IsDocked());
-  EXPECT_EQ(g_tray->registered.count(0), 0u);
+  EXPECT_EQ(FakeTrayRegistered().count(0), 0u);
 }
 
 }  // namespace
