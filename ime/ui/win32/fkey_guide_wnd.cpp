@@ -722,9 +722,12 @@ void CFkeyGuideWnd::Paint() {
                                windowRect_.bottom - windowRect_.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
         SetWindowRgn(backing_->Hwnd(), MakeRegionFromMask(dc, mask2Bmp, false), TRUE);
       }
-      if (style == 2 && overlay_ && overlay_->bIsWindow())
+      if (style == 2 && overlay_ && overlay_->bIsWindow()) {
         overlay_->SetWindowPos(HWND_TOP, windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
                                windowRect_.bottom - windowRect_.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // The overlay covers exactly the bar's shape and shows the same picture.
+        SetWindowRgn(overlay_->Hwnd(), MakeRegionFromMask(dc, maskBmp, true), TRUE);
+      }
       HRGN region = MakeRegionFromMask(dc, maskBmp, true);
       if (region && SetWindowRgn(hwnd_, region, TRUE)) {
         regionSet_ = 1;
@@ -743,10 +746,11 @@ void CFkeyGuideWnd::Paint() {
     DeleteHelpers();
   }
   BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-  if (style >= 2 && backing_ && backing_->bIsWindow()) {
-    HDC bdc = ::GetDC(backing_->Hwnd());
-    BitBlt(bdc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    ::ReleaseDC(backing_->Hwnd(), bdc);
+  for (CPaletteCommonWnd* helper : {backing_, overlay_}) {
+    if (style < 2 || !helper || !helper->bIsWindow()) continue;
+    HDC hdc = ::GetDC(helper->Hwnd());
+    BitBlt(hdc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    ::ReleaseDC(helper->Hwnd(), hdc);
   }
   if (shaped) {
     SelectObject(mask, oldMask);

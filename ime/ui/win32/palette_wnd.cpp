@@ -734,6 +734,14 @@ int ExecuteBarItem(CPaletteCommonWnd& bar, CBarButton& item, LPARAM lp) {
 
 int CBarChildWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCPAINT) return 1;
+  if (msg == WM_PAINT) {
+    // The bar paints its helpers with its own picture; an exposed helper asks it to.
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd_, &ps);
+    EndPaint(hwnd_, &ps);
+    if (bar_ && bar_->bIsWindow()) InvalidateRect(bar_->Hwnd(), nullptr, FALSE);
+    return 1;
+  }
   if (!bar_ || !bar_->bIsWindow()) return 0;
   switch (msg) {
     case WM_SETCURSOR:

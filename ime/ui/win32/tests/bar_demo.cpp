@@ -42,8 +42,9 @@ LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SetTextColor(dc, RGB(255, 255, 255));
     HFONT font = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, L"IPAGothic");
     HGDIOBJ old = SelectObject(dc, font);
-    const wchar_t* labels[] = {L"プレーン", L"グラデーション", L"スケルトン", L"透過", L"縦型", L"大きいボタン"};
-    for (int i = 0; i < 6; ++i) TextOutW(dc, 12, 14 + i * 44, labels[i], int(wcslen(labels[i])));
+    const wchar_t* labels[] = {L"プレーン", L"グラデーション", L"スケルトン", L"透過", L"縦型 →", L"大きいボタン"};
+    if (r.bottom > 300)
+      for (int i = 0; i < 6; ++i) TextOutW(dc, 12, 14 + i * 44, labels[i], int(wcslen(labels[i])));
     SelectObject(dc, old);
     DeleteObject(font);
     EndPaint(hwnd, &ps);
@@ -99,6 +100,42 @@ void Settle(HWND hwnd) {
   Pump(150);
 }
 
+// A picture put together from pieces of the screen (each bar is taken while the settings that
+// shape it are in force: the bar style is one for the whole process).
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h) {
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bmp_ = CreateCompatibleBitmap(screen, w, h);
+    old_ = SelectObject(dc_, bmp_);
+    ReleaseDC(nullptr, screen);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+  }
+  void Grab(const RECT& from, int x, int y) {
+    HDC screen = GetDC(nullptr);
+    BitBlt(dc_, x, y, from.right - from.left, from.bottom - from.top, screen, from.left, from.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+  }
+  // Shows the canvas in a window of its own at (x, y) and keeps it as a picture.
+  void Save(const std::string& path) {
+    HDC screen = GetDC(nullptr);
+    BitBlt(screen, 0, 0, w_, h_, dc_, 0, 0, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    SaveScreenBmp(RECT{0, 0, w_, h_}, path);
+  }
+
+ private:
+  int w_, h_;
+  HDC dc_;
+  HBITMAP bmp_;
+  HGDIOBJ old_;
+};
+
 const uint16_t kRow[60] = {
     // F1-F15 without modifier: help, menu, ... as a typical assignment during a conversion.
     176, 88, 16, 35, 12, 13, 14, 15, 11, 28, 159, 65, 178, 180, 184,
@@ -108,82 +145,97 @@ const uint16_t kRow[60] = {
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
 void ToolBarStyles() {
-  RECT area{20, 20, 660, 300};
+  // Each row: the desktop behind, the bar in one style over it, taken at once.
+  const int rowHeight = 44, width = 640;
+  Canvas canvas(width, 340);
+  RECT area{20, 20, 20 + width, 20 + 340};
   HWND desktop = MakeDesktop(area);
+  Pump(100);
+  canvas.Grab(area, 0, 0);
   SETTINGSBLOCK& sb = *Port().block;
-  sb.toolbar.paletteSize = 1;  // every configured button
-  sb.opt.buttonCount = -1;
-  BarScene scenes[6];
   for (int i = 0; i < 6; ++i) {
     ResetSettings();
     sb.opt.color32Fg = RGB(0xD4, 0xD0, 0xC8);
     sb.opt.buttonCount = -1;
-    sb.toolbar.paletteSize = 1;
+    sb.toolbar.paletteSize = 1;  // every configured button
     sb.opt.paletteBackground = i < 4 ? i : 1;
     sb.toolbar.paletteVertical = i == 4 ? 1 : 0;
     sb.opt.buttonSize = i == 5 ? 1 : 0;
+    RECT row{area.left, area.top + i * rowHeight, area.right, area.top + (i + 1) * rowHeight};
     if (i == 4) {
-      sb.toolbar.palettePos[0] = 640;
-      sb.toolbar.palettePos[1] = 290;
+      // The vertical bar stands at the right, beside the rows.
+      row = RECT{area.right - 40, area.top, area.right, area.bottom};
+      sb.toolbar.palettePos[0] = area.right - 8;
+      sb.toolbar.palettePos[1] = area.bottom - 8;
     } else {
-      sb.toolbar.palettePos[0] = 150 + 330 + (i == 5 ? 90 : 0);
-      sb.toolbar.palettePos[1] = area.top + 36 + i * 44 + (i == 5 ? 8 : 0);
+      sb.toolbar.palettePos[0] = area.left + 140 + (i == 5 ? 420 : 370);
+      sb.toolbar.palettePos[1] = row.top + 36;
     }
-    if (i == 1) scenes[i].ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* p) { p->charKindFlags = 2; p->convMode = 1; });
-    if (i == 2) scenes[i].ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* p) { p->inputMode = 4; });
-    if (i == 3) scenes[i].ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* p) { p->charKindFlags = 12; p->kanaLock = 1; });
-    scenes[i].OpenTool();
-    if (scenes[i].tool) {
-      scenes[i].tool->RenderAgain();
-      Settle(scenes[i].tool->Hwnd());
+    BarScene scene;
+    if (i == 1) scene.ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* p) { p->charKindFlags = 2; p->convMode = 1; });
+    if (i == 2) scene.ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* p) { p->inputMode = 4; });
+    if (i == 3) scene.ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* p) { p->charKindFlags = 12; p->kanaLock = 1; });
+    scene.OpenTool();
+    if (scene.tool) {
+      scene.tool->RenderAgain();
+      Settle(scene.tool->Hwnd());
+      Pump(200);
+      Settle(scene.tool->Hwnd());
+    }
+    if (i == 4) {
+      canvas.Grab(row, width - 40, 0);
+    } else if (i != 4) {
+      RECT left = row;
+      left.right -= 40;
+      canvas.Grab(left, 0, i * rowHeight);
     }
   }
-  Pump(300);
-  for (auto& s : scenes)
-    if (s.tool) Settle(s.tool->Hwnd());
-  SaveScreenBmp(area, g_folder + "\\bar_toolbar.bmp");
   DestroyWindow(desktop);
+  Pump(100);
+  canvas.Save(g_folder + "\\bar_toolbar.bmp");
 }
 
 void GuideBars() {
-  RECT area{20, 20, 820, 260};
-  HWND desktop = MakeDesktop(area);
-  SETTINGSBLOCK& sb = *Port().block;
+  const int width = 800, rowHeight = 52;
   struct Look {
     int32_t keyboard;
-    int vertical;
-    int expanded;
+    int style;
     int large;
-    int x, y;
-  } looks[] = {{7, 0, 0, 0, 560, 60}, {0x0D01, 0, 0, 0, 700, 100}, {7, 0, 0, 1, 700, 150},
-               {7, 1, 0, 0, 800, 250}};
-  BarScene scenes[4];
+    int expanded;
+  } looks[] = {{7, 1, 0, 0}, {0x0D01, 1, 0, 0}, {7, 0, 1, 0}, {0, 1, 0, 1}};
+  Canvas canvas(width, rowHeight * 4);
+  RECT area{20, 20, 20 + width, 20 + rowHeight * 4};
+  HWND desktop = MakeDesktop(area);
+  SETTINGSBLOCK& sb = *Port().block;
   for (int i = 0; i < 4; ++i) {
     ResetSettings();
-    sb.opt.paletteBackground = 1;
+    sb.opt.paletteBackground = looks[i].style;
     sb.opt.color32Fg = RGB(0xD4, 0xD0, 0xC8);
     sb.opt.keyboardType = looks[i].keyboard;
     sb.opt.buttonSize = looks[i].large;
+    sb.toolbar.notLoaded1608 = looks[i].expanded;
     sb.toolbar.keyGuideTaskbar = 0;
-    sb.toolbar.keyGuideVertical = looks[i].vertical;
-    sb.toolbar.keyGuidePos[0] = looks[i].x;
-    sb.toolbar.keyGuidePos[1] = looks[i].y;
-    sb.toolbar.palettePos[0] = 2000;  // the tool bars out of the picture
-    sb.toolbar.palettePos[1] = 2000;
-    scenes[i].OpenTool();
-    if (scenes[i].tool) scenes[i].tool->ShowBar(SW_HIDE);
-    scenes[i].OpenGuide();
-    if (scenes[i].guide) {
-      scenes[i].guide->SetKeyFunctions(kRow, 0);
-      scenes[i].guide->Relayout();
-      Settle(scenes[i].guide->Hwnd());
+    sb.toolbar.keyGuidePos[0] = area.right - 10;
+    sb.toolbar.keyGuidePos[1] = area.top + i * rowHeight + 40;
+    sb.toolbar.palettePos[0] = 4000;  // the tool bars out of the picture
+    sb.toolbar.palettePos[1] = 4000;
+    BarScene scene;
+    scene.OpenTool();
+    if (scene.tool) scene.tool->ShowBar(SW_HIDE);
+    scene.OpenGuide();
+    if (scene.guide) {
+      scene.guide->SetKeyFunctions(kRow, 0);
+      scene.guide->Relayout();
+      Settle(scene.guide->Hwnd());
+      Pump(150);
+      Settle(scene.guide->Hwnd());
     }
+    RECT row{area.left, area.top + i * rowHeight, area.right, area.top + (i + 1) * rowHeight};
+    canvas.Grab(row, 0, i * rowHeight);
   }
-  Pump(300);
-  for (auto& s : scenes)
-    if (s.guide) Settle(s.guide->Hwnd());
-  SaveScreenBmp(area, g_folder + "\\bar_guide.bmp");
   DestroyWindow(desktop);
+  Pump(100);
+  canvas.Save(g_folder + "\\bar_guide.bmp");
 }
 
 void DockedLine() {
