@@ -503,6 +503,8 @@ class CHenkanEngine {
   bool bIsDesuAfterWord() const;
   bool bLearnByOptOk(DICCANDREC* rec, int subType, void* ext);
   void LearnRuleMarks(const BUNSETSUREC& rec, const char16_t* hyoki, int units);
+  // Clears the clause's review marks and adds its reviewed reading to exception list `list`.
+  void AddExceptionYomi(int list, BUNSETSUREC& rec, const uint8_t* yomi, int len);
   static void TakeSnapshot(DICPAIRSNAPSHOT& s, const BUNSETSUREC& rec, const uint8_t* yomi,
                            int yomiLen, const char16_t* hyoki, int hyokiBytes);
   // Clauses of the whole composition (fixed and live part) by absolute offsets.
@@ -769,9 +771,9 @@ class CHenkanEngine {
   bool bApplyGroupChoice();
   static int nNumeralKind(const char16_t* text, int len);
   static int nUnitCodeOf(const uint8_t* extra, int len);
-  // Exception lists (1 heads the review replaced, 2 code 21, 3 code 9), filled by the learning
-  // steps after a commit; a reading is at most 32 bytes.
-  bool bAddReviewException(int list, const uint8_t* yomi, int len);
+  // The written form of auxiliary-verb rule i (null outside the table): the learning compares
+  // a committed clause with it to learn which script of the pair the user writes.
+  static const char16_t* pAuxRuleHyoki(int rule);
 
   // Topic statistics after a commit (topic_stats.cpp) -----------------------------------------
   void UpdateSentenceStats();
@@ -1070,18 +1072,9 @@ class CHenkanEngine {
   bool fHonorKey = false;
   int nPairRecorded = 0;  // pairs the step took over (statistics for tests and the benchmark)
 
-  // Learning after a commit: the header while a pass runs, the clause-check learner, the review
-  // exception lists (1 replaced heads, 2 special readings, 3 code 9) and the per-rule review
-  // state the learning records (disable bytes of the written-form, exclusion and auxiliary-verb
-  // rules, script bytes of the auxiliary-verb pairs); the review tables hand in the written form
-  // of an auxiliary-verb rule.
-  static constexpr int kReviewRuleSlots = 256;
+  // Learning after a commit: the header while a pass runs and the clause-check learner.
   LEARNHEADER* pLearn = nullptr;
   CCheckStateLearner checkLearner;
-  CReviewExceptList reviewExcept[3];
-  uint8_t reviewRuleOff[3][kReviewRuleSlots] = {};
-  uint8_t reviewRuleScript[kReviewRuleSlots] = {};
-  const char16_t* (*pReviewAuxForm)(int rule) = nullptr;
 
   // Typo correction: work copy, backup, cursors, records of the last run, doubtful-spot state.
   TYPOSTATE typo;
@@ -1116,18 +1109,19 @@ class CHenkanEngine {
   int16_t sideTextLen[2] = {};
   PAIRRESULT raResult[3] = {};
   int nRewrites = 0;  // clauses rewritten by the re-analysis (statistics)
-  // The review: its window (obtained per pass), the rule block and the per-rule state.
+  // The review: its window (obtained per pass) and the rule block.
   REVIEWWINDOW* pReviewWindow = nullptr;
   RULEBLOCK* pRuleBlock = nullptr;
   int16_t reviewClause = 0;
+  int nReviewChanges = 0;  // clauses the review changed (statistics)
+  // What the learning after a commit tells the review: the exception lists (0 heads the review
+  // replaced, 1 special readings of code 21, 2 of code 9) and the per-rule state (a disable byte
+  // per rule of the written-form, exclusion and auxiliary-verb tables, by table; a script byte
+  // per auxiliary-verb rule, 0 kana preferred, 1 kanji). The learning writes them, the review
+  // reads them; they live as long as the engine.
+  CReviewExceptList reviewExcept[3];
   uint8_t ruleDisabled[3][kHyokiRules] = {};
   uint8_t auxScript[kAuxRules] = {};
-  struct {
-    uint8_t text[200];
-    int16_t offset[100];
-    int16_t start, count;
-  } reviewExceptions[3] = {};
-  int nReviewChanges = 0;  // clauses the review changed (statistics)
 
  private:
   // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).

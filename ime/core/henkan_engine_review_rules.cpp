@@ -136,6 +136,10 @@ bool IsKana(uint8_t b) { return (b >= 0xA6 && b <= 0xDF) || (b >= 0xE0 && b <= 0
 
 }  // namespace
 
+const char16_t* CHenkanEngine::pAuxRuleHyoki(int rule) {
+  return rule >= 0 && rule < kAuxRules ? kAuxTable[rule].hyoki : nullptr;
+}
+
 static const REVIEWRULE* ReviewHyokiRule(int i) {
   return i >= 0 && i < kHyokiRules ? &kHyokiTable[i] : nullptr;
 }

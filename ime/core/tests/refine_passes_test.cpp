@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ime/core/commit_driver.h"
 #include "ime/core/tests/engine_fixture.h"
+#include "ime/core/tests/learn_dic.h"
 
 namespace ovra::core::testing {
 namespace {
@@ -28,10 +30,11 @@ class RefinePassTest : public ::testing::Test {
   std::unique_ptr<CHenkanContext> ctx;
   std::unique_ptr<CHenkanEngine> engine;
 
-  void Start() {
+  // link: the dictionary the engine talks to (the fixture's when null).
+  void Start(IDicLink* link = nullptr) {
     ctx = std::make_unique<CHenkanContext>(&owner);
     ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
+    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, link ? link : &dic, nullptr);
     engine->ResetState();
     ASSERT_TRUE(engine->bAllocWorkBuffers());
   }
@@ -69,6 +72,21 @@ class RefinePassTest : public ::testing::Test {
     }
     ctx->nBunsetsu = int16_t(clauses.size());
     ctx->nHyokiLen = int16_t(h);
+  }
+
+  // The previous conversion's last clause, the noun 今日 without a tail, carried before the
+  // clauses laid next.
+  void CarryBareNoun() {
+    ctx->nAccBunsetsu = 1;
+    ctx->histClauseState = 1;
+    const std::string prev = Yomi("ｷｮｳ");
+    std::memcpy(ctx->abAccYomi, prev.data(), prev.size());
+    ctx->awAccYomiEnd[1] = int16_t(prev.size());
+    ctx->wAccHyoki[0] = u'今';
+    ctx->wAccHyoki[1] = u'日';
+    ctx->awAccHyokiEnd[1] = 4;
+    HinshiAttr(1, ctx->aAccBunsetsu[0].attr.b);
+    ctx->aAccBunsetsu[0].headHyokiLen = 4;
   }
 
   std::u16string Text(int i) const {
@@ -205,17 +223,7 @@ TEST_F(RefinePassTest, ALoneGaAfterACarriedBareNounBecomesTheParticle) {
   dic.Add("ｶﾞ", "蛾", 1);
   dic.Add("ｶﾞ", "が", 1);
   Start();
-  // The previous conversion's last clause, a noun without a tail, is carried.
-  ctx->nAccBunsetsu = 1;
-  ctx->histClauseState = 1;
-  const std::string prev = Yomi("ｷｮｳ");
-  std::memcpy(ctx->abAccYomi, prev.data(), prev.size());
-  ctx->awAccYomiEnd[1] = int16_t(prev.size());
-  ctx->wAccHyoki[0] = u'今';
-  ctx->wAccHyoki[1] = u'日';
-  ctx->awAccHyokiEnd[1] = 4;
-  HinshiAttr(1, ctx->aAccBunsetsu[0].attr.b);
-  ctx->aAccBunsetsu[0].headHyokiLen = 4;
+  CarryBareNoun();
   Lay({{"ｶﾞ", 0, u"蛾", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"が");
@@ -240,10 +248,73 @@ TEST_F(RefinePassTest, KouenBeforeWoSuruTakesTheSuruNounUnlessExcepted) {
   EXPECT_EQ(All(), u"講演をする");
   EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0x80000000u | (9u << 16));
 
-  ASSERT_TRUE(engine->bAddReviewException(2, reinterpret_cast<const uint8_t*>(Yomi("ｺｳｴﾝ").data()), 4));
+  ASSERT_TRUE(engine->reviewExcept[2].bAdd(reinterpret_cast<const uint8_t*>(Yomi("ｺｳｴﾝ").data()), 4));
   Lay({{"ｺｳｴﾝｦｽﾙ", 3, u"公園", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"公園をする");
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0u);
+}
+
+// The review and the learning after a commit meet in the engine's review state: a commit in
+// which the user took back what the review wrote teaches the review to leave that alone.
+class ReviewLearningTest : public RefinePassTest {
+ protected:
+  LearnDic learnDic;
+
+  // Opens the clause's candidate list and takes the item shown as `text`, as the user would.
+  bool Choose(int clause, const std::u16string& text) {
+    const int n = ListClauseCands(*ctx, *engine, clause);
+    for (int k = 1; k < n; ++k) {
+      if (CandText(*ctx, *engine, k) == text) return ChooseCandidate(*ctx, *engine, clause, k);
+    }
+    return false;
+  }
+};
+
+TEST_F(ReviewLearningTest, UndoingARuleReplacementDisablesTheRule) {
+  learnDic.Add("ｶﾞ", "蛾", 1);
+  learnDic.Add("ｶﾞ", "が", 1);
+  Start(&learnDic);
+  // Committed as the review wrote it, the rule stays.
+  CarryBareNoun();
+  Lay({{"ｶﾞ", 0, u"蛾", 1}});
+  engine->ReviewBunsetsu();
+  ASSERT_EQ(All(), u"が");
+  ASSERT_EQ(CommitComposition(*ctx, *engine), 1);
+  EXPECT_EQ(engine->ruleDisabled[0][0], 0);
+  // The user takes 蛾 back before committing: the rule is not tried again.
+  CarryBareNoun();
+  Lay({{"ｶﾞ", 0, u"蛾", 1}});
+  engine->ReviewBunsetsu();
+  ASSERT_EQ(All(), u"が");
+  ASSERT_TRUE(Choose(0, u"蛾"));
+  ASSERT_EQ(CommitComposition(*ctx, *engine), 1);
+  EXPECT_EQ(engine->ruleDisabled[0][0], 1);
+  CarryBareNoun();
+  Lay({{"ｶﾞ", 0, u"蛾", 1}});
+  engine->ReviewBunsetsu();
+  EXPECT_EQ(All(), u"蛾");
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewRule), 0u);
+}
+
+TEST_F(ReviewLearningTest, UndoingATopicReplacementExceptsTheHeadReading) {
+  // Two homophones of different topics; the text so far is of topic 5 (railways).
+  learnDic.Add("ｷｼｬ", "記者", 1);
+  learnDic.Last().extra = {0, 0, 0, 3, 5, 0x01};
+  learnDic.Add("ｷｼｬ", "汽車", 1);
+  learnDic.Last().extra = {0, 0, 0, 5, 5, 0x01};
+  Start(&learnDic);
+  ctx->topicStats.dominant = 5;
+  Lay({{"ｷｼｬ", 0, u"記者", 1}});
+  engine->ReviewBunsetsu();
+  ASSERT_EQ(All(), u"汽車");
+  ASSERT_TRUE(Choose(0, u"記者"));
+  ASSERT_EQ(CommitComposition(*ctx, *engine), 1);
+  const std::string head = Yomi("ｷｼｬ");
+  EXPECT_TRUE(engine->reviewExcept[0].bContains(reinterpret_cast<const uint8_t*>(head.data()), int(head.size())));
+  Lay({{"ｷｼｬ", 0, u"記者", 1}});
+  engine->ReviewBunsetsu();
+  EXPECT_EQ(All(), u"記者");
   EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0u);
 }
 
