@@ -51,11 +51,6 @@ int CheckSentence(CHenkanContext& ctx, CHenkanEngine& engine);
 // when it has none.
 std::u16string ClauseComment(const CHenkanContext& ctx, const CHenkanEngine& engine, int clause);
 
-// Commits the whole live conversion the way the engine instance's commit does as far as the
-// core goes here: the clauses become the last commit (the context's result area) and, when the
-// statistics switch is on, their topic and unit codes go into the topic statistics.
-void CommitAll(CHenkanContext& ctx, CHenkanEngine& engine);
-
 // The live clauses as text: their written forms joined, or with "|" between them.
 std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);
 

@@ -280,7 +280,7 @@ TEST_F(ReviewLearningTest, UndoingARuleReplacementDisablesTheRule) {
   Lay({{"ｶﾞ", 0, u"蛾", 1}});
   engine->ReviewBunsetsu();
   ASSERT_EQ(All(), u"が");
-  ASSERT_EQ(CommitComposition(*ctx, *engine), 1);
+  ASSERT_EQ(CommitClauses(*ctx, *engine, -1, kCommitLearn), 1);
   EXPECT_EQ(engine->ruleDisabled[0][0], 0);
   // The user takes 蛾 back before committing: the rule is not tried again.
   CarryBareNoun();
@@ -288,7 +288,7 @@ TEST_F(ReviewLearningTest, UndoingARuleReplacementDisablesTheRule) {
   engine->ReviewBunsetsu();
   ASSERT_EQ(All(), u"が");
   ASSERT_TRUE(Choose(0, u"蛾"));
-  ASSERT_EQ(CommitComposition(*ctx, *engine), 1);
+  ASSERT_EQ(CommitClauses(*ctx, *engine, -1, kCommitLearn), 1);
   EXPECT_EQ(engine->ruleDisabled[0][0], 1);
   CarryBareNoun();
   Lay({{"ｶﾞ", 0, u"蛾", 1}});
@@ -309,7 +309,7 @@ TEST_F(ReviewLearningTest, UndoingATopicReplacementExceptsTheHeadReading) {
   engine->ReviewBunsetsu();
   ASSERT_EQ(All(), u"汽車");
   ASSERT_TRUE(Choose(0, u"記者"));
-  ASSERT_EQ(CommitComposition(*ctx, *engine), 1);
+  ASSERT_EQ(CommitClauses(*ctx, *engine, -1, kCommitLearn), 1);
   const std::string head = Yomi("ｷｼｬ");
   EXPECT_TRUE(engine->reviewExcept[0].bContains(reinterpret_cast<const uint8_t*>(head.data()), int(head.size())));
   Lay({{"ｷｼｬ", 0, u"記者", 1}});
@@ -349,8 +349,9 @@ TEST_F(RefinePassTest, ExtraDataOfAnImpossibleLengthIsTakenAsNone) {
   // The whole pass and the statistics read such records without harm.
   ctx->pBunsetsu[0].extra2Len = 200;
   engine->ReviewBunsetsu();
-  CommitAll(*ctx, *engine);
   EXPECT_EQ(All(), u"紙切る");
+  CommitClauses(*ctx, *engine, -1, 0);
+  EXPECT_EQ(std::u16string(ctx->wResultHyoki, size_t(ctx->nResultHyokiLen / 2)), u"紙切る");
 }
 
 TEST_F(RefinePassTest, TheReviewSearchClearsTheWholeConditionMask) {

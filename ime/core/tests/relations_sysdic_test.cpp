@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/dictionary/dic_engine_api.h"
+#include "ime/core/commit_driver.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
@@ -113,7 +114,7 @@ TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   EXPECT_NE(without, conv.Convert(yomi, true));
   // Written in a business text, the first clause keeps to its topic: 貴社.
   conv.Convert("ｼｬﾁｮｳﾄｼｬｲﾝｶﾞｶｲｷﾞｦｼﾀ", true);
-  CommitAll(*conv.ctx, *conv.engine);
+  CommitClauses(*conv.ctx, *conv.engine, -1, 0);
   EXPECT_EQ(conv.ctx->topicStats.dominant, 4);
   EXPECT_EQ(U8(conv.Convert(yomi, true)), U8(u"貴社の記者が汽車で帰社した"));
 }
