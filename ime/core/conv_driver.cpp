@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ime/core/bunsetsu_checker.h"
+#include "ime/core/sentence_analyzer.h"
 
 namespace ovra::core {
 
@@ -83,6 +84,8 @@ ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   h.reanalyze = [&c, &engine]() {
     PublishPointers(c);
     engine.nReanalyze();
+    // Demonstratives then follow the phrases the user wrote shortly before.
+    if (engine.pAnalyzer && c.optAnaphora == 1) engine.pAnalyzer->nRescanSegments();
   };
   h.review = [&c, &engine]() {
     PublishPointers(c);

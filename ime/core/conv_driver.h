@@ -32,8 +32,9 @@ struct ConvertStats {
 // The clause record of the clause the last step produced (its step clause fields).
 void StepClauseRecord(const CHenkanContext& ctx, BUNSETSUREC* rec);
 
-// The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80)
-// and the clause review (flag 0x08), each with the pointers it reads published in the context.
+// The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80),
+// followed by the sentence analyser's rescan when its option is on, and the clause review
+// (flag 0x08), each with the pointers it reads published in the context.
 ConvertHooks RefineHooks(CHenkanContext& ctx, CHenkanEngine& engine);
 
 // Takes the step clause into the live clause table (appending); false when it did not fit.

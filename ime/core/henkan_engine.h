@@ -694,6 +694,13 @@ class CHenkanEngine {
   void StoreClauseRec(int i, const PAIRRESULT& r, int headBytes);
   bool bBuildClauseSeg(int clause, int mode, SEGREC* seg, const uint8_t** yomi, int* stem);
   int nLogEnd() const;
+  // What the sentence analyser's trials use besides the tests above: a walk over the dictionary
+  // candidates of a reading (prepare, then mode 7 for the first and 8 for each next; 1 with the
+  // candidate in the look-up result, -1 at the end) and the rewrite of clause i (re-analysis
+  // numbering) with a candidate, from its present analysis (mode 1) or its runner-up (mode 2).
+  bool bPrepareCandSearch(const uint8_t* yomi, int len);
+  int nSearchCand(int mode);
+  bool bApplyCandidate(int clause, int mode, const PAIRRESULT& cand);
 
   // Clause review (henkan_engine_review*.cpp) -------------------------------------------------
   void ReviewBunsetsu();

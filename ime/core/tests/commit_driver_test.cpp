@@ -94,7 +94,9 @@ TEST_F(CommitTest, LearningRunsOverTheCommittedClausesOnly) {
   EXPECT_EQ(CommitClauses(*ctx, *engine, 1, kCommitLearn), 1);
   ASSERT_EQ(dic.CountLearnt(dic::DICIME_LEARNWORD), 1);
   for (const auto& l : dic.learnt) {
-    if (l.code == dic::DICIME_LEARNWORD) EXPECT_EQ(l.hyoki, U("汽車"));
+    if (l.code == dic::DICIME_LEARNWORD) {
+      EXPECT_EQ(l.hyoki, U("汽車"));
+    }
   }
   EXPECT_EQ(dic.LearnCodes().back(), dic::DICIME_LEARNEND);
   EXPECT_EQ(Live(), U("行く"));

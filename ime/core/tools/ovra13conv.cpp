@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
     if (notes) PrintNotes(ctx, engine);
     if (candidates) PrintCandidates(ctx, engine);
-    if ((learn || commit) && !CommitClauses(ctx, engine, -1, learn ? kCommitLearn : 0)) {
+    if ((learn || commit) && !CommitClauses(ctx, engine, -1, learn ? unsigned(kCommitLearn) : 0u)) {
       const int e = owner.TakePendingError();
       std::fprintf(stderr, "ovra13conv: learning failed%s\n", e > 0 ? " (engine error)" : "");
     }
