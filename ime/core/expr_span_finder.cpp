@@ -6,6 +6,7 @@
 
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -33,11 +34,6 @@ constexpr CODEROW kCodeRows[] = {
     {72, 72, 37}, {75, 75, 38}, {76, 76, 39}, {77, 77, 40}, {78, 78, 41},
 };
 
-int Units(const char16_t* s) {
-  int n = 0;
-  while (n <= kMaxText && s[n]) ++n;
-  return n;
-}
 
 int Bytes(const uint8_t* s) {
   int n = 0;
@@ -94,7 +90,7 @@ int CSpanFinder::nFindSpan(const char16_t* text, const uint8_t* reading, int n, 
   nYomiLen = nTextLen = 0;
   nHinshi = 0;
   if (!text || !reading || !ts || !ys || !codes || !rec || n <= 0 || n > kMaxMorphemes) return 0;
-  const int textLen = Units(text), yomiLen = Bytes(reading);
+  const int textLen = Units(text, kMaxText + 1), yomiLen = Bytes(reading);
   if (textLen > kMaxText || yomiLen > kMaxText || !OffsetsFit(ts, n, textLen) ||
       !OffsetsFit(ys, n, yomiLen)) {
     return 0;

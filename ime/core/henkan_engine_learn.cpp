@@ -12,6 +12,7 @@
 #include "common/str_routines.h"
 #include "ime/core/core_alloc.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -27,7 +28,6 @@ uint32_t NoteWord(const BUNSETSUREC& r) {
          (uint32_t(r.noteWord[2]) << 16) | (uint32_t(r.noteWord[3]) << 24);
 }
 
-bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xE4; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "common/char_conv.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -35,12 +36,6 @@ bool IsLatin(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
          (c >= 0xFF41 && c <= 0xFF5A);
 }
-int Units(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
-
 }  // namespace
 
 // Helpers -----------------------------------------------------------------------------------------

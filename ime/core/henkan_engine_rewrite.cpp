@@ -9,16 +9,11 @@
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
-
-int Units(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
 
 bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->running; }
 

@@ -6,6 +6,7 @@
 
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -16,12 +17,6 @@ namespace {
 bool IsBracket(uint8_t b) {
   return b == '(' || b == ')' || b == '[' || b == ']' || b == '{' || b == '}' || b == 0xA2 ||
          b == 0xA3;
-}
-bool EndsWith(const uint8_t* t, int n, const uint8_t* s, int m) {
-  return n >= m && std::memcmp(t + n - m, s, size_t(m)) == 0;
-}
-bool BeginsWith(const uint8_t* t, int n, const uint8_t* s, int m) {
-  return n >= m && std::memcmp(t, s, size_t(m)) == 0;
 }
 bool BeginsOrEnds(const uint8_t* t, int n, const char* s) {
   const int m = int(std::strlen(s));
