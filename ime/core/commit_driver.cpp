@@ -148,10 +148,10 @@ void AddRecentPhrases(const CHenkanContext& c, CHenkanEngine& engine) {
   const int n = std::min<int>(c.nResultBunsetsu, kMaxBunsetsu);
   int first = 0;
   for (int k = 0; k < n; ++k) {
-    const int y0 = c.awResultYomiEnd[k], y1 = c.awResultYomiEnd[k + 1];
-    if (y1 <= y0 || y1 > kMaxYomi) continue;
-    const uint8_t last = c.abResultYomi[y1 - 1];
-    const bool decimal = last == '.' && y1 - y0 >= 2 && IsDigit(c.abResultYomi[y1 - 2]);
+    CLAUSESPAN s;
+    if (!c.bResultSpan(k, &s) || s.nYomi() <= 0) continue;
+    const uint8_t last = c.abResultYomi[s.y1 - 1];
+    const bool decimal = last == '.' && s.nYomi() >= 2 && IsDigit(c.abResultYomi[s.y1 - 2]);
     if (IsSentenceEnd(last) && !decimal) {
       ring.AddFromResult(first, k + 1);
       first = k + 1;

@@ -512,8 +512,7 @@ class CHenkanEngine {
   int nAbsYomiEnd(int k) const;
   int nAbsHyokiEnd(int k) const;
   int nAbsKeyAt(int pos) const;
-  bool bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const;
-  bool bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const;
+  bool bClauseSpan(int k, CLAUSESPAN* span) const;
 
   // Reading typo correction (typo_correct.cpp, typo_rules.cpp, typo_rekey.cpp, typo_spot.cpp,
   // henkan_engine_altread.cpp) -----------------------------------------------------------------

@@ -67,9 +67,9 @@ void CHenkanEngine::CopyClauseSymbolPair(int clause) {
   CHenkanContext& c = *pContext;
   SYMPAIR& p = c.learn.pair1;
   p = SYMPAIR{};
-  int y0, y1, h0, h1;
-  if (!bClauseSpan(clause, &y0, &y1, &h0, &h1) || h1 - h0 != 2) return;
-  const char16_t ch = c.wHyoki[h0 / 2];
+  CLAUSESPAN sp;
+  if (!bClauseSpan(clause, &sp) || sp.nHyokiBytes() != 2) return;
+  const char16_t ch = c.wHyoki[sp.h0 / 2];
   const char16_t partner = nBracketPartner(ch);
   if (!partner) return;
   // An opening symbol and the closing one it goes with.

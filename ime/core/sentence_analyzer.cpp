@@ -163,27 +163,23 @@ bool CRecentPhrases::bAdd(const uint8_t* yomi, const uint8_t* attr, int yomiLen,
 }
 
 void CRecentPhrases::AddFromResult(int first, int end) {
-  const CHenkanContext& c = *pContext;
-  end = std::min<int>(end, std::min<int>(c.nResultBunsetsu, 100));
-  for (int k = std::max(first, 0); k < end; ++k) {
-    const int y0 = c.awResultYomiEnd[k], y1 = c.awResultYomiEnd[k + 1];
-    const int h0 = c.awResultHyokiEnd[k], h1 = c.awResultHyokiEnd[k + 1];
-    if (y0 < 0 || y1 <= y0 || y1 > 200 || h0 < 0 || h1 <= h0 || h1 > 200 || (h0 & 1)) continue;
-    bAdd(c.abResultYomi + y0, c.abResultYomiAttr + y0, y1 - y0, c.wResultHyoki + h0 / 2, h1 - h0,
-         c.aResultBunsetsu[k]);
-  }
+  AddClauses(true, first, end);
   NextSentence();
 }
 
-void CRecentPhrases::AddFromAccumulated(int first, int end) {
+void CRecentPhrases::AddFromAccumulated(int first, int end) { AddClauses(false, first, end); }
+
+void CRecentPhrases::AddClauses(bool fromResult, int first, int end) {
   const CHenkanContext& c = *pContext;
-  end = std::min<int>(end, std::min<int>(c.nAccBunsetsu, 100));
+  const uint8_t* yomi = fromResult ? c.abResultYomi : c.abAccYomi;
+  const uint8_t* attr = fromResult ? c.abResultYomiAttr : c.abAccYomiAttr;
+  const char16_t* hyoki = fromResult ? c.wResultHyoki : c.wAccHyoki;
+  const BUNSETSUREC* recs = fromResult ? c.aResultBunsetsu : c.aAccBunsetsu;
   for (int k = std::max(first, 0); k < end; ++k) {
-    const int y0 = c.awAccYomiEnd[k], y1 = c.awAccYomiEnd[k + 1];
-    const int h0 = c.awAccHyokiEnd[k], h1 = c.awAccHyokiEnd[k + 1];
-    if (y0 < 0 || y1 <= y0 || y1 > 200 || h0 < 0 || h1 <= h0 || h1 > 200 || (h0 & 1)) continue;
-    bAdd(c.abAccYomi + y0, c.abAccYomiAttr + y0, y1 - y0, c.wAccHyoki + h0 / 2, h1 - h0,
-         c.aAccBunsetsu[k]);
+    CLAUSESPAN s;
+    if (!(fromResult ? c.bResultSpan(k, &s) : c.bAccSpan(k, &s))) continue;
+    if (s.nYomi() <= 0 || s.nHyokiBytes() <= 0) continue;
+    bAdd(yomi + s.y0, attr + s.y0, s.nYomi(), hyoki + s.h0 / 2, s.nHyokiBytes(), recs[k]);
   }
 }
 

@@ -99,6 +99,8 @@ class CRecentPhrases {
   int nSavedCount() const { return saved_ ? (savedNext_ - savedOldest_ + kEntries) % kEntries : nCount(); }
 
  private:
+  // One entry per clause [first, end) of the last commit (fromResult) or the accumulated text.
+  void AddClauses(bool fromResult, int first, int end);
   bool bFits(const PHRASEPOOL& p, int n, uint16_t* at) const;
   void Put(PHRASEPOOL& p, uint16_t at, const void* bytes, int n);
   void DropOldest();

@@ -240,6 +240,7 @@ TEST_F(LearningTest, ABrokenContinuationOfTheCarriedSentenceIsRemembered) {
   c.nAccBunsetsu = 1;
   c.awAccYomiEnd[1] = 3;
   c.awAccHyokiEnd[1] = 4;
+  c.nAccHyokiLen = 4;
   std::memcpy(c.learn.carryYomi, acc.data(), acc.size());
   c.learn.carryYomiLen = 3;
   c.learn.fCarryContinued = 1;

@@ -82,9 +82,11 @@ class RefinePassTest : public ::testing::Test {
     const std::string prev = Yomi("ｷｮｳ");
     std::memcpy(ctx->abAccYomi, prev.data(), prev.size());
     ctx->awAccYomiEnd[1] = int16_t(prev.size());
+    ctx->nAccYomiLen = int16_t(prev.size());
     ctx->wAccHyoki[0] = u'今';
     ctx->wAccHyoki[1] = u'日';
     ctx->awAccHyokiEnd[1] = 4;
+    ctx->nAccHyokiLen = 4;
     HinshiAttr(1, ctx->aAccBunsetsu[0].attr.b);
     ctx->aAccBunsetsu[0].headHyokiLen = 4;
   }
@@ -420,6 +422,7 @@ TEST_F(RefinePassTest, TwelveClausesWithoutAStopCloseASentence) {
       y += int(yomi.size());
       ctx->awResultYomiEnd[i + 1] = int16_t(y);
     }
+    ctx->nResultYomiLen = int16_t(y);
     engine->UpdateSentenceStats();
   };
   commit(11, 4, 2);

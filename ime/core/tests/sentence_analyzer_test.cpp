@@ -92,6 +92,8 @@ TEST_F(SentenceAnalyzerTest, EachSentenceOfAResultAdvancesTheSentenceNumber) {
   c.awResultYomiEnd[2] = 7;
   c.awResultHyokiEnd[1] = 6;
   c.awResultHyokiEnd[2] = 10;
+  c.nResultYomiLen = 7;
+  c.nResultHyokiLen = 10;
   c.aResultBunsetsu[0].flags = c.aResultBunsetsu[1].flags = 0x401;
   const int before = ring->nSentence();
   ring->AddFromResult(0, 1);
