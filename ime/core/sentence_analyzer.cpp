@@ -597,7 +597,7 @@ int CSentenceAnalyzer::nTryEntry(int target, int mode, int j, int age, int cls, 
     if (r >= 0) return r;
   }
   if ((demoCode & 0x08) && tryIndex < 2 && age <= 3 && cls >= age &&
-      bOfferEntryTrial(target, mode, e, form, cls, age)) {
+      bOfferEntryTrial(target, mode, e, form)) {
     return 1;
   }
   return -1;
@@ -643,13 +643,19 @@ bool SharesCode(const uint8_t* a, int an, const uint8_t* b, int bn) {
 
 }  // namespace
 
+// Whether the target's head reading (under the mode's analysis) is the phrase's head reading.
+bool CSentenceAnalyzer::bTargetHasPhraseHead(int target, int mode, const PHRASEENTRY& e,
+                                             const uint8_t** y, int* head) const {
+  return TargetHead(*pEngine, target, mode, y, head) && *head == e.headLen &&
+         std::memcmp(*y, phrases.pYomi(e), size_t(*head)) == 0;
+}
+
 // Trial 1: the phrase's word under the target's reading, when the dictionary has it.
 bool CSentenceAnalyzer::bSameWordTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form) {
   CHenkanEngine& eng = *pEngine;
   const uint8_t* y = nullptr;
   int head = 0;
-  if (!TargetHead(eng, target, mode, &y, &head)) return false;
-  if (head != e.headLen || std::memcmp(y, phrases.pYomi(e), size_t(head)) != 0) return false;
+  if (!bTargetHasPhraseHead(target, mode, e, &y, &head)) return false;
   const int units = int(std::char_traits<char16_t>::length(form));
   if (!eng.bPrepareCandSearch(y, head)) return false;
   for (int r = eng.nSearchCand(7), guard = 0; r == 1 && guard < 512; r = eng.nSearchCand(8), ++guard) {
@@ -689,14 +695,10 @@ int CSentenceAnalyzer::nCategoryTrial(int target, int mode, const PHRASEENTRY& e
 // Trial 8: the phrase itself, for a target of its reading, unless it is a pronoun, of an
 // excluded category or of a class that cannot stand there.
 bool CSentenceAnalyzer::bOfferEntryTrial(int target, int mode, const PHRASEENTRY& e,
-                                         const char16_t* form, int cls, int age) {
-  (void)cls;
-  (void)age;
-  CHenkanEngine& eng = *pEngine;
+                                         const char16_t* form) {
   const uint8_t* y = nullptr;
   int head = 0;
-  if (!TargetHead(eng, target, mode, &y, &head)) return false;
-  if (head != e.headLen || std::memcmp(y, phrases.pYomi(e), size_t(head)) != 0) return false;
+  if (!bTargetHasPhraseHead(target, mode, e, &y, &head)) return false;
   const int units = int(std::char_traits<char16_t>::length(form));
   if (units * 2 > 60 || e.bunClass >= 32) return false;
   for (const char16_t* p : kPronouns) {

@@ -157,8 +157,9 @@ class CSentenceAnalyzer {
   int nTryEntry(int target, int mode, int entry, int age, int cls, int tryIndex);
   bool bSameWordTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form);
   int nCategoryTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form);
-  bool bOfferEntryTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form, int cls,
-                        int age);
+  bool bOfferEntryTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form);
+  bool bTargetHasPhraseHead(int target, int mode, const PHRASEENTRY& e, const uint8_t** y,
+                            int* head) const;
   bool bApply(int target, int mode, int kind, const PAIRRESULT& r);
   void RefreshHistoryPhrases();
   bool bExcludedNoun(const uint8_t* yomi, int len, bool afterPronoun) const;

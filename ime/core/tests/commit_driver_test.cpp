@@ -12,6 +12,7 @@
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
 #include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/learn_dic.h"
 #include "ime/core/tests/test_text.h"
 
@@ -23,18 +24,8 @@ using testing::LearnDic;
 using testing::U;
 using testing::Yomi;
 
-struct CommitTest : ::testing::Test {
-  CHenkanOwnerBase owner;
-  LearnDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
-  void SetUp() override {
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
+struct CommitTest : testing::CoreFixture<LearnDic> {
+  void SetUp() override { StartEngine(); }
 
   std::u16string Result() const {
     return std::u16string(ctx->wResultHyoki, size_t(ctx->nResultHyokiLen / 2));

@@ -9,6 +9,7 @@
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/learn_dic.h"
 #include "ime/core/tests/test_text.h"
 
@@ -22,18 +23,8 @@ using testing::LearnDic;
 using testing::U;
 using testing::Yomi;
 
-struct LearningTest : ::testing::Test {
-  CHenkanOwnerBase owner;
-  LearnDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
-  void SetUp() override {
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
+struct LearningTest : testing::CoreFixture<LearnDic> {
+  void SetUp() override { StartEngine(); }
 
   void SetClauses(const std::vector<Clause>& clauses) { testing::SetClauses(*ctx, clauses); }
 };

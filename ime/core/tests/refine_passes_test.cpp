@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "ime/core/commit_driver.h"
+#include "ime/core/tests/clause_setup.h"
 #include "ime/core/tests/engine_fixture.h"
 #include "ime/core/tests/learn_dic.h"
 
 namespace ovra::core::testing {
 namespace {
 
-struct Clause {
+// A clause as the review tests lay it: its reading, how much of it is the tail, the head's
+// written form (the tail is written in hiragana) and the head word's part of speech.
+struct LaidClause {
   std::string yomi;        // UTF-8 half-width katakana
   int tail;                // tail bytes at its end
   std::u16string head;     // written head
@@ -23,55 +26,33 @@ struct Clause {
   uint8_t bunClass = 0;
 };
 
-class RefinePassTest : public ::testing::Test {
+class RefinePassTest : public CoreFixture<FakeDic> {
  protected:
-  CHenkanOwnerBase owner;
-  FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
   // link: the dictionary the engine talks to (the fixture's when null).
   void Start(IDicLink* link = nullptr) {
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, link ? link : &dic, nullptr);
-    engine->ResetState();
+    StartEngine(link);
     ASSERT_TRUE(engine->bAllocWorkBuffers());
   }
 
   // Lays the clauses out as a finished conversion: reading, written text (head and the tail in
   // hiragana), clause records with the head word's attributes, no alternative analyses.
-  void Lay(const std::vector<Clause>& clauses) {
-    ctx->ClearComposition();
-    std::string all;
-    for (const Clause& c : clauses) all += Yomi(c.yomi);
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(all.data()), int(all.size()));
-    int y = 0, h = 0;
-    ctx->pYomiEnd[0] = 0;
-    ctx->pHyokiEnd[0] = 0;
-    for (size_t i = 0; i < clauses.size(); ++i) {
-      const Clause& c = clauses[i];
+  void Lay(const std::vector<LaidClause>& clauses) {
+    std::vector<Clause> laid;
+    for (const LaidClause& c : clauses) {
       const std::string r = Yomi(c.yomi);
-      std::u16string text = c.head;
       char16_t kana[64] = {};
-      const int n = ctx->nConvertText(1, reinterpret_cast<const uint8_t*>(r.data()) + r.size() - c.tail, c.tail, kana);
-      text.append(kana, kana + n);
-      std::memcpy(ctx->pHyoki + h / 2, text.data(), text.size() * 2);
-      y += int(r.size());
-      h += int(text.size() * 2);
-      ctx->pYomiEnd[i + 1] = int16_t(y);
-      ctx->pHyokiEnd[i + 1] = int16_t(h);
-      BUNSETSUREC& rec = ctx->pBunsetsu[i];
-      std::memset(&rec, 0, sizeof(rec));
-      rec.headHyokiLen = uint8_t(c.head.size() * 2);
-      rec.tailYomiLen = uint8_t(c.tail);
-      HinshiAttr(c.hinshi, rec.attr.b);
-      rec.bunClass = c.bunClass;
-      std::memset(&ctx->aAltBunsetsu[i], 0, sizeof(BUNSETSUREC));
-      ctx->aAltBunsetsu[i].tailYomiLen = 255;
+      const int n = ctx->nConvertText(1, reinterpret_cast<const uint8_t*>(r.data()) + r.size() - c.tail,
+                                      c.tail, kana);
+      Clause k;
+      k.yomi = c.yomi;
+      k.hyoki = U8(c.head + std::u16string(kana, kana + n));
+      k.tail = c.tail;
+      k.headUnits = int(c.head.size());
+      k.hinshi = c.hinshi;
+      laid.push_back(k);
     }
-    ctx->nBunsetsu = int16_t(clauses.size());
-    ctx->nHyokiLen = int16_t(h);
+    SetClauses(*ctx, laid);
+    for (size_t i = 0; i < clauses.size(); ++i) ctx->pBunsetsu[i].bunClass = clauses[i].bunClass;
   }
 
   // The previous conversion's last clause, the noun 今日 without a tail, carried before the
@@ -182,7 +163,7 @@ TEST_F(RefinePassTest, ACaseFrameChoosesThePredicateAndItsArguments) {
     dic.Add("ｷｼｬ", "帰社", 9);
     dic.Last().grammar = grammar;
   };
-  const std::vector<Clause> clauses = {{"ｷｼｬｶﾞ", 2, u"汽車", 1}, {"ｷｼｬﾃﾞ", 2, u"記者", 1},
+  const std::vector<LaidClause> clauses = {{"ｷｼｬｶﾞ", 2, u"汽車", 1}, {"ｷｼｬﾃﾞ", 2, u"記者", 1},
                                        {"ｷｼｬｼﾀ", 2, u"喜捨", 9}};
   words(frame);
   Start();

@@ -13,6 +13,7 @@
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/test_text.h"
 #include "platform/file.h"
 #include "platform/tests/temp_dir.h"
@@ -45,10 +46,7 @@ struct Converter {
     const std::u16string user = dir.File("user.dic");
     ok = platform::Ok(platform::CopyFile(platform::Utf8ToUtf16(OVRA_USERDIC), user, false)) &&
          dic->bOpen(platform::Utf8ToUtf16(OVRA_SYSDIC), user, &error);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, dic.get(), nullptr);
-    engine->ResetState();
+    testing::MakeEngineObjects(&owner, dic.get(), &ctx, &engine);
   }
 
   // Registers a noun in the user dictionary: it then comes first among its reading's words.

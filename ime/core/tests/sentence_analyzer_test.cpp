@@ -11,6 +11,7 @@
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
 #include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/fake_dic.h"
 #include "ime/core/tests/test_text.h"
 
@@ -23,20 +24,13 @@ using testing::U;
 using testing::U8;
 using testing::Yomi;
 
-struct SentenceAnalyzerTest : ::testing::Test {
-  CHenkanOwnerBase owner;
-  FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
+struct SentenceAnalyzerTest : testing::CoreFixture<FakeDic> {
   CRecentPhrases* ring = nullptr;
 
   void SetUp() override {
     dic.Add("ｷｼｬ", "記者", 1);
     dic.Add("ｷｼｬ", "汽車", 1);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
+    StartEngine();
     ring = &engine->pAnalyzer->phrases;
   }
 
@@ -142,10 +136,9 @@ struct AnaphoraTest : SentenceAnalyzerTest {
     }
     CommitClauses(*ctx, *engine, -1, 0);
   }
-  // Lays the clauses (no runner-up analyses) and runs the rescan; the clauses with "|".
+  // Lays the clauses and runs the rescan; the clauses with "|".
   std::string Rescan(const std::vector<Clause>& clauses, int* changed = nullptr) {
     testing::SetClauses(*ctx, clauses);
-    for (size_t k = 0; k < clauses.size(); ++k) ctx->aAltBunsetsu[k].tailYomiLen = 255;
     const int n = engine->pAnalyzer->nRescanSegments();
     if (changed) *changed = n;
     return U8(LiveText(*ctx, true));
