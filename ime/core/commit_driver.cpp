@@ -174,7 +174,7 @@ int CommitClauses(CHenkanContext& c, CHenkanEngine& engine, int n, unsigned work
   if (engine.pChecker) engine.pChecker->DropHead(n);
   MoveClausesToResult(c, n);
   AddRecentPhrases(c, engine);
-  if (c.optSentenceStats == 1) engine.UpdateSentenceStats();
+  if (c.optContextAnalysis == 1) engine.UpdateSentenceStats();
   return result;
 }
 

@@ -30,8 +30,8 @@ enum CommitWork : unsigned {
 //      they leave the composition, whose remaining clauses move to its front with their marks
 //      (the focus is then 0);
 //   4. the recent phrases of the sentence analyser take them, a sentence at a time;
-//   5. when the context's statistics switch is 1, their topic and unit codes go into the topic
-//      statistics.
+//   5. when the context analysis option (optContextAnalysis) is 1, their topic and unit codes go
+//      into the topic statistics.
 // Returns the learning pass's result (1 learnt, 0 failed), 1 when it did not run.
 int CommitClauses(CHenkanContext& ctx, CHenkanEngine& engine, int n, unsigned work);
 

@@ -148,10 +148,9 @@ class CHenkanContext {
   BUNSETSUREC aAltBunsetsu[101] = {};
 
   // 4. Work areas of the clause review and the sentence statistics (owned by those passes):
-  // the topic statistics of the committed text (kept from conversion to conversion) and their
-  // switch (1: every commit updates them).
+  // the topic statistics of the committed text, kept from conversion to conversion (a commit
+  // updates them while the context analysis option, optContextAnalysis, is 1).
   TOPICSTATS topicStats = {};
-  int16_t optSentenceStats = 1;
   int16_t reviewCounter = 0;
 
   // 5. Per-clause side data (whole composition): annotation kind, flags, two text starts, two

@@ -113,7 +113,7 @@ TEST_F(CommitTest, TopicStatisticsFollowTheSwitch) {
   for (int on : {0, 1}) {
     SCOPED_TRACE(on);
     SetUp();
-    ctx->optSentenceStats = int16_t(on);
+    ctx->optContextAnalysis = int16_t(on);
     testing::SetClauses(*ctx, {{"ｷｼｬｶﾞ", "汽車が", 0x401, 1}});
     const uint8_t extra[6] = {0, 0, 0, 5, 7, 0x01};  // topic 5, weight 7
     std::memcpy(ctx->pBunsetsu[0].extra2, extra, sizeof(extra));
