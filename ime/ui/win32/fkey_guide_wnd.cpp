@@ -699,67 +699,11 @@ void CFkeyGuideWnd::Paint() {
     FillRect(mem, &client, face);
     DeleteObject(face);
   }
-  bool shaped = style >= 2 && maskRefresh_;
-  HDC mask = nullptr, mask2 = nullptr;
-  HBITMAP maskBmp = nullptr, mask2Bmp = nullptr;
-  HGDIOBJ oldMask = nullptr, oldMask2 = nullptr;
-  if (shaped) {
-    mask = CreateCompatibleDC(dc);
-    maskBmp = CreateCompatibleBitmap(dc, w, h);
-    oldMask = SelectObject(mask, maskBmp);
-    FillRect(mask, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    mask2 = CreateCompatibleDC(dc);
-    mask2Bmp = CreateCompatibleBitmap(dc, w, h);
-    oldMask2 = SelectObject(mask2, mask2Bmp);
-    FillRect(mask2, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
+  ShapeMasks shape = BeginShapeMasks(dc, client, style);
+  HDC mask = shape.mask, mask2 = shape.mask2;
   DrawFrame(mem, mask);
   PaintItems(mem, mask, mask2, client);
-  if (style >= 2) {
-    if (shaped) {
-      if (backing_ && backing_->bIsWindow()) {
-        backing_->SetWindowPos(HWND_TOP, windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
-                               windowRect_.bottom - windowRect_.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        SetWindowRgn(backing_->Hwnd(), MakeRegionFromMask(dc, mask2Bmp, false), TRUE);
-      }
-      if (style == 2 && overlay_ && overlay_->bIsWindow()) {
-        overlay_->SetWindowPos(HWND_TOP, windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
-                               windowRect_.bottom - windowRect_.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        // The overlay covers exactly the bar's shape and shows the same picture.
-        SetWindowRgn(overlay_->Hwnd(), MakeRegionFromMask(dc, maskBmp, true), TRUE);
-      }
-      HRGN region = MakeRegionFromMask(dc, maskBmp, true);
-      if (region && SetWindowRgn(hwnd_, region, TRUE)) {
-        regionSet_ = 1;
-        if (style == 3) SetClassCursorOf(hwnd_, true);
-      } else if (region) {
-        DeleteObject(region);
-      }
-      maskRefresh_ = backingMaskRefresh_ = 0;
-    }
-  } else {
-    if (regionSet_) {
-      SetWindowRgn(hwnd_, nullptr, TRUE);
-      regionSet_ = 0;
-      SetClassCursorOf(hwnd_, false);
-    }
-    DeleteHelpers();
-  }
-  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-  for (CPaletteCommonWnd* helper : {backing_, overlay_}) {
-    if (style < 2 || !helper || !helper->bIsWindow()) continue;
-    HDC hdc = ::GetDC(helper->Hwnd());
-    BitBlt(hdc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    ::ReleaseDC(helper->Hwnd(), hdc);
-  }
-  if (shaped) {
-    SelectObject(mask, oldMask);
-    SelectObject(mask2, oldMask2);
-    DeleteObject(maskBmp);
-    DeleteObject(mask2Bmp);
-    DeleteDC(mask);
-    DeleteDC(mask2);
-  }
+  ShowPainted(dc, mem, client, style, &shape);
   SelectObject(mem, oldPicture);
   DeleteObject(picture);
   DeleteDC(mem);

@@ -94,6 +94,82 @@ void CPaletteCommonWnd::DeleteHelpers() {
   backing_ = nullptr;
 }
 
+CPaletteCommonWnd::ShapeMasks CPaletteCommonWnd::BeginShapeMasks(HDC dc, const RECT& client,
+                                                                 int style) {
+  ShapeMasks m;
+  m.shaped = style >= 2 && maskRefresh_;
+  if (!m.shaped) return m;
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  m.mask = CreateCompatibleDC(dc);
+  m.maskBmp = CreateCompatibleBitmap(dc, w, h);
+  m.oldMask = SelectObject(m.mask, m.maskBmp);
+  FillRect(m.mask, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  m.mask2 = CreateCompatibleDC(dc);
+  m.mask2Bmp = CreateCompatibleBitmap(dc, w, h);
+  m.oldMask2 = SelectObject(m.mask2, m.mask2Bmp);
+  FillRect(m.mask2, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  return m;
+}
+
+void CPaletteCommonWnd::ShowPainted(HDC dc, HDC mem, const RECT& client, int style,
+                                    ShapeMasks* m) {
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  if (style >= 2) {
+    if (m->shaped) {
+      const int ww = windowRect_.right - windowRect_.left;
+      const int wh = windowRect_.bottom - windowRect_.top;
+      if (backing_ && backing_->bIsWindow()) {
+        backing_->SetWindowPos(HWND_TOP, windowRect_.left, windowRect_.top, ww, wh,
+                               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowRgn(backing_->Hwnd(), MakeRegionFromMask(dc, m->mask2Bmp, false), TRUE);
+      }
+      if (style == 2 && overlay_ && overlay_->bIsWindow()) {
+        overlay_->SetWindowPos(HWND_TOP, windowRect_.left, windowRect_.top, ww, wh,
+                               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // The overlay covers exactly the bar's shape and shows the same picture.
+        SetWindowRgn(overlay_->Hwnd(), MakeRegionFromMask(dc, m->maskBmp, true), TRUE);
+      }
+      HRGN region = MakeRegionFromMask(dc, m->maskBmp, true);
+      if (region && SetWindowRgn(hwnd_, region, TRUE)) {
+        regionSet_ = 1;
+        if (style == 3 && !seeThroughCursor_) {
+          SetClassCursorOf(hwnd_, true);
+          seeThroughCursor_ = true;
+        }
+      } else if (region) {
+        DeleteObject(region);
+      }
+      maskRefresh_ = backingMaskRefresh_ = 0;
+    }
+  } else {
+    if (regionSet_) {
+      SetWindowRgn(hwnd_, nullptr, TRUE);
+      regionSet_ = 0;
+    }
+    if (seeThroughCursor_) {
+      SetClassCursorOf(hwnd_, false);
+      seeThroughCursor_ = false;
+    }
+    DeleteHelpers();
+  }
+  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  for (CPaletteCommonWnd* helper : {backing_, overlay_}) {
+    if (style < 2 || !helper || !helper->bIsWindow()) continue;
+    HDC hdc = ::GetDC(helper->Hwnd());
+    BitBlt(hdc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    ::ReleaseDC(helper->Hwnd(), hdc);
+  }
+  if (m->shaped) {
+    SelectObject(m->mask, m->oldMask);
+    SelectObject(m->mask2, m->oldMask2);
+    DeleteObject(m->maskBmp);
+    DeleteObject(m->mask2Bmp);
+    DeleteDC(m->mask);
+    DeleteDC(m->mask2);
+  }
+  *m = ShapeMasks{};
+}
+
 HWND CPaletteCommonWnd::Create(HINSTANCE instance, HWND owner, const char* className, DWORD style,
                                const RECT* initial, bool saveBits) {
   if (bIsWindow()) return hwnd_;

@@ -120,6 +120,20 @@ class CPaletteCommonWnd {
   HBITMAP GradientBitmap(HDC dc);
   void DeleteHelpers();
 
+  // The two masks a shaped style paints beside the picture: white, the items black; `mask`
+  // shapes the bar and its overlay, `mask2` the backing window. Empty unless `shaped`.
+  struct ShapeMasks {
+    bool shaped = false;
+    HDC mask = nullptr, mask2 = nullptr;
+    HBITMAP maskBmp = nullptr, mask2Bmp = nullptr;
+    HGDIOBJ oldMask = nullptr, oldMask2 = nullptr;
+  };
+  ShapeMasks BeginShapeMasks(HDC dc, const RECT& client, int style);
+  // Gives the bar (and its helper windows) the shape of the masks, or takes a shape away when
+  // the style has none, shows the picture in `mem` on the bar and its helpers, and frees the
+  // masks.
+  void ShowPainted(HDC dc, HDC mem, const RECT& client, int style, ShapeMasks* m);
+
   // --- The mouse of the bars: hover, press, click and drag, shared by both bars. The bars'
   // mouse input comes through WM_SETCURSOR (they are disabled windows) and, while the mouse is
   // captured, as WM_MOUSEMOVE and WM_LBUTTONUP.
@@ -173,6 +187,7 @@ class CPaletteCommonWnd {
   int firstPaint_ = 1;
   UINT_PTR hoverTimer_ = 0;
   int maskRefresh_ = 0, backingMaskRefresh_ = 0, regionSet_ = 0;
+  bool seeThroughCursor_ = false;
   HBITMAP gradient_ = nullptr;
   SIZE gradientSize_{};
   CPaletteCommonWnd* overlay_ = nullptr;

@@ -125,7 +125,6 @@ class CToolBarWnd : public CPaletteCommonWnd {
   CFkeyGuideWnd* guide_ = nullptr;
   int lineStart_ = 0;
   bool guideDrag_ = false;
-  bool seeThroughCursor_ = false;
   bool dockedBeforeShow_ = false;
 };
 
