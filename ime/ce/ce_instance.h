@@ -10,6 +10,7 @@
 // end by rebuilding the composition display.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -22,16 +23,24 @@
 
 namespace platform {
 class SharedMemory;
-}
+class SyncEvent;
+class SyncMutex;
+class Thread;
+}  // namespace platform
 
 namespace ovra::core {
 class CHenkanContext;
 class CHenkanEngine;
 class CBunsetsuChecker;
+class CDecisionCursor;
+class CHistoryCandFinder;
+struct BUNSETSUREC;
 }  // namespace ovra::core
 
 namespace ovra::ce {
 
+class CYomiList;
+class CDeletedCandsView;
 using core::CBunsetsuChecker;
 using core::CHenkanContext;
 using core::CHenkanEngine;
@@ -198,6 +207,7 @@ class CCeInstance : public core::IHenkanOwner {
 
   // The command pipeline.
   void CeCommand(int code, CECMDPARAM* p);
+  void CommandBody(int code, CECMDPARAM* p);
   int CeStateFilter(int code, CECMDPARAM* p);
   int CeDispatch(int code, CECMDPARAM* p);
   int CeDispatch2(int code, CECMDPARAM* p);
@@ -254,6 +264,246 @@ class CCeInstance : public core::IHenkanOwner {
   int CmdTestKey(CECMDPARAM* p);
   int CmdInternalEnter(CECMDPARAM* p);
   int CmdInternalLeave(CECMDPARAM* p);
+
+  // ===========================================================================================
+  // Conversion side: the worker thread, the conversion driver, converting and stepping through
+  // candidates, the candidate list, history completion, word deletion, the dictionary-set,
+  // width, registration, candidate, clause and reconversion commands.
+
+  // Worker thread (ce_worker.cpp). Every command holds the worker's mutex while it runs, so a
+  // step on the worker never meets the caller's work on the context.
+  bool CeCreateWorkerObjects();
+  void CeWakeWorker();
+  void CeSyncWorker();
+  void CeCloseWorker();
+  void CeHoldWorker();
+  void CeReleaseWorker();
+  static void CeProbeThreads();
+  // One analysis step of the engine; tests replace it to make steps slow.
+  virtual int nAnalysisStep();
+  int CmdRecheckThread(CECMDPARAM* p);
+
+  // Conversion driver (ce_conv_driver.cpp).
+  int nRunStep(int stepType, int background);
+  void StepInBackground();
+  void WorkerStep();
+  int ConvertAll();
+  void ConvertFromStart();
+  void TakeStepOutput();
+  void GetCurrentBunsetsuRec(core::BUNSETSUREC* rec);
+  void ApplyTypoResult();
+  void Reanalyze();
+
+  // Converting, stepping candidates, moving the focus clause (ce_convert.cpp).
+  bool bDeferToHistory(int kind);
+  void ConvertOrNext();
+  void StartConversion(int mode);
+  void ReconvertFrontClause();
+  void ConvertFocusAlone();
+  void ConvertRest();
+  void TrimUnfitRest();
+  void SetSubStateFromClauses();
+  void ShowAllCandidates();
+  bool bMoveFocus(int target);
+  void ConvertWithDicSet(int set);
+  void TakeHistoryOffer();
+  void KeepTempDicSet() { fTempDicSet = 1; }
+  void ResumeDeferred(int kind);
+  int16_t deferredSet = 0;  // the set of a dictionary-set conversion waiting for the history
+  int KfConvertNext(int func);
+  int KfConvertPrev(int func);
+  int KfConvertWithSet(int func);
+  int KfShowAllCandidates(int func);
+  int KfContinueConversion(int func);
+  int KfRadicalConversion(int func);
+  int KfMoveFocus(int func);
+  int KfOpenCandidates(int func);
+  int KfCandidatePage(int func);
+  int KfSortCandidates(int func);
+  int KfTakeHistoryOffer(int func);
+  // The key functions of the conversion side by number (null for the others), for the key
+  // dispatcher.
+  using KeyHandler = int (CCeInstance::*)(int func);
+  static KeyHandler ConversionKeyHandler(int func);
+
+  // Candidate list of the focus clause (ce_candlist.cpp).
+  void SeedCandidates();
+  void BuildDictCandidates();
+  void BuildHistoryCandidates();
+  void NextCandidate(int restart);
+  void PrevCandidate();
+  void NextPage();
+  void PrevPage();
+  void LayoutPage();
+  void ApplyCandidate();
+  void SortCandidates(int kind);
+  void RebuildCandidates();
+  void MoveCandidate(int from, int to);
+  int nAddTextCandidate(int length, const char16_t* text, uint32_t flags, int position);
+  int nNextGroup(int direction);
+  void ClearCandidateState();
+  int KfCandidateGroup(int func);
+  int KfFullListSelect(int func);
+  int KfFullListCancel(int func);
+  int KfExampleWindow(int func);
+
+  // History completion and clauses rebuilt from the history (ce_history.cpp).
+  void OnHistoryReply(const void* block1, const void* block2);
+  void AttachHistory(const void* block1, const void* block2, int readyValue);
+  int nBuildFromHistory();
+  int nReadChain(core::CDecisionCursor* cursor, int first, int count, int* next, uint8_t* yomi,
+                 int* yomiLen, int16_t* yomiEnds, char16_t* hyoki, int* hyokiUnits,
+                 int16_t* hyokiEnds);
+  int nReadCandidateChain(int index, uint8_t* yomi, int* yomiLen);
+  bool nRebuildFocusFromHistory();
+  void InstallAsOneClause(uint32_t flags, uint8_t byte71);
+  void InstallResultAsOneClause(uint32_t flags, uint8_t byte71);
+  int nAddFinderCandidates(const uint8_t* yomi, int len, const uint8_t* keys, int keyLen);
+  void InstallReadingForClause(const uint8_t* yomi, int len);
+  bool bHistoryCompletionActive() const { return histRequestKind == 1 || histRequestKind == 2; }
+  bool bEnsureDeletedList();
+  int KfHistoryCompletion(int func);
+
+  // Word deletion (ce_word_delete.cpp).
+  int KfDeleteWord(int func);
+  int nConfirmAnswer(int func, uint16_t key) const;
+  void AnswerWordDeletion(int func, uint16_t key);
+  void DeleteHistoryWord();
+  void DeleteDictWord();
+  int nCollectWordForms(char16_t* forms[100]);
+  void EndWordDeletion();
+  void RemoveFromDeletedList(const char16_t* text, int length);
+
+  // Dictionary-set and width-conversion commands (ce_dicset.cpp).
+  bool bDicCmd(int code, dic::DICPARAM* d);
+  int nFlushDicSet();
+  int CeCloseDicSet();
+  static int CeDicSetCount() { return 10; }
+  int CeGetBaseDicSet();
+  int CeGetCurDicSet();
+  int CeSetCurDicSet(int slot);
+  int CeIsDicSetOn(int slot);
+  int CeSetDicSetOn(int slot, int value);
+  int CeGetOkuriWord();
+  int CeSetOkuriWord(int value);
+  int CeCheckCurDicSet();
+  void CeReloadDicSetInfo();
+  void RebuildHalfMarkList();
+  int CmdBaseDicSetEnable(CECMDPARAM* p);
+  int CmdOkuriMode(CECMDPARAM* p);
+  int CmdFlushDicSet(CECMDPARAM* p);
+  int CmdDicSharing(CECMDPARAM* p);
+  int CmdDicSetPaths(CECMDPARAM* p);
+  int CmdBaseDicSet(CECMDPARAM* p);
+  int CmdDicSetSlotValue(CECMDPARAM* p);
+  int CmdGetDicTitle(CECMDPARAM* p);
+  int CmdGetDicSetTitles(CECMDPARAM* p);
+  int CmdDicSetName(CECMDPARAM* p);
+  int CmdGetCurDicSet(CECMDPARAM* p);
+  int CmdWidthPairs(CECMDPARAM* p);
+  int CmdWidthConv(CECMDPARAM* p);
+  int CmdWidthKind(CECMDPARAM* p);
+  int CmdWidthChars(CECMDPARAM* p);
+  int CmdWidthApply(CECMDPARAM* p);
+  int CmdAddWidthCands(CECMDPARAM* p);
+  int CmdReleaseDicShared(CECMDPARAM* p);
+
+  // Word registration and dictionary files (ce_register.cpp).
+  int nSjisToYomi(const uint8_t* sjis, uint8_t* yomi, int capacity) const;
+  bool bDeleteDicWord(const uint8_t* yomi, const char16_t* hyoki, int hinshi);
+  int CmdRegisterWord(CECMDPARAM* p);
+  int CmdDeleteWord(CECMDPARAM* p);
+  int CmdHinshiCount(CECMDPARAM* p);
+  int CmdHinshiNames(CECMDPARAM* p);
+  int CmdCreateDic(CECMDPARAM* p);
+  int CmdInspectDic(CECMDPARAM* p);
+  int CmdIsDicSetOpen(CECMDPARAM* p);
+
+  // Candidate, clause and host-preference commands (ce_cand_commands.cpp).
+  int CmdSelectCand(CECMDPARAM* p);
+  int CmdGetCurClause(CECMDPARAM* p);
+  int CmdGetBunsetsu(CECMDPARAM* p);
+  int CmdHostFlags(CECMDPARAM* p);
+  int CmdHostIndex(CECMDPARAM* p);
+  int CmdLimitExtraByte(CECMDPARAM* p);
+  int CmdHistoryReply(CECMDPARAM* p);
+
+  // Reconversion (ce_reconv.cpp).
+  int CmdReconvQuery(CECMDPARAM* p);
+  int CmdReconvSet(CECMDPARAM* p);
+  int CmdReconv292(CECMDPARAM* p);
+  int CmdReconvClause(CECMDPARAM* p);
+  void RebuildFromText(const uint8_t* yomi, int yomiLen, const char16_t* text, int units, bool reconversion);
+  // The key that command 293 leaves to be typed again (0 none); the key routing takes it.
+  uint16_t rerunKeyCode = 0;
+
+  // Editing operations the conversion side calls (ce_edit_support.cpp).
+  bool bUsesWorker() const;
+  bool bInsertReading(int yomiLen, int keyLen, const uint8_t* yomi, const uint8_t* attr,
+                      const uint8_t* attr2, const uint8_t* keys, const uint8_t* byteMap);
+  void FlushPending();
+  void ResetEngineAt(int clause);
+  int nCutConversion(int pos);
+  int ReturnToInput(int merge);
+  int nDropLeadingClauses(int b);
+  void RefreshEditClause();
+  void FixClausesUpTo(int target);
+  void UnfixClausesFrom(int index);
+  int nYomiPosAtWidth(int from, int count, int budget);
+  int nBuildClauseText(int type);
+  void ApplyCandidateRecord(int index);
+  void MakePlainClause(int i);
+  void MarkFocusClause(int second);
+  void BuildResult(int n);
+  void Accumulate();
+  int LearnResult(int count);
+  void CommitAll();
+  void CommitUpTo(int n);
+  int16_t nResultLen = 0, nResultYomi = 0, nResultClauses = 0;
+  uint16_t fClauseResized = 0;
+
+  // Worker members.
+  std::unique_ptr<platform::SyncEvent> hWorkEvent;
+  std::unique_ptr<platform::SyncMutex> hWorkMutex;
+  std::unique_ptr<platform::Thread> hWorker;
+  std::atomic<uint32_t> fStopWorker{0};
+  uint32_t workerWaitMs = 10000;  // how long a command waits for a running step
+  uint32_t workerStarts = 0;      // threads started (a worker replaced after a time-out counts)
+  int workerHold_ = 0;            // commands in progress (a command may send others)
+  bool workerLocked_ = false;     // the outermost one holds the worker's mutex
+
+  // Conversion driver and converting.
+  int16_t nInsBunsetsu = 0, nInsHyoki = 0;
+  uint8_t fTypoApplied = 0;
+  uint8_t fQuietDisplay = 0;
+  uint8_t fRadicalMode = 0;
+  uint16_t fCursorMoved = 0;
+  uint16_t fTempDicSet = 0, fTempDicSetPrev = 0;
+  uint16_t fDicSetReload = 0, fDicSetRecheck = 0, fDicSetFlushed = 0;
+  uint16_t fAllCandRequest = 0, fListForced = 0;
+  uint8_t fCandListShown = 0;
+  uint16_t hostSetIndex = 0, hostIndex = 0;
+  // History completion.
+  std::unique_ptr<core::CDecisionCursor> pHistCursor1, pHistCursor2;
+  std::unique_ptr<CYomiList> pDeletedCands;
+  std::unique_ptr<CDeletedCandsView> pDeletedView;
+  std::unique_ptr<core::CHistoryCandFinder> pHistFinder;
+  int16_t awHistCandRec[100] = {};
+  // Word deletion.
+  uint8_t abDelReading[201] = {};
+  char16_t wDelWord[65] = {};
+  uint32_t fDelFromHistory = 0;
+  // Reconversion.
+  uint32_t fReconvModeSwitched = 0;
+  uint8_t savedAccentState = 0;
+  int16_t reconvYomiLen = 0, reconvHyokiLen = 0;
+  uint8_t reconvYomi[200] = {};
+  char16_t reconvHyoki[100] = {};
+  int16_t followYomiLen = 0, followHyokiLen = 0;
+  uint8_t followYomi[61] = {};
+  char16_t followHyoki[81] = {};
+  int16_t reconvKeepUnits = 0;  // text length of the reconverted candidate for later rebuilds
+  // ===========================================================================================
 
   // The incoming value of the command being dispatched (+256 is cleared before a handler runs,
   // so a handler that writes nothing answers 0).

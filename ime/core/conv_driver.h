@@ -50,6 +50,10 @@ std::u16string ClauseComment(const CHenkanContext& ctx, const CHenkanEngine& eng
 // The live clauses as text: their written forms joined, or with "|" between them.
 std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);
 
+// Makes live clause `clause` as converted the only item of the context's candidate list (the
+// first item of every list); false when the clause does not exist.
+bool SeedClauseCand(CHenkanContext& ctx, int clause);
+
 // Lists the candidates of live clause `clause` into the context's candidate list, as the engine
 // instance does when the user opens the list: the clause as converted is the first item, then
 // the dictionary's words and the other forms. Returns the number of items (0 when the clause
