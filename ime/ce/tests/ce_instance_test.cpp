@@ -9,6 +9,7 @@
 
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
+#include "ime/ce/tests/ce_test_support.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
@@ -18,58 +19,11 @@ namespace {
 
 using namespace ovra::ce;
 
-struct OpenBlock {
-  uint8_t b[kOpenParamSize];
-  OpenBlock() {
-    std::memset(b, 0xFF, sizeof(b));
-    std::memset(b + openp::kShareFlag, 0, 4);  // a private copy of the tables
-  }
-  OpenBlock& Byte(int off, uint8_t v) {
-    b[off] = v;
-    return *this;
-  }
-  OpenBlock& Word(int off, uint16_t v) {
-    b[off] = uint8_t(v);
-    b[off + 1] = uint8_t(v >> 8);
-    return *this;
-  }
-};
-
-std::unique_ptr<CCeInstance> Open(const OpenBlock& block = OpenBlock()) {
-  auto ce = std::make_unique<CCeInstance>();
-  if (!ce->bInit(block.b)) return nullptr;
-  return ce;
-}
-
-CECMDPARAM Cmd(CCeInstance& ce, int code, int16_t value = -1, int16_t sub1 = 0, int16_t sub2 = 0,
-               void* buf0 = nullptr) {
-  CECMDPARAM p = {};
-  p.nValue = value;
-  p.nSub1 = sub1;
-  p.nSub2 = sub2;
-  p.pBuf[0] = buf0;
-  ce.CeCommand(code, &p);
-  return p;
-}
-
-int16_t Query(CCeInstance& ce, int code, int16_t sub1 = 0) { return Cmd(ce, code, -1, sub1).nValue; }
-
-// Half-width katakana (UTF-8 source text) as reading bytes.
-std::string Yomi(const char* utf8) {
-  std::string out;
-  for (const char* p = utf8; *p;) {
-    const unsigned c = uint8_t(*p);
-    if (c < 0x80) {
-      out.push_back(char(c));
-      ++p;
-      continue;
-    }
-    const char32_t cp = ((c & 0x0F) << 12) | ((uint8_t(p[1]) & 0x3F) << 6) | (uint8_t(p[2]) & 0x3F);
-    out.push_back(char(WideToYomi1(uint16_t(cp))));
-    p += 3;
-  }
-  return out;
-}
+using cetest::Cmd;
+using cetest::Open;
+using cetest::OpenBlock;
+using cetest::Query;
+using cetest::Yomi;
 
 // Creation and defaults -------------------------------------------------------------------------
 
