@@ -47,6 +47,7 @@ void CCeInstance::ClearCandidateState() {
   fCandListShown = 0;
   fListForced = 0;
   pContext->nCand = 0;
+  sortSaved_.clear();
 }
 
 // Building the list ------------------------------------------------------------------------------
@@ -344,16 +345,25 @@ void CCeInstance::ApplyCandidate() {
 void CCeInstance::SortCandidates(int kind) {
   CHenkanContext& c = *pContext;
   if (nCandCount <= 0 || kind < 0 || kind > 3) return;
+  const int count = std::min<int>(nCandCount, c.nCand);
   if (kind == 0) {
+    // The dictionary order the list had before it was first sorted.
     const bool fullView = specialRequest == 0x8001;
-    RebuildCandidates();
-    nSortKind = 0;
-    nCandIndex = 0;
-    ApplyCandidate();
+    if (sortSaved_.size() == size_t(count) * core::kCandItemBytes) {
+      std::memcpy(c.pCandList, sortSaved_.data(), sortSaved_.size());
+      nSortKind = 0;
+      nPageFirst = nPageEnd = 0;
+      nCandIndex = 0;
+      ApplyCandidate();
+    } else {
+      RebuildCandidates();
+      nSortKind = 0;
+    }
+    sortSaved_.clear();
     if (fullView) specialRequest = kNoRequest;
     return;
   }
-  const int count = std::min<int>(nCandCount, c.nCand);
+  if (nSortKind == 0) sortSaved_.assign(c.pCandList, c.pCandList + size_t(count) * core::kCandItemBytes);
   struct Entry {
     int index;
     std::u16string text;

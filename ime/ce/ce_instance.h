@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "ime/ce/ce_commands.h"
@@ -310,6 +311,7 @@ class CCeInstance : public core::IHenkanOwner {
   void KeepTempDicSet() { fTempDicSet = 1; }
   void ResumeDeferred(int kind);
   int16_t deferredSet = 0;  // the set of a dictionary-set conversion waiting for the history
+  std::vector<uint8_t> sortSaved_;  // the list's items in dictionary order while it is sorted
   int KfConvertNext(int func);
   int KfConvertPrev(int func);
   int KfConvertWithSet(int func);
