@@ -435,19 +435,43 @@ int CCeInstance::nAddFinderCandidates(const uint8_t* yomi, int len, const uint8_
     pHistFinder->SetSources(pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get());
   }
   pHistFinder->SetInput(nullptr, 0);
-  c.GrowClauseBuf(101);
-  c.GrowReadBuf(3000);
-  pHistFinder->InitList(c.nCand, c.pCandList, 100, reinterpret_cast<char16_t*>(c.pCandPool), 3000);
-  uint32_t used = c.nCandPoolUsed;
-  const int before = c.nCand;
-  const int n = pHistFinder->nBuildFromHistory(yomi, std::min(len, 32), keys, keyLen, &used);
-  if (n <= before) return 0;
-  c.nCand = int16_t(std::min(n, 100));
-  c.nCandPoolUsed = used;
+  // The finder lists the history's forms of the reading after a copy of the conversion's own;
+  // those the list lacks follow the conversion's own there.
+  std::vector<uint8_t> items(101 * size_t(core::kCandItemBytes), 0);
+  std::vector<char16_t> pool(1500, 0);
+  core::CANDITEM seed;
+  std::memcpy(&seed, c.pCandList, sizeof(seed));
+  const int seedUnits = std::min<int>(seed.writtenBytes / 2, 100);
+  std::memcpy(pool.data(), c.pCandPool + seed.textOffset, size_t(seedUnits) * 2);
+  seed.textOffset = 0;
+  seed.writtenBytes = uint8_t(2 * seedUnits);
+  seed.extraLen = seed.secondLen = 0;
+  std::memcpy(items.data(), &seed, sizeof(seed));
+  pHistFinder->InitList(1, items.data(), 100, pool.data(), int(pool.size()) * 2);
+  uint32_t used = 0;
+  const int n = std::min(pHistFinder->nBuildFromHistory(yomi, std::min(len, 32), keys, keyLen, &used), 100);
+  int added = 0;
+  for (int i = 1; i < n; ++i) {
+    core::CANDITEM it;
+    std::memcpy(&it, items.data() + size_t(i) * core::kCandItemBytes, sizeof(it));
+    const int units = std::min<int>(it.writtenBytes / 2, 100);
+    if (units <= 0 || size_t(it.textOffset) / 2 + size_t(units) > pool.size()) continue;
+    const char16_t* text = pool.data() + it.textOffset / 2;
+    bool present = false;
+    for (int k = 0; k < c.nCand && !present; ++k) {
+      char16_t t[104];
+      const int m = nGetCandText(0, k, t);
+      present = m == units && std::memcmp(t, text, size_t(m) * 2) == 0;
+    }
+    if (present || !nAddTextCandidate(units, text, it.flags | 0x400000u, 1 + added)) continue;
+    if (added++ == 0) {
+      std::memcpy(wHistText, text, size_t(units) * 2);
+      wHistText[units] = 0;
+      nCompletionFit = uint16_t(pHistFinder->nFitLength(wHistText, units, pHistFinder->Breaks()));
+    }
+  }
   nCandCount = c.nCand;
-  const int fit = nGetCandText(0, before, wHistText);
-  nCompletionFit = uint16_t(pHistFinder->nFitLength(wHistText, fit, pHistFinder->Breaks()));
-  return 1;
+  return added > 0 ? 1 : 0;
 }
 
 // Key function 158 ------------------------------------------------------------------------------

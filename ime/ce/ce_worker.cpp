@@ -69,11 +69,17 @@ void CCeInstance::CeWakeWorker() {
 }
 
 void CCeInstance::CeHoldWorker() {
-  if (workerHold_++ > 0 || !hWorker || !hWorker->IsStarted()) return;
+  // Taken even when no worker runs yet: one woken during the command starts its step only after
+  // the command has ended.
+  if (workerHold_++ > 0 || !hWorkMutex || !hWorker) return;
   using platform::WaitResult;
   platform::SyncMutex& mutex = *hWorkMutex;
   workerLocked_ = true;
   if (mutex.Lock(workerWaitMs) == WaitResult::kSignaled) return;
+  if (!hWorker->IsStarted()) {
+    mutex.Lock(platform::kWaitInfinite);
+    return;
+  }
   // The step runs past the limit: the worker is to end once the step is done. Its writes to the
   // context finish first; the request it may leave behind is kept for the synchronisation.
   fStopWorker = 1;
