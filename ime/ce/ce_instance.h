@@ -280,7 +280,8 @@ class CCeInstance : public core::IHenkanOwner {
   void CeHoldWorker();
   void CeReleaseWorker();
   static void CeProbeThreads();
-  // One analysis step of the engine; tests replace it to make steps slow.
+  // One analysis step of the engine; tests replace it to make steps slow (a class that does
+  // stops the worker in its own destructor, since the worker may be inside the step).
   virtual int nAnalysisStep();
   int CmdRecheckThread(CECMDPARAM* p);
 

@@ -29,6 +29,8 @@ using cetest::DicSetFixture;
 // An instance whose analysis step can be slowed down or replaced.
 class TestInstance : public CCeInstance {
  public:
+  // The worker calls the step below: it must end before this object's members go.
+  ~TestInstance() override { CeCloseWorker(); }
   int nAnalysisStep() override {
     if (delayMs) platform::SleepMs(delayMs);
     ++steps;
@@ -106,7 +108,8 @@ TEST(ConversionDriverTest, ClausesAreTakenWithinTheCompositionLimits) {
   ASSERT_EQ(c.nBunsetsu, 2);
   EXPECT_EQ(c.nHyokiLen, 200);
   EXPECT_EQ(c.pBunsetsu[1].headHyokiLen, 10);
-  EXPECT_EQ(c.pBunsetsu[1].flags, 0x84000000u);
+  const uint32_t flags = c.pBunsetsu[1].flags;  // packed record: read by value
+  EXPECT_EQ(flags, 0x84000000u);
   // With 200 bytes used nothing more is taken.
   stepClause(1);
   ce->TakeStepOutput();
