@@ -341,7 +341,9 @@ TEST_P(RegisterTest, LettersAreRegisteredInBothCasesWhenTheSlotSaysSo) {
     for (char& ch : other) ch = char(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
     // A word is deleted only when it is there.
     EXPECT_EQ(Delete(k.reading, u"試験語"), 0) << k.reading;
-    if (other != k.reading) EXPECT_EQ(Delete(other.c_str(), u"試験語"), k.swapped ? 0 : -1) << other;
+    if (other != k.reading) {
+      EXPECT_EQ(Delete(other.c_str(), u"試験語"), k.swapped ? 0 : -1) << other;
+    }
   }
   // A failed registration never answers 0.
   EXPECT_NE(Register("", u"空"), 0);
