@@ -78,6 +78,19 @@ class NamedMutex {
 #endif
 };
 
+// Per-user variants of a shared object's name, for when the plain name is taken by an object
+// of another user that this process may not open: variant 0 is the name itself, 1 the name
+// with "_" and the user name, 2-11 that followed by "_" and a digit 0-9.
+constexpr int kSharedNameVariants = 12;
+std::u16string DecorateSharedName(const std::u16string& name, int variant);
+
+// Open an existing mapping, trying the variants 0-11 in order (kNotFound when none opens).
+Err OpenDecoratedMapping(SharedMemory* memory, const std::u16string& name, uint32_t size);
+// Create (or open, when it appeared meanwhile) a mapping, trying the variants in order;
+// *created tells which.
+Err CreateDecoratedMapping(SharedMemory* memory, const std::u16string& name, uint32_t size,
+                           bool* created);
+
 // Holds a NamedMutex for a scope; owns() tells whether the lock was taken.
 class ScopedNamedLock {
  public:

@@ -51,6 +51,31 @@ std::u16string UserName();
 std::u16string ExecutablePath();
 std::u16string ExecutableFolder();
 
+// The system's version as GetVersionEx reports it. The POSIX backend answers as the NT family
+// version 6.1, the oldest system the Windows build targets.
+struct OsVersion {
+  uint32_t major = 0;
+  uint32_t minor = 0;
+  bool nt_family = false;
+};
+bool GetOsVersion(OsVersion* version);
+
+// Workstation user and logon domain (NetWkstaUserGetInfo level 1 where the system has it, else
+// the user name with an empty domain). False when no user name is known.
+bool GetWorkstationUser(std::u16string* user, std::u16string* domain);
+
+// GetKeyboardType(which): 0 type, 1 sub-type. The POSIX backend answers a Japanese 106/109-key
+// keyboard (type 7, sub-type 2), or the values of $OVRA_KEYBOARD_TYPE / $OVRA_KEYBOARD_SUBTYPE.
+int GetKeyboardTypeValue(int which);
+
+// GetSysColor: a COLORREF (0x00BBGGRR) of a system colour index. The POSIX backend answers the
+// classic Windows scheme.
+uint32_t GetSystemColor(int index);
+
+// The Windows folder (GetWindowsDirectory), no trailing separator. The POSIX backend uses
+// $OVRA_WINDOWS_DIR, else a "windows" folder in the config folder of the registry store.
+std::u16string WindowsFolder();
+
 uint32_t CurrentProcessId();
 uint32_t CurrentThreadId();
 

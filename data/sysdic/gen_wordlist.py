@@ -70,6 +70,10 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
   keep their regular entry and gain a one-row stem for the form the rows cannot give:
   行っ ｲｯ, 下さい ｸﾀﾞｻｲ, 問う ﾄｳ (33).
 
+The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
+never left out as misleading: the conversion's pair passes need both words of a collocation
+(飴を舐める) in the dictionary.
+
 Particles, auxiliaries, symbols and the non-independent verb and adjective forms are left to
 the grammar.  Words the dictionary cannot store are skipped and counted on stderr by reason,
 never cut short.
@@ -274,6 +278,27 @@ def noun_hinshi(p2, p3, p4):
 SIMPLE = {"副詞": 14, "連体詞": 15, "接続詞": 16, "感動詞": 17, "フィラー": 17}
 
 
+RELATIONS = os.path.join(HERE, "..", "relations", "collocations.tsv")
+
+
+def relation_words(path=RELATIONS):
+    """(katakana reading, written) of the base forms that the relation data names."""
+    out = set()
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                cols = line.rstrip("\n").split("\t")
+                if line.startswith("#") or len(cols) < 5:
+                    continue
+                for written, hira in ((cols[0], cols[1]), (cols[3], cols[4])):
+                    if written.endswith("する") and hira.endswith("する"):
+                        written, hira = written[:-2], hira[:-2]
+                    out.add((kata(hira), written))
+    except OSError:
+        pass
+    return out
+
+
 def is_single_kanji(text):
     return len(text) == 1 and (0x4E00 <= ord(text) <= 0x9FFF or 0x3400 <= ord(text) <= 0x4DBF
                                or 0xF900 <= ord(text) <= 0xFAFF)
@@ -288,6 +313,9 @@ class Builder:
         self.notes = {}
         self.rows = 0
         self.freq = freq.words if freq else {}
+        self.relation_words = relation_words()
+        self.keep = set()  # (reading, written) of stored words the relation data needs
+        self._keeping = False
 
     def skip(self, reason):
         self.skipped[reason] = self.skipped.get(reason, 0) + 1
@@ -302,6 +330,8 @@ class Builder:
             self.skip(problem)
             return
         costs = self.words.setdefault((reading, written), {})
+        if self._keeping:
+            self.keep.add((reading, written))
         if common:
             self.common.add((reading, written))
         if hinshi not in costs:
@@ -336,6 +366,8 @@ class Builder:
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
         # so are the general vocabulary's common words
         common = (reading, surface) in self.common_words
+        # only the predicates: common nouns stay anyway
+        self._keeping = p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
@@ -388,6 +420,7 @@ class Builder:
                 self.skip("irregular base form")
                 return
             self.add(st[1], st[0], hinshi, cost, count, common)
+            self._keeping = False  # the extra stem stays only on its own merits
             extra = EXTRA_STEM.get(ctype)
             if extra:
                 hira = chr(ord(extra) - 0x60)
@@ -588,7 +621,7 @@ def particle_split(reading, common_readings):
     return False
 
 
-def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
+def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table."""
@@ -616,7 +649,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None):
             # a single kanji only backs up its noun and compounds, the everyday words of
             # PREFERRED stay, and a counted word of the same reading and class keeps the others
             # as its later candidates
-            chosen = (reading, written, h) in preferred or (reading, written, 0) in preferred
+            chosen = ((reading, written, h) in preferred or (reading, written, 0) in preferred
+                      or (reading, written) in keep)
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
             if (count == 0 and h != 41 and hits and not chosen
                     and not (is_common and stand_in_class(h) == 0)
@@ -742,7 +776,7 @@ def main():
     if counts:
         add_katakana(b, counts)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
-                   general)
+                   general, b.keep)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

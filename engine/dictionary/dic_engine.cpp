@@ -164,7 +164,7 @@ DICBOOL CDicEngine::DoUtCommand(int32_t code, DICUTPARAM* p) {
     if (p != nullptr) p->nError = DICERR_BADARG;
     return 0;
   }
-  if (code < DICUT_FIRST || code > DICUT_LAST || p == nullptr) {
+  if (code < DICUT_FIRST || (code > DICUT_LAST && code != DICUT_SETWORDDATA) || p == nullptr) {
     SetDicError(DICERR_BADARG);
     if (p != nullptr) p->nError = DICERR_BADARG;
     m_pInstance->nLastError = DICERR_BADARG;

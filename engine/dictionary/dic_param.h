@@ -297,9 +297,27 @@ enum DicUtCommand : int32_t {
   DICUT_LEARNPAIRGET = 536,
   DICUT_UPDATEHEADER = 537,
   DICUT_GETDICKIND = 538,
+  // Our own addition to the family, beyond its last code: attaches a word's relation data to a
+  // word of a target file (the system dictionary builder's step for word relations).
+  DICUT_SETWORDDATA = 539,
 };
 constexpr int32_t DICUT_FIRST = 513;
 constexpr int32_t DICUT_LAST = 538;
+
+// DICWORDDATA, the record of DICUT_SETWORDDATA (DICUTPARAM+80; the word is the key at +12):
+// the word's relation codes (class and value pairs, even length, at most 254 bytes), its extra
+// data (a 3-byte header and triples of code, weight and flags; a multiple of 3, at most 255
+// bytes) and its grammar block (flag bytes F1 and F2 and their sections, at most 2,048 bytes).
+// A length of 0 removes that part.
+//   +0 pCodes  +4 nCodesLen  +8 pExtra  +12 nExtraLen  +16 pGrammar  +20 nGrammarLen
+struct DICWORDDATA {
+  const uint8_t* pCodes;
+  uint32_t nCodesLen;
+  const uint8_t* pExtra;
+  uint32_t nExtraLen;
+  const uint8_t* pGrammar;
+  uint32_t nGrammarLen;
+};
 
 // Register results of DICCMD_REGISTERWORD (DICPARAM+0 on FALSE).
 enum DicRegisterResult : int32_t {
@@ -343,6 +361,7 @@ static_assert(offsetof(DICUTHANDLE, nSlot) == 4 && offsetof(DICUTHANDLE, pszPath
 static_assert(sizeof(DICSETPATHS) == 28 && offsetof(DICSETPATHS, pszPath) == 4, "DICSETPATHS");
 static_assert(sizeof(DICSETTITLES) == 28, "DICSETTITLES layout");
 static_assert(sizeof(DICPOSREC) == 12, "DICPOSREC layout");
+static_assert(sizeof(DICWORDDATA) == 24 && offsetof(DICWORDDATA, pGrammar) == 16, "DICWORDDATA");
 #endif
 static_assert(sizeof(DICINSPECT) == 20, "DICINSPECT layout");
 

@@ -38,10 +38,13 @@ CDicWordRec* CDicSet::pWordOf(uint32_t id) const {
   return i < list.nCount() ? &list.Word(i) : nullptr;
 }
 
+// The reading flag byte is what the reading's words carry (the OR of their contributions, kept
+// as the group's summary byte): partner words, relation codes, comments, a learnt trailer. The
+// group's own flag byte holds the reading value, which the look-up reports separately.
 uint8_t CDicSet::nReadingFlags() const {
   uint8_t f = 0;
   for (int d = 0; d < kDicsPerSet; ++d) {
-    if (hit_[d]) f = static_cast<uint8_t>(f | dic_[d]->Group().flagByte);
+    if (hit_[d]) f = static_cast<uint8_t>(f | dic_[d]->Group().summaryByte);
   }
   return f;
 }
@@ -443,7 +446,7 @@ bool CDicSet::bCheckYomi(DICCANDREC* rec) {
     if (!dic_[d]->bLookupYomi(rec->pYomi, summary, &v, &status)) return false;
     if (status == 1) {
       for (int k = 0; k < 4; ++k) attr[9 + k] |= summary[k];
-      attr[8] |= dic_[d]->Group().flagByte;
+      attr[8] |= dic_[d]->Group().summaryByte;
       if (!found) value = v;
       found = true;
     } else if (status == 2) {

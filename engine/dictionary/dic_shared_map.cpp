@@ -57,30 +57,8 @@ std::u16string BuildRegCacheName(int slot, const std::u16string& folder1,
 bool CDicSharedMapping::bMap(const std::u16string& name, uint32_t size, bool* created) {
   Unmap();
   if (created != nullptr) *created = false;
-  const std::u16string user = platform::UserName();
-  auto variant = [&](int v) {
-    std::u16string n = name;
-    if (v >= 1) {
-      n += u'_';
-      n += user;
-    }
-    if (v >= 2) {
-      n += u'_';
-      n += static_cast<char16_t>(u'0' + (v - 2));
-    }
-    return platform::MapObjectName(n);
-  };
-  for (int v = 0; v < 12; ++v) {
-    if (platform::Ok(mem_.OpenExisting(variant(v), size))) return true;
-  }
-  for (int v = 0; v < 12; ++v) {
-    bool made = false;
-    if (platform::Ok(mem_.OpenOrCreate(variant(v), size, &made))) {
-      if (created != nullptr) *created = made;
-      return true;
-    }
-  }
-  return false;
+  if (platform::Ok(platform::OpenDecoratedMapping(&mem_, name, size))) return true;
+  return platform::Ok(platform::CreateDecoratedMapping(&mem_, name, size, created));
 }
 
 void CDicSharedMapping::Unmap() { mem_.Close(); }

@@ -598,6 +598,12 @@ bool CDicInstance::bUtRoute(int32_t code, DICUTPARAM* p) {
       return code == DICUT_ADDYOREI ? set->bAddExample(*key, *key2, data, extra, p->nFlag20, senv)
                                     : set->bDelExample(*key, *key2, data, extra, senv);
     }
+    case DICUT_SETWORDDATA: {
+      // Only a dictionary being built takes word data; a set's words are the user's.
+      const auto* d = static_cast<const DICWORDDATA*>(p->pRec80);
+      if (kind != HKind::kTargetFile || d == nullptr) return bad(DICERR_BADARG);
+      return file->bSetWordData(*key, *d, &env.opt);
+    }
     case DICUT_LEARNPAIRADD:
       if (!writable_set || key2 == nullptr || key2->pYomi == nullptr || key2->pHyoki == nullptr)
         return bad(DICERR_BADARG);

@@ -1060,3 +1060,58 @@ bool CDicWordRec::bSetExampleArea(const DICITEMVIEW& view, uint8_t kind, bool up
 }
 
 }  // namespace ovra::dic
+
+namespace ovra::dic {
+
+// The grammar block goes in front of the examples and partner words of the area, which stay;
+// the record is rebuilt whole before anything of the word changes, so a refused input leaves
+// the word as it was.
+bool CDicWordRec::bSetWordData(const uint8_t* codes, uint32_t codesLen, const uint8_t* extra,
+                               uint32_t extraLen, const uint8_t* grammar, uint32_t grammarLen) {
+  constexpr uint32_t kMaxCodes = 254, kMaxExtra = 255, kMaxGrammar = 2048;
+  if ((codesLen & 1) || codesLen > kMaxCodes || extraLen % 3 || extraLen > kMaxExtra ||
+      grammarLen > kMaxGrammar || (codesLen && !codes) || (extraLen && !extra) ||
+      (grammarLen && !grammar)) {
+    SetDicError(DICERR_BADARG);
+    return false;
+  }
+  const uint32_t part2 = area_.nPart2();
+  if (grammarLen + part2 > kItemAreaLimit - 4) {
+    SetDicError(DICERR_BADARG);
+    return false;
+  }
+  CDicItemBuf area;
+  if (grammarLen + part2) {
+    if (!area.bReserve(grammarLen + part2)) {
+      SetDicError(DICERR_NOMEMORY);
+      return false;
+    }
+    if (grammarLen) std::memcpy(area.pBytes(), grammar, grammarLen);
+    if (part2) std::memcpy(area.pBytes() + grammarLen, area_.pPart2(), part2);
+    area.bSetLengths(grammarLen, part2);
+  }
+  std::vector<uint8_t> b1(codes, codes + codesLen), b2(extra, extra + extraLen);
+  const uint32_t before = size_;
+  auto blobBytes = [](uint32_t n) { return n ? n + (n < 128 ? 1u : 2u) : 0u; };
+  const uint32_t after = before - area_.nEncodedSize() + area.nEncodedSize() -
+                         blobBytes(uint32_t(blobs_[0].size())) - blobBytes(uint32_t(blobs_[1].size())) +
+                         blobBytes(codesLen) + blobBytes(extraLen);
+  if (after > kMaxEncodedSize) {
+    SetDicError(DICERR_BADARG);
+    return false;
+  }
+  // The one step that can fail comes first; it keeps the old area when it does.
+  if (!area_.bCopyFrom(area, true)) {
+    SetDicError(DICERR_NOMEMORY);
+    return false;
+  }
+  blobs_[0] = std::move(b1);
+  blobs_[1] = std::move(b2);
+  flagsA_ = uint8_t((flagsA_ & ~(kA_Blob1 | kA_Blob2)) | (codesLen ? kA_Blob1 : 0) |
+                    (extraLen ? kA_Blob2 : 0));
+  SyncAreaFlags();
+  size_ = nCalcSize();
+  return true;
+}
+
+}  // namespace ovra::dic

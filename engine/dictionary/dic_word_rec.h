@@ -156,6 +156,12 @@ class CDicWordRec {
   // snaps: the three clause snapshots; rels: the two relation entries.
   bool bAddExampleData(const DICPAIRSNAPSHOT snaps[3], const DICPAIRRELATION rels[2]);
   bool bSetExampleArea(const DICITEMVIEW& view, uint8_t kind, bool update);
+  // Replaces the word's relation codes (blob 1, even length), its extra data (blob 2, a
+  // multiple of 3) and the first part of its example area (the grammar block); the example
+  // area's second part (examples and partner words) is kept. An empty input removes that part.
+  // FALSE with engine error 0 for a malformed length or a record that would outgrow its limit.
+  bool bSetWordData(const uint8_t* codes, uint32_t codesLen, const uint8_t* extra,
+                    uint32_t extraLen, const uint8_t* grammar, uint32_t grammarLen);
 
   // ---- Accessors ----
   uint8_t nFlagsA() const { return flagsA_; }

@@ -42,6 +42,7 @@
 #include "engine/dictionary/dic_file.h"
 #include "engine/dictionary/dic_fixed_rec_seg.h"
 #include "engine/dictionary/dic_header_seg.h"
+#include "engine/dictionary/dic_param.h"
 #include "engine/dictionary/dic_pair_yomi_seg.h"
 #include "engine/dictionary/dic_single_yomi_seg.h"
 #include "engine/dictionary/dic_text_table.h"
@@ -167,6 +168,9 @@ class CSysDicFile : public CDicFile {
                               const DICSEARCHOPT* opt);
   virtual bool bSetExampleMarks(const DICWORDKEY& key, const DICITEMVIEW& items, bool both,
                                 const DICSEARCHOPT* opt);
+  // The word equal to the key takes the relation codes, extra data and grammar block of the
+  // record (CDicWordRec::bSetWordData); missing word: error 10.
+  bool bSetWordData(const DICWORDKEY& key, const DICWORDDATA& data, const DICSEARCHOPT* opt);
   // Example pairs over a range, one per call: *state 0 a pair delivered, 2 the current reading
   // has no more (continue the walk), other values as bEnumStep.
   virtual bool bGetExamples(DICENUMRANGE* range, DICWORDKEY* word1, DICEXAMPLEWORD* word2,

@@ -309,4 +309,11 @@ bool CSysDicFile::bSetExampleMarks(const DICWORDKEY& key, const DICITEMVIEW& ite
   });
 }
 
+bool CSysDicFile::bSetWordData(const DICWORDKEY& key, const DICWORDDATA& d,
+                               const DICSEARCHOPT* opt) {
+  return bEditFoundWord(key, opt, [&](CDicWordRec& w) {
+    return w.bSetWordData(d.pCodes, d.nCodesLen, d.pExtra, d.nExtraLen, d.pGrammar, d.nGrammarLen);
+  });
+}
+
 }  // namespace ovra::dic

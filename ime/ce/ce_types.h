@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/romaji_table_image.h"
+
 namespace ovra::ce {
 
 // ---------------------------------------------------------------------------------------------
@@ -264,48 +266,29 @@ constexpr int kCtxSettings = 928;     // pointer to the 1,072-byte settings imag
 }  // namespace openp
 
 // ---------------------------------------------------------------------------------------------
-// ROMAJITBL: the romaji table image (9,192 bytes).
+// ROMAJITBL: the romaji table image (9,192 bytes), in common/ because the settings block keeps
+// the style's table in the same form.
 //   0 entry count (0-550)   4 flag word   8 96 index words (unit 0x20 + n: first entry << 16 |
 //   entry count)   392 550 entry records   2592 text area of 3,300 units
-constexpr int kRomajiMaxEntries = 550;
-constexpr int kRomajiTextUnits = 3300;
-constexpr int kRomajiIndexWords = 96;
+using ovra::kRomajiIndexWords;
+using ovra::kRomajiMaxEntries;
+using ovra::kRomajiTextUnits;
+using ovra::ROMAJIENTRY;
+using ovra::ROMAJITBL;
 constexpr uint32_t kRomajiFillBuiltin = 0x1;
 constexpr uint32_t kRomajiFoldCase = 0x2;
 constexpr uint32_t kRomajiExtraKana = 0x1000000;
 
-struct ROMAJIENTRY {
-  uint16_t textOffset;  // in units
-  uint8_t keyLen;       // 1-4
-  uint8_t resultLen;    // 0-6
-};
-
-struct ROMAJITBL {
-  uint32_t count;
-  uint32_t flags;
-  uint32_t index[kRomajiIndexWords];
-  ROMAJIENTRY entries[kRomajiMaxEntries];
-  uint16_t text[kRomajiTextUnits];
-};
-static_assert(sizeof(ROMAJIENTRY) == 4);
-static_assert(sizeof(ROMAJITBL) == 9192);
-static_assert(offsetof(ROMAJITBL, index) == 8);
-static_assert(offsetof(ROMAJITBL, entries) == 392);
-static_assert(offsetof(ROMAJITBL, text) == 2592);
-
 // ---------------------------------------------------------------------------------------------
 // CESHAREDDATA: the key and input tables shared by every engine instance (29,704 bytes).
-constexpr int kKeyRowSets = 16;
-constexpr int kMaxKeyRows = 800;
+using ovra::kKeyRowSets;
+using ovra::kMaxKeyRows;
 constexpr int kKeyStates = 13;
 constexpr int kGuideKeys = 60;
 constexpr uint16_t kNoKey = 0xFFFF;
 
-struct KEYROW {
-  uint16_t keys[4];  // 0xFFFF = empty slot
-  uint16_t func;
-};
-static_assert(sizeof(KEYROW) == 10);
+// A key-assignment row: four KEYCODE slots (0xFFFF = empty slot) and the KEYFUNC they run.
+using KEYROW = ovra::KEYASSIGNROW;
 
 struct KEYROWSET {
   uint16_t first;

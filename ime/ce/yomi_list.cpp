@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/yomi_list_image.h"
 #include "ime/core/henkan_context.h"
 
 namespace ovra::ce {
 
 namespace {
 
-// The saved image's scramble byte; the same for saving and loading.
-constexpr uint8_t kScramble = 0xA7;
+// The saved image's scramble byte; the same for saving and loading, and the one the module's
+// history file carries its copy of the list in.
+constexpr uint8_t kScramble = ovra::kYomiImageKey;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 void PutBe16(uint8_t* p, uint16_t v) {

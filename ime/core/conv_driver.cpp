@@ -60,6 +60,35 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   return true;
 }
 
+namespace {
+
+// What the re-analysis and the review read of the conversion, published in the context's
+// pointer block: the written length word, the written text, its offsets, the clause table, the
+// six change-log rows and their text area.
+void PublishPointers(CHenkanContext& c) {
+  c.apReanalyze[0] = &c.nHyokiLen;
+  c.apReanalyze[1] = c.pHyoki;
+  c.apReanalyze[2] = c.pHyokiEnd;
+  c.apReanalyze[3] = c.pBunsetsu;
+  for (int k = 0; k < 6; ++k) c.apReanalyze[4 + k] = c.abPerBunsetsu[k] + c.nFocus;
+  c.apReanalyze[10] = c.abAnnotation;
+}
+
+}  // namespace
+
+ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
+  ConvertHooks h;
+  h.reanalyze = [&c, &engine]() {
+    PublishPointers(c);
+    engine.nReanalyze();
+  };
+  h.review = [&c, &engine]() {
+    PublishPointers(c);
+    engine.ReviewBunsetsu();
+  };
+  return h;
+}
+
 ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
   ConvertStats stats;
   c.nBunsetsu = 0;
@@ -111,6 +140,26 @@ std::u16string ClauseComment(const CHenkanContext& c, const CHenkanEngine& engin
   const char16_t* text = checker->pGetReplaceText(k);
   if (!text) return {};
   return std::u16string(text, text + checker->nTextLength(k));
+}
+
+void CommitAll(CHenkanContext& c, CHenkanEngine& engine) {
+  const int n = std::clamp<int>(c.nBunsetsu, 0, kMaxBunsetsu);
+  const int y = std::clamp<int>(c.nYomiLen, 0, kMaxYomi);
+  const int h = std::clamp<int>(c.nHyokiLen, 0, kMaxHyokiBytes) & ~1;
+  c.nResultBunsetsu = int16_t(n);
+  c.nResultYomiLen = int16_t(y);
+  c.nResultHyokiLen = int16_t(h);
+  std::memcpy(c.abResultYomi, c.pYomi, size_t(y));
+  std::memcpy(c.abResultYomiAttr, c.pYomiAttr, size_t(y));
+  std::memcpy(c.wResultHyoki, c.pHyoki, size_t(h));
+  for (int i = 0; i <= n; ++i) {
+    c.awResultYomiEnd[i] = int16_t(std::clamp<int>(c.pYomiEnd[i], 0, y));
+    c.awResultHyokiEnd[i] = int16_t(std::clamp<int>(c.pHyokiEnd[i], 0, h));
+  }
+  std::memcpy(c.aResultBunsetsu, c.pBunsetsu, sizeof(BUNSETSUREC) * size_t(n));
+  for (int k = 0; k < 6; ++k) std::memcpy(c.abResultPerBunsetsu[k], c.abPerBunsetsu[k] + c.nFocus, size_t(n));
+  std::memcpy(c.abResultAnnotation, c.abAnnotation, sizeof(c.abResultAnnotation));
+  if (c.optSentenceStats == 1) engine.UpdateSentenceStats();
 }
 
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {

@@ -28,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/decision_hist.h"
+
 namespace ovra::core {
 
 constexpr int kHistBlockBytes = 12312;
@@ -40,15 +42,8 @@ constexpr int kHistMaxRecord = 255 + 2 * 255 + kHistRecOverhead;  // 780
 constexpr int32_t kHistVersion = 1;
 constexpr int32_t kHistWrapped = 1;
 
-struct DECISIONHIST {
-  int32_t version;
-  int32_t lastSource;
-  int32_t recordCount;
-  int32_t ringSize;
-  int32_t writePos;
-  int32_t flags;
-  uint8_t ring[kHistRingBytes];
-};
+// The block is the settings block's ring (common/decision_hist.h), which the entry layer writes.
+using ovra::DECISIONHIST;
 static_assert(sizeof(DECISIONHIST) == kHistBlockBytes);
 static_assert(offsetof(DECISIONHIST, ringSize) == 12);
 static_assert(offsetof(DECISIONHIST, writePos) == 16);

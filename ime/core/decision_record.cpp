@@ -111,6 +111,9 @@ int CDecisionRecord::nGetHyokiLen(int bPartial, int nLimit) {
       len = std::min(len, W());
     }
   }
+  // The built written form holds at most 100 units (the engine's limit for a written form); a
+  // longer record is used by its first 100, so that this length never runs past pGetHyoki.
+  len = std::min(len, 100);
   hyokiLen_ = len;
   return len;
 }

@@ -17,6 +17,7 @@
 #include "ime/core/henkan_owner.h"
 #include "ime/core/henkan_records.h"
 #include "ime/core/learn_state.h"
+#include "ime/core/refine_records.h"
 
 namespace ovra::core {
 
@@ -132,18 +133,11 @@ class CHenkanContext {
   BUNSETSUREC aBunsetsu[101] = {};
   BUNSETSUREC aAltBunsetsu[101] = {};
 
-  // 4. Work areas of the clause review and the sentence statistics (owned by those passes).
-  struct {
-    uint32_t flag;
-    uint8_t category;
-    uint8_t categoryList[19];
-    uint32_t counter;
-    uint16_t totals[19];
-    uint16_t charCounters[20];
-    uint16_t row;
-    uint8_t table[15][19];
-    uint8_t table2[19];
-  } stats = {};
+  // 4. Work areas of the clause review and the sentence statistics (owned by those passes):
+  // the topic statistics of the committed text (kept from conversion to conversion) and their
+  // switch (1: every commit updates them).
+  TOPICSTATS topicStats = {};
+  int16_t optSentenceStats = 1;
   int16_t reviewCounter = 0;
 
   // 5. Per-clause side data (whole composition): annotation kind, flags, two text starts, two

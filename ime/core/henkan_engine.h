@@ -25,6 +25,7 @@
 #include "ime/core/henkan_records.h"
 #include "ime/core/learn_records.h"
 #include "ime/core/review_except_list.h"
+#include "ime/core/refine_records.h"
 #include "ime/core/split_director.h"
 #include "ime/core/typo_records.h"
 
@@ -626,6 +627,160 @@ class CHenkanEngine {
   bool bCheckNotes(CBunsetsuIter& it, int count, const KOUSEIITEM* items);
   bool bCheckKishuIzon(CBunsetsuIter& it);
 
+  // Re-analysis of particle-predicate pairs and case frames (henkan_engine_reanalysis*.cpp) ---
+  // The pass runs after a whole conversion; it may change which candidates clauses show (never
+  // where they end) and logs every change. 1 when a clause was rewritten.
+  int nReanalyze();
+  void SetClauseWindow();
+  void MarkClauses();
+  bool bNextRun();
+  bool bFirstRun();
+  bool bFollowingRun();
+  bool bSplitRun(int a, int b);
+  // Clause views over carried clauses (index below K) and the conversion's clauses.
+  const uint8_t* pClauseYomi(int i, int* len) const;
+  const uint8_t* pClauseYomiAttr(int i, int* len) const;
+  const char16_t* pClauseHyoki(int i, int* len) const;
+  BUNSETSUREC* GetClauseRec(int i) const;
+  BUNSETSUREC* GetAltClauseRec(int i) const;
+  int nGetChangeKind(int i) const;
+  int nGetChangeFlags(int i) const;
+  int nCarriedCount() const;
+  // Pair trial.
+  bool bTryPhrases();
+  bool bFindAnchor(int a, int b, int* anchor, int* second);
+  bool bTryPhrase(int p, int q);
+  bool bTryAcrossComma();
+  bool bPairAllowed(int a, int b);
+  bool bNoParticleClash(int x, int y, uint32_t mask);
+  bool bNoFarPredicate(int a, int b);
+  bool bNextClauseFits(int a, int b);
+  bool bLowClassRun(int x, int y);
+  bool bHasRelationClass(int i);
+  int nTryPair(int a, int b);
+  void BeginPairTrial(int a, int b);
+  bool bSearchLeft();
+  int nTryRight();
+  bool bSearchRight();
+  bool bSearchClause(int side);
+  bool bNotFixedExpression(int b, int mode);
+  int nMatchPair();
+  bool bRepeatsStem(int a, int b);
+  int nConnectPair();
+  // Case-frame trial.
+  bool bTryCaseFrame();
+  int nTryFrame(int x, int y, int a);
+  void SetupCaseTrial(int x, int y, int a);
+  bool bSearchPredicate();
+  bool bSearchArguments();
+  bool bSearchArg(int side);
+  bool bPresentAsCandidate(int clause, int side);
+  int nMatchFrames();
+  int nMatchFrameEntry(const uint8_t** at, const uint8_t* end);
+  int nMatchArguments(int cx, const uint8_t* ix, int nx, int cy, const uint8_t* iy, int ny);
+  int nMatchSlot(int code, const uint8_t* items, int n, int entry, int side);
+  int nNoSideHasClass(const uint8_t* items, int n, int side);
+  int nPredicateForm() const;
+  // Rewriting and the change log.
+  int nApplyPair();
+  int nApplyFrame();
+  bool bRewriteClause(int i, int p, const uint8_t* yomi, const SEGREC& seg, const PAIRRESULT& r,
+                      int mode, bool head);
+  void SwapAltRecord(int i);
+  void ReplaceClauseHyoki(int i, const char16_t* text, int oldBytes, int newBytes);
+  void LogClauseChange(int i, const PAIRRESULT& r, int kind);
+  void StoreClauseRec(int i, const PAIRRESULT& r, int headBytes);
+  bool bBuildClauseSeg(int clause, int mode, SEGREC* seg, const uint8_t** yomi, int* stem);
+  int nLogEnd() const;
+
+  // Clause review (henkan_engine_review*.cpp) -------------------------------------------------
+  void ReviewBunsetsu();
+  void ReviewOneBunsetsu(int c);
+  bool bInitReviewWindow();
+  void FreeReviewWindow();
+  bool bAdvanceReviewWindow(int c);
+  bool bBuildView(REVIEWVIEW* v, int a);
+  void ClearView(REVIEWVIEW* v);
+  bool bSplitViewYomi(REVIEWVIEW* v);
+  bool bParticleSplit(REVIEWVIEW* v);
+  bool bPrepareViewSearch(REVIEWVIEW* v, int m);
+  int nNextReviewHit();
+  bool bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted, int m);
+  int nCollectViewCands(REVIEWVIEW* v, int m);
+  bool bPickCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted);
+  void StoreViewCand(REVIEWITEM* item);
+  bool bApplyViewCand(REVIEWVIEW* v);
+  bool bReplaceReviewHyoki(int d, const char16_t* text, int clause, int shift);
+  void UpdateReviewedRec(REVIEWVIEW* v, int shift);
+  bool bViewYomi(const REVIEWVIEW* v, const uint8_t** yomi, int* len, const uint8_t** attr) const;
+  // The view's head (its split moved by shift) as the look-up reading; false at a protected
+  // byte or outside the search range.
+  bool bTakeViewHead(const REVIEWVIEW* v, int shift);
+  // Clears the condition mask and sets bytes 9-14 from the part-of-speech code's attributes.
+  void SetClassCondition(int code);
+  bool bItemHasCode(const REVIEWITEM& item, const uint8_t* wanted, int nWanted) const;
+  // Rule tables.
+  int nReviewRules();
+  bool bPrepareRuleBlock();
+  bool bRulesApplicable();
+  bool bTryHyokiRules();
+  int nTestHyokiRule(int i);
+  bool nRuleCondition(int type, int i);
+  bool bTryExclusionRules();
+  bool bApplyExclusionRule(int i);
+  bool bTryAuxRules();
+  bool bAfterTeForm();
+  bool bPreferredScript(int i);
+  bool bRuleYomiMatches(const char* yomi, int match) const;
+  static bool bHyokiDiffers(const char16_t* a, const char16_t* b);
+  bool bApplyRule(const char* search, const char16_t* hyoki, int hinshi, int type);
+  bool bFindRuleWord(const char* search, const char16_t* hyoki, int hinshi, int type);
+  void SetRuleCondition(const char* search, int hinshi, int type);
+  void StoreRuleWord(const char* search);
+  bool bNextReady() const;
+  bool bPrevReady() const;
+  bool bDateBefore();
+  // Special readings, topics and parallel phrases.
+  bool bSpecialReadingCheck();
+  int nSuruNounCode();
+  int nSuffixCode();
+  bool bInExceptionList(const uint8_t* head, int list) const;
+  int nTopicCheck();
+  int nParallelCheck();
+  bool bFindParallelPair();
+  int nConnectorKind(const REVIEWVIEW* v, int m) const;
+  int nMatchParallel();
+  int nCollectBothSplits(REVIEWVIEW* v);
+  bool bFindSharingCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted);
+  // Number expressions.
+  int nNumberCheck();
+  bool bFindNumberGroup();
+  int nNumberRole(REVIEWVIEW* v);
+  bool bSetNumberRole(REVIEWVIEW* v, int role);
+  int nNumberTailKind(const REVIEWVIEW* v) const;
+  int nGroupNumeralKind();
+  int nGroupUnitCode();
+  int nSettleNumberGroup();
+  bool bGroupAlreadyFits();
+  bool bPresentFitsGroup(REVIEWVIEW* v);
+  bool bGroupCandsFit();
+  bool bViewFitsGroup(REVIEWVIEW* v);
+  bool bRetryGroupChoices();
+  bool bApplyGroupChoice();
+  static int nNumeralKind(const char16_t* text, int len);
+  static int nUnitCodeOf(const uint8_t* extra, int len);
+  // Exception lists (1 heads the review replaced, 2 code 21, 3 code 9), filled by the learning
+  // steps after a commit; a reading is at most 32 bytes.
+  bool bAddReviewException(int list, const uint8_t* yomi, int len);
+
+  // Topic statistics after a commit (topic_stats.cpp) -----------------------------------------
+  void UpdateSentenceStats();
+  void CountCommittedClauses();
+  void SumTopicRows();
+  void SelectTopics();
+  void CloseSentence();
+  void TouchUnitCode(uint8_t code);
+
   // Honorific suffix rule (henkan_engine_honorific.cpp) ----------------------------------------
   int nHonorificRule(int a, int d);
   int nHonorificPair(int a, int row);
@@ -941,6 +1096,38 @@ class CHenkanEngine {
   uint32_t fKouseiActive = 0;
   int16_t styleStart = 0;
   int16_t styleFound = 0;
+
+  // Re-analysis and clause review state (refine_records.h) ---------------------------------
+  CLAUSEMARK raMarks[kMarkRecords] = {};
+  int16_t raK = 0, raS = 0, raE = 0;
+  int16_t raRunStart = 0, raRunEnd = 0;
+  int16_t raPhraseEnds[10] = {};
+  int16_t raAnchor = -1, raAnchor2 = -1;
+  int16_t raLeftMode = 1, raRightMode = 1, raArgModes[3] = {};
+  int16_t raLeft = -1, raRight = -1, raPred = -1;
+  int16_t raLeftPolicy = 2, raBestLevel = 0, raRuleLevel = 0;
+  uint32_t raArgParticles[2] = {};
+  int16_t raPredCand = -1, raArgCand[2] = {-1, -1};
+  SEGREC raSeg[3] = {};  // segment records of the left (or predicate), right (or X) and Y sides
+  char16_t raWritten[2][82] = {};
+  uint8_t raYomiBuf[3][64] = {};  // the clause readings the sides search, and their attributes
+  uint8_t raAttrBuf[3][64] = {};
+  int16_t raYomiLen[3] = {};
+  int16_t sideTextLen[2] = {};
+  PAIRRESULT raResult[3] = {};
+  int nRewrites = 0;  // clauses rewritten by the re-analysis (statistics)
+  // The review: its window (obtained per pass), the rule block and the per-rule state.
+  REVIEWWINDOW* pReviewWindow = nullptr;
+  RULEBLOCK* pRuleBlock = nullptr;
+  int16_t reviewClause = 0;
+  uint8_t ruleDisabled[3][kHyokiRules] = {};
+  uint8_t auxScript[kAuxRules] = {};
+  struct {
+    uint8_t text[200];
+    int16_t offset[100];
+    int16_t start, count;
+  } reviewExceptions[3] = {};
+  int nReviewChanges = 0;  // clauses the review changed (statistics)
 
  private:
   // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).

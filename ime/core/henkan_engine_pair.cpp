@@ -132,8 +132,8 @@ bool CHenkanEngine::bPairClassAgrees() const {
 
 int CHenkanEngine::nRecordPair(int value, int s) {
   (void)value;
-  // The re-analysis trials decide their pairs themselves; they do not run on this road.
-  if (checkKind == 6) return 2;
+  // Under the re-analysis's pair trial a found pair rewrites the clauses at once.
+  if (checkKind == 6) return nApplyPair();
   if (!pLeftResult || !pRightResult) return 2;
   if (fSinglePosition && agreeStage != 3 && !bPairClassAgrees()) return 2;
   if (agreeStage == 3) {

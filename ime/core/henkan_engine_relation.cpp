@@ -351,8 +351,14 @@ int CHenkanEngine::nMatchPartnerList(int list, int key) {
   int start = nGetSegOffset(ps->nKind, analysedPos);
   if (!side1 && ps->nKind == 2) start += r[sg::kPre1] + r[sg::kPre2];
   const int plen = std::clamp(int(r[sg::kHead]) - int(r[sg::kPre2]), 0, 32);
-  if (start < 0 || start + plen > yomiLimit) return 2;
   const uint8_t* py = pYomi + start;
+  if (ps->nKind == 21 || ps->nKind == 22) {
+    // The re-analysis's sides read a clause's own reading.
+    py = pGetSegYomi(ps->nKind, 0);
+    if (!py || plen > sideTextLen[ps->nKind - 21]) return 2;
+  } else if (start < 0 || start + plen > yomiLimit) {
+    return 2;
+  }
   const int pw = int(std::min<uint32_t>(uint32_t(pe->writtenLen), 64));
   const uint8_t* pa = pe->attr;
   const uint8_t* l = pool + list;

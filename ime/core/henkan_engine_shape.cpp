@@ -74,6 +74,13 @@ int CHenkanEngine::nTailOf(int side, const uint8_t** tail) const {
   const uint8_t* r = s->pRecord;
   const int head = r[sg::kHead], len = r[sg::kLen];
   if (head >= len) return 0;
+  if (s->nKind == 21 || s->nKind == 22) {
+    // The re-analysis searches a clause's own reading, held beside the engine.
+    const uint8_t* y = pGetSegYomi(s->nKind, 0);
+    if (!y || len > sideTextLen[s->nKind - 21]) return 0;
+    *tail = y + head;
+    return len - head;
+  }
   int at = nGetSegOffset(s->nKind, analysedPos);
   if (s->nKind == 1) at -= r[sg::kPre1] + r[sg::kPre2];
   if (s->nKind > 4 || !pYomi || at < 0 || at + len > yomiLimit) return 0;

@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/file.h"
 #include "platform/platform_internal.h"
+#include "platform/system.h"
 #include "platform/utf.h"
 
 namespace platform::posix {
@@ -141,6 +143,16 @@ Err SyncParentFolder(const std::string& native_path) {
   if (fsync(fd) != 0 && errno == EIO) e = Err::kIo;  // other errors: folder sync unsupported
   close(fd);
   return e;
+}
+
+std::u16string ConfigFolder() {
+  std::u16string folder = GetEnv(u"OVRA_CONFIG_HOME");
+  if (!folder.empty()) return folder;
+  folder = GetEnv(u"XDG_CONFIG_HOME");
+  if (!folder.empty() && folder[0] == u'/') return JoinPath(folder, u"ovra13");
+  folder = GetEnv(u"HOME");
+  if (folder.empty()) return std::u16string();
+  return JoinPath(JoinPath(folder, u".config"), u"ovra13");
 }
 
 }  // namespace platform::posix

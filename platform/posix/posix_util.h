@@ -26,6 +26,10 @@ Err RuntimeFolder(std::string* folder);
 // MapObjectName): kind + "-" + the name in UTF-8, shortened with a hash when too long.
 std::string RuntimeFileName(const char* kind, const std::u16string& mapped_name);
 
+// The folder of our configuration stores (the registry files): $OVRA_CONFIG_HOME, else
+// $XDG_CONFIG_HOME/ovra13, else ~/.config/ovra13; empty when none can be found.
+std::u16string ConfigFolder();
+
 // Milliseconds of a monotonic clock (no wrap within any sane process lifetime).
 uint64_t MonotonicMs();
 

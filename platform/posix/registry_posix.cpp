@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/posix/posix_util.h"
 #include "platform/registry.h"
 #include "platform/shared_memory.h"
 #include "platform/system.h"
@@ -344,18 +345,8 @@ bool Parse(std::string_view text, Store* store) {
 
 // ---- files ----
 
-std::u16string ConfigFolder() {
-  std::u16string folder = GetEnv(u"OVRA_CONFIG_HOME");
-  if (!folder.empty()) return folder;
-  folder = GetEnv(u"XDG_CONFIG_HOME");
-  if (!folder.empty() && folder[0] == u'/') return JoinPath(folder, u"ovra13");
-  folder = GetEnv(u"HOME");
-  if (folder.empty()) return std::u16string();
-  return JoinPath(JoinPath(folder, u".config"), u"ovra13");
-}
-
 Err StorePath(RegRoot root, std::u16string* path) {
-  const std::u16string folder = ConfigFolder();
+  const std::u16string folder = posix::ConfigFolder();
   if (folder.empty()) return Err::kPathNotFound;
   *path = JoinPath(folder, root == RegRoot::kLocalMachine ? u"registry-hklm.txt"
                                                           : u"registry-hkcu.txt");

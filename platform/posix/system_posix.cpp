@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/posix/posix_util.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -109,5 +110,44 @@ std::u16string ExecutableFolder() { return DirName(ExecutablePath()); }
 uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+bool GetOsVersion(OsVersion* version) {
+  version->major = 6;
+  version->minor = 1;
+  version->nt_family = true;
+  return true;
+}
+
+bool GetWorkstationUser(std::u16string* user, std::u16string* domain) {
+  *user = UserName();
+  domain->clear();
+  return !user->empty();
+}
+
+int GetKeyboardTypeValue(int which) {
+  const std::u16string set = GetEnv(which == 0 ? u"OVRA_KEYBOARD_TYPE" : u"OVRA_KEYBOARD_SUBTYPE");
+  if (!set.empty()) return atoi(Utf16ToUtf8(set).c_str());
+  if (which == 0) return 7;
+  return which == 1 ? 2 : 12;  // a 106/109-key keyboard has 12 function keys
+}
+
+uint32_t GetSystemColor(int index) {
+  // The classic Windows scheme (COLOR_SCROLLBAR .. COLOR_GRADIENTINACTIVECAPTION).
+  static const uint32_t kClassic[] = {
+      0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000,
+      0x000000, 0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4,
+      0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000,
+      0xE1FFFF, 0x000000, 0x800000, 0xF0CAA6, 0xC0C0C0,
+  };
+  if (index < 0 || index >= static_cast<int>(sizeof kClassic / sizeof kClassic[0])) return 0;
+  return kClassic[index];
+}
+
+std::u16string WindowsFolder() {
+  const std::u16string set = GetEnv(u"OVRA_WINDOWS_DIR");
+  if (!set.empty()) return set;
+  const std::u16string config = posix::ConfigFolder();
+  return config.empty() ? std::u16string() : JoinPath(config, u"windows");
+}
 
 }  // namespace platform

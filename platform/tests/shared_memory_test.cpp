@@ -263,4 +263,37 @@ TEST(SharedMemoryTest, ARuntimeFolderOthersCanEnterIsRefused) {
 }
 #endif
 
+TEST(SharedMemoryTest, DecoratedNamesFollowTheUser) {
+  const std::u16string user = platform::UserName();
+  EXPECT_EQ(platform::DecorateSharedName(u"Block", 0), u"Block");
+  EXPECT_EQ(platform::DecorateSharedName(u"Block", 1), u"Block_" + user);
+  EXPECT_EQ(platform::DecorateSharedName(u"Block", 2), u"Block_" + user + u"_0");
+  EXPECT_EQ(platform::DecorateSharedName(u"Block", 11), u"Block_" + user + u"_9");
+}
+
+TEST(SharedMemoryTest, DecoratedOpenMeetsTheVariantAnotherOpenerCreated) {
+  const std::u16string name = UniqueName(u"Decorated");
+  SharedMemory none;
+  EXPECT_NE(platform::OpenDecoratedMapping(&none, name, 4096), Err::kOk);
+
+  // A mapping that exists only under variant 3 (as when the plainer names are taken by
+  // another user's objects) is found by the opener.
+  SharedMemory third;
+  bool created = false;
+  ASSERT_EQ(third.OpenOrCreate(platform::DecorateSharedName(name, 3), 4096, &created), Err::kOk);
+  static_cast<unsigned char*>(third.data())[10] = 0x5A;
+  SharedMemory opened;
+  ASSERT_EQ(platform::OpenDecoratedMapping(&opened, name, 4096), Err::kOk);
+  EXPECT_EQ(static_cast<unsigned char*>(opened.data())[10], 0x5A);
+
+  // Creation starts at variant 0 and tells it made the mapping.
+  SharedMemory made, again;
+  ASSERT_EQ(platform::CreateDecoratedMapping(&made, name, 4096, &created), Err::kOk);
+  EXPECT_TRUE(created);
+  ASSERT_EQ(platform::CreateDecoratedMapping(&again, name, 4096, &created), Err::kOk);
+  EXPECT_FALSE(created);
+  static_cast<unsigned char*>(made.data())[0] = 7;
+  EXPECT_EQ(static_cast<unsigned char*>(again.data())[0], 7);
+}
+
 }  // namespace

@@ -81,4 +81,24 @@ TEST(SystemTest, ProcessFacts) {
   EXPECT_NE(other, platform::CurrentThreadId());
 }
 
+TEST(SystemTest, SystemFactsTheSettingsNeed) {
+  platform::OsVersion v;
+  ASSERT_TRUE(platform::GetOsVersion(&v));
+  EXPECT_TRUE(v.nt_family);  // every system we run on
+  EXPECT_GE(v.major, 5u);
+
+  std::u16string user, domain;
+  EXPECT_TRUE(platform::GetWorkstationUser(&user, &domain));
+  EXPECT_FALSE(user.empty());
+
+  EXPECT_GE(platform::GetKeyboardTypeValue(0), 1);
+  // Window text and button face are distinct colours in any scheme.
+  EXPECT_NE(platform::GetSystemColor(8), platform::GetSystemColor(15));
+
+  const std::u16string windows = platform::WindowsFolder();
+  EXPECT_FALSE(windows.empty());
+  EXPECT_NE(windows.back(), u'\\');
+  EXPECT_NE(windows.back(), u'/');
+}
+
 }  // namespace

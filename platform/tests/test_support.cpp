@@ -16,10 +16,6 @@ namespace platform_test {
 
 namespace {
 
-std::atomic<uint32_t> g_counter{0};
-std::u16string g_run_folder;
-
-std::u16string Decimal(uint32_t v) { return Ascii(std::to_string(v)); }
 
 int CounterChild(const std::vector<std::string>& args) {
   if (args.size() != 3) return 90;
@@ -66,33 +62,6 @@ int ArgsChild(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-
-std::u16string UniqueName(const std::u16string& stem) {
-  return stem + Decimal(platform::CurrentProcessId()) + u"-" + Decimal(g_counter++);
-}
-
-void PrepareEnvironment() {
-#ifndef _WIN32
-  g_run_folder = platform::JoinPath(platform::TempFolder(),
-                                    u"ovra-plat-run-" + Decimal(platform::CurrentProcessId()));
-  RemoveTree(g_run_folder);
-  platform::CreateDirectories(g_run_folder);
-  setenv("OVRA_RUNTIME_DIR", Narrow(platform::JoinPath(g_run_folder, u"run")).c_str(), 1);
-  setenv("OVRA_CONFIG_HOME", Narrow(platform::JoinPath(g_run_folder, u"config")).c_str(), 1);
-#endif
-}
-
-void CleanupEnvironment() {
-  if (!g_run_folder.empty()) RemoveTree(g_run_folder);
-}
 
 const std::vector<std::string>& QuotingCases() {
   static const std::vector<std::string> cases = {

@@ -12,17 +12,6 @@ namespace platform_test {
 
 constexpr char kChildSwitch[] = "--platform-test-child";
 
-// stem + process id + a counter: object and key names no other test or run shares.
-std::u16string UniqueName(const std::u16string& stem);
-
-std::u16string Ascii(const std::string& s);
-std::string Narrow(const std::u16string& s);  // ASCII only
-
-// Sends POSIX runtime objects and the file-backed registry to a private folder of this run
-// (children inherit it through the environment), and removes it at the end.
-void PrepareEnvironment();
-void CleanupEnvironment();
-
 // Arguments that exercise command-line quoting; the "args" child checks it got exactly these.
 const std::vector<std::string>& QuotingCases();
 

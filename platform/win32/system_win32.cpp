@@ -78,4 +78,78 @@ uint32_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
 
+bool GetOsVersion(OsVersion* version) {
+  OSVERSIONINFOW info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+  const BOOL ok = ::GetVersionExW(&info);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  if (!ok) return false;
+  version->major = info.dwMajorVersion;
+  version->minor = info.dwMinorVersion;
+  version->nt_family = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  return true;
+}
+
+namespace {
+
+// WKSTA_USER_INFO_1 of netapi32, declared here so that nothing links the library.
+struct WkstaUserInfo1 {
+  wchar_t* username;
+  wchar_t* logon_domain;
+  wchar_t* oth_domains;
+  wchar_t* logon_server;
+};
+using NetWkstaUserGetInfoFn = DWORD(WINAPI*)(wchar_t*, DWORD, BYTE**);
+using NetApiBufferFreeFn = DWORD(WINAPI*)(void*);
+
+}  // namespace
+
+bool GetWorkstationUser(std::u16string* user, std::u16string* domain) {
+  user->clear();
+  domain->clear();
+  if (HMODULE lib = ::LoadLibraryW(L"netapi32.dll")) {
+    auto get_info = reinterpret_cast<NetWkstaUserGetInfoFn>(
+        reinterpret_cast<void*>(::GetProcAddress(lib, "NetWkstaUserGetInfo")));
+    auto free_buffer = reinterpret_cast<NetApiBufferFreeFn>(
+        reinterpret_cast<void*>(::GetProcAddress(lib, "NetApiBufferFree")));
+    bool done = false;
+    if (get_info != nullptr && free_buffer != nullptr) {
+      BYTE* buffer = nullptr;
+      if (get_info(nullptr, 1, &buffer) == 0 && buffer != nullptr) {
+        const auto* info = reinterpret_cast<const WkstaUserInfo1*>(buffer);
+        if (info->username != nullptr) *user = win32::FromWide(std::wstring(info->username));
+        if (info->logon_domain != nullptr) {
+          *domain = win32::FromWide(std::wstring(info->logon_domain));
+        }
+        free_buffer(buffer);
+        done = !user->empty();
+      }
+    }
+    ::FreeLibrary(lib);
+    if (done) return true;
+  }
+  domain->clear();
+  *user = UserName();
+  return !user->empty();
+}
+
+int GetKeyboardTypeValue(int which) { return ::GetKeyboardType(which); }
+
+uint32_t GetSystemColor(int index) { return ::GetSysColor(index); }
+
+std::u16string WindowsFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const UINT n = ::GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+  if (n == 0 || n > MAX_PATH) return std::u16string();
+  std::u16string out = win32::FromWide(buffer, n);
+  while (out.size() > 3 && (out.back() == u'\\' || out.back() == u'/')) out.pop_back();
+  return out;
+}
+
 }  // namespace platform

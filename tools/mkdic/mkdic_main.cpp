@@ -1,9 +1,12 @@
 // ovra13mkdic: builds the system dictionary from the word list through OVRA13DE (found beside
 // the program), and optionally an empty user dictionary.
 //
-//   ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] WORDLIST.tsv SYSTEM.DIC [USER.DIC]
+//   ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] [--relations TABLE.tsv] WORDLIST.tsv
+//               SYSTEM.DIC [USER.DIC]
 //
 // --notes adds the words' comments of a note list (data/notes/gen_notes.py) after the words.
+// --relations attaches the word-relation table (data/relations/word_relations.tsv) to the
+// words once they are in.
 // --only keeps the words whose reading begins with one of the given byte strings (hex), for a
 // quicker dictionary in tests and by hand.
 // Progress goes to stderr, the summary (words added, words skipped by reason) to stdout.
@@ -31,7 +34,8 @@ std::u16string Path(const char* arg) { return ovra::mkdic::ArgText(arg); }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] WORDLIST.tsv "
+               "usage: ovra13mkdic [--only HEX[,HEX...]] [--notes NOTES.tsv] [--relations TABLE.tsv] "
+               "WORDLIST.tsv "
                "SYSTEM.DIC [USER.DIC]\n");
   return 2;
 }
@@ -65,10 +69,14 @@ int main(int argc, char** argv) {
   ovra::mkdic::BuildOptions options;
   std::vector<const char*> args;
   const char* notesArg = nullptr;
+  const char* relations = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--notes") {
       if (i + 1 == argc) return Usage();
       notesArg = argv[++i];
+    } else if (std::string(argv[i]) == "--relations") {
+      if (i + 1 == argc) return Usage();
+      relations = argv[++i];
     } else if (std::string(argv[i]) == "--only") {
       if (i + 1 == argc || !bParsePrefixes(argv[i + 1], &options.yomiPrefixes)) return Usage();
       ++i;
@@ -94,6 +102,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     options.notes = notes;
+  }
+  if (relations != nullptr) {
+    std::string table, error;
+    const platform::Err r = platform::ReadWholeFile(Path(relations), &table);
+    if (!platform::Ok(r)) {
+      std::fprintf(stderr, "ovra13mkdic: cannot read %s: %s\n", relations, platform::ErrName(r));
+      return 1;
+    }
+    if (!ovra::mkdic::bParseRelations(table, &options.relations, &error)) {
+      std::fprintf(stderr, "ovra13mkdic: %s: %s\n", relations, error.c_str());
+      return 1;
+    }
   }
   // The engine keeps a process-wide lock object until the process ends, so the library stays
   // loaded to the end as well (freeing it would strand that object).
@@ -139,6 +159,11 @@ int main(int argc, char** argv) {
   for (uint32_t r = 0; r < static_cast<uint32_t>(SkipReason::kCount); ++r) {
     std::printf("ovra13mkdic: skipped %" PRIu64 " (%s)\n", stats.skipped[r],
                 ovra::mkdic::SkipReasonText(static_cast<SkipReason>(r)));
+  }
+  if (relations != nullptr) {
+    std::printf("ovra13mkdic: word relations: %" PRIu64 " words, %" PRIu64
+                " partner pairs attached, %" PRIu64 " lines for words not in the dictionary\n",
+                stats.relations.words, stats.relations.pairs, stats.relations.missing);
   }
   if (args.size() == 3) {
     if (!builder.bCreateUserDic(Path(args[2]), &error)) {

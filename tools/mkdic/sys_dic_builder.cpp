@@ -283,6 +283,11 @@ bool CSysDicBuilder::bBuild(std::string_view wordList, const std::u16string& out
         if (progress && done % kProgressEvery == 0) progress("adding", done, stats->words);
       }
       if (progress) progress("adding", done, stats->words);
+      if (!options.relations.empty()) {
+        if (progress) progress("relations", 0, 0);
+        if (!bAddWordRelations(&e, file.Handle(), options.relations, &stats->relations, error))
+          return false;
+      }
 
       // The words' usage notes, through the engine's own comment command.
       if (!options.notes.empty()) {

@@ -15,6 +15,7 @@
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "tools/mkdic/note_list.h"
+#include "tools/mkdic/word_relations.h"
 
 namespace ovra::mkdic {
 
@@ -36,6 +37,7 @@ struct BuildStats {
   uint64_t added = 0;
   uint64_t skipped[static_cast<uint32_t>(SkipReason::kCount)] = {};
   NoteStats notes;          // the words' comments (usage notes)
+  RelationStats relations;  // the word-relation step
   uint32_t blocks = 0;      // block count after the build
   uint64_t fileBytes = 0;
 };
@@ -46,6 +48,8 @@ struct BuildOptions {
   std::vector<std::string> yomiPrefixes;
   // The comments of the words (a note list's text); added after the words.
   std::string_view notes;
+  // The word-relation table (word_relations.h), attached after the words; none when empty.
+  std::vector<RelationLine> relations;
 };
 
 // Called during the build: the phase ("adding", "splitting", "compacting"), steps done and the

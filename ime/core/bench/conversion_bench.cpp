@@ -87,6 +87,57 @@ BENCHMARK(BM_Convert)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+// The refinement passes after a conversion (re-analysis and clause review): the same sentences
+// converted with the passes (second argument 1) and without (0); their cost per conversion is
+// the difference of the medians. Sentence 3 is one the passes rewrite (a case frame).
+void BM_ConvertRefined(benchmark::State& state) {
+  Setup& s = Shared();
+  static const char* const kRewritten = "きしゃのきしゃがきしゃできしゃした";
+  const char* text = state.range(0) == 3 ? kRewritten : kSentences[state.range(0)];
+  const std::string y = Reading(text);
+  const ConvertHooks hooks = RefineHooks(*s.ctx, *s.engine);
+  const bool refine = state.range(1) != 0;
+  for (auto _ : state) {
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats st = ConvertAll(*s.ctx, *s.engine, refine ? &hooks : nullptr);
+    benchmark::DoNotOptimize(st.clausesTaken);
+  }
+  state.counters["kana"] = double(platform::Utf8ToUtf16(text).size());
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+}
+BENCHMARK(BM_ConvertRefined)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The passes alone: each iteration converts the sentence untimed, then times the re-analysis
+// and the review over its clauses (their cost per conversion).
+void BM_RefinePasses(benchmark::State& state) {
+  Setup& s = Shared();
+  static const char* const kRewritten = "きしゃのきしゃがきしゃできしゃした";
+  const char* text = state.range(0) == 3 ? kRewritten : kSentences[state.range(0)];
+  const std::string y = Reading(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    ConvertAll(*s.ctx, *s.engine);
+    state.ResumeTiming();
+    const ConvertHooks hooks = RefineHooks(*s.ctx, *s.engine);
+    hooks.reanalyze();
+    hooks.review();
+    benchmark::DoNotOptimize(s.ctx->nHyokiLen);
+  }
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+}
+BENCHMARK(BM_RefinePasses)
+    ->DenseRange(0, 3)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_CandidateLists(benchmark::State& state) {
   Setup& s = Shared();
   const std::string y = Reading(kSentences[state.range(0)]);

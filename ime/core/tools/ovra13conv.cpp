@@ -2,7 +2,7 @@
 // dictionary engine library, one reading a line.
 //
 //   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
-//              [--no-pair-pass] [--learn] [--notes] < readings
+//              [--no-pair-pass] [--no-refine] [--commit] [--learn] [--notes] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
 // --user the set's user dictionary is kept in memory.
@@ -11,8 +11,10 @@
 // "|" between them with --clauses. With --candidates each clause follows on a line of its own,
 // indented, with its candidate list as the user would page through it:
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
-// --no-pair-pass converts without the pass that re-examines each clause with the word after it
-// (to see what that pass changes). A line that holds characters no reading has is reported on
+// --no-pair-pass converts without the pass that re-examines each clause with the word after it,
+// --no-refine without the re-analysis and the clause review that run after a whole conversion
+// (to see what those passes change). --commit commits each converted line, so that its topics
+// steer the review of the lines after it, as a user's text does. A line that holds characters no reading has is reported on
 // stderr and printed unchanged.
 // --learn commits each line after converting it, so that the learning pass writes what was
 // committed into the user dictionary (give one with --user to keep it): the first candidates,
@@ -45,7 +47,8 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--learn] [--notes] < readings\n");
+               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
+               "[--learn] [--notes] < readings\n");
   return 2;
 }
 
@@ -156,7 +159,7 @@ void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine) {
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
   bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
-       notes = false;
+       notes = false, refine = true, commit = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
     else if (a == "--clauses") clauses = true;
     else if (a == "--candidates") candidates = true;
     else if (a == "--no-pair-pass") pairPass = false;
+    else if (a == "--no-refine") refine = false;
+    else if (a == "--commit") commit = true;
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else if (a == "--learn") learn = true;
     else if (a == "--notes") notes = true;
@@ -218,6 +223,7 @@ int main(int argc, char** argv) {
     ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
                 reinterpret_cast<const uint8_t*>(attr.data()));
     ConvertHooks hooks;
+    if (refine) hooks = RefineHooks(ctx, engine);
     hooks.checks = notes;
     ConvertAll(ctx, engine, &hooks);
     const int pending = owner.TakePendingError();
@@ -229,6 +235,8 @@ int main(int argc, char** argv) {
     if (learn && !CommitComposition(ctx, engine)) {
       const int e = owner.TakePendingError();
       std::fprintf(stderr, "ovra13conv: learning failed%s\n", e > 0 ? " (engine error)" : "");
+    } else if (commit && !learn) {
+      CommitAll(ctx, engine);
     }
     std::fflush(stdout);
   }

@@ -142,6 +142,10 @@ TEST_F(CSysDicBuilderTest, BuildsTheSameBytesEveryTime) {
   BuildOptions options;
   options.yomiPrefixes.push_back(Yomi("ｷ"));
   ASSERT_EQ(Hex(options.yomiPrefixes[0]), OVRA_MKDIC_CLAIM_ONLY);
+  // With the word relations, as the dictionary is built.
+  std::string relations, parseError;
+  ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(platform::Utf8ToUtf16(OVRA_MKDIC_RELATIONS), &relations)));
+  ASSERT_TRUE(bParseRelations(relations, &options.relations, &parseError)) << parseError;
   std::string files[2];
   for (int i = 0; i < 2; ++i) {
     const std::u16string out = dir_.File(i == 0 ? u"A.DIC" : u"B.DIC");
@@ -149,6 +153,7 @@ TEST_F(CSysDicBuilderTest, BuildsTheSameBytesEveryTime) {
     std::string error;
     ASSERT_TRUE(builder_.bBuild(list, out, options, &stats, &error)) << error;
     EXPECT_GT(stats.added, 5000u);
+    EXPECT_GT(stats.relations.words + stats.relations.pairs, 0u);
     files[i] = ReadFileOrEmpty(out);
   }
   ASSERT_GT(files[0].size(), 24u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/dictionary/dic_errors.h"
+#include "engine/dictionary/dic_item_buf.h"
 #include "engine/dictionary/lib/tests/dic_api_support.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
@@ -662,6 +663,120 @@ TEST_F(DicSetApiTest, ChangeWordMovesTheWordAndItsComment) {
   ASSERT_TRUE(CloseHandle(e, &w));
   EXPECT_EQ(e.Search(kKawa), Words({u"川"}));
   EXPECT_EQ(e.Search(kSora), Words({u"革"}));
+}
+
+}  // namespace
+}  // namespace dicapi_test
+
+namespace dicapi_test {
+namespace {
+
+// The relation data of a word, as the system dictionary's builder attaches it to a word of the
+// file being built, and as a conversion-time search hands it back.
+TEST_F(DicSetApiTest, WordDataOfABuiltDictionaryReachesTheSearch) {
+  Engine e;
+  ASSERT_TRUE(e.Init(dir_.Path(), u""));
+  ASSERT_TRUE(MakeDic(e, sys_, false, {{kKawa, u"川"}, {kKawa, u"皮"}, {kSora, u"空"}}));
+  ASSERT_TRUE(MakeDic(e, user_, true, {}));
+  DICUTHANDLE h{0, -1, sys_.c_str(), nullptr};
+  DICUTPARAM o{};
+  o.pHandle = &h;
+  o.nArg40 = 13;
+  o.nArg44 = static_cast<int32_t>(DICACCESS_READWRITE);
+  ASSERT_TRUE(e.Ut(DICUT_OPENDIC, &o)) << o.nError;
+  const uint8_t codes[] = {20, 1, 27, 2};
+  const uint8_t extra[] = {0, 0, 0, 3, 12, 1};
+  const uint8_t grammar[] = {0x00, 0x20, 1, 22, 255, 0, 0, 0, 0x04, 0, 0};
+  DICWORDKEY kawa{reinterpret_cast<const uint8_t*>(kKawa.c_str()), u"川", 1, 1};
+  DICWORDKEY sora{reinterpret_cast<const uint8_t*>(kSora.c_str()), u"空", 1, 1};
+  auto set = [&](DICWORDKEY* key, const DICWORDDATA& d, int32_t* err) {
+    DICUTPARAM p{};
+    p.pHandle = &h;
+    p.pKey = key;
+    p.pRec80 = const_cast<DICWORDDATA*>(&d);
+    const DICBOOL r = e.Ut(DICUT_SETWORDDATA, &p);
+    *err = p.nError;
+    return r;
+  };
+  int32_t err = 0;
+  // A partner word first: the grammar block set later must keep it.
+  DICUTPARAM a{};
+  a.pHandle = &h;
+  a.pKey = &kawa;
+  a.pKey2 = &sora;
+  uint8_t d3[3] = {0x40, 0, 0}, x3[3] = {0x40, 0, 0};
+  a.pRec80 = d3;
+  a.pRec84 = x3;
+  ASSERT_TRUE(e.Ut(DICUT_ADDYOREI, &a)) << a.nError;
+  EXPECT_TRUE(set(&kawa, DICWORDDATA{codes, 4, extra, 6, grammar, sizeof(grammar)}, &err)) << err;
+  // The pair is stored on the word its order puts first (空 here); its grammar block goes in
+  // front of the partner word.
+  EXPECT_TRUE(set(&sora, DICWORDDATA{nullptr, 0, nullptr, 0, grammar, sizeof(grammar)}, &err)) << err;
+  // Malformed lengths are refused and leave the word as it was.
+  EXPECT_FALSE(set(&kawa, DICWORDDATA{codes, 3, nullptr, 0, nullptr, 0}, &err));
+  EXPECT_EQ(err, DICERR_BADARG);
+  EXPECT_FALSE(set(&kawa, DICWORDDATA{nullptr, 0, extra, 4, nullptr, 0}, &err));
+  EXPECT_EQ(err, DICERR_BADARG);
+  EXPECT_FALSE(set(&kawa, DICWORDDATA{nullptr, 0, nullptr, 0, grammar, 5000}, &err));
+  EXPECT_EQ(err, DICERR_BADARG);
+  DICWORDKEY missing{reinterpret_cast<const uint8_t*>(kKawa.c_str()), u"河", 1, 1};
+  EXPECT_FALSE(set(&missing, DICWORDDATA{codes, 2, nullptr, 0, nullptr, 0}, &err));
+  EXPECT_EQ(err, DICERR_NOWORD);
+  DICUTPARAM c{};
+  c.pHandle = &h;
+  ASSERT_TRUE(e.Ut(DICUT_CLOSEDIC, &c)) << c.nError;
+
+  ASSERT_TRUE(e.OpenSet(0, user_, sys_));
+  // A set's words never take word data: they are the user's.
+  DICUTHANDLE w;
+  ASSERT_TRUE(OpenSlot(e, &w, 0, DICACCESS_READWRITE));
+  DICUTPARAM q{};
+  q.pHandle = &w;
+  q.pKey = &kawa;
+  DICWORDDATA dd{codes, 2, nullptr, 0, nullptr, 0};
+  q.pRec80 = &dd;
+  EXPECT_FALSE(e.Ut(DICUT_SETWORDDATA, &q));
+  EXPECT_EQ(q.nError, DICERR_BADARG);
+  CloseHandle(e, &w);
+
+  uint8_t cond[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, attr[16] = {};
+  char16_t hyoki[66] = {};
+  uint8_t b1[12] = {}, b2[18] = {}, area[512] = {};
+  DICCANDDATA data{};
+  DICITEMVIEW view{};
+  // Looks the written form up among the candidates of the reading; false when absent.
+  auto find = [&](const std::string& yomi, const std::u16string& want) {
+    DICCANDREC rec{};
+    rec.pYomi = reinterpret_cast<const uint8_t*>(yomi.c_str());
+    rec.pHyoki = hyoki;
+    rec.pCond = cond;
+    rec.pAttr = attr;
+    for (int i = 0; i < 4; ++i) {
+      data = DICCANDDATA{b1, 12, b2, 18};
+      view = DICITEMVIEW{area, sizeof(area), 0, 0};
+      DICPARAM p{};
+      p.pRec = &rec;
+      p.pRec2 = &data;
+      p.pRec3 = &view;
+      if (!e.Ime(i ? DICIME_SEARCHEXNEXT : DICIME_SEARCHEX, &p) || rec.nStatus != 1) return false;
+      if (std::u16string(hyoki) == want) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(find(kKawa, u"川"));
+  ASSERT_EQ(data.nLen1, 4u);
+  EXPECT_EQ(std::memcmp(b1, codes, 4), 0);
+  ASSERT_EQ(data.nLen2, 6u);
+  EXPECT_EQ(std::memcmp(b2, extra, 6), 0);
+  ASSERT_EQ(view.nPart1, sizeof(grammar));
+  EXPECT_EQ(std::memcmp(area, grammar, sizeof(grammar)), 0);
+  ASSERT_TRUE(find(kKawa, u"皮"));
+  EXPECT_EQ(data.nLen1, 0u);
+  EXPECT_EQ(view.nPart1 + view.nPart2, 0u);
+  ASSERT_TRUE(find(kSora, u"空"));
+  EXPECT_EQ(view.nPart1, sizeof(grammar));
+  ASSERT_GT(view.nPart2, 2u);
+  EXPECT_EQ(area[view.nPart1], 0x80);  // the partner words' group
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// User folder, profile list and platform facts, over the registry of the run.
+#include "common/user_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/settings_block.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/registry.h"
+#include "platform/system.h"
+#include "platform/tests/temp_dir.h"
+
+namespace {
+
+using platform::RegRoot;
+
+class UserProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (RegRoot root : {RegRoot::kCurrentUser, RegRoot::kLocalMachine}) {
+      platform::RegDeleteKey(root, ovra::MakerKey());
+    }
+  }
+  uint32_t Dword(RegRoot root, const char16_t* name) {
+    uint32_t v = 0xDEAD;
+    platform::RegGetDword(root, ovra::ProfileKey(), name, &v);
+    return v;
+  }
+  std::u16string String(RegRoot root, const char16_t* name) {
+    std::u16string v;
+    platform::RegGetString(root, ovra::ProfileKey(), name, &v);
+    return v;
+  }
+};
+
+TEST_F(UserProfileTest, TheFirstStartWritesTheProfileList) {
+  int count = -1, active = -1;
+  std::u16string path;
+  ASSERT_TRUE(ovra::GetProfileInfo(&count, &active, -1, &path));
+  std::u16string expected;
+  ASSERT_TRUE(ovra::GetDefaultEnvFilePath(&expected));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(active, 0);
+  EXPECT_EQ(path, expected);
+  EXPECT_EQ(Dword(RegRoot::kLocalMachine, u"Number"), 1u);
+  EXPECT_EQ(Dword(RegRoot::kLocalMachine, u"Active"), 0u);
+  EXPECT_EQ(String(RegRoot::kLocalMachine, u"File0"), expected);
+  EXPECT_EQ(String(RegRoot::kLocalMachine, u"Name0"), u"標準設定");
+  EXPECT_EQ(ovra::FindProfileIndex(expected), 0);
+}
+
+TEST_F(UserProfileTest, AnActiveIndexOutsideTheListIsRewritten) {
+  const std::u16string key = ovra::ProfileKey();
+  platform::RegSetDword(RegRoot::kLocalMachine, key, u"Number", 2);
+  platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", u"C:\\a.ini");
+  platform::RegSetString(RegRoot::kLocalMachine, key, u"File1", u"C:\\b.ini");
+  for (uint32_t bad : {5u, 2u, 0xFFFFFFFFu}) {
+    platform::RegSetDword(RegRoot::kLocalMachine, key, u"Active", bad);
+    int active = -1;
+    std::u16string path;
+    ASSERT_TRUE(ovra::GetProfileInfo(nullptr, &active, -1, &path));
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(path, u"C:\\a.ini");
+    EXPECT_EQ(Dword(RegRoot::kLocalMachine, u"Active"), 0u);
+  }
+  platform::RegSetDword(RegRoot::kLocalMachine, key, u"Active", 1);
+  std::u16string path;
+  ASSERT_TRUE(ovra::GetActiveEnvFilePath(&path));
+  EXPECT_EQ(path, u"C:\\b.ini");
+  ASSERT_TRUE(ovra::GetProfileInfo(nullptr, nullptr, 0, &path));
+  EXPECT_EQ(path, u"C:\\a.ini");
+  EXPECT_FALSE(ovra::GetProfileInfo(nullptr, nullptr, 7, &path));  // no File7
+
+  EXPECT_TRUE(ovra::WriteProfileName(u"c:\\B.INI", u"二番"));  // paths compare without case
+  EXPECT_EQ(String(RegRoot::kLocalMachine, u"Name1"), u"二番");
+  EXPECT_FALSE(ovra::WriteProfileName(u"C:\\none.ini", u"x"));
+  EXPECT_EQ(ovra::FindProfileIndex(u"C:\\none.ini"), -1);
+}
+
+TEST_F(UserProfileTest, APathThatFillsTheBufferIsCutInsideIt) {
+  const std::u16string key = ovra::ProfileKey();
+  platform::RegSetDword(RegRoot::kLocalMachine, key, u"Number", 1);
+  platform::RegSetDword(RegRoot::kLocalMachine, key, u"Active", 0);
+  const struct {
+    size_t length;  // narrow bytes
+    bool ok;
+    size_t kept;
+  } cases[] = {{259, true, 259}, {260, true, 259}, {261, false, 0}};
+  for (const auto& c : cases) {
+    const std::u16string value = u"C:\\" + std::u16string(c.length - 3, u'x');
+    platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", value);
+    std::u16string path;
+    EXPECT_EQ(ovra::GetActiveEnvFilePath(&path), c.ok) << c.length;
+    EXPECT_EQ(path.size(), c.kept);
+    if (c.ok) {
+      EXPECT_EQ(path, value.substr(0, c.kept));
+    }
+  }
+  // A double-byte character is never split by the cut.
+  const std::u16string kanji = u"C:\\" + std::u16string(255, u'x') + u"設";  // 260 bytes
+  platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", kanji);
+  std::u16string path;
+  ASSERT_TRUE(ovra::GetActiveEnvFilePath(&path));
+  EXPECT_EQ(path, kanji.substr(0, kanji.size() - 1));
+}
+
+TEST_F(UserProfileTest, PrivateSettingsMoveTheProfileListToTheUser) {
+  const std::u16string product = ovra::ProductKey();
+  EXPECT_FALSE(ovra::IsPrivateFolderUsed(nullptr));
+  platform::RegSetDword(RegRoot::kCurrentUser, product, u"UsePrivate", 1);
+  platform::RegSetString(RegRoot::kCurrentUser, product, u"PrivateFolder", u"D:\\me");
+  std::u16string folder;
+  EXPECT_TRUE(ovra::IsPrivateFolderUsed(&folder));
+  EXPECT_EQ(folder, u"D:\\me");
+  int count = 0;
+  ASSERT_TRUE(ovra::GetProfileInfo(&count, nullptr, -1, nullptr));
+  EXPECT_EQ(Dword(RegRoot::kCurrentUser, u"Number"), 1u);
+  EXPECT_EQ(Dword(RegRoot::kLocalMachine, u"Number"), 0xDEADu);
+
+  platform::RegSetDword(RegRoot::kCurrentUser, product, u"UsePrivate", 0);
+  EXPECT_FALSE(ovra::IsPrivateFolderUsed(&folder));
+  EXPECT_EQ(folder, u"D:\\me");
+}
+
+TEST_F(UserProfileTest, TheInstallFolderComesFromTheHiveTheMachineNames) {
+  const std::u16string folderKey = ovra::MakerKey() + u"\\Common\\SETUP\\Folder";
+  const std::u16string flagKey = ovra::MakerKey() + u"\\Common\\UserCstFlag";
+  std::u16string folder;
+  EXPECT_EQ(ovra::GetInstallFolder(u"OVRA13", &folder), 0);
+  platform::RegSetString(RegRoot::kLocalMachine, folderKey, u"OVRA13", u"C:\\Program Files\\OVRA13");
+  EXPECT_EQ(ovra::GetInstallFolder(u"OVRA13", &folder), 23);
+  EXPECT_EQ(folder, u"C:\\Program Files\\OVRA13");
+  // Per-user customisation without a user folder key: still the machine's.
+  platform::RegSetDword(RegRoot::kLocalMachine, flagKey, u"Flag", 1);
+  EXPECT_EQ(ovra::GetInstallFolder(u"OVRA13", &folder), 23);
+  platform::RegSetString(RegRoot::kCurrentUser, folderKey, u"OVRA13", u"D:\\Mine");
+  EXPECT_EQ(ovra::GetInstallFolder(u"OVRA13", &folder), 7);
+  EXPECT_EQ(folder, u"D:\\Mine");
+  platform::RegSetDword(RegRoot::kLocalMachine, flagKey, u"Flag", 0);
+  EXPECT_EQ(ovra::GetInstallFolder(u"OVRA13", &folder), 23);
+  // Another type is no folder.
+  platform::RegSetDword(RegRoot::kLocalMachine, folderKey, u"OVRA13", 5);
+  EXPECT_EQ(ovra::GetInstallFolder(u"OVRA13", &folder), 0);
+
+  std::u16string value;
+  platform::RegSetString(RegRoot::kLocalMachine, ovra::MakerKey() + u"\\Common\\IdeavaneOLIX", u"",
+                         u"KEY-123");
+  EXPECT_EQ(ovra::ReadCommonKeyDefault(u"IdeavaneOLIX", u"", &value, 40), 7);
+  EXPECT_EQ(value, u"KEY-123");
+  EXPECT_EQ(ovra::ReadCommonKeyDefault(u"IdeavaneOLIX", u"", &value, 7), 0);  // does not fit
+}
+
+TEST_F(UserProfileTest, SettingsFilesAreKnownByTheirFirstFourLetters) {
+  platform_test::TempDir dir;
+  const struct {
+    const char* content;
+    bool ours;
+  } cases[] = {
+      {"[\x8A\xC2\x8B\xAB]\r\nIDCode=OVRA13\r\n", true},      // [環境]
+      {"[\x8A\xC2\x8B\xAB]\r\nIDCode=OVRASTYLE\r\n", true},
+      {"[\x8A\xC2\x8B\xAB]\r\nIDCode=ovra13\r\n", true},
+      {"[\x8A\xC2\x8B\xAB]\r\nIDCode=OVR\r\n", false},
+      {"[\x8A\xC2\x8B\xAB]\r\nIDCode=OTHER\r\n", false},
+      {"[other]\r\nIDCode=OVRA13\r\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::u16string path = dir.File("s.ini");
+    ASSERT_EQ(platform::WriteFileAtomic(path, c.content), platform::Err::kOk);
+    EXPECT_EQ(ovra::IsOvraEnvFile(path), c.ours) << c.content;
+  }
+  EXPECT_FALSE(ovra::IsOvraEnvFile(dir.File("missing.ini")));
+  EXPECT_FALSE(ovra::IsOvraEnvFile(u""));
+}
+
+TEST_F(UserProfileTest, PlatformFacts) {
+  std::u16string path;
+  ASSERT_TRUE(ovra::GetDefaultEnvFilePath(&path));
+  const std::u16string windows = platform::WindowsFolder();
+  EXPECT_EQ(path.substr(0, windows.size()), windows);
+  EXPECT_EQ(path.substr(path.size() - 11), u"ovra13w.ini");
+
+  EXPECT_EQ(ovra::GetOsClass(), ovra::kOsClassNt4);  // every system we run on
+  EXPECT_GE(ovra::GetWindowsVersionWord(), 0x500);
+
+  char16_t user[80], domain[40];
+  EXPECT_TRUE(ovra::GetWorkstationUser(user, 80, domain, 40));
+  EXPECT_EQ(std::u16string(user), platform::UserName());
+  char16_t tiny[2];
+  EXPECT_FALSE(ovra::GetWorkstationUser(tiny, 1, domain, 40));
+  EXPECT_EQ(tiny[0], 0);
+
+  const std::u16string host = ovra::GetHostFileName();
+  EXPECT_EQ(host.find(u'/'), std::u16string::npos);
+  EXPECT_EQ(host.find(u'\\'), std::u16string::npos);
+  EXPECT_NE(host.find(u"common_tests"), std::u16string::npos);
+  EXPECT_TRUE(ovra::IsPerUserHiveUsable());
+}
+
+}  // namespace

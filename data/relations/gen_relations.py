@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""Makes the word-relation data of the system dictionary from the tables beside this script.
+
+Usage: gen_relations.py WORDLIST.tsv IPADIC_DIR OUTPUT.tsv [EDICT]
+
+WORDLIST.tsv is the system dictionary's word list (data/sysdic/gen_wordlist.py, built as
+build/<preset>/tools/mkdic/sysdic_words.tsv): a word gets data only when the dictionary holds it
+under exactly that reading, written form and part of speech.  IPADIC_DIR is Debian's
+mecab-ipadic (its verb table gives the stems of predicates; its counter suffixes give the unit
+words).  The output is committed as word_relations.tsv beside this script and read by the
+dictionary build (tools/mkdic, --relations); make it again after changing a table or the word
+list.  Every run over the same inputs gives the same bytes.
+
+EDICT (default /usr/share/edict/edict, Debian's `edict`, when present) adds the collocations
+among its expressions: an entry marked (exp,v...) whose headword is a noun, a case particle
+and a verb in its dictionary form (雨が降る, 手を打つ, 腹を立てる), when the word list holds both
+words and one of the two readings has more than one written form (the pair then tells the
+homophones apart). Of several spellings of one verb the kana one is kept for an expression
+EDICT marks as usually written in kana (none when it gives no kana spelling), the kanji one
+otherwise; two kanji spellings tell
+nothing and are dropped; the hand-written collocations decide where they say something.
+
+triple_counts.tsv (count_triples.py: noun-particle-verb triples MeCab finds in the Japanese
+documentation the word counts come from) adds the triples counted TRIPLE_MIN times or more, by
+the same rule of telling readings, when one spelling of the noun and the verb holds at least
+two thirds of the count of its readings (programs write 指定する, never 子定する); the hand table
+and EDICT decide where they speak.
+
+What the dictionary gets (formats of the dictionary engine: relation codes, extra data, grammar
+block and partner words of a word):
+
+  relation codes  nouns of classes.tsv: one pair (48 + class, 1) per class; the case frames
+                  and the pair pass compare them with the classes a predicate takes
+  extra data      a 3-byte header (byte 0: 0x04 a numeral, 0x01 a unit word), then triples of
+                  code, weight and use: the noun's classes as codes 48-72 (weight 2, use 0x02,
+                  the parallel-phrase check), its topics (topics.tsv, codes 1-19, weight 3 or
+                  as given, use 0x03: the topic check and the parallel check), and for a
+                  counter its unit code last (weight byte 0x08, use 0x04: the number check)
+  grammar block   predicates of frames.tsv: flag bytes F1 = 0, F2 = 0x24; the class list of
+                  F2 bit 5 (8-byte items: class, any value, code as the left word (none), code
+                  as the right word: the particle that joins the class) and the case frames of
+                  the last section (count, then per frame: form mask 0x94 (plain, desire and
+                  te-aru forms), 2 slots, each code 0x80, its classes as (class, any value),
+                  and the 3-byte particle mask)
+  partner words   collocations.tsv: the noun and the word it goes with, joined by the particle
+                  (the 3-byte particle code stands for both orders of the pair)
+
+Particle codes (the flag bits of the conversion engine's particle table, bits 31 to 8): が 80
+00 00, を 40, に 20, へ 10, と 08, で 04, より 02, から 01, の 00 80 00, は 00 40 00, も 00 20 00.
+
+Unit codes: 1 means "any unit" to the number check and is never given; the counters of IPADIC
+that the word list holds get 2 to 235 by IPADIC's cost (the commonest first), one code per
+written form.
+
+Output, UTF-8, '#' comment lines first, then one line per word or pair, tab-separated:
+
+  W  reading-hex  written  hinshi  codes-hex  extra-hex  grammar-hex
+  P  reading-hex  written  hinshi  reading-hex  written  hinshi  code-hex (6 hex digits)
+"""
+
+import csv
+import io
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "sysdic"))
+import gen_wordlist as wl  # noqa: E402
+
+PARTICLES = {"が": (0x80, 0, 0), "を": (0x40, 0, 0), "に": (0x20, 0, 0), "へ": (0x10, 0, 0),
+             "と": (0x08, 0, 0), "で": (0x04, 0, 0), "より": (0x02, 0, 0), "から": (0x01, 0, 0),
+             "の": (0, 0x80, 0), "は": (0, 0x40, 0), "も": (0, 0x20, 0)}
+CLASSES = ["person", "organisation", "vehicle", "food", "drink", "utensil", "body", "weather",
+           "structure", "paper", "clothing", "animal", "plant", "place", "time", "device",
+           "money", "document", "medicine", "music", "sport", "building", "tool", "abstract",
+           "event"]
+CLASS_BASE = 48
+TOPICS = ["weather", "food", "transport", "business", "computing", "politics", "economy",
+          "sport", "health", "school", "law", "science", "arts", "home", "family", "news",
+          "religion", "animals", "clothing"]
+CLASS_TOPICS = {"vehicle": "transport", "food": "food", "drink": "food", "utensil": "food",
+                "weather": "weather", "clothing": "clothing", "animal": "animals",
+                "plant": "animals", "money": "economy", "medicine": "health", "music": "arts",
+                "sport": "sport", "device": "computing"}
+FRAME_FORMS = 0x94
+TRIPLE_MIN = 5
+MAX_EXTRA = 18
+MAX_UNIT_CODE = 235
+NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8]
+
+
+def rows(path):
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                yield line.split("\t")
+
+
+class WordList:
+    def __init__(self, path):
+        self.words = {}  # (reading bytes, written) -> set of hinshi
+        for cols in rows(path):
+            reading = bytes.fromhex(cols[0])
+            self.words.setdefault((reading, cols[2]), set()).add(int(cols[3]))
+
+    def has(self, reading, written, hinshi):
+        return hinshi in self.words.get((reading, written), ())
+
+    def noun(self, written, hira):
+        reading = wl.to_reading(wl.kata(hira))
+        if reading is None:
+            return None
+        have = self.words.get((reading, written), set())
+        for h in NOUN_ORDER:
+            if h in have:
+                return (reading, written, h)
+        return None
+
+
+def read_verbs(ipadic):
+    verbs = {}  # (surface, reading) -> conjugation type
+    with open(os.path.join(ipadic, "Verb.csv"), encoding="euc_jp", errors="replace") as f:
+        for cols in csv.reader(f):
+            if len(cols) > 11 and cols[9] == "基本形":
+                verbs.setdefault((cols[0], cols[11]), cols[8])
+    return verbs
+
+
+def predicate(words, verbs, written, hira):
+    """The dictionary key of a predicate in its dictionary form (its stem for verbs)."""
+    if written.endswith("する") and hira.endswith("する"):
+        return words.noun(written[:-2], hira[:-2])
+    reading_k = wl.kata(hira)
+    ctype = verbs.get((written, reading_k))
+    if ctype is None:
+        return words.noun(written, hira)
+    if ctype in wl.FIVE_ROW:
+        hinshi, _ = wl.FIVE_ROW[ctype]
+        stem_w, stem_r = written[:-1], reading_k[:-1]
+    elif ctype in wl.ONE_ROW:
+        hinshi, stem_w, stem_r = 33, written[:-1], reading_k[:-1]
+    else:
+        return None
+    reading = wl.to_reading(stem_r)
+    if reading is None or not stem_w or not words.has(reading, stem_w, hinshi):
+        return None
+    return (reading, stem_w, hinshi)
+
+
+EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
+
+
+def has_kanji(text):
+    return any(0x3400 <= ord(ch) <= 0x9FFF for ch in text)
+
+
+def edict_pairs(words, verbs, path, hand):
+    """Noun-particle-verb collocations among EDICT's expressions, as (noun, verb, code).
+
+    One noun, particle and verb reading may come in several spellings of the verb: the kana
+    one wins where EDICT marks the expression as usually written in kana (uk), the kanji one
+    otherwise; two kanji spellings (止める, 停める) tell nothing and are left out, and so is
+    whatever the hand-written table already says for the same noun, particle and reading."""
+    by_reading = {}
+    for (reading, written), hinshi in words.words.items():
+        by_reading.setdefault(reading, set()).add(written)
+    groups = {}  # (noun, particle, verb reading) -> {verb key: uk}
+    with open(path, encoding="euc_jp", errors="replace") as f:
+        for line in f:
+            head, _, rest = line.partition(" [")
+            reading, _, gloss = rest.partition("] /")
+            if not gloss.startswith("(exp,v") or ";" in head or ";" in reading:
+                continue
+            uk = "(uk)" in gloss
+            found = None
+            for particle in EDICT_PARTICLES:
+                i = head.find(particle, 1)
+                while i > 0 and not found:
+                    noun_w, verb_w = head[:i], head[i + len(particle):]
+                    j = reading.find(particle, 1)
+                    while j > 0 and verb_w and not found:
+                        noun = words.noun(noun_w, reading[:j])
+                        verb = predicate(words, verbs, verb_w, reading[j + len(particle):])
+                        if noun and verb and noun[2] not in (13, 21, 22) and verb[2] >= 23:
+                            found = (noun, verb, particle)
+                        j = reading.find(particle, j + 1)
+                    i = head.find(particle, i + 1)
+                if found:
+                    break
+            if not found:
+                continue
+            noun, verb, particle = found
+            if not (len(by_reading.get(noun[0], ())) > 1 or len(by_reading.get(verb[0], ())) > 1):
+                continue
+            key = (noun[0], particle, verb[0])
+            if key in hand:
+                continue
+            g = groups.setdefault(key, {})
+            g[(noun, verb)] = g.get((noun, verb), False) or uk
+    out = set()
+    for (_, particle, _), entries in sorted(groups.items()):
+        uk = any(entries.values())
+        verbs_ = {v for _, v in entries}
+        kana = {v for v in verbs_ if not has_kanji(v[1])}
+        kanji = verbs_ - kana
+        if uk and not kana:
+            continue  # written in kana as a rule, but EDICT gives no kana spelling
+        chosen = kana if uk or not kanji else kanji
+        if len({v[1] for v in chosen}) != 1:
+            continue
+        # Every spelling of the noun must go with the chosen verb, or the pair would change
+        # how the noun is written (たばこ, 煙草).
+        nouns = {n for n, _ in entries}
+        kept = {(n, v) for n, v in entries if v in chosen}
+        if {n for n, _ in kept} != nouns:
+            continue
+        for n, v in kept:
+            out.add((n, v, PARTICLES[particle]))
+    return out
+
+
+def triple_pairs(words, verbs, path, taken):
+    """Pairs from the counted triples, as (noun, verb, code)."""
+    by_reading = {}
+    for (reading, written), hinshi in words.words.items():
+        by_reading.setdefault(reading, set()).add(written)
+    groups = {}  # (noun reading, particle, verb reading) -> {(noun, verb): count}
+    try:
+        rows_ = list(rows(path))
+    except OSError:
+        return set()
+    for cols in rows_:
+        count, noun_w, noun_r, particle, verb_w, verb_r = int(cols[0]), *cols[1:6]
+        hira = "".join(chr(ord(c) - 0x60) if "ァ" <= c <= "ヶ" else c for c in noun_r)
+        vhira = "".join(chr(ord(c) - 0x60) if "ァ" <= c <= "ヶ" else c for c in verb_r)
+        noun = words.noun(noun_w, hira)
+        verb = predicate(words, verbs, verb_w, vhira)
+        if not noun or not verb or noun[2] in (13, 21, 22) or particle not in PARTICLES:
+            continue
+        key = (noun[0], particle, verb[0])
+        g = groups.setdefault(key, {})
+        g[(noun, verb)] = g.get((noun, verb), 0) + count
+    out = set()
+    for (nr, particle, vr), spellings in sorted(groups.items()):
+        if (nr, particle, vr) in taken:
+            continue
+        total = sum(spellings.values())
+        (noun, verb), best = max(spellings.items(), key=lambda kv: (kv[1], kv[0]))
+        if total < TRIPLE_MIN or 3 * best < 2 * total:
+            continue
+        if len(by_reading.get(nr, ())) > 1 or len(by_reading.get(vr, ())) > 1:
+            out.add((noun, verb, PARTICLES[particle]))
+    return out
+
+
+def main(argv):
+    if len(argv) not in (4, 5):
+        sys.stderr.write(__doc__)
+        return 2
+    edict = argv[4] if len(argv) == 5 else "/usr/share/edict/edict"
+    words = WordList(argv[1])
+    verbs = read_verbs(argv[2])
+    missing = []
+    data = {}  # key -> {"codes": [...], "extra": [...], "frames": [...], "list5": [...]}
+
+    def entry(key):
+        return data.setdefault(key, {"classes": [], "topics": {}, "frames": [], "unit": 0,
+                                     "numeral": False})
+
+    for cols in rows(os.path.join(HERE, "classes.tsv")):
+        key = words.noun(cols[0], cols[1])
+        if key is None:
+            missing.append("class " + cols[0])
+            continue
+        e = entry(key)
+        for name in cols[2].split(","):
+            c = CLASSES.index(name)
+            if c not in e["classes"]:
+                e["classes"].append(c)
+            t = CLASS_TOPICS.get(name)
+            if t:
+                e["topics"].setdefault(TOPICS.index(t) + 1, 3)
+    for cols in rows(os.path.join(HERE, "topics.tsv")):
+        key = words.noun(cols[0], cols[1])
+        if key is None:
+            missing.append("topic " + cols[0])
+            continue
+        e = entry(key)
+        e["topics"] = {}
+        for item in cols[2].split(","):
+            name, _, weight = item.partition(":")
+            e["topics"][TOPICS.index(name) + 1] = int(weight or 3)
+    for cols in rows(os.path.join(HERE, "frames.tsv")):
+        key = predicate(words, verbs, cols[0], cols[1])
+        if key is None:
+            missing.append("frame " + cols[0])
+            continue
+        slots = []
+        for slot in cols[2:4]:
+            particle, _, names = slot.partition(":")
+            slots.append((PARTICLES[particle], [CLASSES.index(n) for n in names.split(",")]))
+        entry(key)["frames"].append(slots)
+    pairs = set()
+    for cols in rows(os.path.join(HERE, "collocations.tsv")):
+        noun = words.noun(cols[0], cols[1])
+        other = predicate(words, verbs, cols[3], cols[4])
+        if noun is None or other is None:
+            missing.append("collocation %s%s%s" % (cols[0], cols[2], cols[3]))
+            continue
+        pairs.add((noun, other, PARTICLES[cols[2]]))
+
+    def covered():
+        return {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}
+
+    if os.path.exists(edict):
+        pairs |= edict_pairs(words, verbs, edict, covered())
+    pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
+
+    # Counters and numerals from IPADIC, as the word list holds them.
+    counters = []
+    with open(os.path.join(argv[2], "Suffix.csv"), encoding="euc_jp", errors="replace") as f:
+        for cols in csv.reader(f):
+            if len(cols) > 11 and cols[6] == "助数詞":
+                reading = wl.to_reading(cols[11])
+                if reading and words.has(reading, cols[0], 22):
+                    counters.append((int(cols[3]), cols[0], reading))
+    unit_of = {}
+    for cost, written, reading in sorted(counters):
+        if written not in unit_of and len(unit_of) < MAX_UNIT_CODE - 1:
+            unit_of[written] = len(unit_of) + 2
+    for cost, written, reading in counters:
+        if written in unit_of:
+            entry((reading, written, 22))["unit"] = unit_of[written]
+    with open(os.path.join(argv[2], "Noun.number.csv"), encoding="euc_jp", errors="replace") as f:
+        for cols in csv.reader(f):
+            reading = wl.to_reading(cols[11]) if len(cols) > 11 else None
+            if reading and words.has(reading, cols[0], 13):
+                entry((reading, cols[0], 13))["numeral"] = True
+
+    out = io.StringIO()
+    out.write("# word relations of the system dictionary (data/relations/gen_relations.py)\n")
+    out.write("# W reading-hex written hinshi codes-hex extra-hex grammar-hex\n")
+    out.write("# P reading-hex written hinshi reading-hex written hinshi code-hex\n")
+    for key in sorted(data):
+        e = data[key]
+        codes = b"".join(bytes((CLASS_BASE + c, 1)) for c in e["classes"][:6])
+        header = bytes((0x04 if e["numeral"] else 0x01 if e["unit"] else 0, 0, 0))
+        triples = [bytes((CLASS_BASE + c, 2, 0x02)) for c in e["classes"]]
+        triples += [bytes((t, w, 0x03)) for t, w in sorted(e["topics"].items())]
+        room = (MAX_EXTRA - 3) // 3 - (1 if e["unit"] else 0)
+        triples = triples[:room]
+        if e["unit"]:
+            triples.append(bytes((e["unit"], 0x08, 0x04)))
+        extra = header + b"".join(triples) if (triples or e["numeral"]) else b""
+        grammar = b""
+        if e["frames"]:
+            list5 = []
+            for slots in e["frames"]:
+                for particle, classes in slots:
+                    for c in classes:
+                        item = bytes((CLASS_BASE + c, 255, 0, 0, 0)) + bytes(particle)
+                        if item not in list5:
+                            list5.append(item)
+            frames = b""
+            for slots in e["frames"]:
+                frames += bytes((FRAME_FORMS, 2))
+                for particle, classes in slots:
+                    frames += bytes((0x80, len(classes)))
+                    frames += b"".join(bytes((CLASS_BASE + c, 255)) for c in classes)
+                    frames += bytes(particle)
+            grammar = (bytes((0x00, 0x24, len(list5))) + b"".join(list5) +
+                       bytes((len(e["frames"]),)) + frames)
+        if not codes and not extra and not grammar:
+            continue
+        out.write("W\t%s\t%s\t%d\t%s\t%s\t%s\n" % (key[0].hex().upper(), key[1], key[2],
+                                                   codes.hex().upper(), extra.hex().upper(),
+                                                   grammar.hex().upper()))
+    for a, b, code in sorted(pairs):
+        out.write("P\t%s\t%s\t%d\t%s\t%s\t%d\t%s\n" % (a[0].hex().upper(), a[1], a[2],
+                                                       b[0].hex().upper(), b[1], b[2],
+                                                       bytes(code).hex().upper()))
+    for m in missing:
+        sys.stderr.write("gen_relations: not in the word list: %s\n" % m)
+    tmp = argv[3] + ".tmp"
+    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+        f.write(out.getvalue())
+    os.replace(tmp, argv[3])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Tests of gen_relations.py on a small word list, IPADIC and EDICT of their own."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GEN = os.path.join(HERE, "..", "gen_relations.py")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "sysdic"))
+import gen_wordlist as wl  # noqa: E402
+
+WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "やめ", 33), ("ヤメ", "止め", 33),
+         ("ヤメ", "辞め", 33), ("シャシン", "写真", 1), ("シャシン", "斜進", 1), ("ト", "撮", 30),
+         ("ト", "取", 30), ("ト", "と", 30), ("トメ", "止め", 33), ("トメ", "停め", 33),
+         ("ウマ", "馬", 1), ("ウマ", "午", 1), ("ハシ", "橋", 1), ("ハシ", "箸", 1),
+         ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13)]
+
+VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
+         ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
+         ("停める", "一段", "トメル"), ("渡る", "五段・ラ行", "ワタル")]
+
+EDICT = [
+    "写真を撮る [しゃしんをとる] /(exp,v5r) to take a picture/",
+    "写真をとる [しゃしんをとる] /(exp,v5r) to take a picture/",
+    "たばこを止める [たばこをやめる] /(exp,v1) (uk) to give up smoking/",
+    "煙草をやめる [たばこをやめる] /(exp,v1) (uk) to give up smoking/",
+    "馬を止める [うまをとめる] /(exp,v1) to stop a horse/",
+    "馬を停める [うまをとめる] /(exp,v1) to stop a horse/",
+    "橋を渡る [はしをわたる] /(n) not an expression/",
+]
+
+
+def run():
+    with tempfile.TemporaryDirectory() as d:
+        words = os.path.join(d, "words.tsv")
+        with open(words, "w", encoding="utf-8") as f:
+            f.write("# test word list\n")
+            for kata, written, hinshi in WORDS:
+                f.write("%s\t%s\t%s\t%d\t0\n" % (wl.to_reading(kata).hex().upper(), kata, written, hinshi))
+        ipadic = os.path.join(d, "ipadic")
+        os.mkdir(ipadic)
+        with open(os.path.join(ipadic, "Verb.csv"), "w", encoding="euc_jp") as f:
+            for surface, ctype, reading in VERBS:
+                f.write("%s,0,0,5000,動詞,自立,*,*,%s,基本形,%s,%s,%s\n" % (surface, ctype, surface, reading, reading))
+        with open(os.path.join(ipadic, "Suffix.csv"), "w", encoding="euc_jp") as f:
+            f.write("個,0,0,5000,名詞,接尾,助数詞,*,*,*,個,コ,コ\n")
+        with open(os.path.join(ipadic, "Noun.number.csv"), "w", encoding="euc_jp") as f:
+            f.write("三,0,0,5000,名詞,数,*,*,*,*,三,サン,サン\n")
+        edict = os.path.join(d, "edict")
+        with open(edict, "w", encoding="euc_jp") as f:
+            f.write("\n".join(EDICT) + "\n")
+        out = os.path.join(d, "out.tsv")
+        subprocess.run([sys.executable, GEN, words, ipadic, out, edict], check=True,
+                       capture_output=True)
+        with open(out, encoding="utf-8") as f:
+            return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+
+
+class GenRelationsTest(unittest.TestCase):
+    def setUp(self):
+        self.lines = run()
+        self.pairs = {(l[2], l[5]) for l in self.lines if l[0] == "P"}
+        self.words = {l[2]: l for l in self.lines if l[0] == "W"}
+
+    def test_collocations_of_the_table_and_of_edict(self):
+        self.assertIn(("橋", "渡"), self.pairs)  # the hand-written table
+        self.assertIn(("写真", "撮"), self.pairs)  # the kanji spelling wins
+        self.assertNotIn(("写真", "と"), self.pairs)
+
+    def test_ambiguous_expressions_are_left_out(self):
+        # usually kana, but one spelling of the noun lacks the kana verb: it would respell it
+        self.assertFalse({p for p in self.pairs if p[0] in ("たばこ", "煙草")})
+        # two kanji spellings of the verb tell nothing
+        self.assertFalse({p for p in self.pairs if p[0] == "馬"})
+
+    def test_classes_units_and_numerals(self):
+        self.assertEqual(self.words["箸"][4], "%02X01" % (48 + 5))  # utensil
+        self.assertTrue(self.words["箸"][5].startswith("000000"))
+        unit = self.words["個"][5]
+        self.assertEqual(unit[:6], "010000")
+        self.assertEqual(unit[-6:], "020804")  # the first counter gets unit code 2
+        self.assertEqual(self.words["三"][5], "040000")
+        # a case frame's predicate gets its grammar block: F1 0, F2 0x24
+        self.assertTrue(self.words["渡"][6].startswith("0024"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,384 @@
+// Checks of the clause review that use the class and code information of dictionary candidates:
+// special readings (a noun that forms a suru-verb before を-する, a suffix after a noun), the topic
+// check (a clause's candidate kept within the dominant topic of the text) and the parallel-phrase
+// check (two nouns joined by と, や, か, 、, ・, または or 又は share a topic or semantic code).
+#include <algorithm>
+#include <cstring>
+
+#include "ime/core/henkan_engine.h"
+
+namespace ovra::core {
+
+namespace {
+
+// Readings whose suru-noun sense the review restores before を-する (公演, 不利 ...).
+const char* const kSuruReadings[] = {"\xBA\xB3\xB4\xDD", "\xCC\xD8", "\xBE\xDD\xBC\xAC",
+                                     "\xD8\xBA\xB3", "\xB5\xB6\xDC\xD8"};
+
+bool BeginsWith(const uint8_t* s, const char* p) {
+  return std::strncmp(reinterpret_cast<const char*>(s), p, std::strlen(p)) == 0;
+}
+
+bool SuruTail(const uint8_t* t) {
+  return BeginsWith(t, "\xA6\xBC") || BeginsWith(t, "\xA6\xBD\xD9") || BeginsWith(t, "\xBE\xBD\xDE");
+}
+
+bool IsKanaByte(uint8_t b) { return (b >= 0xA6 && b <= 0xDF) || (b >= 0xE0 && b <= 0xE4); }
+
+bool TopicCode(int c) { return c >= 1 && c <= kTopics; }
+bool SharedCode(int c) { return TopicCode(c) || (c >= 48 && c <= 72); }
+
+}  // namespace
+
+// Special readings -----------------------------------------------------------------------------
+
+int CHenkanEngine::nSuruNounCode() {
+  const REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (v.state != 3 || !v.rec) return 0;
+  bool special = false;
+  for (const char* r : kSuruReadings) {
+    if (std::strcmp(reinterpret_cast<const char*>(v.head), r) == 0) special = true;
+  }
+  if (!special || !bInExceptionList(v.head, 2)) return 0;
+  return (v.rec->tailYomiLen > 2 && SuruTail(v.tail)) ? 9 : 0;
+}
+
+int CHenkanEngine::nSuffixCode() {
+  const REVIEWWINDOW& w = *pReviewWindow;
+  const REVIEWVIEW& v = *w.pv[0];
+  const REVIEWVIEW& p = *w.pv[1];
+  if (v.state != 3 || !v.rec || !bInExceptionList(v.head, 1)) return 0;
+  const uint8_t* rc = v.rec->attr.b;
+  if (v.rec->tailYomiLen == 0 && bNextReady()) {
+    const uint8_t* rn = w.next.rec->attr.b;
+    if (((rc[10] & 0x02) && (rn[10] & 0xC0)) || ((rc[10] & 0xC0) && (rn[10] & 0x08)) ||
+        (((rc[10] & 0x01) || v.rec->bunClass == 5) && (rn[10] & 0x20)) ||
+        ((rc[10] & 0x20) && (rn[10] & 0x04))) {
+      return 0;
+    }
+  }
+  if (!bPrevReady()) return 0;
+  const uint8_t* rp = p.rec->attr.b;
+  if (!(rp[10] & 0xC0) || p.rec->tailYomiLen != 0 || (rp[0] & 0x08)) return 0;
+  if (rc[12] != 0 || (rc[11] & 0x82)) return 0;
+  for (const uint8_t* t = v.tail; *t; ++t) {
+    if (!IsKanaByte(*t)) return 0;
+  }
+  return std::strcmp(reinterpret_cast<const char*>(v.head), reinterpret_cast<const char*>(p.head)) ? 21 : 0;
+}
+
+bool CHenkanEngine::bSpecialReadingCheck() {
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (v.state != 3 || !v.rec) return false;
+  int code = nSuruNounCode();
+  if (!code) code = nSuffixCode();
+  if (!code) return false;
+  const uint8_t* a = v.rec->attr.b;
+  const bool has = code == 9 ? ((a[10] & 0x40) || (a[12] & 0x20)) : (a[10] & 0x08) != 0;
+  if (!has) {
+    if (v.kind == 2) return false;
+    // Search the head for the first word of the code's class.
+    if (!bTakeViewHead(&v, 0)) return false;
+    SetClassCondition(code);
+    condPresent = 0;
+    passFlag = 0;
+    startCond[1] = 0x0C;
+    wordKind = 7;
+    bool found = false;
+    for (int guard = 0; guard < 512; ++guard) {
+      const int r = nDicLookup();
+      wordKind = 8;
+      if (r == -1) break;
+      if (bHitFitsCondition() >= 0 && lookAttr[3] <= 63 && !(lookAttr[6] & 0xD0)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+    // The hit is applied as the only item of a list of its own; the view's list stays as it was.
+    REVIEWITEM item;
+    StoreViewCand(&item);
+    REVIEWITEM* savedItems = v.items;
+    const int16_t savedCount = v.count, savedSplit1 = v.split1Count, savedChosen = v.chosen,
+                  savedSearched = v.searched;
+    const uint32_t savedFlags = v.rec->reviewFlags;
+    v.items = &item;
+    v.count = 1;
+    v.split1Count = 1;
+    v.chosen = 0;
+    const bool ok = bApplyViewCand(&v);
+    v.items = savedItems;
+    v.count = savedCount;
+    v.split1Count = savedSplit1;
+    v.chosen = savedChosen;
+    v.searched = savedSearched;
+    if (!ok) return false;
+    v.rec->reviewFlags = savedFlags | 0x80000000u;
+  }
+  v.rec->reviewFlags |= 0x80000000u | (uint32_t(code) << 16);
+  return true;
+}
+
+// Topics ------------------------------------------------------------------------------------------
+
+int CHenkanEngine::nTopicCheck() {
+  REVIEWWINDOW& w = *pReviewWindow;
+  REVIEWVIEW& v = *w.pv[0];
+  w.checkId = 1;
+  if (v.state != 3 || !v.rec) return 0;
+  const uint8_t* a = v.rec->attr.b;
+  const bool eligible = !(a[8] & 0x40) && (a[10] != 0 || (a[12] & 0x20) || (!(a[11] & 0x23) && a[12] == 0));
+  if (!eligible || v.kind == 2) return 0;
+  // The weights of the sentence so far: the committed part and the clauses before this one.
+  const TOPICSTATS& t = pContext->topicStats;
+  unsigned weight[kTopics];
+  for (int k = 0; k < kTopics; ++k) weight[k] = t.current[k];
+  for (int i = 0; i < reviewClause; ++i) {
+    const BUNSETSUREC* r = GetClauseRec(raK + i);
+    if (!r || r->extra2Len <= 3 || r->extra2Len > 18) continue;
+    for (int k = 3; k + 2 < r->extra2Len; k += 3) {
+      const uint8_t code = r->extra2[k], second = r->extra2[k + 1];
+      if (!TopicCode(code) || (second & 0x08)) continue;
+      if (weight[code - 1] + second < 255) weight[code - 1] += second;
+    }
+  }
+  int dominant = 0;
+  unsigned best = 4;
+  for (int k = 0; k < kTopics; ++k) {
+    if (weight[k] > best) {
+      best = weight[k];
+      dominant = k + 1;
+    }
+  }
+  if (!dominant) dominant = t.dominant;
+  if (!dominant) return 0;
+  uint8_t set[1 + kTopics];
+  int setLen = 0;
+  set[setLen++] = uint8_t(dominant);
+  for (int k = 0; k < kTopics && t.topics[k]; ++k) set[setLen++] = t.topics[k];
+  // The present candidate is of a current topic: nothing to do.
+  const BUNSETSUREC& r = *v.rec;
+  for (int k = 3; k + 2 < r.extra2Len && r.extra2Len <= 18; k += 3) {
+    const uint8_t code = r.extra2[k], second = r.extra2[k + 1];
+    if (!TopicCode(code) || (second & 0x08)) continue;
+    for (int s = 0; s < setLen; ++s) {
+      if (set[s] == code) {
+        v.rec->reviewFlags |= 0x8001;
+        return 1;
+      }
+    }
+  }
+  const uint8_t wanted[1] = {uint8_t(dominant)};
+  bool found = false;
+  const int16_t mode = v.splitMode;
+  v.splitMode = 1;
+  if (bPrepareViewSearch(&v, 1)) {
+    found = bFindCodedCand(&v, wanted, 1, 1);
+    v.split1Count = v.count;
+  }
+  v.splitMode = mode;
+  if (!found && (mode == 2 || mode == 3)) {
+    v.splitMode = 2;
+    if (bSplitViewYomi(&v) && bPrepareViewSearch(&v, 2)) {
+      found = bFindCodedCand(&v, wanted, 1, 2);
+      if (found) v.split1Count = v.count;
+    }
+    v.splitMode = mode;
+  }
+  if (!found) return 2;
+  v.rec->reviewFlags |= 0x8001;
+  return 3;
+}
+
+// Parallel phrases ----------------------------------------------------------------------------------
+
+int CHenkanEngine::nConnectorKind(const REVIEWVIEW* v, int m) const {
+  if (!v || v->state != 3 || !v->rec) return 0;
+  const uint8_t* y = nullptr;
+  int n = 0;
+  if (!bViewYomi(v, &y, &n, nullptr) || n <= 0) return 0;
+  int t = v->rec->tailYomiLen;
+  if (m == 2 && v->kind == 1) t -= v->splitShift;
+  const uint8_t last = y[n - 1];
+  if (t == 1 && (last == ',' || last == 0xA4 || last == 0xB6 || last == 0xC4 || last == 0xD4)) return 4;
+  if (t == 2 && n >= 2 && y[n - 2] == 0xC4 && last == 0xB6) return 4;
+  if (t > 0 && last == 0xD3) return 5;
+  if (n == 1 && (last == 0xA4 || last == ',')) return 2;
+  int hn = 0;
+  const char16_t* h = pClauseHyoki(v->kind == 3 ? v->index : raK + v->index, &hn);
+  const int chars = v->rec->headHyokiLen / 2;
+  if (h) {
+    if (t == 0 && chars == 1) {
+      const char16_t c = h[0];
+      if (c == u'か' || c == u'と' || c == u'も' || c == u'や' || c == 0x30FB || c == 0xFF65) return 2;
+    }
+    if (((t == 0 && chars == 3) || (t == 1 && chars == 2)) && hn >= 3 && h[0] == u'ま' && h[1] == u'た' &&
+        h[2] == u'は') {
+      return 2;
+    }
+    if (((t == 0 && chars == 2) || (t == 1 && chars == 1)) && hn >= 2 && h[0] == u'又' && h[1] == u'は')
+      return 2;
+  }
+  return t == 0 ? 6 : 0;
+}
+
+bool CHenkanEngine::bFindParallelPair() {
+  REVIEWWINDOW& w = *pReviewWindow;
+  REVIEWVIEW& v = *w.pv[0];
+  REVIEWVIEW& p = *w.pv[1];
+  const int c = reviewClause;
+  if (c + 1 < pContext->nBunsetsu) {
+    const BUNSETSUREC* n = GetClauseRec(raK + c + 1);
+    if (n && !(n->flags & 0x86000000u) && (v.rec->attr.b[9] & 0x80) && (n->attr.b[9] & 0x40)) return false;
+  }
+  if (v.state != 3) return false;
+  auto eligible = [](const BUNSETSUREC* r) {
+    const uint8_t* a = r->attr.b;
+    return !(a[8] & 0x60) && (a[10] != 0 || (a[12] & 0x20) || (!(a[11] & 0x23) && a[12] == 0));
+  };
+  if (!eligible(v.rec)) return false;
+  if (p.state != 3 || p.index != (c > 0 ? c - 1 : raK - 1)) bBuildView(&p, c - 1);
+  if (p.state != 3) return false;
+  int k = nConnectorKind(&p, 1);
+  int m = 1;
+  w.partnerPos = 1;
+  if (k == 0 || k == 6) {
+    if (p.kind != 1 || !p.splitShift) return false;
+    k = nConnectorKind(&p, 2);
+    if (k == 0 || k == 6) return false;
+    p.splitMode = 2;
+    if (!bSplitViewYomi(&p)) return false;
+    m = 2;
+  } else if (k == 2) {
+    p.group = 1;
+    w.partnerPos = 2;
+  }
+  REVIEWVIEW& q = *w.pv[w.partnerPos];
+  const int qi = c - w.partnerPos;
+  if (q.state != 3 || q.index != (qi >= 0 ? qi : raK + qi)) bBuildView(&q, qi);
+  if (q.state != 3 || !eligible(q.rec)) return false;
+  if (k == 2 && nConnectorKind(&q, m) != 6) {
+    if (m == 2 || q.kind != 1 || !q.splitShift) return false;
+    if (nConnectorKind(&q, 2) == 6) {
+      q.splitMode = 2;
+      if (!bSplitViewYomi(&q)) return false;
+    }
+  }
+  if (k == 5 && nConnectorKind(&v, 1) != 5) return false;
+  return std::strcmp(reinterpret_cast<const char*>(v.head), reinterpret_cast<const char*>(q.head)) != 0;
+}
+
+int CHenkanEngine::nParallelCheck() {
+  pReviewWindow->checkId = 2;
+  if (!bFindParallelPair()) return 0;
+  return nMatchParallel();
+}
+
+int CHenkanEngine::nCollectBothSplits(REVIEWVIEW* v) {
+  if ((v->searched & 3) == 3) return v->count;
+  const int16_t mode = v->splitMode;
+  int count = v->count;
+  if (mode != 2) {
+    if (!bPrepareViewSearch(v, 1)) return 0;
+    count = nCollectViewCands(v, 1);
+    v->count = int16_t(count);
+    v->split1Count = int16_t(count);
+    v->searched |= 1;
+  }
+  if (mode != 1) {
+    v->splitMode = 2;
+    if (!bSplitViewYomi(v) || !bPrepareViewSearch(v, 2)) return 0;
+    count = nCollectViewCands(v, 2);
+    v->count = int16_t(count);
+    v->searched |= 2;
+    return count;
+  }
+  v->splitMode = mode;
+  return count;
+}
+
+int CHenkanEngine::nMatchParallel() {
+  REVIEWWINDOW& w = *pReviewWindow;
+  REVIEWVIEW& v = *w.pv[0];
+  REVIEWVIEW& q = *w.pv[w.partnerPos];
+  auto codes = [](const BUNSETSUREC* r, bool any, uint8_t* out) {
+    int n = 0;
+    if (!r || r->extra2Len <= 3 || r->extra2Len > 18) return 0;
+    for (int k = 3; k + 2 < r->extra2Len; k += 3) {
+      const uint8_t code = r->extra2[k], second = r->extra2[k + 1], third = r->extra2[k + 2];
+      if (!SharedCode(code) || (second & 0x08)) continue;
+      if ((third & 0x02) || any) out[n++] = code;
+    }
+    return n;
+  };
+  if (q.splitMode != 2) {
+    uint8_t mine[6], theirs[6];
+    const int a = codes(v.rec, false, mine), b = codes(q.rec, q.kind != 1, theirs);
+    for (int i = 0; i < a; ++i) {
+      for (int j = 0; j < b; ++j) {
+        if (mine[i] != theirs[j]) continue;
+        v.rec->reviewFlags |= 0x8002;
+        q.rec->reviewFlags |= 0x8002;
+        v.kind = 2;
+        if (q.kind != 3) q.kind = 2;
+        return 1;
+      }
+    }
+  }
+  if (v.kind != 1 && q.kind != 1) return 0;
+  if (v.kind == 1 && q.kind == 1) {
+    if (!nCollectBothSplits(&q) || !nCollectBothSplits(&v)) return 2;
+    const int qFrom = q.splitMode == 2 ? q.split1Count : 0;
+    const int qTo = q.splitMode == 2 ? q.count : q.split1Count;
+    for (int i = qFrom; i < qTo && i < kViewItems; ++i) {
+      uint8_t want[6];
+      int wn = 0;
+      const REVIEWITEM& qi = q.items[i];
+      for (int k = 3; k + 2 < qi.extraLen && wn < 6; k += 3) {
+        if (SharedCode(qi.extra[k]) && !(qi.extra[k + 1] & 0x08) && (qi.extra[k + 2] & 0x02))
+          want[wn++] = qi.extra[k];
+      }
+      if (!wn) continue;
+      for (int j = 0; j < v.count && j < kViewItems; ++j) {
+        if (!bItemHasCode(v.items[j], want, wn)) continue;
+        q.chosen = int16_t(i);
+        v.chosen = int16_t(j);
+        return (bApplyViewCand(&q) && bApplyViewCand(&v)) ? 3 : 2;
+      }
+    }
+    return 2;
+  }
+  REVIEWVIEW& one = v.kind == 1 ? v : q;
+  const REVIEWVIEW& other = v.kind == 1 ? q : v;
+  uint8_t want[6];
+  int wn = 0;
+  const BUNSETSUREC* r = other.rec;
+  for (int k = 3; r && k + 2 < r->extra2Len && r->extra2Len <= 18 && wn < 6; k += 3) {
+    if (!SharedCode(r->extra2[k])) continue;
+    if (r->extra2[k + 1] & 0x08) break;
+    want[wn++] = r->extra2[k];
+  }
+  return bFindSharingCand(&one, want, wn) ? 3 : 2;
+}
+
+bool CHenkanEngine::bFindSharingCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted) {
+  if (nWanted <= 0) return false;
+  const int16_t mode = v->splitMode;
+  if (mode != 2 && bPrepareViewSearch(v, 1)) {
+    if (bFindCodedCand(v, wanted, nWanted, 1)) {
+      v->split1Count = v->count;
+      return true;
+    }
+  }
+  if (mode == 1) return false;
+  v->splitMode = 2;
+  v->searched = 0;
+  if (!bSplitViewYomi(v) || !bPrepareViewSearch(v, 2)) return false;
+  if (bFindCodedCand(v, wanted, nWanted, 2)) {
+    v->split1Count = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ovra::core

@@ -1,0 +1,593 @@
+// The rule check of the clause review: known misconversions corrected by rule. A rule names a
+// reading, the context in which that reading must be written a certain way, and the word
+// (search reading, written form, part of speech) that must then stand in the clause. Three
+// tables are tried in order: the written-form rules (a particle alone at the start of a
+// conversion is a particle, 時 after a number, 際 after a predicate ...), the exclusion rules
+// (written forms a reading must not take in a context) and the auxiliary-verb rules (an
+// auxiliary after a te-form in kana or kanji, as the user last wrote it).
+#include <algorithm>
+#include <cstring>
+
+#include "ime/core/henkan_engine.h"
+
+namespace ovra::core {
+
+namespace {
+
+// Readings as half-width katakana bytes.
+#define GA "\xB6\xDE"
+#define NI "\xC6"
+#define DE "\xC3\xDE"
+
+const REVIEWRULE kHyokiTable[kHyokiRules + 1] = {
+    {GA, 1, GA, u"が", 1, 1},
+    {NI, 1, NI, u"に", 1, 1},
+    {"\xCD", 1, "\xCD", u"へ", 1, 1},
+    {"\xC4", 1, "\xC4", u"と", 1, 1},
+    {DE, 1, DE, u"で", 1, 1},
+    {"\xD6\xD8", 1, "\xD6\xD8", u"より", 1, 1},
+    {"\xB6\xD7", 1, "\xB6\xD7", u"から", 1, 1},
+    {"\xC9", 1, "\xC9", u"の", 1, 1},
+    {"\xCA", 1, "\xCA", u"は", 1, 1},
+    {"\xD3", 1, "\xD3", u"も", 1, 1},
+    {"\xB7\xC9\xB3", 1, "\xB7\xC9\xB3", u"昨日", 1, 2},
+    {"\xBC\xC0\xB2", 3, "\xBC", u"し", 35, 3},
+    {"\xBC\xC0", 3, "\xBC", u"し", 35, 3},
+    {"\xBC\xDE", 2, "\xBC\xDE", u"時", 22, 4},
+    {"\xB6\xB2", 2, "\xB6\xB2", u"回", 22, 5},
+    {"\xB6\xDD", 2, "\xB6\xDD", u"巻", 22, 5},
+    {"\xB7", 2, "\xB7", u"期", 22, 5},
+    {"\xBA\xDE\xB3", 2, "\xBA\xDE\xB3", u"号", 22, 5},
+    {"\xBC\xAE\xB3", 2, "\xBC\xAE\xB3", u"章", 22, 5},
+    {"\xBC\xDE", 2, "\xBC\xDE", u"次", 22, 5},
+    {"\xBC\xDE\xAE\xB3", 2, "\xBC\xDE\xAE\xB3", u"条", 22, 5},
+    {"\xBE\xDD", 2, "\xBE\xDD", u"戦", 22, 5},
+    {"\xDC", 2, "\xDC", u"話", 22, 5},
+    {"\xBC\xDE\xC0\xB2", 2, "\xBC\xDE\xC0\xB2", u"自体", 21, 6},
+    {"\xC0\xCB\xDE", 2, "\xC0\xCB\xDE", u"たび", 1, 7},
+    {"\xC0\xCB\xDE", 2, "\xC0\xCB\xDE", u"度", 1, 7},
+    {"\xBB\xB2", 2, "\xBB\xB2", u"際", 1, 8},
+    {"\xCE\xB3", 2, "\xCE\xB3", u"方", 1, 9},
+    {"\xB5\xD3\xB2", 3, "\xB5\xD3\xB2", u"思い", 21, 10},
+    {"\xBE\xB2\xB6", 3, "\xBE\xB2", u"せい", 1, 11},
+    {"\xB7\xC9\xB3", 2, "\xB7\xC9\xB3", u"機能", 21, 12},
+    {"\xBA\xC9", 1, "\xBA\xC9", u"この", 15, 13},
+    {"\xBF\xC9", 1, "\xBF\xC9", u"その", 15, 13},
+    {"\xC4\xDE\xC9", 1, "\xC4\xDE\xC9", u"どの", 15, 13},
+    {"\xB9\xDE\xC2", 1, "\xB9\xDE\xC2", u"月", 1, 14},
+    {"\xB6", 1, "\xB6", u"火", 1, 14},
+    {"\xBD\xB2", 1, "\xBD\xB2", u"水", 21, 14},
+    {"\xD3\xB8", 1, "\xD3\xB8", u"木", 1, 14},
+    {"\xB7\xDD", 1, "\xB7\xDD", u"金", 21, 14},
+    {"\xC4\xDE", 1, "\xC4\xDE", u"土", 21, 14},
+    {"\xC6\xC1", 1, "\xC6\xC1", u"日", 1, 14},
+    {"\xB5\xBA\xD7\xDA", 3, "\xB5\xBA", u"怒", 30, 15},
+    {"\xB2\xB8\xBC\xDE\xB6\xDE\xC5\xB2", 3, "\xB2\xB8\xBC\xDE", u"意気地", 1, 16},
+    {"\xB2\xB8\xBC\xDE\xC9\xC5\xB2", 3, "\xB2\xB8\xBC\xDE", u"意気地", 1, 16},
+    {"\xBF\xDE\xB3", 2, "\xBF\xDE\xB3", u"増", 21, 17},
+    {"\xBF\xDE\xB3\xC6", 1, "\xBF\xDE\xB3", u"増", 21, 17},
+    {"\xB9\xDE\xDD", 2, "\xB9\xDE\xDD", u"減", 10, 17},
+    {"\xB9\xDE\xDD\xC6", 1, "\xB9\xDE\xDD", u"減", 10, 17},
+    {"\xC0\xDE\xB2", 2, "\xC0\xDE\xB2", u"台", 10, 17},
+    {"\xC0\xDE\xB2\xC6", 1, "\xC0\xDE\xB2", u"台", 10, 17},
+    {"\xB2\xBC\xDE\xAE\xB3", 2, "\xB2\xBC\xDE\xAE\xB3", u"以上", 10, 17},
+    {"\xB2\xB6", 2, "\xB2\xB6", u"以下", 10, 17},
+    {"\xBF\xDE\xB3\xB6", 2, "\xBF\xDE\xB3\xB6", u"増加", 9, 17},
+    {"\xB9\xDE\xDD\xBC\xAE\xB3", 2, "\xB9\xDE\xDD\xBC\xAE\xB3", u"減少", 9, 17},
+    {"\xC0\xB2", 2, "\xC0\xB2", u"対", 10, 18},
+    {"\xB7\xB6\xDE\xBD\xD9", 3, "\xB7\xB6\xDE", u"気が", 9, 19},
+    {"\xB7\xB6\xDE\xBC", 3, "\xB7\xB6\xDE", u"気が", 9, 19},
+    {"\xB5\xD3\xB2", 3, "\xB5\xD3", u"思", 31, 20},
+    {"\xB2\xD7\xB2", 2, "\xB2\xD7\xB2", u"依頼", 9, 21},
+    {"\xB2\xBE\xDE\xDD", 2, "\xB2\xBE\xDE\xDD", u"以前", 1, 22},
+    {"\xB6\xBC\xDE\xA6", 3, "\xB6\xBC\xDE", u"家事", 1, 23},
+    {"\xCC\xB3\xA6", 3, "\xCC\xB3", u"封", 10, 23},
+    {"\xCC\xD8\xA6", 3, "\xCC\xD8", u"振り", 9, 23},
+    {"\xB6\xD8\xA6", 3, "\xB6\xD8", u"狩り", 1, 23},
+    {"\xDB\xB8\xB6\xDE", 3, "\xDB\xB8\xB6\xDE", u"録画", 9, 24},
+    {"\xCB\xDE\xAE\xB3\xB6\xDE", 3, "\xCB\xDE\xAE\xB3\xB6\xDE", u"描画", 9, 24},
+    {"", 0, "", u"", 0, 0},
+};
+
+const EXCLUSIONRULE kExclusionTable[kExclusionRules + 1] = {
+    {"\xB7\xB6\xDA", 3, "\xB7", 23, 101, {u"利", u"効", nullptr}},
+    {"\xC4\xDE\xC9\xB8\xD7\xB2", 3, "\xC4\xDE\xC9\xB8\xD7\xB2", 1, 102, {u"殿", nullptr, nullptr}},
+    {"\xC4\xDE\xC9\xB8\xDE\xD7\xB2", 3, "\xC4\xDE\xC9\xB8\xDE\xD7\xB2", 1, 102, {u"殿", nullptr, nullptr}},
+    {"", 0, "", 0, 0, {nullptr, nullptr, nullptr}},
+};
+
+// Pairs: the even entry in kana, the odd one in kanji. The kanji entry of あげれ is 上げれ, so the
+// pair switches to kanji with the user, as its partner 上げ does.
+const REVIEWRULE kAuxTable[kAuxRules + 1] = {
+    {"\xB1\xB9\xDE", 2, "\xB1\xB9\xDE", u"あげ", 33, 201},
+    {"\xB1\xB9\xDE", 2, "\xB1\xB9\xDE", u"上げ", 33, 201},
+    {"\xB1\xB9\xDE\xDA", 2, "\xB1\xB9\xDE\xDA", u"あげれ", 33, 202},
+    {"\xB1\xB9\xDE\xDA", 2, "\xB1\xB9\xDE\xDA", u"上げれ", 33, 202},
+    {"\xB8\xC0\xDE\xBB", 2, "\xB8\xC0\xDE\xBB", u"くださ", 30, 203},
+    {"\xB8\xC0\xDE\xBB", 2, "\xB8\xC0\xDE\xBB", u"下さ", 30, 203},
+    {"\xD5", 2, "\xD5", u"ゆ", 23, 204},
+    {"\xD5", 2, "\xD5", u"行", 23, 204},
+    {"", 0, "", u"", 0, 0},
+};
+
+#undef GA
+#undef NI
+#undef DE
+
+int ULen(const char16_t* s) {
+  int n = 0;
+  while (s && s[n]) ++n;
+  return n;
+}
+
+bool BeginsWith(const uint8_t* s, int n, const char* p) {
+  const int m = int(std::strlen(p));
+  return n >= m && std::memcmp(s, p, size_t(m)) == 0;
+}
+
+bool EndsWith(const uint8_t* s, int n, const char* p) {
+  const int m = int(std::strlen(p));
+  return n >= m && std::memcmp(s + n - m, p, size_t(m)) == 0;
+}
+
+int BLen(const uint8_t* s) { return int(std::strlen(reinterpret_cast<const char*>(s))); }
+
+bool IsKana(uint8_t b) { return (b >= 0xA6 && b <= 0xDF) || (b >= 0xE0 && b <= 0xE4); }
+
+}  // namespace
+
+static const REVIEWRULE* ReviewHyokiRule(int i) {
+  return i >= 0 && i < kHyokiRules ? &kHyokiTable[i] : nullptr;
+}
+
+// The check -----------------------------------------------------------------------------------
+
+int CHenkanEngine::nReviewRules() {
+  if (!bPrepareRuleBlock() || !bRulesApplicable()) return 3;
+  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules()) return 1;
+  return 0;
+}
+
+bool CHenkanEngine::bPrepareRuleBlock() {
+  REVIEWWINDOW& w = *pReviewWindow;
+  RULEBLOCK& b = *pRuleBlock;
+  std::memset(&b, 0, sizeof(b));
+  const int c = reviewClause;
+  ClearView(&w.next);
+  if (c + 1 < pContext->nBunsetsu) bBuildView(&w.next, c + 1);
+  if (w.pv[1]->state != 3 || w.pv[1]->index != (c > 0 ? c - 1 : raK - 1) ||
+      (c == 0) != (w.pv[1]->kind == 3)) {
+    bBuildView(w.pv[1], c - 1);
+  }
+  const REVIEWVIEW& v = *w.pv[0];
+  if (v.state != 3 || !v.rec) return false;
+  b.headLen = int16_t(BLen(v.head));
+  b.tailLen = int16_t(BLen(v.tail));
+  if (b.headLen == 0 || v.rec->tailYomiLen != b.tailLen) return false;
+  std::memcpy(b.head, v.head, size_t(b.headLen));
+  std::memcpy(b.tail, v.tail, size_t(b.tailLen));
+  std::memcpy(b.full, v.head, size_t(b.headLen));
+  std::memcpy(b.full + b.headLen, v.tail, size_t(b.tailLen));
+  b.fullLen = int16_t(b.headLen + b.tailLen);
+  int n = 0;
+  const char16_t* h = pClauseHyoki(raK + c, &n);
+  if (!h || n == 0 || n > 64) return false;  // a form longer than the block is not reviewed
+  std::memcpy(b.written, h, size_t(n) * 2);
+  b.written[n] = 0;
+  b.writtenLen = int16_t(n);
+  return true;
+}
+
+bool CHenkanEngine::bRulesApplicable() {
+  const CHenkanContext& ctx = *pContext;
+  const REVIEWWINDOW& w = *pReviewWindow;
+  const REVIEWVIEW& v = *w.pv[0];
+  if (v.state != 3) return false;
+  const BUNSETSUREC& r = *v.rec;
+  if (r.flags & 0xBFFE0000u) return false;
+  if (nGetChangeKind(raK + reviewClause)) return false;
+  if (v.kind == 2) return false;
+  if (ctx.convMode == 1) return false;
+  if (r.attr.b[10] & 0x20 && r.bunClass == 16 && bNextReady() && (w.next.rec->attr.b[10] & 0x04))
+    return false;
+  return true;
+}
+
+bool CHenkanEngine::bRuleYomiMatches(const char* yomi, int match) const {
+  const RULEBLOCK& b = *pRuleBlock;
+  const int m = int(std::strlen(yomi));
+  switch (match) {
+    case 1: return b.fullLen == m && std::memcmp(b.full, yomi, size_t(m)) == 0;
+    case 2: return b.headLen == m && std::memcmp(b.head, yomi, size_t(m)) == 0;
+    case 3: return b.fullLen >= m && std::memcmp(b.full, yomi, size_t(m)) == 0;
+    default: return false;
+  }
+}
+
+bool CHenkanEngine::bHyokiDiffers(const char16_t* a, const char16_t* b) {
+  const int an = ULen(a), bn = ULen(b);
+  if (!an || !bn) return false;
+  // The shorter form is the pattern: related forms begin one another.
+  const char16_t* pat = an <= bn ? a : b;
+  const char16_t* text = an <= bn ? b : a;
+  const int pn = std::min(an, bn);
+  return std::memcmp(pat, text, size_t(pn) * 2) != 0;
+}
+
+bool CHenkanEngine::bNextReady() const {
+  const REVIEWWINDOW& w = *pReviewWindow;
+  return reviewClause + 1 < pContext->nBunsetsu && w.next.state == 3 && w.next.rec;
+}
+
+bool CHenkanEngine::bPrevReady() const {
+  const REVIEWVIEW& p = *pReviewWindow->pv[1];
+  if (p.state != 3 || !p.rec) return false;
+  if (reviewClause > 0) return p.kind != 3;
+  return p.kind == 3 && !(p.rec->flags & 0x04000000u);
+}
+
+bool CHenkanEngine::bDateBefore() {
+  REVIEWWINDOW& w = *pReviewWindow;
+  const int c = reviewClause;
+  REVIEWVIEW* q = w.pv[2];
+  if (q->state != 3 || q->index != (c >= 2 ? c - 2 : raK + c - 2)) bBuildView(q, c - 2);
+  if (q->state != 3 || !q->rec) return false;
+  if ((c < 2) != (q->kind == 3)) return false;
+  if ((q->rec->attr.b[10] & 0x20) && q->rec->bunClass == 16) return true;
+  if (BLen(q->tail)) return false;
+  int n = 0;
+  const char16_t* h = pClauseHyoki(q->kind == 3 ? q->index : raK + q->index, &n);
+  const int head = std::min<int>(q->rec->headHyokiLen / 2, n);
+  return h && head > 0 && h[head - 1] == u'日';
+}
+
+bool CHenkanEngine::nRuleCondition(int type, int i) {
+  const RULEBLOCK& b = *pRuleBlock;
+  const REVIEWWINDOW& w = *pReviewWindow;
+  const REVIEWVIEW& V = *w.pv[0];
+  const REVIEWVIEW& P = *w.pv[1];
+  const REVIEWVIEW& N = w.next;
+  const BUNSETSUREC& Rc = *V.rec;
+  const uint8_t* rc = Rc.attr.b;  // record byte 16 is rc[10]
+  const bool pReady = bPrevReady(), nReady = bNextReady();
+  const BUNSETSUREC* Rp = pReady ? P.rec : nullptr;
+  const BUNSETSUREC* Rn = nReady ? N.rec : nullptr;
+  const int ptl = pReady ? BLen(P.tail) : 0;
+  const int phl = pReady ? BLen(P.head) : 0;
+  uint8_t pfull[122] = {};
+  if (pReady) {
+    std::memcpy(pfull, P.head, size_t(phl));
+    std::memcpy(pfull + phl, P.tail, size_t(ptl));
+  }
+  const int pfl = phl + ptl;
+  const uint8_t* T = b.tail;
+  const int tl = b.tailLen;
+  auto prevPred8 = [&] { return Rp && (Rp->attr.b[12] || (Rp->attr.b[11] & 0x02)) && Rp->bunClass == 8; };
+  auto prevStrong8 = [&] { return Rp && Rp->attr.b[12] > 3 && Rp->bunClass == 8; };
+  auto prevClass8 = [&] { return Rp && Rp->bunClass == 8; };
+  auto prevBareNoun = [&] { return Rp && (Rp->attr.b[10] & 0xCC) && Rp->tailYomiLen == 0; };
+  auto prevOpenParen = [&] { return Rp && Rp->tailYomiLen == 0 && phl == 1 && P.head[0] == '('; };
+  auto tailSuru = [&] {
+    return Rc.tailYomiLen > 2 && (BeginsWith(T, tl, "\xA6\xBC") || BeginsWith(T, tl, "\xA6\xBD\xD9") ||
+                                  BeginsWith(T, tl, "\xBE\xBD\xDE"));
+  };
+  const bool first = reviewClause == 0;
+  const int hi = Rc.segKind >> 4, lo = Rc.segKind & 0x0F;
+  const int ml = int(std::strlen(ReviewHyokiRule(i) ? ReviewHyokiRule(i)->yomi : ""));
+  switch (type) {
+    case 1: {
+      if (!first) return false;
+      const bool carried = P.state == 3 && P.kind == 3 && pReady;
+      if (!carried) return nReady || reviewClause + 1 < pContext->nBunsetsu;
+      return P.rec->tailYomiLen == 0 && (P.rec->attr.b[10] & 0xEC);
+    }
+    case 2:
+      return Rn && IsKana(N.head[0]) && !(Rn->attr.b[10] & 0x4C) && !(Rn->attr.b[12] & 0x20);
+    case 3: {
+      if (!first || !(P.state == 3 && P.kind == 3 && pReady) || P.rec->tailYomiLen != 0 ||
+          !(P.rec->attr.b[10] & 0x40)) {
+        return false;
+      }
+      int rest = b.fullLen - ml;
+      const uint8_t* r = b.full + ml;
+      if (rest >= 4) return false;
+      if (rest > 0 && (r[rest - 1] == ',' || r[rest - 1] == '.' || r[rest - 1] == 0xA1 || r[rest - 1] == 0xA4))
+        --rest;
+      auto is = [&](const char* s) { return rest == int(std::strlen(s)) && std::memcmp(r, s, size_t(rest)) == 0; };
+      return rest == 0 || is("\xC4") || is("\xB6\xDE") || is("\xC4\xCA") || is("\xC4\xD3") ||
+             is("\xC9\xCA") || is("\xC9\xD3");
+    }
+    case 4:
+      return hi && (lo == 1 || lo == 2 || (tl > 0 && T[0] == 0xC6));
+    case 5:
+      return lo == 5 && hi;
+    case 6:
+      return Rp && Rp->tailYomiLen > 2 && pfl > 3 && EndsWith(P.tail, ptl, "\xBA\xC4");
+    case 7:
+      return prevStrong8() && (tl == 0 || T[0] == ',' || T[0] == 0xA4 || T[0] == 0xC6);
+    case 8:
+      return prevStrong8() &&
+             (tl == 0 || T[0] == ',' || T[0] == 0xA4 || T[0] == 0xC6 || T[0] == 0xCA || T[0] == 0xD3);
+    case 9:
+      return prevPred8();
+    case 10: {
+      const bool fullMatch =
+          b.fullLen == ml || (b.fullLen == ml + 1 && tl > 0 && (T[tl - 1] == 0xA4 || T[tl - 1] == ','));
+      return Rp && fullMatch && ptl > 0 && pfl > 1 && P.tail[ptl - 1] == 0xC4;
+    }
+    case 11: {
+      const bool fullMatch = b.fullLen == ml || (b.fullLen == ml + 1 && (b.full[ml] == 0xA4 || b.full[ml] == ','));
+      return prevPred8() && fullMatch;
+    }
+    case 12:
+      return prevBareNoun() || prevClass8() || (tl == 1 && (T[0] == 0xC6 || T[0] == 0xA6));
+    case 13:
+      return !prevBareNoun() && reviewClause + 1 < pContext->nBunsetsu;
+    case 14: {
+      if (!prevOpenParen() || !Rn || N.head[0] != ')') return false;
+      if (b.fullLen == 1 && b.full[0] == 0xB6) return bDateBefore();
+      return true;
+    }
+    case 15:
+      return (rc[12] & 0x80) != 0;
+    case 16:
+      return (rc[10] & 0xC0) != 0;
+    case 17: {
+      if (rc[12] != 0 || (rc[11] & 0x02) || !((rc[10] & 0xCF) || (rc[11] & 0x08)) || !Rp) return false;
+      return (ptl == 0 && phl > 0 && P.head[phl - 1] == '%') || (ptl == 1 && P.tail[0] == '%');
+    }
+    case 18:
+      return Rp && Rp->tailYomiLen == 0 && (Rp->attr.b[10] & 0x20) && tl == 0 && Rn && (Rn->attr.b[10] & 0x20);
+    case 19:
+      return prevClass8();
+    case 20: {
+      if (!Rp) return false;
+      if ((Rp->attr.b[11] & 0x40) && ptl == 0) return !(nReady && Rc.bunClass == 8);
+      return pfl >= 3 && EndsWith(pfull, pfl, "\xC4\xB2\xB3") && !(nReady && Rp->bunClass == 8);
+    }
+    case 21:
+      return tailSuru() || (Rp && EndsWith(pfull, pfl, "\xC4\xB2\xB3")) ||
+             (Rp && tl > 3 && BeginsWith(T, tl, "\xB6\xDE\xB1"));
+    case 22:
+      return (prevClass8() && tl > 0 && (T[0] == ',' || T[0] == 0xA4 || T[0] == 0xC6 || T[0] == 0xCA)) ||
+             (tl >= 2 && BeginsWith(T, tl, "\xB6\xD7"));
+    case 23:
+      if (i == 61 && prevBareNoun()) return false;
+      return tailSuru();
+    case 24:
+      return !(rc[10] & 0x40) && Rc.tailYomiLen > 3 &&
+             (BeginsWith(T, tl, "\xB6\xDE\xBC\xC3") || BeginsWith(T, tl, "\xB6\xDE\xBC\xC0") ||
+              BeginsWith(T, tl, "\xB6\xDE\xBD\xD9"));
+    default:
+      return false;
+  }
+}
+
+// Written-form rules ---------------------------------------------------------------------------------
+
+int CHenkanEngine::nTestHyokiRule(int i) {
+  const REVIEWRULE& rule = kHyokiTable[i];
+  const BUNSETSUREC& rc = *pReviewWindow->pv[0]->rec;
+  if (rc.segKind && rule.cond != 4 && rule.cond != 5 && rule.cond != 18) return 0;
+  if (rule.match == 2 && !(rc.attr.b[10] & 0xCF)) return 0;
+  if (!bRuleYomiMatches(rule.yomi, rule.match) || !nRuleCondition(rule.cond, i)) return 0;
+  return bHyokiDiffers(pRuleBlock->written, rule.hyoki) ? 1 : 2;
+}
+
+bool CHenkanEngine::bTryHyokiRules() {
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  for (int i = 0; kHyokiTable[i].yomi[0]; ++i) {
+    if (ruleDisabled[0][i]) continue;
+    b.table = 1;
+    b.mark = uint32_t(i);
+    const int r = nTestHyokiRule(i);
+    const REVIEWRULE& rule = kHyokiTable[i];
+    if (r == 2 || (r == 1 && bApplyRule(rule.search, rule.hyoki, rule.hinshi, rule.cond))) {
+      b.mark |= 0x80000000u;
+      v.rec->reviewRule = b.mark;
+      v.kind = 2;
+      return true;
+    }
+  }
+  b.mark = 0;
+  return false;
+}
+
+// Exclusion rules ----------------------------------------------------------------------------------
+
+bool CHenkanEngine::bTryExclusionRules() {
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  for (int i = 0; kExclusionTable[i].yomi[0]; ++i) {
+    if (ruleDisabled[1][i]) continue;
+    const EXCLUSIONRULE& rule = kExclusionTable[i];
+    b.table = 2;
+    b.mark = uint32_t(i);
+    if (!bRuleYomiMatches(rule.yomi, rule.match)) continue;
+    const REVIEWVIEW& P = *pReviewWindow->pv[1];
+    const bool cond = rule.cond == 101 ? (v.rec->attr.b[12] & 0x80) != 0
+                                       : (bPrevReady() && P.rec->attr.b[9] < 2);
+    if (!cond) continue;
+    bool related = false;
+    for (const char16_t* e : rule.excluded) {
+      if (e && !bHyokiDiffers(b.written, e)) related = true;
+    }
+    if (!related || !bApplyExclusionRule(i)) continue;
+    b.mark |= 0x40000000u;
+    v.rec->reviewRule = b.mark;
+    v.kind = 2;
+    return true;
+  }
+  b.mark = 0;
+  return false;
+}
+
+bool CHenkanEngine::bApplyExclusionRule(int i) {
+  const EXCLUSIONRULE& rule = kExclusionTable[i];
+  SetRuleCondition(rule.search, rule.hinshi, 2);
+  const uint8_t saved1 = startCond[1], savedPass = passFlag;
+  startCond[1] = 0x0C;
+  passFlag = 0;
+  searchFirst = 0;
+  searchLast = int16_t(std::strlen(rule.search) - 1);
+  bool found = false;
+  if (bRangeOk()) {
+    wordKind = 7;
+    for (int guard = 0; guard < 512; ++guard) {
+      const int r = nDicLookup();
+      wordKind = 8;
+      if (r == -1) break;
+      if (bHitFitsCondition() < 0) continue;
+      lookHyoki[std::clamp<int>(lookHyokiLen, 0, 65)] = 0;
+      bool unrelated = true;
+      for (const char16_t* e : rule.excluded) {
+        if (e && !bHyokiDiffers(lookHyoki, e)) unrelated = false;
+      }
+      if (unrelated) {
+        found = true;
+        break;
+      }
+    }
+  }
+  startCond[1] = saved1;
+  passFlag = savedPass;
+  if (!found) return false;
+  StoreRuleWord(rule.search);
+  return true;
+}
+
+// Auxiliary-verb rules -------------------------------------------------------------------------------
+
+bool CHenkanEngine::bAfterTeForm() {
+  if (!bPrevReady()) return false;
+  const REVIEWVIEW& P = *pReviewWindow->pv[1];
+  const uint8_t* a = P.rec->attr.b;
+  const int tl = BLen(P.tail);
+  if ((a[12] & 0xFC) && (EndsWith(P.tail, tl, "\xC3") || EndsWith(P.tail, tl, "\xC3\xDE"))) return true;
+  return (a[10] & 0xCC) && ((a[12] & 0x03) || (a[11] & 0x03)) && EndsWith(P.tail, tl, "\xBC\xC3");
+}
+
+bool CHenkanEngine::bPreferredScript(int i) {
+  uint8_t& script = auxScript[i];
+  const char16_t first = kAuxTable[i].hyoki[0];
+  if (script == 0) {
+    if (!(first >= 0x3041 && first <= 0x3093)) return false;
+  } else if (script == 1) {
+    if (!(first >= 0x4E00 && first <= 0x9FFF)) return false;
+  } else {
+    script = 0;
+    return false;
+  }
+  return bHyokiDiffers(pRuleBlock->written, kAuxTable[i].hyoki);
+}
+
+bool CHenkanEngine::bTryAuxRules() {
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  const uint8_t* a = v.rec->attr.b;
+  for (int i = 0; kAuxTable[i].yomi[0]; ++i) {
+    if (ruleDisabled[2][i]) continue;
+    const REVIEWRULE& rule = kAuxTable[i];
+    b.table = 3;
+    b.mark = uint32_t(i);
+    if (!bAfterTeForm() || !bRuleYomiMatches(rule.yomi, rule.match)) continue;
+    bool cond = false;
+    switch (rule.cond) {
+      case 201:
+      case 202: cond = (a[12] & 0x40) != 0; break;
+      case 203: cond = (a[12] & 0x80) && (a[14] & 0x08); break;
+      case 204: cond = (a[12] & 0x80) && (a[14] & 0x10); break;
+      default: break;
+    }
+    if (!cond || !bPreferredScript(i)) continue;
+    if (!bApplyRule(rule.search, rule.hyoki, rule.hinshi, rule.cond)) continue;
+    b.mark |= 0x20000000u;
+    v.rec->reviewRule = b.mark;
+    v.kind = 2;
+    return true;
+  }
+  b.mark = 0;
+  return false;
+}
+
+// Applying a rule's word ------------------------------------------------------------------------------
+
+void CHenkanEngine::SetRuleCondition(const char* search, int hinshi, int type) {
+  const int n = std::min<int>(int(std::strlen(search)), 32);
+  std::memcpy(rangeText, search, size_t(n));
+  rangeText[n] = 0;
+  SetClassCondition(hinshi);
+  if (pRuleBlock && pRuleBlock->table == 3) {
+    if (type == 203) condMask[13] = 0, condMask[14] = 8;
+    if (type == 204) condMask[13] = 0, condMask[14] = 16;
+  }
+  if (condMask[10] >= 64) condMask[10] |= 0xC0;
+}
+
+bool CHenkanEngine::bFindRuleWord(const char* search, const char16_t* hyoki, int hinshi, int type) {
+  SetRuleCondition(search, hinshi, type);
+  const int n = std::min(ULen(hyoki), 64);
+  std::memcpy(ownTarget, hyoki, size_t(n) * 2);
+  ownTarget[n] = 0;
+  const uint8_t saved1 = startCond[1], savedPass = passFlag;
+  const int16_t savedPresent = condPresent;
+  startCond[1] = 0x0C;
+  passFlag = 0;
+  condPresent = 0;
+  const int16_t savedKind = wordKind;
+  wordKind = 11;
+  const bool ok = nDicLookup() == 1;
+  wordKind = savedKind;
+  startCond[1] = saved1;
+  passFlag = savedPass;
+  condPresent = savedPresent;
+  return ok;
+}
+
+bool CHenkanEngine::bApplyRule(const char* search, const char16_t* hyoki, int hinshi, int type) {
+  if (!bFindRuleWord(search, hyoki, hinshi, type)) return false;
+  StoreRuleWord(search);
+  return true;
+}
+
+void CHenkanEngine::StoreRuleWord(const char* search) {
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  BUNSETSUREC& r = *v.rec;
+  uint8_t hit[15];
+  std::memcpy(hit, lookAttr, sizeof(hit));
+  hit[10] &= condMask[10];
+  hit[11] &= condMask[11];
+  hit[12] &= condMask[12];
+  std::memcpy(r.attr.b, hit, 13);
+  if ((hit[10] & 0x80) && hit[9] > 1) r.attr.b[13] = hit[13];
+  if (hit[12] & 0x80) {
+    r.attr.b[13] = uint8_t(hit[13] & condMask[13]);
+    r.attr.b[14] = uint8_t(hit[14] & condMask[14]);
+  }
+  if (hit[10] & 0xCC) r.attr.b[13] = 32;
+  const int sl = int(std::strlen(search));
+  const int len = std::clamp<int>(lookHyokiLen, 0, 64);
+  if (!bReplaceReviewHyoki(2 * len, lookHyoki, v.index, b.headLen - sl)) return;
+  r.flags = lookCandId & kBunCandIdMask;
+  r.headHyokiLen = uint8_t(2 * len);
+  if (b.headLen != sl) {
+    // A search reading shorter than the head hands the rest of the head to the tail.
+    std::memset(v.head, 0, sizeof(v.head));
+    std::memset(v.tail, 0, sizeof(v.tail));
+    std::memcpy(v.head, b.full, size_t(sl));
+    std::memcpy(v.tail, b.full + sl, size_t(b.fullLen - sl));
+    r.tailYomiLen = uint8_t(b.fullLen - sl);
+  }
+  r.extra1Len = uint8_t(std::min<uint32_t>(lookData1Len, 12) & ~1u);
+  std::memcpy(r.extra1, lookData1, r.extra1Len);
+  uint32_t x = std::min<uint32_t>(lookData2Len, 18);
+  r.extra2Len = uint8_t(x - x % 3);
+  std::memcpy(r.extra2, lookData2, r.extra2Len);
+  r.bunClass = 0;
+  r.srcByte = 0;
+  ++nReviewChanges;
+}
+
+}  // namespace ovra::core

@@ -1,0 +1,122 @@
+// The word relations of the built system dictionary at work on real conversions: each sentence
+// converts right with the passes (the pair pass, the re-analysis and the review) even when the
+// user dictionary puts the rival word first, and converts to the rival without them, so the
+// passes, not the order of the words, chose it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/dictionary/dic_engine_api.h"
+#include "ime/core/conv_driver.h"
+#include "ime/core/dic_library_link.h"
+#include "ime/core/henkan_context.h"
+#include "ime/core/henkan_engine.h"
+#include "ime/core/tests/test_text.h"
+#include "platform/file.h"
+#include "platform/tests/temp_dir.h"
+#include "platform/utf.h"
+
+namespace ovra::core::testing {
+namespace {
+
+dic::CDicEngineLibrary& Lib() {
+  static dic::CDicEngineLibrary* lib = [] {
+    auto* l = new dic::CDicEngineLibrary();
+    l->bLoad();
+    return l;
+  }();
+  return *lib;
+}
+
+// One converter over the system dictionary and a fresh copy of the built empty user dictionary.
+struct Converter {
+  platform_test::TempDir dir;
+  CHenkanOwnerBase owner;
+  std::unique_ptr<CDicLibraryLink> dic;
+  std::unique_ptr<CHenkanContext> ctx;
+  std::unique_ptr<CHenkanEngine> engine;
+  bool ok = false;
+
+  Converter() {
+    dic = std::make_unique<CDicLibraryLink>(Lib());
+    int error = 0;
+    const std::u16string user = dir.File("user.dic");
+    ok = platform::Ok(platform::CopyFile(platform::Utf8ToUtf16(OVRA_USERDIC), user, false)) &&
+         dic->bOpen(platform::Utf8ToUtf16(OVRA_SYSDIC), user, &error);
+    ctx = std::make_unique<CHenkanContext>(&owner);
+    ctx->SetDefaultOptions();
+    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, dic.get(), nullptr);
+    engine->ResetState();
+  }
+
+  // Registers a noun in the user dictionary: it then comes first among its reading's words.
+  void Register(const std::string& yomiUtf8, const std::u16string& hyoki) {
+    const std::string y = Yomi(yomiUtf8);
+    dic::DICWORDKEY key{reinterpret_cast<const uint8_t*>(y.c_str()), hyoki.c_str(), 1, 1};
+    dic::DICPARAM p{};
+    p.pBuf = &key;
+    dic->bDicCommand(dic::DICCMD_REGISTERWORD, &p);
+  }
+
+  std::u16string Convert(const std::string& yomiUtf8, bool passes) {
+    const std::string y = Yomi(yomiUtf8);
+    ctx->ClearComposition();
+    ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    ctx->optPairPass = passes ? 1 : 0;
+    const ConvertHooks hooks = RefineHooks(*ctx, *engine);
+    ConvertAll(*ctx, *engine, passes ? &hooks : nullptr);
+    return LiveText(*ctx, false);
+  }
+};
+
+struct Case {
+  const char* yomi;
+  const char16_t* expected;
+  const char* rivalYomi;
+  const char16_t* rival;  // the noun that would win by word order
+};
+
+const Case kCases[] = {
+    {"ﾊｼｦﾜﾀﾙ", u"橋を渡る", "ﾊｼ", u"箸"},
+    {"ﾊｼﾃﾞﾀﾍﾞﾙ", u"箸で食べる", "ﾊｼ", u"橋"},
+    {"ｶﾐｦｷﾙ", u"髪を切る", "ｶﾐ", u"紙"},
+    {"ｶﾐｦｵﾙ", u"紙を折る", "ｶﾐ", u"髪"},
+    {"ｱﾒｶﾞﾌﾙ", u"雨が降る", "ｱﾒ", u"飴"},
+    {"ｱﾒｦﾅﾒﾙ", u"飴を舐める", "ｱﾒ", u"雨"},
+};
+
+TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.yomi);
+    Converter plain;
+    ASSERT_TRUE(plain.ok);
+    EXPECT_EQ(U8(plain.Convert(c.yomi, true)), U8(c.expected));
+    // With the rival put first by the user dictionary the passes still choose the pair...
+    Converter rival;
+    ASSERT_TRUE(rival.ok);
+    rival.Register(c.rivalYomi, c.rival);
+    EXPECT_EQ(U8(rival.Convert(c.yomi, true)), U8(c.expected));
+    // ...which without them the rival takes.
+    EXPECT_NE(U8(rival.Convert(c.yomi, false)), U8(c.expected));
+  }
+}
+
+TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
+  Converter conv;
+  ASSERT_TRUE(conv.ok);
+  const std::string yomi = "ｷｼｬﾉｷｼｬｶﾞｷｼｬﾃﾞｷｼｬｼﾀ";
+  const std::u16string without = conv.Convert(yomi, false);
+  // The case frame of 帰社 (a person comes back by a vehicle) chooses the predicate and its two
+  // arguments.
+  EXPECT_EQ(U8(conv.Convert(yomi, true)), U8(u"記者の記者が汽車で帰社した"));
+  EXPECT_NE(without, conv.Convert(yomi, true));
+  // Written in a business text, the first clause keeps to its topic: 貴社.
+  conv.Convert("ｼｬﾁｮｳﾄｼｬｲﾝｶﾞｶｲｷﾞｦｼﾀ", true);
+  CommitAll(*conv.ctx, *conv.engine);
+  EXPECT_EQ(conv.ctx->topicStats.dominant, 4);
+  EXPECT_EQ(U8(conv.Convert(yomi, true)), U8(u"貴社の記者が汽車で帰社した"));
+}
+
+}  // namespace
+}  // namespace ovra::core::testing
