@@ -103,6 +103,10 @@ int CCeInstance::ConvertAll() {
       Reanalyze();
       if (pEngine->pAnalyzer && c.optAnaphora == 1) pEngine->pAnalyzer->nRescanSegments();
     }
+    if (flags & core::kStepReview) {
+      core::PublishRefinePointers(c);
+      pEngine->ReviewBunsetsu();
+    }
     if (flags & core::kStepDone) break;
   }
   if (c.convMode == 2) RefreshEditClause();
@@ -307,16 +311,8 @@ void CCeInstance::ApplyTypoResult() {
 }
 
 void CCeInstance::Reanalyze() {
-  CHenkanContext& c = *pContext;
-  void** a = c.apReanalyze;
-  a[0] = &c.nHyokiLen;
-  a[1] = c.wHyoki;
-  a[2] = c.awHyokiEnd;
-  a[3] = c.aBunsetsu;
-  for (int r = 0; r < kRows; ++r) a[4 + r] = c.abPerBunsetsu[r];
-  static_assert(sizeof(c.apReanalyze) / sizeof(c.apReanalyze[0]) >= 11);
-  a[10] = c.abAnnotation;
-  // The re-analysis pass itself belongs to the core; it reads these pointers when it is there.
+  core::PublishRefinePointers(*pContext);
+  pEngine->nReanalyze();
 }
 
 }  // namespace ovra::ce

@@ -60,12 +60,10 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   return true;
 }
 
-namespace {
-
 // What the re-analysis and the review read of the conversion, published in the context's
 // pointer block: the written length word, the written text, its offsets, the clause table, the
 // six change-log rows and their text area.
-void PublishPointers(CHenkanContext& c) {
+void PublishRefinePointers(CHenkanContext& c) {
   c.apReanalyze[0] = &c.nHyokiLen;
   c.apReanalyze[1] = c.pHyoki;
   c.apReanalyze[2] = c.pHyokiEnd;
@@ -74,16 +72,14 @@ void PublishPointers(CHenkanContext& c) {
   c.apReanalyze[10] = c.abAnnotation;
 }
 
-}  // namespace
-
 ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   ConvertHooks h;
   h.reanalyze = [&c, &engine]() {
-    PublishPointers(c);
+    PublishRefinePointers(c);
     engine.nReanalyze();
   };
   h.review = [&c, &engine]() {
-    PublishPointers(c);
+    PublishRefinePointers(c);
     engine.ReviewBunsetsu();
   };
   return h;

@@ -32,6 +32,9 @@ struct ConvertStats {
 // The clause record of the clause the last step produced (its step clause fields).
 void StepClauseRecord(const CHenkanContext& ctx, BUNSETSUREC* rec);
 
+// Publishes the live clauses in the context's pointer block for the re-analysis and the review.
+void PublishRefinePointers(CHenkanContext& ctx);
+
 // The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80)
 // and the clause review (flag 0x08), each with the pointers it reads published in the context.
 ConvertHooks RefineHooks(CHenkanContext& ctx, CHenkanEngine& engine);

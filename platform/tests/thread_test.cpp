@@ -64,8 +64,8 @@ TEST(ThreadTest, MutexBelongsToItsThreadAndNests) {
 }
 
 struct BothProbe {
-  SyncEvent* event;
-  SyncMutex* mutex;
+  SyncEvent* event = nullptr;
+  SyncMutex* mutex = nullptr;
   SyncEvent holding;
   SyncEvent release;
 };
@@ -82,7 +82,9 @@ uint32_t HoldMutex(void* p) {
 TEST(ThreadTest, WaitBothTakesEventAndMutexTogether) {
   SyncEvent work;
   SyncMutex m;
-  BothProbe probe{&work, &m};
+  BothProbe probe;
+  probe.event = &work;
+  probe.mutex = &m;
   Thread holder;
   ASSERT_TRUE(holder.Start(HoldMutex, &probe));
   ASSERT_EQ(probe.holding.Wait(5000), WaitResult::kSignaled);
