@@ -119,6 +119,7 @@ int CCeInstance::ConvertAll() {
 
 void CCeInstance::ConvertFromStart() {
   CHenkanContext& c = *pContext;
+  if (bUsesWorker()) CeSyncWorker();
   nCursor = c.nYomiLen;
   SetStepPos(0);
   SetStepMark(0);

@@ -142,6 +142,8 @@ int CCeInstance::KfConvertPrev(int func) {
 
 void CCeInstance::StartConversion(int mode) {
   CHenkanContext& c = *pContext;
+  // A typing-time step still waiting for the worker runs before the engine is reset here.
+  if (bUsesWorker()) CeSyncWorker();
   FlushPending();
   if (mode == 2 && nCursor < c.nYomiLen) {
     ConvertFromStart();
@@ -295,6 +297,7 @@ void CCeInstance::ConvertFocusAlone() {
 
 void CCeInstance::ReconvertFrontClause() {
   CHenkanContext& c = *pContext;
+  if (bUsesWorker()) CeSyncWorker();
   // 1. A trailing n typed in romaji is the syllabic n.
   if (c.optKanjiInputMode != 1 && nCursor > 0 && nCursor <= c.nYomiLen) {
     uint8_t& b = c.pYomi[nCursor - 1];
