@@ -514,6 +514,26 @@ TEST_P(RegisterTest, WidthConversionCommands) {
   EXPECT_EQ(ce->pContext->widthPairs, 5);
 }
 
+
+TEST_P(RegisterTest, ConvertingWithAnotherDictionarySet) {
+  // Set 2 with the same dictionaries.
+  CECMDPARAM p = {};
+  p.nValue = 0;
+  p.nSub1 = 2;
+  p.pBuf[0] = const_cast<char*>(dics.UserPath().c_str());
+  p.pBuf[1] = const_cast<char*>(dics.SysPath().c_str());
+  for (int i = 2; i < 6; ++i) p.pBuf[i] = const_cast<char*>("");
+  ce->CeCommand(CECMD_DICSET_PATHS, &p);
+  ASSERT_EQ(p.nValue, 0);
+  Type("kyou");
+  Key(19);  // 辞書ｾｯﾄ3変換
+  EXPECT_EQ(ce->ceSubState, 2);
+  EXPECT_EQ(ce->CeGetCurDicSet(), 2);
+  EXPECT_EQ(ce->pContext->markValue, 2);
+  EXPECT_EQ(Composition(), "今日");
+  EXPECT_EQ(ce->fTempDicSet, 1) << "the set stays for this conversion";
+}
+
 INSTANTIATE_TEST_SUITE_P(Worker, RegisterTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Thread" : "Direct"; });
 
