@@ -453,6 +453,9 @@ for suffix, out in (("ﾀﾞｯ", "DA.eT"), ("ﾀﾞﾛ", "DA.vol"), ("ﾃﾞ", 
     att("ｿｳ" + suffix, CONT + ["A.stem", "ASTEM", "AN.stem"], out)
 att("ｿﾞ", PCONC + DA, "P.fin")
 PAST = EUT
+# The copula also follows adverbs (そうだ, そうではない, まだです) and case particles (学校から
+# です, それからではなく).
+COPULA_MORE = ["ADV", "P.case"]
 att("ﾀ", PAST, "TA.conc")
 adjective_like("ﾀ", CONT, [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"),
                            ("ｹﾚ", "cond")])
@@ -468,14 +471,14 @@ att("ﾀﾙ", ["N"], "AN.ana")
 att("ﾀﾛ", PAST, "TA.vol")
 att("ﾀｯﾃ", PAST + NP, "P.conj")
 att("ﾀﾞ", EUD, "TA.conc")
-att("ﾀﾞ", NPA + ["P.no", "NU.beki"], "DA.conc")
-att("ﾀﾞｯ", NP + ["AN.stem", "P.no", "NU.beki"], "DA.eT")
+att("ﾀﾞ", NPA + ["P.no", "NU.beki"] + COPULA_MORE, "DA.conc")
+att("ﾀﾞｯ", NP + ["AN.stem", "P.no", "NU.beki"] + COPULA_MORE, "DA.eT")
 att("ﾀﾞｹ", NP + PCONC + ["P.case", "P.ni", "AN.ana"], "P.adv")
 att("ﾀﾞｼ", NP + ["AN.stem"], "P.conj")
 att("ﾀﾞﾉ", NP + PCONC, "P.adv")
 att("ﾀﾞﾗ", EUD, "P.conj")
 att("ﾀﾞﾘ", EUD, "P.conj")
-att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no", "NU.beki"], "DA.vol")
+att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no", "NU.beki"] + COPULA_MORE, "DA.vol")
 att("ﾀﾞﾛ", EUD, "TA.vol")
 att("ﾀﾞｲ", NP + PCONC, "P.fin")
 att("ﾁｬ", PAST, "STEM.W", 0x01)
@@ -502,14 +505,14 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
 att("ﾃﾞ", EUD, "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
-att("ﾃﾞ", NP + ["P.no", "NU.beki"], "DA.cont")
+att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
 # deshita and deshou also close a polite negative (kakimasen deshita)
-att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"], "DS.cont")
-att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"], "DS.vol")
-att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc", "NU.beki"], "DS.conc")
-att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD, "P.top")
-att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD, "P.top")
+att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont")
+att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.vol")
+att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc", "NU.beki"] + COPULA_MORE, "DS.conc")
+att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD + COPULA_MORE, "P.top")
+att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD + COPULA_MORE, "P.top")
 att("ﾃﾞﾚ", EUD, "V1.cond")
 att("ﾃﾞﾛ", EUD, "V1.imp")
 att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "AN.stem"], "P.to")
@@ -764,10 +767,14 @@ def stored_records(follows, out, c5):
         if cf is None:
             continue
         cls, form = cf
-        forms_by_class[cls] = forms_by_class.get(cls, 0) | FORM_BITS[cls][form]
+        f = FORM_BITS[cls][form]
+        # the engine matches bit 0x02 of the form exactly for these classes, so forms with and
+        # without it cannot share a record (ひどく+て next to ひどかっ+た)
+        part = (cls, bool(f & 0x02)) if cls in ("V5", "A", "AN") else (cls, False)
+        forms_by_class[part] = forms_by_class.get(part, 0) | f
     groups = {}
-    for cls in sorted(forms_by_class, key=lambda c: list(FORM_BITS).index(c)):
-        groups.setdefault(forms_by_class[cls], []).append(cls)
+    for part in sorted(forms_by_class, key=lambda p: (list(FORM_BITS).index(p[0]), p[1])):
+        groups.setdefault(forms_by_class[part], []).append(part[0])
     groups = merge_groups(groups)
     c4 = c4_of(out)
     result = []

@@ -3,6 +3,7 @@
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
                        [--common WORDS.tsv --kanji KANJI.tsv | --no-common]
+                       [--general GENERAL_COSTS.tsv | --no-general]
 
 Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
 
@@ -21,6 +22,12 @@ word counts of FREQ.tsv (default: word_freq.tsv beside this script, made by gen_
 Japanese documentation in Debian) say which words people write; these rules move the costs
 (the first candidate is the one a conversion shows):
 
+  general cost            the base: UniDic's cost of the word in a typical context
+                          (GENERAL_COSTS.tsv, default general_costs.tsv, made by
+                          gen_general.py; trained on a balanced corpus of written Japanese),
+                          mixed with IPADIC's; a word UniDic lacks keeps IPADIC's cost
+                          + GENERAL_MISSING_OFFSET; a verb or adjective spelt in kana follows the
+                          kanji spelling the general costs prefer (行く before いく)
   counted words           - FREQ_WEIGHT x log2(1 + count): words in use come first, the more
                           often seen the earlier
   proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
@@ -93,11 +100,12 @@ SINGLE_KANJI_COST_OFFSET = 3000  # single kanji follow the words of the same rea
 PROPER_NOUN_COST_OFFSET = 3000
 KATAKANA_COST_OFFSET = 3000
 PROPER_NOUNS = range(2, 9)
-FREQ_WEIGHT = 2000
+FREQ_WEIGHT = 1000
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
+DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
 # counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
@@ -117,6 +125,19 @@ COMMON_BONUS = 4000
 COMMON_MISLEAD_FACTOR = 4
 RARE_KANJI_COST_OFFSET = 3000
 COMMON_USE_GRADE = 8
+# General-domain costs (general_costs.tsv from gen_general.py: UniDic's costs, trained on a
+# balanced corpus of written Japanese, in a typical context): a word UniDic knows is ordered by
+# GENERAL_WEIGHT parts of its general cost less GENERAL_SHIFT (which brings it to the scale of
+# IPADIC's costs) and the rest IPADIC's cost (the two disagree most between parts of speech of
+# one reading, where neither is sure); one UniDic does not know keeps IPADIC's cost plus
+# GENERAL_MISSING_OFFSET, since what a corpus of 100 million words never saw is rarer than
+# what it saw.
+GENERAL_SHIFT = 7000
+GENERAL_WEIGHT = 0.7
+GENERAL_MISSING_OFFSET = 1500
+GENERAL_SINGLE_KANJI_OFFSET = 3000
+GENERAL_GROUPS = {"名詞": "noun", "動詞": "verb", "形容詞": "adj", "副詞": "adv", "連体詞": "other",
+                  "接続詞": "other", "感動詞": "other", "フィラー": "other", "接頭詞": "other"}
 
 # Everyday words the documentation text the counts come from does not use, where IPADIC's
 # costs choose a rarer word of their reading: (reading in katakana, written form, part of
@@ -127,6 +148,12 @@ PREFERRED = [
     ("ツトメ", "勤め", 33),
     ("ミセ", "店", 0),
     ("ハシ", "橋", 0),
+    # verbs written in kana in today's Japanese (ございます, もらう: their kanji 御座, 貰 are
+    # not in common use)
+    ("ゴザ", "ござ", 30),
+    ("ゴザイ", "ござい", 33),
+    ("モラ", "もら", 31),
+    ("モラエ", "もらえ", 33),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -305,8 +332,15 @@ def is_single_kanji(text):
 
 
 class Builder:
-    def __init__(self, freq=None, general=None):
+    def __init__(self, freq=None, general=None, general_costs=None):
         self.words = {}  # (reading, written) -> {hinshi: [cost, count]}
+        self.general_costs = general_costs or {}  # (katakana, written, group) -> cost
+        # (reading, written) and (reading, written, hinshi) -> general-domain cost of the
+        # stored word (the first the lowest over its parts of speech)
+        self.general = {}
+        self.cur_general = None  # the general cost of the IPADIC line being added
+        self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        self.common_written = None
         self.common_words = general.words if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
@@ -316,6 +350,11 @@ class Builder:
         self.relation_words = relation_words()
         self.keep = set()  # (reading, written) of stored words the relation data needs
         self._keeping = False
+
+    def base_is_common(self, base):
+        if self.common_written is None:
+            self.common_written = {w for _, w in self.common_words}
+        return base in self.common_written
 
     def skip(self, reason):
         self.skipped[reason] = self.skipped.get(reason, 0) + 1
@@ -330,6 +369,10 @@ class Builder:
             self.skip(problem)
             return
         costs = self.words.setdefault((reading, written), {})
+        if self.cur_general is not None:
+            g = self.cur_general + (GENERAL_SINGLE_KANJI_OFFSET if hinshi == 41 else 0)
+            for key in ((reading, written), (reading, written, hinshi)):
+                self.general[key] = min(self.general.get(key, g), g)
         if self._keeping:
             self.keep.add((reading, written))
         if common:
@@ -366,6 +409,13 @@ class Builder:
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
         # so are the general vocabulary's common words
         common = (reading, surface) in self.common_words
+        base_reading = cols[12] if len(cols) > 12 else reading
+        common_base = (cols[10] != "*" and
+                       any((r, cols[10]) in self.common_words for r in (reading, base_reading))
+                       or (p1 == "動詞" and self.base_is_common(cols[10])))
+        self.cur_general = self.general_costs.get((reading, surface, GENERAL_GROUPS.get(p1)))
+        if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
+            self.cur_general = self.general_costs.get((reading, surface, "other"))
         # only the predicates: common nouns stay anyway
         self._keeping = p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
         if p1 == "名詞":
@@ -374,6 +424,9 @@ class Builder:
                 self.skip("not a dictionary word")
                 return
             self.add(reading, surface, h, cost, count, common)
+            if p2 == "接尾" and (reading, surface) in ADJECTIVAL_SUFFIXES:
+                # 的 makes adjectival nouns (教育的な, 積極的に): stored as one too
+                self.add(reading, surface, 39, cost, count, common)
             if p2 == "接尾" and p3 == "サ変接続":
                 # a suffix that takes suru (化, 視): 暗号化して, not 暗号 and 課して
                 self.add(reading, surface, 9, cost, count, common)
@@ -391,6 +444,9 @@ class Builder:
             if p2 != "自立":
                 self.skip("covered by the grammar")
                 return
+            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and common_base:
+                # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
+                self.continuative.append((reading, surface, cols[10]))
             if cform != "基本形":
                 return  # the other forms come from the grammar; not counted
             self.verb(surface, reading, ctype, cost, count, common)
@@ -503,6 +559,10 @@ class Builder:
 
 def is_katakana_only(text):
     return all("ァ" <= ch <= "ヺ" or ch == "ー" for ch in text)
+
+
+def is_hiragana_only(text):
+    return all("ぁ" <= ch <= "ゖ" or ch == "ー" for ch in text)
 
 
 def has_kanji(text):
@@ -621,7 +681,27 @@ def particle_split(reading, common_readings):
     return False
 
 
-def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset()):
+def read_general_costs(path):
+    """(katakana reading, written form, group) -> cost, from gen_general.py's table."""
+    out = {}
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-8")
+    except (OSError, UnicodeDecodeError) as e:
+        raise SystemExit("gen_wordlist: cannot read the general costs %s: %s" % (path, e))
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.startswith("#") or not line.strip():
+            continue
+        cols = line.split("\t")
+        if len(cols) != 4 or not cols[3].lstrip("-").isdigit():
+            raise SystemExit("gen_wordlist: %s:%d: expected reading, written form, group and cost"
+                             % (path, number))
+        out[(cols[0], cols[1], cols[2])] = int(cols[3])
+    return out
+
+
+def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
+           general_costs=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table."""
@@ -664,6 +744,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
                 continue
+            if general_costs is not None:
+                g = general_costs.get((reading, written))
+                cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
+                        if g is not None else cost + GENERAL_MISSING_OFFSET)
             if h in PROPER_NOUNS:
                 cost += PROPER_NOUN_COST_OFFSET
             if count:
@@ -675,11 +759,25 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             moved.append([reading_, cost, written, h, count])
         if not moved:
             continue
+        if general_costs is not None:
+            # a verb or adjective spelt in kana goes after its kanji spelling when the general
+            # costs say the kanji is the more usual (行く, not いく): the documentation counts
+            # the kana of the auxiliary use (ていく) as the verb
+            for w in moved:
+                if not (23 <= w[3] <= 37 and is_hiragana_only(w[2])):
+                    continue
+                g = general_costs.get((reading, w[2], w[3]))
+                for k in moved:
+                    gk = general_costs.get((reading, k[2], k[3]))
+                    if (k[3] == w[3] and has_kanji(k[2]) and g is not None and gk is not None
+                            and gk < g):
+                        w[1] = max(w[1], k[1] + 1)
         kanji_costs = [w[1] for w in moved if has_kanji(w[2])]
         if kanji_costs:
             for w in moved:
                 if is_katakana_only(w[2]) and not w[4]:
                     w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
@@ -744,6 +842,193 @@ def add_katakana(builder, counts):
         builder.notes[note] = builder.notes.get(note, 0) + 1
 
 
+# Suffixes whose compounds are adjectival nouns (教育的な, 積極的に).
+ADJECTIVAL_SUFFIXES = {("テキ", "的")}
+HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost by this much
+HONORIFIC_VERB_COST = 3000
+
+
+# Counters whose first kana sounds voiced or half-voiced after some numbers (三分 さんぷん, 一本
+# いっぽん, 三匹 さんびき): IPADIC lists the plain reading only, or the variant in kana.
+COUNTER_VARIANTS = [  # (variant, plain reading, written form)
+    ("プン", "フン", "分"), ("ポン", "ホン", "本"), ("ボン", "ホン", "本"), ("ピキ", "ヒキ", "匹"),
+    ("ビキ", "ヒキ", "匹"), ("パイ", "ハイ", "杯"), ("バイ", "ハイ", "杯"), ("パツ", "ハツ", "発"),
+    ("パク", "ハク", "泊"), ("ピョウ", "ヒョウ", "票"),
+]
+
+
+def add_counter_variants(builder):
+    """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
+    plain reading must be there), at the plain counter's cost."""
+    builder._keeping = False
+    added = 0
+    for kana, plain, written in COUNTER_VARIANTS:
+        costs = builder.words.get((to_reading(plain), written), {})
+        if 22 not in costs:
+            continue
+        builder.cur_general = None
+        builder.add(kana, written, 22, costs[22][0])
+        added += 1
+    builder.notes["counter variants added"] = added
+
+
+LOAN_WORD_OFFSET = 1500  # a loan word of UniDic's follows the words of its reading IPADIC has
+
+
+def add_loan_words(builder):
+    """Adds the loan words in katakana (four characters or more) that IPADIC lacks and the
+    general costs list (group "loan"), as nouns: an unknown loan word typed in kana is otherwise
+    read as single kanji (あ|癖|ら|レータ for アクセラレータ)."""
+    builder._keeping = False
+    added = 0
+    for (kana, written, group), g in builder.general_costs.items():
+        if group != "loan":
+            continue
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        builder.cur_general = g + LOAN_WORD_OFFSET
+        builder.add(kana, written, 1, KATAKANA_WORD_COST)
+        added += 1
+    builder.cur_general = None
+    builder.notes["loan words added"] = added
+
+
+def add_honorifics(builder):
+    """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
+    noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
+    verb (お待ち, お聞き, お送り), both as nouns taking suru (ご確認ください, お待ちする).  A
+    compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
+    the word stays what that reading means.  Without them the analysis takes the longest word
+    of the reading, a rare one (互角 for ごかく of ご確認)."""
+    builder._keeping = False
+    # readings of common words: a compound of the same reading would take their place
+    taken = {r for r, w in builder.words if (r, w) in builder.common}
+    builder.honorific_written = {w for _, w in builder.words}
+    verb_cost = {}
+    for (kana, written, group), c in builder.general_costs.items():
+        if group == "verb":
+            verb_cost[written] = min(c, verb_cost.get(written, c))
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if (reading, written) not in builder.common or not (9 in costs or 12 in costs or 1 in costs):
+            continue
+        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+            continue
+        if not (9 in costs or 12 in costs):
+            continue  # ご goes with verbal nouns of Sino-Japanese words (actions and states)
+        r = to_reading("ゴ") + reading
+        if r in taken:
+            continue
+        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
+        builder.cur_general = None
+        g = builder.general.get((reading, written))
+        builder.add(to_katakana(r), "ご" + written, 9, cost)
+        if g is not None:
+            builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
+            builder.general[(r, "ご" + written, 9)] = g + HONORIFIC_OFFSET
+        taken.add(r)
+        added += 1
+    for reading_kata, written, base in builder.continuative:
+        g = verb_cost.get(base)
+        reading = to_reading(reading_kata)
+        if reading is None or len(reading_kata) < 2 or not has_kanji(written):
+            continue
+        r = to_reading("オ") + reading
+        if r in taken:
+            continue
+        builder.cur_general = None
+        # the general costs of verbs run higher than those of nouns: the compound, a noun, is
+        # placed among common nouns, ordered by its verb's general cost, else IPADIC's
+        # (会い before 逢い)
+        base_cost = None
+        for cut in (1, 0):
+            st = (to_reading(reading_kata[:len(reading_kata) - cut]), written[:len(written) - cut])
+            for h, (c, _) in builder.words.get(st, {}).items():
+                if 23 <= h <= 33:
+                    base_cost = c if base_cost is None else min(base_cost, c)
+            if base_cost is not None:
+                break
+        if g is not None:
+            cost = HONORIFIC_VERB_COST + max(0, g - 12000) // 2
+        else:
+            cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
+        builder.add("オ" + reading_kata, "お" + written, 9, cost)
+        added += 1
+    # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
+    # kanji read with two kana or more
+    for (reading, written), costs in list(builder.words.items()):
+        if (reading, written) not in builder.common or not any(h in costs for h in (1, 11, 39)):
+            continue
+        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+            continue
+        if len(written) == 1 and len(to_katakana(reading)) < 2:
+            continue
+        r = to_reading("オ") + reading
+        if r in taken or ("お" + written) in builder.honorific_written:
+            continue
+        builder.cur_general = None
+        made = 11 if (11 in costs or 39 in costs) else 1
+        builder.add(to_katakana(r), "お" + written, made,
+                    min(c[0] for c in costs.values()) + HONORIFIC_OFFSET)
+        g = builder.general.get((reading, written))
+        if g is not None:
+            for key in ((r, "お" + written), (r, "お" + written, made)):
+                builder.general[key] = g + HONORIFIC_OFFSET
+        added += 1
+    builder.notes["honorific compounds added"] = added
+    add_affix_compounds(builder, taken)
+
+
+# Affixes that make compounds people type as one word, with what they attach to: ("before" or
+# "after", kana reading, written form, parts of speech of the base, part of speech made).
+AFFIXES = [
+    ("before", "サイ", "再", (9, 12), 9),  # 再起動, 再読み込み, 再設定
+    ("after", "チュウ", "中", (9, 12), 1),  # 使用中, 実行中, 処理中
+    ("after", "セイ", "性", (11, 12, 39), 1),  # 可能性, 安全性, 必要性
+    ("after", "カ", "化", (1, 11, 12, 39), 9),  # 最適化, 暗号化, 温暖化
+    ("after", "チ", "値", (1, 9, 12), 1),  # 最大値, 設定値, 初期値
+    ("after", "シャ", "者", (9, 12), 1),  # 利用者, 管理者
+    ("after", "ガイ", "外", (1, 9, 12), 1),  # 範囲外, 想定外
+    ("after", "ゴ", "後", (9, 12), 1),  # 使用後, 実行後
+    ("after", "ジ", "時", (9, 12), 1),  # 実行時, 起動時
+    ("after", "サキ", "先", (9, 12), 1),  # 接続先, 保存先
+    ("after", "ダイ", "代", (1, 9, 12), 1),  # 電気代, 食事代
+    ("before", "ヒ", "非", (1, 9, 11, 12, 39), 1),  # 非表示, 非推奨
+]
+
+
+def add_affix_compounds(builder, taken):
+    """Adds the compounds of AFFIXES with common Sino-Japanese words of two or more kanji: the
+    analysis would otherwise read the affix as the common single kanji of its sound (際 for 再,
+    注 for 中).  As with the honorific compounds, a reading that belongs to a common word keeps
+    it, and a compound follows its base word's cost."""
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if (reading, written) not in builder.common:
+            continue
+        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+            continue
+        base_cost = min(c[0] for c in costs.values())
+        for side, kana, affix, bases, made in AFFIXES:
+            if not any(h in costs for h in bases):
+                continue
+            r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
+            if r in taken:
+                continue
+            w = affix + written if side == "before" else written + affix
+            builder.cur_general = None
+            count = max(c[1] for c in costs.values())
+            builder.add(to_katakana(r), w, made, base_cost + HONORIFIC_OFFSET, count)
+            g = builder.general.get((reading, written))
+            if g is not None:
+                # ordered among its homophones as its base is (再試行 before 再施行)
+                for key in ((r, w), (r, w, made)):
+                    builder.general[key] = g + HONORIFIC_OFFSET
+            added += 1
+    builder.notes["affix compounds added"] = added
+
+
 def read_ipadic(folder, builder):
     names = sorted(n for n in os.listdir(folder) if n.endswith(".csv"))
     if not names:
@@ -768,15 +1053,25 @@ def main():
     ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
+    ap.add_argument("--general", default=DEFAULT_GENERAL,
+                    help="general-domain word costs (gen_general.py)")
+    ap.add_argument("--no-general", action="store_true",
+                    help="order by IPADIC's costs instead of the general-domain costs")
     args = ap.parse_args()
     counts = None if args.no_freq else Counts.read(args.freq)
     general = None if args.no_common else General.read(args.common, args.kanji)
-    b = Builder(counts, general)
+    general_costs = None if args.no_general else read_general_costs(args.general)
+    b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
     if counts:
         add_katakana(b, counts)
+    if general_costs is not None:
+        add_loan_words(b)
+    if general is not None:
+        add_honorifics(b)
+    add_counter_variants(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
-                   general, b.keep)
+                   general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

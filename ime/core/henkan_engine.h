@@ -33,6 +33,7 @@ namespace ovra::core {
 
 struct GRAMMARSET;
 class CBunsetsuChecker;
+class CLookupIter;
 class CSentenceAnalyzer;
 class CSegmentSide;
 class CBunsetsuIter;
@@ -287,6 +288,8 @@ class CHenkanEngine {
   void CompareLanes();
   int nLinkScore(int typeA, int typeB, int lane);
   int nPairPreference(int typeA, int typeB, int x, int y);
+  // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
+  int nSegCost(int type, int lane) const;
   int nCompareGroups();
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
@@ -303,6 +306,8 @@ class CHenkanEngine {
   int nYomiToKana(const uint8_t* yomi, int len, char16_t* out, int maxUnits, int source,
                   int useDisplay) const;
   void EnableLanes();
+  // The enable flags of a group's lanes from lane `from` on (its second lane when 0).
+  void EnableGroupLanes(int group, int from = 0);
   bool bTrapFree(int lane) const;
   bool bPrevLaneStands(int a, int b) const;
   int nLaneTestA(int group);
@@ -316,6 +321,8 @@ class CHenkanEngine {
   bool bWidthEligible(const char16_t* text, int len, uint32_t flags, const WORDATTR* attr,
                       bool urlFlag) const;
   int nApplyWidth(char16_t* text, int* len, uint32_t* flags);
+  bool bWidthEligible2(const char16_t* text, int len, uint32_t flags, const WORDATTR* attr) const;
+  int nWidthVariant(int direction, char16_t* text, int* len);
   static bool bEqualText(const char16_t* a, const char16_t* b);
 
   // Number candidates and notation -----------------------------------------------------------------
@@ -814,6 +821,7 @@ class CHenkanEngine {
   int16_t secondOfGroup[2] = {-1, -1};
   int16_t laneValid[kLanes] = {};
   int16_t laneEnabled[kLanes] = {};
+  int16_t laneLooked[kLanes] = {};  // the lane's following word was looked up in this filling
   uint32_t fForceSecond = 0;
   int16_t total[kLanes] = {};
   int16_t total2[kLanes] = {};
@@ -862,6 +870,7 @@ class CHenkanEngine {
   int16_t contSource = -1;  // the lane whose word entries the continuation chooses from
   uint32_t fFirstCycle = 1;
   uint32_t fKeepLanes = 0;
+  uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form
 
   CBunsetsuCheckState checkState;
 
@@ -1130,7 +1139,8 @@ class CHenkanEngine {
   int nReviewChanges = 0;  // clauses the review changed (statistics)
 
  private:
-  // Helpers of the step (henkan_engine_step.cpp and henkan_engine_emit.cpp).
+  friend class CLookupIter;
+  // Helpers of the step (henkan_engine_step.cpp, henkan_engine_fill.cpp, henkan_engine_emit.cpp).
   void RefreshPointers();
   void FullReset();
   void StartAnalysis();
@@ -1140,6 +1150,8 @@ class CHenkanEngine {
   int nFillLanes();
   int nLookupLane(int lane);
   bool bCopyLane(int a);
+  void ExtendLane(int k);
+  void AmendFirstLookup();
   void ClearLaneRecords();
   void ClearSegments();
   void ComputeBoundaryTable();
@@ -1154,6 +1166,9 @@ class CHenkanEngine {
   void StartFromSnapshot();
   void ForceJoinLane();
   void FillStepClause(const SEGREC& s, const WORDREC& w, bool fromLane);
+  bool bLeadParticleClause(const SEGREC& s) const;
+  bool bEndsInTeForm(const SEGREC& s, int start) const;
+  void KanaAfterTeForm(const SEGREC& s);
   void FillRunnerUp(const SEGREC& alt);
   void CommitGroup();
   void ChooseFirstSegments(bool splitting);

@@ -193,6 +193,125 @@ void CHenkanEngine::FillStepClause(const SEGREC& s, const WORDREC& w, bool fromL
   }
 }
 
+namespace {
+
+// Particles and particle chains that a reading can begin with when it continues text typed
+// before it (a name, a number, a word in Latin letters): "%s は見つかりません" is converted
+// as はみつかりません. Half-width katakana readings and their written forms.
+struct LeadParticle {
+  const char* yomi;
+  const char16_t* hyoki;
+};
+const LeadParticle kLeadParticles[] = {
+    {"\xCA", u"は"}, {"\xB6\xDE", u"が"}, {"\xA6", u"を"}, {"\xC6", u"に"}, {"\xCD", u"へ"},
+    {"\xC4", u"と"}, {"\xC3\xDE", u"で"}, {"\xD3", u"も"}, {"\xD4", u"や"}, {"\xB6", u"か"},
+    {"\xC9", u"の"}, {"\xB6\xD7", u"から"}, {"\xCF\xC3\xDE", u"まで"}, {"\xD6\xD8", u"より"},
+    {"\xC6\xCA", u"には"}, {"\xC4\xCA", u"とは"}, {"\xC3\xDE\xCA", u"では"}, {"\xCD\xCA", u"へは"},
+    {"\xB6\xD7\xCA", u"からは"}, {"\xCF\xC3\xDE\xCA", u"までは"}, {"\xC6\xD3", u"にも"},
+    {"\xC4\xD3", u"とも"}, {"\xC3\xDE\xD3", u"でも"}, {"\xCD\xD3", u"へも"}, {"\xB6\xD7\xD3", u"からも"},
+    {"\xCF\xC3\xDE\xD3", u"までも"}, {"\xC4\xC9", u"との"}, {"\xCD\xC9", u"への"},
+    {"\xB6\xD7\xC9", u"からの"}, {"\xCF\xC3\xDE\xC9", u"までの"}, {"\xC3\xDE\xC9", u"での"},
+    {"\xC6\xD6\xAF\xC3", u"によって"}, {"\xC6\xD6\xD8", u"により"}, {"\xC6\xD6\xD9", u"による"},
+    {"\xC6\xC2\xB2\xC3", u"について"}, {"\xC4\xBC\xC3", u"として"}, {"\xC6\xC4\xAF\xC3", u"にとって"},
+    {"\xC6\xC3", u"にて"}, {"\xC4\xB6", u"とか"}, {"\xC5\xD7", u"なら"}, {"\xC0\xDE\xB9", u"だけ"},
+    {"\xBC\xB6", u"しか"}, {"\xCE\xC4\xDE", u"ほど"}, {"\xC5\xC4\xDE", u"など"},
+    {"\xC6\xC0\xB2\xBD\xD9", u"に対する"}, {"\xC6\xC0\xB2\xBC\xC3", u"に対して"},
+    {"\xC6\xC0\xB2\xBC", u"に対し"}, {"\xC6\xB6\xDD\xBD\xD9", u"に関する"},
+    {"\xC6\xB6\xDD\xBC\xC3", u"に関して"}, {"\xC6\xB5\xB2\xC3", u"において"},
+    {"\xC6\xB5\xB9\xD9", u"における"}, {"\xC4\xC4\xD3\xC6", u"とともに"},
+    {"\xC4\xBC\xC3\xC9", u"としての"}, {"\xC6\xC2\xB2\xC3\xC9", u"についての"},
+    // the copula and its negation
+    {"\xC3\xDE\xCA\xC5\xB2", u"ではない"}, {"\xC3\xDE\xCA\xC5\xB8", u"ではなく"},
+    {"\xC3\xDE\xC5\xB2", u"でない"}, {"\xC3\xDE\xBD", u"です"}, {"\xC3\xDE\xBC\xC0", u"でした"},
+    {"\xC0\xDE\xAF\xC0", u"だった"},
+};
+
+const LeadParticle* FindLeadParticle(const uint8_t* y, int n) {
+  for (const LeadParticle& p : kLeadParticles) {
+    if (int(std::strlen(p.yomi)) == n && std::memcmp(y, p.yomi, size_t(n)) == 0) return &p;
+  }
+  return nullptr;
+}
+
+bool IsLeadParticle(const uint8_t* y, int n) { return FindLeadParticle(y, n) != nullptr; }
+
+}  // namespace
+
+namespace {
+
+// Stems of the verbs and the adjective that serve as auxiliaries after the te-form (ておく,
+// ていく, ている, てくる, てみる, てしまう, てもらう, てくれる, てあげる, てください,
+// ていただく, てほしい, てある, てやる): written in kana there, as Japanese writers do.
+const char* const kTeAuxStems[] = {
+    "\xB5", "\xB2", "\xB2\xAF", "\xB2\xB9", "\xB8", "\xBA", "\xB7", "\xD0", "\xBC\xCF", "\xD3\xD7",
+    "\xD3\xD7\xB4", "\xB8\xDA", "\xB1\xB9\xDE", "\xB8\xC0\xDE\xBB", "\xB8\xC0\xDE\xBB\xB2",
+    "\xB2\xC0\xC0\xDE", "\xB2\xC0\xC0\xDE\xB9", "\xCE\xBC", "\xB1", "\xD4",
+};
+
+bool IsTeAuxStem(const uint8_t* y, int n) {
+  for (const char* p : kTeAuxStems) {
+    if (int(std::strlen(p)) == n && std::memcmp(y, p, size_t(n)) == 0) return true;
+  }
+  return false;
+}
+
+bool HasKanji(const char16_t* t, int n) {
+  for (int i = 0; i < n; ++i) {
+    if ((t[i] >= 0x4E00 && t[i] <= 0x9FFF) || (t[i] >= 0x3400 && t[i] <= 0x4DBF)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Whether a clause ends in the te-form of a conjugating word (書いて, 読んで, ひどくて, also
+// with は or も after it: 遊んでは, 食べても), after which the auxiliary verbs go in kana.
+bool CHenkanEngine::bEndsInTeForm(const SEGREC& s, int start) const {
+  if (!s.A(12) && !(s.A(11) & 0x03)) return false;
+  int end = start + s.len();
+  uint8_t last = ByteAt(end - 1);
+  if (last == 0xCA || last == 0xD3) last = ByteAt(--end - 1);  // ﾊ, ﾓ
+  if (last == 0xDE) last = ByteAt(--end - 1);                  // ﾃﾞ
+  return last == 0xC3 && end - 1 >= start + s.head();
+}
+
+void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  const int head = s.head();
+  const int units = c.stepHeadHyokiLen / 2;
+  if (!prevClauseTe || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
+  if (!IsTeAuxStem(pYomi + nLeftPos, head) || !HasKanji(c.wStepHyoki, units)) return;
+  char16_t kana[80];
+  const int n = nYomiToKana(pYomi + nLeftPos, head, kana, 79, 0, 0);
+  const int rest = c.nStepHyokiLen / 2 - units;
+  if (n <= 0 || rest < 0 || n + rest > 79) return;
+  char16_t out[80];
+  std::memcpy(out, kana, size_t(n) * 2);
+  std::memcpy(out + n, c.wStepHyoki + units, size_t(rest) * 2);
+  std::memcpy(c.wStepHyoki, out, size_t(n + rest) * 2);
+  c.wStepHyoki[n + rest] = 0;
+  c.stepHeadHyokiLen = uint8_t(n * 2);
+  c.nStepHyokiLen = int16_t((n + rest) * 2);
+}
+
+// At the start of a reading nothing stands before the first clause, so a clause that reads
+// exactly like a particle (葉, 二, 戸は, 殻の for は, に, とは, からの) is the particle: a
+// reading is converted from such a particle on when it follows what was typed before it (a
+// name, a number, a Latin word), and a one-kana noun standing alone before the next clause is
+// rare. The clause is written in kana as a bare particle.
+bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
+  const CHenkanContext& c = *pContext;
+  if (nLeftPos != 0 || c.nJoinYomi || c.nBunsetsu || c.nFocus || nAnaState == 2) return false;
+  if (c.histClauseState == 1 || c.editClauseState) return false;
+  const int n = s.len();
+  if (n <= 0 || n >= yomiLimit || s.b[sg::kKind]) return false;
+  // A number before a counter or suffix stays one (二番目, 二段目).
+  if ((s.A(10) & 0x20) && (segFirst[0].A(10) & 0x0C)) return false;
+  // a comma or full stop the clause takes along stays after the particle (は、)
+  const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
+  return IsLeadParticle(pYomi, m);
+}
+
 int CHenkanEngine::nEmitClause(int type, int lane) {
   (void)type;
   (void)lane;
@@ -205,6 +324,30 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   if (nLeftPos < c.nJoinYomi) kind = 0;
   c.stepAnnoKind = uint8_t(kind);
   FillStepClause(segLeft, wordLeft, false);
+  if (nLeftPos == 0) prevClauseTe = 0;
+  KanaAfterTeForm(segLeft);
+  prevClauseTe = bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0;
+  if (bLeadParticleClause(segLeft)) {
+    const int n = segLeft.len();
+    const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
+    const LeadParticle* lp = FindLeadParticle(pYomi, m);
+    int units = 0;
+    while (lp && lp->hyoki[units] && units < 78) {
+      c.wStepHyoki[units] = lp->hyoki[units];
+      ++units;
+    }
+    if (m < n) units += nYomiToKana(pYomi + m, n - m, c.wStepHyoki + units, 79 - units, 0, 0);
+    c.wStepHyoki[units] = 0;
+    c.nStepHyokiLen = c.stepHeadHyokiLen = uint8_t(units * 2);
+    c.stepTailYomiLen = 0;
+    c.stepFlags = kBunJoinedPrev;
+    c.stepExtra1Len = c.stepExtra2Len = 0;
+    std::memset(&c.stepAttr, 0, sizeof(c.stepAttr));
+    c.stepAttr.b[4] = 0x80;
+    c.stepClass = 0;
+    kind = 0;
+    c.stepAnnoKind = 0;
+  }
   if (kind >= 1 && kind <= 4) {
     c.stepAnnoFlags = 0;
     for (int i = 0; i < 4; ++i) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/word_cost.h"
 
 namespace ovra::core {
 
@@ -13,6 +14,11 @@ namespace {
 
 // Link-score points a tied lane loses for each rare word it reads (IsRareLaneWord).
 constexpr int kRareWordPenalty = 10;
+// Pair preference: the cost class of a word the table of word costs does not hold, and the
+// difference of the two lanes' summed cost classes (steps of 160 in the word list's costs,
+// about a factor of 10 in frequency per 25 classes) below which there is no verdict.
+constexpr int kUnknownWordCost = 150;
+constexpr int kPairCostMargin = 60;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -254,14 +260,43 @@ int CHenkanEngine::nLinkScore(int ta, int tb, int lane) {
 
 // Pair preference: a verdict between two lanes with equal totals ------------------------------------
 
+int CHenkanEngine::nSegCost(int type, int lane) const {
+  const SEGREC* s = pSeg(type, lane);
+  if (!s || !s->len()) return -1;
+  const WORDREC* w = type == 1 ? &wordFirst[lane / 3] : type == 2 ? &wordLane[lane] : &wordNext[lane];
+  const int units = nWordLen(type, lane);
+  const int start = nSegPos(type, lane) + s->b[sg::kPre1] + s->b[sg::kPre2];
+  const int head = s->head() - s->b[sg::kPre1] - s->b[sg::kPre2];
+  // A word of one kana (い, で, 出, 居) shares its reading and cost with a great many uses: its
+  // cost says nothing about this stretch being that word, so it counts as unknown.
+  if (head <= 0 || nFullKana(pYomi + start, head) <= 1) return -1;
+  return WordCost(pYomi + start, head, w->hyoki, units);
+}
+
+// The verdict between two lanes whose chains cover the same reading: the words their segment
+// and following segment read, weighed by how common each is in general Japanese (the table of
+// word costs). Only a clear difference gives a verdict, and never a firm one: the link scores
+// and the reading patterns know the grammar of the boundary, the costs only how usual the words
+// are. A word the table does not hold (a grammar word, a kana stretch taken as it was read, a
+// rare word the list left out), a word of one kana or a missing segment counts as fairly rare.
 int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
-  // The verdict between two lanes of equal length comes from pair data that the dictionary
-  // learns (word pairs committed together); without such data there is no preference, and the
-  // link scores and pattern rules decide alone.
-  (void)ta;
-  (void)tb;
-  (void)x;
-  (void)y;
+  if (x < 0 || y < 0 || x >= kLanes || y >= kLanes || ta > tb) return 0;
+  int cx = 0, cy = 0;
+  int lx = 0, ly = 0;
+  for (int t = ta; t <= tb; ++t) {
+    const SEGREC* sx = pSeg(t, x);
+    const SEGREC* sy = pSeg(t, y);
+    lx += sx ? sx->len() : 0;
+    ly += sy ? sy->len() : 0;
+  }
+  if (lx != ly || lx == 0) return 0;
+  for (int t = ta; t <= tb; ++t) {
+    const int a = nSegCost(t, x), b = nSegCost(t, y);
+    cx += a < 0 ? kUnknownWordCost : a;
+    cy += b < 0 ? kUnknownWordCost : b;
+  }
+  if (cx + kPairCostMargin <= cy) return 1;
+  if (cy + kPairCostMargin <= cx) return 2;
   return 0;
 }
 

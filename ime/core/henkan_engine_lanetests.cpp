@@ -75,14 +75,18 @@ void CHenkanEngine::EnableLanes() {
     return;
   }
   for (int L = 0; L < kLanes; ++L) laneEnabled[L] = (L % 3 == 0) ? 1 : 0;
-  for (int g = 0; g < 2; ++g) {
-    const int F = 3 * g;
-    for (int L = F + 1; L <= F + 2; ++L) {
-      const int prev = (L == F + 2 && laneEnabled[F + 1]) ? F + 1 : F;
-      bool stands = false;
-      if (bPrevLaneStands(L, prev) == 1) stands = nLaneTestA(g) == 1;
-      laneEnabled[L] = stands ? 0 : (bTrapFree(L) ? 1 : 0);
-    }
+  EnableGroupLanes(0);
+  EnableGroupLanes(1);
+}
+
+void CHenkanEngine::EnableGroupLanes(int g, int from) {
+  if (pContext->convMode == 1) return;
+  const int F = 3 * g;
+  for (int L = std::max(F + 1, from); L <= F + 2; ++L) {
+    const int prev = (L == F + 2 && laneEnabled[F + 1]) ? F + 1 : F;
+    bool stands = false;
+    if (bPrevLaneStands(L, prev) == 1) stands = nLaneTestA(g) == 1;
+    laneEnabled[L] = stands ? 0 : (bTrapFree(L) ? 1 : 0);
   }
 }
 

@@ -37,6 +37,49 @@ bool CHenkanEngine::bWidthEligible(const char16_t* text, int len, uint32_t flags
   return true;
 }
 
+// The second test of a rewrite, before the width variants are tried: the same words that may
+// have width variants in a candidate list (not a number, not a word kept as written, not an
+// address), and a head that holds something the widths can change.
+bool CHenkanEngine::bWidthEligible2(const char16_t* text, int len, uint32_t flags,
+                                    const WORDATTR* attr) const {
+  if ((flags & 0x20000000u) || (attr->b[6] & 0x20) || len <= 0) return false;
+  if (pContext->bIsUrlYomi(text, len, flags, 0, nullptr)) return false;
+  for (int i = 0; i < len; ++i) {
+    const char16_t u = text[i];
+    if ((u >= 0x21 && u <= 0x7E) || (u >= 0xFF01 && u <= 0xFF9F) || (u >= 0x30A1 && u <= 0x30FC)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// One of the two fixed width variants of a text (direction 1 full width, 0 half width), made
+// the way a candidate list makes them, with the selector in optAddWidthCands: 1 when the text
+// changed.
+int CHenkanEngine::nWidthVariant(int direction, char16_t* text, int* len) {
+  CHenkanContext& c = *pContext;
+  if (*len <= 0 || *len > 64) return 0;
+  char16_t savedBuf[101];
+  std::memcpy(savedBuf, writtenBuf, sizeof(savedBuf));
+  const int16_t savedLen = writtenLen;
+  const uint32_t savedSel = c.widthSel;
+  c.widthSel = c.optAddWidthCands;
+  std::memcpy(writtenBuf, text, size_t(*len) * 2);
+  writtenBuf[*len] = 0;
+  writtenLen = int16_t(*len);
+  int changed = 0;
+  if (bVariantConversion(direction) && !bEqualText(writtenBuf, text)) {
+    std::memcpy(text, writtenBuf, size_t(writtenLen) * 2);
+    text[writtenLen] = 0;
+    *len = writtenLen;
+    changed = 1;
+  }
+  c.widthSel = savedSel;
+  std::memcpy(writtenBuf, savedBuf, sizeof(savedBuf));
+  writtenLen = savedLen;
+  return changed;
+}
+
 int CHenkanEngine::nApplyWidth(char16_t* text, int* len, uint32_t* flags) {
   CHenkanContext& c = *pContext;
   const uint32_t savedAdd = c.optAddWidthCands;
@@ -116,10 +159,18 @@ bool CHenkanEngine::bRewriteHead(const uint8_t* yomi, char16_t* headHyoki, int* 
         }
       }
     }
-    if (!answer && c.optAddWidthCands) {
+    if (!answer && c.optAddWidthCands && bWidthEligible2(T, tl, *flags, wordAttr)) {
       c.rewriteState = 4;
-      take(L, ll);
-      if (!bEqualText(S, L) && !(*flags & 0x80000000u)) *flags = kBunPlainText;
+      for (int direction : {1, 0}) {
+        char16_t V[81];
+        std::memcpy(V, T, sizeof(V));
+        int vl = tl;
+        if (nWidthVariant(direction, V, &vl) && bEqualText(V, L)) {
+          take(V, vl);
+          break;
+        }
+      }
+      if (answer && !bEqualText(S, L) && !(*flags & 0x80000000u)) *flags = kBunPlainText;
     }
   }
   if (!answer && changedS) take(S, sl);

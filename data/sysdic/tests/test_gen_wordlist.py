@@ -62,13 +62,21 @@ FIXTURE = [
 ]
 
 
-def run_generator(lines, freq=(), check=True, common=(), kanji=()):
-    """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines) and general
-    vocabulary tables (gen_common.py's lines) of its own."""
+def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None):
+    """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
+    vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
+    without them) of its own."""
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, "Test.csv"), "wb") as f:
             f.write(("\n".join(lines) + "\n").encode("euc_jp"))
         tables = [] if common or kanji else ["--no-common"]
+        if general is None:
+            tables.append("--no-general")
+        else:
+            path = os.path.join(d, "general.tsv")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("# reading\twritten\tgroup\tcost\n" + "".join(l + "\n" for l in general))
+            tables += ["--general", path]
         for name, head, rows in (("freq", "count\treading\twritten\tpart-of-speech", freq),
                                  ("common", "reading\twritten", common),
                                  ("kanji", "kanji\trank\tgrade", kanji)):
@@ -298,7 +306,8 @@ class CountsTest(unittest.TestCase):
             for counts in (broken, os.path.join(d, "missing.tsv")):
                 with self.subTest(counts=os.path.basename(counts)):
                     out = os.path.join(d, "words.tsv")
-                    proc = subprocess.run([sys.executable, GEN, d, out, "--freq", counts],
+                    proc = subprocess.run([sys.executable, GEN, d, out, "--freq", counts,
+                                           "--no-general"],
                                           capture_output=True, text=True)
                     self.assertNotEqual(proc.returncode, 0)
                     self.assertIn("cannot read the word counts", proc.stderr)
@@ -408,6 +417,95 @@ class GeneralVocabularyTest(unittest.TestCase):
                 self.assertIn(where, proc.stderr)
                 self.assertNotIn("Traceback", proc.stderr)
 
+
+
+class GeneralCostTest(unittest.TestCase):
+    def test_general_costs_order_homophones_and_unknown_words_follow(self):
+        lines = [row("後援", 3000, "名詞", "サ変接続", reading="コウエン"),
+                 row("公園", 3500, "名詞", "一般", reading="コウエン"),
+                 row("光焔", 6000, "名詞", "一般", reading="コウエン"),
+                 row("厚い", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="アツイ"),
+                 row("暑い", 4200, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="アツイ")]
+        general = ["コウエン\t公園\tnoun\t12000", "コウエン\t後援\tnoun\t13700",
+                   "アツイ\t暑い\tadj\t12500", "アツイ\t厚い\tadj\t12900"]
+        text, _ = run_generator(lines, general=general)
+        # a word UniDic never saw (光焔) follows the ones it saw, whatever IPADIC's cost
+        self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["公園", "後援", "光焔"])
+        self.assertEqual([w for w, _ in words_of(text, "ｱﾂ")], ["暑", "厚"])
+
+    def test_a_kana_spelling_of_a_conjugating_word_follows_its_usual_kanji(self):
+        # the documentation counts the kana of the auxiliary use (ていく) as the verb
+        lines = [row("行く", 5000, "動詞", "自立", ctype="五段・カ行促音便", cform="基本形",
+                     reading="イク"),
+                 row("いく", 5000, "動詞", "自立", ctype="五段・カ行促音便", cform="基本形",
+                     reading="イク")]
+        general = ["イク\t行く\tverb\t11500", "イク\tいく\tverb\t12300"]
+        counts = ["90\tイク\tいく\t動詞,自立,*,*,五段・カ行促音便"]
+        text, _ = run_generator(lines, freq=counts, general=general)
+        self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["行", "い"])
+        # a kana spelling the general costs prefer keeps its place (いる before 居る)
+        general = ["イク\t行く\tverb\t12500", "イク\tいく\tverb\t11000"]
+        text, _ = run_generator(lines, freq=counts, general=general)
+        self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["い", "行"])
+
+    def test_a_broken_general_table_stops_the_generator(self):
+        proc = run_generator(FIXTURE, check=False, general=["コウエン\t公園\tnoun"])
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn("expected reading, written form, group and cost", proc.stderr)
+
+
+class HonorificTest(unittest.TestCase):
+    def test_go_before_verbal_nouns_and_o_before_continuatives(self):
+        lines = [row("確認", 3000, "名詞", "サ変接続", reading="カクニン"),
+                 row("互角", 4000, "名詞", "一般", reading="ゴカク"),
+                 row("誤解", 3000, "名詞", "サ変接続", reading="ゴカイ"),
+                 row("会", 3000, "名詞", "サ変接続", reading="カイ"),
+                 row("待つ", 5000, "動詞", "自立", ctype="五段・タ行", cform="基本形",
+                     reading="マツ"),
+                 row("待ち", 5000, "動詞", "自立", ctype="五段・タ行", cform="連用形",
+                     base="待つ", reading="マチ")]
+        common = ["カクニン\t確認", "ゴカイ\t誤解", "カイ\t会", "マツ\t待つ"]
+        general = ["カクニン\t確認\tnoun\t12000", "マツ\t待つ\tverb\t13000"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
+        # ご確認 is one word, and so is お待ち (both take suru: ご確認ください, お待ちする)
+        self.assertIn(("ご確認", 9), [(w, h) for w, h in words_of(text, "ｺﾞｶｸﾆﾝ")])
+        self.assertIn(("お待ち", 9), [(w, h) for w, h in words_of(text, "ｵﾏﾁ")])
+        # a reading that is a common word's stays that word's (ごかい is 誤解), and a single
+        # kanji takes no ご
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞｶｲ")], ["誤解"])
+
+
+    def test_affix_compounds_of_common_sino_japanese_words(self):
+        lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
+                 row("使用", 3000, "名詞", "サ変接続", reading="シヨウ"),
+                 row("可能", 3000, "名詞", "形容動詞語幹", reading="カノウ"),
+                 row("際", 3000, "名詞", "一般", reading="サイ")]
+        common = ["キドウ\t起動", "シヨウ\t使用", "カノウ\t可能", "サイ\t際"]
+        general = ["キドウ\t起動\tnoun\t12000"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
+        self.assertIn(("再起動", 9), words_of(text, "ｻｲｷﾄﾞｳ"))
+        self.assertIn(("使用中", 1), words_of(text, "ｼﾖｳﾁｭｳ"))
+        self.assertIn(("可能性", 1), words_of(text, "ｶﾉｳｾｲ"))
+        # 中 and 性 follow only the words they attach to
+        self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
+
+
+    def test_counters_get_their_voiced_readings(self):
+        lines = [row("分", 3000, "名詞", "接尾", "助数詞", reading="フン"),
+                 row("パン", 3000, "名詞", "一般", reading="パン")]
+        text, _ = run_generator(lines)
+        self.assertIn(("分", 22), words_of(text, "ﾌﾟﾝ"))
+        # only counters the list has, and no other word of the reading is touched
+        self.assertEqual(words_of(text, "ﾎﾞﾝ"), [])
+        self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
+
+
+    def test_loan_words_of_the_general_costs_are_added(self):
+        general = ["アクセラレータ\tアクセラレータ\tloan\t12000"]
+        text, _ = run_generator(FIXTURE, general=general)
+        self.assertEqual(words_of(text, "ｱｸｾﾗﾚｰﾀ"), [("アクセラレータ", 1)])
 
 if __name__ == "__main__":
     unittest.main()

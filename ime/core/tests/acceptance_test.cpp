@@ -57,6 +57,39 @@ TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
   EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
 }
 
+// A reading that begins with a particle continues what was typed before it (a name, a number,
+// a Latin word): the particle is not read as the noun of the same sound.
+TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾊﾐﾂｶﾘﾏｾﾝ", "は|見つかりません"},
+      {"ﾆｼｯﾊﾟｲｼﾏｼﾀ", "に|失敗しました"},
+      {"ﾄﾊﾄﾞｳｼﾞﾆﾂｶｴﾏｾﾝ", "とは|同時に|使えません"},
+      // a word that only begins like a particle stays the word
+      {"ｶﾗﾀﾞｶﾞｲﾀｲ", "体が|痛い"},
+      // a number before its counter stays the number
+      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
+// After the te-form the auxiliary verbs are written in kana; the same verbs stand in kanji
+// after anything else.
+TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いて|おいた"},
+      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
+      {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
+      {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200

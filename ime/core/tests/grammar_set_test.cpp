@@ -521,6 +521,10 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"tabete miro", kOneRow, "", "", {"ﾃ", "ﾐ", "ﾛ"}, true},
       {"samukatta desu", kAdjective, "", "ｶｯ", {"ﾀ", "ﾃﾞｽ"}, true},
       {"kaite ii", kKaRow, "", "ｲ", {"ﾃ", "ｲｲ"}, true},
+      // the adjective's te-form next to its euphonic past (one class, two form bits)
+      {"hidokute", kAdjective, "", "ｸ", {"ﾃ"}, true},
+      {"samukute mo", kAdjective, "", "ｸ", {"ﾃ", "ﾓ"}, true},
+      {"hidokatta next to hidokute", kAdjective, "", "ｶｯ", {"ﾀ"}, true},
       // particles after ni and to, suru after them, the copula's de, a purpose with ni
       {"gakkou ni wa", kNoun, "", "", {"ﾆ", "ﾊ"}, true},
       {"gakkou ni mo", kNoun, "", "", {"ﾆ", "ﾓ"}, true},

@@ -215,6 +215,46 @@ TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   EXPECT_EQ(ctx->pBunsetsu[0].headHyokiLen, 6);
 }
 
+// A group set to learning: the width learned last time is reached through the two fixed width
+// variants of the head when the dictionary has no word of that form, and only with width
+// candidates on.
+TEST_F(StepFixture, LearnedWidthComesFromTheWidthVariants) {
+  auto setUp = [&]() {
+    SetReading("ｶﾞﾐﾃ");
+    const std::u16string text = U("ガミ手");
+    std::memcpy(ctx->pHyoki, text.data(), text.size() * 2);
+    ctx->nBunsetsu = 2;
+    ctx->pYomiEnd[1] = 3;
+    ctx->pYomiEnd[2] = 4;
+    ctx->pHyokiEnd[1] = 4;
+    ctx->pHyokiEnd[2] = 6;
+    ctx->nHyokiLen = 6;
+    ctx->pBunsetsu[0] = BUNSETSUREC{};
+    ctx->pBunsetsu[0].headHyokiLen = 4;
+    ctx->pBunsetsu[1] = BUNSETSUREC{};
+    ctx->pBunsetsu[1].headHyokiLen = 2;
+    ctx->optWidthConv = 1;
+    ctx->widthSettingBits = 0x4;  // katakana follows learning
+    ctx->widthSel = 0x1;          // learned: half width
+  };
+  setUp();
+  ctx->optAddWidthCands = 0;
+  engine->RewriteBunsetsuHyoki();
+  EXPECT_EQ(U8(LiveText(*ctx, true)), "ガミ|手");
+  setUp();
+  ctx->optAddWidthCands = 0x3;
+  engine->RewriteBunsetsuHyoki();
+  EXPECT_EQ(U8(LiveText(*ctx, true)), "ｶﾞﾐ|手");
+  const uint32_t flags = ctx->pBunsetsu[0].flags;  // (a packed record: no reference to it)
+  EXPECT_EQ(flags, kBunPlainText);  // the settings alone would not change it
+  // a number clause has no width variants
+  setUp();
+  ctx->optAddWidthCands = 0x3;
+  ctx->pBunsetsu[0].flags = kBunNumber;
+  engine->RewriteBunsetsuHyoki();
+  EXPECT_EQ(U8(LiveText(*ctx, true)), "ガミ|手");
+}
+
 TEST_F(StepFixture, NumberNotationFollowsTheLearnedType) {
   struct Row {
     uint32_t learned;

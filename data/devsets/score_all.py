@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Prints the conversion table over every development set: ours, and the yardsticks' figures.
+
+Usage: data/devsets/score_all.py [CONVERTER] [--sets a,b,...]
+
+CONVERTER defaults to build/native/bin/ovra13conv.  Each set is scored as the shared
+corpus-score tool scores it (sentences exactly right; characters right as the longest common
+subsequence of the expected text).  The yardsticks (Anthy and Mozc, measured once with the
+shared yardstick tool on the same files, never copied into our data) are read from
+yardsticks.tsv beside this script: "set<TAB>converter<TAB>exact %<TAB>chars %".
+Judge a change on all sets together, never by single sentences.
+"""
+
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SHARED = os.path.normpath(os.path.join(ROOT, "..", "..", "shared", "data", "dev-corpus.tsv"))
+SETS = [
+    ("dev-corpus", os.environ.get("OVRA_DEV_CORPUS", SHARED)),
+    ("check_general", os.path.join(ROOT, "data", "sysdic", "check_general.tsv")),
+    ("check_sentences", os.path.join(ROOT, "data", "sysdic", "check_sentences.tsv")),
+    ("everyday", os.path.join(HERE, "everyday.tsv")),
+    ("catalogs", os.path.join(HERE, "catalogs.tsv")),
+    ("fragments", os.path.join(HERE, "fragments.tsv")),
+]
+
+
+def lcs(a, b):
+    prev = [0] * (len(b) + 1)
+    for x in a:
+        cur = [0]
+        for j, y in enumerate(b):
+            cur.append(prev[j] + 1 if x == y else max(prev[j + 1], cur[j]))
+        prev = cur
+    return prev[-1]
+
+
+def score(path, converter):
+    rows = [l.rstrip("\n").split("\t") for l in open(path, encoding="utf-8") if l.strip()
+            and not l.startswith("#")]
+    p = subprocess.run([converter], input="".join(r[0] + "\n" for r in rows),
+                       capture_output=True, text=True, encoding="utf-8")
+    got = p.stdout.split("\n")
+    exact = common = chars = 0
+    for i, (_, want) in enumerate(rows):
+        g = got[i].strip() if i < len(got) else ""
+        exact += g == want
+        common += lcs(want, g)
+        chars += len(want)
+    return len(rows), 100.0 * exact / len(rows), 100.0 * common / chars
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    converter = args[0] if args else os.path.join(ROOT, "build", "native", "bin", "ovra13conv")
+    only = None
+    if "--sets" in sys.argv:
+        only = set(sys.argv[sys.argv.index("--sets") + 1].split(","))
+    yard = {}
+    ypath = os.path.join(HERE, "yardsticks.tsv")
+    if os.path.exists(ypath):
+        for line in open(ypath, encoding="utf-8"):
+            if line.startswith("#") or not line.strip():
+                continue
+            s, name, e, c = line.rstrip("\n").split("\t")
+            yard[(s, name)] = (float(e), float(c))
+    print("| set | sentences | ours exact | ours chars | Anthy exact | Anthy chars | "
+          "Mozc exact | Mozc chars |")
+    print("|---|---|---|---|---|---|---|---|")
+    for name, path in SETS:
+        if (only and name not in only) or not os.path.exists(path):
+            continue
+        n, e, c = score(path, converter)
+        cells = ["%s" % name, "%d" % n, "%.1f" % e, "%.1f" % c]
+        for y in ("anthy", "mozc"):
+            if (name, y) in yard:
+                cells += ["%.1f" % yard[(name, y)][0], "%.1f" % yard[(name, y)][1]]
+            else:
+                cells += ["-", "-"]
+        print("| " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main()

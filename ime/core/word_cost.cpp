@@ -1,0 +1,35 @@
+#include "ime/core/word_cost.h"
+
+#include <algorithm>
+
+namespace ovra::core {
+
+extern const uint32_t kWordCostCount;
+extern const uint32_t kWordCostKeys[];
+extern const uint8_t kWordCostValues[];
+
+uint32_t WordCostKey(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units) {
+  uint32_t h = 0x811C9DC5u;
+  auto mix = [&h](uint8_t b) {
+    h ^= b;
+    h *= 0x01000193u;
+  };
+  for (int i = 0; i < yomiLen; ++i) mix(yomi[i]);
+  mix(0);
+  for (int i = 0; i < units; ++i) {
+    mix(uint8_t(hyoki[i] & 0xFF));
+    mix(uint8_t(hyoki[i] >> 8));
+  }
+  return h;
+}
+
+int WordCost(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units) {
+  if (!yomi || !hyoki || yomiLen <= 0 || units <= 0 || kWordCostCount == 0) return kWordCostUnknown;
+  const uint32_t key = WordCostKey(yomi, yomiLen, hyoki, units);
+  const uint32_t* end = kWordCostKeys + kWordCostCount;
+  const uint32_t* it = std::lower_bound(kWordCostKeys, end, key);
+  if (it == end || *it != key) return kWordCostUnknown;
+  return kWordCostValues[it - kWordCostKeys];
+}
+
+}  // namespace ovra::core
