@@ -26,3 +26,12 @@ echo "    objects with the system dictionary; | marks the clause boundaries)"
 printf '%s\n' がっこうにいく きょうはいいてんきです てがみをかきました たべなかった うつくしかった \
   さんびゃくにじゅうごえん わたしはにほんごをべんきょうしています \
   | build/native/bin/ovra13conv --clauses
+echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
+echo "    widgets, IME menu and dialog, kept in build/windows/screenshots/"
+if bash scripts/wine-start.sh >/dev/null 2>&1; then
+  ctest --test-dir build/windows -R screenshot 2>&1 | grep -E "tests passed|Failed" || true
+  ls build/windows/screenshots/*.png 2>/dev/null | sed 's|^|  |' || true
+  bash scripts/wine-stop.sh >/dev/null 2>&1 || true
+else
+  echo "  (Wine or Xvfb could not be started)"
+fi

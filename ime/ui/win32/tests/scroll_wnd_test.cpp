@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ime/ui/win32/scroll_wnd.h"
+#include "ime/ui/win32/tests/ui_test_support.h"
+
+namespace ovra::ui::testing {
+namespace {
+
+struct ScrollMessage {
+  UINT msg;
+  WORD code;
+  WORD pos;
+  DWORD tick;
+};
+std::vector<ScrollMessage> g_received;
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == kMsgScrollVertical || m == kMsgScrollHorizontal)
+    g_received.push_back({m, LOWORD(w), HIWORD(w), GetTickCount()});
+  return DefWindowProcW(h, m, w, l);
+}
+
+class ScrollWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_received.clear();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = TestInstance();
+    wc.lpszClassName = L"OvraScrollOwner";
+    RegisterClassW(&wc);
+    owner_ = CreateWindowW(L"OvraScrollOwner", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           TestInstance(), nullptr);
+  }
+  void TearDown() override {
+    scroll_.reset();
+    DestroyWindow(owner_);
+    SetCursorPos(600, 600);
+  }
+  void Make(RECT rect, int32_t kind = kScrollVertical, bool reversed = false) {
+    scroll_ = std::make_unique<CScrollWnd>(TestInstance());
+    scroll_->Create(kind, rect, owner_, reversed);
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.nMin = 0;
+    si.nMax = 40;
+    si.nPage = 9;
+    si.nPos = 10;
+    scroll_->SetScrollInfo(si, false);
+    scroll_->Show(true);
+  }
+  void Press(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(scroll_->Hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(scroll_->Hwnd()),
+                 MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  }
+  void Tick() { SendMessageW(scroll_->Hwnd(), WM_TIMER, 1, 0); }
+  HWND owner_ = nullptr;
+  std::unique_ptr<CScrollWnd> scroll_;
+};
+
+TEST_F(ScrollWndTest, HoldingLineDownRepeatsAndStopsWhenThePointerSlidesOff) {
+  Make({200, 200, 216, 400});
+  POINT arrow{208, 395};
+  Press(arrow);
+  ASSERT_EQ(g_received.size(), 1u) << "one message at once";
+  EXPECT_EQ(g_received[0].msg, kMsgScrollVertical);
+  EXPECT_EQ(g_received[0].code, SB_LINEDOWN);
+  EXPECT_EQ(g_received[0].pos, 10);
+  EXPECT_EQ(scroll_->PressedPart(), kScrollLineDown);
+  Tick();
+  Tick();
+  EXPECT_EQ(g_received.size(), 3u) << "one more per tick while held";
+  SetCursorPos(400, 300);
+  Tick();
+  EXPECT_EQ(g_received.size(), 3u) << "off the arrow: no more";
+  EXPECT_EQ(scroll_->PressedPart(), kScrollNone);
+  EXPECT_FALSE(scroll_->ArrowDrawnPushed());
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ScrollWndTest, TheRepeatWaits150MsThenComesEvery50) {
+  Make({200, 200, 216, 400});
+  Press(POINT{208, 395});
+  DWORD pressed = GetTickCount();
+  // Nothing repeats before 150 ms, however busy the machine.
+  while (GetTickCount() - pressed < 120) Pump(10);
+  size_t early = g_received.size();
+  while (GetTickCount() - pressed < 800) Pump(10);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(early, 1u);
+  ASSERT_GE(g_received.size(), 4u);
+  EXPECT_GE(g_received[1].tick - g_received[0].tick, 140u);
+  for (size_t i = 2; i < g_received.size(); ++i) EXPECT_GE(g_received[i].tick - g_received[i - 1].tick, 40u);
+}
+
+TEST_F(ScrollWndTest, ATwentyPixelBarHasTenPixelArrows) {
+  Make({300, 300, 316, 320});
+  Press(POINT{308, 300 + 9});
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received.back().code, SB_LINEUP);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+  Press(POINT{308, 300 + 10});
+  ASSERT_EQ(g_received.size(), 2u);
+  EXPECT_EQ(g_received.back().code, SB_LINEDOWN);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+}
+
+TEST_F(ScrollWndTest, PageAreasAndTheThumb) {
+  Make({200, 200, 216, 400});
+  // 200 pixels, arrows of up to the system's size: the page-down area lies just above the
+  // lower arrow.
+  int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  Press(POINT{208, 400 - arrow - 3});
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].code, SB_PAGEDOWN);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+  Press(POINT{208, 200 + arrow + 2});
+  EXPECT_EQ(g_received.back().code, SB_PAGEUP);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+  // Dragging the thumb reports its track position, and its release the final one.
+  g_received.clear();
+  ScrollGeometry g(kScrollVertical, false, 16, 200, arrow, ScrollRange{0, 40, 9, 10, 0});
+  int thumbMiddle = 200 + (g.Thumb().top + g.Thumb().bottom) / 2;
+  Press(POINT{208, thumbMiddle});
+  EXPECT_TRUE(g_received.empty());
+  SendMessageW(scroll_->Hwnd(), WM_MOUSEMOVE, 0, 0);  // the first move only marks
+  SetCursorPos(208, thumbMiddle + 40);
+  SendMessageW(scroll_->Hwnd(), WM_MOUSEMOVE, 0, 0);
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].code, SB_THUMBTRACK);
+  EXPECT_GT(g_received[0].pos, 10);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+  ASSERT_EQ(g_received.size(), 2u);
+  EXPECT_EQ(g_received[1].code, SB_THUMBPOSITION);
+  EXPECT_EQ(g_received[1].pos, g_received[0].pos);
+}
+
+TEST_F(ScrollWndTest, AReversedHorizontalBarScrollsBackAtItsRightEnd) {
+  Make({200, 500, 400, 516}, kScrollHorizontal, true);
+  Press(POINT{398, 508});
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].msg, kMsgScrollHorizontal);
+  EXPECT_EQ(g_received[0].code, SB_LINEUP);
+  SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing

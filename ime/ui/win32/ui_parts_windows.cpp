@@ -1,0 +1,79 @@
+// The composition, candidate, guide, comment and word-delete windows as the UI window sees them
+// until those windows are built: the routines keep the UI window's bookkeeping right (windows
+// destroyed and forgotten, nothing shown), and the window procedures answer the IME messages
+// with 0 as every child window of the module does.
+#include "ime/ui/win32/ui_parts.h"
+#include "ime/ui/win32/ui_state.h"
+
+namespace ovra::ui {
+namespace {
+
+LRESULT ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (IsImeMessage(msg)) return 0;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void DestroyAndForget(HWND* hwnd) {
+  if (IsLive(*hwnd)) DestroyWindow(*hwnd);
+  *hwnd = nullptr;
+}
+
+}  // namespace
+
+LRESULT CALLBACK CompWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
+LRESULT CALLBACK CandWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
+LRESULT CALLBACK GuideWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
+LRESULT CALLBACK CommentWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
+LRESULT CALLBACK WordDelWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
+LRESULT CALLBACK WordDelMenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
+
+void StartCompWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+void LayoutComp(HWND, UIPRIVATE*, LPINPUTCONTEXT, bool, bool) {}
+void RefontComp(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+
+void HideCompWnds(UIPRIVATE* uip) {
+  if (IsLive(uip->compWnd)) ShowWindow(uip->compWnd, SW_HIDE);
+  uip->compShown = 0;
+  for (UILINEWND& line : uip->lines) {
+    if (IsLive(line.hwnd)) ShowWindow(line.hwnd, SW_HIDE);
+    line.shown = 0;
+  }
+}
+
+void DestroyCompWnds(UIPRIVATE* uip) {
+  DestroyAndForget(&uip->compWnd);
+  uip->compShown = 0;
+  for (UILINEWND& line : uip->lines) {
+    DestroyAndForget(&line.hwnd);
+    line.shown = 0;
+  }
+}
+
+void CreateCandWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+void PlaceCandWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT, bool) {}
+
+void HideCandWnd(UIPRIVATE* uip) {
+  if (IsLive(uip->candWnd)) ShowWindow(uip->candWnd, SW_HIDE);
+  uip->candShown = 0;
+}
+
+void SetDefaultCandPos(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+bool DefaultCandPoint(HWND, UIPRIVATE*, LPINPUTCONTEXT, POINT*) { return false; }
+void HandleExampleRequest(HWND, UIPRIVATE*, LPINPUTCONTEXT, int32_t) {}
+void DeleteExampleWnd(UIPRIVATE* uip) { uip->yourei = nullptr; }
+void ShowAltReadingMenu(HWND, UIPRIVATE*) {}
+void ShowCompMenu(HWND) {}
+
+void CreateGuideWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+void CloseGuideWnd(UIPRIVATE* uip) { DestroyAndForget(&uip->guideWnd); }
+void CreateCommentWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+void CloseCommentWnd(UIPRIVATE* uip) { DestroyAndForget(&uip->commentWnd); }
+void OpenWordDeleteWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
+
+void CloseWordDeleteWnd(HWND ui) {
+  HWND wordDel = reinterpret_cast<HWND>(GetWindowLongPtrW(ui, kUiLongWordDelete));
+  if (IsLive(wordDel)) DestroyWindow(wordDel);
+  SetWindowLongPtrW(ui, kUiLongWordDelete, 0);
+}
+
+}  // namespace ovra::ui
