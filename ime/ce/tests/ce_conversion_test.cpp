@@ -248,6 +248,19 @@ TEST_P(ConversionTest, ConvertsASentenceIntoClausesAndMovesTheFocus) {
   EXPECT_EQ(ce->pContext->nResultBunsetsu, 2);
 }
 
+TEST_P(ConversionTest, AClauseFromTheHistoryIsConvertedAgainInsteadOfStepped) {
+  Type("kyou");
+  Key(8);
+  ASSERT_EQ(Composition(), "今日");
+  ce->pContext->pBunsetsu[0].flags |= 0x2000000u;  // taken from the committed history
+  Key(8);
+  EXPECT_EQ(ce->ceSubState, 2);
+  EXPECT_EQ(ce->nCandCount, 0) << "no candidate list: the clause was converted alone";
+  const uint32_t flags = ce->pContext->pBunsetsu[0].flags;
+  EXPECT_EQ(flags & 0x2000000u, 0u);
+  EXPECT_EQ(Composition(), "今日");
+}
+
 TEST_P(ConversionTest, CandidatePagesAndSorting) {
   Type("kyou");
   Key(8);
