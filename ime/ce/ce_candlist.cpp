@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ime/ce/ce_instance.h"
+#include "ime/ce/ce_text.h"
 #include "ime/core/cand_records.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
@@ -310,6 +311,47 @@ void CCeInstance::PrevPage() {
 }
 
 // Applying ---------------------------------------------------------------------------------------
+
+int CCeInstance::nBuildCandidateText() {
+  CHenkanContext& c = *pContext;
+  if (c.nBunsetsu <= 0) return 1;
+  constexpr int kUnits = core::kMaxHyokiBytes / 2;
+  char16_t text[kUnits + 2];
+  int units = 0;
+  int covered = 0;
+  const int y1 = c.pYomiEnd[1];
+  if (nCandIndex != nCandCount && ceSubState != 3 && nCandIndex >= 0 && nCandIndex < c.nCand) {
+    const CANDITEM item = ItemAt(c, nCandIndex);
+    units = std::min<int>(item.writtenBytes / 2, 100);
+    if (size_t(item.textOffset) + size_t(units) * 2 > size_t(c.candPoolCapacity) + core::kTextBufSpare) units = 0;
+    std::memcpy(text, c.pCandPool + item.textOffset, size_t(units) * 2);
+    covered = std::max(0, y1 - std::min<int>(item.uncovered, y1));
+  }
+  // The reading the word leaves shows as hiragana.
+  if (covered < y1) {
+    char16_t tail[201];
+    int n = BuildDisplayText(true, y1 - covered, c.pYomi + covered, c.pYomiAttr + covered, c.pKeys,
+                             c.pYomiToKey + covered, tail, nullptr, uint16_t(c.widthPairs));
+    int keep = 0;
+    if (c.optWidthConv && n > 0) {
+      // A clause of a fixed kind keeps its own written form; only what follows it is converted.
+      if (units == 0 && (c.pYomiAttr[0] & 0x10)) {
+        keep = std::min<int>({c.pBunsetsu[0].headHyokiLen / 2, c.pHyokiEnd[1] / 2, n});
+        std::memcpy(tail, c.pHyoki, size_t(keep) * 2);
+      }
+      char16_t out[201];
+      const int room = std::min(100, (core::kMaxHyokiBytes - 2 * units) / 2 - keep);
+      const int m = room > 0 ? c.nConvertWidthByOptions(tail + keep, n - keep, out, room) : 0;
+      if (m > 0) {
+        std::memcpy(tail + keep, out, size_t(m) * 2);
+        n = keep + m;
+      }
+    }
+    for (int i = 0; i < n && units < kUnits; ++i) text[units++] = tail[i];
+  }
+  InstallClauseText(0, text, units);
+  return 0;
+}
 
 void CCeInstance::ApplyCandidate() {
   CHenkanContext& c = *pContext;

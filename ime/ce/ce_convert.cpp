@@ -43,6 +43,11 @@ CCeInstance::KeyHandler CCeInstance::ConversionKeyHandler(int func) {
   }
 }
 
+void CCeInstance::FnConversionSide(int func) {
+  // The moves inside a shown candidate list (168-172, 175) belong to the host's list window.
+  if (const KeyHandler h = ConversionKeyHandler(func)) (this->*h)(func);
+}
+
 // Deferring to the committed history --------------------------------------------------------------
 
 bool CCeInstance::bDeferToHistory(int kind) {
@@ -169,11 +174,11 @@ void CCeInstance::StartConversion(int mode) {
     // reading and taken away again when it stayed a clause of its own.
     const int oldLen = c.nYomiLen, oldKeys = c.nKeyLen;
     const int add = std::min<int>(followYomiLen, 60);
-    uint8_t attr[61], attr2[61] = {}, map[61];
-    for (int i = 0; i < add; ++i) attr[i] = 0x01, map[i] = uint8_t(i);
+    uint8_t attr[61], attr2[61] = {};
+    for (int i = 0; i < add; ++i) attr[i] = 0x01;
     const int16_t cursor = nCursor;
     nCursor = c.nYomiLen;
-    const bool appended = bInsertReading(add, add, followYomi, attr, attr2, followYomi, map);
+    const bool appended = bInsertReading(add, add, followYomi, attr, attr2, followYomi, nullptr);
     nCursor = cursor;
     const int16_t deep = c.optDeepAnalysis;
     c.optDeepAnalysis = 0;
@@ -355,14 +360,22 @@ void CCeInstance::ReconvertFrontClause() {
   SetStepMark(end);
   nCursor = int16_t(end);
   if (c.nBunsetsu > 0 && end < c.nYomiLen && c.convMode != 2) {
-    c.nYomiLen = int16_t(end);
-    for (int i = end; i >= 0; --i) {
-      if (c.pYomiToKey[i] >= 0) {
-        c.nKeyLen = std::min<int16_t>(c.pYomiToKey[i], c.nKeyLen);
-        break;
-      }
-    }
-    c.pYomiToKey[end] = c.nKeyLen;
+    // Reading the front conversion left uncovered (the front was moved past the clauses kept
+    // after it, or those were given up) converts after it; only a rest that cannot be shown is
+    // dropped.
+    ResetEngineAt(c.nFocus + c.nBunsetsu);
+    c.optInputAssist = 0;
+    c.optRomajiAuto = 0;
+    c.optDeepAnalysis = 0;
+    ConvertAll();
+    c.optInputAssist = assist;
+    c.optRomajiAuto = romajiAuto;
+    c.optDeepAnalysis = deep;
+    TrimUnfitRest();
+    const int done = c.pYomiEnd[c.nBunsetsu];
+    SetStepPos(done);
+    SetStepMark(done);
+    nCursor = int16_t(done);
   }
   pEngine->nResetHenkan(0);
   ceSubState = 2;
@@ -545,22 +558,22 @@ int CCeInstance::KfContinueConversion(int) {
 int CCeInstance::KfRadicalConversion(int) {
   FlushPending();
   fRadicalMode = 1;
-  fRadicalMode = uint8_t(CeSymbolByReading());
+  fRadicalMode = int16_t(CeSymbolByReading());
   return 0;
 }
 
 // Moving the focus -------------------------------------------------------------------------------
 
-bool CCeInstance::bMoveFocus(int target) {
+void CCeInstance::MoveFocus(int target) {
   CHenkanContext& c = *pContext;
-  if (ceSubState == 0 || ceSubState == 8) return false;
+  if (ceSubState == 0 || ceSubState == 8) return;
   const int total = c.nFocus + c.nBunsetsu;
-  if (target < 0 || target >= total || target == c.nFocus) return false;
+  if (target < 0 || target >= total || target == c.nFocus) return;
   if (target > c.nFocus) {
     const int passed = target - c.nFocus;
     if (c.nFixedHyokiLen + c.pHyokiEnd[passed] > maxCompBytes) {
       CeBeepRequest();
-      return false;
+      return;
     }
   }
   if (c.convMode == 2 && nGetStepPos() < c.nYomiLen) ConvertRest();
@@ -568,7 +581,29 @@ bool CCeInstance::bMoveFocus(int target) {
   else UnfixClausesFrom(target);
   CeBuildComposition();
   if (c.convMode == 2) RefreshEditClause();
-  return true;
+}
+
+void CCeInstance::ResizeFocusClause(int end) {
+  // The host moved the end of the focus clause: everything live goes back to reading, the
+  // front up to the new end converts as the focus clause and the rest after it as usual.
+  CHenkanContext& c = *pContext;
+  if (ceSubState == 0 || c.nBunsetsu <= 0) return;
+  end = std::clamp<int>(end, 1, c.nYomiLen);
+  while (end < c.nYomiLen && c.pYomiToKey[end] < 0) ++end;
+  if (c.convMode == 2 && nGetStepPos() < c.nYomiLen) ConvertRest();
+  ClearCandidateState();
+  nDropLeadingClauses(c.nBunsetsu);
+  nKindBase = int16_t(end);
+  nCursor = int16_t(end);
+  ceSubState = 8;
+  const int k = c.nFocus;
+  if (k < 30) {
+    c.awMark[k] = 0;
+    c.abMark[k] = uint8_t(c.markDefault);
+    c.abMark[30 + k] = c.abMark[30 + 101 + k] = c.abMark[30 + 202 + k] = 0;
+  }
+  ReconvertFrontClause();
+  fClauseResized = 1;
 }
 
 int CCeInstance::KfMoveFocus(int func) {
@@ -581,7 +616,7 @@ int CCeInstance::KfMoveFocus(int func) {
     case 57: if (c.nFocus > 0) target = 0; break;
     default: break;
   }
-  if (target >= 0) bMoveFocus(target);
+  if (target >= 0) MoveFocus(target);
   KeepTempDicSet();
   return 0;
 }

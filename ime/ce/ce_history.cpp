@@ -108,10 +108,10 @@ int CCeInstance::nBuildFromHistory() {
     // The composition is emptied without letting the history go.
     CeWireContext();
     nCursor = nPendLen = nPendCursor = 0;
-    uint8_t attr[201], attr2[201] = {}, map[201];
-    for (int i = 0; i < yl; ++i) attr[i] = 0x01, map[i] = uint8_t(i);
+    uint8_t attr[201], attr2[201] = {};
+    for (int i = 0; i < yl; ++i) attr[i] = 0x01;
     nCursor = 0;
-    if (!bInsertReading(yl, yl, yomi, attr, attr2, yomi, map)) return 0;
+    if (!bInsertReading(yl, yl, yomi, attr, attr2, yomi, nullptr)) return 0;
     std::memcpy(c.pHyoki, hyoki, size_t(hl) * 2);
     c.nHyokiLen = int16_t(2 * hl);
     InstallAsOneClause(kHistCompletion, 1);

@@ -46,6 +46,9 @@ const CmdEntry kLevel1[] = {
     {CECMD_RECONV_292, &C::CmdReconv292},
     {CECMD_RECONV_CLAUSE, &C::CmdReconvClause},
     {CECMD_HISTORY_REPLY, &C::CmdHistoryReply},
+    // Key editing: text conversion and the composition set by the host.
+    {CECMD_YOMI_TO_KANA, &C::CmdYomiToKana},
+    {CECMD_SETCOMPSTR, &C::CmdSetCompStr},
 };
 
 // Second dispatch level.
@@ -169,6 +172,25 @@ const CmdEntry kLevel2[] = {
     {CECMD_INDEX_819, &C::CmdHostIndex},
     {CECMD_LIMIT_EXTRA_BYTE, &C::CmdLimitExtraByte},
     {CECMD_RECHECK_THREAD, &C::CmdRecheckThread},
+    // Key editing: character kinds, half-width modes, text conversion, code and symbol input.
+    {CECMD_FIXED_INPUT, &C::CmdFixedInput},
+    {CECMD_CHAR_KIND_INDEX, &C::CmdCharKindIndex},
+    {CECMD_ALPHA_INPUT, &C::CmdAlphaInput},
+    {CECMD_HANKAKU_ENABLE, &C::CmdHankakuEnable},
+    {CECMD_HANKAKU_MODE, &C::CmdHankakuMode},
+    {CECMD_HANKAKU_MODE_SWITCH, &C::CmdHankakuModeSwitch},
+    {CECMD_NUMBER_NOTATION, &C::CmdNumberNotation},
+    {CECMD_TO_ZENKAKU, &C::CmdWidthText},
+    {CECMD_TO_HANKAKU, &C::CmdWidthText},
+    {CECMD_YOMI_TO_KANA2, &C::CmdYomiToKana},
+    {CECMD_YOMI_TO_WIDE, &C::CmdYomiToWide},
+    {CECMD_WIDTH_BY_OPTIONS, &C::CmdWidthText},
+    {CECMD_WIDE_TO_YOMI, &C::CmdWideToYomi},
+    {CECMD_CLASSIFY_CHARS, &C::CmdClassifyChars},
+    {CECMD_CONVERT_CASE, &C::CmdConvertCase},
+    {CECMD_CODE_SYSTEM, &C::CmdCodeSystem},
+    {CECMD_CODE_LIST_POS, &C::CmdCodeListPos},
+    {CECMD_CODE_CURRENT, &C::CmdCodeCurrent},
     // Codes that always answer -1.
     {CECMD_REFUSED_52, &C::CmdRefused},
     {CECMD_REFUSED_53, &C::CmdRefused},

@@ -167,13 +167,12 @@ static void ReconvTrialConvert(CCeInstance& ce, int first, int end, const Reconv
   const int y0 = b.R[first], y1 = b.R[end];
   const int len = std::min(y1 - y0, core::kMaxYomi - c.nFixedYomiLen);
   if (len <= 0) return;
-  uint8_t attr[core::kMaxYomi], attr2[core::kMaxYomi] = {}, map[core::kMaxYomi];
+  uint8_t attr[core::kMaxYomi], attr2[core::kMaxYomi] = {};
   for (int i = 0; i < len; ++i) {
     attr[i] = uint8_t(c.optInputCharKind | ((GetSbcsCharClass(b.yomi[y0 + i]) & 0x0A) ? 0x20 : 0));
-    map[i] = uint8_t(i);
   }
   ce.nCursor = 0;
-  ce.bInsertReading(len, len, b.yomi + y0, attr, attr2, b.yomi + y0, map);
+  ce.bInsertReading(len, len, b.yomi + y0, attr, attr2, b.yomi + y0, nullptr);
   ce.pEngine->nResetHenkan(0);
   ce.fQuietDisplay = 1;
   ce.StartConversion(c.convMode == 2 ? 0 : c.convMode);
@@ -464,13 +463,12 @@ void CCeInstance::RebuildFromText(const uint8_t* yomi, int yomiLen, const char16
   ceSubState = 1;
   const int len = std::min(yomiLen, core::kMaxYomi - c.nFixedYomiLen);
   if (len <= 0) return;
-  uint8_t attr[core::kMaxYomi], attr2[core::kMaxYomi] = {}, map[core::kMaxYomi];
+  uint8_t attr[core::kMaxYomi], attr2[core::kMaxYomi] = {};
   for (int i = 0; i < len; ++i) {
     attr[i] = uint8_t(c.optInputCharKind | ((GetSbcsCharClass(yomi[i]) & 0x0A) ? 0x20 : 0));
-    map[i] = uint8_t(i);
   }
   nCursor = 0;
-  bInsertReading(len, len, yomi, attr, attr2, yomi, map);
+  bInsertReading(len, len, yomi, attr, attr2, yomi, nullptr);
   pEngine->nResetHenkan(0);
   fQuietDisplay = 1;
   StartConversion(c.convMode == 2 ? 0 : c.convMode);
@@ -509,18 +507,17 @@ int CCeInstance::CmdReconv292(CECMDPARAM* p) {
   uint8_t keys[101], kattr[101], kattr2[101];
   CopyYomiWithAttr(units, text, keys, kattr, nullptr);
   std::memset(kattr2, 0, sizeof(kattr2));
-  uint8_t y[256], ya[256], yk[256], bytes[256];
+  uint8_t y[256], ya[256], yk[256];
   int16_t ylen = 0, used = 0, map[258];
   if (nTypedToYomi(keys, kattr, kattr2, uint16_t(units | 0x8000), y, ya, yk, &ylen, &used, map) < 0) return 0;
   ylen = int16_t(std::clamp<int>(ylen, 0, 200));
-  for (int i = 0; i < ylen; ++i) bytes[i] = map[i] < 0 ? 255 : uint8_t(map[i]);
   if (ceState == kStateInput) {
     CeResetConversion();
     ceState = kStateCompose;
     ceSubState = 1;
   }
   FlushPending();
-  if (!bInsertReading(ylen, used, y, ya, yk, keys, bytes)) return 0;
+  if (!bInsertReading(ylen, used, y, ya, yk, keys, map)) return 0;
   if (ceSubState <= 1) {
     ceSubState = 1;
     nCutConversion(0);
@@ -594,7 +591,9 @@ int CCeInstance::CmdReconvClause(CECMDPARAM* p) {
     }
     CECMDPARAM scratch = {};
     CmdResetInput(&scratch);
-    rerunKeyCode = code;
+    // The key that started the composition is typed again after the committed expression.
+    wTypedKeyCode = code;
+    CeKeyByState();
   }
   // 5. An expression after the caret is the following text of the next conversion.
   ys = yn = ts = tn = 0;

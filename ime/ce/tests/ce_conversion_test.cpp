@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ime/ce/ce_instance.h"
-#include "ime/ce/tests/ce_test_support.h"
+#include "ime/ce/tests/ce_instance_support.h"
 #include "ime/core/cand_records.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
@@ -37,37 +37,23 @@ class ConversionTest : public ::testing::TestWithParam<bool> {
 
   CHenkanContext& C() { return *ce->pContext; }
 
-  // Romaji typed into the composition as the typing does it: pending keys, then reading.
+  // Romaji typed key by key.
   void Type(const char* romaji) {
-    CCeInstance& e = *ce;
-    if (e.ceState == kStateInput || e.ceSubState == 0) {
-      e.CeResetConversion();
-      e.ceState = kStateCompose;
-      e.ceSubState = 1;
-      e.pEngine->nResetHenkan(0);
-    }
-    for (const char* p = romaji; *p; ++p) {
-      e.abPendKeys[e.nPendLen] = uint8_t(*p);
-      e.abPendAttr[e.nPendLen] = e.pContext->optInputCharKind;
-      e.abPendAttr2[e.nPendLen] = 0;
-      ++e.nPendLen;
-    }
-    e.FlushPending();
-    e.CeBuildComposition();
+    for (const char* k = romaji; *k; ++k) Press(uint8_t(*k));
   }
 
-  // A key function of the conversion side with the end step every key function shares; a
-  // committed-history request is answered the way a host without history answers it.
+  CECMDPARAM Press(uint16_t key) {
+    CECMDPARAM p = {};
+    p.wKeyCode = key;
+    ce->CeCommand(CECMD_KEY, &p);
+    return p;
+  }
+
+  // A key function run by its direct key code; a committed-history request is answered the way
+  // a host without history answers it.
   int Key(int func) {
-    CCeInstance& e = *ce;
-    e.resultKind = 0;
-    const CCeInstance::KeyHandler h = CCeInstance::ConversionKeyHandler(func);
-    EXPECT_NE(h, nullptr) << func;
-    if (!h) return -1;
-    (e.*h)(func);
-    const int result = e.resultKind;
-    if (e.ceState == kStateInput || e.ceState == kStateCompose) e.ceState = e.ceSubState ? kStateCompose : kStateInput;
-    if (result == kResultHistory) Cmd(e, CECMD_HISTORY_REPLY, 0);
+    const int result = Press(uint16_t(0x300 + func)).wStatus;
+    if (result == kResultHistory) Cmd(*ce, CECMD_HISTORY_REPLY, 0);
     return result;
   }
 
@@ -375,12 +361,12 @@ TEST_P(RegisterTest, ADeletedWordLeavesTheNextCandidateList) {
   ASSERT_GE(at, 0);
   EXPECT_EQ(Cmd(*ce, CECMD_SELECT_CAND, int16_t(at)).nValue, 0);
   ce->ceSubState = 7;
-  Key(58);
+  // The question goes to the host as the key's request word, and the next keys answer it.
+  EXPECT_EQ(Key(58), 0x8543);  // request 0x4003, its two bytes or-ed
   EXPECT_EQ(ce->ceState, kStateWordDelete);
-  EXPECT_EQ(ce->specialRequest, 0x4003);
-  ce->AnswerWordDeletion(-1, 'x');
+  Press('x');
   EXPECT_EQ(ce->ceState, kStateWordDelete) << "not an answer: the question stays";
-  ce->AnswerWordDeletion(-1, 'y');
+  Press('y');
   EXPECT_EQ(ce->ceState, kStateCompose);
   Cmd(*ce, CECMD_RESET_INPUT, 0);
   Type("kyou");

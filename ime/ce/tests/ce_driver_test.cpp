@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ime/ce/ce_instance.h"
-#include "ime/ce/tests/ce_test_support.h"
+#include "ime/ce/tests/ce_instance_support.h"
 #include "ime/core/core_alloc.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
@@ -168,34 +168,16 @@ TEST(ConversionDriverTest, TheTypoResultBlock) {
 // Romaji typed key by key, each key's finished units going into the reading, with a typing-time
 // step after each as the look-ahead runs it when lookahead is set.
 void TypeKeyByKey(CCeInstance& e, const char* romaji, bool lookahead) {
-  e.CeResetConversion();
-  e.ceState = kStateCompose;
-  e.ceSubState = 1;
-  e.pEngine->nResetHenkan(0);
-  for (const char* p = romaji; *p; ++p) {
-    e.CeHoldWorker();
-    e.abPendKeys[e.nPendLen] = uint8_t(*p);
-    e.abPendAttr[e.nPendLen] = e.pContext->optInputCharKind;
-    e.abPendAttr2[e.nPendLen] = 0;
-    ++e.nPendLen;
-    uint8_t y[256], ya[256], yk[256], bytes[256];
-    int16_t yl = 0, used = 0, map[258];
-    e.nTypedToYomi(e.abPendKeys, e.abPendAttr, e.abPendAttr2, uint16_t(e.nPendLen), y, ya, yk, &yl, &used, map);
-    if (used > 0) {
-      for (int i = 0; i < yl; ++i) bytes[i] = map[i] < 0 ? 255 : uint8_t(map[i]);
-      e.bInsertReading(yl, used, y, ya, yk, e.abPendKeys, bytes);
-      std::memmove(e.abPendKeys, e.abPendKeys + used, size_t(e.nPendLen - used));
-      std::memmove(e.abPendAttr, e.abPendAttr + used, size_t(e.nPendLen - used));
-      std::memmove(e.abPendAttr2, e.abPendAttr2 + used, size_t(e.nPendLen - used));
-      e.nPendLen = int16_t(e.nPendLen - used);
-      if (lookahead && e.nPendLen == 0) e.StepInBackground();
-    }
-    e.CeReleaseWorker();
+  Cmd(e, CECMD_RESET_INPUT, 0);
+  e.optLookahead = lookahead ? 1 : 0;
+  for (const char* k = romaji; *k; ++k) {
+    CECMDPARAM p = {};
+    p.wKeyCode = uint8_t(*k);
+    e.CeCommand(CECMD_KEY, &p);
   }
-  e.CeHoldWorker();
-  e.FlushPending();
-  e.StartConversion(e.pContext->convMode);
-  e.CeReleaseWorker();
+  CECMDPARAM p = {};
+  p.wKeyCode = 0x20;
+  e.CeCommand(CECMD_KEY, &p);
 }
 
 TEST(ConversionDriverTest, TypingTimeStepsDoNotChangeTheConversion) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ime/ce/ce_instance.h"
-#include "ime/ce/tests/ce_test_support.h"
+#include "ime/ce/tests/ce_instance_support.h"
 #include "ime/core/henkan_context.h"
 #include "platform/utf.h"
 
