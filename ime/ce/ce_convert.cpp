@@ -362,7 +362,8 @@ void CCeInstance::ReconvertFrontClause() {
   if (c.nBunsetsu > 0 && end < c.nYomiLen && c.convMode != 2) {
     // Reading the front conversion left uncovered (the front was moved past the clauses kept
     // after it, or those were given up) converts after it; only a rest that cannot be shown is
-    // dropped.
+    // dropped. The clauses of the rest follow the front's.
+    ceSubState = 2;
     ResetEngineAt(c.nFocus + c.nBunsetsu);
     c.optInputAssist = 0;
     c.optRomajiAuto = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/char_conv.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/tests/ce_instance_support.h"
 #include "ime/core/cand_records.h"
@@ -232,6 +233,40 @@ TEST_P(ConversionTest, ConvertsASentenceIntoClausesAndMovesTheFocus) {
   EXPECT_EQ(U8(ce->pContext->wResultHyoki, ce->pContext->nResultHyokiLen / 2).substr(0, std::string("学校に").size()),
             "学校に");
   EXPECT_EQ(ce->pContext->nResultBunsetsu, 2);
+}
+
+TEST_P(ConversionTest, ResizingTheFocusClauseKeepsTheWholeReading) {
+  // Shortening or lengthening the focus clause converts it again up to its new end; the reading
+  // after it is converted again too, never lost.
+  const std::string reading = "がっこうにいく";
+  auto reading_of_composition = [&] {
+    const CHenkanContext& c = C();
+    char16_t t[201];
+    const int n = core::KanaKeyBytesToKana(c.pYomi, c.nYomiLen, t, 1, 0);
+    return U8(t, n);
+  };
+  Type("gakkouniiku");
+  Key(8);
+  ASSERT_EQ(C().nBunsetsu, 2);
+  const int first = C().pYomiEnd[1];
+  Key(53);  // one character shorter
+  Key(8);
+  EXPECT_EQ(ce->ceSubState, 2);
+  EXPECT_LT(C().pYomiEnd[1], first);
+  EXPECT_EQ(reading_of_composition(), reading);
+  EXPECT_EQ(C().pYomiEnd[C().nBunsetsu], C().nYomiLen) << "every reading byte belongs to a clause";
+  Key(52);  // and back
+  Key(8);
+  EXPECT_EQ(C().pYomiEnd[1], first);
+  EXPECT_EQ(Clause(0), "学校に");
+  EXPECT_EQ(reading_of_composition(), reading);
+  EXPECT_EQ(C().pYomiEnd[C().nBunsetsu], C().nYomiLen);
+  // The host's resize of the focus clause does the same.
+  ce->ResizeFocusClause(first - 1);
+  EXPECT_EQ(ce->ceSubState, 2);
+  EXPECT_LT(C().pYomiEnd[1], first);
+  EXPECT_EQ(reading_of_composition(), reading);
+  EXPECT_EQ(C().pYomiEnd[C().nBunsetsu], C().nYomiLen);
 }
 
 TEST_P(ConversionTest, AClauseFromTheHistoryIsConvertedAgainInsteadOfStepped) {
