@@ -563,6 +563,11 @@ void CCeInstance::LookaheadStep() {
     ResetEngineAt(c.nFocus + c.nBunsetsu);
     fReviewBoundary = 0;
   }
+  // A flushed dictionary set may have moved the words the engine's earlier steps looked up.
+  if (fDicSetFlushed) {
+    pEngine->nResetHenkan(0);
+    fDicSetFlushed = 0;
+  }
   StepInBackground();
   if (c.convMode == 2) {
     if (optAutoCommit && c.nBunsetsu > 0 && c.nFocus + c.nBunsetsu > 6) {
