@@ -795,8 +795,10 @@ class CCeInstance : public core::IHenkanOwner {
   void CommitReadingPrefix(int n);
   void FixClausesUpTo(int target);
   void UnfixClausesFrom(int index);
-  void FinishResult();
-  void AssembleResult();
+  // noted: the result went through the core's commit, which has fed the recent phrases and the
+  // topic statistics already.
+  void FinishResult(bool noted = false);
+  void AssembleResult(int learnCount);
   void OneSoundCommit();
   void RemoveFocusClause();
   void DeleteAll();
@@ -804,12 +806,14 @@ class CCeInstance : public core::IHenkanOwner {
   bool bCommitAsClause(bool kanaForm);
   void ResetClauseMarks(CHenkanContext& ctx) override;
   void ResetClauseMarksAll(bool keepRecords);
-  void BuildResult(int n);
+  // The first n clauses leave through the core's commit (learning the first learnCount), and the
+  // instance's own records of the result follow.
+  void CommitToResult(int n, int learnCount);
   void Accumulate();
-  void LearnAllClauses();
-  void LearnMarksOnLeave(int n, bool fixOnly);
+  // Both set the learning marks and answer how many clauses the commit is to learn.
+  int LearnAllClauses();
+  int LearnMarksOnLeave(int n, bool fixOnly);
   void UpdateMarksOnUnfix(int index, int unfix);
-  int LearnResult(int count);
   void MarkFocusClause(int second);
   bool bLearnKindTest();
   bool bJoinTest(int second);
@@ -938,7 +942,6 @@ class CCeInstance : public core::IHenkanOwner {
   void CoreRecheckClause(int clause);
   void CoreCheckClause(int clause, const char16_t* replacement);
   void CoreCheckAll();
-  void CoreDropCheckedHead(int n);
   void CoreUpdateSentenceStats();
 
   // Key editing state ---------------------------------------------------------------------------

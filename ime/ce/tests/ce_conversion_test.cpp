@@ -12,6 +12,7 @@
 #include "common/char_conv.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/tests/ce_instance_support.h"
+#include "ime/ce/yomi_list.h"
 #include "ime/core/cand_records.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
@@ -432,6 +433,46 @@ TEST_P(RegisterTest, TheChosenCandidateComesFirstAfterTheCommit) {
   Type("kyou");
   Key(8);
   EXPECT_EQ(Composition(), "京") << "was " << first;
+}
+
+TEST_P(RegisterTest, APartialCommitLearnsTheClauseItCommits) {
+  Type("kyouhaiku");
+  Key(8);
+  ASSERT_GE(C().nBunsetsu, 2);
+  ASSERT_EQ(Clause(0).rfind("今日", 0), 0u) << Clause(0);
+  Key(8);
+  int pick = -1;
+  for (int i = 1; i < ce->nCandCount && pick < 0; ++i) {
+    if (Candidate(i) == "京") pick = i;
+  }
+  ASSERT_GT(pick, 0);
+  Cmd(*ce, CECMD_SELECT_CAND, int16_t(pick));
+  Key(27);
+  EXPECT_EQ(U8(C().wResultHyoki, C().nResultHyokiLen / 2), "京は");
+  EXPECT_EQ(ce->ceSubState, 2) << "the rest stays converted";
+  Cmd(*ce, CECMD_RESET_INPUT, 0);
+  Cmd(*ce, CECMD_CLEAR_UNDO, 0);
+  Type("kyou");
+  Key(8);
+  EXPECT_EQ(Composition(), "京");
+}
+
+TEST_P(RegisterTest, CommittingADeletedHistoryWordTakesItOffTheDeletedList) {
+  // A history word the user deleted comes back once the user commits it again.
+  std::memcpy(ce->wDelWord, u"今日", 3 * sizeof(char16_t));
+  ce->DeleteHistoryWord();
+  ASSERT_TRUE(ce->pDeletedCands);
+  ASSERT_TRUE(ce->pDeletedCands->Contains(u"今日", 2));
+  Cmd(*ce, CECMD_RESET_INPUT, 0);
+  Type("kyou");
+  Key(8);
+  ASSERT_EQ(Composition(), "今日");
+  ce->CommitAll();
+  EXPECT_FALSE(ce->pDeletedCands->Contains(u"今日", 2));
+  // The shared copy the next instance loads follows.
+  CYomiList shared(nullptr);
+  ASSERT_TRUE(shared.bLoad(ce->pShared->ctxSettings + 48, kYomiListBytes));
+  EXPECT_FALSE(shared.Contains(u"今日", 2));
 }
 
 TEST_P(RegisterTest, DictionaryFileCommands) {
