@@ -360,7 +360,7 @@ void CCeInstance::ApplyCandidate() {
   core::BUNSETSUREC& rec = c.pBunsetsu[0];
   if (nCandIndex >= 0 && nCandIndex < c.nCand && ceSubState != 3 && histRequestKind == 2 && fHistReady) {
     const CANDITEM item = ItemAt(c, nCandIndex);
-    if (item.flags & 0x400000u) {
+    if (item.flags & kHistCompletion) {
       uint8_t yomi[201];
       int len = 0;
       if (nReadCandidateChain(nCandIndex, yomi, &len) && len > 0) {

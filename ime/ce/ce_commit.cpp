@@ -139,6 +139,19 @@ bool CCeInstance::bCommitAsClause(bool kanaForm) {
 
 void CCeInstance::CommitAll() {
   CHenkanContext& c = *pContext;
+  // 1. A history completion that is the whole conversion is settled first: one from a history
+  // list goes back to the clauses it was committed as, so that learning sees them.
+  bool settled = false;
+  if ((ceSubState == 2 || ceSubState == 7) && c.nFocus == 0 && c.nBunsetsu == 1 &&
+      (c.pBunsetsu[0].flags & kHistCompletion)) {
+    settled = true;
+    if (!(c.pBunsetsu[0].zero71 & 1)) {
+      histCompletionWord = 3;
+    } else {
+      if (nCandIndex == 0) histCompletionWord = 0;
+      nRebuildFocusFromHistory();
+    }
+  }
   // What the commit starts from (the undo snapshot).
   nClauseTotal = int16_t(c.nFocus + c.nBunsetsu);
   nYomiTotal = int16_t(c.nFixedYomiLen + c.nYomiLen);
@@ -186,8 +199,10 @@ void CCeInstance::CommitAll() {
   AssembleResult(learnCount);
   Accumulate();
   LoadCommittedClause();
-  // 7. Text the user committed again is no longer a deleted candidate.
-  RemoveFromDeletedList(c.wResultHyoki, c.nResultHyokiLen / 2);
+  // 7. Text the user committed again is no longer a deleted candidate; a settled completion is
+  // reported as the one clause it was shown as, no longer marked as taken from the history.
+  if (settled) InstallResultAsOneClause(0, 0);
+  else RemoveFromDeletedList(c.wResultHyoki, c.nResultHyokiLen / 2);
   // 8.
   nResultLen = c.nResultHyokiLen;
   nResultYomi = int16_t(std::min<int>(c.nResultYomiLen, 60));

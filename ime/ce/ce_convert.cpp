@@ -13,7 +13,6 @@ namespace ovra::ce {
 namespace {
 
 constexpr uint32_t kFromHistory = 0x6000000u;
-constexpr uint32_t kHistCompletion = 0x400000u;
 
 // Kinds of the committed-history request that a deferred function posts; the reply resumes it.
 constexpr int kDeferNext = 3, kDeferPrev = 4, kDeferAll = 5, kDeferSet = 6;

@@ -26,7 +26,6 @@ using core::CDecisionRecord;
 using core::DECISIONHIST;
 
 constexpr int kChainWhole = 100;  // read one committed result
-constexpr uint32_t kHistCompletion = 0x400000u;
 
 }  // namespace
 
@@ -463,7 +462,7 @@ int CCeInstance::nAddFinderCandidates(const uint8_t* yomi, int len, const uint8_
       const int m = nGetCandText(0, k, t);
       present = m == units && std::memcmp(t, text, size_t(m) * 2) == 0;
     }
-    if (present || !nAddTextCandidate(units, text, it.flags | 0x400000u, 1 + added)) continue;
+    if (present || !nAddTextCandidate(units, text, it.flags | kHistCompletion, 1 + added)) continue;
     if (added++ == 0) {
       std::memcpy(wHistText, text, size_t(units) * 2);
       wHistText[units] = 0;

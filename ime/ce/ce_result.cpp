@@ -445,7 +445,7 @@ void CCeInstance::ResetClauseMarksAll(bool keepRecords) {
     c.abPerBunsetsu[0][m] = 0;
     if (!keepRecords && m >= c.nFocus) {
       const core::BUNSETSUREC& r = c.pBunsetsu[m - c.nFocus];
-      if (!(r.flags & 0x400000u)) MakePlainClause(m - c.nFocus);
+      if (!(r.flags & kHistCompletion)) MakePlainClause(m - c.nFocus);
     }
     CoreRecheckClause(m);
   }

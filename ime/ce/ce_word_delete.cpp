@@ -54,7 +54,7 @@ int CCeInstance::KfDeleteWord(int) {
   std::memcpy(abDelReading, c.pYomi, size_t(yomi));
   abDelReading[yomi] = 0;
   // 2.
-  fDelFromHistory = (flags & 0x400000u) && !(rec.zero71 & 1) ? 1 : 0;
+  fDelFromHistory = (flags & kHistCompletion) && !(rec.zero71 & 1) ? 1 : 0;
   // 3. The flags that tell a dictionary word, by its attributes.
   uint32_t masked = flags;
   if (attr[6] & 0x10) masked &= (attr[6] & 0x08) ? 0x7F7FFFFFu : 0x8000000u;

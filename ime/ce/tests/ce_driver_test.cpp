@@ -234,6 +234,30 @@ TEST(HistoryReplyTest, CompletionAsksForTheHistoryAndTakesItsText) {
   EXPECT_EQ(ce->ceSubState, sub);
 }
 
+TEST(HistoryReplyTest, ACommittedCompletionIsReportedAsOneClauseNotFromTheHistory) {
+  DicSetFixture dics;
+  auto ce = OpenTest(dics.Block(false));
+  ASSERT_TRUE(ce);
+  Cmd(*ce, CECMD_OPEN, 0);
+  core::testing::HistRingWriter ring;
+  ASSERT_TRUE(ring.Add(core::testing::MakeHistRec("ｷｮｳﾊｲｲﾃﾝｷ", "今日はいい天気", core::kHistNewSource, -1, -1, 0, 0x80)));
+  TypeReading(*ce, "kyou");
+  ce->KfHistoryCompletion(158);
+  CECMDPARAM p = {};
+  p.pBuf[0] = ring.Block();
+  ce->CeCommand(CECMD_HISTORY_REPLY, &p);
+  ASSERT_EQ(Live(*ce), "今日はいい天気");
+  ASSERT_EQ(ce->pContext->nBunsetsu, 1);
+  ASSERT_TRUE(ce->pContext->pBunsetsu[0].flags & kHistCompletion);
+  ce->CommitAll();
+  const CHenkanContext& c = *ce->pContext;
+  EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(c.wResultHyoki, size_t(c.nResultHyokiLen / 2))), "今日はいい天気");
+  EXPECT_EQ(c.nResultBunsetsu, 1);
+  EXPECT_EQ(ce->nResultClauses, 1);
+  EXPECT_FALSE(c.aResultBunsetsu[0].flags & kHistCompletion);
+  EXPECT_EQ(ce->histCompletionWord, 3) << "the finder goes on from the committed text";
+}
+
 TEST(HistoryReplyTest, TheSecondConversionWaitsForTheHistoryAndListsIt) {
   DicSetFixture dics;
   auto ce = OpenTest(dics.Block(false));
