@@ -32,6 +32,11 @@ echo "    objects with the system dictionary; | marks the clause boundaries)"
 printf '%s\n' がっこうにいく きょうはいいてんきです てがみをかきました たべなかった うつくしかった \
   さんびゃくにじゅうごえん わたしはにほんごをべんきょうしています \
   | build/native/bin/ovra13conv --clauses
+echo "=== the input method's engine instance converts what is typed (romaji keys typed one by one"
+echo "    into an engine instance of OVRA13W through its command entry, Space, Enter; the"
+echo "    committed text)"
+printf '%s\n' gakkouniiku kyouhaiitennkidesu tegamiwokakimashita watashihanihonngowobennkyoushiteimasu \
+  | build/native/bin/ovra13conv --romaji
 fi
 if bash scripts/wine-start.sh >/dev/null 2>&1; then
   echo "=== typing into a Windows program: OVRA13W.IME installed as the Japanese layout's input"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ime/core/bunsetsu_checker.h"
+#include "ime/core/sentence_analyzer.h"
 
 namespace ovra::core {
 
@@ -51,6 +52,8 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
     if (c.markValue != c.markDefault) rec.auxPos1 = rec.auxPos2 = 0;
   }
   c.aAltBunsetsu[c.nFocus + n] = c.stepAlt;
+  // The learning pairs only clauses the engine converted.
+  if (c.nFocus + n < int(sizeof(c.learn.abSrc))) c.learn.abSrc[c.nFocus + n] = plain ? 0 : 1;
   const int ye = std::clamp<int>(c.nStepPos, c.pYomiEnd[n], c.nYomiLen);
   c.pYomiEnd[n + 1] = int16_t(ye);
   std::memcpy(c.pHyoki + c.nHyokiLen / 2, c.wStepHyoki, size_t(hl));
@@ -60,12 +63,10 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   return true;
 }
 
-namespace {
-
 // What the re-analysis and the review read of the conversion, published in the context's
 // pointer block: the written length word, the written text, its offsets, the clause table, the
 // six change-log rows and their text area.
-void PublishPointers(CHenkanContext& c) {
+void PublishRefinePointers(CHenkanContext& c) {
   c.apReanalyze[0] = &c.nHyokiLen;
   c.apReanalyze[1] = c.pHyoki;
   c.apReanalyze[2] = c.pHyokiEnd;
@@ -74,16 +75,16 @@ void PublishPointers(CHenkanContext& c) {
   c.apReanalyze[10] = c.abAnnotation;
 }
 
-}  // namespace
-
 ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   ConvertHooks h;
   h.reanalyze = [&c, &engine]() {
-    PublishPointers(c);
+    PublishRefinePointers(c);
     engine.nReanalyze();
+    // Demonstratives then follow the phrases the user wrote shortly before.
+    if (engine.pAnalyzer && c.optAnaphora == 1) engine.pAnalyzer->nRescanSegments();
   };
   h.review = [&c, &engine]() {
-    PublishPointers(c);
+    PublishRefinePointers(c);
     engine.ReviewBunsetsu();
   };
   return h;
@@ -142,26 +143,6 @@ std::u16string ClauseComment(const CHenkanContext& c, const CHenkanEngine& engin
   return std::u16string(text, text + checker->nTextLength(k));
 }
 
-void CommitAll(CHenkanContext& c, CHenkanEngine& engine) {
-  const int n = std::clamp<int>(c.nBunsetsu, 0, kMaxBunsetsu);
-  const int y = std::clamp<int>(c.nYomiLen, 0, kMaxYomi);
-  const int h = std::clamp<int>(c.nHyokiLen, 0, kMaxHyokiBytes) & ~1;
-  c.nResultBunsetsu = int16_t(n);
-  c.nResultYomiLen = int16_t(y);
-  c.nResultHyokiLen = int16_t(h);
-  std::memcpy(c.abResultYomi, c.pYomi, size_t(y));
-  std::memcpy(c.abResultYomiAttr, c.pYomiAttr, size_t(y));
-  std::memcpy(c.wResultHyoki, c.pHyoki, size_t(h));
-  for (int i = 0; i <= n; ++i) {
-    c.awResultYomiEnd[i] = int16_t(std::clamp<int>(c.pYomiEnd[i], 0, y));
-    c.awResultHyokiEnd[i] = int16_t(std::clamp<int>(c.pHyokiEnd[i], 0, h));
-  }
-  std::memcpy(c.aResultBunsetsu, c.pBunsetsu, sizeof(BUNSETSUREC) * size_t(n));
-  for (int k = 0; k < 6; ++k) std::memcpy(c.abResultPerBunsetsu[k], c.abPerBunsetsu[k] + c.nFocus, size_t(n));
-  std::memcpy(c.abResultAnnotation, c.abAnnotation, sizeof(c.abResultAnnotation));
-  if (c.optSentenceStats == 1) engine.UpdateSentenceStats();
-}
-
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {
   std::u16string out;
   for (int i = 0; i < c.nBunsetsu; ++i) {
@@ -172,17 +153,17 @@ std::u16string LiveText(const CHenkanContext& c, bool boundaries) {
   return out;
 }
 
-int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
-  if (clause < 0 || clause >= c.nBunsetsu) return 0;
-  if (!c.AllocClauseBuf() || !c.AllocReadBuf()) return 0;
+bool SeedClauseCand(CHenkanContext& c, int clause) {
+  if (clause < 0 || clause >= c.nBunsetsu) return false;
+  if (!c.AllocClauseBuf() || !c.AllocReadBuf()) return false;
   const BUNSETSUREC& b = c.pBunsetsu[clause];
   const int y0 = c.pYomiEnd[clause], y1 = c.pYomiEnd[clause + 1];
   const int h0 = c.pHyokiEnd[clause], h1 = c.pHyokiEnd[clause + 1];
-  if (y0 < 0 || y1 <= y0 || y1 > c.nYomiLen || h0 < 0 || h1 < h0 || ((h1 - h0) & 1)) return 0;
+  if (y0 < 0 || y1 <= y0 || y1 > c.nYomiLen || h0 < 0 || h1 < h0 || ((h1 - h0) & 1)) return false;
   // The first item is the clause's head as converted; its tail is the reading it leaves.
   const int head = std::min<int>(b.headHyokiLen & ~1, h1 - h0);
   const int tail = std::min<int>(b.tailYomiLen, y1 - y0);
-  if (head > 2 * kItemMaxChars) return 0;
+  if (head > 2 * kItemMaxChars) return false;
   c.nCand = 0;
   c.nCandPoolUsed = 0;
   c.nCandCur = 0;
@@ -204,6 +185,12 @@ int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
   std::memcpy(c.pCandList, &item, sizeof(item));
   c.nCand = 1;
   c.candStage = 3;
+  return true;
+}
+
+int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
+  if (!SeedClauseCand(c, clause)) return 0;
+  const int y0 = c.pYomiEnd[clause], y1 = c.pYomiEnd[clause + 1];
   const int n = engine.nListClauseCands(y0, y1 - y0);
   if (n < 0) c.nCand = 0;
   return n < 0 ? 0 : n;

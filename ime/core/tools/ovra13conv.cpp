@@ -13,17 +13,22 @@
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it,
 // --no-refine without the re-analysis and the clause review that run after a whole conversion
-// (to see what those passes change). --commit commits each converted line, so that its topics
-// steer the review of the lines after it, as a user's text does. A line that holds characters no
+// (to see what those passes change). --commit commits each converted line, as the input method
+// commits text: its topics steer the review of the lines after it and its phrases go into the
+// recent phrases that demonstratives in later lines refer to. A line that holds characters no
 // reading has is reported on stderr and printed unchanged, and so is a line whose conversion
 // could not read the dictionaries.
-// --learn commits each line after converting it, so that the learning pass writes what was
-// committed into the user dictionary (give one with --user to keep it): the first candidates,
-// or, when the line holds a TAB, the reading before it converted to the text after it as far as
-// the clauses' candidates reach it (each clause takes the candidate that continues the text).
+// --learn commits each line in the same way and also runs the learning pass, which writes what
+// was committed into the user dictionary (give one with --user to keep it): the first
+// candidates, or, when the line holds a TAB, the reading before it converted to the text after
+// it as far as the clauses' candidates reach it (each clause takes the candidate that continues
+// the text).
 // With --notes the clause note checker and the proofreading run after each conversion, as the
 // input method runs them, and every clause that carries a note or a message follows on a line of
 // its own: the clause, a tab, its comment lines joined by " / ".
+// With --romaji each line is romaji keystrokes (kyouhaiitenkidesu): they are typed key by key into
+// an engine instance of the input-method module, converted with Space and committed with Enter,
+// and what the instance committed is printed; with --learn the commits learn.
 // The dictionaries are opened and checked before the first line: a system dictionary that
 // cannot be used ends the program; a user dictionary that cannot be used is reported and the
 // lines are converted with the system dictionary alone.
@@ -43,6 +48,7 @@
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/tools/romaji_road.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/utf.h"
@@ -55,7 +61,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
                "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
-               "[--learn] [--notes] < readings\n"
+               "[--learn] [--notes] [--romaji] < readings\n"
                "exit status: 0 done, 1 a dictionary cannot be opened or read, learning failed, "
                "or standard output cannot be written, 2 usage\n");
   return 2;
@@ -238,7 +244,7 @@ size_t PieceLength(const std::string& yomi, size_t pos) {
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
   bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
-       notes = false, refine = true, commit = false;
+       notes = false, refine = true, commit = false, romaji = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -251,10 +257,12 @@ int main(int argc, char** argv) {
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else if (a == "--learn") learn = true;
     else if (a == "--notes") notes = true;
+    else if (a == "--romaji") romaji = true;
     else return Usage();
   }
   std::u16string sys = platform::Utf8ToUtf16(sysPath);
   if (sysPath.empty()) sys = platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC");
+  if (romaji) return ovra::tools::RunRomajiRoad(sys, userPath, learn);
 
   ovra::dic::CDicEngineLibrary lib;
   if (!lib.bLoad()) {
@@ -348,11 +356,10 @@ int main(int argc, char** argv) {
       text += LiveText(ctx, clauses);
       if (notes) PrintNotes(ctx, engine, &extra);
       if (candidates) PrintCandidates(ctx, engine, &extra);
-      if (learn && !CommitComposition(ctx, engine)) {
+      if ((learn || commit) &&
+          !CommitClauses(ctx, engine, -1, learn ? unsigned(kCommitLearn) : 0u)) {
         learnt = false;
         owner.TakePendingError();
-      } else if (commit && !learn) {
-        CommitAll(ctx, engine);
       }
       pos += size_t(covered);
     }
@@ -372,7 +379,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n%s", platform::Utf16ToUtf8(text).c_str(), extra.c_str());
     }
     if (!learnt) {
-      std::fprintf(stderr, "ovra13conv: learning failed: %s\n", line.c_str());
+      std::fprintf(stderr, "ovra13conv: %s failed: %s\n", learn ? "learning" : "committing", line.c_str());
       status = 1;
     }
     // Between lines the dictionaries are closed, as the input method closes them between
