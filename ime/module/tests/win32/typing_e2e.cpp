@@ -237,12 +237,11 @@ int RunChecks() {
   Shot(L"typing_composition");
   Type(L" ");
   const std::wstring converted = Composition(edit);
-  const bool converts = converted != reading;
-  Check(!converted.empty(), "Space leaves a composition", converted);
+  Check(converted == L"今日はいい天気です", "Space converts the composition", converted);
+  Shot(L"typing_converted");
   Type(L"\n");
   const std::wstring first = EditText(edit);
-  const std::wstring expected = converts ? L"今日はいい天気です" : reading;
-  Check(first == expected, converts ? "Enter commits the conversion" : "Enter commits the reading (no conversion in this engine)", first);
+  Check(first == L"今日はいい天気です", "Enter commits the conversion", first);
   Check(Composition(edit).empty(), "nothing is left composed");
   Shot(L"typing_result");
 
@@ -317,6 +316,7 @@ int RunDemo(const std::wstring& romaji) {
   Shot(L"typing_composition");
   Type(L" ");
   std::printf("after Space: %s\n", Utf8(Composition(g_edit)).c_str());
+  Shot(L"typing_converted");
   Type(L"\n");
   std::printf("the edit control holds: %s\n", Utf8(EditText(g_edit)).c_str());
   Shot(L"typing_result");
