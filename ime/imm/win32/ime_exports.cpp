@@ -83,7 +83,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 BOOL WINAPI ImeInquire(void* info, void* className, DWORD systemInfoFlags) {
   try {
-    return EntryImeInquire(static_cast<IMCIMEINFO*>(info), className, systemInfoFlags);
+    const BOOL done = EntryImeInquire(static_cast<IMCIMEINFO*>(info), className, systemInfoFlags);
+    SetUiHostFlags(ProcessHostTraits());
+    return done;
   } catch (...) {
     return FALSE;
   }

@@ -32,6 +32,7 @@
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_menus.h"
 #include "ime/ui/win32/ui_port.h"
+#include "ime/ui/win32/tray_dock.h"
 #include "ime/ui/win32/ui_state.h"
 #include "platform/cp932.h"
 
@@ -146,16 +147,19 @@ void InstallModuleHooks() {
   h.handToMacro = [](void* himc, int) { return SendMacroRequest(static_cast<HIMC>(himc)); };
 }
 
+}  // namespace
+
 // The UI window's switches for this host.
 void SetUiHostFlags(const HostTraits& t) {
   ui::UiHostFlags& f = ui::HostFlags();
+  // System processes and the log-on desktop never start the tray manager.
+  f.noTrayManager = t.systemService || t.oldIme || t.logon || t.logonDesktop;
+  f.noTrayDock95 = f.noTrayManager;
   f.oldHostProcess = t.old;
   f.noPlacementSaving = t.browser;
   f.isCompanion = t.companion;
   f.bringTargetToFront = t.works;
 }
-
-}  // namespace
 
 // --- Host facts --------------------------------------------------------------------------------
 
@@ -379,6 +383,7 @@ bool ModuleAttach(HINSTANCE instance) {
 void ModuleDetach() {
   ProcessEntryState().shutdown = 1;
   CheckMacroController();
+  ui::ReleaseTrayManager();
   CSettingsHost& host = ProcessSettings();
   if (!ProcessHostTraits().browser && host.IsShared()) host.SaveOnLeave(kSaveAtDetach);
   ui::SetUiDetaching(true);

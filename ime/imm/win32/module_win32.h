@@ -16,6 +16,10 @@ bool ModuleAttach(HINSTANCE instance);
 // Process detach.
 void ModuleDetach();
 
+// The UI window's switches that follow from the host traits (again after ImeInquire found the
+// log-on desktop).
+void SetUiHostFlags(const HostTraits& traits);
+
 // What the running process tells about itself.
 HostFacts HostFactsOfThisProcess(uint32_t osClass);
 

@@ -217,6 +217,29 @@ std::wstring ImeFileName() {
   return name;
 }
 
+// What the manager reports of the module, and the escapes that need no composition.
+void CheckProperties(HWND edit) {
+  HKL hkl = GetKeyboardLayout(0);
+  wchar_t detail[64];
+  const DWORD property = ImmGetProperty(hkl, IGP_PROPERTY);
+  wsprintfW(detail, L"%08lX", static_cast<unsigned long>(property));
+  Check(property == 0xD000A, "the module declares itself a Unicode input method at the caret", detail);
+  const DWORD conversion = ImmGetProperty(hkl, IGP_CONVERSION);
+  wsprintfW(detail, L"%08lX", static_cast<unsigned long>(conversion));
+  Check(conversion == 0x53B, "its conversion capabilities", detail);
+  HIMC himc = ImmGetContext(edit);
+  const LRESULT id = ImmEscapeW(hkl, himc, 0x800, nullptr);
+  Check((id & 0xFFFF) == ('O' | ('V' << 8)), "the identify escape answers the product letters");
+  UINT support = 0x839;
+  Check(ImmEscapeW(hkl, himc, IME_ESC_QUERY_SUPPORT, &support) == 0, "0x839 is not supported");
+  support = 0x900;
+  Check(ImmEscapeW(hkl, himc, IME_ESC_QUERY_SUPPORT, &support) != 0, "0x900 is supported");
+  ImmReleaseContext(edit, himc);
+  const UINT styles = ImmGetRegisterWordStyleW(hkl, 0, nullptr);
+  wsprintfW(detail, L"%u", styles);
+  Check(styles > 0, "word styles for registration", detail);
+}
+
 // --- The checks --------------------------------------------------------------------------------
 
 int RunChecks() {
@@ -228,6 +251,7 @@ int RunChecks() {
   wsprintfW(layout, L" (layout %08lX)", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))));
   Check(lstrcmpiW(ime.c_str(), L"OVRA13W.IME") == 0, "the layout's input method is OVRA13W.IME", ime + layout);
   Check(ImmIsIME(GetKeyboardLayout(0)) != FALSE, "the layout is an input method");
+  CheckProperties(edit);
   OpenInput(edit);
 
   // The sentence as a reading, then converted and committed.
