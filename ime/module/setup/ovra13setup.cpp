@@ -10,6 +10,7 @@
 // Exit status 0 when done, 1 on a failure (reported on standard error).
 #include <windows.h>
 #include <imm.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -60,29 +61,58 @@ bool GetString(HKEY root, const wchar_t* key, const wchar_t* name, std::wstring*
   return true;
 }
 
-// The default settings file, in Shift-JIS as the module reads it. An existing file is kept:
-// it holds the user's settings.
+// The user's dictionary lives with the user's data, a copy of the empty one shipped in the
+// install folder; the shipped file itself is never written.
+bool PrepareUserDictionary(const std::wstring& folder, std::wstring* path) {
+  wchar_t data[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, data))) {
+    return false;
+  }
+  const std::wstring dir = Join(data, L"OVRA13");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  *path = Join(dir, L"OVRA13U1.DIC");
+  if (GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  return CopyFileW(Join(folder, L"OVRA13U1.DIC").c_str(), path->c_str(), TRUE) != FALSE;
+}
+
+// Sets an item of the settings file unless the file has one.
+bool SetMissing(const std::wstring& path, const wchar_t* section, const wchar_t* key,
+                const std::wstring& value) {
+  wchar_t current[MAX_PATH] = {};
+  GetPrivateProfileStringW(section, key, L"", current, MAX_PATH, path.c_str());
+  if (current[0] != 0) return true;
+  return WritePrivateProfileStringW(section, key, value.c_str(), path.c_str()) != FALSE;
+}
+
+// The default settings file (Shift-JIS, as the module reads it) names the dictionaries of the
+// first dictionary set. What an existing file holds is kept: only missing items are added.
 bool WriteDefaultSettings(const std::wstring& folder) {
   wchar_t windows[MAX_PATH] = {};
   if (GetWindowsDirectoryW(windows, MAX_PATH) == 0) return false;
   const std::wstring path = Join(windows, L"ovra13w.ini");
-  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  const std::wstring text =
-      L"[環境]\r\nIDCode=OVRA13\r\nVersion=5.00\r\nRevision=1.00\r\n"
-      L"[辞書・学習]\r\n基本辞書セットNo=1\r\n"
-      L"[辞書セット１]\r\n辞書セット名称=標準\r\n"
-      L"ユーザー辞書=" + Join(folder, L"OVRA13U1.DIC") + L"\r\n"
-      L"システム辞書=" + Join(folder, L"OVRA13S.DIC") + L"\r\n学習=する\r\n";
-  const int bytes = WideCharToMultiByte(932, 0, text.c_str(), int(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-  std::string sjis(size_t(bytes), '\0');
-  WideCharToMultiByte(932, 0, text.c_str(), int(text.size()), &sjis[0], bytes, nullptr, nullptr);
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(f, sjis.data(), DWORD(sjis.size()), &written, nullptr);
-  return CloseHandle(f) && ok && written == sjis.size();
+  std::wstring userDic;
+  if (!PrepareUserDictionary(folder, &userDic)) return false;
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // A new file in the code page the module reads, even where the system's is another.
+    const std::wstring text = L"[環境]\r\nIDCode=OVRA13\r\nVersion=5.00\r\nRevision=1.00\r\n";
+    const int bytes = WideCharToMultiByte(932, 0, text.c_str(), int(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string sjis(size_t(bytes), '\0');
+    WideCharToMultiByte(932, 0, text.c_str(), int(text.size()), &sjis[0], bytes, nullptr, nullptr);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(f, sjis.data(), DWORD(sjis.size()), &written, nullptr);
+    if (!CloseHandle(f) || !ok || written != sjis.size()) return false;
+  }
+  return SetMissing(path, L"環境", L"IDCode", L"OVRA13") &&
+         SetMissing(path, L"環境", L"Version", L"5.00") &&
+         SetMissing(path, L"辞書・学習", L"基本辞書セットNo", L"1") &&
+         SetMissing(path, L"辞書セット１", L"辞書セット名称", L"標準") &&
+         SetMissing(path, L"辞書セット１", L"ユーザー辞書", userDic) &&
+         SetMissing(path, L"辞書セット１", L"システム辞書", Join(folder, L"OVRA13S.DIC")) &&
+         SetMissing(path, L"辞書セット１", L"学習", L"する");
 }
 
 // The registry key of the Japanese input-method layout the system starts with (E0xx0411), empty
