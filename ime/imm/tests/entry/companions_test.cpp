@@ -182,6 +182,26 @@ TEST_F(CompanionsTest, ConvertTextRefusesTextsLongerThanOneComposition) {
   EXPECT_FALSE(ConvertTextRequest(nullptr));
 }
 
+TEST_F(CompanionsTest, AnAddressGoesIntoTheCommandOfItsScheme) {
+  struct Case {
+    const char* command;
+    const char* program;
+    const char* arguments;
+  } cases[] = {
+      {"\"C:\\Prog\\browse.exe\" -nohome \"%1\"", "C:\\Prog\\browse.exe", " -nohome \"http://a/?p=o13\""},
+      {"C:\\bin\\VIEW.EXE %1 /new", "C:\\bin\\VIEW.EXE", " http://a/?p=o13 /new"},
+      {"c:\\bin\\view.exe -url", "c:\\bin\\view.exe", " -url http://a/?p=o13"},
+  };
+  for (const Case& k : cases) {
+    std::string program, arguments;
+    ASSERT_TRUE(BuildUrlCommand(k.command, "http://a/?p=o13", &program, &arguments)) << k.command;
+    EXPECT_EQ(program, k.program);
+    EXPECT_EQ(arguments, k.arguments);
+  }
+  std::string program, arguments;
+  EXPECT_FALSE(BuildUrlCommand("rundll32 url.dll,OpenURL %1", "http://a", &program, &arguments));
+}
+
 TEST_F(CompanionsTest, ValidShiftJisTextAndTheCharacterSets) {
   EXPECT_TRUE(IsValidSjisText("abc\x82\xa0\xb1", 6));
   EXPECT_TRUE(IsValidSjisText("a\0b", 3));
