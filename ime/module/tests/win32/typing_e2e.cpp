@@ -259,7 +259,7 @@ int RunChecks() {
   const std::wstring reading = Composition(edit);
   Check(reading == L"きょうはいいてんきです", "the composition before Space", reading);
   Shot(L"typing_composition");
-  Type(L" ");
+  const std::vector<double> conversion = Type(L" ");
   const std::wstring converted = Composition(edit);
   Check(converted == L"今日はいい天気です", "Space converts the composition", converted);
   Shot(L"typing_converted");
@@ -325,6 +325,7 @@ int RunChecks() {
 
   std::printf("key to edit-control update, median over \"kyouhaiitenkidesu\": %.2f ms (%u keys)\n",
               Median(latency), unsigned(latency.size()));
+  std::printf("Space to the converted sentence in the edit control: %.2f ms\n", Median(conversion));
   DestroyWindow(g_main);
   std::printf("%s\n", g_failures == 0 ? "all checks passed" : "some checks failed");
   return g_failures == 0 ? 0 : 1;
