@@ -128,6 +128,9 @@ class CModuleUiPort : public ui::CUiImcPort {
     if (ProcessSettings().IsShared()) imm::SaveToolBarSettings(ProcessSettings().Block());
   }
   int SetDefaultInputLang(HKL layout) override { return imm::SetDefaultInputLang(layout) ? 1 : 0; }
+  void ShowVersionDialog(HINSTANCE instance, HWND owner) override {
+    imm::ShowVersionDialog(instance, owner);
+  }
 };
 
 CModuleUiPort g_uiPort;
@@ -159,6 +162,34 @@ void SetUiHostFlags(const HostTraits& t) {
   f.noPlacementSaving = t.browser;
   f.isCompanion = t.companion;
   f.bringTargetToFront = t.works;
+}
+
+// --- Version dialog ----------------------------------------------------------------------------
+
+namespace {
+
+INT_PTR CALLBACK VersionProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(dialog, LOWORD(wp));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_CLOSE) EndDialog(dialog, IDCANCEL);
+      return FALSE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int ShowVersionDialog(HINSTANCE instance, HWND owner) {
+  if (DialogBoxParamW(instance, L"IDD_VERINFO", owner, VersionProc, 0) <= 0) {
+    MessageBeep(MB_OK);
+    return 0;
+  }
+  return 1;
 }
 
 // --- Host facts --------------------------------------------------------------------------------

@@ -20,6 +20,9 @@ void ModuleDetach();
 // log-on desktop).
 void SetUiHostFlags(const HostTraits& traits);
 
+// The modal version dialog ("IDD_VERINFO"); 0 (after a beep) when it could not be shown.
+int ShowVersionDialog(HINSTANCE instance, HWND owner);
+
 // What the running process tells about itself.
 HostFacts HostFactsOfThisProcess(uint32_t osClass);
 
