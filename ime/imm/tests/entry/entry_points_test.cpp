@@ -8,6 +8,7 @@
 #include "ime/imm/ime_entry.h"
 #include "ime/imm/local_engine.h"
 #include "ime/imm/module_state.h"
+#include "ime/imm/settings_host.h"
 #include "ime/imm/tests/context/imc_fixture.h"
 
 namespace imc_test {
@@ -223,6 +224,35 @@ TEST_F(EntryPointsTest, DeletingTheEngineDeletesEveryContextStillListed) {
   delete engine;
   SUCCEED();
 }
+
+bool AnswerStillShared(int code, ovra::ce::CCeInstance*, ovra::ce::CECMDPARAM* p, int* result) {
+  if (code != ovra::ce::CECMD_RELEASE_DICSHARED) return false;
+  p->nValue = 0;  // the dictionary engine's shared environment could not be let go
+  *result = 1;
+  return true;
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// The move to a private copy cannot be undone in a process, so it runs in a child process.
+TEST_F(EntryPointsTest, AServiceHostSelectingAContextMovesToAPrivateCopyOfTheSettings) {
+  EXPECT_EXIT(
+      {
+        CommandSpy spy(&AnswerStillShared);
+        ProcessHostTraits().systemService = true;
+        ImcHandle himc = port_.CreateContext(40);
+        const bool selected = EntryImeSelect(himc, true) == 1;
+        ovra::SETTINGSBLOCK* copy = ProcessSettings().Block();
+        const bool privateCopy = !ProcessSettings().IsShared();
+        // A second selection stays on the copy; destroying the module saves nothing from it.
+        ImcHandle other = port_.CreateContext(40);
+        const bool again = EntryImeSelect(other, true) == 1 && ProcessSettings().Block() == copy;
+        const bool destroyed = EntryImeDestroy(0) == 1;
+        std::exit(selected && privateCopy && again && destroyed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(ProcessSettings().IsShared());
+}
+#endif
 
 TEST_F(EntryPointsTest, ModeIconFollowsTheMirroredModes) {
   ovra::IMCPRIVATE p = {};
