@@ -225,6 +225,7 @@ TEST_F(EntryPointsTest, DeletingTheEngineDeletesEveryContextStillListed) {
   SUCCEED();
 }
 
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 bool AnswerStillShared(int code, ovra::ce::CCeInstance*, ovra::ce::CECMDPARAM* p, int* result) {
   if (code != ovra::ce::CECMD_RELEASE_DICSHARED) return false;
   p->nValue = 0;  // the dictionary engine's shared environment could not be let go
@@ -232,7 +233,6 @@ bool AnswerStillShared(int code, ovra::ce::CCeInstance*, ovra::ce::CECMDPARAM* p
   return true;
 }
 
-#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 // The move to a private copy cannot be undone in a process, so it runs in a child process.
 TEST_F(EntryPointsTest, AServiceHostSelectingAContextMovesToAPrivateCopyOfTheSettings) {
   EXPECT_EXIT(
