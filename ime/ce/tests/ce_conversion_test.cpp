@@ -236,6 +236,33 @@ TEST_P(ConversionTest, ConvertsASentenceIntoClausesAndMovesTheFocus) {
   EXPECT_EQ(ce->pContext->nResultBunsetsu, 2);
 }
 
+// The typo correction of a typed reading: slips the user made are mended, but a reading that
+// converts to words and particles is not exchanged for the reading of an unlikely slip (a
+// particle the reading begins with is no typo, nor are keys that give their reading back).
+TEST_P(ConversionTest, TypoCorrectionMendsSlipsButKeepsReadingsThatConvert) {
+  struct Row {
+    const char* keys;
+    const char* want;
+    const char* what;
+  } rows[] = {
+      {"kyuuukyuusha", "救急車", "a doubled vowel key"},
+      {"tennnou", "天皇", "a tripled n"},
+      {"honya", "本屋", "a single n before ya"},
+      {"karanokyuuukyuusha", "からの救急車", "a doubled vowel after a leading particle"},
+      {"nikyuuukyuushawoyobu", "に救急車を呼ぶ", "the particle stays one in the corrected reading"},
+      {"tominasu", "と見なす", "not read as tomin-asu"},
+      {"karanoyoukyuu", "からの要求", "not read as karan-o"},
+      {"hahennkousaremasenn", "は変更されません", "nn is one n"},
+      {"hajikkoudekimasenn", "は実行できません", "keys read again into the same reading"},
+  };
+  for (const Row& row : rows) {
+    Cmd(*ce, CECMD_RESET_INPUT, 0);
+    Type(row.keys);
+    Key(8);
+    EXPECT_EQ(Composition(), row.want) << row.keys << ": " << row.what;
+  }
+}
+
 TEST_P(ConversionTest, ResizingTheFocusClauseKeepsTheWholeReading) {
   // Shortening or lengthening the focus clause converts it again up to its new end; the reading
   // after it is converted again too, never lost.
