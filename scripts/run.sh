@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # The main job: set up, build, and show what the system does today.
+#   scripts/run.sh          everything
+#   scripts/run.sh --wine   only what runs under Wine: typing into a Windows program through the
+#                           installed input method, and the pictures of the windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
+wine_only=0
+[ "${1:-}" = --wine ] && wine_only=1
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
@@ -18,6 +23,7 @@ for f in OVRA13W.IME OVRA13DE.DLL OVRA13PR.DLL OVRA13UT.EXE OVRA13CP.EXE OVRA13S
   if [ -n "$found" ]; then printf '  %-14s built (%s bytes)\n' "$f" "$(stat -c %s "$found")"
   else printf '  %-14s not yet\n' "$f"; fi
 done
+if [ "$wine_only" = 0 ]; then
 echo "=== the dictionary engine answers (readings looked up through OVRA13DE's exports in the"
 echo "    system dictionary built from mecab-ipadic)"
 build/native/bin/ovra13dic-lookup ｶﾞｯｺｳ ｷｮｳ ﾆﾎﾝｺﾞ ｶ
@@ -31,12 +37,17 @@ echo "    into an engine instance of OVRA13W through its command entry, Space, E
 echo "    committed text)"
 printf '%s\n' gakkouniiku kyouhaiitennkidesu tegamiwokakimashita watashihanihonngowobennkyoushiteimasu \
   | build/native/bin/ovra13conv --romaji
-echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
-echo "    widgets, IME menu and dialog, kept in build/windows/screenshots/"
+fi
 if bash scripts/wine-start.sh >/dev/null 2>&1; then
+  echo "=== typing into a Windows program: OVRA13W.IME installed as the Japanese layout's input"
+  echo "    method of a Wine prefix (ovra13setup), keys sent with SendInput into a standard edit"
+  echo "    control; pictures of the composition and of the result in build/windows/screenshots/"
+  bash scripts/ime-e2e.sh build/windows demo kyouhaiitenkidesu 2>&1 | sed 's|^|  |' || true
+  echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
+  echo "    widgets, IME menu and dialog, kept in build/windows/screenshots/"
   ctest --test-dir build/windows -R screenshot 2>&1 | grep -E "tests passed|Failed" || true
   ls build/windows/screenshots/*.png 2>/dev/null | sed 's|^|  |' || true
   bash scripts/wine-stop.sh >/dev/null 2>&1 || true
 else
-  echo "  (Wine or Xvfb could not be started)"
+  echo "=== Wine or Xvfb could not be started: nothing shown under Wine"
 fi

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "common/win32/imm_ddk.h"
+#include "ime/imm/companions.h"
 
 namespace ovra::imm {
 
@@ -26,6 +28,42 @@ static_assert(sizeof(LOGFONTA) == sizeof(IMCLOGFONTA));
 static_assert(sizeof(LOGFONTW) == sizeof(IMCLOGFONTW));
 
 namespace {
+
+// The shell command registered for a class ("<class>\shell\open\command"), empty when none.
+std::string OpenCommandOf(const std::string& cls) {
+  char value[261] = {};
+  LONG size = sizeof value - 1;
+  const std::string key = cls + "\\shell\\open\\command";
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) return "";
+  return std::string(value, strnlen(value, sizeof value));
+}
+
+bool RunOpenCommand(const std::string& command, const std::string& address) {
+  std::string program, arguments;
+  if (command.empty() || !BuildUrlCommand(command, address, &program, &arguments)) return false;
+  return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", program.c_str(),
+                                                 arguments.c_str(), nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+// An address the shell could not open goes to the program registered for its scheme (and an
+// http address, failing that, to the one of ".html"). An address with a double quote could
+// close the quoted argument of the command and add its own: it is not opened this way.
+bool OpenByScheme(const std::string& address) {
+  const size_t colon = address.find(':');
+  if (colon == std::string::npos || colon == 0 || address.find('"') != std::string::npos) {
+    return false;
+  }
+  const std::string scheme = address.substr(0, colon);
+  for (char c : scheme) {
+    if (!IsCharAlphaNumericA(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  if (RunOpenCommand(OpenCommandOf(scheme), address)) return true;
+  if (lstrcmpiA(scheme.c_str(), "http") != 0) return false;
+  char cls[261] = {};
+  LONG size = sizeof cls - 1;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, ".html", cls, &size) != ERROR_SUCCESS) return false;
+  return RunOpenCommand(OpenCommandOf(std::string(cls, strnlen(cls, sizeof cls))), address);
+}
 
 // Thread timers call back without the caller's data: the procedure is found by its id.
 std::mutex g_timerLock;
@@ -138,8 +176,11 @@ class CWin32ImcPort : public IImcPort {
     return SetForegroundWindow(popup ? popup : wnd) != FALSE;
   }
   bool ShellOpen(const std::string& target) override {
-    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr,
-                                                   nullptr, SW_SHOWNORMAL)) > 32;
+    if (reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr,
+                                                SW_SHOWNORMAL)) > 32) {
+      return true;
+    }
+    return OpenByScheme(target);
   }
   bool ShowHelp(WndHandle owner, const std::string& file) override {
     return WinHelpA(W(owner), file.c_str(), HELP_FINDER, 0) != FALSE;

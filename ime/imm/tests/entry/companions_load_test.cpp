@@ -1,0 +1,144 @@
+// Loading the outside libraries: the settings library from the install folder or by its bare
+// name, refused while its dialog runs and for the hosts that must not show it; the analysis
+// client bound with all its ordinals or not at all. Stand-in libraries are built beside the
+// tests (bin/entry_fakes).
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/settings_block.h"
+#include "ime/imm/companions.h"
+#include "ime/imm/module_state.h"
+#include "ime/imm/morph_req.h"
+#include "ime/imm/tests/context/imc_fixture.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/system.h"
+
+namespace imc_test {
+
+namespace {
+
+using namespace ovra::imm;
+
+struct FakePropertyCall {
+  int calls;
+  int kind;
+  void* himc;
+  int perUser;
+  int profileIn;
+  int reentryResult;
+  int (*reenter)();
+};
+
+std::string FakesFolder(const char16_t* sub = u"entry_fakes") {
+  return platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), sub));
+}
+
+class CompanionLoadTest : public ImcTest {
+ protected:
+  void SetUp() override {
+    ImcTest::SetUp();
+    std::memcpy(savedFolder_, Settings()->installFolder, sizeof savedFolder_);
+    SetInstallFolder(FakesFolder());
+    const char* path = std::getenv("OVRA_LIBRARY_PATH");
+    savedPath_ = path ? path : "";
+    hadPath_ = path != nullptr;
+    setenv("OVRA_LIBRARY_PATH", "/nonexistent", 1);
+  }
+  void TearDown() override {
+    std::memcpy(Settings()->installFolder, savedFolder_, sizeof savedFolder_);
+    if (hadPath_) {
+      setenv("OVRA_LIBRARY_PATH", savedPath_.c_str(), 1);
+    } else {
+      unsetenv("OVRA_LIBRARY_PATH");
+    }
+    MorphFreeLib();
+    ImcTest::TearDown();
+  }
+  void SetInstallFolder(const std::string& folder) {
+    char* field = Settings()->installFolder;
+    std::memset(field, 0, sizeof Settings()->installFolder);
+    std::memcpy(field, folder.data(), std::min(folder.size(), sizeof Settings()->installFolder - 1));
+  }
+  char savedFolder_[262];
+  std::string savedPath_;
+  bool hadPath_ = false;
+};
+
+TEST_F(CompanionLoadTest, TheSettingsDialogRunsOnceAtATime) {
+  FakePropertyCall call = {};
+  call.reenter = [] { return OpenSettingsLibrary(nullptr, 1, nullptr, 0, nullptr); };
+  int profile = 2;
+  ASSERT_EQ(OpenSettingsLibrary(&call, 3, nullptr, 1, &profile), 1);
+  EXPECT_EQ(call.calls, 1);
+  EXPECT_EQ(call.kind, 3);
+  EXPECT_EQ(call.perUser, 1);
+  EXPECT_EQ(call.profileIn, 2);
+  EXPECT_EQ(call.reentryResult, 0);  // refused at once while the first dialog runs
+  EXPECT_EQ(profile, 4);             // the profile index comes back
+  EXPECT_EQ(ProcessModuleFlags().propertyRunning, 0);
+  // Without a profile the dialog is given -1, the active one.
+  call = FakePropertyCall{};
+  ASSERT_EQ(OpenSettingsLibrary(&call, 1, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(call.profileIn, -1);
+}
+
+TEST_F(CompanionLoadTest, WithoutAnInstallFolderTheLibraryIsFoundByItsBareName) {
+  SetInstallFolder("");
+  FakePropertyCall call = {};
+  setenv("OVRA_LIBRARY_PATH", FakesFolder().c_str(), 1);
+  EXPECT_EQ(OpenSettingsLibrary(&call, 1, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(call.calls, 1);
+}
+
+TEST_F(CompanionLoadTest, SomeHostsNeverShowTheSettingsDialog) {
+  ovra::SETTINGSBLOCK* sb = Settings();
+  const uint32_t osClass = sb->osClass;
+  struct Case {
+    bool HostTraits::*trait;
+    uint32_t osClass;
+    int expected;
+  } cases[] = {{&HostTraits::logonDesktop, 0, 0},
+               {&HostTraits::oldCapture, 0, 0},
+               {&HostTraits::oldSheet, 0x80000000u, 0},
+               {&HostTraits::oldSheet, 0, 1}};
+  for (const Case& k : cases) {
+    ProcessHostTraits() = HostTraits();
+    ProcessHostTraits().*(k.trait) = true;
+    sb->osClass = k.osClass;
+    FakePropertyCall call = {};
+    EXPECT_EQ(OpenSettingsLibrary(&call, 1, nullptr, 0, nullptr), k.expected);
+    EXPECT_EQ(call.calls, k.expected);
+  }
+  ProcessHostTraits() = HostTraits();
+  sb->osClass = osClass;
+}
+
+TEST_F(CompanionLoadTest, TheAnalysisClientIsBoundWithAllItsOrdinalsOrNotAtAll) {
+  MorphFreeLib();
+  MorphSetNames(FakesFolder(u"entry_fakes/partial").c_str(), "", "OVRA13MC.DLL", "OVRA13MP.LEX",
+                "OVRA13MU.LEX");
+  EXPECT_FALSE(MorphLoadLib());
+  EXPECT_EQ(MorphAnalyzeA("a", nullptr, 0, 1, nullptr), 0);
+  EXPECT_EQ(MorphAnalyzeW(u"a", nullptr, 0, 1, nullptr), 0);
+  EXPECT_EQ(MorphAnalyzeExW(u"a", nullptr, 0, 0, nullptr, 0, 0), 0);
+  std::unique_ptr<MORPHREQ> q(new MORPHREQ());
+  int32_t error = -5;
+  EXPECT_EQ(MorphAnalyzeBlock(q.get(), 0, &error), 0);
+  EXPECT_EQ(error, -5);
+
+  MorphFreeLib();
+  MorphSetNames(FakesFolder().c_str(), "", "OVRA13MC.DLL", "OVRA13MP.LEX", "OVRA13MU.LEX");
+  ASSERT_TRUE(MorphLoadLib());
+  EXPECT_EQ(MorphAnalyzeA("a", nullptr, 0, 1, nullptr), 44);
+  EXPECT_EQ(MorphAnalyzeW(u"a", nullptr, 0, 1, nullptr), 55);
+  EXPECT_EQ(MorphAnalyzeExW(u"a", nullptr, 0, 0, nullptr, 0, 0), 66);
+  ASSERT_EQ(MorphAnalyzeBlock(q.get(), 0, &error), 1);
+  EXPECT_EQ(q->count, 12);  // the client was initialised with the lexicon's name first
+}
+
+}  // namespace
+
+}  // namespace imc_test

@@ -1,0 +1,214 @@
+// The private escapes: which codes are answered, the identity, the value options, the colour
+// exchange of sub-function 178 and the codes that change nothing in the engine.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/imeesc.h"
+#include "common/settings_block.h"
+#include "ime/ce/ce_commands.h"
+#include "ime/ce/ce_types.h"
+#include "ime/imm/ime_escape.h"
+#include "ime/imm/module_state.h"
+#include "ime/imm/tests/context/imc_fixture.h"
+
+namespace imc_test {
+
+namespace {
+
+using namespace ovra::imm;
+using ovra::ce::CECMDPARAM;
+
+class EscapeTest : public ImcTest {
+ protected:
+  intptr_t Sub(ImcHandle himc, int n, CECMDPARAM* p) {
+    return EntryImeEscape(himc, kEscSubFunction + uint32_t(n), p);
+  }
+  static void* V(uintptr_t value) { return reinterpret_cast<void*>(value); }
+};
+
+TEST_F(EscapeTest, TheSupportQueryAnswersForTheCodesTheModuleServes) {
+  struct Case {
+    uint32_t code;
+    intptr_t answer;
+  } cases[] = {{0x800, 1},  {0x808, 1}, {0x809, 0}, {0x80F, 0},  {0x810, 1}, {0x838, 1},
+               {0x839, 0},  {0x900, 1}, {0xEFF, 1}, {0xF00, 0},  {0x100B, 1}, {0x100C, 0},
+               {0x7FF, 0},  {3, 0}};
+  for (const Case& k : cases) {
+    uint32_t code = k.code;
+    // Answered without an input context.
+    EXPECT_EQ(EntryImeEscape(nullptr, kEscQuerySupport, &code), k.answer) << std::hex << k.code;
+  }
+  EXPECT_EQ(EntryImeEscape(nullptr, kEscQuerySupport, nullptr), 0);
+}
+
+TEST_F(EscapeTest, IdentifyAnswersTheProductLettersWithoutAContext) {
+  const intptr_t id = EntryImeEscape(nullptr, ovra::IMEESC_IDENTIFY, nullptr);
+  char letters[4];
+  const uint32_t value = uint32_t(id);
+  std::memcpy(letters, &value, 4);
+  EXPECT_EQ(std::string(letters, 4), "OVRA");
+  EXPECT_EQ(value & 0xFFFF, uint32_t('O' | ('V' << 8)));
+}
+
+TEST_F(EscapeTest, ContextCodesNeedAContextAndRecordsNeedData) {
+  EXPECT_EQ(EntryImeEscape(nullptr, ovra::IMEESC_SETINPUTMODE, V(1)), 0);
+  for (uint32_t code : {0x802u, 0x803u, 0x804u, 0x807u, 0x808u}) {
+    EXPECT_EQ(EntryImeEscape(nullptr, code, nullptr), 0) << std::hex << code;
+  }
+  ImcHandle himc = Select();
+  EXPECT_EQ(EntryImeEscape(himc, 0x839, nullptr), 0);
+  EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_GETCTRLSTATE, nullptr), 0);
+}
+
+TEST_F(EscapeTest, CharacterKindEscapesAcceptOnlyTheirValues) {
+  ImcHandle himc = Select();
+  CommandSpy spy;
+  struct Case {
+    uint32_t code, value;
+    int sentKind;  // -1 nothing reaches the engine
+  } cases[] = {{ovra::IMEESC_SETCHARTYPE, 6, -1},      {ovra::IMEESC_SETCHARTYPE, 0, -1},
+               {ovra::IMEESC_SETCHARTYPE, 2, 2},       {ovra::IMEESC_SETFIXEDCHARTYPE, 1, 6},
+               {ovra::IMEESC_SETFIXEDCHARTYPE, 5, 10}, {ovra::IMEESC_SETALPHATYPE, 3, 11},
+               {ovra::IMEESC_SETALPHATYPE, 5, 12},     {ovra::IMEESC_SETALPHATYPE, 4, -1}};
+  for (const Case& k : cases) {
+    spy.Log().entries.clear();
+    EXPECT_EQ(EntryImeEscape(himc, k.code, V(k.value)), 1);
+    const int sent = spy.Log().Count(ovra::ce::CECMD_CHAR_KIND);
+    if (k.sentKind < 0) {
+      EXPECT_EQ(sent, 0) << std::hex << k.code << " " << k.value;
+    } else {
+      ASSERT_EQ(sent, 1) << std::hex << k.code << " " << k.value;
+      EXPECT_EQ(spy.Log().entries.back().value, k.sentKind);
+    }
+  }
+}
+
+TEST_F(EscapeTest, JapaneseOnOffOnlyAsksTheUiWindowToToggle) {
+  ImcHandle himc = Select();
+  TakeMessages();
+  CommandSpy spy;
+  EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_EXECFUNCTION, V(89)), 1);
+  EXPECT_EQ(spy.Log().entries.size(), 0u);
+  bool toggle = false;
+  for (const IMCTRANSMSG& m : TakeMessages()) toggle |= IsNotify(m, 0x0E, 5);
+  EXPECT_TRUE(toggle);
+  // Any other function runs as a key event of its own code.
+  EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_EXECFUNCTION, V(29)), 1);
+  EXPECT_EQ(spy.Log().Count(ovra::ce::CECMD_KEY, 0x300 + 29), 1);
+}
+
+TEST_F(EscapeTest, OpenSettings85AnswersOnlyFor85) {
+  ImcHandle himc = Select();
+  EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_OPENSETTINGS85, V(84)), 0);
+  EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_OPENSETTINGS85, V(85)), 1);
+  EXPECT_EQ(Priv(himc)->uiRequest, 16);
+}
+
+TEST_F(EscapeTest, ColourExchangeIsBoundedByTheBufferItIsGiven) {
+  ImcHandle himc = Select();
+  ovra::SETTINGSBLOCK* sb = Settings();
+  std::vector<ovra::DISPCOLOR> saved(sb->colors, sb->colors + 40);
+  for (int i = 0; i < 40; ++i) sb->colors[i] = {uint32_t(0x010203 * i), uint32_t(0x30201 + i), i & 1};
+
+  // Read: 400 bytes give 40 entries, 16 bytes two; nothing past them is written.
+  for (const auto& [bytes, count] : {std::pair{400, 40}, std::pair{16, 2}, std::pair{327, 40}}) {
+    std::vector<COLORENTRY> buffer(42);
+    std::memset(buffer.data(), 0xAB, buffer.size() * sizeof(COLORENTRY));
+    CECMDPARAM p = {};
+    p.nValue = 1;
+    p.nSub1 = 5;
+    p.nSub2 = int16_t(bytes);
+    p.pBuf[0] = buffer.data();
+    ASSERT_EQ(Sub(himc, 178, &p), 1);
+    EXPECT_EQ(p.nValue, 8 * count) << bytes;
+    EXPECT_EQ(buffer[1].fg[0], 0x03) << bytes;
+    EXPECT_EQ(buffer[1].underline, 1) << bytes;
+    EXPECT_EQ(buffer[count].zero, 0xAB) << bytes;
+  }
+
+  // Write: the two entries of a 16-byte buffer, nothing read past them.
+  std::vector<COLORENTRY> two(2);
+  two[0] = {0, {0x11, 0x22, 0x33}, 1, {0x44, 0x55, 0x66}};
+  two[1] = {0, {0x77, 0x88, 0x99}, 0, {0xAA, 0xBB, 0xCC}};
+  CECMDPARAM p = {};
+  p.nValue = 0;
+  p.nSub1 = 5;
+  p.nSub2 = 16;
+  p.pBuf[0] = two.data();
+  ASSERT_EQ(Sub(himc, 178, &p), 1);
+  EXPECT_EQ(p.nValue, 16);
+  EXPECT_EQ(sb->colors[0].fg, 0x332211u);
+  EXPECT_EQ(sb->colors[1].bg, 0xCCBBAAu);
+  EXPECT_EQ(sb->colors[2].fg, 0x010203u * 2);
+  std::copy(saved.begin(), saved.end(), sb->colors);
+}
+
+TEST_F(EscapeTest, TheWordPadTraitAcceptsOnlyZeroOneAndQuery) {
+  ImcHandle himc = Select();
+  ProcessHostTraits().wordPad = true;
+  CECMDPARAM p = {};
+  p.nValue = 2;
+  ASSERT_EQ(Sub(himc, 1286, &p), 1);
+  EXPECT_EQ(p.nValue, -1);
+  EXPECT_TRUE(ProcessHostTraits().wordPad);
+  p.nValue = 0;
+  Sub(himc, 1286, &p);
+  EXPECT_EQ(p.nValue, 1);
+  EXPECT_FALSE(ProcessHostTraits().wordPad);
+  p.nValue = -1;
+  Sub(himc, 1286, &p);
+  EXPECT_EQ(p.nValue, 0);
+  EXPECT_FALSE(ProcessHostTraits().wordPad);
+}
+
+TEST_F(EscapeTest, TheScratchRecordIsKeptPerProcess) {
+  ImcHandle himc = Select();
+  uint8_t in[92], out[92];
+  for (int i = 0; i < 92; ++i) in[i] = uint8_t(i == 23 ? 0 : i + 1);
+  CECMDPARAM p = {};
+  p.pBuf[0] = in;
+  ASSERT_EQ(Sub(himc, 1285, &p), 1);
+  EXPECT_EQ(p.nValue, 0);
+  in[23] = 1;  // a record marked as in use is refused
+  p.nValue = 0;
+  Sub(himc, 1285, &p);
+  EXPECT_EQ(p.nValue, -1);
+  p.nValue = 1;
+  p.pBuf[0] = out;
+  Sub(himc, 1285, &p);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[23], 0);
+  EXPECT_EQ(out[91], 92);
+}
+
+TEST_F(EscapeTest, HistoryModeZeroClearsBothRings) {
+  ovra::SETTINGSBLOCK* sb = Settings();
+  sb->history[0].writePos = 30;
+  sb->history[1].writePos = 20;
+  EXPECT_EQ(EntryImeEscape(nullptr, ovra::IMEESC_SETHISTORYMODE, V(1)), 1);
+  EXPECT_EQ(sb->stringBox.recording, 1);
+  EXPECT_EQ(sb->history[0].writePos, 30);
+  EXPECT_EQ(EntryImeEscape(nullptr, ovra::IMEESC_SETHISTORYMODE, V(0)), 1);
+  EXPECT_EQ(sb->history[0].writePos, 0);
+  EXPECT_EQ(sb->history[1].writePos, 0);
+}
+
+TEST_F(EscapeTest, FunctionKeyLabelsCarryTheKeysAndTheirModifiers) {
+  ImcHandle himc = Select();
+  std::vector<FKEYLABEL> labels(60);
+  CECMDPARAM p = {};
+  p.nValue = 1;
+  p.pBuf[0] = labels.data();
+  ASSERT_EQ(Sub(himc, 1380, &p), 1);
+  EXPECT_EQ(p.nValue, 0);
+  EXPECT_EQ(labels[0].keyCode & 0xFFFF, 0x121u);
+  EXPECT_EQ(labels[14].keyCode & 0xFFFF, 0x12Fu);
+  EXPECT_EQ(labels[15].keyCode & 0xFFFF, 0x521u);
+  EXPECT_EQ(labels[30].keyCode & 0xFFFF, 0x1121u);
+  EXPECT_EQ(labels[59].keyCode & 0xFFFF, 0x152Fu);
+}
+
+}  // namespace
+
+}  // namespace imc_test

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Typing through the installed input method under Wine, in a prefix of its own (the module is
+# loaded into every window of the prefix it is installed in, so the other Windows tests keep
+# theirs without it):
+#   ime-e2e.sh <windows build dir> test           the end-to-end checks (CTest)
+#   ime-e2e.sh <windows build dir> demo [romaji]  types a sentence and prints the control's text
+# Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
+# X display of scripts/wine-start.sh.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+mode=${2:-test}
+romaji=${3:-kyouhaiitenkidesu}
+source "$(dirname "$0")/wine-env.sh"
+
+base=$WINEPREFIX
+export WINEPREFIX=$OVRA_WINE_ROOT/prefix-ime
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  if [ ! -f "$base/system.reg" ]; then
+    echo "ime-e2e: no Wine prefix yet (run scripts/wine-start.sh first)" >&2
+    exit 1
+  fi
+  cp -a "$base" "$WINEPREFIX"
+fi
+
+shots=$build/screenshots
+mkdir -p "$shots"
+# The server of this prefix runs detached, so that nothing keeps the caller's pipes open.
+setsid wineserver -p >/dev/null 2>&1 </dev/null &
+sleep 0.2
+wenv wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "${shooter:-}" ] && kill "$shooter" 2>/dev/null
+  rm -f "$shots"/*.ready "$shots"/*.done
+}
+trap cleanup EXIT
+
+bin=$build/bin
+if ! wenv wine "$bin/ovra13setup.exe" "$(winepath -w "$bin")" </dev/null; then
+  echo "ime-e2e: the installer failed" >&2
+  exit 1
+fi
+
+# Saves the pictures the program asks for: NAME.ready holds the window's rectangle.
+(
+  while sleep 0.1; do
+    for ready in "$shots"/*.ready; do
+      [ -e "$ready" ] || continue
+      name=$(basename "$ready" .ready)
+      read -r x y w h <"$ready"
+      import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$name.png" \
+        2>/dev/null || echo "ime-e2e: no picture $name" >&2
+      rm -f "$ready"
+      touch "$shots/$name.done"
+    done
+  done
+) &
+shooter=$!
+
+wshots=$(winepath -w "$shots")
+if [ "$mode" = demo ]; then
+  wenv wine "$bin/typing_e2e.exe" demo "$wshots" "$romaji" </dev/null
+else
+  wenv wine "$bin/typing_e2e.exe" test "$wshots" </dev/null
+fi
