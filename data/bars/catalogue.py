@@ -179,3 +179,16 @@ def lettering_jobs(function_names):
         for s in (SMALL, LARGE):
             jobs.add((text,) + inner(s))
     return sorted(jobs)
+
+
+def read_names(path):
+    """Key-function number -> name, from the key-function list (number, ..., flag, name)."""
+    names = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) > 3 and cols[2]:
+                names[int(cols[0])] = cols[3]
+    return names

@@ -90,18 +90,6 @@ def read_ui_pictures(path):
     return out
 
 
-def read_names(path):
-    names = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cols = line.rstrip("\n").split("\t")
-            if len(cols) > 3 and cols[2]:
-                names[int(cols[0])] = cols[3]
-    return names
-
-
 # --- Pictures ----------------------------------------------------------------------------------
 
 def blend(a, b, t):
@@ -361,7 +349,7 @@ def main():
     if len(sys.argv) != 4:
         fail(__doc__)
     ui_pictures = read_ui_pictures(sys.argv[1])
-    names = read_names(sys.argv[2])
+    names = catalogue.read_names(sys.argv[2])
     glyphs = read_glyphs(os.path.join(HERE, "glyphs.txt"))
     art = read_art(os.path.join(HERE, "art.txt"))
     out = sys.argv[3]

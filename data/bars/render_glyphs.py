@@ -47,22 +47,10 @@ def render(text, width, height, points):
     return rows
 
 
-def read_names(path):
-    names = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cols = line.rstrip("\n").split("\t")
-            if len(cols) > 3 and cols[2]:
-                names[int(cols[0])] = cols[3]
-    return names
-
-
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    jobs = catalogue.lettering_jobs(read_names(sys.argv[1]))
+    jobs = catalogue.lettering_jobs(catalogue.read_names(sys.argv[1]))
     out = ["# Lettering of the bars' pictures, rendered by render_glyphs.py (IPA Gothic).",
            "# glyph WIDTH HEIGHT POINTS TEXT, then one hex digit of coverage a pixel."]
     for text, width, height, points in jobs:
