@@ -20,34 +20,11 @@ void DestroyAndForget(HWND* hwnd) {
 
 }  // namespace
 
-LRESULT CALLBACK CompWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK CandWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK GuideWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK CommentWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK WordDelWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK WordDelMenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
-
-void StartCompWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
-void LayoutComp(HWND, UIPRIVATE*, LPINPUTCONTEXT, bool, bool) {}
-void RefontComp(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
-
-void HideCompWnds(UIPRIVATE* uip) {
-  if (IsLive(uip->compWnd)) ShowWindow(uip->compWnd, SW_HIDE);
-  uip->compShown = 0;
-  for (UILINEWND& line : uip->lines) {
-    if (IsLive(line.hwnd)) ShowWindow(line.hwnd, SW_HIDE);
-    line.shown = 0;
-  }
-}
-
-void DestroyCompWnds(UIPRIVATE* uip) {
-  DestroyAndForget(&uip->compWnd);
-  uip->compShown = 0;
-  for (UILINEWND& line : uip->lines) {
-    DestroyAndForget(&line.hwnd);
-    line.shown = 0;
-  }
-}
 
 void CreateCandWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
 void PlaceCandWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT, bool) {}
@@ -62,7 +39,6 @@ bool DefaultCandPoint(HWND, UIPRIVATE*, LPINPUTCONTEXT, POINT*) { return false; 
 void HandleExampleRequest(HWND, UIPRIVATE*, LPINPUTCONTEXT, int32_t) {}
 void DeleteExampleWnd(UIPRIVATE* uip) { uip->yourei = nullptr; }
 void ShowAltReadingMenu(HWND, UIPRIVATE*) {}
-void ShowCompMenu(HWND) {}
 
 void CreateGuideWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
 void CloseGuideWnd(UIPRIVATE* uip) { DestroyAndForget(&uip->guideWnd); }
