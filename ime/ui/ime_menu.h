@@ -35,7 +35,7 @@ enum MenuHandler : int32_t {
   kHCaseLower, kHCaseUpper, kHCaseKana,
   // Routines of windows (the window that shows the menu carries them out).
   kHToolBarTray, kHToolBarVertical,
-  kHCandPin, kHCandZoom, kHCandSwitch,
+  kHCandPin, kHCandZoom, kHCandSwitch, kHCandReading,
   kHCommentPin,
   kHGuideJis, kHGuideSjis, kHGuideKuten, kHGuidePin,
   kHandlerCount
