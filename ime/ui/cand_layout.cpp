@@ -31,7 +31,7 @@ int SwitchRowHeight(const CandSizeInput& in, const CandMetrics& m) {
 
 int CandCaptionHeight(int systemCaption, int layout, int kind, int p9) {
   int cap = systemCaption * 3 / 4;
-  if (layout == kCandGrid || kind == kCandPredictive || kind == kCandHistory)
+  if (layout == kCandLayoutGrid || kind == kCandPredictive || kind == kCandHistory)
     cap = std::max(cap, p9 + 2);
   return std::max(cap, 14) + 1;
 }
@@ -44,8 +44,8 @@ int CandHeightRequest(const CandFontRequest& r) {
 }
 
 int CandLineBound(bool zoomed, int layout, int workWidth, int workHeight, int cap) {
-  if (zoomed) return layout == kCandColumns ? workWidth / 12 : (workHeight - cap) / 13;
-  return layout == kCandColumns ? workWidth / 20 : workHeight / 20;
+  if (zoomed) return layout == kCandLayoutColumns ? workWidth / 12 : (workHeight - cap) / 13;
+  return layout == kCandLayoutColumns ? workWidth / 20 : workHeight / 20;
 }
 
 int CandCorrectedHeight(int tmHeight, int bound, int p12) {
@@ -149,7 +149,7 @@ CandGeometry CandGetGeometry(const CandGeometryInput& in, const CandMetrics& m) 
   CandGeometry g;
   const int W = in.width, H = in.height, cap = m.cap, st = m.st, lh = m.lh;
   g.caption = {0, 0, W, cap};
-  if (in.layout != kCandGrid) {
+  if (in.layout != kCandLayoutGrid) {
     g.pin = {1, 1, cap - 1, cap - 1};
     g.zoom = {cap - 1, 1, 2 * cap - 3, cap - 1};
     g.title = {2 * cap - 3, 0, W - cap + 2, cap - 1};
@@ -160,12 +160,12 @@ CandGeometry CandGetGeometry(const CandGeometryInput& in, const CandMetrics& m) 
   g.close = {W - cap + 2, 1, W, cap - 1};
   g.status = {0, H - st, W, H};
   if (in.switchRow) {
-    if (in.layout == kCandColumns)
+    if (in.layout == kCandLayoutColumns)
       g.switchRow = {0, m.listTop, lh + 2, H - st};
     else
       g.switchRow = {0, H - st - lh - 2, W, H - st};
   }
-  if (in.layout == kCandColumns)
+  if (in.layout == kCandLayoutColumns)
     g.candArea = {in.switchRow ? g.switchRow.right + 4 : 0, m.listTop, W, H - st};
   else
     g.candArea = {0, m.listTop, W, m.listTop + (lh + 2) * in.lines};
@@ -178,7 +178,7 @@ CandGeometry CandGetGeometry(const CandGeometryInput& in, const CandMetrics& m) 
     }
   }
   if (in.readingLine) {
-    if (in.layout != kCandGrid) {
+    if (in.layout != kCandLayoutGrid) {
       g.readingLine = {0, cap, W, cap + lh + 2};
       g.readingBox = {in.readingLabelBytes * m.lw + 4, cap, W - 2, cap + lh + 2};
     } else {
@@ -195,9 +195,9 @@ int CandRowAt(int layout, int x, int y, const CandRect& area, int listTop, int l
   int h = lh + 2;
   if (h <= 0) return 0;
   int row = 0;
-  if (layout == kCandColumns) {
+  if (layout == kCandLayoutColumns) {
     row = (area.right - x - 1) / h + 1;
-  } else if (layout == kCandGrid) {
+  } else if (layout == kCandLayoutGrid) {
     if (cellWidth <= 0 || columns <= 0 || x >= columns * cellWidth) return 0;
     row = ((y - listTop) / h) * columns + x / cellWidth + 1;
   } else {
@@ -324,7 +324,7 @@ std::u16string CandIndicatorText(int selection, int count) {
 
 std::u16string CandTitleText(const std::u16string& engineTitle, int layout, int kind) {
   if (!engineTitle.empty()) return engineTitle;
-  if (layout == kCandGrid) {
+  if (layout == kCandLayoutGrid) {
     if (kind == kCandPredictive) return u"省入力候補表示";
     if (kind == kCandHistory) return u"確定履歴候補表示";
     return u"変換候補表示";
@@ -363,7 +363,7 @@ uint32_t CandGrayTextColor(bool selected, uint32_t gray, uint32_t highlight, uin
 }
 
 int CandGetCharLimit(int layout, int kind, const int32_t limits[3]) {
-  if (layout == kCandGrid || kind < 0 || kind > 2) return -1;
+  if (layout == kCandLayoutGrid || kind < 0 || kind > 2) return -1;
   int32_t limit = limits[kind];
   return limit < 0 ? -1 : limit;
 }

@@ -11,7 +11,7 @@
 namespace ovra::ui {
 
 // Layouts of the candidate window.
-enum CandLayoutKind : int { kCandRows = 0, kCandGrid = 1, kCandColumns = 16 };
+enum CandLayoutKind : int { kCandLayoutRows = 0, kCandLayoutGrid = 1, kCandLayoutColumns = 16 };
 // Candidate kinds of a list.
 enum CandKind : int { kCandConversion = 0, kCandPredictive = 1, kCandHistory = 2 };
 
@@ -71,7 +71,7 @@ int CandLabelFontHeight(int lh, int p9, int p12);
 // --- Sizing -----------------------------------------------------------------------------------
 
 struct CandSizeInput {
-  int layout = kCandRows;
+  int layout = kCandLayoutRows;
   int kind = kCandConversion;
   int count = 0;             // candidates in the list
   int pageSize = 9;          // the list's page size on entry
@@ -120,7 +120,7 @@ struct CandGeometry {
   CandRect sort[2];                  // empty without sort buttons
 };
 struct CandGeometryInput {
-  int layout = kCandRows;
+  int layout = kCandLayoutRows;
   int width = 0, height = 0;  // client size
   int lines = 0;              // rows shown (layouts 0, 1)
   bool readingLine = false;

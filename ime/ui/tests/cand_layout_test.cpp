@@ -16,22 +16,22 @@ CandMetrics Metrics(int lh = 16, int lw = 6, int lbh = 12) {
 }
 
 TEST(CandLayoutTest, CaptionHeightHasAFloorAndGrowsForGridAndOtherKinds) {
-  EXPECT_EQ(CandCaptionHeight(18, kCandRows, kCandConversion, 12), 15);  // 13 -> 14 + 1
-  EXPECT_EQ(CandCaptionHeight(24, kCandRows, kCandConversion, 12), 19);
-  EXPECT_EQ(CandCaptionHeight(18, kCandGrid, kCandConversion, 16), 19);  // 9 points + 2
-  EXPECT_EQ(CandCaptionHeight(18, kCandRows, kCandPredictive, 16), 19);
+  EXPECT_EQ(CandCaptionHeight(18, kCandLayoutRows, kCandConversion, 12), 15);  // 13 -> 14 + 1
+  EXPECT_EQ(CandCaptionHeight(24, kCandLayoutRows, kCandConversion, 12), 19);
+  EXPECT_EQ(CandCaptionHeight(18, kCandLayoutGrid, kCandConversion, 16), 19);  // 9 points + 2
+  EXPECT_EQ(CandCaptionHeight(18, kCandLayoutRows, kCandPredictive, 16), 19);
 }
 
 TEST(CandLayoutTest, LineHeightStaysBetweenTwelvePointsAndATwentiethOfTheScreen) {
   // A tiny font is made again at 12 points; a huge one is cut to the bound.
-  int bound = CandLineBound(false, kCandRows, 1024, 768, 15);
+  int bound = CandLineBound(false, kCandLayoutRows, 1024, 768, 15);
   EXPECT_EQ(bound, 38);
   EXPECT_EQ(CandCorrectedHeight(8, bound, 16), 16);
   EXPECT_EQ(CandCorrectedHeight(100, bound, 16), 38);
   EXPECT_EQ(CandCorrectedHeight(20, bound, 16), 0);  // inside: kept
-  EXPECT_EQ(CandLineBound(false, kCandColumns, 1000, 768, 15), 50);
-  EXPECT_EQ(CandLineBound(true, kCandRows, 1024, 768, 15), (768 - 15) / 13);
-  EXPECT_EQ(CandLineBound(true, kCandColumns, 1200, 768, 15), 100);
+  EXPECT_EQ(CandLineBound(false, kCandLayoutColumns, 1000, 768, 15), 50);
+  EXPECT_EQ(CandLineBound(true, kCandLayoutRows, 1024, 768, 15), (768 - 15) / 13);
+  EXPECT_EQ(CandLineBound(true, kCandLayoutColumns, 1200, 768, 15), 100);
   // A zero work area asks for no remake at all rather than a font of height 0.
   EXPECT_EQ(CandCorrectedHeight(30, 0, 16), 0);
 }
@@ -78,7 +78,7 @@ TEST(CandLayoutTest, GridPagesAndColumnsFollowTheCountAndTheWorkArea) {
   for (const auto& c : kCases) {
     CandMetrics m = Metrics();
     CandSizeInput in;
-    in.layout = kCandGrid;
+    in.layout = kCandLayoutGrid;
     in.count = c.count;
     in.pageSize = 35;
     in.selection = c.selection;
@@ -126,7 +126,7 @@ TEST(CandLayoutTest, RowsSizeCountsEveryStripAndStaysInTheWorkArea) {
 TEST(CandLayoutTest, ColumnsAreSizedAcrossTheColumns) {
   CandMetrics m = Metrics();
   CandSizeInput in;
-  in.layout = kCandColumns;
+  in.layout = kCandLayoutColumns;
   in.count = 5;
   in.pageSize = 9;
   in.maxTextWidth = 80;
@@ -142,15 +142,15 @@ TEST(CandLayoutTest, ColumnsAreSizedAcrossTheColumns) {
 
 TEST(CandLayoutTest, RowsUnderThePointerInEachLayout) {
   CandRect rows{0, 15, 100, 15 + 18 * 9};
-  EXPECT_EQ(CandRowAt(kCandRows, 5, 15, rows, 15, 16, 0, 0), 1);
-  EXPECT_EQ(CandRowAt(kCandRows, 5, 15 + 18 * 2 + 3, rows, 15, 16, 0, 0), 3);
-  EXPECT_EQ(CandRowAt(kCandRows, 5, 10, rows, 15, 16, 0, 0), 0);
+  EXPECT_EQ(CandRowAt(kCandLayoutRows, 5, 15, rows, 15, 16, 0, 0), 1);
+  EXPECT_EQ(CandRowAt(kCandLayoutRows, 5, 15 + 18 * 2 + 3, rows, 15, 16, 0, 0), 3);
+  EXPECT_EQ(CandRowAt(kCandLayoutRows, 5, 10, rows, 15, 16, 0, 0), 0);
   CandRect cols{20, 15, 200, 150};
-  EXPECT_EQ(CandRowAt(kCandColumns, 199, 40, cols, 15, 16, 0, 0), 1);
-  EXPECT_EQ(CandRowAt(kCandColumns, 199 - 18, 40, cols, 15, 16, 0, 0), 2);
+  EXPECT_EQ(CandRowAt(kCandLayoutColumns, 199, 40, cols, 15, 16, 0, 0), 1);
+  EXPECT_EQ(CandRowAt(kCandLayoutColumns, 199 - 18, 40, cols, 15, 16, 0, 0), 2);
   CandRect grid{0, 15, 400, 15 + 18 * 5};
-  EXPECT_EQ(CandRowAt(kCandGrid, 50 * 2 + 5, 15 + 18 + 1, grid, 15, 16, 50, 7), 7 + 3);
-  EXPECT_EQ(CandRowAt(kCandGrid, 351, 20, grid, 15, 16, 50, 7), 0);  // right of the cells
+  EXPECT_EQ(CandRowAt(kCandLayoutGrid, 50 * 2 + 5, 15 + 18 + 1, grid, 15, 16, 50, 7), 7 + 3);
+  EXPECT_EQ(CandRowAt(kCandLayoutGrid, 351, 20, grid, 15, 16, 50, 7), 0);  // right of the cells
 }
 
 TEST(CandLayoutTest, HitCodesOfTheStripsComeBeforeTheRows) {
@@ -163,17 +163,17 @@ TEST(CandLayoutTest, HitCodesOfTheStripsComeBeforeTheRows) {
   in.lines = 9;
   in.sortButtons = true;
   CandGeometry g = CandGetGeometry(in, m);
-  EXPECT_EQ(CandHitTest(g, kCandRows, 2, 2, m, 0, 0), kCandHitPin);
-  EXPECT_EQ(CandHitTest(g, kCandRows, 16, 2, m, 0, 0), kCandHitZoom);
-  EXPECT_EQ(CandHitTest(g, kCandRows, 100, 2, m, 0, 0), kCandHitCaption);
-  EXPECT_EQ(CandHitTest(g, kCandRows, 198, 3, m, 0, 0), kCandHitClose);
-  EXPECT_EQ(CandHitTest(g, kCandRows, g.menu.left + 1, g.menu.top + 1, m, 0, 0), kCandHitMenu);
-  EXPECT_EQ(CandHitTest(g, kCandRows, g.sort[1].left + 1, g.sort[1].top + 1, m, 0, 0), kCandHitSortLast);
-  EXPECT_EQ(CandHitTest(g, kCandRows, 50, 15 + 18 * 4 + 2, m, 0, 0), 5);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, 2, 2, m, 0, 0), kCandHitPin);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, 16, 2, m, 0, 0), kCandHitZoom);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, 100, 2, m, 0, 0), kCandHitCaption);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, 198, 3, m, 0, 0), kCandHitClose);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, g.menu.left + 1, g.menu.top + 1, m, 0, 0), kCandHitMenu);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, g.sort[1].left + 1, g.sort[1].top + 1, m, 0, 0), kCandHitSortLast);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutRows, 50, 15 + 18 * 4 + 2, m, 0, 0), 5);
   // The grid has no pin button: its zoom button sits where the pin is.
-  in.layout = kCandGrid;
+  in.layout = kCandLayoutGrid;
   g = CandGetGeometry(in, m);
-  EXPECT_EQ(CandHitTest(g, kCandGrid, 2, 2, m, 50, 4), kCandHitZoom);
+  EXPECT_EQ(CandHitTest(g, kCandLayoutGrid, 2, 2, m, 50, 4), kCandHitZoom);
   EXPECT_TRUE(g.pin == CandRect{});
 }
 
@@ -258,11 +258,11 @@ TEST(CandLayoutTest, LabelsIndicatorAndTitles) {
   EXPECT_EQ(CandIndicatorText(99, 100), u"100/100");
   EXPECT_EQ(CandDigits(0), 1);
   EXPECT_EQ(CandDigits(100), 3);
-  EXPECT_EQ(CandTitleText(u"", kCandRows, kCandConversion), u"");
-  EXPECT_EQ(CandTitleText(u"", kCandColumns, kCandPredictive), u"省入力候補");
-  EXPECT_EQ(CandTitleText(u"", kCandGrid, kCandConversion), u"変換候補表示");
-  EXPECT_EQ(CandTitleText(u"", kCandGrid, kCandHistory), u"確定履歴候補表示");
-  EXPECT_EQ(CandTitleText(u"ｴﾝｼﾞﾝ", kCandGrid, kCandHistory), u"ｴﾝｼﾞﾝ");
+  EXPECT_EQ(CandTitleText(u"", kCandLayoutRows, kCandConversion), u"");
+  EXPECT_EQ(CandTitleText(u"", kCandLayoutColumns, kCandPredictive), u"省入力候補");
+  EXPECT_EQ(CandTitleText(u"", kCandLayoutGrid, kCandConversion), u"変換候補表示");
+  EXPECT_EQ(CandTitleText(u"", kCandLayoutGrid, kCandHistory), u"確定履歴候補表示");
+  EXPECT_EQ(CandTitleText(u"ｴﾝｼﾞﾝ", kCandLayoutGrid, kCandHistory), u"ｴﾝｼﾞﾝ");
 }
 
 TEST(CandLayoutTest, ATextTooWideIsCutWithAnEllipsisOrNotShownAtAll) {
@@ -297,9 +297,9 @@ class FixedMeasure : public CandLineMeasure {
 
 TEST(CandLayoutTest, CharacterLimitsShortenOnlyTheMeasuredWidth) {
   const int32_t limits[3] = {5, -1, 30};
-  EXPECT_EQ(CandGetCharLimit(kCandRows, kCandConversion, limits), 5);
-  EXPECT_EQ(CandGetCharLimit(kCandRows, kCandPredictive, limits), -1);
-  EXPECT_EQ(CandGetCharLimit(kCandGrid, kCandConversion, limits), -1);
+  EXPECT_EQ(CandGetCharLimit(kCandLayoutRows, kCandConversion, limits), 5);
+  EXPECT_EQ(CandGetCharLimit(kCandLayoutRows, kCandPredictive, limits), -1);
+  EXPECT_EQ(CandGetCharLimit(kCandLayoutGrid, kCandConversion, limits), -1);
   EXPECT_EQ(CandClipCount(-1, 100, 3), 3);
   EXPECT_EQ(CandClipCount(5, 5, 3), 0);
   EXPECT_EQ(CandClipCount(5, 3, 3), 2);

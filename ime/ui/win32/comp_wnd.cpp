@@ -280,7 +280,7 @@ void DrawCompPositioned(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCo
   DrawCompLine(w, dc, copy.text.data() + start, copy.attr.data() + start, count, from,
                vertical ? client.right : 0, 0, vertical);
   if (bSameWindow16(w, uip->lines[0].hwnd)) {
-    if (g_candPending) ReportCandPoint(imc, uip->himc, g_candPoint);
+    if (g_candPending) ReportCandPoint(imc, ContextOfUi(OwnerUi(w)), g_candPoint);
     g_candPending = false;
   }
 }
@@ -321,7 +321,7 @@ void DrawCompDefault(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy&
   }
   if (taken) {
     ClientToScreen(w, &pt);
-    ReportCandPoint(imc, uip->himc, pt);
+    ReportCandPoint(imc, ContextOfUi(OwnerUi(w)), pt);
   }
 }
 
@@ -550,7 +550,7 @@ void LayoutCompWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool updateNow, 
           DrawCompLine(w, dc.Get(), text, copy.attr.data() + lineStart, fit, from,
                        vertical ? client.right : 0, 0, ContextEscapement(imc) == 2700);
           if (bSameWindow16(w, uip->lines[0].hwnd)) {
-            if (g_candPending) ReportCandPoint(imc, uip->himc, g_candPoint);
+            if (g_candPending) ReportCandPoint(imc, ContextOfUi(ui), g_candPoint);
             g_candPending = false;
           }
           dc.Release();

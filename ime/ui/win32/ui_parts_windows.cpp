@@ -20,25 +20,10 @@ void DestroyAndForget(HWND* hwnd) {
 
 }  // namespace
 
-LRESULT CALLBACK CandWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK GuideWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK CommentWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK WordDelWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK WordDelMenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
-
-void CreateCandWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
-void PlaceCandWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT, bool) {}
-
-void HideCandWnd(UIPRIVATE* uip) {
-  if (IsLive(uip->candWnd)) ShowWindow(uip->candWnd, SW_HIDE);
-  uip->candShown = 0;
-}
-
-void SetDefaultCandPos(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
-bool DefaultCandPoint(HWND, UIPRIVATE*, LPINPUTCONTEXT, POINT*) { return false; }
-void HandleExampleRequest(HWND, UIPRIVATE*, LPINPUTCONTEXT, int32_t) {}
-void DeleteExampleWnd(UIPRIVATE* uip) { uip->yourei = nullptr; }
-void ShowAltReadingMenu(HWND, UIPRIVATE*) {}
 
 void CreateGuideWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
 void CloseGuideWnd(UIPRIVATE* uip) { DestroyAndForget(&uip->guideWnd); }

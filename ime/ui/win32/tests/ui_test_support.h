@@ -36,8 +36,11 @@ class RecordingPort : public CUiImcPort {
     notifies.push_back({himc, action, LPARAM(value)});
     return TRUE;
   }
-  BOOL SetCandidateWindow(HIMC, CANDIDATEFORM* form) override {
+  // Records the form and stores it in the context, as ImmSetCandidateWindow does.
+  BOOL SetCandidateWindow(HIMC himc, CANDIDATEFORM* form) override {
     candForms.push_back(*form);
+    CImcLock imc(himc);
+    if (imc && form->dwIndex < 4) imc->cfCandForm[form->dwIndex] = *form;
     return TRUE;
   }
   LRESULT EscapeWithWord(HIMC himc, UINT code, int32_t* word) override {
