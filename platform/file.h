@@ -42,6 +42,11 @@ class File {
   File& operator=(const File&) = delete;
 
   Err Open(const std::u16string& path, uint32_t access, uint32_t share, Disposition disposition);
+  // Open, but while another open's share mode excludes this one (kSharingViolation) it tries
+  // again, pausing 1 ms at first and twice as long each time up to 16 ms, until wait_ms have
+  // passed: the holder of a file is usually done within a few milliseconds.
+  Err OpenWaiting(const std::u16string& path, uint32_t access, uint32_t share,
+                  Disposition disposition, uint32_t wait_ms);
   bool IsOpen() const;
   Err Close();
 
@@ -64,7 +69,10 @@ class File {
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 #else
+  // The descriptor that byte-range locks go to (a second one for a file opened for reading).
+  Err LockFd(int* fd);
   int fd_ = -1;
+  int lock_fd_ = -1;
 #endif
   // Access asked for at Open; I/O outside it fails with kAccessDenied in both builds (a POSIX
   // descriptor may allow more, and systems disagree on the error otherwise).
@@ -113,5 +121,10 @@ std::u16string TempFolder();
 // Test hook: make the n-th write-type operation (WriteAt, Truncate, Flush) from now fail
 // with kDiskFull (n = 1 is the next one); 0 switches the hook off. Process-wide.
 void FailNthWriteForTesting(int n);
+
+// Test hook: while on, every last-write time reported (GetFileInfo, File::LastWriteTime) is one
+// fixed value, as on a file system whose timestamps are coarser than the rate of writes (FAT
+// keeps 2 s, NTFS updates them lazily). Process-wide.
+void FreezeFileTimesForTesting(bool frozen);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The parts of file.h that need no OS call of their own: path helpers, whole-file reading and
 // atomic replacement, folder trees and the write-fault hook.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <new>
@@ -14,6 +15,7 @@ namespace {
 
 std::atomic<int> g_write_fault_countdown{0};
 std::atomic<uint32_t> g_temp_counter{0};
+std::atomic<bool> g_times_frozen{false};
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -38,9 +40,32 @@ bool ConsumeWriteFault() {
   return false;
 }
 
+uint64_t ReportedWriteTime(uint64_t actual) {
+  // 2001-01-01 00:00 UTC: any fixed value will do.
+  constexpr uint64_t kFrozenTime = 126227808000000000ull;
+  return g_times_frozen.load() ? kFrozenTime : actual;
+}
+
 }  // namespace internal
 
 void FailNthWriteForTesting(int n) { g_write_fault_countdown.store(n > 0 ? n : 0); }
+
+void FreezeFileTimesForTesting(bool frozen) { g_times_frozen.store(frozen); }
+
+Err File::OpenWaiting(const std::u16string& path, uint32_t access, uint32_t share,
+                      Disposition disposition, uint32_t wait_ms) {
+  constexpr uint32_t kLongestPause = 16;
+  const uint32_t start = TickCount();
+  uint32_t pause = 1;
+  for (;;) {
+    const Err e = Open(path, access, share, disposition);
+    if (e != Err::kSharingViolation) return e;
+    const uint32_t waited = TickCount() - start;
+    if (waited >= wait_ms) return e;
+    SleepMs(std::min(pause, wait_ms - waited));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
 
 std::u16string JoinPath(const std::u16string& a, const std::u16string& b) {
   if (a.empty()) return b;

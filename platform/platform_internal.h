@@ -12,6 +12,9 @@ namespace platform::internal {
 // write-type operation is the one that must fail.
 bool ConsumeWriteFault();
 
+// The last-write time to report for a file whose real one is `actual` (FreezeFileTimesForTesting).
+uint64_t ReportedWriteTime(uint64_t actual);
+
 // 64-bit FNV-1a over the UTF-16 code units, each fed low byte first, so that both builds hash
 // a name to the same value.
 uint64_t Fnv1a64(std::u16string_view text);

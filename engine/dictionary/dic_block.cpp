@@ -322,4 +322,38 @@ bool CDicBlock::bSeekNextDiff(const uint8_t* reading, uint8_t* out, CDicYomiGrou
   return false;
 }
 
+bool CDicBlock::bCheckContents(const CDicCodeTableSeg& codes, const uint8_t* lo,
+                               const uint8_t* hi, uint32_t summaries) const {
+  CYomiTrie::TrieShape shape;
+  if (!trie_.bCheckStructure(codes, recs_.nCount(), true, &shape)) return false;
+  // The readings lie between the block's key and the next block's key when the smallest and
+  // the largest of them do.
+  if (recs_.nCount() != 0 && (nCompareKey(lo, shape.first) > 0 ||
+                              (hi != nullptr && nCompareKey(hi, shape.last) <= 0))) {
+    return false;
+  }
+  // Lists must not overlap. They usually lie in record order (appended, compacted in order);
+  // only when they do not are they sorted first.
+  bool in_order = true;
+  uint32_t end = 0;
+  for (uint32_t r = 1; r <= recs_.nCount(); ++r) {
+    if (recs_.nGetSummaryIndex(r) >= summaries) return false;
+    if (recs_.nGetOffset(r) < end) in_order = false;
+    end = recs_.nGetOffset(r) + recs_.nGetLength(r);
+  }
+  if (in_order) return true;
+  std::vector<std::pair<uint32_t, uint32_t>> lists;
+  try {
+    lists.reserve(recs_.nCount());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (uint32_t r = 1; r <= recs_.nCount(); ++r) lists.emplace_back(recs_.nGetOffset(r), recs_.nGetLength(r));
+  std::sort(lists.begin(), lists.end());
+  for (size_t i = 1; i < lists.size(); ++i) {
+    if (lists[i - 1].first + lists[i - 1].second > lists[i].first) return false;
+  }
+  return true;
+}
+
 }  // namespace ovra::dic

@@ -59,6 +59,12 @@ class CDicBlock {
   // Every reading of the block in byte order with its record number.
   bool bListReadings(std::vector<DicBlockEntry>* out, const CDicCodeTableSeg& codes) const;
   const CYomiDataArea& Data() const { return data_; }
+  // Checks the loaded block as a whole (false, no error set, when it does not hold): the
+  // double array's structure (CYomiTrie::bCheckStructure), every reading at or after the
+  // block's key lo and before hi (null: the last block), lists that do not overlap, and summary
+  // indexes below `summaries`.
+  bool bCheckContents(const CDicCodeTableSeg& codes, const uint8_t* lo, const uint8_t* hi,
+                      uint32_t summaries) const;
   // Moves the lists to the front of the data area, keeping their order.
   void CompactData();
 

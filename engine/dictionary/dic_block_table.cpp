@@ -37,6 +37,8 @@ void CDicBlockTable::Touch(uint32_t index) {
   dirty_ = true;
   if (index < dirty_lo_) dirty_lo_ = index;
   if (index > dirty_hi_) dirty_hi_ = index;
+  if (n_touched_ < kTouchedMax) touched_[n_touched_] = index;
+  if (n_touched_ <= kTouchedMax) ++n_touched_;
 }
 
 void CDicBlockTable::MarkAllDirty() {
@@ -48,6 +50,7 @@ bool CDicBlockTable::bReset() {
   recs_.clear();
   count_ = head_ = base_ = 0;
   dirty_lo_ = 0xFFFFFFFFu;
+  n_touched_ = 0;
   dirty_hi_ = 0;
   all_dirty_ = false;
   return CDicSegment::bReset();
@@ -138,8 +141,26 @@ bool CDicBlockTable::bLoadChecked(CDicFile* file, uint32_t offset, uint32_t size
   }
   dirty_ = false;
   dirty_lo_ = 0xFFFFFFFFu;
+  n_touched_ = 0;
   dirty_hi_ = 0;
   all_dirty_ = false;
+  return true;
+}
+
+bool CDicBlockTable::bRecordSound(uint32_t i, uint32_t fileSize) const {
+  const DicBlockRec& r = recs_[i];
+  if (r.trie < 12 || r.trie > limits_.maxTrie || (r.trie % 4) != 0) return Bad(__LINE__);
+  if (r.rec > limits_.maxRec || (r.rec % 8) != 0) return Bad(__LINE__);
+  if (r.data > limits_.maxData) return Bad(__LINE__);
+  if (r.offset < base_) return Bad(__LINE__);
+  if (static_cast<uint64_t>(r.offset) + r.Size() > fileSize) return Bad(__LINE__);
+  if (i > 0) {
+    // Keys ascend strictly (the binary search of nFindBlock relies on it).
+    uint8_t k[kBlockKeyBytes + 1];
+    std::memcpy(k, r.key, kBlockKeyBytes);
+    k[kBlockKeyBytes] = 0;
+    if (nCompareKey(recs_[i - 1].key, k) >= 0) return Bad(__LINE__);
+  }
   return true;
 }
 
@@ -148,19 +169,7 @@ bool CDicBlockTable::bValidate(uint32_t fileSize) const {
   const DicBlockRec& end = recs_[count_];
   if (end.next != -1 || end.key[0] != 0) return Bad(__LINE__);
   for (uint32_t i = 0; i < count_; ++i) {
-    const DicBlockRec& r = recs_[i];
-    if (r.trie < 12 || r.trie > limits_.maxTrie || (r.trie % 4) != 0) return Bad(__LINE__);
-    if (r.rec > limits_.maxRec || (r.rec % 8) != 0) return Bad(__LINE__);
-    if (r.data > limits_.maxData) return Bad(__LINE__);
-    if (r.offset < base_) return Bad(__LINE__);
-    if (static_cast<uint64_t>(r.offset) + r.Size() > fileSize) return Bad(__LINE__);
-    if (i > 0) {
-      // Keys ascend strictly (the binary search of nFindBlock relies on it).
-      uint8_t k[kBlockKeyBytes + 1];
-      std::memcpy(k, r.key, kBlockKeyBytes);
-      k[kBlockKeyBytes] = 0;
-      if (nCompareKey(recs_[i - 1].key, k) >= 0) return Bad(__LINE__);
-    }
+    if (!bRecordSound(i, fileSize)) return false;
   }
   // Walk the file order: every block once, ascending offsets, no overlaps.
   uint32_t at = head_;
@@ -176,6 +185,30 @@ bool CDicBlockTable::bValidate(uint32_t fileSize) const {
     at = nx;
   }
   return visited == count_;
+}
+
+bool CDicBlockTable::bValidateChanged(uint32_t fileSize) const {
+  if (all_dirty_ || !dirty_ || n_touched_ > kTouchedMax ||
+      recs_.size() != static_cast<size_t>(count_) + 1 || head_ >= count_) {
+    return bValidate(fileSize);
+  }
+  // Placing a block changes the records it touches (its own, the one whose gap it takes or
+  // leaves, the ones it is linked between): each of them must be sound, in key order with the
+  // record after it, and end before the block that follows it in the file.
+  const DicBlockRec& end = recs_[count_];
+  for (uint32_t k = 0; k < n_touched_; ++k) {
+    const uint32_t i = touched_[k];
+    if (i >= count_) continue;
+    if (!bRecordSound(i, fileSize)) return false;
+    if (i + 1 < count_ && !bRecordSound(i + 1, fileSize)) return false;
+    const DicBlockRec& r = recs_[i];
+    if (r.next < 0 || static_cast<uint32_t>(r.next) > count_) return Bad(__LINE__);
+    const uint32_t nx = static_cast<uint32_t>(r.next);
+    if (nx == i) return Bad(__LINE__);
+    const uint64_t reach = static_cast<uint64_t>(r.offset) + r.Size() + (nx == count_ ? 0 : r.gap);
+    if (reach > (nx == count_ ? end.offset : recs_[nx].offset)) return Bad(__LINE__);
+  }
+  return true;
 }
 
 void CDicBlockTable::ToFile(uint32_t index, uint8_t* p) const {
@@ -212,6 +245,7 @@ bool CDicBlockTable::bSave(CDicFile* file, uint32_t offset, uint32_t size) {
   dirty_ = false;
   all_dirty_ = false;
   dirty_lo_ = 0xFFFFFFFFu;
+  n_touched_ = 0;
   dirty_hi_ = 0;
   return true;
 }

@@ -147,11 +147,15 @@ class CDicBlockTable : public CDicSegment {
   // Checks the invariants (and that every block ends within fileSize); false (no error set)
   // when they do not hold.
   bool bValidate(uint32_t fileSize = 0xFFFFFFFFu) const;
+  // The same checks for the records changed since the table was last loaded or saved (the
+  // whole table when it is all changed): what a save is about to commit.
+  bool bValidateChanged(uint32_t fileSize) const;
   // Marks every record for the next save.
   void MarkAllDirty();
 
  private:
   void Touch(uint32_t index);
+  bool bRecordSound(uint32_t i, uint32_t fileSize) const;
   void Unlink(uint32_t b);
   void MoveToEnd(uint32_t b, int64_t growth);
   int32_t FindBestGap(uint32_t b, uint32_t size, bool afterBase) const;
@@ -165,6 +169,11 @@ class CDicBlockTable : public CDicSegment {
   uint32_t dirty_lo_ = 0xFFFFFFFFu;
   uint32_t dirty_hi_ = 0;
   bool all_dirty_ = false;
+  // The records changed since the last load or save, while there are few of them (more than
+  // kTouchedMax: n_touched_ is kTouchedMax + 1 and the whole table is checked).
+  static constexpr uint32_t kTouchedMax = 16;
+  uint32_t touched_[kTouchedMax] = {};
+  uint32_t n_touched_ = 0;
 };
 
 // Source line of the last failed invariant check of bValidate (diagnostics).

@@ -21,6 +21,7 @@ bool CDicExtHeaderSeg::bReset() {
   format_[kFmtUserFlag] = user;
   std::memset(words_, 0, sizeof(words_));
   serial_ = w82_ = w86_ = 0;
+  disk_known_ = false;
   w90_ = w92_ = w94_ = 0;
   std::memset(carried_, 0, sizeof(carried_));
   for (auto& d : dir_) d = DicDirPair{};
@@ -66,17 +67,25 @@ void CDicExtHeaderSeg::ToImage(uint8_t* image) const {
 
 bool CDicExtHeaderSeg::bLoad(CDicFile* file, uint32_t offset, uint32_t /*size*/) {
   uint8_t image[kExtHeaderBytes];
+  disk_known_ = false;
   if (!file->bReadAt(offset, image, kExtHeaderBytes)) return false;
   FromImage(image);
+  std::memcpy(disk_, image, kExtHeaderBytes);
+  disk_known_ = true;
   dirty_ = false;
   return true;
 }
 
 bool CDicExtHeaderSeg::bSave(CDicFile* file, uint32_t offset, uint32_t size) {
+  ++w82_;
   uint8_t image[kExtHeaderBytes];
   ToImage(image);
   if (size < 64 || size > kExtHeaderBytes) size = kExtHeaderBytes;
-  if (!file->bWriteAt(offset + 64, image + 64, size - 64)) return false;
+  if (!file->bWriteAt(offset + 64, image + 64, size - 64)) {
+    disk_known_ = false;
+    return false;
+  }
+  std::memcpy(disk_ + 64, image + 64, size - 64);
   dirty_ = false;
   return true;
 }
@@ -85,9 +94,18 @@ bool CDicExtHeaderSeg::bWriteAll(CDicFile* file, uint32_t offset, uint32_t size)
   uint8_t image[kExtHeaderBytes];
   ToImage(image);
   if (size == 0 || size > kExtHeaderBytes) size = kExtHeaderBytes;
-  if (!file->bWriteAt(offset, image, size)) return false;
+  if (!file->bWriteAt(offset, image, size)) {
+    disk_known_ = false;
+    return false;
+  }
+  std::memcpy(disk_, image, size);
+  disk_known_ = size == kExtHeaderBytes;
   dirty_ = false;
   return true;
+}
+
+bool CDicExtHeaderSeg::SameAsOnDisk(const uint8_t image[kExtHeaderBytes]) const {
+  return disk_known_ && std::memcmp(disk_, image, kExtHeaderBytes) == 0;
 }
 
 bool CDicExtHeaderSeg::bSetSummaryCount(uint32_t n) {

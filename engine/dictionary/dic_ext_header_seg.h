@@ -6,8 +6,9 @@
 //   46   18  zero
 //   64   14  7 words: segment count (11), summary count, block count, head block, largest trie,
 //            record and data parts of any block
-//   78   12  3 32-bit words: 78 word serial counter; 82 and 86 reserved (zero in new files,
-//            carried unchanged)
+//   78   12  3 32-bit words: 78 word serial counter; 82 write generation (zero in new files,
+//            advanced by every save of this header); 86 reserved (zero in new files, carried
+//            unchanged)
 //   90   6   3 words: 90 written-back mark, 92 and 94 the two sizes of segment 9
 //   96   32  bytes carried unchanged (zero in new files)
 //   128  128 segment directory: 16 pairs of 32-bit offset and 32-bit length; pairs at or beyond
@@ -93,6 +94,14 @@ class CDicExtHeaderSeg : public CDicBufSegment {
   bool bSetMaxRecBytes(uint32_t n);
   bool bSetMaxDataBytes(uint32_t n);
   void SetWord78(uint32_t v) { serial_ = v; }
+  uint32_t nWriteGeneration() const { return w82_; }
+
+  // Freshness. Every save of the header advances the write generation, and every write of a
+  // dictionary saves the header, so the 256 bytes on disk change with every write whatever the
+  // file's times say. The segment keeps the bytes it last read or wrote; SameAsOnDisk tells
+  // whether a fresh read of them still matches.
+  bool SameAsOnDisk(const uint8_t image[kExtHeaderBytes]) const;
+  void ForgetDisk() { disk_known_ = false; }
 
   uint16_t nSegCount() const { return words_[0]; }
   uint16_t nSummaryCount() const { return words_[1]; }
@@ -141,6 +150,8 @@ class CDicExtHeaderSeg : public CDicBufSegment {
   uint16_t w94_ = 0;
   uint8_t carried_[32] = {};
   DicDirPair dir_[kDirEntries];
+  uint8_t disk_[kExtHeaderBytes] = {};
+  bool disk_known_ = false;
 };
 
 }  // namespace ovra::dic

@@ -76,7 +76,8 @@ bool CDicFile::bOpen() {
   platform::Err e;
   {
     NoBoxes guard;
-    e = file_.Open(path_, acc, share, platform::File::Disposition::kOpenExisting);
+    e = file_.OpenWaiting(path_, acc, share, platform::File::Disposition::kOpenExisting,
+                          kDicShareWaitMs);
   }
   if (!platform::Ok(e)) {
     // A folder is not a dictionary of any format.

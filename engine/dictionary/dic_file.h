@@ -22,6 +22,11 @@ constexpr uint32_t kDicAccessRead = 0x80000000u;
 constexpr uint32_t kDicAccessWrite = 0x40000000u;
 constexpr uint32_t kDicAccessReadWrite = kDicAccessRead | kDicAccessWrite;
 
+// How long an open waits for another process's hold on the file to end: a writer holds a user
+// dictionary exclusively for one registration (a few milliseconds), a reader shares it for one
+// conversion. Readers and writers alike wait rather than fail with DICERR_INUSE at once.
+constexpr uint32_t kDicShareWaitMs = 500;
+
 // What the last directory search found about the file; the file classes compare the fields
 // after valid with an earlier copy to notice that someone else changed the file.
 struct DICFILEINFO {
@@ -59,7 +64,8 @@ class CDicFile {
   const DICFILEINFO& RecordedInfo() const { return info_; }
   bool bOpenAs(const std::u16string& path, uint32_t access);
   // Opens the existing file with the stored access: shared for reading when the access lacks
-  // write, exclusive otherwise. DICERR_INUSE when already open.
+  // write, exclusive otherwise; while another open excludes it, it waits up to
+  // kDicShareWaitMs. DICERR_INUSE when already open here, or still excluded after the wait.
   bool bOpen();
   bool bCreateAs(const std::u16string& path);
   // Creates a new file for reading and writing (exclusive); DICERR_EXISTS when it is there.

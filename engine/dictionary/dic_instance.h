@@ -9,6 +9,7 @@
 #include "engine/dictionary/dic_env.h"
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_param.h"
+#include "engine/dictionary/dic_shared_map.h"
 
 namespace ovra::dic {
 
@@ -37,6 +38,9 @@ class CDicInstance {
   CDicSet* pGetSet(int slot) const;
   CDicEnv& Env() { return env; }
 
+  // The first member, so the last one destroyed: the engine's named mutex stays open until
+  // the sets, caches and the shared view below are gone.
+  CDicEngineLockUse lockUse;
   // The last failure a command reported (DICCMD_GETLASTERROR).
   uint32_t nLastError = DICERR_BADARG;
   // Engine error of the last failed DICCMD_REGISTERWORD step.

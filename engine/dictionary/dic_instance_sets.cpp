@@ -148,7 +148,8 @@ bool CDicInstance::bOpenSet(DICPARAM* p) {
   std::string paths[kDicsPerSet];
   for (int i = 0; i < kDicsPerSet; ++i) {
     const size_t n = BoundedLen(rec->pszPath[i], kMaxPathBytes);
-    if (n > static_cast<size_t>(kMaxPathBytes)) {
+    const size_t most = i == 0 ? CDicSet::kMaxUserPathBytes : static_cast<size_t>(kMaxPathBytes);
+    if (n > most) {
       SetDicError(DICERR_BADARG);
       return false;
     }

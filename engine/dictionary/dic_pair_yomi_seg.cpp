@@ -27,11 +27,7 @@ bool CDicPairYomiSeg::bLoad(CDicFile* file, uint32_t offset, uint32_t size) {
   const uint64_t need = static_cast<uint64_t>(a_) + 3ull * n_;
   if (need == 0) return true;
   auto drop = [this]() {
-    a_ = n_ = 0;
-    entries_.clear();
-    bytes_.clear();
-    trie_.bFree();
-    dropped_ = true;
+    Drop();
     return true;
   };
   if (need > size || a_ == 0 || n_ > 0x7FFF) return drop();
@@ -74,6 +70,28 @@ bool CDicPairYomiSeg::bSave(CDicFile* file, uint32_t offset, uint32_t size) {
   if (!file->bWriteAt(offset, buf.get(), need)) return false;
   dirty_ = false;
   return true;
+}
+
+bool CDicPairYomiSeg::bCheck(const CDicCodeTableSeg& codes, uint32_t summaries) {
+  if (n_ == 0 || !trie_.HasArray()) return true;
+  bool ok = entries_.size() == n_;
+  for (uint32_t i = 0; ok && i < n_; ++i) ok = (entries_[i] & 0x7FFF) < summaries;
+  // Not strict: a store that failed half-way may have left a node without children here.
+  CYomiTrie::TrieShape shape;
+  if (ok && trie_.bCheckStructure(codes, n_, false, &shape) && shape.shortest == 2 &&
+      shape.longest == 2) {
+    return true;
+  }
+  Drop();
+  return false;
+}
+
+void CDicPairYomiSeg::Drop() {
+  a_ = n_ = 0;
+  entries_.clear();
+  bytes_.clear();
+  trie_.bFree();
+  dropped_ = true;
 }
 
 void CDicPairYomiSeg::MakeKey(const uint8_t* reading, uint8_t* key) const {

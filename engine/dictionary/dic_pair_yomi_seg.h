@@ -37,6 +37,10 @@ class CDicPairYomiSeg : public CDicBufSegment {
   bool bSave(CDicFile* file, uint32_t offset, uint32_t size) override;
   bool bReset() override;
 
+  // Checks the loaded index against the code table and the summary count: a well-formed
+  // double array of two-byte readings naming each entry once, each entry's summary index below
+  // `summaries`. An index that fails is dropped (WasDropped) and false is returned.
+  bool bCheck(const CDicCodeTableSeg& codes, uint32_t summaries);
   bool bFind(const uint8_t* reading, const CDicCodeTableSeg& codes, uint16_t* entry,
              uint8_t* byte, bool* flag) const;
   bool bPut(const uint8_t* reading, const CDicCodeTableSeg& codes, uint16_t summaryIndex,
@@ -44,6 +48,8 @@ class CDicPairYomiSeg : public CDicBufSegment {
 
  private:
   void MakeKey(const uint8_t* reading, uint8_t* key) const;
+  // Forgets the loaded index (the blocks answer for it until stores rebuild it).
+  void Drop();
 
   uint32_t a_ = 0;
   uint32_t n_ = 0;

@@ -17,8 +17,6 @@ namespace ovra::dic {
 
 namespace {
 
-constexpr size_t kMaxUserPathBytes = 259;  // one less than the system dictionary's limit
-
 std::u16string PathToWide(const std::string& path) { return platform::cp932::ToUtf16(path); }
 
 template <typename T>
@@ -40,7 +38,12 @@ CUserDicFile* CDicSet::pUser() const { return static_cast<CUserDicFile*>(dic_[kS
 bool CDicSet::bSetUserDic(const std::string& path) {
   dic_[kSetUser].reset();
   cand_.Clear();
-  bNoUserFile_ = path.empty() || path.size() > kMaxUserPathBytes;
+  if (path.size() > kMaxUserPathBytes) {
+    // Not a user dictionary kept in memory instead: every registration would be lost.
+    SetDicError(DICERR_BADARG);
+    return false;
+  }
+  bNoUserFile_ = path.empty();
   dic_[kSetUser] = bNoUserFile_ ? MakeFile<CUserDicMem>(std::string())
                                 : MakeFile<CSetUserDicFile>(path);
   if (dic_[kSetUser] == nullptr) {
@@ -110,7 +113,13 @@ bool CDicSet::bSetAccess(uint32_t mode) {
 bool CDicSet::bOpenAll() {
   static const int kOrder[kDicsPerSet] = {kSetUser, kSetSys, 1, 2, 3, 4};
   for (int d : kOrder) {
-    if (dic_[d] != nullptr && !dic_[d]->bOpenDic()) return false;
+    if (dic_[d] == nullptr) continue;
+    const uint32_t loads = dic_[d]->nLoadCount();
+    const bool ok = dic_[d]->bOpenDic();
+    // A dictionary read afresh (another process wrote it) leaves the merged list pointing at
+    // words of its old lists.
+    if (dic_[d]->nLoadCount() != loads) cand_.Clear();
+    if (!ok) return false;
   }
   return true;
 }
@@ -152,7 +161,8 @@ bool CDicSet::bCheckFiles() {
     if (dic_[d] == nullptr || (d == kSetUser && bNoUserFile_)) continue;
     DICFILEINFO previous;
     const bool fresh = dic_[d]->bGetFileInfo(&previous);
-    if (!fresh || previous.valid == 0 || !previous.SameAs(dic_[d]->RecordedInfo())) {
+    if (!fresh || previous.valid == 0 || !previous.SameAs(dic_[d]->RecordedInfo()) ||
+        (dic_[d]->IsLoaded() && !dic_[d]->bSameHeaderOnDisk())) {
       dic_[d]->bUnload();
       cand_.Clear();
       return false;

@@ -21,7 +21,8 @@ const char16_t kLockName[] = u"OVRA13DE_SHARED_DATA_LOCK";
 constexpr uint32_t kLockTimeoutMs = 5000;
 
 std::mutex g_lock_open_guard;
-platform::NamedMutex* g_lock = nullptr;  // opened once per process, never closed
+platform::NamedMutex* g_lock = nullptr;  // opened on first use, closed by the last user
+uint32_t g_lock_users = 0;
 
 platform::NamedMutex* EngineLock() {
   std::lock_guard<std::mutex> guard(g_lock_open_guard);
@@ -38,6 +39,19 @@ platform::NamedMutex* EngineLock() {
 }
 
 }  // namespace
+
+CDicEngineLockUse::CDicEngineLockUse() {
+  std::lock_guard<std::mutex> guard(g_lock_open_guard);
+  ++g_lock_users;
+}
+
+CDicEngineLockUse::~CDicEngineLockUse() {
+  std::lock_guard<std::mutex> guard(g_lock_open_guard);
+  if (--g_lock_users == 0 && g_lock != nullptr) {
+    delete g_lock;
+    g_lock = nullptr;
+  }
+}
 
 std::u16string BuildSharedName(const char16_t* base, const std::u16string& folder1,
                                const std::u16string& folder2) {

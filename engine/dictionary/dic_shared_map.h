@@ -48,6 +48,17 @@ class CDicSharedMapping {
   platform::SharedMemory mem_;
 };
 
+// Keeps the engine's named mutex open for as long as one object of it lives (every engine
+// instance holds one, as its first member): the last one closes it, so that the library leaves
+// nothing behind when it is unloaded.
+class CDicEngineLockUse {
+ public:
+  CDicEngineLockUse();
+  ~CDicEngineLockUse();
+  CDicEngineLockUse(const CDicEngineLockUse&) = delete;
+  CDicEngineLockUse& operator=(const CDicEngineLockUse&) = delete;
+};
+
 // The engine's own named mutex over every mapping's content. Recursive for the owning thread.
 // The lock is taken per operation and never held across a return to the caller.
 class CDicSharedLock {

@@ -335,8 +335,7 @@ bool CDicInstance::bUtCheck(DICUTPARAM* p) {
     std::string sp[kDicsPerSet];
     if (!CopySetPaths(h->pPaths, sp)) return false;
     CDicSet temp;
-    temp.bSetUserDic(sp[0]);
-    if (!temp.bSetSysDic(sp[1])) return false;
+    if (!temp.bSetUserDic(sp[0]) || !temp.bSetSysDic(sp[1])) return false;
     temp.bSetAuxDics(sp + 2);
     return check_set(&temp);
   }

@@ -13,11 +13,23 @@
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_scramble.h"
 #include "engine/dictionary/dic_word_pair_seg.h"
+#include "platform/file.h"
+#include "platform/system.h"
 
 namespace ovra::dic {
 
 namespace {
 constexpr uint32_t kMaxStoreAttempts = 8;
+
+// The largest parts of a block this engine builds (the fixed trie, the record table and the
+// data area of CDicBlock).
+DicBlockLimits EngineBlockLimits() {
+  DicBlockLimits l;
+  l.maxTrie = kTrieMaxCells * 4;
+  l.maxRec = kMaxBlockRecords * kBlockRecordBytes;
+  l.maxData = kMaxDataBytes;
+  return l;
+}
 }  // namespace
 
 CSysDicFile::CSysDicFile() = default;
@@ -63,8 +75,38 @@ bool CSysDicFile::bCheckUnchanged() {
     loaded_ = false;
     return false;
   }
-  if (!(had && previous.valid && previous.SameAs(RecordedInfo()))) loaded_ = false;
+  // The times and size alone cannot tell: a write of another process within one tick of the
+  // file system's clock (FAT keeps 2 s) that does not change the size leaves them as they were.
+  // The extended header can: every write saves it with a new write generation.
+  if (!(had && previous.valid && previous.SameAs(RecordedInfo())) ||
+      (loaded_ && !bSameHeaderOnDisk())) {
+    loaded_ = false;
+  }
   return true;
+}
+
+bool CSysDicFile::bSameHeaderOnDisk() {
+  if (!loaded_) return false;
+  uint8_t image[kExtHeaderBytes];
+  const uint32_t e = GetDicError();
+  bool read = false;
+  if (IsOpen()) {
+    read = bReadAt(kExtHeaderOffset, image, kExtHeaderBytes);
+  } else {
+    // A look of its own, shared with readers and writers alike, that the object's open state
+    // does not see.
+    platform::File f;
+    uint32_t got = 0;
+    platform::ScopedNoCriticalErrors no_boxes;
+    read = platform::Ok(f.OpenWaiting(GetName(), platform::File::kRead,
+                                      platform::File::kShareReadWrite,
+                                      platform::File::Disposition::kOpenExisting,
+                                      kDicShareWaitMs)) &&
+           platform::Ok(f.ReadAt(kExtHeaderOffset, image, kExtHeaderBytes, &got)) &&
+           got == kExtHeaderBytes;
+  }
+  SetDicError(e);  // not being able to look counts as changed; the next open reports why
+  return read && ext_.SameAsOnDisk(image);
 }
 
 bool CSysDicFile::bLoadHeaders(bool user) {
@@ -86,6 +128,15 @@ bool CSysDicFile::bLoadHeaders(bool user) {
   // reader is built for; a file that says otherwise cannot be read correctly.
   if (ext_.nFormat(kFmtBlockRecLen) != kBlockRecordBytes || ext_.nFormat(kFmtEndByte) != 253 ||
       ext_.nFormat(kFmtKeyLen) != kBlockKeyBytes || ext_.nFormat(kFmtSummaryRecLen) != 4) {
+    return (DIC_CORRUPT(), false);
+  }
+  // The per-block limits bound what a load accepts, and stores build blocks up to the
+  // engine's own limits: a file stating lower ones would take registrations that leave it
+  // unreadable. Higher ones are harmless, blocks never grow past the engine's.
+  const DicBlockLimits engine = EngineBlockLimits();
+  if (ext_.nFormat(kFmtMaxTrieBytes) < engine.maxTrie ||
+      ext_.nFormat(kFmtMaxRecBytes) < engine.maxRec ||
+      ext_.nFormat(kFmtMaxDataBytes) < engine.maxData) {
     return (DIC_CORRUPT(), false);
   }
   return true;
@@ -130,19 +181,57 @@ bool CSysDicFile::bCheckDirectory(uint32_t size, bool user) {
     const DicDirPair& d9 = ext_.Dir(kSegPairYomi);
     if (d9.offset > d6.offset || !within(d9.offset, d9.length)) return (DIC_CORRUPT(), false);
   }
+  if (header_.version19 == 8 && segs == kCurrentSegCount && !bLayoutIsCurrent(user)) {
+    return (DIC_CORRUPT(), false);
+  }
   return true;
 }
 
+bool CSysDicFile::bLayoutIsCurrent(bool user) const {
+  // Files of the current version keep the layout they were created with: the fixed segments
+  // where creation put them, then segments 9, 6, 7 and the block area one right behind the
+  // other, each a whole number of 1,024-byte steps (they grow only by moving the ones after
+  // them). A changed byte anywhere in those places or lengths would otherwise read another
+  // segment's bytes as this one's: wrong words, not an error.
+  auto is = [this](uint32_t i, uint32_t offset, uint32_t length) {
+    return ext_.Dir(i).offset == offset && ext_.Dir(i).length == length;
+  };
+  if (!is(kSegExtHeader, kExtHeaderOffset, kExtHeaderBytes) ||
+      !is(kSegSingleYomi, 512, kSingleYomiBytes) || !is(kSegCodeTable, 1280, kCodeTableBytes)) {
+    return false;
+  }
+  uint32_t next = 1280 + kCodeTableBytes;
+  for (uint32_t i : {kSegWordPair, kSegRecentRing, kSegStateBlock}) {
+    if (!user) {
+      if (!is(i, 0, 0)) return false;
+      continue;
+    }
+    if (!is(i, next, 0) && !is(i, next, kLearnSegBytes)) return false;
+    next += kStateRoomBytes;
+  }
+  for (uint32_t i : {kSegPairYomi, kSegSummary, kSegBlockTable}) {
+    const DicDirPair& d = ext_.Dir(i);
+    if (d.offset != next || d.length % kSegGrowStep != 0) return false;
+    next += d.length;
+  }
+  return ext_.Dir(kSegBlockArea).offset == next;
+}
+
+bool CSysDicFile::bStillLoaded() {
+  // Asked only while the file is held, so that no other process can write between the check
+  // and the use.
+  return bCheckUnchanged() && loaded_;
+}
+
 bool CSysDicFile::bOpenAndLoad(bool user) {
-  if (!IsOpen()) {
-    if (!bCheckUnchanged()) return false;
-  } else {
+  if (IsOpen()) {
     if (loaded_) return true;
     bClose();
-    if (!bCheckUnchanged()) return false;
   }
   if (!bOpen()) return false;
+  if (!bStillLoaded()) loaded_ = false;
   if (loaded_) return true;
+  ++load_count_;
   auto fail = [this]() {
     const uint32_t e = GetDicError();
     bClose();
@@ -196,12 +285,21 @@ bool CSysDicFile::bOpenAndLoad(bool user) {
 
   if (!ext_.bLoadSeg(this, &summary_, kSegSummary)) return fail();
   if (!summary_.bSetLayout(ext_.nFormat(kFmtSummaryRecLen), ext_.nSummaryCount())) return fail();
+  // The two index segments name summaries; an index naming one that is not there would give a
+  // reading wrong attributes. The two-byte index only repeats the blocks and is dropped; the
+  // one-byte table is the only place those readings' summaries live.
+  for (uint32_t b = 0; b < 256; ++b) {
+    const uint16_t w = single_.nGetWord(static_cast<uint8_t>(b));
+    if (w != 0xFFFF && w >= summary_.nGetCount()) return (DIC_CORRUPT(), fail());
+  }
+  if (!pair_.bCheck(codes_, summary_.nGetCount())) {
+    ext_.SetWord92(0);
+    ext_.SetWord94(0);
+  }
 
-  DicBlockLimits limits;
+  // One limit for loading and storing: the engine's (the file's words were checked above).
+  DicBlockLimits limits = EngineBlockLimits();
   limits.maxBlocks = std::min<uint32_t>(ext_.nFormat(kFmtMaxBlocks), kMaxBlockCountAbs);
-  limits.maxTrie = std::min<uint32_t>(ext_.nFormat(kFmtMaxTrieBytes), kTrieMaxCells * 4);
-  limits.maxRec = std::min<uint32_t>(ext_.nFormat(kFmtMaxRecBytes), kMaxBlockRecords * 8);
-  limits.maxData = std::min<uint32_t>(ext_.nFormat(kFmtMaxDataBytes), kMaxDataBytes);
   table_.SetLimits(limits);
   table_.SetBase(ext_.Dir(kSegBlockArea).offset);
   if (!table_.bLoadChecked(this, ext_.Dir(kSegBlockTable).offset,
@@ -213,6 +311,7 @@ bool CSysDicFile::bOpenAndLoad(bool user) {
   ext_.bSetHeadBlock(table_.nGetHead());
 
   loaded_ = true;
+  checked_.clear();
   group_.Reset();
   block_.Invalidate();
   results_.reset();
@@ -237,7 +336,33 @@ bool CSysDicFile::bLoadBlock(uint32_t i, bool readData) {
     SetDicError(DICERR_BADARG);
     return false;
   }
-  return block_.bLoad(this, rec, static_cast<int32_t>(i), readData);
+  if (!block_.bLoad(this, rec, static_cast<int32_t>(i), readData)) return false;
+  // Each block is checked as a whole the first time it is read after the file was loaded. The
+  // blocks are known by their place in the file, which a split or removal elsewhere does not
+  // change (their table indexes it does); a block this object rewrote came from memory, and
+  // whatever now lies where a checked block was is such a block.
+  if (checked_.count(rec.offset) == 0) {
+    uint8_t lo[kBlockKeyBytes + 1] = {};
+    uint8_t hi[kBlockKeyBytes + 1] = {};
+    std::memcpy(lo, table_.Rec(i).key, kBlockKeyBytes);
+    const bool last = i + 1 >= table_.nGetCount();
+    if (!last) std::memcpy(hi, table_.Rec(i + 1).key, kBlockKeyBytes);
+    if (!block_.bCheckContents(codes_, lo, last ? nullptr : hi, summary_.nGetCount())) {
+      block_.Invalidate();
+      DIC_CORRUPT();
+      return false;
+    }
+    checked_.insert(rec.offset);
+  }
+  return true;
+}
+
+void CSysDicFile::NoteWritten(uint32_t offset, bool checked) {
+  if (checked) {
+    checked_.insert(offset);
+  } else {
+    checked_.erase(offset);
+  }
 }
 
 bool CSysDicFile::bLoadBlockFor(const uint8_t* reading, bool readData) {
@@ -500,12 +625,22 @@ bool CSysDicFile::bGrowAndClear(uint32_t needed, uint32_t seg) {
     uint32_t moved = 0;
     if (!table_.bMoveHeadAway(&moved)) return false;
     if (tmp && !tmp->bSave(this, table_.Rec(moved))) return false;
+    // The bytes moved as they were: checked where they went only if they were where they came
+    // from.
+    if (tmp) NoteWritten(table_.Rec(moved).offset, checked_.count(before.offset) != 0);
   }
   DIC_CORRUPT();
   return false;
 }
 
 bool CSysDicFile::bSaveTable() {
+  // Every save of the table commits what was written before it: it must describe a file that
+  // a load accepts, or the words would be acknowledged and then refused as damaged. (The blocks
+  // it points to were just written, so they lie within the file.)
+  if (!table_.bValidateChanged(0xFFFFFFFFu)) {
+    SetDicError(DICERR_DICFULL);
+    return false;
+  }
   return table_.bSave(this, ext_.Dir(kSegBlockTable).offset, ext_.Dir(kSegBlockTable).length);
 }
 
@@ -531,7 +666,7 @@ bool CSysDicFile::bCommitCopyFirst(uint32_t b, const CDicBlockTable::Snapshot& b
                                               placed.recs[placed.count].offset);
   table_.RestoreSnapshot(before);
   if (!table_.bPlaceAtEnd(b, now.trie, now.rec, now.data, scratch)) return false;
-  if (!block_.bSave(this, table_.Rec(b)) || !bSaveTable()) {
+  if (!block_.bSave(this, table_.Rec(b)) || !(NoteWritten(table_.Rec(b).offset), bSaveTable())) {
     FailWrite();
     return false;
   }
@@ -566,6 +701,7 @@ bool CSysDicFile::bWriteBackStore(const uint8_t* reading) {
   const bool overlap = old.Size() != 0 && now.offset < old.End() && old.offset < now.End();
   if (overlap && !bCommitCopyFirst(static_cast<uint32_t>(b), before, now)) return false;
   if (!block_.bSave(this, now)) return false;
+  NoteWritten(now.offset);
   if (!bSaveTable()) return false;  // commit point
   if (group_.nLength() == 1 && !ext_.bSaveSeg(this, &single_, kSegSingleYomi)) return false;
   if (pair_.IsDirty() && !ext_.bSaveSeg(this, &pair_, kSegPairYomi)) return false;
@@ -594,6 +730,7 @@ bool CSysDicFile::bFlushBatchBlock() {
   table_.bPlaceBlock(static_cast<uint32_t>(b), block_.nTrieBytes(), block_.nRecBytes(),
                      block_.nDataBytes());
   if (!block_.bSave(this, table_.Rec(static_cast<uint32_t>(b)))) return fail();
+  NoteWritten(table_.Rec(static_cast<uint32_t>(b)).offset);
   return true;
 }
 

@@ -33,6 +33,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/dictionary/dic_block.h"
 #include "engine/dictionary/dic_block_table.h"
@@ -103,14 +105,20 @@ class CSysDicFile : public CDicFile {
   // ---- The file as a whole ----
   virtual bool bUnload();
   // Opens the file with the stored access and loads its segments (checked against the file);
-  // an unchanged file that is still loaded costs one directory search.
+  // a file that is still loaded (unchanged since it was read or written here) costs one
+  // directory search and one read of its extended header.
   virtual bool bOpenDic();
   // Ends a writing period: the system class closes; the user class writes its learning
   // segments first.
   virtual bool bWriteBack();
   virtual bool bCloseDic();
   bool bGetTitle(uint8_t* out64);
+  // Check for an outside change: loaded becomes false when the file's times, size or extended
+  // header differ from what this object last saw (true unless the file is missing).
   virtual bool bCheckUnchanged();
+  // Whether the extended header on disk is the one last read or written here (false when it
+  // cannot be read, or nothing is loaded).
+  bool bSameHeaderOnDisk();
   virtual bool bGetDicKind(uint32_t* kind, uint32_t* userFlag);
   virtual bool bCreateFile(const uint8_t* title);
   virtual bool bGetFormatCodes(uint16_t out[7]);
@@ -218,6 +226,9 @@ class CSysDicFile : public CDicFile {
 
   // ---- State for the layers above and for tests ----
   bool IsLoaded() const { return loaded_; }
+  // Advances whenever the segments are read from the file afresh: whatever was derived from
+  // them (a set's merged candidate list) is out of date.
+  uint32_t nLoadCount() const { return load_count_; }
   bool IsUserFile() const { return ext_.IsUser(); }
   const CDicHeaderSeg& Header() const { return header_; }
   const CDicExtHeaderSeg& ExtHeader() const { return ext_; }
@@ -232,11 +243,16 @@ class CSysDicFile : public CDicFile {
  protected:
   // Open and load; user = the class expects a user dictionary.
   bool bOpenAndLoad(bool user);
+  // With the file open: whether the loaded segments still describe it.
+  bool bStillLoaded();
   // Loads the learning segments of a user dictionary (the system class has none).
   virtual bool bLoadUserSegments();
   // Loads the header and extended header and checks magic, version and user flag.
   bool bLoadHeaders(bool user);
   bool bCheckDirectory(uint32_t fileSize, bool user);
+  // The segment directory of a version-8 file with 11 segments, against the layout such files
+  // keep.
+  bool bLayoutIsCurrent(bool user) const;
   // Writes a complete new dictionary into the freshly created, empty file.
   bool bWriteNewFile(const uint8_t* title, bool user);
   // Everything a store writes after the block list changed.
@@ -248,6 +264,9 @@ class CSysDicFile : public CDicFile {
                         const DicBlockRec& now);
   bool bGrowAndClear(uint32_t needed, uint32_t seg);
   bool bFlushBatchBlock();
+  // A block was written at offset: from memory (checked by construction), or moved as it was
+  // (checked when its old place was).
+  void NoteWritten(uint32_t offset, bool checked = true);
   bool bWriteTables();
   bool bSaveTable();
   bool bSplitAndReload(const uint8_t* reading);
@@ -271,6 +290,7 @@ class CSysDicFile : public CDicFile {
   bool bFindCommented(const DICWORDKEY& key, const DICSEARCHOPT* opt, uint32_t* i);
 
   bool loaded_ = false;
+  uint32_t load_count_ = 0;
   CDicHeaderSeg header_;
   CDicExtHeaderSeg ext_;
   CDicSingleYomiSeg single_;
@@ -282,6 +302,8 @@ class CSysDicFile : public CDicFile {
   bool text_tried_ = false;
   CDicYomiGroup group_;
   CDicBlock block_;
+  // File offsets of the blocks checked as a whole since the file was loaded.
+  std::unordered_set<uint32_t> checked_;
 
   // Walk state.
   int32_t cur_block_ = 0;

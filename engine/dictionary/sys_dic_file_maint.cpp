@@ -126,6 +126,8 @@ bool CSysDicFile::bSplitBlock(uint32_t i) {
   };
   if (!bb->bSave(this, table_.Rec(i + 1))) return fail();
   if (!a->bSave(this, table_.Rec(i))) return fail();
+  NoteWritten(table_.Rec(i + 1).offset);
+  NoteWritten(table_.Rec(i).offset);
   ext_.bSetBlockCount(table_.nGetCount());
   ext_.bSetHeadBlock(table_.nGetHead());
   if (!batch_) {
@@ -161,6 +163,7 @@ bool CSysDicFile::bCompactStep(int32_t i, int32_t* next, bool* more) {
   const bool overlap = now.offset != old.offset && now.offset < old.End() && old.offset < now.End();
   if (overlap && !bCommitCopyFirst(b, before, now)) return false;
   if (!block_.bSave(this, now)) return fail();
+  NoteWritten(now.offset);
   ext_.bSetHeadBlock(table_.nGetHead());
   if (!ext_.bSaveSeg(this, &ext_, kSegExtHeader)) return fail();
   if (!bSaveTable()) return fail();

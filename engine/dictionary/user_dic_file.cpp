@@ -55,17 +55,13 @@ bool CUserDicFile::bWriteBack() {
   const bool dirty = pairs_.IsDirty() || ring_.IsDirty() || state_dirty_;
   if (dirty && loaded_) {
     if (!bWritable()) return false;
-    bool header = false;
     auto save_seg = [&](CDicSegment* seg, uint32_t i) {
       if (!seg->IsDirty()) return true;
       if (!RoomUsable(ext_, i)) {
         seg->ClearDirty();
         return true;
       }
-      if (ext_.Dir(i).length == 0) {
-        ext_.SetDir(i, ext_.Dir(i).offset, kLearnSegBytes);
-        header = true;
-      }
+      if (ext_.Dir(i).length == 0) ext_.SetDir(i, ext_.Dir(i).offset, kLearnSegBytes);
       return seg->bSave(this, ext_.Dir(i).offset, kLearnSegBytes);
     };
     if (!save_seg(&pairs_, kSegWordPair) || !save_seg(&ring_, kSegRecentRing)) return false;
@@ -77,10 +73,11 @@ bool CUserDicFile::bWriteBack() {
       if (!bWriteAt(d.offset, state_, std::min<uint32_t>(d.length, kStateBlockBytes))) {
         return false;
       }
-      header = true;
     }
     state_dirty_ = false;
-    if (header && !ext_.bSaveSeg(this, &ext_, kSegExtHeader)) return false;
+    // The header goes out with every write, also when no length changed: its new write
+    // generation is what tells other processes that the learning segments changed.
+    if (!ext_.bSaveSeg(this, &ext_, kSegExtHeader)) return false;
   }
   return bClose();
 }

@@ -91,6 +91,10 @@ uint32_t CYomiRecTable::nGetOffset(uint32_t r) const {
   return (r == 0 || r > count_) ? 0 : GetBE16(Rec(r) + 4);
 }
 
+uint32_t CYomiRecTable::nGetSummaryIndex(uint32_t r) const {
+  return (r == 0 || r > count_) ? 0 : GetBE16(Rec(r) + 2);
+}
+
 void CYomiRecTable::SetOffset(uint32_t r, uint32_t offset) {
   if (r == 0 || r > count_) return;
   PutBE16(Rec(r) + 4, offset);

@@ -33,6 +33,7 @@ class CYomiRecTable : public CDicSegment {
   bool bPutRecord(const CDicYomiGroup& group, uint32_t r);
   uint32_t nGetLength(uint32_t r) const;
   uint32_t nGetOffset(uint32_t r) const;
+  uint32_t nGetSummaryIndex(uint32_t r) const;
   void SetOffset(uint32_t r, uint32_t offset);
   void SetLength(uint32_t r, uint32_t length);
   // The largest offset + length over all records (0 when empty).

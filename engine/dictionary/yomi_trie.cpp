@@ -9,6 +9,8 @@
 #include "engine/dictionary/dic_corrupt.h"
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_file.h"
+#include "engine/dictionary/dic_types.h"
+#include "engine/dictionary/dic_yomi_check.h"
 
 namespace ovra::dic {
 
@@ -343,6 +345,126 @@ bool CYomiTrie::bFindOrAdd(const CDicCodeTableSeg& codes, const uint8_t* key, in
     return bAddTail(codes, r, static_cast<uint32_t>(cells_[r].base + c), k, out);
   }
   return false;
+}
+
+bool CYomiTrie::bCheckStructure(const CDicCodeTableSeg& codes, uint32_t records, bool strict,
+                                TrieShape* shape) const {
+  // Damage that keeps every index in range (a base or check changed by a few) makes readings
+  // vanish or turn into other readings without any look-up failing: only the array as a whole
+  // shows it.
+  const uint32_t n = in_use_;
+  if (n < 2 || n >= cells_.size() || cells_[1].base < 1 || cells_[1].check != 0) return false;
+  static_assert(kMaxYomiBytesInTrie == kMaxYomiBytes, "one longest reading");
+  constexpr uint32_t kMaxDepth = kMaxYomiBytes + 1;  // the reading's bytes and the end byte
+  // Scratch space of the thread, kept between calls: a block is checked each time one is read
+  // for the first time, and look-ups read many.
+  struct Scratch {
+    std::vector<uint8_t> depth, named, low, high, ends;
+    std::vector<uint16_t> children;
+  };
+  static thread_local Scratch scratch;
+  try {
+    scratch.depth.assign(n + 1, 0xFF);
+    scratch.children.assign(n + 1, 0);
+    scratch.named.assign(static_cast<size_t>(records) + 1, 0);
+    scratch.low.assign(n + 1, 0xFF);
+    scratch.high.assign(n + 1, 0);
+    scratch.ends.assign(n + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint8_t* const depth = scratch.depth.data();
+  uint16_t* const children = scratch.children.data();
+  uint8_t* const named = scratch.named.data();
+  // Per node: its smallest and largest child byte (the end byte left out), whether a reading
+  // ends there.
+  uint8_t* const low = scratch.low.data();
+  uint8_t* const high = scratch.high.data();
+  uint8_t* const ends = scratch.ends.data();
+  static const struct YomiBytes {
+    bool is[256];
+    YomiBytes() {
+      for (uint32_t b = 0; b < 256; ++b) is[b] = bIsYomiByte(static_cast<uint8_t>(b));
+    }
+  } yomi_bytes;
+  uint32_t terminals = 0;
+  for (uint32_t t = 2; t <= n; ++t) {
+    const Cell& c = cells_[t];
+    if (c.base == 0 && c.check == 0) continue;
+    if (c.base == 0 || c.check == 0 || c.check > n || c.check == t) return false;
+    const int32_t parent_base = cells_[c.check].base;
+    if (parent_base <= 0) return false;
+    const int32_t byte = codes.nByteOfCode(static_cast<int32_t>(t) - parent_base);
+    if (byte < 0) return false;
+    if (c.base < 0) {
+      const uint32_t r = static_cast<uint32_t>(-c.base);
+      if (byte != kYomiEndByte || r > records || named[r] != 0) return false;
+      named[r] = 1;
+      ++terminals;
+      ends[c.check] = 1;
+    } else if (byte == kYomiEndByte || !yomi_bytes.is[byte]) {
+      return false;
+    } else {
+      low[c.check] = std::min<uint8_t>(low[c.check], static_cast<uint8_t>(byte));
+      high[c.check] = std::max<uint8_t>(high[c.check], static_cast<uint8_t>(byte));
+    }
+    ++children[c.check];
+  }
+  if (terminals != records) return false;
+  // Every cell reaches the root (no cycles, no runaway depth); depths are remembered.
+  depth[1] = 0;
+  uint32_t path[kMaxDepth + 2];
+  uint32_t shortest = kMaxDepth + 1, longest = 0;
+  for (uint32_t t = 2; t <= n; ++t) {
+    const Cell& c = cells_[t];
+    if (c.base == 0) continue;
+    if (strict && c.base > 0 && children[t] == 0) return false;
+    if (depth[t] == 0xFF) {
+      uint32_t k = 0;
+      uint32_t at = t;
+      while (depth[at] == 0xFF) {
+        if (k > kMaxDepth) return false;
+        path[k++] = at;
+        at = cells_[at].check;
+      }
+      uint32_t d = depth[at];
+      while (k > 0) {
+        if (++d > kMaxDepth) return false;
+        depth[path[--k]] = static_cast<uint8_t>(d);
+      }
+    }
+    if (c.base < 0) {
+      // A terminal: the end byte under at least one reading byte.
+      if (depth[t] < 2) return false;
+      shortest = std::min<uint32_t>(shortest, depth[t] - 1u);
+      longest = std::max<uint32_t>(longest, depth[t] - 1u);
+    }
+  }
+  if (strict && records != 0 && children[1] == 0) return false;
+  if (shape == nullptr) return true;
+  shape->shortest = records != 0 ? shortest : 0;
+  shape->longest = longest;
+  shape->first[0] = shape->last[0] = 0;
+  if (records == 0 || !strict) return true;
+  // The smallest and largest readings in byte order (a reading before its extensions): every
+  // inner node leads to a terminal here, so the walks end at one.
+  uint32_t len = 0;
+  for (uint32_t at = 1; !ends[at];) {
+    if (len >= kMaxYomiBytes || children[at] == 0) return false;
+    shape->first[len++] = low[at];
+    at = nChildOfCode(at, codes.nGetCode(low[at]));
+    if (at == 0) return false;
+  }
+  shape->first[len] = 0;
+  len = 0;
+  for (uint32_t at = 1; children[at] > ends[at];) {
+    if (len >= kMaxYomiBytes) return false;
+    shape->last[len++] = high[at];
+    at = nChildOfCode(at, codes.nGetCode(high[at]));
+    if (at == 0) return false;
+  }
+  shape->last[len] = 0;
+  return true;
 }
 
 }  // namespace ovra::dic

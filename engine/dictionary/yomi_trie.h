@@ -28,6 +28,7 @@ constexpr uint32_t kTrieFullCells = 1792;     // a block refuses new readings fr
 constexpr uint32_t kTrieExMaxCells = 32767;   // cell 0 stores the count as a signed word
 constexpr int32_t kTrieResultFull = 14;       // bFindOrAdd: the block is full (split it)
 constexpr int32_t kTrieResultNoPlace = 12;    // bFindOrAdd: the key found no place
+constexpr uint32_t kMaxYomiBytesInTrie = 32;  // longest reading a key of the arrays holds
 
 class CYomiTrie : public CDicSegment {
  public:
@@ -78,6 +79,22 @@ class CYomiTrie : public CDicSegment {
   }
   // Child label bytes of a node in ascending byte order; the count.
   uint32_t nGetLabels(const CDicCodeTableSeg& codes, uint32_t node, uint8_t* labels) const;
+
+  // Checks the array as a whole (false, no error set, when it does not hold): every cell in
+  // use hangs below the root, within 33 levels, from a node with a positive base by the code of
+  // a reading byte, or of the end byte for a terminal; free cells are all zero; the terminals
+  // name the records 1 to `records`, each once; with `strict` every inner node has a child
+  // (arrays that were never left half-changed on disk: the blocks). *shape (when given)
+  // receives the shortest and longest reading lengths and, with `strict`, the smallest and
+  // largest readings in byte order.
+  struct TrieShape {
+    uint32_t shortest = 0;
+    uint32_t longest = 0;
+    uint8_t first[kMaxYomiBytesInTrie + 1] = {};
+    uint8_t last[kMaxYomiBytesInTrie + 1] = {};
+  };
+  bool bCheckStructure(const CDicCodeTableSeg& codes, uint32_t records, bool strict,
+                       TrieShape* shape) const;
 
  protected:
   explicit CYomiTrie(bool growable) : growable_(growable) {}

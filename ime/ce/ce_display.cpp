@@ -288,28 +288,13 @@ int CCeInstance::AppendDisplay(int pos, const char16_t* text, int units, uint8_t
   return pos;
 }
 
-// The written span of clause m of the whole composition, in units.
-static void ClauseSpan(const CHenkanContext& c, int m, int* start, int* end) {
-  int s, e;
-  if (m < c.nFocus) {
-    s = c.awHyokiEnd[m];
-    e = m + 1 < c.nFocus ? c.awHyokiEnd[m + 1] : c.nFixedHyokiLen;
-  } else {
-    const int j = m - c.nFocus;
-    s = c.nFixedHyokiLen + c.pHyokiEnd[j];
-    e = c.nFixedHyokiLen + c.pHyokiEnd[j + 1];
-  }
-  s = std::clamp(s, 0, 200) / 2;
-  e = std::clamp(e, 2 * s, 200) / 2;
-  *start = s;
-  *end = e;
-}
-
 int CCeInstance::BuildClauseDisplay(int pos, const char16_t* base, int first, int end, int current) {
   const CHenkanContext& c = *pContext;
   for (int m = std::max(first, 0); m < end && m < 100; ++m) {
-    int s, e;
-    ClauseSpan(c, m, &s, &e);
+    int y0, y1, s, e;
+    ClauseBounds(m, &y0, &y1, &s, &e);
+    s = std::clamp(s, 0, 200) / 2;
+    e = std::clamp(e, 2 * s, 200) / 2;
     const core::BUNSETSUREC& rec = m < c.nFocus ? c.aBunsetsu[m] : c.pBunsetsu[m - c.nFocus];
     uint8_t attr = 0x02;
     if (m == current) attr = ceSubState == 3 || (rec.flags & 0x400000) ? 0x03 : 0x01;
@@ -401,7 +386,8 @@ void CCeInstance::CeBuildComposition() {
       const int cursor = std::clamp<int>(nCursor, from, c.nYomiLen);
       char16_t text[201];
       const int startPos = pos;
-      int n = BuildDisplayText(false, cursor - from, c.pYomi + from, c.pYomiAttr + from, c.pKeys,
+      uint8_t marked[kCompBytes + 1];
+      int n = BuildDisplayText(false, cursor - from, c.pYomi + from, DisplayAttrs(from, cursor - from, marked), c.pKeys,
                                c.pYomiToKey + from, text, nullptr, pairs);
       pos = AppendDisplay(pos, text, n, 0);
       CeReadingDisplay(from, cursor - from, abCompAttr + startPos);
@@ -427,7 +413,8 @@ void CCeInstance::CeBuildComposition() {
         }
       }
       const int restPos = pos;
-      n = BuildDisplayText(false, c.nYomiLen - cursor, c.pYomi + cursor, c.pYomiAttr + cursor, c.pKeys,
+      n = BuildDisplayText(false, c.nYomiLen - cursor, c.pYomi + cursor,
+                           DisplayAttrs(cursor, c.nYomiLen - cursor, marked), c.pKeys,
                            c.pYomiToKey + cursor, text, nullptr, pairs);
       pos = AppendDisplay(pos, text, n, 0);
       if (partialAt < 0 && cursorPos + 1 < pos) {

@@ -19,6 +19,7 @@
 #include "ime/ce/romaji_table.h"
 #include "ime/core/dic_link.h"
 #include "ime/core/henkan_owner.h"
+#include "ime/core/henkan_records.h"
 
 namespace platform {
 class SharedMemory;
@@ -105,6 +106,7 @@ class CCeInstance : public core::IHenkanOwner {
   void ShowEngineMessage(int number) override;
   void LoadClauseAsCurrent(CHenkanContext& ctx, int n) override;
   uint32_t UrlOptionWord() const override { return CeGetUrlTriggerBits(); }
+  int CommentPosition() const override { return optCommentPos; }
 
   // Option protocol: +256 gets the stored value, or -1 when refused.
   int nPropByte(int16_t value, uint16_t limit, uint8_t* field, CECMDPARAM* p);
@@ -133,6 +135,9 @@ class CCeInstance : public core::IHenkanOwner {
   void CeEnterInputMode();
   int CeKanaLockWanted() const;
   void CeRequestKanaLock(uint16_t request);
+  // Requests kana lock on or off as the current mode and kind want it (nothing when they leave
+  // it alone).
+  void CeRequestWantedKanaLock();
   void CeEndConversion();
   int CurrentCharKind() const;
 
@@ -154,6 +159,9 @@ class CCeInstance : public core::IHenkanOwner {
   void CeBlankGuide();
   void CeBlankGuide2();
   int CeReadingDisplay(int start, int count, uint8_t* displayAttr);
+  // Clause k of the whole composition (the fixed clauses first): its reading [*y0, *y1) and
+  // written bytes [*h0, *h1), counted from the composition start.
+  void ClauseBounds(int k, int* y0, int* y1, int* h0, int* h1) const;
   int CeSymbolByReading();
   void CeEnterSymbolCands(uint16_t code);
   int CopyYomiWithAttr(int count, const char16_t* text, uint8_t* yomi, uint8_t* attr, uint8_t* marks);
@@ -465,6 +473,322 @@ class CCeInstance : public core::IHenkanOwner {
   char16_t wHistText[101] = {};
   char16_t wPrediction[101] = {};
   int32_t nPredictionLen = 0;
+
+  // ===========================================================================================
+  // Key editing: the key commands, the key functions and the editing operations they run.
+  // -------------------------------------------------------------------------------------------
+  // Key commands by engine state (ce_key_commands.cpp).
+  void CeProcessKey(CECMDPARAM* p);
+  int CeModeKey(uint16_t key) const;
+  int CeModeOperation(int func);
+  int CeEnterMode(uint8_t mode);
+  bool bMayLeaveMode() const;
+  void CeLeaveInput();
+  void CeOffStateKey(CECMDPARAM* p);
+  void CeKeyStep(CECMDPARAM* p);
+  void CeKeyByState();
+  void RouteByState();
+  void CeFillResultString(CECMDPARAM* p, int kind, bool followUp, int rerunKind);
+  void CeResultFollowUp(CECMDPARAM* p);
+  void ReportToolRequest(CECMDPARAM* p);
+  void GiveRequestCharBack(CECMDPARAM* p);
+
+  // Key functions and their dispatcher (ce_key_functions.cpp).
+  int nKeyToFunction(uint16_t key);
+  void PreKeyStep();
+  void BeginKeyFunction();
+  void EndKeyFunction();
+  void TypeCharacterStep();
+  void CeExecKeyFunction();
+  void KeepTempDicSet() { fTempDicSet = fTempDicSetPrev; }
+  int KindBit(int kind) const;
+  // The kind a typed character takes: the fixed kind with 0x10, else the input character kind.
+  int EffectiveKind() const;
+
+  // Typing characters into the composition (ce_typing.cpp).
+  void StartComposition();
+  void InputCharacter();
+  // Whether a typed character goes to the application instead of starting a composition.
+  bool bCharPassesThrough(uint16_t key) const;
+  void TypePendingChar();
+  bool bInputFull() const;
+  void ConvertPending(uint16_t countWord);
+  void FlushPending();
+  void FlushPendingAtCursor();
+  void InsertPendingLiterally(int from, int count);
+  void CharacterRequest();
+  void ReturnCharacter(char16_t ch);
+  bool bTempAlnumStep(uint8_t ch, bool shift);
+  void EndTempAlnum();
+  void FixedInputCommit();
+  bool bPunctuationTrigger(uint8_t ch) const;
+  void ConvertAtPunctuation();
+  void LookaheadStep();
+  void SetSubStateFromCount();
+  void ClearPrediction();
+  void DropPrediction();
+  int nPredict();
+
+  // Reading buffer primitives (ce_reading.cpp).
+  int nPrevCharStart(int pos) const;
+  int nNextCharStart(int pos) const;
+  int nKeyIndexAt(int pos) const;
+  void MoveReading(int to, int from, int count);
+  void MovePending(int to, int from, int count);
+  bool bInsertReading(int yomiLen, int keyLen, const uint8_t* yomi, const uint8_t* attr,
+                      const uint8_t* attr2, const uint8_t* keys, const int16_t* map);
+  bool bDeleteReadingRange(int start, int end);
+  // Takes reading [start, end) and typed keys [keyStart, keyEnd) out; the cursor stays.
+  void RemoveReadingSpan(int start, int end, int keyStart, int keyEnd);
+  int nFitComposition(int type);
+  int nCommentWidth(int first, int end) const;
+  void RecheckClauses(int first, int end);
+  int nCandTextOffset(int index) const;
+  int nYomiPosAtWidth(int start, int count, int width) const;
+
+  // Cursor movement and deletion in the reading (ce_cursor.cpp).
+  int nFindUnitEdge(int direction, int pos) const;
+  int nReopenUnit();
+  void DeleteAtCursor();
+  int nCutConversion(int pos);
+  void FnCursorEnd();
+  void FnCursorStart();
+  void FnCursorForward();
+  void FnCursorBack();
+  void FnDeleteBefore();
+  void FnDeleteAt();
+  void FnEndTempAlnum();
+  int nRecoverLeadingLetter();
+  void ClearInput();
+
+  // Committing (ce_commit.cpp) and result assembly, learning hand-over, clause marks
+  // (ce_result.cpp).
+  void CommitAll();
+  void CommitUpTo(int n);
+  void CommitFirstClauses(int n);
+  void CommitReadingPrefix(int n);
+  void FixClausesUpTo(int target);
+  void UnfixClausesFrom(int index);
+  void FinishResult();
+  void AssembleResult();
+  void OneSoundCommit();
+  void RemoveFocusClause();
+  void DeleteAll();
+  void CommitPrediction();
+  bool bCommitAsClause(bool kanaForm);
+  void ResetClauseMarks(CHenkanContext& ctx) override;
+  void ResetClauseMarksAll(bool keepRecords);
+  void BuildResult(int n);
+  void Accumulate();
+  void LearnAllClauses();
+  void LearnMarksOnLeave(int n, bool fixOnly);
+  void UpdateMarksOnUnfix(int index, int unfix);
+  int LearnResult(int count);
+  void MarkFocusClause(int second);
+  bool bLearnKindTest();
+  bool bJoinTest(int second);
+  void JoinHandling(int flag);
+  void MakePlainClause(int i);
+  void MakePlainClauseFull(int i);
+  void MakeKindClause(int i);
+  void MarkResultPlain(int i);
+  void SetClauseDigitClass(core::BUNSETSUREC& rec, const uint8_t* yomi, int len);
+  void ResetEngineAt(int clause);
+  void ApplyCandidateRecord(int index);
+  void SetResultFromText(const char16_t* text, int units, const uint8_t* yomi, int yomiLen,
+                         const uint8_t* attr);
+  void LoadCommittedClause();
+
+  // Commit undo, commit repeat, replacing the reading (ce_undo.cpp); reading character
+  // replacement (ce_replace.cpp).
+  void SaveUndoSnapshot();
+  void UndoCommit();
+  void RepeatCommit();
+  void ResumeRepeat();
+  void ReinsertResult();
+  void ReplaceReadingChars(int kind);
+  bool bInstallReplacedReading(int start, int end, int newLen, const uint8_t* yomi,
+                               const uint8_t* attr, const uint8_t* attr2, const int16_t* map);
+  void EditRange(int* end, int* cursor);
+  int nReplaceRomajiChars(int kind, int len, int cursor, int room, uint8_t* yomiOut,
+                          uint8_t* attrOut, uint8_t* keyAttrOut, int16_t* mapOut, int* lenOut,
+                          int* cursorOut);
+
+  // Leaving conversion, one-character commits, clause removal (ce_leave.cpp).
+  int ReturnToInput(int merge);
+  void CommitOneCharPrepare();
+  void DropFirstWrittenChar();
+  void RemoveClause(int i);
+  void FnDeleteConverted();
+  void FnOneSoundConverted();
+  void FnOneCharCommit(int which);
+  void FnJumpToInputError();
+  void RemoveFirstClauseArrays();
+
+  // Converting the reading to a character kind (ce_kind.cpp).
+  int nKindConvert(int type);
+  int nApplyKind(int type);
+  int nBuildClauseText(int type);
+  void InstallClauseText(int type, const char16_t* text, int units);
+  void EnterPartialKind();
+  int nDropLeadingClauses(int b);
+  void MoveKindEnd(int direction);
+  void MoveKindEndByUnit(int direction);
+  void FnKindCycle(int func);
+  void RefreshEditClause();
+  void LoadClauseAnnotation(int flag);
+
+  // Mode, character-kind and menu key functions (ce_mode_functions.cpp).
+  void SetCharKind(uint8_t kind);
+  void SetFixedKind(uint8_t kind);
+  void SetKanjiInputMode(uint8_t mode);
+  void SetHankakuMode(uint8_t mode);
+  void EndAlphaInput(bool restore);
+  void FnCharKind(int func);
+  void FnModeFunction(int func);
+  void FnMenuRequest(int func);
+  void CeKanaLockKey(int func);
+
+  // Character kind, width and text conversion commands (ce_text_commands.cpp).
+  int CmdCharKindIndex(CECMDPARAM* p);
+  int CmdFixedInput(CECMDPARAM* p);
+  int CmdAlphaInput(CECMDPARAM* p);
+  int CmdHankakuEnable(CECMDPARAM* p);
+  int CmdHankakuMode(CECMDPARAM* p);
+  int CmdHankakuModeSwitch(CECMDPARAM* p);
+  int CmdYomiToKana(CECMDPARAM* p);
+  int CmdYomiToWide(CECMDPARAM* p);
+  int CmdWidthText(CECMDPARAM* p);
+  int CmdWideToYomi(CECMDPARAM* p);
+  int CmdClassifyChars(CECMDPARAM* p);
+  int CmdConvertCase(CECMDPARAM* p);
+  int CmdNumberNotation(CECMDPARAM* p);
+  void SettleKindChange(uint8_t oldEffective, uint8_t newEffective);
+  // The attributes of count reading bytes from start as the display shows them: marked for the
+  // user's width settings when those apply to characters being typed (into buf), else the
+  // reading's own.
+  const uint8_t* DisplayAttrs(int start, int count, uint8_t* buf) const;
+  int nMarkWidthChanges(int count, const uint8_t* yomi, const uint8_t* attr, const uint8_t* attr2,
+                        const uint8_t* keys, const int16_t* map, uint8_t* attrOut,
+                        bool literals) const;
+
+  // Code input and symbol input (ce_code_input.cpp).
+  void CodeInputKey(CECMDPARAM* p);
+  void CodeInputEnter(uint8_t mode);
+  void CodeInputLeave();
+  int CodeInputBusy() const;
+  void CodeDigitKey(int func, uint8_t ch);
+  void SymbolTableKey(int func);
+  void DrawCodeLine();
+  void DrawSymbolRow();
+  void BuildSymbolRow(uint16_t start, int direction);
+  int CmdCodeSystem(CECMDPARAM* p);
+  int CmdCodeListPos(CECMDPARAM* p);
+  int CmdCodeCurrent(CECMDPARAM* p);
+
+  // Composition set by the host (ce_set_composition.cpp).
+  int CmdSetCompStr(CECMDPARAM* p);
+
+  // Mouse operations (ce_mouse.cpp) and accent composition keys (ce_accent.cpp).
+  void TakeMouseEvent(CECMDPARAM* p);
+  void OnMouse();
+  int nClauseAtColumn(int column) const;
+  void RunMouseAction(int action);
+  void FnMouseCursor();
+  void FnMouseFocus();
+  void FnMouseKindEnd();
+  bool bAccentKey() const;
+  char16_t wComposeAccent();
+
+  // The conversion side's functions as far as typing and committing need them
+  // (ce_convert_min.cpp: the least a conversion does until the conversion driver takes over).
+  void ConvertOrNext();
+  void StartConversion(int mode);
+  void ConvertFocusAlone();
+  void ConvertAllLive();
+  void StepInBackground();
+  void MoveFocus(int target);
+  void ResizeFocusClause(int end);
+  void FnConversionSide(int func);
+
+  // Passes of the conversion core that the commit and edit operations hand clauses to
+  // (ce_core_calls.cpp).
+  void CoreProofread(int type, int clause);
+  void CoreRecheckClause(int clause);
+  void CoreCheckClause(int clause, const char16_t* replacement);
+  void CoreCheckAll();
+  void CoreDropCheckedHead(int n);
+  void CoreUpdateSentenceStats();
+
+  // Key editing state ---------------------------------------------------------------------------
+  // The key being processed.
+  int16_t nPendingFunc = -2;
+  uint16_t wKeyCode = 0;
+  uint16_t wTypedKeyCode = 0;
+  uint16_t wSavedKeyCode = 0;
+  int16_t fKeypadChar = 0, fAlphaChar = 0, fRequestChar = 0;
+  uint8_t fTempDicSet = 0, fTempDicSetPrev = 0;
+  int16_t fRadicalMode = 0;
+  // Typing.
+  int16_t fRerunChar = 0, fRerunKey = 0;
+  uint8_t fTailUpdateOK = 0;
+  int16_t fSingleResult = 0;     // a character collected while the key runs a second time
+  uint8_t bSingleByte = 0;
+  char16_t wSingleChar = 0;
+  int16_t fSingleUnit = 0;       // the result area holds one character given back
+  uint16_t wRequestChar = 0;
+  int16_t fRequestFlag = 0;
+  int16_t fCursorMoved = 0;
+  int16_t fTempAlnumCount = 0;
+  // Committing.
+  int16_t nResultLen = 0;
+  int16_t nResultYomi = 0;       // at most 60
+  int16_t nResultClauses = 0;
+  int16_t nClauseTotal = 0, nYomiTotal = 0, nKeyTotal = 0, nWrittenTotal = 0;
+  uint8_t bResultFirstAttr = 0;
+  int16_t awResultMap[201] = {};  // key index of each result reading byte, -1 inside
+  uint8_t oneCharCommit = 0;
+  uint8_t commitEndFlags = 0;
+  int16_t fClauseResized = 0;
+  int16_t nFirstYomiEndPrev = 0;
+  uint8_t bFirstClassAPrev = 0, bFirstClassBPrev = 0;
+  // Annotation of the last committed clause (the next analysis reads it).
+  struct {
+    uint8_t kind, flags;
+    uint8_t start1, len1, start2, len2;
+    uint8_t text[200];
+  } lastAnno = {};
+  // Commit undo snapshot.
+  struct {
+    int16_t clauses, hyokiLen, keyLen, subState, cursorMoved, stepPos, stepMark;
+    int16_t yomiTotal, fixedHyoki, fixedYomi, fixedKeys, focus;
+    char16_t firstUnit;
+  } undo = {};
+  // Kind conversion.
+  int16_t nKindLast = 0, nKindBeforeHalf = 0;
+  uint8_t fKindPartial = 0;
+  int16_t nKindPartEnd = 0, nKindHyokiLen = 0;
+  uint8_t nKindCaseStep = 0;
+  int16_t nKindEndColumnBytes = 0;  // display byte offset of the converted part's last character
+  // The conversion side.
+  int16_t nInsBunsetsu = 0, nInsHyoki = 0;
+  uint8_t fQuietDisplay = 0;
+  // Code and symbol input.
+  uint8_t codeDigits[6] = {};
+  int16_t codeDigitsNeeded = 4;
+  int16_t symPos = 0, symDrawnPos = 0, symRowLen = 0;
+  uint16_t symRow[16] = {};
+  uint16_t codeExit = 0;
+  uint16_t symEnterCommitted = 0;
+  uint16_t fSymGaveChar = 0;
+  // Mouse.
+  struct {
+    uint16_t code, area, column, word4;
+    uint16_t prevArea, prevColumn, prevWord4;
+    int16_t focus;
+  } mouse = {};
+  uint16_t fDoubleClickSeen = 0;
+  int16_t mouseClause = -1;
 };
 
 // Unmaps and closes the shared tables, or frees the private copy.

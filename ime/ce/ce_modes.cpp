@@ -67,6 +67,12 @@ void CCeInstance::CeRequestKanaLock(uint16_t request) {
   if (optAutoKanaLock && ceState != kStateOff) kanaLockRequest = request;
 }
 
+void CCeInstance::CeRequestWantedKanaLock() {
+  const int want = CeKanaLockWanted();
+  if (want == 1) CeRequestKanaLock(kLockOn);
+  if (want == 0) CeRequestKanaLock(kLockOff);
+}
+
 // Entering a mode ------------------------------------------------------------------------------
 
 void CCeInstance::CeEndConversion() {
@@ -95,11 +101,16 @@ void CCeInstance::CeEnterInputMode() {
   if (!fModeSwitch12) WriteGuide(nullptr, 0, 0, kGuideWriteClear);
   CeBuildModeText();
   fModeSwitch12 = 0;
-  if (inputMode == kModeKanji) CeBuildComposition();
+  if (inputMode == kModeKanji) {
+    CeBuildComposition();
+  } else if (inputMode == kModeCode) {
+    DrawCodeLine();
+  } else if (inputMode == kModeSymbol) {
+    BuildSymbolRow(symCode, 1);
+    DrawSymbolRow();
+  }
   if (inputMode != start_.inputMode) {
-    const int want = CeKanaLockWanted();
-    if (want == 1) CeRequestKanaLock(kLockOn);
-    if (want == 0) CeRequestKanaLock(kLockOff);
+    CeRequestWantedKanaLock();
   }
 }
 
@@ -113,9 +124,7 @@ int CCeInstance::CmdOpen(CECMDPARAM* p) {
   if (inputMode == kModeNone) inputMode = kModeKanji;
   CeRefreshInputLimit();
   CeEnterInputMode();
-  const int want = CeKanaLockWanted();
-  if (want == 1) CeRequestKanaLock(kLockOn);
-  if (want == 0) CeRequestKanaLock(kLockOff);
+  CeRequestWantedKanaLock();
   return 0;
 }
 
@@ -222,9 +231,7 @@ int CCeInstance::CmdKanjiInputMode(CECMDPARAM* p) {
   if (mode == 1) fAlphaInput = 0;
   c.optKanjiInputMode = mode;
   if (mode == 1) {
-    const int want = CeKanaLockWanted();
-    if (want == 1) CeRequestKanaLock(kLockOn);
-    if (want == 0) CeRequestKanaLock(kLockOff);
+    CeRequestWantedKanaLock();
   } else {
     CeRequestKanaLock(kLockOff);
   }
@@ -460,16 +467,14 @@ int CCeInstance::CmdRedraw(CECMDPARAM*) {
   WriteGuide(nullptr, 0, 0, kGuideWriteClear);
   CeBuildModeText();
   if (inputMode == kModeKanji || inputMode == kModeNone) CeBuildComposition();
-  const int want = CeKanaLockWanted();
-  if (want == 1) CeRequestKanaLock(kLockOn);
-  if (want == 0) CeRequestKanaLock(kLockOff);
+  CeRequestWantedKanaLock();
   return 0;
 }
 
 int CCeInstance::CmdUndoCommit(CECMDPARAM*) {
-  // The second stage of the commit undo puts the last result back; it belongs to the commit
-  // operations, which read nUndoKind.
-  if (ceState == kStateInput) nUndoKind = 2;
+  if (ceState != kStateInput) return 0;
+  nUndoKind = 2;
+  UndoCommit();
   return 0;
 }
 

@@ -40,6 +40,9 @@ const CmdEntry kLevel1[] = {
     {CECMD_GET_KANALOCK, &C::CmdGetKanaLock},
     {CECMD_INTERNAL_ENTER, &C::CmdInternalEnter},
     {CECMD_INTERNAL_LEAVE, &C::CmdInternalLeave},
+    // Key editing: text conversion and the composition set by the host.
+    {CECMD_YOMI_TO_KANA, &C::CmdYomiToKana},
+    {CECMD_SETCOMPSTR, &C::CmdSetCompStr},
 };
 
 // Second dispatch level.
@@ -120,6 +123,25 @@ const CmdEntry kLevel2[] = {
     {CECMD_GET_ONOFF_KEYS, &C::CmdGetOnOffKeys},
     {CECMD_FUNCTION_USABLE, &C::CmdFunctionUsable},
     {CECMD_GET_FKEY_GUIDE, &C::CmdGetFkeyGuide},
+    // Key editing: character kinds, half-width modes, text conversion, code and symbol input.
+    {CECMD_FIXED_INPUT, &C::CmdFixedInput},
+    {CECMD_CHAR_KIND_INDEX, &C::CmdCharKindIndex},
+    {CECMD_ALPHA_INPUT, &C::CmdAlphaInput},
+    {CECMD_HANKAKU_ENABLE, &C::CmdHankakuEnable},
+    {CECMD_HANKAKU_MODE, &C::CmdHankakuMode},
+    {CECMD_HANKAKU_MODE_SWITCH, &C::CmdHankakuModeSwitch},
+    {CECMD_NUMBER_NOTATION, &C::CmdNumberNotation},
+    {CECMD_TO_ZENKAKU, &C::CmdWidthText},
+    {CECMD_TO_HANKAKU, &C::CmdWidthText},
+    {CECMD_YOMI_TO_KANA2, &C::CmdYomiToKana},
+    {CECMD_YOMI_TO_WIDE, &C::CmdYomiToWide},
+    {CECMD_WIDTH_BY_OPTIONS, &C::CmdWidthText},
+    {CECMD_WIDE_TO_YOMI, &C::CmdWideToYomi},
+    {CECMD_CLASSIFY_CHARS, &C::CmdClassifyChars},
+    {CECMD_CONVERT_CASE, &C::CmdConvertCase},
+    {CECMD_CODE_SYSTEM, &C::CmdCodeSystem},
+    {CECMD_CODE_LIST_POS, &C::CmdCodeListPos},
+    {CECMD_CODE_CURRENT, &C::CmdCodeCurrent},
     // Codes that always answer -1.
     {CECMD_REFUSED_52, &C::CmdRefused},
     {CECMD_REFUSED_53, &C::CmdRefused},

@@ -136,15 +136,34 @@ void CCeInstance::CeBeepRequest() {
   if (optErrorBeep) beepRequest = 1;
 }
 
+void CCeInstance::ClauseBounds(int k, int* y0, int* y1, int* h0, int* h1) const {
+  const CHenkanContext& c = *pContext;
+  if (k < c.nFocus) {
+    *y0 = c.awYomiEnd[k];
+    *y1 = k + 1 < c.nFocus ? c.awYomiEnd[k + 1] : c.nFixedYomiLen;
+    *h0 = c.awHyokiEnd[k];
+    *h1 = k + 1 < c.nFocus ? c.awHyokiEnd[k + 1] : c.nFixedHyokiLen;
+  } else {
+    const int j = k - c.nFocus;
+    *y0 = c.nFixedYomiLen + c.pYomiEnd[j];
+    *y1 = c.nFixedYomiLen + c.pYomiEnd[j + 1];
+    *h0 = c.nFixedHyokiLen + c.pHyokiEnd[j];
+    *h1 = c.nFixedHyokiLen + c.pHyokiEnd[j + 1];
+  }
+}
+
 int CCeInstance::CeReadingDisplay(int start, int count, uint8_t* disp) {
   const CHenkanContext& c = *pContext;
   const uint8_t* y = c.pYomi;
-  const uint8_t* a = c.pYomiAttr;
   const int16_t* map = c.pYomiToKey;
   const int end = std::min<int>(start + count, c.nYomiLen);
+  // Width-marked attributes, indexed like the reading.
+  uint8_t marked[kCompBytes + 1];
+  const int from = std::max(0, start);
+  const uint8_t* shown = DisplayAttrs(from, end - from, marked);
   int pos = 0;
-  for (int i = std::max(0, start); i < end;) {
-    const uint8_t at = a[i];
+  for (int i = from; i < end;) {
+    const uint8_t at = shown[i - from];
     if ((at & 0x10) || !(at & 0x04)) {
       int take = 1;
       if (!(at & 0x08) && i + 1 < end && core::IsVoicedPair(y[i], y[i + 1], (at & 0x06) ? 0 : 1)) take = 2;
@@ -200,6 +219,9 @@ void CCeInstance::CeEnterSymbolCands(uint16_t code) {
   symListPos[0] = symListPos[1] = 0;
   CeBlankGuide();
   CeBuildModeText();
+  symPos = 0;
+  BuildSymbolRow(code, 1);
+  DrawSymbolRow();
 }
 
 int CCeInstance::CopyYomiWithAttr(int count, const char16_t* text, uint8_t* yomi, uint8_t* attr,

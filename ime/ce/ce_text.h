@@ -20,4 +20,19 @@ int BuildDisplayText(bool hiraganaView, int count, const uint8_t* yomi, const ui
                      const uint8_t* keys, const int16_t* map, char16_t* out, uint8_t* attrOut,
                      uint16_t pairFlags);
 
+// Letter case of count characters (letters of either width): mode 0 swaps every letter, mode 2
+// raises the first letter of every word (after a symbol or "ー") and lowers the rest, any other
+// mode raises the first character and lowers the rest. out has the length of the input; returns
+// 1 when any character changed.
+int ConvertCase(int mode, const char16_t* text, int count, char16_t* out, uint16_t pairFlags);
+
+// The single-byte form of a JIS X 0208 character: low byte the reading byte, high byte 0x20 for
+// one byte, 0xDE or 0xDF when that mark must follow; 0xFFFF when there is none. pairFlags chooses
+// the full-width partners of ~ ` * as the character classes do.
+uint16_t JisToSbcs(uint16_t jis, uint16_t pairFlags);
+
+// Reading bytes of Shift-JIS text (two-byte characters through JisToSbcs); stops at the output
+// capacity. Returns the bytes written.
+int SjisToYomi(const uint8_t* text, int length, uint8_t* out, int capacity, uint16_t pairFlags);
+
 }  // namespace ovra::ce

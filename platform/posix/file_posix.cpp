@@ -8,12 +8,14 @@
 // opens in one process exclude each other as two handles do on Windows, and the kernel drops
 // them when the description is closed or its process dies.
 //
-// Descriptors are opened read-write whenever the file allows it, whatever the caller asked
-// for: placing the guard and taking LockRange locks need write locks, which POSIX grants only
-// on writable descriptors. access_ keeps what the caller asked for and the I/O calls enforce
-// it. A file we may only read gets a read-only descriptor: it takes the guard shared, places
-// its bytes first and checks afterwards (two such openers racing each other may then both fail
-// where Windows would admit one, but never both succeed), and LockRange is refused on it.
+// A descriptor is writable only when the caller asked for write access: a descriptor that can
+// write is one that stray output (a process started with standard output closed) or a bug can
+// write through. A read-only descriptor takes the guard shared, places its bytes first and
+// checks afterwards (two such openers that exclude each other may then both fail where Windows
+// would admit one, but never both succeed; readers that share reading never meet this). The
+// write locks of LockRange need a writable descriptor: a read-only open takes them on a second
+// description of the same file, opened for that alone (refused when the file may not be
+// written).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "platform/file.h"
 #include "platform/platform_internal.h"
@@ -157,13 +160,12 @@ Err OpenShared(const std::string& native, uint32_t access, uint32_t share,
       break;
     default: return Err::kInvalidArgument;
   }
-  bool writable = true;
-  int fd = open(native.c_str(), O_RDWR | flags, 0666);
-  if (fd < 0 && !wants_write && !truncates &&
-      (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
-    writable = false;
-    fd = open(native.c_str(), O_RDONLY | flags, 0666);
-  }
+  posix::ReserveStandardDescriptors();
+  const bool writable = wants_write || truncates;
+  int fd;
+  do {
+    fd = open(native.c_str(), (writable ? O_RDWR : O_RDONLY) | flags, 0666);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
     return error == ENOENT ? NotFoundError(native) : ErrFromErrno(error);
@@ -192,6 +194,7 @@ Err OpenShared(const std::string& native, uint32_t access, uint32_t share,
 // Windows refuses to delete or rename a file that is open without "share delete", which our
 // opens never grant; POSIX would let it go, so look for holders of the share bytes first.
 bool OpenElsewhere(const std::string& native) {
+  posix::ReserveStandardDescriptors();
   const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;  // the operation itself will report why
   struct flock fl = {};
@@ -253,20 +256,26 @@ Err WriteAll(int fd, uint64_t offset, const void* buffer, uint32_t n) {
 }  // namespace
 
 File::~File() {
+  if (lock_fd_ >= 0) CloseFd(lock_fd_);
   if (fd_ >= 0) CloseFd(fd_);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), access_(other.access_) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), lock_fd_(other.lock_fd_), access_(other.access_) {
   other.fd_ = -1;
+  other.lock_fd_ = -1;
   other.access_ = 0;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    if (lock_fd_ >= 0) CloseFd(lock_fd_);
     if (fd_ >= 0) CloseFd(fd_);
     fd_ = other.fd_;
+    lock_fd_ = other.lock_fd_;
     access_ = other.access_;
     other.fd_ = -1;
+    other.lock_fd_ = -1;
     other.access_ = 0;
   }
   return *this;
@@ -292,6 +301,8 @@ Err File::CheckOpen() const { return fd_ >= 0 ? Err::kOk : Err::kInvalidHandle; 
 
 Err File::Close() {
   if (fd_ < 0) return Err::kInvalidHandle;
+  if (lock_fd_ >= 0) CloseFd(lock_fd_);
+  lock_fd_ = -1;
   const int r = CloseFd(fd_);
   fd_ = -1;
   access_ = 0;
@@ -358,32 +369,61 @@ Err File::LastWriteTime(uint64_t* filetime) const {
   if (!Ok(e)) return e;
   struct stat st;
   if (fstat(fd_, &st) != 0) return ErrFromErrno(errno);
-  *filetime = ToFileTime(st.st_mtim);
+  *filetime = internal::ReportedWriteTime(ToFileTime(st.st_mtim));
+  return Err::kOk;
+}
+
+Err File::LockFd(int* fd) {
+  if (access_ & kWrite) {
+    *fd = fd_;
+    return Err::kOk;
+  }
+  if (lock_fd_ < 0) {
+    // The same file through this process's own link to the open descriptor, so a rename or
+    // replacement of the path meanwhile cannot give us another file.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int fd;
+    do {
+      fd = open(self.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      // A file we may only read.
+      return errno == EACCES || errno == EPERM || errno == EROFS ? Err::kAccessDenied
+                                                                  : ErrFromErrno(errno);
+    }
+    lock_fd_ = fd;
+  }
+  *fd = lock_fd_;
   return Err::kOk;
 }
 
 Err File::LockRange(uint64_t offset, uint64_t length) {
-  const Err e = CheckOpen();
+  Err e = CheckOpen();
   if (!Ok(e)) return e;
   if (length == 0 || offset > kLockLimit || length > kLockLimit - offset) {
     return Err::kInvalidArgument;
   }
-  if (OfdLock(fd_, F_OFD_SETLK, F_WRLCK, static_cast<off_t>(offset),
+  int fd = -1;
+  e = LockFd(&fd);
+  if (!Ok(e)) return e;
+  if (OfdLock(fd, F_OFD_SETLK, F_WRLCK, static_cast<off_t>(offset),
               static_cast<off_t>(length)) != 0) {
     if (errno == EAGAIN || errno == EACCES) return Err::kLockViolation;
-    if (errno == EBADF) return Err::kAccessDenied;  // a file we may only read
     return ErrFromErrno(errno);
   }
   return Err::kOk;
 }
 
 Err File::UnlockRange(uint64_t offset, uint64_t length) {
-  const Err e = CheckOpen();
+  Err e = CheckOpen();
   if (!Ok(e)) return e;
   if (length == 0 || offset > kLockLimit || length > kLockLimit - offset) {
     return Err::kInvalidArgument;
   }
-  if (OfdLock(fd_, F_OFD_SETLK, F_UNLCK, static_cast<off_t>(offset),
+  int fd = -1;
+  e = LockFd(&fd);
+  if (!Ok(e)) return e;
+  if (OfdLock(fd, F_OFD_SETLK, F_UNLCK, static_cast<off_t>(offset),
               static_cast<off_t>(length)) != 0) {
     return ErrFromErrno(errno);
   }
@@ -406,7 +446,7 @@ Err GetFileInfo(const std::u16string& path, FileInfo* info) {
     out.attributes = read_only ? kAttrReadOnly : kAttrNormal;
     out.size = static_cast<uint64_t>(st.st_size);
   }
-  out.write_time = ToFileTime(st.st_mtim);
+  out.write_time = internal::ReportedWriteTime(ToFileTime(st.st_mtim));
   *info = out;
   return Err::kOk;
 }

@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <mutex>
+
 #include "platform/file.h"
 #include "platform/platform_internal.h"
 #include "platform/system.h"
@@ -47,6 +49,27 @@ Err ErrFromErrno(int error) {
       return Err::kIo;
     default: return Err::kOther;
   }
+}
+
+void ReserveStandardDescriptors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int want = 0; want <= 2; ++want) {
+      if (fcntl(want, F_GETFD) != -1 || errno != EBADF) continue;
+      // Not close-on-exec: a program this process starts finds its standard descriptors
+      // taken as well.
+      int fd;
+      do {
+        fd = open("/dev/null", O_RDONLY | O_NOCTTY);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0) return;
+      // Lower descriptors are open, so fd is `want` unless another thread took it meanwhile.
+      if (fd != want) {
+        dup2(fd, want);
+        close(fd);
+      }
+    }
+  });
 }
 
 bool NativePath(const std::u16string& path, std::string* out) {
@@ -137,6 +160,7 @@ Err SyncParentFolder(const std::string& native_path) {
   std::string folder = ".";
   if (slash != std::string::npos)
     folder = slash == 0 ? std::string("/") : native_path.substr(0, slash);
+  ReserveStandardDescriptors();
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Err::kOk;  // nothing we could make more durable
   Err e = Err::kOk;

@@ -33,6 +33,13 @@ std::u16string ConfigFolder();
 // Milliseconds of a monotonic clock (no wrap within any sane process lifetime).
 uint64_t MonotonicMs();
 
+// Makes sure descriptors 0, 1 and 2 are open before the first file of the process is: a
+// process started with standard output closed would otherwise get its first file as
+// descriptor 1, and everything printed would be written into that file. A closed one gets
+// /dev/null opened for reading, so reads end at once and writes still fail as they did. Once
+// per process; every backend open that makes a descriptor calls it first.
+void ReserveStandardDescriptors();
+
 // fsync of the folder holding path, so that a rename or creation inside it is durable.
 Err SyncParentFolder(const std::string& native_path);
 

@@ -47,6 +47,7 @@ int FlockRetry(int fd, int operation) {
 }
 
 int OpenRuntimeFile(const std::string& path, int flags) {
+  posix::ReserveStandardDescriptors();
   int fd;
   do {
     fd = open(path.c_str(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
@@ -282,9 +283,21 @@ std::mutex& TableMutex() {
   return m;
 }
 
+// The open names of the process, under TableMutex. Made with the first open and freed with the
+// last close, so that a library unloaded with its mutexes closed leaves nothing behind (and no
+// destructor runs at exit while another static object may still close a mutex).
+std::map<std::string, MutexState*>* g_table = nullptr;
+
 std::map<std::string, MutexState*>& Table() {
-  static std::map<std::string, MutexState*>* table = new std::map<std::string, MutexState*>();
-  return *table;
+  if (g_table == nullptr) g_table = new std::map<std::string, MutexState*>();
+  return *g_table;
+}
+
+void ForgetTableIfEmpty() {
+  if (g_table != nullptr && g_table->empty()) {
+    delete g_table;
+    g_table = nullptr;
+  }
 }
 
 }  // namespace
@@ -300,11 +313,13 @@ Err NamedMutex::Open(const std::u16string& name, bool* created) {
   const std::string lock_path = paths.Path(kMutexKind);
 
   std::lock_guard<std::mutex> table_lock(TableMutex());
-  auto it = Table().find(lock_path);
-  if (it != Table().end()) {
-    ++it->second->refs;
-    state_ = it->second;
-    return Err::kOk;
+  if (g_table != nullptr) {
+    auto it = g_table->find(lock_path);
+    if (it != g_table->end()) {
+      ++it->second->refs;
+      state_ = it->second;
+      return Err::kOk;
+    }
   }
   GuardLock guard;
   e = guard.Take(paths.Path(kMutexGuardKind));
@@ -348,6 +363,7 @@ void NamedMutex::Close() {
   std::lock_guard<std::mutex> table_lock(TableMutex());
   if (--state->refs > 0) return;
   Table().erase(state->lock_path);
+  ForgetTableIfEmpty();
   {
     // The last holder in any process removes the files; nobody else has them open, since
     // openers open them only under the guard and then stay among the users.

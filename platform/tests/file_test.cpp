@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/system.h"
 #include "platform/tests/test_support.h"
 
@@ -148,6 +151,32 @@ TEST_F(FileTest, TruncatingOpenLeavesTheDataAloneWhenTheShareCheckFails) {
   uint64_t size = 1;
   EXPECT_EQ(writer.Size(&size), Err::kOk);
   EXPECT_EQ(size, 0u);
+}
+
+// A waiting open gets the file once the holder lets it go, and gives up with the sharing
+// violation when the holder keeps it.
+TEST_F(FileTest, WaitingOpensGetTheFileWhenItsHolderLetsGo) {
+  const std::u16string path = Put(u"held.dat", "data");
+  File holder;
+  ASSERT_EQ(holder.Open(path, File::kReadWrite, File::kShareNone, D::kOpenExisting), Err::kOk);
+  File impatient;
+  EXPECT_EQ(impatient.OpenWaiting(path, File::kRead, File::kShareRead, D::kOpenExisting, 30),
+            Err::kSharingViolation);
+  EXPECT_FALSE(impatient.IsOpen());
+  std::thread release([&holder] {
+    platform::SleepMs(50);
+    holder.Close();
+  });
+  File patient;
+  EXPECT_EQ(patient.OpenWaiting(path, File::kReadWrite, File::kShareNone, D::kOpenExisting, 60000),
+            Err::kOk);
+  release.join();
+  EXPECT_EQ(ReadAll(patient), "data");
+  // Other failures come back at once.
+  File missing;
+  EXPECT_EQ(missing.OpenWaiting(dir_.File(u"missing.dat"), File::kRead, File::kShareRead,
+                                D::kOpenExisting, 60000),
+            Err::kNotFound);
 }
 
 TEST_F(FileTest, PositionalReadsAndWritesAndShortReadsAtEndOfFile) {
@@ -372,6 +401,48 @@ TEST_F(FileTest, FoldersCopiesAndListings) {
 }
 
 #ifndef _WIN32
+// A process started with its standard descriptors closed must not get a file as descriptor 1
+// or 2: whatever it prints would be written into the file.
+TEST_F(FileTest, FilesNeverTakeTheStandardDescriptors) {
+  const std::u16string read_path = Put(u"read.dic", "system dictionary");
+  const std::u16string write_path = Put(u"write.dic", "user dictionary");
+  platform::Process child;
+  ASSERT_EQ(child.Start(platform::ExecutablePath(),
+                        platform_test::ChildCommandLine(
+                            {"closed-std", {platform_test::Narrow(read_path),
+                                            platform_test::Narrow(write_path)}})),
+            Err::kOk);
+  uint32_t code = 99;
+  ASSERT_EQ(child.Wait(60000, &code), Err::kOk);
+  EXPECT_EQ(code, 0u) << "81/82: an open failed, 83-85: descriptor 0-2 took the write, 86: "
+                         "printing succeeded";
+  std::string bytes;
+  ASSERT_EQ(platform::ReadWholeFile(read_path, &bytes), Err::kOk);
+  EXPECT_EQ(bytes, "system dictionary");
+  ASSERT_EQ(platform::ReadWholeFile(write_path, &bytes), Err::kOk);
+  EXPECT_EQ(bytes, "user dictionary");
+}
+
+// A file opened for reading has no descriptor that could write to it.
+TEST_F(FileTest, ReadOpensGetReadOnlyDescriptors) {
+  const std::u16string path = Put(u"only-read.dic", "words");
+  File f;
+  ASSERT_EQ(f.Open(path, File::kRead, File::kShareRead, D::kOpenExisting), Err::kOk);
+  struct stat want;
+  ASSERT_EQ(stat(platform_test::Narrow(path).c_str(), &want), 0);
+  int seen = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_ino != want.st_ino || st.st_dev != want.st_dev) continue;
+    ++seen;
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_ACCMODE, O_RDONLY) << "descriptor " << fd;
+  }
+  EXPECT_EQ(seen, 1);
+  // Byte-range locks still work on it, as on Windows.
+  EXPECT_EQ(f.LockRange(0, 1), Err::kOk);
+  EXPECT_EQ(f.UnlockRange(0, 1), Err::kOk);
+}
+
 // A file we may only read gets a read-only descriptor, which cannot take the exclusive guard
 // of the share emulation; its opens must still follow the share modes.
 TEST_F(FileTest, FilesWeMayOnlyReadStillFollowShareModes) {

@@ -9,13 +9,45 @@
 #include "platform/system.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 #endif
 
 namespace platform_test {
 
 namespace {
 
+
+#ifndef _WIN32
+// Started as if with its standard descriptors closed: it opens the files it is given (the
+// first for reading, the second for reading and writing) and then prints. Exit code 0 when
+// nothing printed could reach either file (the writes fail), else what went wrong.
+int ClosedStdChild(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 80;
+  close(0);
+  close(1);
+  close(2);
+  platform::File reader, writer;
+  if (!platform::Ok(reader.Open(Ascii(args[0]), platform::File::kRead, platform::File::kShareRead,
+                                platform::File::Disposition::kOpenExisting))) {
+    return 81;
+  }
+  if (!platform::Ok(writer.Open(Ascii(args[1]), platform::File::kReadWrite,
+                                platform::File::kShareNone,
+                                platform::File::Disposition::kOpenExisting))) {
+    return 82;
+  }
+  const char stray[] = "stray output\n";
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (write(fd, stray, sizeof(stray) - 1) >= 0) return 83 + fd;
+  }
+  std::printf("%s", stray);
+  if (std::fflush(stdout) == 0) return 86;
+  return 0;
+}
+#endif
 
 int CounterChild(const std::vector<std::string>& args) {
   if (args.size() != 3) return 90;
@@ -98,6 +130,9 @@ int RunChild(const std::vector<std::string>& args) {
   if (role == "args") return ArgsChild(rest);
   if (role == "counter") return CounterChild(rest);
   if (role == "die") return DieChild(rest);
+#ifndef _WIN32
+  if (role == "closed-std") return ClosedStdChild(rest);
+#endif
   return 99;
 }
 

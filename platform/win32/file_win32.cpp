@@ -182,7 +182,7 @@ Err File::LastWriteTime(uint64_t* filetime) const {
   if (!Ok(e)) return e;
   FILETIME ft;
   if (!::GetFileTime(H(handle_), nullptr, nullptr, &ft)) return LastErr();
-  *filetime = FromFileTime(ft);
+  *filetime = internal::ReportedWriteTime(FromFileTime(ft));
   return Err::kOk;
 }
 
@@ -217,7 +217,7 @@ Err GetFileInfo(const std::u16string& path, FileInfo* info) {
   if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return LastErr();
   FileInfo out;
   out.attributes = data.dwFileAttributes;
-  out.write_time = FromFileTime(data.ftLastWriteTime);
+  out.write_time = internal::ReportedWriteTime(FromFileTime(data.ftLastWriteTime));
   if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     out.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }

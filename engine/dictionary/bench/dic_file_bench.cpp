@@ -190,5 +190,26 @@ BENCHMARK_DEFINE_F(BigDic, LookupAbsentYomi)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(BigDic, LookupAbsentYomi);
 
+// What a conversion pays when its set was closed in between (another process may have written
+// the file): the reopen with its freshness check, then a look-up.
+BENCHMARK_DEFINE_F(BigDic, ReopenLookupYomi)(benchmark::State& state) {
+  const auto& words = Words();
+  std::mt19937 rng(12);
+  uint64_t found = 0;
+  for (auto _ : state) {
+    dic_->bCloseDic();
+    if (!dic_->bOpenDic()) state.SkipWithError("the file does not open again");
+    const Word& w = words[rng() % words.size()];
+    uint8_t summary[4];
+    int32_t value = 0;
+    int32_t status = 0;
+    dic_->bLookupYomi(reinterpret_cast<const uint8_t*>(w.yomi.c_str()), summary, &value, &status);
+    found += status == 1;
+  }
+  if (found != state.iterations()) state.SkipWithError("a stored reading was not found");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_REGISTER_F(BigDic, ReopenLookupYomi);
+
 }  // namespace
 }  // namespace ovra::dic

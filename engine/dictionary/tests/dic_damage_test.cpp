@@ -9,6 +9,7 @@
 
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/tests/dic_test_util.h"
+#include "platform/utf.h"
 
 namespace ovra::dic {
 namespace {
@@ -194,6 +195,118 @@ TEST(DicDamageTest, CutAndChangedFilesGiveDocumentedErrorsAndAreNotWritten) {
       ASSERT_EQ(what, "") << "variant " << v;
       ASSERT_EQ(ReadAll(path), variants[v]) << "variant " << v << " was written to";
     }
+  }
+}
+
+// What a dictionary answers for a reading: the look-up's status, summary and value and the
+// words of its list, or "error N" when the operation fails.
+std::string Answer(CSysDicFile* dic, const std::string& yomi) {
+  const auto* y = reinterpret_cast<const uint8_t*>(yomi.c_str());
+  uint8_t summary[4] = {};
+  int32_t value = 0;
+  int32_t status = 0;
+  SetDicError(kSentinel);
+  if (!dic->bLookupYomi(y, summary, &value, &status)) return "error " + std::to_string(GetDicError());
+  std::string out = "lookup " + std::to_string(status);
+  if (status == 1) {
+    out += " " + std::to_string(value);
+    for (uint8_t b : summary) out += " " + std::to_string(b);
+  }
+  SetDicError(kSentinel);
+  if (!dic->bPrepareYomi(y, &status, true)) return "error " + std::to_string(GetDicError());
+  out += " list " + std::to_string(status) + ":";
+  if (status != 1) return out;
+  const CYomiEntryList& list = dic->Group().list;
+  const DICSEARCHOPT opt{};
+  for (uint32_t i = 0; i < list.nCount(); ++i) {
+    char16_t shown[65];
+    uint32_t len = 0;
+    if (!list.Word(i).bGetWritten(dic->Group().Key(), shown, &len, &opt, nullptr)) {
+      out += " ?";
+      continue;
+    }
+    out += " " + platform::Utf16ToUtf8(std::u16string(shown, len));
+  }
+  return out;
+}
+
+// Single bytes of the places whose damage used to give wrong words without any error: the code
+// table, the segment directory, and the double arrays of the blocks. A file with a damaged code
+// table or directory must be refused or answer every reading exactly as the intact one does (or
+// fail that reading with a documented error); never a different answer. A double array is
+// checked as a whole when its block is first read, which turns nearly all of its damage into
+// an error; what it cannot see is damage that leaves a well-formed array of other readings (a
+// node's base moved by a few relabels its children), which the format has no checksum to tell
+// from the real thing.
+TEST(DicDamageTest, DamagedTablesAndArraysGiveTheRightAnswersOrAnError) {
+  TempDir dir;
+  for (bool user : {false, true}) {
+    SCOPED_TRACE(user ? "user" : "system");
+    const Sample s = Build(dir, user);
+    ASSERT_FALSE(s.bytes.empty());
+    std::vector<std::string> expected;
+    std::vector<std::pair<uint32_t, uint32_t>> tries;  // offset and length of each trie part
+    {
+      auto dic = OpenDic(dir.File(s.path_name.c_str()), user, false);
+      ASSERT_NE(dic, nullptr);
+      for (const auto& r : s.readings) expected.push_back(Answer(dic.get(), r));
+      for (uint32_t i = 0; i < dic->Table().nGetCount(); ++i) {
+        const DicBlockRec& r = dic->Table().Rec(i);
+        if (r.rec != 0) tries.push_back({r.offset, r.trie});
+      }
+    }
+    ASSERT_FALSE(tries.empty());
+    const uint32_t code_table = 1280;
+    const uint32_t directory = 256 + 128;
+    std::mt19937 rng(user ? 31 : 32);
+    struct Damage {
+      const char* what;
+      uint32_t at;
+    };
+    std::vector<Damage> cases;
+    for (int i = 0; i < 60; ++i) cases.push_back({"code table", code_table + rng() % 512});
+    for (int i = 0; i < 60; ++i) cases.push_back({"directory", directory + rng() % (8 * 11)});
+    for (int i = 0; i < 120; ++i) {
+      const auto& t = tries[rng() % tries.size()];
+      cases.push_back({"double array", t.first + rng() % t.second});
+    }
+    const auto path = dir.File("damaged.dic");
+    int refused = 0;
+    int arrays = 0;
+    int arrays_wrong = 0;
+    for (const Damage& d : cases) {
+      std::string b = s.bytes;
+      const uint8_t old = static_cast<uint8_t>(b[d.at]);
+      uint8_t now = old;
+      while (now == old) now = static_cast<uint8_t>(rng() % 3 == 0 ? old ^ (1 << (rng() % 8)) : rng());
+      b[d.at] = static_cast<char>(now);
+      ASSERT_TRUE(WriteAll(path, b));
+      SCOPED_TRACE(std::string(d.what) + " byte " + std::to_string(d.at) + ": " +
+                   std::to_string(old) + " -> " + std::to_string(now));
+      SetDicError(kSentinel);
+      auto dic = OpenDic(path, user, false);
+      if (dic == nullptr) {
+        ASSERT_TRUE(Documented(GetDicError())) << GetDicError();
+        ++refused;
+        continue;
+      }
+      const bool array = std::string(d.what) == "double array";
+      arrays += array ? 1 : 0;
+      for (size_t i = 0; i < s.readings.size(); ++i) {
+        const std::string got = Answer(dic.get(), s.readings[i]);
+        if (got.rfind("error ", 0) == 0) {
+          ASSERT_TRUE(Documented(static_cast<uint32_t>(std::stoul(got.substr(6))))) << got;
+          continue;
+        }
+        if (array && got != expected[i]) {
+          ++arrays_wrong;
+          break;
+        }
+        ASSERT_EQ(got, expected[i]) << "reading " << i;
+      }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(arrays_wrong * 10, arrays) << "damaged arrays answering wrong: " << arrays_wrong;
   }
 }
 

@@ -17,42 +17,8 @@ namespace {
 
 const std::string kSora = "\xBF\xD7";  // ｿﾗ
 
-std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
-
-class Engine {
- public:
-  bool Init(const std::u16string& folder) {
-    DICPARAM p{};
-    p.pBuf = const_cast<char16_t*>(folder.c_str());
-    return e_.bDicCommand(DICCMD_INIT, &p) != 0;
-  }
-  bool OpenSet(const std::string& user, const std::string& sys) {
-    DICSETPATHS paths{};
-    paths.pszPath[0] = const_cast<char*>(user.c_str());
-    paths.pszPath[1] = const_cast<char*>(sys.c_str());
-    DICPARAM p{};
-    p.pRec2 = &paths;
-    return e_.bDicCommand(DICCMD_OPENSET, &p) != 0;
-  }
-  std::vector<std::u16string> Search(const std::string& yomi) {
-    std::vector<std::u16string> out;
-    char16_t hyoki[65] = {};
-    uint8_t cond[16] = {}, attr[16] = {};
-    for (int i = 9; i <= 12; ++i) cond[i] = 0xFF;
-    DICCANDREC rec{};
-    rec.pYomi = reinterpret_cast<const uint8_t*>(yomi.c_str());
-    rec.pHyoki = hyoki;
-    rec.pCond = cond;
-    rec.pAttr = attr;
-    DICPARAM p{};
-    p.pRec = &rec;
-    for (int32_t code = DICIME_SEARCH; e_.bDicImeCommand(code, &p) && rec.nStatus == 1;
-         code = DICIME_SEARCHNEXT)
-      out.push_back(hyoki);
-    return out;
-  }
-  CDicEngine e_;
-};
+using testing::Sjis;
+using Engine = testing::CommandEngine;
 
 struct Fixture {
   testing::TempDir dir;

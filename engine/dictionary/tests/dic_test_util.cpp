@@ -4,6 +4,7 @@
 
 #include "engine/dictionary/dic_block_table.h"
 #include "engine/dictionary/dic_bytes.h"
+#include "platform/cp932.h"
 #include "platform/file.h"
 
 namespace ovra::dic::testing {
@@ -37,6 +38,77 @@ std::u16string NumberedHyoki(uint32_t n) {
   const std::string digits = std::to_string(n);
   for (char c : digits) s.push_back(static_cast<char16_t>(u'０' + (c - '0')));
   return s;
+}
+
+std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
+
+bool CommandEngine::Init(const std::u16string& folder) {
+  DICPARAM p{};
+  p.pBuf = const_cast<char16_t*>(folder.c_str());
+  return e_.bDicCommand(DICCMD_INIT, &p) != 0;
+}
+
+bool CommandEngine::OpenSet(const std::string& user, const std::string& sys) {
+  DICSETPATHS paths{};
+  paths.pszPath[0] = const_cast<char*>(user.c_str());
+  paths.pszPath[1] = const_cast<char*>(sys.c_str());
+  DICPARAM p{};
+  p.pRec2 = &paths;
+  return e_.bDicCommand(DICCMD_OPENSET, &p) != 0;
+}
+
+bool CommandEngine::Search(const std::string& yomi, std::vector<std::u16string>* out,
+                           int32_t* error) {
+  out->clear();
+  char16_t hyoki[65] = {};
+  uint8_t cond[16] = {}, attr[16] = {};
+  for (int i = 9; i <= 12; ++i) cond[i] = 0xFF;
+  DICCANDREC rec{};
+  rec.pYomi = reinterpret_cast<const uint8_t*>(yomi.c_str());
+  rec.pHyoki = hyoki;
+  rec.pCond = cond;
+  rec.pAttr = attr;
+  DICPARAM p{};
+  p.pRec = &rec;
+  for (int32_t code = DICIME_SEARCH;; code = DICIME_SEARCHNEXT) {
+    if (!e_.bDicImeCommand(code, &p)) {
+      if (error != nullptr) *error = p.nResult;
+      return false;
+    }
+    if (rec.nStatus != 1) return true;
+    out->push_back(hyoki);
+  }
+}
+
+std::vector<std::u16string> CommandEngine::Search(const std::string& yomi) {
+  std::vector<std::u16string> out;
+  Search(yomi, &out);
+  return out;
+}
+
+bool CommandEngine::Register(const std::string& yomi, const std::u16string& hyoki,
+                             int32_t* result) {
+  DICWORDKEY key{reinterpret_cast<const uint8_t*>(yomi.c_str()), hyoki.c_str(), 1, 2};
+  DICPARAM p{};
+  p.pBuf = &key;
+  const bool ok = e_.bDicCommand(DICCMD_REGISTERWORD, &p) != 0;
+  if (result != nullptr) *result = p.nResult;
+  return ok;
+}
+
+bool CommandEngine::Delete(const std::string& yomi, const std::u16string& hyoki,
+                           int32_t* result) {
+  DICWORDKEY key{reinterpret_cast<const uint8_t*>(yomi.c_str()), hyoki.c_str(), -1, 7};
+  DICPARAM p{};
+  p.pBuf = &key;
+  const bool ok = e_.bDicCommand(DICCMD_DELETEWORD, &p) != 0;
+  if (result != nullptr) *result = p.nResult;
+  return ok;
+}
+
+bool CommandEngine::CloseSet() {
+  DICPARAM p{};
+  return e_.bDicCommand(DICCMD_CLOSECURSET, &p) != 0;
 }
 
 bool CreateDic(const std::u16string& path, bool user, const char* title) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dictionary/dic_engine.h"
 #include "engine/dictionary/dic_types.h"
 #include "engine/dictionary/sys_dic_file.h"
 #include "engine/dictionary/user_dic_file.h"
@@ -68,5 +69,30 @@ bool HasWord(CSysDicFile* dic, const std::string& yomi, const std::u16string& hy
 // block loads, every reading sorts inside its block's key range and is found by its own
 // look-up. Returns an empty string when everything holds, else what failed.
 std::string CheckInvariants(CSysDicFile* dic);
+
+// A CDicEngine driven through its commands the way a client does (Shift-JIS paths).
+class CommandEngine {
+ public:
+  bool Init(const std::u16string& folder);
+  bool OpenSet(const std::string& user, const std::string& sys);
+  // Every candidate of the reading in DICIME_SEARCH / DICIME_SEARCHNEXT order; false (with the
+  // error in *error when given) when the search itself fails.
+  bool Search(const std::string& yomi, std::vector<std::u16string>* out,
+              int32_t* error = nullptr);
+  std::vector<std::u16string> Search(const std::string& yomi);
+  // DICCMD_REGISTERWORD / DICCMD_DELETEWORD of a noun; false with the block's +0 in *result.
+  bool Register(const std::string& yomi, const std::u16string& hyoki, int32_t* result = nullptr);
+  bool Delete(const std::string& yomi, const std::u16string& hyoki, int32_t* result = nullptr);
+  // DICCMD_CLOSECURSET: the current set's files are closed, as a client does after a conversion.
+  bool CloseSet();
+  CDicEngine e_;
+};
+
+std::string Sjis(const std::u16string& s);
+
+// The switch that makes dic_tests play another process of a cross-process test, and that
+// process's side (its exit code: 0, or what failed).
+constexpr char kChildSwitch[] = "--dic-test-child";
+int RunChild(const std::vector<std::string>& args);
 
 }  // namespace ovra::dic::testing

@@ -83,6 +83,60 @@ TEST_F(DicFileFixture, LimitsAnswerWithTheirErrorsAndLeaveTheFileAlone) {
   }
 }
 
+// The per-block limits of the extended header (format words 9-11) bound what a load accepts.
+// A file that states lower limits than the blocks this engine writes is refused when opened:
+// taking registrations would build blocks its own limits reject, and the file would not open
+// again with every word in it. Higher limits are harmless (blocks never grow past the
+// engine's). Whatever a file takes, it opens again afterwards.
+TEST_F(DicFileFixture, BlockLimitWordsAreOneLimitForLoadingAndStoring) {
+  struct Case {
+    const char* name;
+    uint32_t word;
+    uint16_t value;
+    bool opens;
+  } cases[] = {
+      {"trie part below the engine's", 9, 64, false},
+      {"record part below the engine's", 10, 64, false},
+      {"data part below the engine's", 11, 1024, false},
+      {"every part above the engine's", 0, 0xFFFF, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool user : {false, true}) {
+      auto made = Make(user);
+      ASSERT_NE(made, nullptr);
+      made.reset();
+      std::string bytes = ReadAll(path_);
+      for (uint32_t w : {9u, 10u, 11u}) {
+        if (c.word == 0 || c.word == w) PutBE16(reinterpret_cast<uint8_t*>(&bytes[256 + 2 * w]), c.value);
+      }
+      ASSERT_TRUE(testing::WriteAll(path_, bytes));
+      auto dic = OpenDic(path_, user, true);
+      ASSERT_EQ(dic != nullptr, c.opens);
+      if (dic == nullptr) {
+        EXPECT_EQ(GetDicError(), DICERR_BADFORMAT);
+        EXPECT_EQ(ReadAll(path_), bytes);
+      } else {
+        // Readings of one block with long written forms: blocks grow past every low limit.
+        for (uint32_t i = 0; i < 60; ++i) {
+          const std::string yomi = std::string(kA) + static_cast<char>(0xB1 + i % 40) +
+                                   static_cast<char>(0xB1 + i / 40);
+          if (!Add(dic.get(), {yomi, NumberedHyoki(i) + std::u16string(50, u'字')})) continue;
+          ASSERT_TRUE(dic->bWriteBack());
+          {
+            auto again = OpenDic(path_, user, false);
+            ASSERT_NE(again, nullptr) << "word " << i << " left a file that does not open";
+            ASSERT_TRUE(HasWord(again.get(), yomi, NumberedHyoki(i) + std::u16string(50, u'字')));
+          }
+          ASSERT_TRUE(dic->bOpenDic());
+        }
+      }
+      dic.reset();
+      platform::DeleteFile(path_);
+    }
+  }
+}
+
 TEST_F(DicFileFixture, ReadOnlyOpenRefusesWrites) {
   auto dic = Make(false, false);
   ASSERT_NE(dic, nullptr);

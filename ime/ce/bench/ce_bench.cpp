@@ -6,8 +6,11 @@
 #include <string>
 
 #include "ime/ce/ce_api.h"
+#include "ime/ce/ce_instance.h"
+#include "ime/ce/tests/ce_dictionary_support.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
+#include "ime/module/tests/ovra_api_loader.h"
 #include "platform/library.h"
 #include "platform/system.h"
 #include "platform/utf.h"
@@ -15,40 +18,16 @@
 namespace {
 
 using namespace ovra::ce;
+using namespace ovra::ce::testing_api;
 
-struct Api {
-  platform::Library lib;
-  PFN_OVRAOPEN open = nullptr;
-  PFN_OVRACLOSE close = nullptr;
-  PFN_OVRACMMU cmmu = nullptr;
-  Api() {
-    if (!platform::Ok(lib.Load(u"OVRA13W.IME"))) return;
-    open = reinterpret_cast<PFN_OVRAOPEN>(lib.Resolve(kOrdOVRAopen));
-    close = reinterpret_cast<PFN_OVRACLOSE>(lib.Resolve(kOrdOVRAclose));
-    cmmu = reinterpret_cast<PFN_OVRACMMU>(lib.Resolve(kOrdOVRAcmmu));
-  }
-};
-
-Api& A() {
-  static Api api;
-  return api;
+// The tables' name for this process (private tables ignore it).
+std::u16string BenchSuffix() {
+  return u"cebench" + platform::Utf8ToUtf16(std::to_string(platform::CurrentProcessId()));
 }
-
-struct Block {
-  uint8_t b[kOpenParamSize];
-  std::u16string suffix = u"cebench" + platform::Utf8ToUtf16(std::to_string(platform::CurrentProcessId()));
-  explicit Block(bool share) {
-    std::memset(b, 0xFF, sizeof(b));
-    const uint32_t flag = share ? 1 : 0;
-    std::memcpy(b + openp::kShareFlag, &flag, 4);
-    const uint32_t p = uint32_t(reinterpret_cast<uintptr_t>(suffix.c_str()));
-    std::memcpy(b + openp::kNameSuffix, &p, 4);
-  }
-};
 
 void BM_OpenClosePrivate(benchmark::State& state) {
   if (!A().open) return state.SkipWithError("OVRA13W not found");
-  Block block(false);
+  OpenBlock block(false, BenchSuffix());
   for (auto _ : state) {
     CCeInstance* ce = A().open(block.b);
     benchmark::DoNotOptimize(ce);
@@ -61,7 +40,7 @@ BENCHMARK(BM_OpenClosePrivate)->Repetitions(5)->ReportAggregatesOnly(true);
 // them without filling them.
 void BM_OpenCloseShared(benchmark::State& state) {
   if (!A().open) return state.SkipWithError("OVRA13W not found");
-  Block block(true);
+  OpenBlock block(true, BenchSuffix());
   CCeInstance* holder = A().open(block.b);
   for (auto _ : state) {
     CCeInstance* ce = A().open(block.b);
@@ -75,7 +54,7 @@ BENCHMARK(BM_OpenCloseShared)->Repetitions(5)->ReportAggregatesOnly(true);
 // One command that reports the visible state (the redraw of an open engine).
 void BM_CommandRoundTrip(benchmark::State& state) {
   if (!A().open) return state.SkipWithError("OVRA13W not found");
-  Block block(false);
+  OpenBlock block(false, BenchSuffix());
   CCeInstance* ce = A().open(block.b);
   CECMDPARAM p = {};
   A().cmmu(CECMD_OPEN, ce, &p);
@@ -88,10 +67,65 @@ void BM_CommandRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandRoundTrip)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Typing a 60-character romaji sentence key by key, look-ahead conversion on as by default; the
+// time is per key command (each iteration types the sentence and deletes it with Escape).
+void BM_TypeSentencePerKey(benchmark::State& state) {
+  if (!A().open) return state.SkipWithError("OVRA13W not found");
+  static const char kSentence[] = "kinouhatomodatitoissyonieigawominiikimasitaomosirokattadesu.";
+  constexpr int kKeys = sizeof(kSentence) - 1;
+  static_assert(kKeys == 60, "a sentence of 60 typed characters");
+  OpenBlock block(false, BenchSuffix());
+  CCeInstance* ce = A().open(block.b);
+  CECMDPARAM p = {};
+  A().cmmu(CECMD_OPEN, ce, &p);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      p = {};
+      p.wKeyCode = uint8_t(kSentence[i]);
+      A().cmmu(CECMD_KEY, ce, &p);
+    }
+    p = {};
+    p.wKeyCode = 0x011B;
+    A().cmmu(CECMD_KEY, ce, &p);
+  }
+  state.counters["per_key"] =
+      benchmark::Counter(double(state.iterations()) * (kKeys + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  A().close(ce);
+}
+BENCHMARK(BM_TypeSentencePerKey)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same sentence on an instance linked directly, with the system dictionary open in its
+// current set, so that the look-ahead steps search the dictionary as they do in use.
+void BM_TypeSentencePerKeyWithDictionary(benchmark::State& state) {
+  static const char kSentence[] = "kinouhatomodatitoissyonieigawominiikimasitaomosirokattadesu.";
+  constexpr int kKeys = sizeof(kSentence) - 1;
+  uint8_t open[kOpenParamSize];
+  std::memset(open, 0xFF, sizeof(open));
+  std::memset(open + openp::kShareFlag, 0, 4);
+  CCeInstance ce;
+  if (!ce.bInit(open)) return state.SkipWithError("no instance");
+  if (!testing_support::OpenSystemDictionary(ce)) return state.SkipWithError("no system dictionary");
+  CECMDPARAM p = {};
+  ce.CeCommand(CECMD_OPEN, &p);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      p = {};
+      p.wKeyCode = uint8_t(kSentence[i]);
+      ce.CeCommand(CECMD_KEY, &p);
+    }
+    p = {};
+    p.wKeyCode = 0x011B;
+    ce.CeCommand(CECMD_KEY, &p);
+  }
+  state.counters["per_key"] =
+      benchmark::Counter(double(state.iterations()) * (kKeys + 1), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypeSentencePerKeyWithDictionary)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // An option query: the pipeline with nothing to report.
 void BM_OptionQuery(benchmark::State& state) {
   if (!A().open) return state.SkipWithError("OVRA13W not found");
-  Block block(false);
+  OpenBlock block(false, BenchSuffix());
   CCeInstance* ce = A().open(block.b);
   CECMDPARAM p = {};
   for (auto _ : state) {

@@ -9,6 +9,8 @@
 
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
+#include "ime/ce/tests/ce_dictionary_support.h"
+#include "ime/ce/tests/ce_test_support.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
@@ -17,6 +19,8 @@
 namespace {
 
 using namespace ovra::ce;
+using ovra::ce::testing_support::OpenSystemDictionary;
+using ovra::ce::testing_support::Yomi;
 
 struct OpenBlock {
   uint8_t b[kOpenParamSize];
@@ -53,23 +57,6 @@ CECMDPARAM Cmd(CCeInstance& ce, int code, int16_t value = -1, int16_t sub1 = 0, 
 }
 
 int16_t Query(CCeInstance& ce, int code, int16_t sub1 = 0) { return Cmd(ce, code, -1, sub1).nValue; }
-
-// Half-width katakana (UTF-8 source text) as reading bytes.
-std::string Yomi(const char* utf8) {
-  std::string out;
-  for (const char* p = utf8; *p;) {
-    const unsigned c = uint8_t(*p);
-    if (c < 0x80) {
-      out.push_back(char(c));
-      ++p;
-      continue;
-    }
-    const char32_t cp = ((c & 0x0F) << 12) | ((uint8_t(p[1]) & 0x3F) << 6) | (uint8_t(p[2]) & 0x3F);
-    out.push_back(char(WideToYomi1(uint16_t(cp))));
-    p += 3;
-  }
-  return out;
-}
 
 // Creation and defaults -------------------------------------------------------------------------
 
@@ -647,6 +634,59 @@ TEST(CCeInstanceTest, CandidateListOffersTheSwappedReading) {
   EXPECT_TRUE(has(list, u"ｑａ"));
 }
 
+
+// The reading being typed shows in the widths the user's settings ask for, when they apply to
+// characters being typed.
+TEST(CCeInstanceTest, TypedReadingFollowsTheWidthSettings) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  Cmd(*ce, CECMD_OPEN, 0);
+  ovra::core::CHenkanContext& c = *ce->pContext;
+  c.optWidthConv = 1;
+  c.optWidthApplyTyping = 1;
+  c.widthSettingBits = 0x020001;  // katakana to half width, digits to full width
+  Cmd(*ce, CECMD_CHAR_KIND_INDEX, 2);
+  for (char k : std::string("ka")) {
+    CECMDPARAM p = {};
+    p.wKeyCode = uint8_t(k);
+    ce->CeCommand(CECMD_KEY, &p);
+  }
+  EXPECT_EQ(std::u16string(ce->wComp), u"ｶ");
+  // Off: the typed kind again.
+  c.optWidthApplyTyping = 0;
+  ce->CeBuildComposition();
+  EXPECT_EQ(std::u16string(ce->wComp), u"カ");
+  // The marking itself: half-width digits marked full, full-width katakana marked half.
+  const uint8_t yomi[] = {'1', 0xB6};
+  const uint8_t attr[] = {0x8C, 0x02};
+  uint8_t out[2] = {};
+  EXPECT_EQ(ce->nMarkWidthChanges(2, yomi, attr, nullptr, nullptr, nullptr, out, false), 2);
+  EXPECT_EQ(out[0], 0x84);
+  EXPECT_EQ(out[1], 0x0A);
+}
+
+// Typing and converting through the instance with the system dictionary open in its set: the
+// keys reach the conversion engine and its dictionary search.
+TEST(CCeInstanceTest, TypingConvertsWithTheSystemDictionary) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  ASSERT_TRUE(OpenSystemDictionary(*ce)) << "bin/OVRA13S.DIC";
+  Cmd(*ce, CECMD_OPEN, 0);
+  CECMDPARAM p = {};
+  for (char k : std::string("kyouhaiitenkidesu ")) {
+    p = {};
+    p.wKeyCode = uint8_t(k);
+    ce->CeCommand(CECMD_KEY, &p);
+  }
+  const std::u16string shown(p.pComp, p.nCompLen);
+  EXPECT_NE(shown.find(u"天気"), std::u16string::npos);
+  EXPECT_GE(p.nClauses, 2);
+  p = {};
+  p.wKeyCode = 0x010D;
+  ce->CeCommand(CECMD_KEY, &p);
+  EXPECT_EQ(p.wStatus, 2);
+  EXPECT_EQ(std::u16string(p.pResult, p.nResultLen), shown);
+}
 }  // namespace
 
 namespace {

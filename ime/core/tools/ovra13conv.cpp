@@ -14,8 +14,9 @@
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it,
 // --no-refine without the re-analysis and the clause review that run after a whole conversion
 // (to see what those passes change). --commit commits each converted line, so that its topics
-// steer the review of the lines after it, as a user's text does. A line that holds characters no reading has is reported on
-// stderr and printed unchanged.
+// steer the review of the lines after it, as a user's text does. A line that holds characters no
+// reading has is reported on stderr and printed unchanged, and so is a line whose conversion
+// could not read the dictionaries.
 // --learn commits each line after converting it, so that the learning pass writes what was
 // committed into the user dictionary (give one with --user to keep it): the first candidates,
 // or, when the line holds a TAB, the reading before it converted to the text after it as far as
@@ -23,13 +24,19 @@
 // With --notes the clause note checker and the proofreading run after each conversion, as the
 // input method runs them, and every clause that carries a note or a message follows on a line of
 // its own: the clause, a tab, its comment lines joined by " / ".
-// Exit status: 0 done, 1 the dictionary cannot be opened, 2 usage.
+// The dictionaries are opened and checked before the first line: a system dictionary that
+// cannot be used ends the program; a user dictionary that cannot be used is reported and the
+// lines are converted with the system dictionary alone.
+// A line longer than the conversion context holds is converted in pieces.
+// Exit status: 0 done, 1 a dictionary cannot be opened or read (the other lines are converted
+// all the same), learning failed, or standard output cannot be written, 2 usage.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "engine/dictionary/dic_engine_api.h"
+#include "engine/dictionary/dic_errors.h"
 #include "common/char_conv.h"
 #include "ime/core/commit_driver.h"
 #include "ime/core/conv_driver.h"
@@ -48,8 +55,19 @@ int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
                "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
-               "[--learn] [--notes] < readings\n");
+               "[--learn] [--notes] < readings\n"
+               "exit status: 0 done, 1 a dictionary cannot be opened or read, learning failed, "
+               "or standard output cannot be written, 2 usage\n");
   return 2;
+}
+
+// Whether the reading byte before a combining voicing mark takes it: ｳ, ｶ-ﾄ and ﾊ-ﾎ the
+// voiced mark, ﾊ-ﾎ the semi-voiced one.
+bool TakesMark(const std::string& yomi, uint8_t mark) {
+  if (yomi.empty()) return false;
+  const uint8_t b = uint8_t(yomi.back());
+  if (b >= 0xCA && b <= 0xCE) return true;
+  return mark == 0xDE && (b == 0xB3 || (b >= 0xB6 && b <= 0xC4));
 }
 
 // A line of text as reading bytes (with the attributes the input side gives typed letters and
@@ -60,6 +78,24 @@ bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
   for (char16_t c : text) {
     uint8_t b = 0, mark = 0, a = 0;
     if (c == u'\r' || c == u'\n') continue;
+    // A byte-order mark (at the start of a file, or of one of several joined) is no text.
+    if (c == 0xFEFF) continue;
+    // Decomposed kana (か followed by the combining mark) read as the composed ones (が).
+    if (c == 0x3099 || c == 0x309A) {
+      const uint8_t m = c == 0x3099 ? 0xDE : 0xDF;
+      if (!TakesMark(*yomi, m)) return false;
+      yomi->push_back(char(m));
+      attr->push_back(attr->back());
+      continue;
+    }
+    // ヷヸヹヺ are written forms of ヴァ, ヴィ, ヴェ and ヴォ: their reading, not わ with a
+    // loose voicing mark.
+    if (c >= 0x30F7 && c <= 0x30FA) {
+      static const char kVa[4] = {'\xA7', '\xA8', '\xAA', '\xAB'};  // ｧ ｨ ｪ ｫ
+      yomi->append({'\xB3', '\xDE', kVa[c - 0x30F7]});
+      attr->append(3, '\0');
+      continue;
+    }
     if (c >= 0xFF61 && c <= 0xFF9F) {
       b = uint8_t(c - 0xFF61 + 0xA1);
     } else if (c == u'ゐ' || c == u'ヰ') {
@@ -100,8 +136,37 @@ bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
   return true;
 }
 
+// What an engine error says about a dictionary that cannot be opened.
+const char* DicErrorText(int error) {
+  using namespace ovra::dic;
+  switch (error) {
+    case DICERR_NOTFOUND: return "no such file";
+    case DICERR_INUSE: return "in use by another program";
+    case DICERR_BADFORMAT: return "not a dictionary, or damaged";
+    case DICERR_BADVERSION: return "a dictionary of an unknown version";
+    case DICERR_NOSET: return "a user dictionary given as the system dictionary, or the reverse";
+    case DICERR_IO:
+    case DICERR_NOTREADY: return "cannot be read";
+    default: return "cannot be used";
+  }
+}
+
+// Opens set slot 0 with the dictionaries and reads each of them once (a set opens its files
+// only when first searched); false with the engine error in *error.
+bool OpenAndCheck(CDicLibraryLink& dic, const std::u16string& sys, const std::u16string& user,
+                  int* error) {
+  if (!dic.bOpen(sys, user, error)) return false;
+  DICPARAM open = {};
+  open.nValue = static_cast<int32_t>(ovra::dic::DICACCESS_READ);
+  const bool ok = dic.bDicCommand(ovra::dic::DICCMD_OPENCURSET, &open) != 0;
+  if (!ok) *error = open.nResult;
+  DICPARAM close = {};
+  dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
+  return ok;
+}
+
 // Each live clause with its candidate list, one clause a line.
-void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
+void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine, std::string* out) {
   const int clauses = ctx.nBunsetsu;
   for (int i = 0; i < clauses; ++i) {
     const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
@@ -111,7 +176,7 @@ void PrintCandidates(CHenkanContext& ctx, CHenkanEngine& engine) {
     for (int k = 0; k < n; ++k) {
       line += "  [" + std::to_string(k + 1) + "] " + platform::Utf16ToUtf8(CandText(ctx, engine, k));
     }
-    std::printf("%s\n", line.c_str());
+    *out += line + "\n";
   }
 }
 
@@ -140,7 +205,7 @@ void ChooseTowards(CHenkanContext& ctx, CHenkanEngine& engine, const std::u16str
 }
 
 // Each live clause that carries a comment, with its lines.
-void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine) {
+void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine, std::string* out) {
   for (int i = 0; i < ctx.nBunsetsu; ++i) {
     std::u16string comment = ClauseComment(ctx, engine, i);
     if (comment.empty()) continue;
@@ -149,9 +214,23 @@ void PrintNotes(const CHenkanContext& ctx, const CHenkanEngine& engine) {
     }
     const int h0 = ctx.pHyokiEnd[i] / 2, h1 = ctx.pHyokiEnd[i + 1] / 2;
     const std::u16string clause(ctx.pHyoki + h0, ctx.pHyoki + std::max(h0, h1));
-    std::printf("  %s\t%s\n", platform::Utf16ToUtf8(clause).c_str(),
-                platform::Utf16ToUtf8(comment).c_str());
+    *out += "  " + platform::Utf16ToUtf8(clause) + "\t" + platform::Utf16ToUtf8(comment) + "\n";
   }
+}
+
+// How much of the reading from pos goes into one conversion: the context holds kMaxYomi reading
+// bytes, so a longer rest is cut after its last punctuation or space in reach (else at the
+// limit), never between a kana and its voicing mark.
+size_t PieceLength(const std::string& yomi, size_t pos) {
+  const size_t rest = yomi.size() - pos;
+  if (rest <= size_t(kMaxYomi)) return rest;
+  for (size_t n = size_t(kMaxYomi); n > size_t(kMaxYomi) / 2; --n) {
+    const uint8_t b = uint8_t(yomi[pos + n - 1]);
+    if (b == 0xA1 || b == 0xA4 || b == '!' || b == '?' || b == ' ') return n;
+  }
+  size_t n = size_t(kMaxYomi);
+  while (n > 1 && (uint8_t(yomi[pos + n]) == 0xDE || uint8_t(yomi[pos + n]) == 0xDF)) --n;
+  return n;
 }
 
 }  // namespace
@@ -183,11 +262,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   CDicLibraryLink dic(lib);
+  int status = 0;
   int error = 0;
-  if (!dic.bOpen(sys, platform::Utf8ToUtf16(userPath), &error)) {
-    std::fprintf(stderr, "ovra13conv: %s cannot be opened (engine error %d)\n",
-                 platform::Utf16ToUtf8(sys).c_str(), error);
-    return 1;
+  if (!OpenAndCheck(dic, sys, platform::Utf8ToUtf16(userPath), &error)) {
+    // Which of the two it is: a damaged user dictionary must not take the system one down.
+    const int userError = error;
+    if (userPath.empty() || !OpenAndCheck(dic, sys, u"", &error)) {
+      std::fprintf(stderr, "ovra13conv: system dictionary %s: %s (engine error %d)\n",
+                   platform::Utf16ToUtf8(sys).c_str(), DicErrorText(error), error);
+      return 1;
+    }
+    std::fprintf(stderr,
+                 "ovra13conv: user dictionary %s: %s (engine error %d); converting with the "
+                 "system dictionary alone\n",
+                 userPath.c_str(), DicErrorText(userError), userError);
+    status = 1;
   }
   CHenkanOwnerBase owner;
   CHenkanContext ctx(&owner);
@@ -201,44 +290,96 @@ int main(int argc, char** argv) {
   if (kanjiNumbers) ctx.numNotationKana = 3;
   ctx.optPairPass = pairPass ? 1 : 0;
 
+  // Output that cannot be written (a full disk, a closed pipe) ends the run as a failure.
+  auto written = []() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "ovra13conv: standard output cannot be written\n");
+    return false;
+  };
   std::string line;
   std::string yomi, attr;
   while (std::getline(std::cin, line)) {
-    std::u16string text = platform::Utf8ToUtf16(line);
+    std::u16string input = platform::Utf8ToUtf16(line);
     std::u16string wanted;
-    const size_t tab = text.find(u'\t');
+    const size_t tab = input.find(u'\t');
     if (learn && tab != std::u16string::npos) {
-      wanted = text.substr(tab + 1);
-      text.resize(tab);
+      wanted = input.substr(tab + 1);
+      input.resize(tab);
     }
-    if (!ToYomi(text, &yomi, &attr)) {
+    if (!ToYomi(input, &yomi, &attr)) {
       std::fprintf(stderr, "ovra13conv: not a reading: %s\n", line.c_str());
       std::printf("%s\n", line.c_str());
+      if (!written()) return 1;
       continue;
     }
-    if (yomi.size() > size_t(kMaxYomi)) {
-      std::fprintf(stderr, "ovra13conv: reading cut at %d bytes\n", kMaxYomi);
+    // A line is converted piece by piece: the context holds kMaxYomi reading bytes and
+    // kMaxHyokiBytes of written text, and each piece goes on where the clauses of the one
+    // before ended.
+    std::u16string text;
+    std::string extra;  // notes and candidates, after the text
+    size_t wanted_at = 0;
+    int pending = -1;
+    bool stuck = false;
+    bool learnt = true;
+    for (size_t pos = 0; pos < yomi.size() && !stuck;) {
+      const size_t n = PieceLength(yomi, pos);
+      ctx.ClearComposition();
+      ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data() + pos), int(n),
+                  reinterpret_cast<const uint8_t*>(attr.data() + pos));
+      ConvertHooks hooks;
+      if (refine) hooks = RefineHooks(ctx, engine);
+      hooks.checks = notes;
+      ConvertAll(ctx, engine, &hooks);
+      // Any failed look-up (0 is a code too) makes the line's text unreliable: it is not
+      // printed as if it were the conversion.
+      pending = owner.TakePendingError();
+      if (pending >= 0) break;
+      // Written text that reached the context's limit may end in a clause cut short: that
+      // clause goes to the next piece.
+      if (ctx.nBunsetsu > 1 && ctx.nHyokiLen >= kMaxHyokiBytes - 1) --ctx.nBunsetsu;
+      const int covered = ctx.nBunsetsu > 0 ? ctx.pYomiEnd[ctx.nBunsetsu] : 0;
+      stuck = covered <= 0 || size_t(covered) > n;
+      if (stuck) break;
+      if (wanted_at < wanted.size()) {
+        ChooseTowards(ctx, engine, wanted.substr(wanted_at));
+        wanted_at += LiveText(ctx, false).size();
+      }
+      if (clauses && !text.empty()) text += u'|';
+      text += LiveText(ctx, clauses);
+      if (notes) PrintNotes(ctx, engine, &extra);
+      if (candidates) PrintCandidates(ctx, engine, &extra);
+      if (learn && !CommitComposition(ctx, engine)) {
+        learnt = false;
+        owner.TakePendingError();
+      } else if (commit && !learn) {
+        CommitAll(ctx, engine);
+      }
+      pos += size_t(covered);
     }
-    ctx.ClearComposition();
-    ctx.SetYomi(reinterpret_cast<const uint8_t*>(yomi.data()), int(yomi.size()),
-                reinterpret_cast<const uint8_t*>(attr.data()));
-    ConvertHooks hooks;
-    if (refine) hooks = RefineHooks(ctx, engine);
-    hooks.checks = notes;
-    ConvertAll(ctx, engine, &hooks);
-    const int pending = owner.TakePendingError();
-    if (pending > 0) std::fprintf(stderr, "ovra13conv: engine error %d\n", pending);
-    if (!wanted.empty()) ChooseTowards(ctx, engine, wanted);
-    std::printf("%s\n", platform::Utf16ToUtf8(LiveText(ctx, clauses)).c_str());
-    if (notes) PrintNotes(ctx, engine);
-    if (candidates) PrintCandidates(ctx, engine);
-    if (learn && !CommitComposition(ctx, engine)) {
-      const int e = owner.TakePendingError();
-      std::fprintf(stderr, "ovra13conv: learning failed%s\n", e > 0 ? " (engine error)" : "");
-    } else if (commit && !learn) {
-      CommitAll(ctx, engine);
+    if (pending >= 0) {
+      std::fprintf(stderr,
+                   "ovra13conv: the dictionaries could not be read (message %d); line printed "
+                   "unconverted: %s\n",
+                   pending, line.c_str());
+    } else if (stuck) {
+      std::fprintf(stderr, "ovra13conv: the conversion stopped short; line printed unconverted: %s\n",
+                   line.c_str());
     }
-    std::fflush(stdout);
+    if (pending >= 0 || stuck) {
+      status = 1;
+      std::printf("%s\n", line.c_str());
+    } else {
+      std::printf("%s\n%s", platform::Utf16ToUtf8(text).c_str(), extra.c_str());
+    }
+    if (!learnt) {
+      std::fprintf(stderr, "ovra13conv: learning failed: %s\n", line.c_str());
+      status = 1;
+    }
+    // Between lines the dictionaries are closed, as the input method closes them between
+    // conversions, so that another program can register words meanwhile.
+    DICPARAM close = {};
+    dic.bDicCommand(ovra::dic::DICCMD_CLOSECURSET, &close);
+    if (!written()) return 1;
   }
-  return 0;
+  return written() ? status : 1;
 }

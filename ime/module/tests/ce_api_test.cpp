@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ime/module/tests/ovra_api_loader.h"
 #include "ime/ce/ce_api.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
@@ -19,49 +20,9 @@
 namespace {
 
 using namespace ovra::ce;
+using namespace ovra::ce::testing_api;
 
 constexpr char kChildSwitch[] = "--ce-api-child";
-
-struct Api {
-  platform::Library lib;
-  PFN_OVRAOPEN open = nullptr;
-  PFN_OVRACLOSE close = nullptr;
-  PFN_OVRACMMU cmmu = nullptr;
-  PFN_OVRACMMUINIT init = nullptr;
-  Api() {
-    if (!platform::Ok(lib.Load(u"OVRA13W.IME"))) return;
-    open = reinterpret_cast<PFN_OVRAOPEN>(lib.Resolve(kOrdOVRAopen));
-    close = reinterpret_cast<PFN_OVRACLOSE>(lib.Resolve(kOrdOVRAclose));
-    cmmu = reinterpret_cast<PFN_OVRACMMU>(lib.Resolve(kOrdOVRAcmmu));
-    init = reinterpret_cast<PFN_OVRACMMUINIT>(lib.Resolve(kOrdOVRAcmmuInit));
-  }
-  bool ok() const { return open && close && cmmu && init; }
-};
-
-// Kept loaded to the end of the process, so that the leak checker can name what it reports.
-Api& A() {
-  static Api* api = new Api;
-  return *api;
-}
-
-// A name of this process for the shared objects, so that tests running side by side never meet.
-std::u16string ProcessSuffix() {
-  return u"ceapi" + platform::Utf8ToUtf16(std::to_string(platform::CurrentProcessId()));
-}
-
-struct OpenBlock {
-  uint8_t b[kOpenParamSize];
-  std::u16string suffix;
-  explicit OpenBlock(bool share = false, const std::u16string& name = u"") : suffix(name) {
-    std::memset(b, 0xFF, sizeof(b));
-    const uint32_t flag = share ? 1 : 0;
-    std::memcpy(b + openp::kShareFlag, &flag, 4);
-    if (!suffix.empty()) {
-      const uint32_t p = uint32_t(reinterpret_cast<uintptr_t>(suffix.c_str()));
-      std::memcpy(b + openp::kNameSuffix, &p, 4);
-    }
-  }
-};
 
 CECMDPARAM Cmd(CCeInstance* ce, int code, int16_t value = -1, int16_t sub1 = 0, int* result = nullptr) {
   CECMDPARAM p = {};

@@ -170,6 +170,46 @@ TEST_F(DicSetApiTest, SharedBlockCarriesSettingsOnlyWhileSharingIsOn) {
   EXPECT_LT(Cmd(b, DICCMD_GETPREVSET, 0), 10);
 }
 
+// A user dictionary path longer than a user dictionary path can be (259 bytes) is refused like
+// one longer than any path: a set that quietly kept its words in memory instead would lose
+// every registration. The slot keeps the set it had.
+TEST_F(DicSetApiTest, OverlongUserPathsAreRefusedNotReplacedByMemory) {
+  Engine e;
+  Open(e, {{kKawa, u"川"}}, {{kSora, u"宙"}});
+  struct Case {
+    size_t length;
+    bool opens;
+  } cases[] = {{259, true}, {260, false}, {261, false}};
+  std::string kept;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    // A long name in the test folder (no such file: the set opens its files only when used).
+    std::string path = dir_.File("u");
+    path.append(c.length - path.size(), 'u');
+    DICPARAM p{};
+    ASSERT_EQ(e.OpenSet(1, path, sys_, &p), c.opens);
+    if (c.opens) {
+      kept = path;
+    } else {
+      EXPECT_EQ(p.nResult, static_cast<int32_t>(DICERR_BADARG));
+    }
+    // A refused path changes nothing: the slot keeps the set and paths it had.
+    char user[300] = {};
+    DICSETPATHS paths{};
+    paths.nSlot = 1;
+    paths.pszPath[0] = user;
+    DICPARAM q{};
+    q.pRec2 = &paths;
+    ASSERT_TRUE(e.Cmd(DICCMD_GETSETPATHS, &q));
+    EXPECT_EQ(std::string(user), kept);
+  }
+  // Slot 0 is untouched by the refusals.
+  EXPECT_EQ(e.Search(kSora), Words({u"宙"}));
+  EXPECT_FALSE(e.OpenSet(0, std::string(260, 'u'), sys_));
+  EXPECT_EQ(e.Search(kSora), Words({u"宙"}));
+  EXPECT_TRUE(e.Register(kSora, u"空"));
+}
+
 TEST_F(DicSetApiTest, GroupsJoinTheSameWordAcrossDictionaries) {
   const std::string aux1 = dir_.File("aux1.dic"), aux2 = dir_.File("aux2.dic");
   Engine e;
