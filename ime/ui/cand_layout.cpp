@@ -365,7 +365,8 @@ uint32_t CandGrayTextColor(bool selected, uint32_t gray, uint32_t highlight, uin
 int CandGetCharLimit(int layout, int kind, const int32_t limits[3]) {
   if (layout == kCandLayoutGrid || kind < 0 || kind > 2) return -1;
   int32_t limit = limits[kind];
-  return limit < 0 ? -1 : limit;
+  // A limit is at least five characters; a smaller one is taken as five.
+  return limit < 0 ? -1 : std::max<int32_t>(limit, 5);
 }
 
 int CandClipCount(int limit, int used, int n) {

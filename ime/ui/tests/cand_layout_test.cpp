@@ -300,6 +300,8 @@ TEST(CandLayoutTest, CharacterLimitsShortenOnlyTheMeasuredWidth) {
   EXPECT_EQ(CandGetCharLimit(kCandLayoutRows, kCandConversion, limits), 5);
   EXPECT_EQ(CandGetCharLimit(kCandLayoutRows, kCandPredictive, limits), -1);
   EXPECT_EQ(CandGetCharLimit(kCandLayoutGrid, kCandConversion, limits), -1);
+  const int32_t tooSmall[3] = {0, 2, -1};
+  EXPECT_EQ(CandGetCharLimit(kCandLayoutRows, kCandConversion, tooSmall), 5);
   EXPECT_EQ(CandClipCount(-1, 100, 3), 3);
   EXPECT_EQ(CandClipCount(5, 5, 3), 0);
   EXPECT_EQ(CandClipCount(5, 3, 3), 2);

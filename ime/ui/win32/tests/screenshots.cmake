@@ -1,12 +1,16 @@
 # Runs the UI demo under Wine; it keeps its pictures as BMP files in OUT, converted here to PNG.
-# -DRUNNER=<wine-run.sh> -DDEMO=<ui_demo.exe> -DOUT=<folder>
+# -DRUNNER=<wine-run.sh> -DDEMO=<ui_demo.exe> -DOUT=<folder> [-DNAMES=<pictures, comma-separated>]
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${RUNNER} ${DEMO} "Z:${OUT}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the UI demo failed (${rc})")
 endif()
 find_program(CONVERT NAMES convert)
-foreach(name ui_widgets ui_menu ui_defime)
+if(NOT NAMES)
+  set(NAMES ui_widgets ui_menu ui_defime)
+endif()
+string(REPLACE "," ";" NAMES "${NAMES}")
+foreach(name ${NAMES})
   if(NOT EXISTS ${OUT}/${name}.bmp)
     message(FATAL_ERROR "no picture ${name}")
   endif()

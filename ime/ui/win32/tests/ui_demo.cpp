@@ -27,41 +27,7 @@ std::string g_folder;
 HWND g_scene = nullptr;
 
 bool SaveScreen(const RECT& r, const char* name) {
-  int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  std::string path = g_folder + "\\" + name + ".bmp";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    int stride = (w * 3 + 3) & ~3;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
-    file.bfSize = file.bfOffBits + stride * h;
-    ok = std::fwrite(&file, sizeof(file), 1, f) == 1 &&
-         std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, f) == 1 &&
-         std::fwrite(bits, size_t(stride) * h, 1, f) == 1;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  std::printf("%s %s\n", ok ? "saved" : "could not save", path.c_str());
-  return ok;
+  return SaveScreenBmp(r, g_folder + "\\" + name + ".bmp");
 }
 
 void Label(HDC dc, int x, int y, const wchar_t* text) {

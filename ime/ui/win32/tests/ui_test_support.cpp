@@ -1,5 +1,6 @@
 #include "ime/ui/win32/tests/ui_test_support.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "ime/ui/win32/ui_draw.h"
@@ -65,6 +66,14 @@ void ResetSettings() {
   sb.opt.toolTips = 1;
   sb.opt.paletteBackground = 1;
   sb.opt.caretModeTime = 2000;
+  sb.opt.candSizeFixed = 1;
+  sb.opt.candSize = 1;
+  sb.opt.candZoom = 125;
+  sb.opt.candTempZoom = 200;
+  sb.opt.convCandMaxChars = -1;
+  sb.opt.complCandMaxChars = -1;
+  sb.opt.histCandMaxChars = 30;
+  sb.opt.homonymDelay = 1;
   sb.opt.keyboardType = 7;
   sb.toolbar.paletteButtons = 6;
   sb.toolbar.palettePos[0] = sb.toolbar.palettePos[1] = kUnplaced;
@@ -308,6 +317,43 @@ void Pump(DWORD ms) {
     }
     if (ms) Sleep(5);
   } while (GetTickCount() - start < ms);
+}
+
+bool SaveScreenBmp(const RECT& r, const std::string& path) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    int stride = (w * 3 + 3) & ~3;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = file.bfOffBits + stride * h;
+    ok = std::fwrite(&file, sizeof(file), 1, f) == 1 &&
+         std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, f) == 1 &&
+         std::fwrite(bits, size_t(stride) * h, 1, f) == 1;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  std::printf("%s %s\n", ok ? "saved" : "could not save", path.c_str());
+  return ok;
 }
 
 }  // namespace ovra::ui::testing

@@ -184,5 +184,7 @@ void SetUiContext(HWND ui, HIMC himc);
 std::vector<uint8_t> PrivateBytes(HWND ui);
 // Delivers the posted messages of this thread for a while.
 void Pump(DWORD ms = 0);
+// Saves a rectangle of the screen as a 24-bit BMP file; prints what it did.
+bool SaveScreenBmp(const RECT& r, const std::string& path);
 
 }  // namespace ovra::ui::testing

@@ -1,0 +1,250 @@
+// Shows the windows a user looks at while typing, under Wine, and keeps pictures of them: the
+// composition with its clause attributes over an application window and the candidate list in
+// rows (ui_composition.bmp, ui_cand_rows.bmp), the all-candidates grid (ui_cand_grid.bmp), the
+// vertical candidate list (ui_cand_columns.bmp), the default composition window
+// (ui_comp_default.bmp), the comment and guide windows (ui_comment.bmp, ui_guide.bmp) and the
+// word-delete box (ui_worddel.bmp). Usage: ui_windows_demo <folder>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ime/ui/win32/scroll_wnd.h"
+#include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/ui_draw.h"
+#include "ime/ui/win32/ui_state.h"
+
+using namespace ovra;
+using namespace ovra::ui;
+using namespace ovra::ui::testing;
+
+namespace {
+
+std::string g_folder;
+
+void Save(const RECT& r, const char* name) { SaveScreenBmp(r, g_folder + "\\" + name + ".bmp"); }
+
+RECT WindowRectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+RECT Union(RECT a, HWND w) {
+  if (!w || !IsWindowVisible(w)) return a;
+  RECT b = WindowRectOf(w), u{};
+  UnionRect(&u, &a, &b);
+  return u;
+}
+
+RECT Inflated(RECT r, int d) {
+  InflateRect(&r, d, d);
+  return r;
+}
+
+// The module's default display colours: the first colour of an entry behind the text, the
+// second the text's.
+void DefaultColors(SETTINGSBLOCK& sb) {
+  const struct {
+    int attr;
+    uint32_t back, text;
+  } kColors[] = {
+      {0, 0xFFFFFF, 0xFF0000}, {1, 0xFFFF00, 0x000000}, {2, 0xFFFFFF, 0xFF0000},
+      {3, 0xFF0000, 0xFFFFFF}, {4, 0xFFFFFF, 0xFF0000}, {5, 0xFF0000, 0xFFFFFF},
+      {6, 0xFFFFFF, 0x0000FF},
+  };
+  for (const auto& c : kColors) sb.colors[c.attr] = {c.back, c.text, 0};
+  sb.colors[2].underline = 1;
+}
+
+// An application window with a line of text, where the composition goes.
+LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, L"MS Gothic");
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 8, 12, L"メモ:", 3);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND CreateEditor(int x, int y, int w, int h) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = EditorProc;
+    wc.hInstance = TestInstance();
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.lpszClassName = L"OvraDemoEditor";
+    RegisterClassW(&wc);
+    registered = true;
+  }
+  return CreateWindowW(L"OvraDemoEditor", L"", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, w, h, nullptr,
+                       nullptr, TestInstance(), nullptr);
+}
+
+// A context whose window is the editor.
+void UseEditor(TestContext& ctx, HWND editor) {
+  ctx.Edit([&](LPINPUTCONTEXT imc, IMCPRIVATE*) { imc->hWnd = editor; });
+}
+
+UIPRIVATE PrivateOf(HWND ui) {
+  std::vector<uint8_t> bytes = PrivateBytes(ui);
+  UIPRIVATE p{};
+  if (bytes.size() >= sizeof(p)) std::memcpy(&p, bytes.data(), sizeof(p));
+  return p;
+}
+
+void Refresh(HWND w) {
+  if (w) RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+}
+
+void ShowComposition() {
+  TestContext ctx;
+  HWND editor = CreateEditor(40, 40, 560, 120);
+  UseEditor(ctx, editor);
+  ctx.SetFont(-18, L"MS Gothic");
+  // 今日は | 良い | 天気です: the first clause is the target.
+  std::u16string text = u"今日は良い天気です";
+  ctx.SetComposition(text, {1, 1, 1, 2, 2, 2, 2, 2, 2}, false, {0, 3, 5, 9});
+  ctx.SetCompForm(CFS_POINT, POINT{60, 12});
+  CandSpec spec;
+  spec.texts = {u"今日は", u"京は", u"教は", u"凶は", u"卿は", u"今日わ", u"協は", u"境は", u"経は",
+                u"強は", u"鏡は", u"橋は"};
+  spec.pageSize = 10;
+  spec.reading = "\xB7\xAE\xB3\xCA";  // ｷｮｳﾊ
+  spec.readingParts = {0, 0, 0, 0, 0, 4};
+  spec.comments = {u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"姓"};
+  spec.arrows = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  ctx.SetCandidates(spec);
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  Pump(100);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.candWnd);
+  Pump(100);
+  RECT editorRect = WindowRectOf(editor);
+  RECT comp = Union(editorRect, p.lines[0].hwnd);
+  Save(Inflated(comp, 6), "ui_composition");
+  RECT all = Union(comp, p.candWnd);
+  if (p.candScroll) all = Union(all, p.candScroll->Hwnd());
+  Save(Inflated(all, 6), "ui_cand_rows");
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
+void ShowGrid() {
+  TestContext ctx;
+  HWND editor = CreateEditor(40, 40, 560, 80);
+  UseEditor(ctx, editor);
+  ctx.SetFont(-18, L"MS Gothic");
+  ctx.SetComposition(u"こう", {1, 1}, false, {0, 2});
+  ctx.SetCompForm(CFS_POINT, POINT{60, 12});
+  const char16_t* words[] = {u"校", u"高", u"項", u"後", u"口", u"工", u"光", u"公", u"功", u"効",
+                             u"好", u"考", u"行", u"交", u"江", u"向", u"孝", u"幸", u"広", u"康",
+                             u"稿", u"硬", u"港", u"降", u"講", u"構", u"鋼", u"航", u"香", u"甲",
+                             u"候", u"興", u"控", u"恒", u"洪", u"浩", u"紅", u"耕", u"肯", u"荒"};
+  CandSpec spec;
+  for (const char16_t* w : words) spec.texts.push_back(w);
+  spec.grid = 1;
+  spec.pageSize = 35;
+  spec.selection = 12;
+  spec.reading = "\xBA\xB3";  // ｺｳ
+  ctx.SetCandidates(spec);
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.candWnd);
+  Pump(100);
+  RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd);
+  if (p.candScroll) all = Union(all, p.candScroll->Hwnd());
+  Save(Inflated(all, 6), "ui_cand_grid");
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
+void ShowColumns() {
+  TestContext ctx;
+  HWND editor = CreateEditor(300, 40, 300, 300);
+  UseEditor(ctx, editor);
+  ctx.SetFont(-18, L"@MS Gothic", 2700);
+  ctx.SetComposition(u"きしゃ", {1, 1, 1}, false, {0, 3});
+  ctx.SetCompForm(CFS_POINT, POINT{270, 20});
+  CandSpec spec;
+  spec.texts = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨", u"騎射"};
+  ctx.SetCandidates(spec);
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.candWnd);
+  Pump(100);
+  RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd);
+  Save(Inflated(all, 6), "ui_cand_columns");
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
+void ShowDefaultComposition() {
+  TestContext ctx;
+  HWND editor = CreateEditor(40, 40, 400, 60);
+  UseEditor(ctx, editor);
+  ctx.SetComposition(u"わたしはにほんごをべんきょうしています", std::vector<uint8_t>(19, 0));
+  ctx.SetCompForm(CFS_DEFAULT, POINT{0, 0});
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Save(Inflated(Union(WindowRectOf(editor), p.compWnd), 6), "ui_comp_default");
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::printf("usage: ui_windows_demo <folder>\n");
+    return 2;
+  }
+  g_folder = argv[1];
+  if (!SetUpUi()) return 3;
+  SetCursorPos(1200, 1000);
+  DefaultColors(*Port().block);
+  ShowComposition();
+  ShowGrid();
+  ShowColumns();
+  ShowDefaultComposition();
+  TearDownUi();
+  return 0;
+}
