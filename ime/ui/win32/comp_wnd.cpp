@@ -209,6 +209,15 @@ bool ReadComp(LPINPUTCONTEXT imc, CompCopy* copy) {
 
 // --- Painting ---------------------------------------------------------------------------------
 
+void FillCell(HWND w, const RECT& r, COLORREF colour) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  HDC hdc = GetDC(w);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(hdc, &r, brush);
+  DeleteObject(brush);
+  ReleaseDC(w, hdc);
+}
+
 // Draws one line of the composition from character `from` of the line, on a text DC with the
 // composition font, starting at (x, y) (vertical: the column's right edge).
 void DrawCompLine(HWND w, TEXTDC dc, const char16_t* text, const uint8_t* attrs, int count,
@@ -221,16 +230,16 @@ void DrawCompLine(HWND w, TEXTDC dc, const char16_t* text, const uint8_t* attrs,
     TextSetColor(dc, colors.text);
     TextSetBkColor(dc, colors.back);
     const char16_t* p = text + run.offset;
-    if (run.offset + run.length > from) {
-      if (from > run.offset) {
-        int skip = from - run.offset;
-        int e = Extent(dc, p, skip).cx;
-        TextDrawW(dc, vertical ? x : x + e, vertical ? y + e : y, p + skip, run.length - skip);
-      } else {
-        TextDrawW(dc, x, y, p, run.length);
-      }
-    }
     SIZE s = Extent(dc, p, run.length);
+    if (run.offset + run.length > from) {
+      int skip = from > run.offset ? from - run.offset : 0;
+      int e = skip ? Extent(dc, p, skip).cx : 0;
+      // The run's cell is filled first: rotated text gets no opaque box from every renderer
+      // (Wine's GDI draws rotated fonts not at all), and the clause colour must show regardless.
+      RECT cell = vertical ? RECT{x - s.cy, y + e, x, y + s.cx} : RECT{x + e, y, x + s.cx, y + s.cy};
+      FillCell(w, cell, colors.back);
+      TextDrawW(dc, vertical ? x : x + e, vertical ? y + e : y, p + skip, run.length - skip);
+    }
     if (CompIsTarget(run.attr)) {
       POINT pt = vertical ? POINT{x - s.cy, y} : POINT{x, y + s.cy};
       ClientToScreen(w, &pt);

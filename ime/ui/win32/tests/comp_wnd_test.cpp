@@ -101,6 +101,29 @@ TEST_F(CompWndTest, APositionedCompositionShowsAtTheFormPointAndReportsTheTarget
   EXPECT_FALSE(IsWindowVisible(p.compWnd));
 }
 
+TEST_F(CompWndTest, AVerticalFontLaysTheTextInAColumnLeftOfThePoint) {
+  ctx_->SetFont(-16, L"@MS Gothic", 2700);
+  ctx_->SetCompForm(CFS_POINT, POINT{200, 10});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"きしゃ", {1, 1, 1});
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindowVisible(p.lines[0].hwnd));
+  RECT r{};
+  GetWindowRect(p.lines[0].hwnd, &r);
+  POINT at = Screen(POINT{200, 10});
+  EXPECT_EQ(r.right, at.x);
+  EXPECT_EQ(r.top, at.y);
+  EXPECT_GT(r.bottom - r.top, 2 * (r.right - r.left));  // three characters down one column
+  UpdateWindow(p.lines[0].hwnd);
+  Pump(50);
+  // The whole column is painted in the target clause's colour.
+  EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), kCyan);
+  EXPECT_EQ(ScreenPixel(r.right - 2, r.bottom - 2), kCyan);
+  ASSERT_FALSE(Port().candForms.empty());
+  EXPECT_EQ(Port().candForms.back().ptCurrentPos.x, 200 - (r.right - r.left));
+  EXPECT_EQ(Port().candForms.back().ptCurrentPos.y, 10);
+}
+
 TEST_F(CompWndTest, AnEmptyCompositionWithThePlaceholderShowsTheUnderscore) {
   ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
   SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
