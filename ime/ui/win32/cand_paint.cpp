@@ -68,40 +68,11 @@ int CandDrawFitText(TEXTDC dc, const std::u16string& text, int x, int y, int wid
   return full;
 }
 
-// The three comment marks the engine left for the context (opening, closing, grid), each at
-// most eight units; the settings' copies when the context has none.
-struct CommentMarks {
-  std::u16string open, close, grid;
-};
-std::u16string Mark(const char16_t* p, size_t units) {
-  std::u16string s;
-  for (size_t i = 0; i < units && p[i]; ++i) s.push_back(p[i]);
-  return s;
-}
-CommentMarks MarksOf(LPINPUTCONTEXT imc) {
-  CommentMarks m;
-  CImcPrivateLock priv(imc);
-  if (priv && priv->commentOptions) {
-    const auto* base = priv->commentOptions;
-    m.open = Mark(reinterpret_cast<const char16_t*>(base + 16), 8);
-    m.close = Mark(reinterpret_cast<const char16_t*>(base + 32), 8);
-    m.grid = Mark(reinterpret_cast<const char16_t*>(base + 48), 8);
-    return m;
-  }
-  SETTINGSBLOCK& sb = Sb();
-  m.open = Mark(sb.commentMark1, 2);
-  m.close = Mark(sb.commentMark2, 2);
-  m.grid = Mark(sb.commentMark, 8);
-  if (m.open.empty() && m.close.empty()) m.open = u"（", m.close = u"）";
-  if (m.grid.empty()) m.grid = u"※";
-  return m;
-}
-
 std::u16string CommentText(CandList& list, int i, const CommentMarks& marks) {
   std::u16string text = list.Comment(i);
   for (char16_t& c : text)
     if (c == 10) c = kCommentBreak;
-  return marks.open + text + marks.close;
+  return marks.lead + text + marks.end;
 }
 
 void FillSolid(HDC dc, const RECT& r, int sysColor) {
@@ -205,7 +176,7 @@ void PaintCandidate(PaintState& s, int index, bool selected, bool vertical, int 
   }
   if (s.layout == kCandLayoutGrid && list.HasComment(index)) {
     at(pos, &x, &y);
-    pos += DrawArrowMark(s.dc, m.lh, false, x, y, text, s.marks.grid);
+    pos += DrawArrowMark(s.dc, m.lh, false, x, y, text, s.marks.mark);
   }
   at(pos, &x, &y);
   int textEnd = s.layout == kCandLayoutGrid ? cellLimit : limit;
@@ -474,7 +445,7 @@ void CandPaint(HWND w, HDC mem, CandList& list, LPINPUTCONTEXT imc) {
   s.width = client.right;
   s.height = client.bottom;
   s.g = CandGeometryOf(w, list);
-  s.marks = MarksOf(imc);
+  s.marks = CommentMarksOf(imc);
   FillSolid(mem, client, COLOR_MENU);
   s.tdc = TextCreateDC(mem);
   TextSetBkMode(s.tdc, TRANSPARENT);

@@ -21,7 +21,7 @@ SIZE WindowSize(HWND w) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-int CaptionPart() { return std::max(14, GetSystemMetrics(SM_CYCAPTION) * 3 / 4) + 1; }
+int CaptionPart() { return SmallCaptionHeight(); }
 
 // The extent of the composition line the window keeps free.
 int CandGetLineExtent(UIPRIVATE* uip, LPINPUTCONTEXT imc) {

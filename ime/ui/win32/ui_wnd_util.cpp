@@ -1,5 +1,6 @@
 #include "ime/ui/win32/ui_wnd_util.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ime/ui/win32/ui_draw.h"
@@ -68,5 +69,36 @@ std::u16string CandidateTitleText() {
   if (title.size() > 16) title.resize(16);
   return platform::cp932::ToUtf16(title);
 }
+
+namespace {
+
+std::u16string MarkText(const char16_t* p, size_t units) {
+  std::u16string s;
+  for (size_t i = 0; i < units && p[i]; ++i) s.push_back(p[i]);
+  return s;
+}
+
+}  // namespace
+
+CommentMarks CommentMarksOf(LPINPUTCONTEXT imc) {
+  CommentMarks m;
+  CImcPrivateLock priv(imc);
+  if (priv && priv->commentOptions) {
+    const auto* base = priv->commentOptions;
+    m.lead = MarkText(reinterpret_cast<const char16_t*>(base + 16), 8);
+    m.end = MarkText(reinterpret_cast<const char16_t*>(base + 32), 8);
+    m.mark = MarkText(reinterpret_cast<const char16_t*>(base + 48), 8);
+    return m;
+  }
+  SETTINGSBLOCK& sb = Sb();
+  m.lead = MarkText(sb.commentMark1, 2);
+  m.end = MarkText(sb.commentMark2, 2);
+  m.mark = MarkText(sb.commentMark, 8);
+  if (m.lead.empty() && m.end.empty()) m.lead = u"（", m.end = u"）";
+  if (m.mark.empty()) m.mark = u"※";
+  return m;
+}
+
+int SmallCaptionHeight() { return std::max(14, GetSystemMetrics(SM_CYCAPTION) * 3 / 4) + 1; }
 
 }  // namespace ovra::ui

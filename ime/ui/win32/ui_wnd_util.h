@@ -61,4 +61,16 @@ void UiNotify(HWND ui, DWORD action, DWORD index, DWORD value);
 // The process-wide candidate title the entry layer left for the candidate window.
 std::u16string CandidateTitleText();
 
+// The marks of comments the engine left for the context (each at most eight units): the lead and
+// the end of a comment line (the candidate list's opening and closing marks) and the clause mark
+// (the grid's comment mark); the settings' copies when the context has none.
+struct CommentMarks {
+  std::u16string lead, end, mark;
+};
+CommentMarks CommentMarksOf(LPINPUTCONTEXT imc);
+
+// The caption strip of the module's small windows: three quarters of the system caption, at
+// least 14 pixels, then one more.
+int SmallCaptionHeight();
+
 }  // namespace ovra::ui

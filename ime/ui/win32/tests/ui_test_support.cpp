@@ -74,6 +74,11 @@ void ResetSettings() {
   sb.opt.complCandMaxChars = -1;
   sb.opt.histCandMaxChars = 30;
   sb.opt.homonymDelay = 1;
+  sb.commentWnd.pos[0] = sb.commentWnd.pos[1] = kUnplaced;
+  sb.commentWnd.size[0] = sb.commentWnd.size[1] = -1;
+  sb.commentWnd.fixed = 0;
+  sb.guideWnd.pos[0] = sb.guideWnd.pos[1] = kUnplaced;
+  sb.guideWnd.fixed = 0;
   sb.opt.keyboardType = 7;
   sb.toolbar.paletteButtons = 6;
   sb.toolbar.palettePos[0] = sb.toolbar.palettePos[1] = kUnplaced;
