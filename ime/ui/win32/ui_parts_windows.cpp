@@ -20,12 +20,9 @@ void DestroyAndForget(HWND* hwnd) {
 
 }  // namespace
 
-LRESULT CALLBACK GuideWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK WordDelWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 LRESULT CALLBACK WordDelMenuWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l); }
 
-void CreateGuideWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
-void CloseGuideWnd(UIPRIVATE* uip) { DestroyAndForget(&uip->guideWnd); }
 void OpenWordDeleteWnd(HWND, UIPRIVATE*, LPINPUTCONTEXT) {}
 
 void CloseWordDeleteWnd(HWND ui) {

@@ -172,5 +172,125 @@ TEST_F(CommentWndTest, ThePinKeepsThePlaceAndTheCloseButtonCloses) {
   EXPECT_EQ(again.top, r.top);
 }
 
+// --- Guide window ---------------------------------------------------------------------------------
+
+class GuideWndTest : public PopupWndTest {
+ protected:
+  HWND Show(const GuideSpec& g) {
+    ctx_->SetGuide(g);
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
+    HWND w = Private().guideWnd;
+    if (w) UpdateWindow(w);
+    Pump(30);
+    return w;
+  }
+  static int Hg() { return std::max(14, GetSystemMetrics(SM_CYCAPTION) * 3 / 4) + 1; }
+  static int h() { return UiState().fixedFontHalfWidth; }
+  static int H() { return UiState().fixedFontHeight; }
+  static POINT At(HWND w, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(w, &p);
+    return p;
+  }
+  // The last client column with menu text colour between two columns, -1 when none.
+  static int RightmostInk(HWND w, int from, int to, int top, int bottom) {
+    for (int x = to - 1; x >= from; --x)
+      if (Ink(w, RECT{x, top, x + 1, bottom})) return x;
+    return -1;
+  }
+  // Pixels of the menu text colour in a client rectangle.
+  static int Ink(HWND w, RECT r) {
+    MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    int n = 0;
+    for (int x = r.left; x < r.right; ++x)
+      for (int y = r.top; y < r.bottom; ++y)
+        if (ScreenPixel(x, y) == GetSysColor(COLOR_MENUTEXT)) ++n;
+    return n;
+  }
+};
+
+TEST_F(GuideWndTest, CodeInputDrawsTheUnderscoreWhereNoCodeIsTyped) {
+  GuideSpec g;
+  g.kind = 1;
+  HWND w = Show(g);
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_TRUE(IsWindowVisible(w));
+  RECT c{};
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.right, 72 * h());
+  EXPECT_EQ(c.bottom, Hg() + H() + 4);
+  // "_" stands at 12 half widths, and nothing after it.
+  RECT underscore{12 * h(), Hg() + 3, 13 * h(), Hg() + 3 + H()};
+  EXPECT_GT(Ink(w, underscore), 2);
+  EXPECT_EQ(Ink(w, RECT{13 * h(), Hg() + 3, 20 * h(), Hg() + 3 + H()}), 0);
+  int alone = RightmostInk(w, 12 * h(), 40 * h(), Hg() + 3, Hg() + 3 + H());
+  // With a typed code the code stands there and "_" moves after it.
+  g.flags = 2;
+  g.typedKind = 1;
+  g.typed = u"3042";
+  w = Show(g);
+  EXPECT_GT(Ink(w, RECT{12 * h(), Hg() + 3, 13 * h(), Hg() + 3 + H()}), 4);  // the "3"
+  EXPECT_GT(RightmostInk(w, 12 * h(), 40 * h(), Hg() + 3, Hg() + 3 + H()), alone + 2 * h());
+}
+
+TEST_F(GuideWndTest, ListCharactersAndButtonsSendTheirEscapes) {
+  GuideSpec g;
+  g.kind = 2;
+  g.listCount = 10;
+  g.listIndex = 0;
+  g.chars = u"亜唖娃阿哀愛挨姶逢葵";
+  HWND w = Show(g);
+  ASSERT_TRUE(IsWindow(w));
+  Port().Clear();
+  // Character 3: selected at the press, chosen (key function 229) at the release.
+  Click(w, At(w, (22 + 4 * 2) * h() + 2, Hg() + 6));
+  auto select = Escapes(IMEESC_SETCODELISTPOS);
+  ASSERT_EQ(select.size(), 1u);
+  EXPECT_EQ(select[0].value, 2);
+  auto run = Escapes(IMEESC_EXECFUNCTION);
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0].value, 229);
+  // The next-group arrow, the code-system label and the close button.
+  Port().Clear();
+  Click(w, At(w, 67 * h() + 3, Hg() + 6));
+  Click(w, At(w, 2, Hg() + 6));
+  RECT c{};
+  GetClientRect(w, &c);
+  Click(w, At(w, c.right - 3, Hg() / 2));
+  auto all = Port().escapes;
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].code, UINT(IMEESC_EXECFUNCTION));
+  EXPECT_EQ(all[0].value, 112);
+  EXPECT_EQ(all[1].value, 106);
+  EXPECT_EQ(all[2].code, UINT(IMEESC_SETINPUTMODE2));
+  EXPECT_EQ(all[2].value, 1);
+}
+
+TEST_F(GuideWndTest, PinningStoresThePlaceAndTheNextWindowOpensThere) {
+  GuideSpec g;
+  g.kind = 1;
+  HWND w = Show(g);
+  ASSERT_TRUE(IsWindow(w));
+  RECT r{};
+  GetWindowRect(w, &r);
+  RECT app{};
+  GetWindowRect(ctx_->host(), &app);
+  EXPECT_EQ(r.left, app.left);
+  EXPECT_EQ(r.top, app.bottom);
+  Click(w, At(w, Hg() / 2, Hg() / 2));
+  EXPECT_EQ(sb().guideWnd.fixed, 1);
+  EXPECT_EQ(sb().guideWnd.pos[0], r.left);
+  EXPECT_EQ(sb().guideWnd.pos[1], r.top);
+  // Moved by the user, closed and shown again: it stands where it was left.
+  MoveWindow(w, 300, 400, r.right - r.left, r.bottom - r.top, TRUE);
+  GuideSpec none;
+  Show(none);
+  EXPECT_FALSE(IsWindow(w));
+  w = Show(g);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 400);
+}
+
 }  // namespace
 }  // namespace ovra::ui::testing
