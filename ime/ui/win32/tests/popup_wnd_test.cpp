@@ -2,6 +2,8 @@
 // module drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -290,6 +292,152 @@ TEST_F(GuideWndTest, PinningStoresThePlaceAndTheNextWindowOpensThere) {
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 300);
   EXPECT_EQ(r.top, 400);
+}
+
+// --- Word-delete box -------------------------------------------------------------------------------
+
+class WordDelTest : public PopupWndTest {
+ protected:
+  void SetUp() override {
+    PopupWndTest::SetUp();
+    Port().open.insert(ctx_->himc());
+  }
+  void TearDown() override {
+    Request(14);  // never leave the box up (it holds the mouse)
+    PopupWndTest::TearDown();
+  }
+  void Request(int32_t request) {
+    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->uiRequest = request; });
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+    Pump(20);
+  }
+  HWND Ask(const std::u16string& word, bool predictive = false) {
+    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) {
+      std::memset(priv->word, 0, sizeof(priv->word));
+      std::memcpy(priv->word, word.data(), 2 * std::min<size_t>(word.size(), 68));
+      priv->wordIsPredict = predictive ? 1 : 0;
+    });
+    Request(13);
+    HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui_, 28));
+    if (box) UpdateWindow(box);
+    return box;
+  }
+  uint32_t BoxInContext() {
+    uint32_t box = 0;
+    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) { box = priv->wordDelWnd; });
+    return box;
+  }
+};
+
+TEST_F(WordDelTest, TheBoxAsksWithItsTitleAndAnswersYesAndEscape) {
+  HWND box = Ask(u"記者");
+  ASSERT_TRUE(IsWindow(box));
+  EXPECT_TRUE(IsWindowVisible(box));
+  EXPECT_EQ(BoxInContext(), uint32_t(reinterpret_cast<uintptr_t>(box)));
+  EXPECT_EQ(GetCapture(), box);
+  // The caption it draws itself: the caption colour at its left, across the top.
+  RECT c{};
+  GetClientRect(box, &c);
+  POINT cap{c.right / 2, GetSystemMetrics(SM_CYCAPTION) / 2};
+  ClientToScreen(box, &cap);
+  int captionPixels = 0;
+  for (int x = cap.x - 40; x < cap.x + 40; ++x)
+    if (ScreenPixel(x, cap.y) == GetSysColor(COLOR_ACTIVECAPTION)) ++captionPixels;
+  EXPECT_GT(captionPixels, 40);
+  // A short word: at least 46 average characters wide.
+  HDC dc = GetDC(nullptr);
+  NONCLIENTMETRICSW m{};
+  m.cbSize = offsetof(NONCLIENTMETRICSW, lfMessageFont) + sizeof(LOGFONTW);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, m.cbSize, &m, 0);
+  HFONT font = CreateFontIndirectW(&m.lfMessageFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  RECT r{};
+  GetWindowRect(box, &r);
+  EXPECT_GE(r.right - r.left, 46 * tm.tmAveCharWidth);
+  // Y answers yes (key function 225) and hides the box.
+  Port().Clear();
+  SendMessageW(box, WM_KEYDOWN, 'Y', 0);
+  auto run = Escapes(IMEESC_EXECFUNCTION);
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0].value, 225);
+  EXPECT_FALSE(IsWindowVisible(box));
+  EXPECT_EQ(BoxInContext(), 0u);
+  EXPECT_NE(GetCapture(), box);
+  // Asked again (the same box), Escape answers no (224).
+  EXPECT_EQ(Ask(u"汽車"), box);
+  Port().Clear();
+  SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+  run = Escapes(IMEESC_EXECFUNCTION);
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0].value, 224);
+}
+
+TEST_F(WordDelTest, ASecondRequestHidesTheBoxWithoutAnswering) {
+  HWND box = Ask(u"貴社");
+  ASSERT_TRUE(IsWindowVisible(box));
+  Port().Clear();
+  Request(13);
+  EXPECT_FALSE(IsWindowVisible(box));
+  EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());
+  // Request 14 hides it as well.
+  Ask(u"貴社");
+  Request(14);
+  EXPECT_FALSE(IsWindowVisible(box));
+}
+
+TEST_F(WordDelTest, ButtonsAnswerOnlyWhenReleasedOverThemselves) {
+  HWND box = Ask(u"帰社", true);
+  ASSERT_TRUE(IsWindowVisible(box));
+  RECT c{};
+  GetClientRect(box, &c);
+  // Find the buttons by their frames: はい left of the middle, いいえ right of it, near the bottom.
+  POINT yes{c.right / 2 - 60, c.bottom - 15}, no{c.right / 2 + 60, c.bottom - 15};
+  ClientToScreen(box, &yes);
+  ClientToScreen(box, &no);
+  Port().Clear();
+  // Pressed on はい, released over いいえ: nothing.
+  SetCursorPos(yes.x, yes.y);
+  SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SetCursorPos(no.x, no.y);
+  SendMessageW(box, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  SendMessageW(box, WM_LBUTTONUP, 0, 0);
+  EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());
+  EXPECT_TRUE(IsWindowVisible(box));
+  // Pressed and released on いいえ: no.
+  SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SendMessageW(box, WM_LBUTTONUP, 0, 0);
+  auto run = Escapes(IMEESC_EXECFUNCTION);
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0].value, 224);
+}
+
+TEST_F(WordDelTest, EscapeDuringAKeyboardMovePutsTheBoxBack) {
+  HWND box = Ask(u"喜捨");
+  ASSERT_TRUE(IsWindowVisible(box));
+  RECT before{};
+  GetWindowRect(box, &before);
+  SendMessageW(box, WM_SYSKEYDOWN, VK_MENU, 0);
+  SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);  // the menu with "移動(M)"
+  SendMessageW(box, WM_KEYDOWN, 'M', 0);        // keyboard move
+  SendMessageW(box, WM_KEYDOWN, VK_LEFT, 0);
+  SendMessageW(box, WM_KEYDOWN, VK_UP, 0);
+  RECT moved{};
+  GetWindowRect(box, &moved);
+  EXPECT_LT(moved.left, before.left);
+  EXPECT_LT(moved.top, before.top);
+  Port().Clear();
+  SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+  RECT after{};
+  GetWindowRect(box, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());  // Escape ended the move, it did not answer
+  EXPECT_TRUE(IsWindowVisible(box));
 }
 
 }  // namespace
