@@ -230,6 +230,100 @@ void ShowDefaultComposition() {
   Pump(50);
 }
 
+void ShowCommentAndGuide() {
+  TestContext ctx;
+  HWND editor = CreateEditor(40, 40, 560, 80);
+  UseEditor(ctx, editor);
+  ctx.SetFont(-18, L"MS Gothic");
+  // 以外な|結果: the engine's note on the first clause.
+  ctx.SetComposition(u"以外な結果", {1, 1, 1, 2, 2}, false, {0, 3, 5});
+  ctx.SetCompForm(CFS_POINT, POINT{60, 12});
+  GuideSpec g;
+  g.kind = 0x100;
+  g.comment = u"「以外」は…を除くほか。思いのほかの意は「意外」\n意外な結果／以外の人は入れない";
+  uint16_t end = uint16_t(g.comment.size());
+  g.commentIndex = {0, end, end};
+  ctx.SetGuide(g);
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.commentWnd);
+  Pump(100);
+  RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.commentWnd);
+  Save(Inflated(all, 6), "ui_comment");
+  // The guide of code input: the code typed so far and its underscore, the character it gives.
+  GuideSpec code;
+  code.kind = 1;
+  code.flags = 2;
+  code.typedKind = 1;
+  code.typed = u"3042";
+  code.listCount = 1;
+  code.chars = u"あ";
+  ctx.SetGuide(code);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
+  Pump(150);
+  p = PrivateOf(ui);
+  Refresh(p.guideWnd);
+  Pump(100);
+  RECT guide = WindowRectOf(p.guideWnd);
+  // The code list below it, with its current character.
+  GuideSpec list;
+  list.kind = 2;
+  list.flags = 2;
+  list.typedKind = 2;
+  list.typed = u"3021";
+  list.listCount = 10;
+  list.listIndex = 3;
+  list.chars = u"亜唖娃阿哀愛挨姶逢葵";
+  HWND second = CreateUiWindow(ctx.himc());
+  ctx.SetGuide(list);
+  SendMessageW(second, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
+  Pump(150);
+  UIPRIVATE q = PrivateOf(second);
+  if (q.guideWnd) {
+    MoveWindow(q.guideWnd, guide.left, guide.bottom + 8, guide.right - guide.left, guide.bottom - guide.top, TRUE);
+    Refresh(q.guideWnd);
+    Pump(100);
+    guide = Union(guide, q.guideWnd);
+  }
+  Save(Inflated(guide, 6), "ui_guide");
+  DestroyWindow(second);
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
+void ShowWordDelete() {
+  TestContext ctx;
+  HWND editor = CreateEditor(40, 40, 560, 80);
+  UseEditor(ctx, editor);
+  Port().open.insert(ctx.himc());
+  ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) {
+    const char16_t word[] = u"汽車";
+    std::memcpy(priv->word, word, sizeof(word));
+    priv->wordIsPredict = 0;
+    priv->uiRequest = 13;
+  });
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+  Pump(200);
+  HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui, 28));
+  if (box) {
+    Refresh(box);
+    Pump(100);
+    Save(Inflated(WindowRectOf(box), 6), "ui_worddel");
+    SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +339,8 @@ int main(int argc, char** argv) {
   ShowGrid();
   ShowColumns();
   ShowDefaultComposition();
+  ShowCommentAndGuide();
+  ShowWordDelete();
   TearDownUi();
   return 0;
 }
