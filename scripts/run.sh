@@ -1,10 +1,41 @@
 #!/usr/bin/env bash
 # The main job: set up, build, and show what the system does today.
+#   scripts/run.sh          everything
+#   scripts/run.sh --wine   only the Windows side: typing into a window under Wine (the
+#                           candidate list and a usage note) and the pictures of the windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
+wine_only=0
+[ "${1:-}" = "--wine" ] && wine_only=1
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
+
+# Typing under Wine: the demo converts with the system dictionary and keeps its pictures.
+show_typing() {
+  echo "=== typing under Wine: きしゃ, Space, Space opens the candidate list beside the caret;"
+  echo "    いがいなけっか shows the dictionary's usage note in the comment window"
+  mkdir -p build/windows/screenshots
+  (cd build/windows/bin && bash ../../../scripts/wine-run.sh ./ui_typing_demo.exe \
+     "Z:$(pwd)/../screenshots" 2>/dev/null | sed 's|^|  |') || echo "  (the typing demo failed)"
+}
+
+if [ "$wine_only" = 1 ]; then
+  echo "=== building (windows)"
+  cmake --preset windows >build/windows.log 2>&1 && cmake --build --preset windows -j "$jobs" >>build/windows.log 2>&1 \
+    || { tail -30 build/windows.log; exit 1; }
+  if bash scripts/wine-start.sh >/dev/null 2>&1; then
+    show_typing
+    echo "=== pictures of the windows, kept in build/windows/screenshots/"
+    ctest --test-dir build/windows -R screenshot 2>&1 | grep -E "tests passed|Failed" || true
+    ls build/windows/screenshots/*.png 2>/dev/null | sed 's|^|  |' || true
+    bash scripts/wine-stop.sh >/dev/null 2>&1 || true
+  else
+    echo "  (Wine or Xvfb could not be started)"
+  fi
+  exit 0
+fi
+
 echo "=== building (native and windows)"
 cmake --preset native >build/native.log 2>&1 && cmake --build --preset native -j "$jobs" >>build/native.log 2>&1 \
   || { tail -30 build/native.log; exit 1; }
@@ -27,8 +58,10 @@ printf '%s\n' がっこうにいく きょうはいいてんきです てがみ�
   さんびゃくにじゅうごえん わたしはにほんごをべんきょうしています \
   | build/native/bin/ovra13conv --clauses
 echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
-echo "    widgets, IME menu and dialog, kept in build/windows/screenshots/"
+echo "    widgets, menus, dialog, composition, candidate, comment, guide and word-delete windows,"
+echo "    kept in build/windows/screenshots/"
 if bash scripts/wine-start.sh >/dev/null 2>&1; then
+  show_typing
   ctest --test-dir build/windows -R screenshot 2>&1 | grep -E "tests passed|Failed" || true
   ls build/windows/screenshots/*.png 2>/dev/null | sed 's|^|  |' || true
   bash scripts/wine-stop.sh >/dev/null 2>&1 || true

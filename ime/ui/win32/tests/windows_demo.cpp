@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ime/ui/win32/scroll_wnd.h"
+#include "ime/ui/win32/tests/demo_support.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_state.h"
@@ -25,95 +26,11 @@ namespace {
 
 std::string g_folder;
 
-void Save(const RECT& r, const char* name) { SaveScreenBmp(r, g_folder + "\\" + name + ".bmp"); }
-
-RECT WindowRectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
-}
-
-RECT Union(RECT a, HWND w) {
-  if (!w || !IsWindowVisible(w)) return a;
-  RECT b = WindowRectOf(w), u{};
-  UnionRect(&u, &a, &b);
-  return u;
-}
-
-RECT Inflated(RECT r, int d) {
-  InflateRect(&r, d, d);
-  return r;
-}
-
-// The module's default display colours: the first colour of an entry behind the text, the
-// second the text's.
-void DefaultColors(SETTINGSBLOCK& sb) {
-  const struct {
-    int attr;
-    uint32_t back, text;
-  } kColors[] = {
-      {0, 0xFFFFFF, 0xFF0000}, {1, 0xFFFF00, 0x000000}, {2, 0xFFFFFF, 0xFF0000},
-      {3, 0xFF0000, 0xFFFFFF}, {4, 0xFFFFFF, 0xFF0000}, {5, 0xFF0000, 0xFFFFFF},
-      {6, 0xFFFFFF, 0x0000FF},
-  };
-  for (const auto& c : kColors) sb.colors[c.attr] = {c.back, c.text, 0};
-  sb.colors[2].underline = 1;
-}
-
-// An application window with a line of text, where the composition goes.
-LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, L"MS Gothic");
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, 8, 12, L"メモ:", 3);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    EndPaint(hwnd, &ps);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-HWND CreateEditor(int x, int y, int w, int h) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = EditorProc;
-    wc.hInstance = TestInstance();
-    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = L"OvraDemoEditor";
-    RegisterClassW(&wc);
-    registered = true;
-  }
-  return CreateWindowW(L"OvraDemoEditor", L"", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, w, h, nullptr,
-                       nullptr, TestInstance(), nullptr);
-}
-
-// A context whose window is the editor.
-void UseEditor(TestContext& ctx, HWND editor) {
-  ctx.Edit([&](LPINPUTCONTEXT imc, IMCPRIVATE*) { imc->hWnd = editor; });
-}
-
-UIPRIVATE PrivateOf(HWND ui) {
-  std::vector<uint8_t> bytes = PrivateBytes(ui);
-  UIPRIVATE p{};
-  if (bytes.size() >= sizeof(p)) std::memcpy(&p, bytes.data(), sizeof(p));
-  return p;
-}
-
-void Refresh(HWND w) {
-  if (w) RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
-}
+void Save(const RECT& r, const char* name) { SavePicture(g_folder, r, name); }
 
 void ShowComposition() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 120);
+  HWND editor = CreateEditor(40, 40, 560, 120, L"メモ:");
   UseEditor(ctx, editor);
   ctx.SetFont(-18, L"MS Gothic");
   // 今日は | 良い | 天気です: the first clause is the target.
@@ -153,7 +70,7 @@ void ShowComposition() {
 
 void ShowGrid() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 80);
+  HWND editor = CreateEditor(40, 40, 560, 80, L"メモ:");
   UseEditor(ctx, editor);
   ctx.SetFont(-18, L"MS Gothic");
   ctx.SetComposition(u"こう", {1, 1}, false, {0, 2});
@@ -188,7 +105,7 @@ void ShowGrid() {
 
 void ShowColumns() {
   TestContext ctx;
-  HWND editor = CreateEditor(300, 40, 300, 300);
+  HWND editor = CreateEditor(300, 40, 300, 300, L"メモ:");
   UseEditor(ctx, editor);
   ctx.SetFont(-18, L"@MS Gothic", 2700);
   ctx.SetComposition(u"きしゃ", {1, 1, 1}, false, {0, 3});
@@ -214,7 +131,7 @@ void ShowColumns() {
 
 void ShowDefaultComposition() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 400, 60);
+  HWND editor = CreateEditor(40, 40, 400, 60, L"メモ:");
   UseEditor(ctx, editor);
   ctx.SetComposition(u"わたしはにほんごをべんきょうしています", std::vector<uint8_t>(19, 0));
   ctx.SetCompForm(CFS_DEFAULT, POINT{0, 0});
@@ -232,7 +149,7 @@ void ShowDefaultComposition() {
 
 void ShowCommentAndGuide() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 80);
+  HWND editor = CreateEditor(40, 40, 560, 80, L"メモ:");
   UseEditor(ctx, editor);
   ctx.SetFont(-18, L"MS Gothic");
   // 以外な|結果: the engine's note on the first clause.
@@ -299,7 +216,7 @@ void ShowCommentAndGuide() {
 
 void ShowWordDelete() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 80);
+  HWND editor = CreateEditor(40, 40, 560, 80, L"メモ:");
   UseEditor(ctx, editor);
   Port().open.insert(ctx.himc());
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) {
