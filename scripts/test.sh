@@ -27,6 +27,26 @@ print(f'{t} cases, {f} failed')
 PY
 }
 
+failed_cases() {  # folder of gtest XML reports -> one line per failing case with its first message
+  python3 - "$1" <<'PY'
+import sys, glob, xml.etree.ElementTree as ET
+for p in sorted(glob.glob(sys.argv[1] + '/*.xml')):
+    try:
+        r = ET.parse(p).getroot()
+    except Exception:
+        continue
+    for case in r.iter('testcase'):
+        fail = case.find('failure')
+        if fail is None:
+            fail = case.find('error')
+        if fail is None:
+            continue
+        msg = (fail.get('message') or fail.text or '').strip().splitlines()
+        first = ' | '.join(m.strip() for m in msg[:3])[:300]
+        print(f"    {case.get('classname')}.{case.get('name')}: {first}")
+PY
+}
+
 run_build() {  # name preset -> builds and runs ctest
   local name=$1 preset=$2
   local dir=build/$preset
@@ -50,6 +70,7 @@ run_build() {  # name preset -> builds and runs ctest
   cases=$(count_cases "$dir/test-reports")
   if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
     summary+=("$name: FAILED ($cases; failing executables: $(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' '))")
+    while IFS= read -r line; do summary+=("$line"); done < <(failed_cases "$dir/test-reports")
     status=1
   else
     summary+=("$name: passed ($cases)")

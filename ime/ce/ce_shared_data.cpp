@@ -203,6 +203,8 @@ int CCeInstance::CmdTableIO(CECMDPARAM* p) {
       if (read) {
         std::memcpy(pairBuf, d.sets, sizeof(KEYROWSET) * size_t(pairs));
         std::memcpy(rowBuf, d.rows, sizeof(KEYROW) * size_t(rows));
+        // The input-context layer keeps an image read out only when it carries this mark.
+        p->nValue = 0x0800;
       } else {
         std::memcpy(d.sets, pairBuf, sizeof(KEYROWSET) * size_t(pairs));
         std::memcpy(d.rows, rowBuf, sizeof(KEYROW) * size_t(rows));

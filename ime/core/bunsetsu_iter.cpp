@@ -47,10 +47,12 @@ void CBunsetsuIter::Go(int i) {
   int y0 = 0, y1 = 0, h0 = 0, h1 = 0;
   if (i < 0 || i >= nTotal()) return;
   if (i < nPrev_) {
-    const int yl = std::clamp<int>(c.nAccYomiLen, 0, kMaxYomi);
-    const int hl = std::clamp<int>(c.nAccHyokiLen, 0, kMaxHyokiBytes);
-    if (!Range(c.awAccYomiEnd[i], c.awAccYomiEnd[i + 1], yl, &y0, &y1)) return;
-    if (!Range(c.awAccHyokiEnd[i], c.awAccHyokiEnd[i + 1], hl, &h0, &h1)) return;
+    CLAUSESPAN s;
+    if (!c.bAccSpan(i, &s)) return;
+    y0 = s.y0;
+    y1 = s.y1;
+    h0 = s.h0;
+    h1 = s.h1;
     rec_ = &c.aAccBunsetsu[i];
     yomi_ = c.abAccYomi + y0;
     yomiAttr_ = c.abAccYomiAttr + y0;
@@ -64,13 +66,12 @@ void CBunsetsuIter::Go(int i) {
       if (!Range(ya, yb, c.nFixedYomiLen, &y0, &y1)) return;
       if (!Range(ha, hb, c.nFixedHyokiLen, &h0, &h1)) return;
     } else {
-      const int j = k - c.nFocus;
-      if (!Range(c.pYomiEnd[j], c.pYomiEnd[j + 1], c.nYomiLen, &y0, &y1)) return;
-      if (!Range(c.pHyokiEnd[j], c.pHyokiEnd[j + 1], c.nHyokiLen, &h0, &h1)) return;
-      y0 += c.nFixedYomiLen;
-      y1 += c.nFixedYomiLen;
-      h0 += c.nFixedHyokiLen;
-      h1 += c.nFixedHyokiLen;
+      CLAUSESPAN s;
+      if (!c.bLiveSpan(k - c.nFocus, &s)) return;
+      y0 = s.y0 + c.nFixedYomiLen;
+      y1 = s.y1 + c.nFixedYomiLen;
+      h0 = s.h0 + c.nFixedHyokiLen;
+      h1 = s.h1 + c.nFixedHyokiLen;
     }
     rec_ = &c.aBunsetsu[k];
     yomi_ = base + y0;

@@ -1,8 +1,8 @@
-// Choosing a candidate and committing the composition, the way the engine instance does around
-// the core: the chosen candidate becomes the clause's conversion and the clause is marked for
-// learning; a commit runs the learning pass over the committed clauses, writes the learned
-// character widths back, and leaves the composition empty. Used by the console converter and the
-// tests; the engine instance has its own commit code with the result area and the history.
+// Choosing a candidate and committing clauses, the way the engine instance does around the
+// core: the chosen candidate becomes the clause's conversion and the clause is marked for
+// learning; a commit is the one entry that the instance and the console converter share for
+// what the core does when text leaves the composition (learning, the ら correction of the
+// proofreading, the result area, the clause checker, the recent phrases, the topic statistics).
 #pragma once
 
 #include "ime/core/henkan_context.h"
@@ -15,10 +15,25 @@ namespace ovra::core {
 // item or the clause does not exist or the written form would pass the composition's limit.
 bool ChooseCandidate(CHenkanContext& ctx, CHenkanEngine& engine, int clause, int item);
 
-// Commits every clause of the composition: the learning pass runs over them (at most 30) and the
-// composition is cleared. Returns the learning pass's result (1 learnt, 0 failed); an empty
-// composition gives 1 without a pass.
-int CommitComposition(CHenkanContext& ctx, CHenkanEngine& engine);
+// What a commit does besides moving the clauses into the result area.
+enum CommitWork : unsigned {
+  kCommitLearn = 0x01,  // the learning pass over the committed clauses
+};
+
+// Commits the first n clauses of the composition, counted from its start (fixed clauses first;
+// n < 0 or past the last clause: all of them), in this order:
+//   1. with kCommitLearn, the learning pass over them (at most 30); when it succeeds the learnt
+//      character groups go back into the context's settings word;
+//   2. the proofreading's ら correction on each of them (when its option asks for it);
+//   3. the result area takes them: reading, attributes, typed keys, written form, boundaries,
+//      clause records, per-clause rows and annotation texts; the clause checker drops them;
+//      they leave the composition, whose remaining clauses move to its front with their marks
+//      (the focus is then 0);
+//   4. the recent phrases of the sentence analyser take them, a sentence at a time;
+//   5. when the context analysis option (optContextAnalysis) is 1, their topic and unit codes go
+//      into the topic statistics.
+// Returns the learning pass's result (1 learnt, 0 failed), 1 when it did not run.
+int CommitClauses(CHenkanContext& ctx, CHenkanEngine& engine, int n, unsigned work);
 
 // The typo check the instance runs when a conversion step asks for it: the corrected conversion
 // replaces the live clauses when the check found one. Returns the result block's clause count

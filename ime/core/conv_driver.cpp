@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ime/core/bunsetsu_checker.h"
+#include "ime/core/sentence_analyzer.h"
 
 namespace ovra::core {
 
@@ -51,6 +52,8 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
     if (c.markValue != c.markDefault) rec.auxPos1 = rec.auxPos2 = 0;
   }
   c.aAltBunsetsu[c.nFocus + n] = c.stepAlt;
+  // The learning pairs only clauses the engine converted.
+  if (c.nFocus + n < int(sizeof(c.learn.abSrc))) c.learn.abSrc[c.nFocus + n] = plain ? 0 : 1;
   const int ye = std::clamp<int>(c.nStepPos, c.pYomiEnd[n], c.nYomiLen);
   c.pYomiEnd[n + 1] = int16_t(ye);
   std::memcpy(c.pHyoki + c.nHyokiLen / 2, c.wStepHyoki, size_t(hl));
@@ -81,6 +84,8 @@ ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   h.reanalyze = [&c, &engine]() {
     PublishPointers(c);
     engine.nReanalyze();
+    // Demonstratives then follow the phrases the user wrote shortly before.
+    if (engine.pAnalyzer && c.optAnaphora == 1) engine.pAnalyzer->nRescanSegments();
   };
   h.review = [&c, &engine]() {
     PublishPointers(c);
@@ -140,26 +145,6 @@ std::u16string ClauseComment(const CHenkanContext& c, const CHenkanEngine& engin
   const char16_t* text = checker->pGetReplaceText(k);
   if (!text) return {};
   return std::u16string(text, text + checker->nTextLength(k));
-}
-
-void CommitAll(CHenkanContext& c, CHenkanEngine& engine) {
-  const int n = std::clamp<int>(c.nBunsetsu, 0, kMaxBunsetsu);
-  const int y = std::clamp<int>(c.nYomiLen, 0, kMaxYomi);
-  const int h = std::clamp<int>(c.nHyokiLen, 0, kMaxHyokiBytes) & ~1;
-  c.nResultBunsetsu = int16_t(n);
-  c.nResultYomiLen = int16_t(y);
-  c.nResultHyokiLen = int16_t(h);
-  std::memcpy(c.abResultYomi, c.pYomi, size_t(y));
-  std::memcpy(c.abResultYomiAttr, c.pYomiAttr, size_t(y));
-  std::memcpy(c.wResultHyoki, c.pHyoki, size_t(h));
-  for (int i = 0; i <= n; ++i) {
-    c.awResultYomiEnd[i] = int16_t(std::clamp<int>(c.pYomiEnd[i], 0, y));
-    c.awResultHyokiEnd[i] = int16_t(std::clamp<int>(c.pHyokiEnd[i], 0, h));
-  }
-  std::memcpy(c.aResultBunsetsu, c.pBunsetsu, sizeof(BUNSETSUREC) * size_t(n));
-  for (int k = 0; k < 6; ++k) std::memcpy(c.abResultPerBunsetsu[k], c.abPerBunsetsu[k] + c.nFocus, size_t(n));
-  std::memcpy(c.abResultAnnotation, c.abAnnotation, sizeof(c.abResultAnnotation));
-  if (c.optSentenceStats == 1) engine.UpdateSentenceStats();
 }
 
 std::u16string LiveText(const CHenkanContext& c, bool boundaries) {

@@ -32,8 +32,9 @@ struct ConvertStats {
 // The clause record of the clause the last step produced (its step clause fields).
 void StepClauseRecord(const CHenkanContext& ctx, BUNSETSUREC* rec);
 
-// The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80)
-// and the clause review (flag 0x08), each with the pointers it reads published in the context.
+// The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80),
+// followed by the sentence analyser's rescan when its option is on, and the clause review
+// (flag 0x08), each with the pointers it reads published in the context.
 ConvertHooks RefineHooks(CHenkanContext& ctx, CHenkanEngine& engine);
 
 // Takes the step clause into the live clause table (appending); false when it did not fit.
@@ -50,11 +51,6 @@ int CheckSentence(CHenkanContext& ctx, CHenkanEngine& engine);
 // The comment text of live clause i (proofreading messages, then notes, a line each); empty
 // when it has none.
 std::u16string ClauseComment(const CHenkanContext& ctx, const CHenkanEngine& engine, int clause);
-
-// Commits the whole live conversion the way the engine instance's commit does as far as the
-// core goes here: the clauses become the last commit (the context's result area) and, when the
-// statistics switch is on, their topic and unit codes go into the topic statistics.
-void CommitAll(CHenkanContext& ctx, CHenkanEngine& engine);
 
 // The live clauses as text: their written forms joined, or with "|" between them.
 std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);

@@ -1,4 +1,5 @@
 #include "ime/core/decision_cursor.h"
+#include "ime/core/yomi_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,12 +19,6 @@ bool IsCloseBracket(uint8_t b) { return b == ')' || b == ']' || b == '}' || b ==
 bool IsAsciiAlnum(uint8_t b) {
   return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
-bool IsKanaCode(uint8_t b) { return b >= 0xA6 && b <= 0xE4; }
-bool StartsWith(const uint8_t* y, int n, const char* s) {
-  const int k = int(std::strlen(s));
-  return n >= k && std::memcmp(y, s, size_t(k)) == 0;
-}
-
 }  // namespace
 
 CDecisionCursor::CDecisionCursor(const DECISIONHIST* block, int sourceTag, int* ok,
@@ -95,7 +90,7 @@ int CDecisionCursor::nFindYomi(const uint8_t* yomi, int yomiLen, const uint8_t* 
   matchState_ = -1;
   if (start < 0 || start > kHistMaxRecordNumber || !yomi || yomiLen < 0) return -1;
   bool useText = text && textLen > 0;
-  for (int i = 0; useText && i < textLen; ++i) useText = !IsKanaCode(text[i]);
+  for (int i = 0; useText && i < textLen; ++i) useText = !IsKanaByte(text[i]);
   CDecisionRecord view;
   int invalid = 0;
   for (int b = start; b <= kHistMaxRecordNumber; ++b) {
@@ -170,8 +165,8 @@ int CDecisionCursor::nCheckChain(int a, int k) {
     const int r = v.nGetYomiLen(0, 0);
     const int h = v.nGetHeadYomiLen();
     if (i == 0) {
-      address = StartsWith(y, r, "http") || StartsWith(y, r, "ftp") ||
-                StartsWith(y, r, "h\xAFtp");
+      address = BeginsWith(y, r, "http") || BeginsWith(y, r, "ftp") ||
+                BeginsWith(y, r, "h\xAFtp");
     }
     const bool bare = v.bIsBareParticle(&attr);
     if (bare && !(r == 1 && y[0] == kNoByte)) result = 1;
@@ -247,7 +242,7 @@ int CDecisionCursor::nChooseChainLen(int a, int nMin, const FOLLOWLIST* follow, 
     if (v.bIsBareParticle(&attr) && j >= m && ++bareCount >= 2 && chosen) break;
     if (nCheckChain(a, j) != 0) {
       if (chosen && j > m) {
-        if (!(attr.b[10] & 0xCC) && (attr.b[11] & 0x78) && r > 0 && IsKanaCode(y[0])) break;
+        if (!(attr.b[10] & 0xCC) && (attr.b[11] & 0x78) && r > 0 && IsKanaByte(y[0])) break;
         if (P && attr.b[10] == 0) break;
         if (!Q && inflecting && attr.b[10] == 0) break;
         if (Q && !inflecting) break;

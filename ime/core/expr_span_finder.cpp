@@ -6,6 +6,7 @@
 
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -33,11 +34,6 @@ constexpr CODEROW kCodeRows[] = {
     {72, 72, 37}, {75, 75, 38}, {76, 76, 39}, {77, 77, 40}, {78, 78, 41},
 };
 
-int Units(const char16_t* s) {
-  int n = 0;
-  while (n <= kMaxText && s[n]) ++n;
-  return n;
-}
 
 int Bytes(const uint8_t* s) {
   int n = 0;
@@ -94,7 +90,7 @@ int CSpanFinder::nFindSpan(const char16_t* text, const uint8_t* reading, int n, 
   nYomiLen = nTextLen = 0;
   nHinshi = 0;
   if (!text || !reading || !ts || !ys || !codes || !rec || n <= 0 || n > kMaxMorphemes) return 0;
-  const int textLen = Units(text), yomiLen = Bytes(reading);
+  const int textLen = Units(text, kMaxText + 1), yomiLen = Bytes(reading);
   if (textLen > kMaxText || yomiLen > kMaxText || !OffsetsFit(ts, n, textLen) ||
       !OffsetsFit(ys, n, yomiLen)) {
     return 0;
@@ -167,34 +163,20 @@ int CSpanFinder::nFindSpan(const char16_t* text, const uint8_t* reading, int n, 
 
 bool CSpanFinder::bLookupContent(const char16_t* text, int units, const uint8_t* yomi, int bytes) {
   CHenkanEngine* e = pEngine;
-  if (!e || units <= 0 || bytes <= 0) return false;
+  if (!e || units <= 0 || units > 64 || bytes <= 0 || bytes > 32) return false;
   // The reading check first, as the conversion looks a word up.
   std::memset(e->rangeText, 0, sizeof(e->rangeText));
   std::memcpy(e->rangeText, yomi, size_t(bytes));
   e->wordKind = 1;
   e->nDicLookup();
-  e->checkState.Bind(0, e->pContext, e->pDicEngine);
-  // The written form with the part of speech: the dictionary's word kind 11 (the first hit
-  // whose written form is the target) under the condition the part of speech gives.
-  WORDATTR a;
-  CHenkanEngine::WordAttrFromCode(&a, nHinshi);
-  std::memset(e->condMask, 0, sizeof(e->condMask));
-  for (int i = 9; i <= 14; ++i) e->condMask[i] = a.b[i];
-  if (e->condMask[10] >= 64) e->condMask[10] |= 0xC0;
-  std::memcpy(e->ownTarget, text, size_t(units) * 2);
-  e->ownTarget[units] = 0;
-  const uint8_t savedStart = e->startCond[1];
-  const uint8_t savedPass = e->passFlag;
-  const int16_t savedPresent = e->condPresent;
-  e->startCond[1] = 0x0C;
-  e->passFlag = 0;
-  e->condPresent = 0;
-  e->wordKind = 11;
-  const int r = e->nDicLookup();
-  e->startCond[1] = savedStart;
-  e->passFlag = savedPass;
-  e->condPresent = savedPresent;
-  return r == 1;
+  e->checkState.Init(0, e->pContext, yomi);
+  // Then the word itself: the review's search for a rule's word, with this written form and the
+  // part of speech of the content morpheme (no rule table).
+  char search[33] = {};
+  std::memcpy(search, yomi, size_t(bytes));
+  char16_t hyoki[65] = {};
+  std::memcpy(hyoki, text, size_t(units) * 2);
+  return e->bFindRuleWord(search, hyoki, nHinshi, 0);
 }
 
 void CSpanFinder::ApplyTail(BUNSETSUREC* rec, const uint8_t* tail, int n) {

@@ -145,6 +145,35 @@ int CHenkanContext::SetYomi(const uint8_t* yomi, int len, const uint8_t* attr) {
   return len;
 }
 
+namespace {
+
+bool SpanOf(const int16_t* yEnd, const int16_t* hEnd, int count, int k, int yomiLen, int hyokiBytes,
+            CLAUSESPAN* s) {
+  if (k < 0 || k >= std::min(count, kMaxBunsetsu)) return false;
+  const int yl = std::clamp(yomiLen, 0, kMaxYomi), hl = std::clamp(hyokiBytes, 0, kMaxHyokiBytes);
+  s->y0 = yEnd[k];
+  s->y1 = yEnd[k + 1];
+  s->h0 = hEnd[k];
+  s->h1 = hEnd[k + 1];
+  return s->y0 >= 0 && s->y0 <= s->y1 && s->y1 <= yl && s->h0 >= 0 && s->h0 <= s->h1 &&
+         s->h1 <= hl && !(s->h0 & 1) && !(s->h1 & 1);
+}
+
+}  // namespace
+
+bool CHenkanContext::bAccSpan(int k, CLAUSESPAN* span) const {
+  return SpanOf(awAccYomiEnd, awAccHyokiEnd, nAccBunsetsu, k, nAccYomiLen, nAccHyokiLen, span);
+}
+
+bool CHenkanContext::bResultSpan(int k, CLAUSESPAN* span) const {
+  return SpanOf(awResultYomiEnd, awResultHyokiEnd, nResultBunsetsu, k, nResultYomiLen,
+                nResultHyokiLen, span);
+}
+
+bool CHenkanContext::bLiveSpan(int k, CLAUSESPAN* span) const {
+  return SpanOf(pYomiEnd, pHyokiEnd, nBunsetsu, k, nYomiLen, nHyokiLen, span);
+}
+
 bool CHenkanContext::bAdvanceFocus(int n) {
   if (n <= 0 || n > nBunsetsu) return false;
   const int yDelta = pYomiEnd[n];

@@ -35,6 +35,13 @@ struct TEXTBUF {
   uint32_t cap = 0;
 };
 
+// Where one clause of a clause area lies: reading bytes [y0, y1) and written bytes [h0, h1).
+struct CLAUSESPAN {
+  int y0 = 0, y1 = 0, h0 = 0, h1 = 0;
+  int nYomi() const { return y1 - y0; }
+  int nHyokiBytes() const { return h1 - h0; }
+};
+
 class CHenkanContext {
  public:
   explicit CHenkanContext(IHenkanOwner* owner);
@@ -57,6 +64,13 @@ class CHenkanContext {
   // Replaces the live reading (tests and the console converter type it this way); attributes
   // and key map are cleared, the reading is cut at the composition limit. Returns its length.
   int SetYomi(const uint8_t* yomi, int len, const uint8_t* attr = nullptr);
+
+  // The span of clause k of the carried (accumulated) clauses, of the last commit, and of the
+  // live part (relative to its start). False when there is no such clause or its offsets are out
+  // of order, reach past the area's text, or (written) fall between two units.
+  bool bAccSpan(int k, CLAUSESPAN* span) const;
+  bool bResultSpan(int k, CLAUSESPAN* span) const;
+  bool bLiveSpan(int k, CLAUSESPAN* span) const;
 
   // Address reading test of a clause's written form.
   bool bIsUrlYomi(const char16_t* text, int len, uint32_t flags, int skip, const char16_t** out) const;
@@ -134,10 +148,9 @@ class CHenkanContext {
   BUNSETSUREC aAltBunsetsu[101] = {};
 
   // 4. Work areas of the clause review and the sentence statistics (owned by those passes):
-  // the topic statistics of the committed text (kept from conversion to conversion) and their
-  // switch (1: every commit updates them).
+  // the topic statistics of the committed text, kept from conversion to conversion (a commit
+  // updates them while the context analysis option, optContextAnalysis, is 1).
   TOPICSTATS topicStats = {};
-  int16_t optSentenceStats = 1;
   int16_t reviewCounter = 0;
 
   // 5. Per-clause side data (whole composition): annotation kind, flags, two text starts, two

@@ -510,6 +510,8 @@ class CHenkanEngine {
   bool bIsDesuAfterWord() const;
   bool bLearnByOptOk(DICCANDREC* rec, int subType, void* ext);
   void LearnRuleMarks(const BUNSETSUREC& rec, const char16_t* hyoki, int units);
+  // Clears the clause's review marks and adds its reviewed reading to exception list `list`.
+  void AddExceptionYomi(int list, BUNSETSUREC& rec, const uint8_t* yomi, int len);
   static void TakeSnapshot(DICPAIRSNAPSHOT& s, const BUNSETSUREC& rec, const uint8_t* yomi,
                            int yomiLen, const char16_t* hyoki, int hyokiBytes);
   // Clauses of the whole composition (fixed and live part) by absolute offsets.
@@ -517,8 +519,7 @@ class CHenkanEngine {
   int nAbsYomiEnd(int k) const;
   int nAbsHyokiEnd(int k) const;
   int nAbsKeyAt(int pos) const;
-  bool bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const;
-  bool bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const;
+  bool bClauseSpan(int k, CLAUSESPAN* span) const;
 
   // Reading typo correction (typo_correct.cpp, typo_rules.cpp, typo_rekey.cpp, typo_spot.cpp,
   // henkan_engine_altread.cpp) -----------------------------------------------------------------
@@ -699,6 +700,13 @@ class CHenkanEngine {
   void StoreClauseRec(int i, const PAIRRESULT& r, int headBytes);
   bool bBuildClauseSeg(int clause, int mode, SEGREC* seg, const uint8_t** yomi, int* stem);
   int nLogEnd() const;
+  // What the sentence analyser's trials use besides the tests above: a walk over the dictionary
+  // candidates of a reading (prepare, then mode 7 for the first and 8 for each next; 1 with the
+  // candidate in the look-up result, -1 at the end) and the rewrite of clause i (re-analysis
+  // numbering) with a candidate, from its present analysis (mode 1) or its runner-up (mode 2).
+  bool bPrepareCandSearch(const uint8_t* yomi, int len);
+  int nSearchCand(int mode);
+  bool bApplyCandidate(int clause, int mode, const PAIRRESULT& cand);
 
   // Clause review (henkan_engine_review*.cpp) -------------------------------------------------
   void ReviewBunsetsu();
@@ -776,9 +784,9 @@ class CHenkanEngine {
   bool bApplyGroupChoice();
   static int nNumeralKind(const char16_t* text, int len);
   static int nUnitCodeOf(const uint8_t* extra, int len);
-  // Exception lists (1 heads the review replaced, 2 code 21, 3 code 9), filled by the learning
-  // steps after a commit; a reading is at most 32 bytes.
-  bool bAddReviewException(int list, const uint8_t* yomi, int len);
+  // The written form of auxiliary-verb rule i (null outside the table): the learning compares
+  // a committed clause with it to learn which script of the pair the user writes.
+  static const char16_t* pAuxRuleHyoki(int rule);
 
   // Topic statistics after a commit (topic_stats.cpp) -----------------------------------------
   void UpdateSentenceStats();
@@ -1079,18 +1087,9 @@ class CHenkanEngine {
   bool fHonorKey = false;
   int nPairRecorded = 0;  // pairs the step took over (statistics for tests and the benchmark)
 
-  // Learning after a commit: the header while a pass runs, the clause-check learner, the review
-  // exception lists (1 replaced heads, 2 special readings, 3 code 9) and the per-rule review
-  // state the learning records (disable bytes of the written-form, exclusion and auxiliary-verb
-  // rules, script bytes of the auxiliary-verb pairs); the review tables hand in the written form
-  // of an auxiliary-verb rule.
-  static constexpr int kReviewRuleSlots = 256;
+  // Learning after a commit: the header while a pass runs and the clause-check learner.
   LEARNHEADER* pLearn = nullptr;
   CCheckStateLearner checkLearner;
-  CReviewExceptList reviewExcept[3];
-  uint8_t reviewRuleOff[3][kReviewRuleSlots] = {};
-  uint8_t reviewRuleScript[kReviewRuleSlots] = {};
-  const char16_t* (*pReviewAuxForm)(int rule) = nullptr;
 
   // Typo correction: work copy, backup, cursors, records of the last run, doubtful-spot state.
   TYPOSTATE typo;
@@ -1125,18 +1124,19 @@ class CHenkanEngine {
   int16_t sideTextLen[2] = {};
   PAIRRESULT raResult[3] = {};
   int nRewrites = 0;  // clauses rewritten by the re-analysis (statistics)
-  // The review: its window (obtained per pass), the rule block and the per-rule state.
+  // The review: its window (obtained per pass) and the rule block.
   REVIEWWINDOW* pReviewWindow = nullptr;
   RULEBLOCK* pRuleBlock = nullptr;
   int16_t reviewClause = 0;
+  int nReviewChanges = 0;  // clauses the review changed (statistics)
+  // What the learning after a commit tells the review: the exception lists (0 heads the review
+  // replaced, 1 special readings of code 21, 2 of code 9) and the per-rule state (a disable byte
+  // per rule of the written-form, exclusion and auxiliary-verb tables, by table; a script byte
+  // per auxiliary-verb rule, 0 kana preferred, 1 kanji). The learning writes them, the review
+  // reads them; they live as long as the engine.
+  CReviewExceptList reviewExcept[3];
   uint8_t ruleDisabled[3][kHyokiRules] = {};
   uint8_t auxScript[kAuxRules] = {};
-  struct {
-    uint8_t text[200];
-    int16_t offset[100];
-    int16_t start, count;
-  } reviewExceptions[3] = {};
-  int nReviewChanges = 0;  // clauses the review changed (statistics)
 
  private:
   friend class CLookupIter;

@@ -13,18 +13,13 @@
 #include "ime/core/grammar_set.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/number_notation.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 using namespace ovra::dic;
 
 namespace {
-
-int Units(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
 
 }  // namespace
 

@@ -630,6 +630,20 @@ int CHenkanEngine::nDicLookup() {
   }
 }
 
+bool CHenkanEngine::bPrepareCandSearch(const uint8_t* yomi, int len) {
+  if (!yomi || len <= 0 || len > 32) return false;
+  std::memcpy(rangeText, yomi, size_t(len));
+  rangeText[len] = 0;
+  contPossible = 0;
+  return true;
+}
+
+int CHenkanEngine::nSearchCand(int mode) {
+  if (mode != 7 && mode != 8) return -1;
+  wordKind = int16_t(mode);
+  return nDicLookup();
+}
+
 bool CHenkanEngine::bAcceptTarget(const DICCANDREC* rec) {
   if (wordKind != 10 && wordKind != 11) return true;
   const char16_t* target = wordKind == 10 ? pContext->targetText : ownTarget;

@@ -12,6 +12,7 @@
 #include "common/str_routines.h"
 #include "ime/core/core_alloc.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -27,7 +28,6 @@ uint32_t NoteWord(const BUNSETSUREC& r) {
          (uint32_t(r.noteWord[2]) << 16) | (uint32_t(r.noteWord[3]) << 24);
 }
 
-bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xE4; }
 
 }  // namespace
 
@@ -58,25 +58,14 @@ int CHenkanEngine::nAbsKeyAt(int pos) const {
   return pos < c.nFixedYomiLen ? m : c.nFixedKeyLen + (m & 0xFFF);
 }
 
-bool CHenkanEngine::bClauseSpan(int k, int* y0, int* y1, int* h0, int* h1) const {
+bool CHenkanEngine::bClauseSpan(int k, CLAUSESPAN* s) const {
   if (k < 0 || k >= nClauseCount()) return false;
-  *y0 = nAbsYomiEnd(k);
-  *y1 = nAbsYomiEnd(k + 1);
-  *h0 = nAbsHyokiEnd(k);
-  *h1 = nAbsHyokiEnd(k + 1);
-  return *y0 >= 0 && *y1 >= *y0 && *y1 <= kMaxYomi && *h0 >= 0 && *h1 >= *h0 &&
-         *h1 <= kMaxHyokiBytes && !(*h0 & 1) && !(*h1 & 1);
-}
-
-bool CHenkanEngine::bCarriedSpan(int a, int* y0, int* y1, int* h0, int* h1) const {
-  const CHenkanContext& c = *pContext;
-  if (a < 0 || a >= c.nAccBunsetsu || a >= 100) return false;
-  *y0 = c.awAccYomiEnd[a];
-  *y1 = c.awAccYomiEnd[a + 1];
-  *h0 = c.awAccHyokiEnd[a];
-  *h1 = c.awAccHyokiEnd[a + 1];
-  return *y0 >= 0 && *y1 >= *y0 && *y1 <= c.nAccYomiLen && *y1 <= 200 && *h0 >= 0 &&
-         *h1 >= *h0 && *h1 <= 200 && !(*h0 & 1) && !(*h1 & 1);
+  s->y0 = nAbsYomiEnd(k);
+  s->y1 = nAbsYomiEnd(k + 1);
+  s->h0 = nAbsHyokiEnd(k);
+  s->h1 = nAbsHyokiEnd(k + 1);
+  return s->y0 >= 0 && s->y1 >= s->y0 && s->y1 <= kMaxYomi && s->h0 >= 0 && s->h1 >= s->h0 &&
+         s->h1 <= kMaxHyokiBytes && !(s->h0 & 1) && !(s->h1 & 1);
 }
 
 // The pass -----------------------------------------------------------------------------------
@@ -140,14 +129,14 @@ bool CHenkanEngine::bPrepareLearn(int count) {
   const uint8_t* reading = c.abYomi + kYomiHeadRoom;
   bool fed = true;
   for (int i = 0; i < count && fed; ++i) {
-    int y0, y1, h0, h1;
-    if (!bClauseSpan(i, &y0, &y1, &h0, &h1) || y0 != checkLearner.nTotal()) break;
+    CLAUSESPAN sp;
+    if (!bClauseSpan(i, &sp) || sp.y0 != checkLearner.nTotal()) break;
     const BUNSETSUREC& rec = c.aBunsetsu[i];
     const uint16_t marks = i < 30 ? uint16_t(c.awMark[i]) : 0;
     const bool asOne = (marks & 0x2000) != 0;  // the user fixed where the clause ends
     const bool forced = (rec.flags & 0x10000u) != 0;
     const bool cont = i == 0 && c.learn.fCarryContinued != 0;
-    fed = checkLearner.bFeed(reading, y1 - y0, asOne, forced, i == count - 1 ? 1 : 0, cont) != 0;
+    fed = checkLearner.bFeed(reading, sp.nYomi(), asOne, forced, i == count - 1 ? 1 : 0, cont) != 0;
   }
   if (!fed) checkLearner.Clear();
   return true;
@@ -158,15 +147,15 @@ void CHenkanEngine::CheckCarryContinuation() {
   CTXLEARN& l = c.learn;
   const int L = std::clamp<int>(l.carryYomiLen, 0, 60);
   if (c.nAccBunsetsu <= 0 || !(l.fCarryContinued || l.fCarryBroken) || L <= 0) return;
-  int y0, y1, h0, h1;
+  CLAUSESPAN sp;
   bool continues = false;
-  if (bClauseSpan(0, &y0, &y1, &h0, &h1)) {
+  if (bClauseSpan(0, &sp)) {
     const BUNSETSUREC& rec = c.aBunsetsu[0];
-    if (y1 - y0 == L && rec.flags == 0x80000000u && (rec.attr.b[4] & 0x80)) {
+    if (sp.nYomi() == L && rec.flags == 0x80000000u && (rec.attr.b[4] & 0x80)) {
       char pattern[64], text[64];
       std::memcpy(pattern, l.carryYomi, size_t(L));
       pattern[L] = 0;
-      std::memcpy(text, c.abYomi + kYomiHeadRoom + y0, size_t(L));
+      std::memcpy(text, c.abYomi + kYomiHeadRoom + sp.y0, size_t(L));
       text[L] = 0;
       continues = StrMatchWildA(pattern, text) >= 0;
     }
@@ -268,25 +257,25 @@ bool CHenkanEngine::bFillClauseViews(int i) {
     LEARNVIEW& v = h.views[n];
     v = LEARNVIEW{};
     const int j = i - n;
-    int y0, y1, h0, h1;
+    CLAUSESPAN sp;
     if (j >= 0) {
-      if (!bClauseSpan(j, &y0, &y1, &h0, &h1)) {
+      if (!bClauseSpan(j, &sp)) {
         if (n == 0) return false;
         continue;
       }
       v.rec = &c.aBunsetsu[j];
-      v.yomi = c.abYomi + kYomiHeadRoom + y0;
-      v.yomiLen = y1 - y0;
-      v.yomiAbs = y0;
-      v.hyoki = c.wHyoki + h0 / 2;
-      v.hyokiBytes = h1 - h0;
+      v.yomi = c.abYomi + kYomiHeadRoom + sp.y0;
+      v.yomiLen = sp.nYomi();
+      v.yomiAbs = sp.y0;
+      v.hyoki = c.wHyoki + sp.h0 / 2;
+      v.hyokiBytes = sp.nHyokiBytes();
       if (n < 2) {
-        v.yomiAttr = c.abYomiAttr + kYomiHeadRoom + y0;
-        v.yomiAttr2 = c.abYomiAttr2 + y0;
+        v.yomiAttr = c.abYomiAttr + kYomiHeadRoom + sp.y0;
+        v.yomiAttr2 = c.abYomiAttr2 + sp.y0;
         const int keys = c.nFixedKeyLen + c.nKeyLen;
         int s = -1, e = -1;
-        for (int p = y0; p <= y1 && s < 0; ++p) s = nAbsKeyAt(p);
-        for (int p = y1; p <= c.nFixedYomiLen + c.nYomiLen && e < 0; ++p) e = nAbsKeyAt(p);
+        for (int p = sp.y0; p <= sp.y1 && s < 0; ++p) s = nAbsKeyAt(p);
+        for (int p = sp.y1; p <= c.nFixedYomiLen + c.nYomiLen && e < 0; ++p) e = nAbsKeyAt(p);
         if (e < 0) e = keys;
         if (s >= 0 && e >= s && e <= keys && e <= kMaxKeys) {
           v.src = c.abKeys + s;
@@ -302,14 +291,14 @@ bool CHenkanEngine::bFillClauseViews(int i) {
     }
     // Before the composition: the carried sentence's clauses, newest last.
     const int a = c.nAccBunsetsu + j;
-    if (a < 0 || !bCarriedSpan(a, &y0, &y1, &h0, &h1)) continue;
+    if (!c.bAccSpan(a, &sp)) continue;
     v.rec = &c.aAccBunsetsu[a];
-    v.yomi = c.abAccYomi + y0;
-    v.yomiLen = y1 - y0;
+    v.yomi = c.abAccYomi + sp.y0;
+    v.yomiLen = sp.nYomi();
     v.yomiAbs = -1;
-    v.hyoki = c.wAccHyoki + h0 / 2;
-    v.hyokiBytes = h1 - h0;
-    if (n < 2) v.yomiAttr = c.abAccYomiAttr + y0;
+    v.hyoki = c.wAccHyoki + sp.h0 / 2;
+    v.hyokiBytes = sp.nHyokiBytes();
+    if (n < 2) v.yomiAttr = c.abAccYomiAttr + sp.y0;
     if (i == 0 && n == 1) {
       const CTXLEARN& l = c.learn;
       if (l.joinTextLen <= 0 || l.joinTextLen != v.yomiLen) {
@@ -350,12 +339,12 @@ void CHenkanEngine::FillSnapshots(int i) {
   }
   TakeSnapshot(h.snaps[1], *v0.rec, v0.yomi, v0.yomiLen, v0.hyoki, v0.hyokiBytes);
   c.learn.learnSrcByte = i < 30 ? c.learn.abSrc[i] : 0;
-  int y0, y1, h0, h1;
+  CLAUSESPAN sp;
   if (h.snapValid[1] == 1) {
     const int a = c.nAccBunsetsu - 1;
-    if (bCarriedSpan(a, &y0, &y1, &h0, &h1) && usable(c.aAccBunsetsu[a], y1 - y0)) {
-      TakeSnapshot(h.snaps[0], c.aAccBunsetsu[a], c.abAccYomi + y0, y1 - y0, c.wAccHyoki + h0 / 2,
-                   h1 - h0);
+    if (c.bAccSpan(a, &sp) && usable(c.aAccBunsetsu[a], sp.nYomi())) {
+      TakeSnapshot(h.snaps[0], c.aAccBunsetsu[a], c.abAccYomi + sp.y0, sp.nYomi(), c.wAccHyoki + sp.h0 / 2,
+                   sp.nHyokiBytes());
     } else {
       h.snapValid[1] = 0;
     }
@@ -369,18 +358,18 @@ void CHenkanEngine::FillSnapshots(int i) {
       } else {
         h.snapValid[1] = 0;
       }
-    } else if (bClauseSpan(i - 1, &y0, &y1, &h0, &h1) && usable(c.aBunsetsu[i - 1], y1 - y0)) {
-      TakeSnapshot(h.snaps[0], c.aBunsetsu[i - 1], c.abYomi + kYomiHeadRoom + y0, y1 - y0,
-                   c.wHyoki + h0 / 2, h1 - h0);
+    } else if (bClauseSpan(i - 1, &sp) && usable(c.aBunsetsu[i - 1], sp.nYomi())) {
+      TakeSnapshot(h.snaps[0], c.aBunsetsu[i - 1], c.abYomi + kYomiHeadRoom + sp.y0, sp.nYomi(),
+                   c.wHyoki + sp.h0 / 2, sp.nHyokiBytes());
     } else {
       h.snapValid[1] = 0;
     }
   }
   if (h.snapValid[1]) PairRelation(0);
   if (h.snapValid[2]) {
-    if (bClauseSpan(i + 1, &y0, &y1, &h0, &h1) && usable(c.aBunsetsu[i + 1], y1 - y0)) {
-      TakeSnapshot(h.snaps[2], c.aBunsetsu[i + 1], c.abYomi + kYomiHeadRoom + y0, y1 - y0,
-                   c.wHyoki + h0 / 2, h1 - h0);
+    if (bClauseSpan(i + 1, &sp) && usable(c.aBunsetsu[i + 1], sp.nYomi())) {
+      TakeSnapshot(h.snaps[2], c.aBunsetsu[i + 1], c.abYomi + kYomiHeadRoom + sp.y0, sp.nYomi(),
+                   c.wHyoki + sp.h0 / 2, sp.nHyokiBytes());
       PairRelation(1);
     } else {
       h.snapValid[2] = 0;

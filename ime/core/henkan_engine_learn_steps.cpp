@@ -9,6 +9,7 @@
 
 #include "common/char_conv.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -35,12 +36,6 @@ bool IsLatin(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
          (c >= 0xFF41 && c <= 0xFF5A);
 }
-int Units(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
-
 }  // namespace
 
 // Helpers -----------------------------------------------------------------------------------------
@@ -72,9 +67,9 @@ void CHenkanEngine::CopyClauseSymbolPair(int clause) {
   CHenkanContext& c = *pContext;
   SYMPAIR& p = c.learn.pair1;
   p = SYMPAIR{};
-  int y0, y1, h0, h1;
-  if (!bClauseSpan(clause, &y0, &y1, &h0, &h1) || h1 - h0 != 2) return;
-  const char16_t ch = c.wHyoki[h0 / 2];
+  CLAUSESPAN sp;
+  if (!bClauseSpan(clause, &sp) || sp.nHyokiBytes() != 2) return;
+  const char16_t ch = c.wHyoki[sp.h0 / 2];
   const char16_t partner = nBracketPartner(ch);
   if (!partner) return;
   // An opening symbol and the closing one it goes with.
@@ -585,32 +580,43 @@ bool CHenkanEngine::bLearnClauseWord() {
     else if (marks < 0 && code == 21 && !(rec.attr.b[10] & 0x08)) list = 1;
     else if (marks < 0 && code == 9 && !(rec.attr.b[10] & 0x40) && !(rec.attr.b[12] & 0x20)) list = 2;
     if (list >= 0) {
-      rec.reviewFlags = 0;
-      const int n = v0.reviewLen > 0 ? std::min<int>(v0.reviewLen, v0.yomiLen) : v0.yomiLen;
-      reviewExcept[list].bAdd(v0.yomi, n);
+      // The head the review looked at; a clause the review did not note is taken without its tail.
+      const int n = v0.reviewLen > 0 ? std::min<int>(v0.reviewLen, v0.yomiLen) : wordLen;
+      AddExceptionYomi(list, rec, v0.yomi, n);
     }
     LearnRuleMarks(rec, v0.hyoki, v0.hyokiBytes / 2);
   }
   return true;
 }
 
+void CHenkanEngine::AddExceptionYomi(int list, BUNSETSUREC& rec, const uint8_t* yomi, int len) {
+  rec.reviewFlags = 0;
+  if (list >= 0 && list < 3) reviewExcept[list].bAdd(yomi, len);
+}
+
 void CHenkanEngine::LearnRuleMarks(const BUNSETSUREC& rec, const char16_t* hyoki, int units) {
   if (rec.flags & 0xBFFE0000u) return;
   const uint32_t m = rec.reviewRule;
   const uint32_t k = m & 0x1FFFFFFFu;
-  if (k >= uint32_t(kReviewRuleSlots)) return;
-  if (m & 0x80000000u) reviewRuleOff[0][k] = 1;
-  if (m & 0x40000000u) reviewRuleOff[1][k] = 1;
-  if (m & 0x20000000u) {
-    reviewRuleOff[2][k] = 1;
-    if (!(k & 1) && k + 1 < uint32_t(kReviewRuleSlots)) {
-      const int bytes = std::min<int>(rec.headHyokiLen, 2 * units) / 2;
-      const char16_t* form = pReviewAuxForm ? pReviewAuxForm(int(k + 1)) : nullptr;
-      const bool same = form && Units(form, 64) == bytes &&
-                        std::memcmp(form, hyoki, size_t(bytes) * 2) == 0;
-      reviewRuleScript[k] = reviewRuleScript[k + 1] = same ? 1 : 0;
-    }
-  }
+  const auto disable = [this, k](int table) {
+    if (k < uint32_t(kReviewRuleCount[table])) ruleDisabled[table][k] = 1;
+  };
+  if (m & 0x80000000u) disable(0);
+  if (m & 0x40000000u) disable(1);
+  if (!(m & 0x20000000u) || k >= uint32_t(kAuxRules)) return;
+  disable(2);
+  // The pair's script follows what the user committed: the kanji form (the odd rule) makes both
+  // rules prefer kanji, anything else kana. A clause the review gave the kanji form is compared
+  // with the kana form, so that turning it back to kana is learnt too.
+  const int even = int(k & ~1u);
+  if (even + 1 >= kAuxRules) return;
+  const int bytes = std::min<int>(rec.headHyokiLen, 2 * units) / 2;
+  const auto committed = [&](int rule) {
+    const char16_t* form = pAuxRuleHyoki(rule);
+    return form && Units(form, 64) == bytes && std::memcmp(form, hyoki, size_t(bytes) * 2) == 0;
+  };
+  const bool kanji = (k & 1) ? !committed(even) : committed(even + 1);
+  auxScript[even] = auxScript[even + 1] = kanji ? 1 : 0;
 }
 
 // Pair step --------------------------------------------------------------------------------------

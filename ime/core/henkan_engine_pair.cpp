@@ -9,18 +9,13 @@
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/segment_side.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
 
 int Group(int pos) { return pos / 3; }
-
-int Units(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
 
 bool IsKai(const char16_t* w) { return w[0] == u'会' && w[1] == 0; }
 

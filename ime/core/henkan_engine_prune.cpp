@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -68,11 +69,6 @@ const HeldWord kHeldWords[] = {
     {"\xC5\xB7\xAC", true},   {"\xC5\xB9\xDA", false},  {"\xD3\xC9", true},
     {"\xD4\xBD", false},      {"\xDC\xB9", true},
 };
-
-bool StartsWith(const uint8_t* t, int n, const char* w) {
-  const int wl = int(std::strlen(w));
-  return n >= wl && std::memcmp(t, w, size_t(wl)) == 0;
-}
 
 }  // namespace
 
@@ -279,12 +275,12 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
     }
     const uint8_t* y = pYomi + w;
     const int n = yomiLimit - w;
-    if ((stem == 2 && (e->A(10) & 0x20) && StartsWith(y, n, "\xB2\xAF\xAF\xC3")) ||
+    if ((stem == 2 && (e->A(10) & 0x20) && BeginsWith(y, n, "\xB2\xAF\xAF\xC3")) ||
         (stem == 1 && (e->A(12) & 0x80) &&
-         ((StartsWith(y, n, "\xB1\xD7\xC5") && (e->A(14) & 0x80)) ||
-          ((StartsWith(y, n, "\xD5\xAF\xC0") || StartsWith(y, n, "\xD5\xAF\xC3")) &&
+         ((BeginsWith(y, n, "\xB1\xD7\xC5") && (e->A(14) & 0x80)) ||
+          ((BeginsWith(y, n, "\xD5\xAF\xC0") || BeginsWith(y, n, "\xD5\xAF\xC3")) &&
            (e->A(14) & 0x10)) ||
-          (StartsWith(y, n, "\xB1\xDD\xC5") && (e->A(14) & 0x80))))) {
+          (BeginsWith(y, n, "\xB1\xDD\xC5") && (e->A(14) & 0x80))))) {
       std::memset(e, 0, sizeof(*e));
       return;
     }

@@ -54,20 +54,10 @@ BUNSETSUREC* CHenkanEngine::GetAltClauseRec(int i) const {
 const uint8_t* CHenkanEngine::pClauseYomi(int i, int* len) const {
   const CHenkanContext& c = *pContext;
   *len = 0;
-  if (i < 0) return nullptr;
-  if (i < raK) {
-    if (i >= c.nAccBunsetsu) return nullptr;
-    const int y0 = c.awAccYomiEnd[i], y1 = c.awAccYomiEnd[i + 1];
-    if (y0 < 0 || y1 < y0 || y1 > 200) return nullptr;
-    *len = y1 - y0;
-    return c.abAccYomi + y0;
-  }
-  const int j = i - raK;
-  if (j >= c.nBunsetsu) return nullptr;
-  const int y0 = c.pYomiEnd[j], y1 = c.pYomiEnd[j + 1];
-  if (y0 < 0 || y1 < y0 || y1 > c.nYomiLen) return nullptr;
-  *len = y1 - y0;
-  return c.pYomi + y0;
+  CLAUSESPAN s;
+  if (i < 0 || !(i < raK ? c.bAccSpan(i, &s) : c.bLiveSpan(i - raK, &s))) return nullptr;
+  *len = s.nYomi();
+  return (i < raK ? c.abAccYomi : c.pYomi) + s.y0;
 }
 
 const uint8_t* CHenkanEngine::pClauseYomiAttr(int i, int* len) const {
@@ -80,20 +70,10 @@ const uint8_t* CHenkanEngine::pClauseYomiAttr(int i, int* len) const {
 const char16_t* CHenkanEngine::pClauseHyoki(int i, int* len) const {
   const CHenkanContext& c = *pContext;
   *len = 0;
-  if (i < 0) return nullptr;
-  if (i < raK) {
-    if (i >= c.nAccBunsetsu) return nullptr;
-    const int h0 = c.awAccHyokiEnd[i], h1 = c.awAccHyokiEnd[i + 1];
-    if (h0 < 0 || h1 < h0 || h1 > 200) return nullptr;
-    *len = (h1 - h0) / 2;
-    return c.wAccHyoki + h0 / 2;
-  }
-  const int j = i - raK;
-  if (j >= c.nBunsetsu) return nullptr;
-  const int h0 = c.pHyokiEnd[j], h1 = c.pHyokiEnd[j + 1];
-  if (h0 < 0 || h1 < h0 || h1 > c.nHyokiLen) return nullptr;
-  *len = (h1 - h0) / 2;
-  return c.pHyoki + h0 / 2;
+  CLAUSESPAN s;
+  if (i < 0 || !(i < raK ? c.bAccSpan(i, &s) : c.bLiveSpan(i - raK, &s))) return nullptr;
+  *len = s.nHyokiBytes() / 2;
+  return (i < raK ? c.wAccHyoki : c.pHyoki) + s.h0 / 2;
 }
 
 int CHenkanEngine::nGetChangeKind(int i) const {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint8_t kDaku = 0xDE;
 
-bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->active; }
+bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->running; }
 
 }  // namespace
 

@@ -36,6 +36,16 @@ void CHenkanEngine::ReviewBunsetsu() {
     reviewClause = int16_t(i);
     ReviewOneBunsetsu(i);
   }
+  // When the user undoes what the review did, the learning puts the clause's head reading into
+  // an exception list; the head is what the review looked at, whatever tail the user's choice
+  // leaves, so its length is kept per clause beside the learning marks.
+  const int marked = std::min<int>(c.nBunsetsu, int(sizeof(c.learn.abReviewLen)));
+  for (int i = 0; i < marked; ++i) {
+    const BUNSETSUREC& rec = c.pBunsetsu[i];
+    const int n = c.pYomiEnd[i + 1] - c.pYomiEnd[i];
+    const int head = n - std::min<int>(rec.tailYomiLen, n);
+    c.learn.abReviewLen[i] = rec.reviewFlags && head > 0 ? uint8_t(std::min(head, 255)) : 0;
+  }
   FreeReviewWindow();
 }
 
@@ -416,36 +426,11 @@ void CHenkanEngine::UpdateReviewedRec(REVIEWVIEW* v, int s) {
 
 // Exception lists --------------------------------------------------------------------------------
 
+// 1 when the head is in none of the list's readings (the checks go on), 0 when it is excepted.
 bool CHenkanEngine::bInExceptionList(const uint8_t* head, int list) const {
   if (list < 0 || list > 2) return true;
-  const auto& l = reviewExceptions[list];
-  const size_t n = std::strlen(reinterpret_cast<const char*>(head));
-  for (int k = 0; k < l.count && k < 100; ++k) {
-    const int at = l.offset[k];
-    if (at < 0 || at >= 200) continue;
-    const char* e = reinterpret_cast<const char*>(l.text + at);
-    const size_t m = strnlen(e, size_t(200 - at));
-    if (m == n && std::memcmp(e, head, n) == 0) return false;
-  }
-  return true;
-}
-
-bool CHenkanEngine::bAddReviewException(int list, const uint8_t* yomi, int len) {
-  if (list < 0 || list > 2 || len <= 0 || len > 32) return false;
-  auto& l = reviewExceptions[list];
-  uint8_t head[33] = {};
-  std::memcpy(head, yomi, size_t(len));
-  if (!bInExceptionList(head, list)) return true;
-  int used = 0;
-  for (int k = 0; k < l.count; ++k) {
-    const int at = l.offset[k];
-    used = std::max(used, at + int(strnlen(reinterpret_cast<const char*>(l.text + at), size_t(200 - at))) + 1);
-  }
-  if (l.count >= 100 || used + len + 1 > 200) return false;
-  std::memcpy(l.text + used, yomi, size_t(len));
-  l.text[used + len] = 0;
-  l.offset[l.count++] = int16_t(used);
-  return true;
+  const int n = int(strnlen(reinterpret_cast<const char*>(head), 61));
+  return !reviewExcept[list].bContains(head, n);
 }
 
 }  // namespace ovra::core

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -15,15 +16,10 @@ namespace {
 const char* const kSuruReadings[] = {"\xBA\xB3\xB4\xDD", "\xCC\xD8", "\xBE\xDD\xBC\xAC",
                                      "\xD8\xBA\xB3", "\xB5\xB6\xDC\xD8"};
 
-bool BeginsWith(const uint8_t* s, const char* p) {
-  return std::strncmp(reinterpret_cast<const char*>(s), p, std::strlen(p)) == 0;
-}
-
 bool SuruTail(const uint8_t* t) {
-  return BeginsWith(t, "\xA6\xBC") || BeginsWith(t, "\xA6\xBD\xD9") || BeginsWith(t, "\xBE\xBD\xDE");
+  const int n = BLen(t);
+  return BeginsWith(t, n, "\xA6\xBC") || BeginsWith(t, n, "\xA6\xBD\xD9") || BeginsWith(t, n, "\xBE\xBD\xDE");
 }
-
-bool IsKanaByte(uint8_t b) { return (b >= 0xA6 && b <= 0xDF) || (b >= 0xE0 && b <= 0xE4); }
 
 bool TopicCode(int c) { return c >= 1 && c <= kTopics; }
 bool SharedCode(int c) { return TopicCode(c) || (c >= 48 && c <= 72); }

@@ -7,15 +7,11 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
-
-bool EndsWith(const uint8_t* s, int n, const char* p) {
-  const int m = int(std::strlen(p));
-  return n >= m && std::memcmp(s + n - m, p, size_t(m)) == 0;
-}
 
 }  // namespace
 

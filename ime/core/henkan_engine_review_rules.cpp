@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -114,27 +115,11 @@ const REVIEWRULE kAuxTable[kAuxRules + 1] = {
 #undef NI
 #undef DE
 
-int ULen(const char16_t* s) {
-  int n = 0;
-  while (s && s[n]) ++n;
-  return n;
-}
-
-bool BeginsWith(const uint8_t* s, int n, const char* p) {
-  const int m = int(std::strlen(p));
-  return n >= m && std::memcmp(s, p, size_t(m)) == 0;
-}
-
-bool EndsWith(const uint8_t* s, int n, const char* p) {
-  const int m = int(std::strlen(p));
-  return n >= m && std::memcmp(s + n - m, p, size_t(m)) == 0;
-}
-
-int BLen(const uint8_t* s) { return int(std::strlen(reinterpret_cast<const char*>(s))); }
-
-bool IsKana(uint8_t b) { return (b >= 0xA6 && b <= 0xDF) || (b >= 0xE0 && b <= 0xE4); }
-
 }  // namespace
+
+const char16_t* CHenkanEngine::pAuxRuleHyoki(int rule) {
+  return rule >= 0 && rule < kAuxRules ? kAuxTable[rule].hyoki : nullptr;
+}
 
 static const REVIEWRULE* ReviewHyokiRule(int i) {
   return i >= 0 && i < kHyokiRules ? &kHyokiTable[i] : nullptr;
@@ -205,7 +190,7 @@ bool CHenkanEngine::bRuleYomiMatches(const char* yomi, int match) const {
 }
 
 bool CHenkanEngine::bHyokiDiffers(const char16_t* a, const char16_t* b) {
-  const int an = ULen(a), bn = ULen(b);
+  const int an = Units(a, 0x7FFF), bn = Units(b, 0x7FFF);
   if (!an || !bn) return false;
   // The shorter form is the pattern: related forms begin one another.
   const char16_t* pat = an <= bn ? a : b;
@@ -282,7 +267,7 @@ bool CHenkanEngine::nRuleCondition(int type, int i) {
       return P.rec->tailYomiLen == 0 && (P.rec->attr.b[10] & 0xEC);
     }
     case 2:
-      return Rn && IsKana(N.head[0]) && !(Rn->attr.b[10] & 0x4C) && !(Rn->attr.b[12] & 0x20);
+      return Rn && IsKanaByte(N.head[0]) && !(Rn->attr.b[10] & 0x4C) && !(Rn->attr.b[12] & 0x20);
     case 3: {
       if (!first || !(P.state == 3 && P.kind == 3 && pReady) || P.rec->tailYomiLen != 0 ||
           !(P.rec->attr.b[10] & 0x40)) {
@@ -527,7 +512,7 @@ void CHenkanEngine::SetRuleCondition(const char* search, int hinshi, int type) {
 
 bool CHenkanEngine::bFindRuleWord(const char* search, const char16_t* hyoki, int hinshi, int type) {
   SetRuleCondition(search, hinshi, type);
-  const int n = std::min(ULen(hyoki), 64);
+  const int n = std::min(Units(hyoki, 0x7FFF), 64);
   std::memcpy(ownTarget, hyoki, size_t(n) * 2);
   ownTarget[n] = 0;
   const uint8_t saved1 = startCond[1], savedPass = passFlag;

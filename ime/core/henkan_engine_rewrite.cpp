@@ -9,18 +9,13 @@
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
 
-int Units(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
-
-bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->active; }
+bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->running; }
 
 }  // namespace
 
@@ -116,20 +111,14 @@ bool CHenkanEngine::bRewriteClause(int i, int p, const uint8_t* yomi, const SEGR
   }
   if (i < raS || !yomi) return false;
   PAIRRESULT taken = r;
-  if (head && AnalyzerActive(pAnalyzer)) {
-    // The sentence analyser takes no word its override has no class for, and takes partner
-    // texts of at most 62 units, marked as its own.
-    if ((pAnalyzer->flags & 0x08) && (pAnalyzer->flags & 0x10) && taken.attr[10] == 0) return false;
-    if (pAnalyzer->flags) {
-      const int pn = Units(taken.partner, 65);
-      if (pn > 62) {
-        std::memset(taken.partner, 0, sizeof(taken.partner));
-        return false;
-      }
-      std::memmove(taken.partner + 1, taken.partner, size_t(pn) * 2);
-      taken.partner[0] = u'＃';
-      taken.partner[pn + 1] = 0;
-    }
+  if (head && pAnalyzer) {
+    // While the sentence analyser tries a phrase it has the last word on the candidate, and the
+    // partner text it logs is marked as its own.
+    WORDATTR attr;
+    std::memcpy(attr.b, taken.attr, sizeof(attr.b));
+    if (!pAnalyzer->bAcceptCandidate(attr)) return false;
+    taken.partner[64] = 0;
+    if (!pAnalyzer->bMarkCandidate(taken.partner)) return false;
   }
   // The new written form: the candidate's own text and the clause's tail in kana.
   char16_t text[66] = {};
@@ -175,6 +164,18 @@ bool CHenkanEngine::bRewriteClause(int i, int p, const uint8_t* yomi, const SEGR
   }
   ++nRewrites;
   return true;
+}
+
+bool CHenkanEngine::bApplyCandidate(int clause, int mode, const PAIRRESULT& cand) {
+  SEGREC seg;
+  const uint8_t* yomi = nullptr;
+  int stem = 0;
+  if (!bBuildClauseSeg(clause, mode, &seg, &yomi, &stem)) return false;
+  const int16_t kind = checkKind;
+  checkKind = 0;  // no pair under trial: no pair distance to note
+  const bool ok = bRewriteClause(clause, clause, yomi, seg, cand, mode, true);
+  checkKind = kind;
+  return ok;
 }
 
 void CHenkanEngine::SwapAltRecord(int i) {

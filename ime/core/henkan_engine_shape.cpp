@@ -168,7 +168,7 @@ bool CHenkanEngine::bTailIsParticle() const {
 
 bool CHenkanEngine::bSpanTest() const {
   if (checkKind != 4 && checkKind != 6 && !(checkKind == 1 && pairState == 17)) return true;
-  return pAnalyzer && pAnalyzer->active &&
+  return pAnalyzer && pAnalyzer->running &&
          std::abs(pAnalyzer->spanCounters[0] - pAnalyzer->spanCounters[1]) == 1;
 }
 

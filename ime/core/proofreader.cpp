@@ -11,6 +11,7 @@
 #include "ime/core/bunsetsu_iter.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/kana_literal.h"
 
 namespace ovra::core {
 
@@ -27,19 +28,7 @@ const char16_t kMsgNegations[] = u"否定の連続";
 const char16_t kMsgKishuIzon[] = u"機種依存文字";
 const char16_t kMsgOldKana[] = u"歴史的仮名遣い";
 
-int RowBytes(const char* row, uint8_t* out) {
-  int n = 0;
-  const auto* p = reinterpret_cast<const uint8_t*>(row);
-  while (*p && n < 32) {
-    if (p[0] == 0xEF && (p[1] == 0xBD || p[1] == 0xBE) && p[2]) {
-      out[n++] = uint8_t(p[1] == 0xBD ? p[2] - 0xA1 + 0xA1 : p[2] - 0x80 + 0xC0);
-      p += 3;
-    } else {
-      out[n++] = *p++;
-    }
-  }
-  return n;
-}
+int RowBytes(const char* row, uint8_t* out) { return HalfKanaBytesTo(row, out, 32); }
 
 bool BytesAre(const uint8_t* p, int n, const char* row) {
   uint8_t b[32];

@@ -120,6 +120,10 @@ struct EXCLUSIONRULE {
   const char16_t* excluded[3];  // excluded written forms, null-terminated list
 };
 constexpr int kHyokiRules = 66, kExclusionRules = 3, kAuxRules = 8;
+// Rules per table (written-form, exclusion, auxiliary-verb), the tables' order in a rule mark.
+constexpr int kReviewRuleCount[3] = {kHyokiRules, kExclusionRules, kAuxRules};
+static_assert(kHyokiRules >= kExclusionRules && kHyokiRules >= kAuxRules,
+              "the per-rule state is one row of the largest table per table");
 
 // The rule block of the rule check, rebuilt for each clause.
 struct RULEBLOCK {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ime/core/cand_records.h"
 #include "ime/core/henkan_records.h"
 
 namespace ovra::core {
@@ -89,10 +90,17 @@ class CRecentPhrases {
   int nSentenceStart(int i) const;
   int nEndingClass(int i) const;
 
+  // An entry the rescan may refresh from the dictionary (i as for Entry).
+  PHRASEENTRY& EntryToRefresh(int i) { return entries_[(oldest_ + i) % kEntries]; }
+
   void Save();
   void Restore();
+  // Entries in the ring when it was saved (what the rescan has added comes after them).
+  int nSavedCount() const { return saved_ ? (savedNext_ - savedOldest_ + kEntries) % kEntries : nCount(); }
 
  private:
+  // One entry per clause [first, end) of the last commit (fromResult) or the accumulated text.
+  void AddClauses(bool fromResult, int first, int end);
   bool bFits(const PHRASEPOOL& p, int n, uint16_t* at) const;
   void Put(PHRASEPOOL& p, uint16_t at, const void* bytes, int n);
   void DropOldest();
@@ -114,9 +122,10 @@ class CSentenceAnalyzer {
 
   // The rescan after the re-analysis pass; returns how many clauses it changed.
   int nRescanSegments();
-  // While a trial applies a candidate: refuses one of a noun-less group for code-16 trials, and
-  // marks the written form of the candidate being tried (U+FF03 in front; a text of more than 62
-  // units is emptied and refused).
+  // While a trial applies a candidate through the re-analysis's rewrite: refuses a candidate
+  // without a class byte to an entry-offering trial of a demonstrative that asks for nouns, and
+  // marks the partner text of the change as the analyser's (U+FF03 in front; a text of more than
+  // 62 units is emptied and refused).
   bool bAcceptCandidate(const WORDATTR& attr) const;
   bool bMarkCandidate(char16_t* text) const;
 
@@ -129,17 +138,33 @@ class CSentenceAnalyzer {
   CRecentPhrases phrases;
   uint32_t flags = 0;          // bit 0x08: override active
   int16_t overrideClause = -1;
-  uint32_t active = 0;
+  // The demonstrative's clause and the target clause of the trial running (re-analysis
+  // numbering), and the two span counters the pair pass's span test reads.
   int16_t spanStart = 0, spanEnd = 0;
   int16_t spanCounters[2] = {};
-  uint32_t running = 0;
-  int16_t trialKind = 0;
-  int16_t demoCode = 0;
+  uint32_t running = 0;  // non-zero while a rescan runs; the re-analysis consults it
+  int16_t trialKind = 0;  // 1, 4 or 8 while a trial applies a candidate
+  int16_t demoCode = 0;   // the demonstrative's code: the trials it allows and how strict
 
  private:
-  int nTryAdnominal(int demo, int last, int code);
-  bool bApplyPhrase(int clause, const PHRASEENTRY& e);
-  bool bExcludedNoun(const uint8_t* yomi, int len) const;
+  // Clauses below are in the re-analysis numbering (carried clauses first).
+  int nAnalyseRun(int first, int last);
+  int nTryAdnominal(int demo, int scopeStart, int scopeEnd);
+  int nTryPronoun(int demo, int scopeStart, int scopeEnd);
+  bool bReaches(int demo, int target) const;
+  int nSearchRing(int demo, int target, int kind, int sentenceStart);
+  int nTrySentence(int first, int last, int age, int kind, int target, int* tries);
+  int nTryEntry(int target, int mode, int entry, int age, int cls, int tryIndex);
+  bool bSameWordTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form);
+  int nCategoryTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form);
+  bool bOfferEntryTrial(int target, int mode, const PHRASEENTRY& e, const char16_t* form);
+  bool bTargetHasPhraseHead(int target, int mode, const PHRASEENTRY& e, const uint8_t** y,
+                            int* head) const;
+  bool bApply(int target, int mode, int kind, const PAIRRESULT& r);
+  void RefreshHistoryPhrases();
+  bool bExcludedNoun(const uint8_t* yomi, int len, bool afterPronoun) const;
+
+  int16_t breaks_[10] = {};  // break positions of the run being analysed, ended by -1
 };
 
 }  // namespace ovra::core

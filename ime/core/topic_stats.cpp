@@ -62,9 +62,9 @@ void CHenkanEngine::CountCommittedClauses() {
   const int n = c.nResultBunsetsu;
   if (n <= 0) return;
   for (int i = 0; i < n && i < kMaxBunsetsu; ++i) {
-    const int y0 = c.awResultYomiEnd[i], y1 = c.awResultYomiEnd[i + 1];
-    if (y1 > y0 && y0 >= 0 && y1 <= kMaxYomi) {
-      const uint8_t last = c.abResultYomi[y1 - 1];
+    CLAUSESPAN s;
+    if (c.bResultSpan(i, &s) && s.nYomi() > 0) {
+      const uint8_t last = c.abResultYomi[s.y1 - 1];
       if (last == '!' || last == '.' || last == '?' || last == 0xA1) CloseSentence();
     }
     const int slot = (t.clauseSlot >= 0 && t.clauseSlot < kTopicRows) ? t.clauseSlot : 0;

@@ -13,6 +13,7 @@
 
 #include "ime/core/core_alloc.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr uint8_t kU = 0xB3;
 
 bool IsSentencePunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xE4; }
 bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
 // Finds pattern in text; -1 when absent. With noU, a match followed by ｳ does not count.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int kMaxRekeyText = 16;
 
 bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xE4; }
 
 }  // namespace
 

@@ -10,12 +10,12 @@
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/kana_literal.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
 
-bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xE4; }
 bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 bool IsSentencePunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
 bool IsSmallKana(uint8_t b) { return (b >= 0xA7 && b <= 0xAF) || (b >= 0xE2 && b <= 0xE4); }

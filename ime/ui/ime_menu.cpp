@@ -185,6 +185,16 @@ IMEMENUDEF g_palette[] = {
     End(),
 };
 
+// The guide bar's right-click menu.
+IMEMENUDEF g_guideBar[] = {
+    Item(u"閉じる(&C)", kKfNone, kHGuideBarClose, 0, 0),
+    Sep(),
+    Item(u"タスクバーと結合(&L)", kKfNone, kHGuideBarDock, 0, 0),
+    Sep(),
+    Item(u"縦型表示(&V)", kKfNone, kHGuideBarVertical, 0, 0),
+    End(),
+};
+
 constexpr int kImeIdeaVeinAt = 10;
 constexpr int kImePaletteAt = 13;
 IMEMENUDEF g_ime[] = {
@@ -314,6 +324,7 @@ IMEMENUDEF* const kTables[kMenuTableCount] = {
     g_romaji,      g_halfInput,   g_colloquial, g_punct,     g_letterCase,     g_help,
     g_macro,       g_dicSet,      g_convEdit,  g_palette,    g_candSingle,     g_candMulti,
     g_comment,     g_guideCodeSystem, g_guideCode, g_guideList, g_guideListCancel,
+    g_guideBar,
 };
 
 // Makes a table's check mark sit on entry `index` of its entries with a handler (one per table).
@@ -402,6 +413,20 @@ int32_t MenuForUiRequest(int32_t request) {
     case kUiReqHelpMenu: return kMenuHelp;
     default: return kMenuNone;
   }
+}
+
+void SetPaletteMenuState(bool docked, bool vertical) {
+  g_palette[0].text = docked ? u"タスクバーから分離(&S)" : u"タスクバーと結合(&L)";
+  g_palette[0].handler = docked ? kHToolBarUndock : kHToolBarTray;
+  g_palette[2].text = vertical ? u"横型表示(&H)" : u"縦型表示(&V)";
+  g_palette[2].handler = vertical ? kHToolBarHorizontal : kHToolBarVertical;
+}
+
+void SetGuideBarMenuState(bool docked, bool vertical) {
+  g_guideBar[2].text = docked ? u"タスクバーから分離(&S)" : u"タスクバーと結合(&L)";
+  g_guideBar[2].handler = docked ? kHGuideBarUndock : kHGuideBarDock;
+  g_guideBar[4].text = vertical ? u"横型表示(&H)" : u"縦型表示(&V)";
+  g_guideBar[4].handler = vertical ? kHGuideBarHorizontal : kHGuideBarVertical;
 }
 
 bool MenuHandlerAction(int32_t handler, MenuAction* a) {

@@ -38,6 +38,9 @@ enum MenuHandler : int32_t {
   kHCandPin, kHCandZoom, kHCandSwitch, kHCandReading,
   kHCommentPin,
   kHGuideJis, kHGuideSjis, kHGuideKuten, kHGuidePin,
+  // The bars' own entries (the tool bar's in the palette menu, the guide bar's menu).
+  kHToolBarUndock, kHToolBarHorizontal,
+  kHGuideBarClose, kHGuideBarDock, kHGuideBarUndock, kHGuideBarVertical, kHGuideBarHorizontal,
   kHandlerCount
 };
 
@@ -92,6 +95,7 @@ enum MenuTableId : int32_t {
   kMenuGuideCode,
   kMenuGuideList,
   kMenuGuideListCancel,
+  kMenuGuideBar,
   kMenuTableCount
 };
 
@@ -102,6 +106,11 @@ int32_t MenuTableIdOf(const IMEMENUDEF* table);
 int MenuEntryCount(const IMEMENUDEF* table);
 // The menu a UI request opens (UIREQ 2-6, 8, 9, 11, 20, 21, 24, 25), kMenuNone otherwise.
 int32_t MenuForUiRequest(int32_t request);
+
+// The bars rewrite the texts and handlers of their entries with their state: the palette menu's
+// docking and layout entries (tool bar) and the guide bar's menu.
+void SetPaletteMenuState(bool docked, bool vertical);
+void SetGuideBarMenuState(bool docked, bool vertical);
 
 // A private escape a handler sends: code and value (code 0 = none).
 struct MenuEscape {

@@ -6,6 +6,7 @@
 
 #include "common/str_table.h"
 #include "ime/core/bunsetsu_checker.h"
+#include "ime/core/commit_driver.h"
 #include "ime/core/tests/notes_fixture.h"
 
 namespace ovra::core::testing {
@@ -115,8 +116,10 @@ TEST_F(CheckerFixture, KanaUsageAndMisuseNotesAreFiledForTheProofreading) {
 TEST_F(CheckerFixture, NotesFollowTheClausesThroughAPartialCommit) {
   WordOf(u"天気").notes.push_back(Note(254, u"空の様子"));
   Check("ｷｮｳﾊｲｲﾃﾝｷﾃﾞｽ");
-  checker->DropHead(2);
-  EXPECT_EQ(std::u16string(checker->pGetReplaceText(0), 4), u"空の様子");
+  ASSERT_EQ(LiveText(*ctx, true), u"今日は|いい|天気です");
+  CommitClauses(*ctx, *engine, 2, 0);
+  ASSERT_EQ(LiveText(*ctx, true), u"天気です");
+  EXPECT_EQ(Comment(0), u"空の様子");
 }
 
 TEST(MisuseItemTest, FourFieldsMakeAnEntry) {

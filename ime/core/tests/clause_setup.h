@@ -1,5 +1,6 @@
 // Lays clauses into a context's live part directly, as a conversion leaves them, for the tests of
-// the passes that run on converted clauses (learning, the sentence analyser, completion).
+// the passes that run on converted clauses (learning, the review, the sentence analyser,
+// completion).
 #pragma once
 
 #include <cstring>
@@ -43,6 +44,9 @@ inline void SetClauses(CHenkanContext& c, const std::vector<Clause>& clauses) {
     r.headHyokiLen = uint8_t(2 * (k.headUnits < 0 ? int(w.size()) : k.headUnits));
     HinshiAttr(k.hinshi, r.attr.b);
     if (i < 30) c.awMark[i] = int16_t(k.marks);
+    // No runner-up analysis.
+    std::memset(&c.aAltBunsetsu[i], 0, sizeof(BUNSETSUREC));
+    c.aAltBunsetsu[i].tailYomiLen = 255;
   }
   c.nBunsetsu = int16_t(clauses.size());
   c.nHyokiLen = int16_t(h);

@@ -10,27 +10,20 @@
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/fake_dic.h"
 #include "ime/core/tests/test_text.h"
 
 namespace ovra::core::testing {
 
-struct EngineFixture : ::testing::Test {
-  CHenkanOwnerBase owner;
-  FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
+struct EngineFixture : CoreFixture<FakeDic> {
   void SetUp() override { Start(); }
 
   // sampleWords: the dictionary gets the sample words first; checker: where the engine hands
   // out its clause checker (null: nowhere).
   void Start(bool sampleWords = true, CBunsetsuChecker** checker = nullptr) {
     if (sampleWords) AddSampleWords(dic);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, checker);
-    engine->ResetState();
+    StartEngine(nullptr, checker);
   }
 
   // A fresh composition holding the reading (UTF-8 half-width katakana); returns its bytes.

@@ -7,6 +7,7 @@
 
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/core_alloc.h"
+#include "ime/core/tests/clause_setup.h"
 #include "ime/core/tests/engine_fixture.h"
 
 namespace ovra::core {
@@ -19,6 +20,10 @@ using testing::Yomi;
 struct StepFixture : testing::EngineFixture {
   CBunsetsuChecker* checker = nullptr;
   void SetUp() override { Start(true, &checker); }
+  // Two clauses without word attributes: ｶﾞﾐ written ガミ, then 手.
+  void LayGamiTe() {
+    testing::SetClauses(*ctx, {{"ｶﾞﾐ", "ガミ", 0, 0, -1, 0, 0}, {"ﾃ", "手", 0, 0, -1, 0, 0}});
+  }
 };
 
 TEST_F(StepFixture, NewEngineHasNoBuffersUntilTheFirstReset) {
@@ -187,19 +192,7 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
 
 TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   // Two clauses: ｶﾞﾐ written ガミ, then 手. Katakana is set to half width.
-  SetReading("ｶﾞﾐﾃ");
-  const std::u16string text = U("ガミ手");
-  std::memcpy(ctx->pHyoki, text.data(), text.size() * 2);
-  ctx->nBunsetsu = 2;
-  ctx->pYomiEnd[1] = 3;
-  ctx->pYomiEnd[2] = 4;
-  ctx->pHyokiEnd[1] = 4;
-  ctx->pHyokiEnd[2] = 6;
-  ctx->nHyokiLen = 6;
-  ctx->pBunsetsu[0] = BUNSETSUREC{};
-  ctx->pBunsetsu[0].headHyokiLen = 4;
-  ctx->pBunsetsu[1] = BUNSETSUREC{};
-  ctx->pBunsetsu[1].headHyokiLen = 2;
+  LayGamiTe();
   ctx->widthSettingBits = 0x40401;  // katakana half width
   engine->RewriteBunsetsuHyoki();
   EXPECT_EQ(U8(LiveText(*ctx, true)), "ガミ|手");  // width conversion off: nothing changes
@@ -220,19 +213,7 @@ TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
 // candidates on.
 TEST_F(StepFixture, LearnedWidthComesFromTheWidthVariants) {
   auto setUp = [&]() {
-    SetReading("ｶﾞﾐﾃ");
-    const std::u16string text = U("ガミ手");
-    std::memcpy(ctx->pHyoki, text.data(), text.size() * 2);
-    ctx->nBunsetsu = 2;
-    ctx->pYomiEnd[1] = 3;
-    ctx->pYomiEnd[2] = 4;
-    ctx->pHyokiEnd[1] = 4;
-    ctx->pHyokiEnd[2] = 6;
-    ctx->nHyokiLen = 6;
-    ctx->pBunsetsu[0] = BUNSETSUREC{};
-    ctx->pBunsetsu[0].headHyokiLen = 4;
-    ctx->pBunsetsu[1] = BUNSETSUREC{};
-    ctx->pBunsetsu[1].headHyokiLen = 2;
+    LayGamiTe();
     ctx->optWidthConv = 1;
     ctx->widthSettingBits = 0x4;  // katakana follows learning
     ctx->widthSel = 0x1;          // learned: half width

@@ -107,14 +107,14 @@ TEST_F(LearningDicTest, AChosenWordComesFirstNextTimeAlsoAfterReopening) {
   ASSERT_NE(before, "汽車") << "the test needs a reading whose first word is another";
   ASSERT_TRUE(Choose(0, "汽車"));
   EXPECT_EQ(U8(LiveText(*ctx_, true)), "汽車");
-  ASSERT_EQ(CommitComposition(*ctx_, *engine_), 1);
+  ASSERT_EQ(CommitClauses(*ctx_, *engine_, -1, kCommitLearn), 1);
   EXPECT_EQ(Convert("ｷｼｬ"), "汽車");
   Close();
   Open();
   EXPECT_EQ(Convert("ｷｼｬ"), "汽車") << "the choice is in the user dictionary file";
   // A later choice replaces it.
   ASSERT_TRUE(Choose(0, "貴社"));
-  ASSERT_EQ(CommitComposition(*ctx_, *engine_), 1);
+  ASSERT_EQ(CommitClauses(*ctx_, *engine_, -1, kCommitLearn), 1);
   EXPECT_EQ(Convert("ｷｼｬ"), "貴社");
 }
 
@@ -128,18 +128,18 @@ TEST_F(LearningDicTest, AChoiceInsideASentenceIsUsedInTheNextSentence) {
   }
   ASSERT_GE(clause, 0);
   ASSERT_TRUE(Choose(clause, "汽車で")) << first;
-  ASSERT_EQ(CommitComposition(*ctx_, *engine_), 1);
+  ASSERT_EQ(CommitClauses(*ctx_, *engine_, -1, kCommitLearn), 1);
   EXPECT_NE(Convert("ｶﾚﾊｷｼｬﾃﾞｷﾀｸｼﾀ").find("汽車で"), std::string::npos);
   EXPECT_EQ(Convert("ｷｼｬ"), "汽車");
 }
 
 TEST_F(LearningDicTest, CommittingFirstCandidatesKeepsTheConversions) {
   const std::string a = Convert("ｷｮｳﾊｲｲﾃﾝｷﾃﾞｽ");
-  ASSERT_EQ(CommitComposition(*ctx_, *engine_), 1);
+  ASSERT_EQ(CommitClauses(*ctx_, *engine_, -1, kCommitLearn), 1);
   EXPECT_EQ(owner_.TakePendingError(), -1);
   EXPECT_EQ(Convert("ｷｮｳﾊｲｲﾃﾝｷﾃﾞｽ"), a);
   const std::string b = Convert("ﾊｼﾃﾞﾀﾍﾞﾙ");
-  ASSERT_EQ(CommitComposition(*ctx_, *engine_), 1);
+  ASSERT_EQ(CommitClauses(*ctx_, *engine_, -1, kCommitLearn), 1);
   Close();
   Open();
   EXPECT_EQ(Convert("ﾊｼﾃﾞﾀﾍﾞﾙ"), b);

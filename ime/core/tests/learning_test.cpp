@@ -9,6 +9,7 @@
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/learn_dic.h"
 #include "ime/core/tests/test_text.h"
 
@@ -22,18 +23,8 @@ using testing::LearnDic;
 using testing::U;
 using testing::Yomi;
 
-struct LearningTest : ::testing::Test {
-  CHenkanOwnerBase owner;
-  LearnDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
-  void SetUp() override {
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
-  }
+struct LearningTest : testing::CoreFixture<LearnDic> {
+  void SetUp() override { StartEngine(); }
 
   void SetClauses(const std::vector<Clause>& clauses) { testing::SetClauses(*ctx, clauses); }
 };
@@ -159,6 +150,65 @@ TEST_F(LearningTest, ReviewedReadingsGoOnceIntoTheExceptionList) {
   EXPECT_TRUE(engine->reviewExcept[0].bContains(reinterpret_cast<const uint8_t*>(y.data()), 4));
 }
 
+TEST(ReviewExceptListTest, TheOldestReadingsGiveWay) {
+  CReviewExceptList list;
+  auto add = [&](const std::string& r) {
+    return list.bAdd(reinterpret_cast<const uint8_t*>(r.data()), int(r.size()));
+  };
+  auto has = [&](const std::string& r) {
+    return list.bContains(reinterpret_cast<const uint8_t*>(r.data()), int(r.size()));
+  };
+  // A hundred readings at most (one byte each and its terminator fill the text exactly): the
+  // 101st pushes out the first; adding one already there changes nothing.
+  for (int i = 0; i < 101; ++i) ASSERT_TRUE(add(std::string(1, char(0x21 + i))));
+  ASSERT_TRUE(add(std::string(1, char(0x21 + 50))));
+  EXPECT_EQ(list.nCount(), 100);
+  EXPECT_FALSE(has(std::string(1, char(0x21))));
+  EXPECT_TRUE(has(std::string(1, char(0x22))));
+  EXPECT_TRUE(has(std::string(1, char(0x21 + 100))));
+  // 200 bytes of text with the terminators: three readings of 60 fill it, a fourth drops one.
+  list.Clear();
+  for (char c : {'a', 'b', 'c', 'd'}) ASSERT_TRUE(add(std::string(60, c)));
+  EXPECT_EQ(list.nCount(), 3);
+  EXPECT_FALSE(has(std::string(60, 'a')));
+  EXPECT_TRUE(has(std::string(60, 'b')) && has(std::string(60, 'd')));
+  // A reading of 199 bytes fills the list alone; 200 bytes or a zero byte inside never fit.
+  EXPECT_TRUE(add(std::string(199, 'e')));
+  EXPECT_EQ(list.nCount(), 1);
+  EXPECT_FALSE(add(std::string(200, 'f')));
+  EXPECT_FALSE(add(std::string("a\0b", 3)));
+  EXPECT_TRUE(has(std::string(199, 'e')));
+}
+
+// Which script an auxiliary-verb pair prefers follows what the user committed over what the
+// review wrote, and the rule the review applied is not tried again.
+TEST_F(LearningTest, AnAuxiliaryVerbPairLearnsTheScriptTheUserCommitted) {
+  struct Row {
+    uint32_t mark;       // the rule the review applied
+    const char* hyoki;   // what the user committed
+    uint8_t script;      // what the pair prefers afterwards
+    const char* shows;
+  } rows[] = {
+      {0x20000000, "上げる", 1, "the kana rule applied, the kanji form committed"},
+      {0x20000000, "あげる", 0, "the kana rule applied and kept"},
+      {0x20000001, "あげる", 0, "the kanji rule applied, the kana form committed"},
+      {0x20000003, "上げれる", 1, "the kanji rule of the second pair kept"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shows);
+    SetUp();
+    const int pair = int(row.mark & 6);
+    engine->auxScript[pair] = engine->auxScript[pair + 1] = uint8_t(1 - row.script);
+    const std::string reading = (row.mark & 2) ? "ｱｹﾞﾚﾙ" : "ｱｹﾞﾙ";
+    SetClauses({{reading, row.hyoki, 0x405, 1, int(U(row.hyoki).size()) - 1, 0x0100, 33}});
+    ctx->pBunsetsu[0].reviewRule = row.mark;
+    ASSERT_EQ(engine->nLearnResult(1), 1);
+    EXPECT_EQ(engine->auxScript[pair], row.script);
+    EXPECT_EQ(engine->auxScript[pair + 1], row.script);
+    EXPECT_EQ(engine->ruleDisabled[2][row.mark & 7], 1);
+  }
+}
+
 TEST_F(LearningTest, WidthsAndNumberNotationFollowWhatWasCommitted) {
   ctx->optWidthConv = 1;
   ASSERT_EQ(ctx->widthSel & 0xF00, 0x100u) << "letters start half width";
@@ -181,6 +231,7 @@ TEST_F(LearningTest, ABrokenContinuationOfTheCarriedSentenceIsRemembered) {
   c.nAccBunsetsu = 1;
   c.awAccYomiEnd[1] = 3;
   c.awAccHyokiEnd[1] = 4;
+  c.nAccHyokiLen = 4;
   std::memcpy(c.learn.carryYomi, acc.data(), acc.size());
   c.learn.carryYomiLen = 3;
   c.learn.fCarryContinued = 1;

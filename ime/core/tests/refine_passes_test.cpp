@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "ime/core/commit_driver.h"
+#include "ime/core/tests/clause_setup.h"
 #include "ime/core/tests/engine_fixture.h"
+#include "ime/core/tests/learn_dic.h"
 
 namespace ovra::core::testing {
 namespace {
 
-struct Clause {
+// A clause as the review tests lay it: its reading, how much of it is the tail, the head's
+// written form (the tail is written in hiragana) and the head word's part of speech.
+struct LaidClause {
   std::string yomi;        // UTF-8 half-width katakana
   int tail;                // tail bytes at its end
   std::u16string head;     // written head
@@ -21,54 +26,50 @@ struct Clause {
   uint8_t bunClass = 0;
 };
 
-class RefinePassTest : public ::testing::Test {
+class RefinePassTest : public CoreFixture<FakeDic> {
  protected:
-  CHenkanOwnerBase owner;
-  FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
-  void Start() {
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
+  // link: the dictionary the engine talks to (the fixture's when null).
+  void Start(IDicLink* link = nullptr) {
+    StartEngine(link);
     ASSERT_TRUE(engine->bAllocWorkBuffers());
   }
 
   // Lays the clauses out as a finished conversion: reading, written text (head and the tail in
   // hiragana), clause records with the head word's attributes, no alternative analyses.
-  void Lay(const std::vector<Clause>& clauses) {
-    ctx->ClearComposition();
-    std::string all;
-    for (const Clause& c : clauses) all += Yomi(c.yomi);
-    ctx->SetYomi(reinterpret_cast<const uint8_t*>(all.data()), int(all.size()));
-    int y = 0, h = 0;
-    ctx->pYomiEnd[0] = 0;
-    ctx->pHyokiEnd[0] = 0;
-    for (size_t i = 0; i < clauses.size(); ++i) {
-      const Clause& c = clauses[i];
+  void Lay(const std::vector<LaidClause>& clauses) {
+    std::vector<Clause> laid;
+    for (const LaidClause& c : clauses) {
       const std::string r = Yomi(c.yomi);
-      std::u16string text = c.head;
       char16_t kana[64] = {};
-      const int n = ctx->nConvertText(1, reinterpret_cast<const uint8_t*>(r.data()) + r.size() - c.tail, c.tail, kana);
-      text.append(kana, kana + n);
-      std::memcpy(ctx->pHyoki + h / 2, text.data(), text.size() * 2);
-      y += int(r.size());
-      h += int(text.size() * 2);
-      ctx->pYomiEnd[i + 1] = int16_t(y);
-      ctx->pHyokiEnd[i + 1] = int16_t(h);
-      BUNSETSUREC& rec = ctx->pBunsetsu[i];
-      std::memset(&rec, 0, sizeof(rec));
-      rec.headHyokiLen = uint8_t(c.head.size() * 2);
-      rec.tailYomiLen = uint8_t(c.tail);
-      HinshiAttr(c.hinshi, rec.attr.b);
-      rec.bunClass = c.bunClass;
-      std::memset(&ctx->aAltBunsetsu[i], 0, sizeof(BUNSETSUREC));
-      ctx->aAltBunsetsu[i].tailYomiLen = 255;
+      const int n = ctx->nConvertText(1, reinterpret_cast<const uint8_t*>(r.data()) + r.size() - c.tail,
+                                      c.tail, kana);
+      Clause k;
+      k.yomi = c.yomi;
+      k.hyoki = U8(c.head + std::u16string(kana, kana + n));
+      k.tail = c.tail;
+      k.headUnits = int(c.head.size());
+      k.hinshi = c.hinshi;
+      laid.push_back(k);
     }
-    ctx->nBunsetsu = int16_t(clauses.size());
-    ctx->nHyokiLen = int16_t(h);
+    SetClauses(*ctx, laid);
+    for (size_t i = 0; i < clauses.size(); ++i) ctx->pBunsetsu[i].bunClass = clauses[i].bunClass;
+  }
+
+  // The previous conversion's last clause, the noun 今日 without a tail, carried before the
+  // clauses laid next.
+  void CarryBareNoun() {
+    ctx->nAccBunsetsu = 1;
+    ctx->histClauseState = 1;
+    const std::string prev = Yomi("ｷｮｳ");
+    std::memcpy(ctx->abAccYomi, prev.data(), prev.size());
+    ctx->awAccYomiEnd[1] = int16_t(prev.size());
+    ctx->nAccYomiLen = int16_t(prev.size());
+    ctx->wAccHyoki[0] = u'今';
+    ctx->wAccHyoki[1] = u'日';
+    ctx->awAccHyokiEnd[1] = 4;
+    ctx->nAccHyokiLen = 4;
+    HinshiAttr(1, ctx->aAccBunsetsu[0].attr.b);
+    ctx->aAccBunsetsu[0].headHyokiLen = 4;
   }
 
   std::u16string Text(int i) const {
@@ -162,7 +163,7 @@ TEST_F(RefinePassTest, ACaseFrameChoosesThePredicateAndItsArguments) {
     dic.Add("ｷｼｬ", "帰社", 9);
     dic.Last().grammar = grammar;
   };
-  const std::vector<Clause> clauses = {{"ｷｼｬｶﾞ", 2, u"汽車", 1}, {"ｷｼｬﾃﾞ", 2, u"記者", 1},
+  const std::vector<LaidClause> clauses = {{"ｷｼｬｶﾞ", 2, u"汽車", 1}, {"ｷｼｬﾃﾞ", 2, u"記者", 1},
                                        {"ｷｼｬｼﾀ", 2, u"喜捨", 9}};
   words(frame);
   Start();
@@ -205,17 +206,7 @@ TEST_F(RefinePassTest, ALoneGaAfterACarriedBareNounBecomesTheParticle) {
   dic.Add("ｶﾞ", "蛾", 1);
   dic.Add("ｶﾞ", "が", 1);
   Start();
-  // The previous conversion's last clause, a noun without a tail, is carried.
-  ctx->nAccBunsetsu = 1;
-  ctx->histClauseState = 1;
-  const std::string prev = Yomi("ｷｮｳ");
-  std::memcpy(ctx->abAccYomi, prev.data(), prev.size());
-  ctx->awAccYomiEnd[1] = int16_t(prev.size());
-  ctx->wAccHyoki[0] = u'今';
-  ctx->wAccHyoki[1] = u'日';
-  ctx->awAccHyokiEnd[1] = 4;
-  HinshiAttr(1, ctx->aAccBunsetsu[0].attr.b);
-  ctx->aAccBunsetsu[0].headHyokiLen = 4;
+  CarryBareNoun();
   Lay({{"ｶﾞ", 0, u"蛾", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"が");
@@ -240,10 +231,73 @@ TEST_F(RefinePassTest, KouenBeforeWoSuruTakesTheSuruNounUnlessExcepted) {
   EXPECT_EQ(All(), u"講演をする");
   EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0x80000000u | (9u << 16));
 
-  ASSERT_TRUE(engine->bAddReviewException(2, reinterpret_cast<const uint8_t*>(Yomi("ｺｳｴﾝ").data()), 4));
+  ASSERT_TRUE(engine->reviewExcept[2].bAdd(reinterpret_cast<const uint8_t*>(Yomi("ｺｳｴﾝ").data()), 4));
   Lay({{"ｺｳｴﾝｦｽﾙ", 3, u"公園", 1}});
   engine->ReviewBunsetsu();
   EXPECT_EQ(All(), u"公園をする");
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0u);
+}
+
+// The review and the learning after a commit meet in the engine's review state: a commit in
+// which the user took back what the review wrote teaches the review to leave that alone.
+class ReviewLearningTest : public RefinePassTest {
+ protected:
+  LearnDic learnDic;
+
+  // Opens the clause's candidate list and takes the item shown as `text`, as the user would.
+  bool Choose(int clause, const std::u16string& text) {
+    const int n = ListClauseCands(*ctx, *engine, clause);
+    for (int k = 1; k < n; ++k) {
+      if (CandText(*ctx, *engine, k) == text) return ChooseCandidate(*ctx, *engine, clause, k);
+    }
+    return false;
+  }
+};
+
+TEST_F(ReviewLearningTest, UndoingARuleReplacementDisablesTheRule) {
+  learnDic.Add("ｶﾞ", "蛾", 1);
+  learnDic.Add("ｶﾞ", "が", 1);
+  Start(&learnDic);
+  // Committed as the review wrote it, the rule stays.
+  CarryBareNoun();
+  Lay({{"ｶﾞ", 0, u"蛾", 1}});
+  engine->ReviewBunsetsu();
+  ASSERT_EQ(All(), u"が");
+  ASSERT_EQ(CommitClauses(*ctx, *engine, -1, kCommitLearn), 1);
+  EXPECT_EQ(engine->ruleDisabled[0][0], 0);
+  // The user takes 蛾 back before committing: the rule is not tried again.
+  CarryBareNoun();
+  Lay({{"ｶﾞ", 0, u"蛾", 1}});
+  engine->ReviewBunsetsu();
+  ASSERT_EQ(All(), u"が");
+  ASSERT_TRUE(Choose(0, u"蛾"));
+  ASSERT_EQ(CommitClauses(*ctx, *engine, -1, kCommitLearn), 1);
+  EXPECT_EQ(engine->ruleDisabled[0][0], 1);
+  CarryBareNoun();
+  Lay({{"ｶﾞ", 0, u"蛾", 1}});
+  engine->ReviewBunsetsu();
+  EXPECT_EQ(All(), u"蛾");
+  EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewRule), 0u);
+}
+
+TEST_F(ReviewLearningTest, UndoingATopicReplacementExceptsTheHeadReading) {
+  // Two homophones of different topics; the text so far is of topic 5 (railways).
+  learnDic.Add("ｷｼｬ", "記者", 1);
+  learnDic.Last().extra = {0, 0, 0, 3, 5, 0x01};
+  learnDic.Add("ｷｼｬ", "汽車", 1);
+  learnDic.Last().extra = {0, 0, 0, 5, 5, 0x01};
+  Start(&learnDic);
+  ctx->topicStats.dominant = 5;
+  Lay({{"ｷｼｬ", 0, u"記者", 1}});
+  engine->ReviewBunsetsu();
+  ASSERT_EQ(All(), u"汽車");
+  ASSERT_TRUE(Choose(0, u"記者"));
+  ASSERT_EQ(CommitClauses(*ctx, *engine, -1, kCommitLearn), 1);
+  const std::string head = Yomi("ｷｼｬ");
+  EXPECT_TRUE(engine->reviewExcept[0].bContains(reinterpret_cast<const uint8_t*>(head.data()), int(head.size())));
+  Lay({{"ｷｼｬ", 0, u"記者", 1}});
+  engine->ReviewBunsetsu();
+  EXPECT_EQ(All(), u"記者");
   EXPECT_EQ(uint32_t(ctx->pBunsetsu[0].reviewFlags), 0u);
 }
 
@@ -278,8 +332,9 @@ TEST_F(RefinePassTest, ExtraDataOfAnImpossibleLengthIsTakenAsNone) {
   // The whole pass and the statistics read such records without harm.
   ctx->pBunsetsu[0].extra2Len = 200;
   engine->ReviewBunsetsu();
-  CommitAll(*ctx, *engine);
   EXPECT_EQ(All(), u"紙切る");
+  CommitClauses(*ctx, *engine, -1, 0);
+  EXPECT_EQ(std::u16string(ctx->wResultHyoki, size_t(ctx->nResultHyokiLen / 2)), u"紙切る");
 }
 
 TEST_F(RefinePassTest, TheReviewSearchClearsTheWholeConditionMask) {
@@ -348,6 +403,7 @@ TEST_F(RefinePassTest, TwelveClausesWithoutAStopCloseASentence) {
       y += int(yomi.size());
       ctx->awResultYomiEnd[i + 1] = int16_t(y);
     }
+    ctx->nResultYomiLen = int16_t(y);
     engine->UpdateSentenceStats();
   };
   commit(11, 4, 2);

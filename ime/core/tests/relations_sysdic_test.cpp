@@ -8,10 +8,12 @@
 #include <string>
 
 #include "engine/dictionary/dic_engine_api.h"
+#include "ime/core/commit_driver.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/test_text.h"
 #include "platform/file.h"
 #include "platform/tests/temp_dir.h"
@@ -44,10 +46,7 @@ struct Converter {
     const std::u16string user = dir.File("user.dic");
     ok = platform::Ok(platform::CopyFile(platform::Utf8ToUtf16(OVRA_USERDIC), user, false)) &&
          dic->bOpen(platform::Utf8ToUtf16(OVRA_SYSDIC), user, &error);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, dic.get(), nullptr);
-    engine->ResetState();
+    testing::MakeEngineObjects(&owner, dic.get(), &ctx, &engine);
   }
 
   // Registers a noun in the user dictionary: it then comes first among its reading's words.
@@ -113,7 +112,7 @@ TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   EXPECT_NE(without, conv.Convert(yomi, true));
   // Written in a business text, the first clause keeps to its topic: 貴社.
   conv.Convert("ｼｬﾁｮｳﾄｼｬｲﾝｶﾞｶｲｷﾞｦｼﾀ", true);
-  CommitAll(*conv.ctx, *conv.engine);
+  CommitClauses(*conv.ctx, *conv.engine, -1, 0);
   EXPECT_EQ(conv.ctx->topicStats.dominant, 4);
   EXPECT_EQ(U8(conv.Convert(yomi, true)), U8(u"貴社の記者が汽車で帰社した"));
 }

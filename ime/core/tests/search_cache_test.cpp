@@ -14,6 +14,7 @@
 #include "ime/core/segment_side.h"
 #include "ime/core/tests/fake_dic.h"
 #include "ime/core/tests/test_text.h"
+#include "ime/core/tests/core_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -48,10 +49,7 @@ struct CacheFixture : ::testing::Test {
 
   void Start(testing::FakeDic* d = nullptr) {
     if (d) dic.reset(d);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, dic.get(), nullptr);
-    engine->ResetState();
+    testing::MakeEngineObjects(&owner, dic.get(), &ctx, &engine);
   }
   // Sets the reading and makes the engine ready to search it (a conversion leaves the reading,
   // the work block and an empty cache behind).

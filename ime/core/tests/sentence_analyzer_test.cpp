@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "ime/core/commit_driver.h"
+#include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
 #include "ime/core/tests/clause_setup.h"
+#include "ime/core/tests/core_fixture.h"
 #include "ime/core/tests/fake_dic.h"
 #include "ime/core/tests/test_text.h"
 
@@ -21,20 +24,13 @@ using testing::U;
 using testing::U8;
 using testing::Yomi;
 
-struct SentenceAnalyzerTest : ::testing::Test {
-  CHenkanOwnerBase owner;
-  FakeDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
+struct SentenceAnalyzerTest : testing::CoreFixture<FakeDic> {
   CRecentPhrases* ring = nullptr;
 
   void SetUp() override {
     dic.Add("ｷｼｬ", "記者", 1);
     dic.Add("ｷｼｬ", "汽車", 1);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
+    StartEngine();
     ring = &engine->pAnalyzer->phrases;
   }
 
@@ -90,6 +86,8 @@ TEST_F(SentenceAnalyzerTest, EachSentenceOfAResultAdvancesTheSentenceNumber) {
   c.awResultYomiEnd[2] = 7;
   c.awResultHyokiEnd[1] = 6;
   c.awResultHyokiEnd[2] = 10;
+  c.nResultYomiLen = 7;
+  c.nResultHyokiLen = 10;
   c.aResultBunsetsu[0].flags = c.aResultBunsetsu[1].flags = 0x401;
   const int before = ring->nSentence();
   ring->AddFromResult(0, 1);
@@ -125,6 +123,74 @@ TEST_F(SentenceAnalyzerTest, TheNounAfterADemonstrativeFollowsARecentPhrase) {
   testing::SetClauses(*ctx, {{"ｱﾉ", "亜野", 0x403}, {"ｷｼｬ", "記者", 0x401}});
   ctx->pHyoki[0] = u'亜';
   EXPECT_EQ(engine->pAnalyzer->nRescanSegments(), 0);
+}
+
+// A committed sentence leaves its phrases behind; a later sentence's demonstrative makes the
+// clause it points at agree with them, through the re-analysis's rewrite and change log.
+struct AnaphoraTest : SentenceAnalyzerTest {
+  void Commit(const std::vector<Clause>& clauses, const std::vector<std::vector<uint8_t>>& extra = {}) {
+    testing::SetClauses(*ctx, clauses);
+    for (size_t k = 0; k < extra.size(); ++k) {
+      std::memcpy(ctx->pBunsetsu[k].extra2, extra[k].data(), extra[k].size());
+      ctx->pBunsetsu[k].extra2Len = uint8_t(extra[k].size());
+    }
+    CommitClauses(*ctx, *engine, -1, 0);
+  }
+  // Lays the clauses and runs the rescan; the clauses with "|".
+  std::string Rescan(const std::vector<Clause>& clauses, int* changed = nullptr) {
+    testing::SetClauses(*ctx, clauses);
+    const int n = engine->pAnalyzer->nRescanSegments();
+    if (changed) *changed = n;
+    return U8(LiveText(*ctx, true));
+  }
+  std::u16string Partner(int clause) const {
+    const int at = ctx->abPerBunsetsu[cl::kPartnerStart][clause];
+    const int n = ctx->abPerBunsetsu[cl::kPartnerLen][clause];
+    return std::u16string(reinterpret_cast<const char16_t*>(ctx->abAnnotation + at), size_t(n / 2));
+  }
+};
+
+TEST_F(AnaphoraTest, APronounsDependentTakesTheWordOfARecentPhrase) {
+  Commit({{"ｷｼｬｶﾞ", "汽車が", 0x401, 2, 2}, {"ｷﾀ｡", "来た。", 0x402, 2, 1, 0, 23}});
+  const std::vector<Clause> next = {{"ｿﾚﾊ", "それは", 0x403, 1, 2},
+                                    {"ｷｼｬﾆ", "記者に", 0x404, 1, 2},
+                                    {"ﾉｯﾀ", "乗った", 0x405, 2, 1, 0, 29}};
+  int changed = 0;
+  EXPECT_EQ(Rescan(next, &changed), "それは|汽車に|乗った");
+  EXPECT_EQ(changed, 1);
+  // The change is logged as the analyser's, with the phrase it followed.
+  EXPECT_EQ(ctx->abPerBunsetsu[cl::kKind][1], cl::kRewritten);
+  EXPECT_TRUE(ctx->abPerBunsetsu[cl::kFlags][1] & cl::kAnalyzerActive);
+  EXPECT_EQ(Partner(1), u"＃汽車");
+  EXPECT_EQ(ctx->pBunsetsu[1].headHyokiLen, 4);
+  // Two more sentences later the phrase is out of a pronoun's reach.
+  Commit({{"ｷｮｳﾊ", "今日は", 0x406, 1}, {"ﾊﾚ｡", "晴れ。", 0x407, 1}});
+  Commit({{"ｱｼﾀﾓ", "明日も", 0x408, 1}, {"ﾊﾚ｡", "晴れ。", 0x409, 1}});
+  EXPECT_EQ(Rescan(next), "それは|記者に|乗った");
+}
+
+TEST_F(AnaphoraTest, AnAdnominalDemonstrativeTakesAWordOfThePhrasesTopic) {
+  // The phrase 電車 (topic 5) was written; ｷｼｬ has 記者 (topic 3) and 汽車 (topic 5).
+  dic.words.clear();
+  dic.byYomi.clear();
+  dic.Add("ｷｼｬ", "記者", 1);
+  dic.Last().extra = {0, 0, 0, 3, 5, 0x01};
+  dic.Add("ｷｼｬ", "汽車", 1);
+  dic.Last().extra = {0, 0, 0, 5, 5, 0x01};
+  Commit({{"ﾃﾞﾝｼｬｶﾞ", "電車が", 0x401, 2, 2}, {"ｷﾀ｡", "来た。", 0x402, 2, 1, 0, 23}},
+         {{0, 0, 0, 5, 5, 0x01}});
+  int changed = 0;
+  EXPECT_EQ(Rescan({{"ｺﾉ", "この", 0x403, 0, -1, 0, 15}, {"ｷｼｬﾆ", "記者に", 0x404, 1, 2},
+                    {"ﾉﾙ", "乗る", 0x405, 1, 1, 0, 29}},
+                   &changed),
+            "この|汽車に|乗る");
+  EXPECT_EQ(changed, 1);
+  // A word of another topic stays.
+  Commit({{"ｼﾝﾌﾞﾝｶﾞ", "新聞が", 0x406, 2, 2}, {"ﾃﾞﾀ｡", "出た。", 0x407, 2, 1, 0, 33}},
+         {{0, 0, 0, 3, 5, 0x01}});
+  EXPECT_EQ(Rescan({{"ｺﾉ", "この", 0x403, 0, -1, 0, 15}, {"ｷｼｬﾆ", "記者に", 0x404, 1, 2},
+                    {"ｱｳ", "会う", 0x405, 1, 1, 0, 29}}),
+            "この|記者に|会う");
 }
 
 TEST_F(SentenceAnalyzerTest, DemonstrativesAndTheCandidateMarks) {

@@ -15,6 +15,7 @@
 #include "ime/core/tests/clause_setup.h"
 #include "ime/core/tests/learn_dic.h"
 #include "ime/core/tests/test_text.h"
+#include "ime/core/tests/core_fixture.h"
 
 namespace ovra::core {
 namespace {
@@ -24,22 +25,14 @@ using testing::LearnDic;
 using testing::U8;
 using testing::Yomi;
 
-struct TypoTest : ::testing::Test {
-  CHenkanOwnerBase owner;
-  LearnDic dic;
-  std::unique_ptr<CHenkanContext> ctx;
-  std::unique_ptr<CHenkanEngine> engine;
-
+struct TypoTest : testing::CoreFixture<LearnDic> {
   void SetUp() override {
     dic.Add("ｷﾝﾅ", "金奈", 1);
     dic.Add("ｷｭｳ", "急", 1);
     dic.Add("ｶｯﾀ", "勝った", 1);
     dic.Add("ｱｯﾀ", "あった", 1);
     dic.Add("ﾃﾞｽ", "です", 1);
-    ctx = std::make_unique<CHenkanContext>(&owner);
-    ctx->SetDefaultOptions();
-    engine = std::make_unique<CHenkanEngine>(ctx.get(), &owner, &dic, nullptr);
-    engine->ResetState();
+    StartEngine();
     ctx->typoMode = 2;
     engine->nTypoCorrect();
   }

@@ -13,14 +13,16 @@
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it,
 // --no-refine without the re-analysis and the clause review that run after a whole conversion
-// (to see what those passes change). --commit commits each converted line, so that its topics
-// steer the review of the lines after it, as a user's text does. A line that holds characters no
+// (to see what those passes change). --commit commits each converted line, as the input method
+// commits text: its topics steer the review of the lines after it and its phrases go into the
+// recent phrases that demonstratives in later lines refer to. A line that holds characters no
 // reading has is reported on stderr and printed unchanged, and so is a line whose conversion
 // could not read the dictionaries.
-// --learn commits each line after converting it, so that the learning pass writes what was
-// committed into the user dictionary (give one with --user to keep it): the first candidates,
-// or, when the line holds a TAB, the reading before it converted to the text after it as far as
-// the clauses' candidates reach it (each clause takes the candidate that continues the text).
+// --learn commits each line in the same way and also runs the learning pass, which writes what
+// was committed into the user dictionary (give one with --user to keep it): the first
+// candidates, or, when the line holds a TAB, the reading before it converted to the text after
+// it as far as the clauses' candidates reach it (each clause takes the candidate that continues
+// the text).
 // With --notes the clause note checker and the proofreading run after each conversion, as the
 // input method runs them, and every clause that carries a note or a message follows on a line of
 // its own: the clause, a tab, its comment lines joined by " / ".
@@ -348,11 +350,10 @@ int main(int argc, char** argv) {
       text += LiveText(ctx, clauses);
       if (notes) PrintNotes(ctx, engine, &extra);
       if (candidates) PrintCandidates(ctx, engine, &extra);
-      if (learn && !CommitComposition(ctx, engine)) {
+      if ((learn || commit) &&
+          !CommitClauses(ctx, engine, -1, learn ? unsigned(kCommitLearn) : 0u)) {
         learnt = false;
         owner.TakePendingError();
-      } else if (commit && !learn) {
-        CommitAll(ctx, engine);
       }
       pos += size_t(covered);
     }
@@ -372,7 +373,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n%s", platform::Utf16ToUtf8(text).c_str(), extra.c_str());
     }
     if (!learnt) {
-      std::fprintf(stderr, "ovra13conv: learning failed: %s\n", line.c_str());
+      std::fprintf(stderr, "ovra13conv: %s failed: %s\n", learn ? "learning" : "committing", line.c_str());
       status = 1;
     }
     // Between lines the dictionaries are closed, as the input method closes them between

@@ -156,7 +156,7 @@ void ToggleGuideBar(HWND ui, UIPRIVATE* uip) {
     RaiseBars(uip);
     if (sb.toolbar.keyGuideTaskbar && sb.toolbar.keyGuideOneLine && IsLive(uip->toolBarWnd) &&
         IsWindowVisible(uip->toolBarWnd))
-      ShowWindow(uip->toolBarWnd, SW_SHOWNOACTIVATE);
+      ShowToolBar(uip, SW_SHOWNOACTIVATE);
   } else {
     OpenGuideBar(ui, uip);
     RaiseBars(uip);
@@ -212,7 +212,7 @@ void UpdateBars(UIPRIVATE* uip, HWND ui, LPINPUTCONTEXT imc, bool activation) {
     bool lock = HostFlags().guideRedrawLock && IsLive(uip->guideBarWnd);
     HWND guideChild = lock ? GetWindow(uip->guideBarWnd, GW_CHILD) : nullptr;
     if (guideChild) SendMessageW(guideChild, WM_SETREDRAW, FALSE, 0);
-    ShowWindow(uip->toolBarWnd, SW_SHOWNOACTIVATE);
+    ShowToolBar(uip, SW_SHOWNOACTIVATE);
     RaiseBars(uip);
     if (guideChild) {
       SendMessageW(guideChild, WM_SETREDRAW, TRUE, 0);

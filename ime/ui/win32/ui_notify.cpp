@@ -211,7 +211,7 @@ void SyncWithContext(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, IMCPRIVATE* pr
   // (1) the tool bar follows the open status
   if (IsLive(uip->toolBarWnd)) {
     if (imc->fOpen || sb.opt.showWhenOff)
-      ShowWindow(uip->toolBarWnd, SW_SHOWNOACTIVATE);
+      ShowToolBar(uip, SW_SHOWNOACTIVATE);
     else
       ShowWindow(uip->toolBarWnd, SW_HIDE);
   }

@@ -60,6 +60,8 @@ void CloseWordDeleteWnd(HWND ui);
 // +348/+332. Returns whether a tool bar exists afterwards.
 bool CreateToolBarObject(HWND ui, UIPRIVATE* uip);
 void DeleteToolBarObject(UIPRIVATE* uip);
+// Shows the tool bar as its settings place it (or hides it); the window's visibility before.
+int ShowToolBar(UIPRIVATE* uip, int command);
 // Constructs the guide bar object and window (+372/+356), linked to the tool bar.
 bool CreateGuideBarObject(HWND ui, UIPRIVATE* uip);
 // Deletes it (letting it save its placement first when asked) and unlinks it.

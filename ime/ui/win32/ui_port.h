@@ -69,6 +69,8 @@ struct UiHostFlags {
   bool guideRedrawLock = false;    // lock the guide bar's redraw while it is refreshed
   bool noModeTips = false;         // mode-change tips are suppressed
   bool placementSaving = true;     // the module's placement-saving switch
+  bool noTrayManager = false;      // a system process: the tray manager is never started here
+  bool noTrayDock95 = false;       // and on Windows 95 the tool bar never docks into the tray
 };
 UiHostFlags& HostFlags();
 

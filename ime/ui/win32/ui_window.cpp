@@ -421,7 +421,9 @@ void OnShowMenu(HWND ui, UINT msg, WPARAM wp, LPARAM lp) {
     case UIMSG_SHOWMENU: {
       if (!ValidMenu(lp)) return;
       HideIndicator();
-      ShowImeMenu(ui, wp ? &state.remembered : nullptr, int32_t(lp), 1, state.menuForKf);
+      // The guide bar's own menu goes next to the guide bar, every other one next to the tool bar.
+      ShowImeMenu(ui, wp ? &state.remembered : nullptr, int32_t(lp), lp == kMenuGuideBar ? 2 : 1,
+                  state.menuForKf);
       state.menuForKf = false;
       break;
     }

@@ -307,12 +307,15 @@ class WordDelTest : public PopupWndTest {
     PopupWndTest::TearDown();
   }
   void Request(int32_t request) {
-    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->uiRequest = request; });
+    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) {
+      if (priv) priv->uiRequest = request;
+    });
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
     Pump(20);
   }
   HWND Ask(const std::u16string& word, bool predictive = false) {
     ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) {
+      if (!priv) return;
       std::memset(priv->word, 0, sizeof(priv->word));
       std::memcpy(priv->word, word.data(), 2 * std::min<size_t>(word.size(), 68));
       priv->wordIsPredict = predictive ? 1 : 0;
@@ -324,7 +327,9 @@ class WordDelTest : public PopupWndTest {
   }
   uint32_t BoxInContext() {
     uint32_t box = 0;
-    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) { box = priv->wordDelWnd; });
+    ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) {
+      if (priv) box = priv->wordDelWnd;
+    });
     return box;
   }
 };

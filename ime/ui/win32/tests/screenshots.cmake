@@ -1,5 +1,5 @@
 # Runs the UI demo under Wine; it keeps its pictures as BMP files in OUT, converted here to PNG.
-# -DRUNNER=<wine-run.sh> -DDEMO=<ui_demo.exe> -DOUT=<folder> [-DNAMES=<pictures, comma-separated>]
+# -DRUNNER=<wine-run.sh> -DDEMO=<ui_demo.exe> -DOUT=<folder> [-DNAMES=<picture,...>]
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${RUNNER} ${DEMO} "Z:${OUT}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -8,8 +8,9 @@ endif()
 find_program(CONVERT NAMES convert)
 if(NOT NAMES)
   set(NAMES ui_widgets ui_menu ui_defime)
+else()
+  string(REPLACE "," ";" NAMES "${NAMES}")
 endif()
-string(REPLACE "," ";" NAMES "${NAMES}")
 foreach(name ${NAMES})
   if(NOT EXISTS ${OUT}/${name}.bmp)
     message(FATAL_ERROR "no picture ${name}")

@@ -86,12 +86,10 @@ TEST_F(ScrollWndTest, TheRepeatWaits150MsThenComesEvery50) {
   Make({200, 200, 216, 400});
   Press(POINT{208, 395});
   DWORD pressed = GetTickCount();
-  // Nothing repeats before 150 ms, however busy the machine.
-  while (GetTickCount() - pressed < 120) Pump(10);
-  size_t early = g_received.size();
-  while (GetTickCount() - pressed < 800) Pump(10);
+  // The gaps are read from the ticks the messages carry, so a machine busy enough to stall the
+  // pump for a while neither hides an early repeat nor makes the test fail; it only waits longer.
+  while (g_received.size() < 4 && GetTickCount() - pressed < 10000) Pump(10);
   SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
-  EXPECT_EQ(early, 1u);
   ASSERT_GE(g_received.size(), 4u);
   EXPECT_GE(g_received[1].tick - g_received[0].tick, 140u);
   for (size_t i = 2; i < g_received.size(); ++i) EXPECT_GE(g_received[i].tick - g_received[i - 1].tick, 40u);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/win32/monitor_win32.h"
+#include "ime/ui/win32/app_bar_client.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_state.h"
 
@@ -324,6 +326,16 @@ void Pump(DWORD ms) {
   } while (GetTickCount() - start < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    Pump();
+    if (done()) return true;
+    if (GetTickCount() - start >= ms) return false;
+    Sleep(5);
+  }
+}
+
 bool SaveScreenBmp(const RECT& r, const std::string& path) {
   int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
@@ -360,5 +372,74 @@ bool SaveScreenBmp(const RECT& r, const std::string& path) {
   std::printf("%s %s\n", ok ? "saved" : "could not save", path.c_str());
   return ok;
 }
+
+namespace {
+
+HWND g_fakeTray = nullptr;
+std::set<int> g_fakeTrayBars;
+
+RECT EdgeStrip(int edge, int thickness) {
+  RECT w = WorkAreaRect();
+  switch (edge) {
+    case 0: return RECT{w.left, w.top, w.left + thickness, w.bottom};
+    case 1: return RECT{w.left, w.top, w.right, w.top + thickness};
+    case 2: return RECT{w.right - thickness, w.top, w.right, w.bottom};
+    default: return RECT{w.left, w.bottom - thickness, w.right, w.bottom};
+  }
+}
+
+LRESULT CALLBACK FakeTrayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  SETTINGSBLOCK& sb = *Port().block;
+  int which = wp == 1 ? 1 : 0;
+  int edge = which ? sb.appBar.keyGuideEdge : sb.appBar.paletteEdge;
+  switch (msg) {
+    case TMM_DOCKBAR:
+      g_fakeTrayBars.insert(which);
+      if (edge >= 4) return 0;
+      SetAppBarRect(which, EdgeStrip(edge, AppBarThickness()));
+      return 1;
+    case TMM_UNDOCKBAR:
+      return g_fakeTrayBars.erase(which) ? 1 : 0;
+    case TMM_MOVEBAR:
+      if (!g_fakeTrayBars.count(which) || edge >= 4) return 0;
+      SetAppBarRect(which, EdgeStrip(edge, AppBarThickness()));
+      return 1;
+    case TMM_QUERYBAR:
+      for (int e = 0; e < 4; ++e) {
+        RECT r = EdgeStrip(e, 25);
+        int32_t v[4] = {int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
+        std::memcpy(sb.appBar.rects + 36 + 16 * e, v, 16);
+      }
+      return 1;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+void StartFakeTrayManager() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = FakeTrayProc;
+  wc.hInstance = TestInstance();
+  wc.lpszClassName = L"OVRA13TRAYMANAGER";
+  RegisterClassW(&wc);
+  g_fakeTrayBars.clear();
+  g_fakeTray = CreateWindowW(L"OVRA13TRAYMANAGER", L"OVRA13TRAYMANAGER", WS_POPUP, 0, 0, 0, 0, nullptr,
+                             nullptr, TestInstance(), nullptr);
+  SETTINGSBLOCK& sb = *Port().block;
+  sb.tray.trayWnd = uint32_t(reinterpret_cast<uintptr_t>(g_fakeTray));
+  sb.tray.word41996 = 1;
+  sb.tray.word42000 = sb.tray.word42004 = 0;
+}
+
+void StopFakeTrayManager() {
+  if (g_fakeTray) DestroyWindow(g_fakeTray);
+  g_fakeTray = nullptr;
+  g_fakeTrayBars.clear();
+  Port().block->tray.trayWnd = 0;
+}
+
+const std::set<int>& FakeTrayRegistered() { return g_fakeTrayBars; }
 
 }  // namespace ovra::ui::testing

@@ -3,6 +3,7 @@
 // blocks are filled in the module's layouts, and UI windows created as the IMM creates them.
 #pragma once
 
+#include <functional>
 #include <windows.h>
 
 #include <map>
@@ -184,7 +185,19 @@ void SetUiContext(HWND ui, HIMC himc);
 std::vector<uint8_t> PrivateBytes(HWND ui);
 // Delivers the posted messages of this thread for a while.
 void Pump(DWORD ms = 0);
-// Saves a rectangle of the screen as a 24-bit BMP file; prints what it did.
+// Pumps until `done` holds or `ms` have passed; true when it holds. Waits for what a timer
+// brings about, so a loaded machine makes a test slower, not failing.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000);
+
+// Keeps a rectangle of the screen as a 24-bit BMP file; prints where.
 bool SaveScreenBmp(const RECT& r, const std::string& path);
+
+// A tray manager of the tests: a window of the tray manager's class and title that answers the
+// bars' docking messages as the program does, writing the rectangles into the settings block
+// (bars along the edges of the work area), and whose handle the settings block names.
+void StartFakeTrayManager();
+void StopFakeTrayManager();
+// The bars whose application bars it holds (0 tool bar, 1 guide bar).
+const std::set<int>& FakeTrayRegistered();
 
 }  // namespace ovra::ui::testing

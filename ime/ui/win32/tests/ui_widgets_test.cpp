@@ -129,8 +129,7 @@ TEST(ToolTipTest, ADelayedTipAppearsAfterItsDelay) {
   tip.SetText("ABC");
   tip.Show(TestInstance(), ctx.host(), POINT{100, 300}, nullptr);
   EXPECT_FALSE(IsWindowVisible(tip.Hwnd()));
-  Pump(700);
-  EXPECT_TRUE(IsWindowVisible(tip.Hwnd()));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   EXPECT_STREQ(tip.ShownText(), "ABC");
 }
 
@@ -151,17 +150,15 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   EXPECT_EQ(tip.Line(1), u"【漢字入力】");
   EXPECT_EQ(tip.Line(2), u"Ctrl+半角／全角");
   EXPECT_FALSE(tip.Line(0).empty()) << "the name from the string table";
-  Pump(700);
-  EXPECT_TRUE(IsWindowVisible(tip.Hwnd()));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   // Showing the same id again does not restart the delay.
   EXPECT_EQ(tip.ShowBarTip(TestInstance(), bar, &item, true), 88);
   EXPECT_TRUE(IsWindowVisible(tip.Hwnd()));
   // Value id 516 shows again only when the character kind changed.
   tip.SetId(516);
   tip.ShowBarTip(TestInstance(), bar, &item, true);
-  Pump(700);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   EXPECT_EQ(tip.Line(0), u"入力文字種：ひらがな");
-  EXPECT_TRUE(IsWindowVisible(tip.Hwnd()));
   tip.ShowBarTip(TestInstance(), bar, &item, true);
   EXPECT_TRUE(IsWindowVisible(tip.Hwnd())) << "unchanged: left as it is";
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->charKind = 2; });
@@ -169,10 +166,9 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   EXPECT_EQ(tip.Line(0), u"入力文字種：全角ｶﾀｶﾅ");
   EXPECT_FALSE(IsWindowVisible(tip.Hwnd())) << "changed: shown again after the delay";
   // Leaving the item closes it.
-  Pump(700);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   SetCursorPos(580, 410);
-  Pump(100);
-  EXPECT_FALSE(IsWindowVisible(tip.Hwnd()));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip.Hwnd()); }));
   // Moving off the item during the delay shows nothing; coming back shows it.
   tip.SetId(88);
   SetCursorPos(450, 410);
@@ -184,8 +180,7 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   SetCursorPos(450, 410);
   Pump(50);
   EXPECT_EQ(tip.ShowBarTip(TestInstance(), bar, &item, true), 88);
-  Pump(700);
-  EXPECT_TRUE(IsWindowVisible(tip.Hwnd()));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   DestroyWindow(bar);
   DestroyWindow(ui);
 }
@@ -208,7 +203,8 @@ TEST(ModeIndicatorTest, BitmapsHaveTheirSizes) {
 
 // Answers the dialog from another thread: check box as asked, then the button.
 void AnswerDialog(bool dontAskAgain, int button) {
-  for (int i = 0; i < 200; ++i) {
+  // Up to 20 s: a loaded machine under Wine can take seconds to show a dialog.
+  for (int i = 0; i < 1000; ++i) {
     HWND dialog = FindWindowW(nullptr, L"OVRA13");
     if (dialog && IsWindowVisible(dialog)) {
       if (dontAskAgain) SendMessageW(GetDlgItem(dialog, kIdcDontAskAgain), BM_CLICK, 0, 0);

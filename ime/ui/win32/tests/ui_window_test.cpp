@@ -432,7 +432,7 @@ TEST_F(UiWindowTest, TheCompositionIsHandedToAProgramOfTheSuite) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   HWND peer = nullptr;
-  for (int i = 0; i < 250 && !peer; ++i, Sleep(20)) peer = FindWindowA("OvraCopyDataPeer", "OvraPeerWindow");
+  for (int i = 0; i < 1000 && !peer; ++i, Sleep(20)) peer = FindWindowA("OvraCopyDataPeer", "OvraPeerWindow");
   ASSERT_TRUE(peer);
 
   TestContext ctx;

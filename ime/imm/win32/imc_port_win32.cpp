@@ -1,0 +1,156 @@
+#include "ime/imm/win32/imc_port_win32.h"
+
+#include <windows.h>
+#include <imm.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "common/win32/imm_ddk.h"
+
+namespace ovra::imm {
+
+// The portable mirror and the system's input context must agree byte for byte.
+static_assert(sizeof(INPUTCONTEXT) == sizeof(IMCCONTEXT));
+static_assert(offsetof(INPUTCONTEXT, fdwConversion) == offsetof(IMCCONTEXT, fdwConversion));
+static_assert(offsetof(INPUTCONTEXT, lfFont) == offsetof(IMCCONTEXT, lfFont));
+static_assert(offsetof(INPUTCONTEXT, cfCandForm) == offsetof(IMCCONTEXT, cfCandForm));
+static_assert(offsetof(INPUTCONTEXT, hCompStr) == offsetof(IMCCONTEXT, hCompStr));
+static_assert(offsetof(INPUTCONTEXT, hMsgBuf) == offsetof(IMCCONTEXT, hMsgBuf));
+static_assert(offsetof(INPUTCONTEXT, fdwInit) == offsetof(IMCCONTEXT, fdwInit));
+static_assert(sizeof(IMCTRANSMSG) == 12);  // TRANSMSG: message, wParam, lParam
+static_assert(sizeof(RECONVERTSTRING) == sizeof(IMCRECONVERTSTRING));
+static_assert(sizeof(LOGFONTA) == sizeof(IMCLOGFONTA));
+static_assert(sizeof(LOGFONTW) == sizeof(IMCLOGFONTW));
+
+namespace {
+
+// Thread timers call back without the caller's data: the procedure is found by its id.
+std::mutex g_timerLock;
+std::map<UINT_PTR, IImcPort::TimerProc> g_timers;
+
+VOID CALLBACK TimerTrampoline(HWND, UINT, UINT_PTR id, DWORD) {
+  IImcPort::TimerProc proc = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(g_timerLock);
+    auto it = g_timers.find(id);
+    if (it != g_timers.end()) proc = it->second;
+  }
+  if (proc) proc(id);
+}
+
+using RequestMessageFn = LRESULT(WINAPI*)(HIMC, WPARAM, LPARAM);
+
+RequestMessageFn RequestFn() {
+  static RequestMessageFn fn = [] {
+    HMODULE imm = GetModuleHandleA("IMM32.DLL");
+    return imm ? reinterpret_cast<RequestMessageFn>(
+                     reinterpret_cast<void*>(GetProcAddress(imm, "ImmRequestMessageW")))
+               : nullptr;
+  }();
+  return fn;
+}
+
+HIMC H(ImcHandle h) { return static_cast<HIMC>(h); }
+HIMCC HC(ImccHandle h) { return static_cast<HIMCC>(h); }
+HWND W(WndHandle h) { return static_cast<HWND>(h); }
+
+class CWin32ImcPort : public IImcPort {
+ public:
+  IMCCONTEXT* LockIMC(ImcHandle himc) override {
+    return reinterpret_cast<IMCCONTEXT*>(ImmLockIMC(H(himc)));
+  }
+  void UnlockIMC(ImcHandle himc) override { ImmUnlockIMC(H(himc)); }
+  void* LockIMCC(ImccHandle h) override { return ImmLockIMCC(HC(h)); }
+  void UnlockIMCC(ImccHandle h) override { ImmUnlockIMCC(HC(h)); }
+  ImccHandle ReSizeIMCC(ImccHandle h, uint32_t size) override {
+    return h ? ImmReSizeIMCC(HC(h), size) : ImmCreateIMCC(size);
+  }
+  uint32_t GetIMCCSize(ImccHandle h) override { return h ? ImmGetIMCCSize(HC(h)) : 0; }
+  bool GenerateMessage(ImcHandle himc) override { return ImmGenerateMessage(H(himc)) != FALSE; }
+  bool GetOpenStatus(ImcHandle himc) override { return ImmGetOpenStatus(H(himc)) != FALSE; }
+  bool SetOpenStatus(ImcHandle himc, bool open) override {
+    return ImmSetOpenStatus(H(himc), open ? TRUE : FALSE) != FALSE;
+  }
+  intptr_t RequestMessage(ImcHandle himc, uintptr_t wParam, intptr_t lParam) override {
+    RequestMessageFn fn = RequestFn();
+    return fn ? fn(H(himc), wParam, lParam) : 0;
+  }
+
+  bool GetKeyboardState(uint8_t state[256]) override { return ::GetKeyboardState(state) != FALSE; }
+  bool SetKeyboardState(const uint8_t state[256]) override {
+    BYTE copy[256];
+    std::memcpy(copy, state, sizeof copy);
+    return ::SetKeyboardState(copy) != FALSE;
+  }
+  int16_t GetKeyState(int vk) override { return ::GetKeyState(vk); }
+  uint8_t TranslateKey(int vk, bool shift) override {
+    BYTE state[256] = {};
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    const UINT scan = MapVirtualKeyA(UINT(vk), 0);
+    WORD out = 0;
+    return ToAscii(UINT(vk), scan, state, &out, 0) == 1 ? uint8_t(out & 0xFF) : 0;
+  }
+
+  bool PostWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    return PostMessageW(W(wnd), msg, wParam, lParam) != FALSE;
+  }
+  intptr_t SendWndMessage(WndHandle wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    return SendMessageW(W(wnd), msg, wParam, lParam);
+  }
+  uint32_t RegisterWndMessage(const char* name) override { return RegisterWindowMessageA(name); }
+  bool IsWindow(WndHandle wnd) override { return ::IsWindow(W(wnd)) != FALSE; }
+  void MessageBeep(uint32_t type) override { ::MessageBeep(type); }
+  bool GetSystemFont(IMCLOGFONTA* font) override {
+    HGDIOBJ stock = GetStockObject(SYSTEM_FONT);
+    LOGFONTA lf;
+    if (!stock || GetObjectA(stock, sizeof lf, &lf) != int(sizeof lf)) return false;
+    std::memcpy(font, &lf, sizeof lf);
+    return true;
+  }
+
+  uintptr_t SetTimer(uint32_t ms, TimerProc proc) override {
+    std::lock_guard<std::mutex> guard(g_timerLock);
+    const UINT_PTR id = ::SetTimer(nullptr, 0, ms, TimerTrampoline);
+    if (id != 0) g_timers[id] = proc;
+    return id;
+  }
+  void KillTimer(uintptr_t id) override {
+    std::lock_guard<std::mutex> guard(g_timerLock);
+    ::KillTimer(nullptr, id);
+    g_timers.erase(id);
+  }
+
+  bool RunProgram(const std::string& folder, const std::string& commandLine) override {
+    if (!folder.empty()) {
+      std::string path = folder;
+      if (path.back() != '\\') path += '\\';
+      if (WinExec((path + commandLine).c_str(), SW_SHOWDEFAULT) > 31) return true;
+    }
+    return WinExec(commandLine.c_str(), SW_SHOWDEFAULT) > 31;
+  }
+  bool BringWindowToFront(const std::string& title) override {
+    HWND wnd = FindWindowA(nullptr, title.c_str());
+    if (!wnd) return false;
+    HWND popup = GetLastActivePopup(wnd);
+    return SetForegroundWindow(popup ? popup : wnd) != FALSE;
+  }
+  bool ShellOpen(const std::string& target) override {
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr,
+                                                   nullptr, SW_SHOWNORMAL)) > 32;
+  }
+  bool ShowHelp(WndHandle owner, const std::string& file) override {
+    return WinHelpA(W(owner), file.c_str(), HELP_FINDER, 0) != FALSE;
+  }
+};
+
+}  // namespace
+
+IImcPort& Win32ImcPort() {
+  static CWin32ImcPort* port = new CWin32ImcPort;
+  return *port;
+}
+
+}  // namespace ovra::imm

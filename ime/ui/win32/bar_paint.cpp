@@ -1,0 +1,323 @@
+#include "ime/ui/win32/bar_paint.h"
+
+#include <string>
+
+#include "ime/ui/bar_model.h"
+#include "ime/ui/win32/ui_draw.h"
+
+namespace ovra::ui {
+namespace {
+
+RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
+  if (!dc) return;
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+  SelectObject(dc, old);
+}
+
+// A line on the item DC and, black, on the masks.
+void MaskedLine(const BarPaintContext& c, HPEN pen, int x1, int y1, int x2, int y2) {
+  Line(c.dc, pen, x1, y1, x2, y2);
+  HPEN black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  Line(c.mask, black, x1, y1, x2, y2);
+  Line(c.mask2, black, x1, y1, x2, y2);
+}
+
+void Dot(const BarPaintContext& c, int x, int y, COLORREF colour) {
+  SetPixel(c.dc, x, y, colour);
+  if (c.mask) SetPixel(c.mask, x, y, RGB(0, 0, 0));
+  if (c.mask2) SetPixel(c.mask2, x, y, RGB(0, 0, 0));
+}
+
+void FillMasked(const BarPaintContext& c, const RECT& r, HBRUSH brush) {
+  if (brush) FillRect(c.dc, &r, brush);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  if (c.mask) FillRect(c.mask, &r, black);
+  if (c.mask2) FillRect(c.mask2, &r, black);
+}
+
+void PaintKeyLabel(CBarButton& item, const BarPaintContext& c, const RECT& r, bool pressed) {
+  wchar_t buffer[81] = {0};
+  item.textCut = 0;
+  if (item.Number() < 0) return;
+  int n = LoadStringW(UiResourceModule(), UINT(c.labelBase + item.Number()), buffer, 81);
+  if (n <= 0) return;
+  std::u16string label(reinterpret_cast<const char16_t*>(buffer), size_t(n));
+  HGDIOBJ oldFont = c.font ? SelectObject(c.dc, c.font) : nullptr;
+  int oldMode = SetBkMode(c.dc, TRANSPARENT);
+  COLORREF oldColour = SetTextColor(c.dc, GetSysColor(COLOR_BTNTEXT));
+  const wchar_t* text = reinterpret_cast<const wchar_t*>(label.c_str());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(c.dc, &tm);
+  int shift = pressed ? 1 : 0;
+  if (!item.Vertical()) {
+    int x = r.left + 19 + shift;
+    int room = r.right - 2 - x;
+    size_t fits = FitLabelPrefix(label, room, [&](size_t units) {
+      SIZE s{};
+      GetTextExtentPoint32W(c.dc, text, int(units), &s);
+      return int(s.cx);
+    });
+    if (fits < label.size()) item.textCut = 1;
+    int y = r.top + (r.bottom - r.top - tm.tmHeight) / 2 + shift;
+    TextOutW(c.dc, x, y, text, int(fits));
+  } else {
+    // One character a line, running down.
+    int y = r.top + 13 + shift;
+    size_t i = 0;
+    while (i < label.size()) {
+      size_t len = label[i] >= 0xD800 && label[i] <= 0xDBFF && i + 1 < label.size() ? 2 : 1;
+      SIZE s{};
+      GetTextExtentPoint32W(c.dc, text + i, int(len), &s);
+      if (y + s.cy > r.bottom - 1) break;
+      int x = r.left + (r.right - r.left - s.cx) / 2 + shift;
+      TextOutW(c.dc, x, y, text + i, int(len));
+      y += s.cy;
+      i += len;
+    }
+    if (i < label.size()) item.textCut = 1;
+  }
+  SetTextColor(c.dc, oldColour);
+  SetBkMode(c.dc, oldMode);
+  if (oldFont) SelectObject(c.dc, oldFont);
+}
+
+void PaintLamp(CBarButton& item, const BarPaintContext& c, const RECT& r, int paintState) {
+  // An 8-pixel strip at the start of the item, inset by one.
+  RECT lamp = r;
+  InflateRect(&lamp, -1, -1);
+  if (item.Vertical())
+    lamp.bottom = std::min<LONG>(lamp.bottom, lamp.top + 8);
+  else
+    lamp.right = std::min<LONG>(lamp.right, lamp.left + 8);
+  COLORREF face, shine;
+  if (paintState == kItemPressed || !c.hasContext) {
+    face = shine = GetSysColor(COLOR_BTNSHADOW);
+  } else if (c.open) {
+    face = RGB(0, 255, 0);
+    shine = RGB(255, 255, 0);
+  } else {
+    face = RGB(0, 128, 0);
+    shine = RGB(0, 255, 0);
+  }
+  HBRUSH brush = CreateSolidBrush(face);
+  FillMasked(c, lamp, brush);
+  DeleteObject(brush);
+  // The highlight in the lamp's upper left part, the edges in the bar's pens.
+  RECT glint{lamp.left + 1, lamp.top + 1, lamp.left + 3, lamp.top + 3};
+  if (glint.right <= lamp.right && glint.bottom <= lamp.bottom) {
+    HBRUSH g = CreateSolidBrush(shine);
+    FillRect(c.dc, &glint, g);
+    DeleteObject(g);
+  }
+  MaskedLine(c, c.dark, lamp.left - 1, lamp.bottom, lamp.left - 1, lamp.top - 1);
+  MaskedLine(c, c.dark, lamp.left - 1, lamp.top - 1, lamp.right, lamp.top - 1);
+  MaskedLine(c, c.light, lamp.right, lamp.top - 1, lamp.right, lamp.bottom);
+  MaskedLine(c, c.light, lamp.right, lamp.bottom, lamp.left - 2, lamp.bottom);
+}
+
+void PaintHandle(CBarButton& item, const BarPaintContext& c, const RECT& r) {
+  bool v = item.Vertical();
+  COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW);
+  if (item.state[0])
+    v ? MaskedLine(c, c.light, r.left, r.top, r.right, r.top)
+      : MaskedLine(c, c.light, r.left, r.top, r.left, r.bottom);
+  // The grip runs along the bar's thickness (across the handle's length).
+  int along0 = v ? r.left + 2 : r.top + 2, along1 = v ? r.right - 2 : r.bottom - 2;
+  int across0 = (v ? r.top : r.left) + item.offset;
+  for (int p = along0; p < along1; ++p) {
+    int phase = (p - along0) % 4;
+    auto put = [&](int d, COLORREF col) {
+      int a = across0 + d;
+      if (v)
+        Dot(c, p, a, col);
+      else
+        Dot(c, a, p, col);
+    };
+    if (item.state[1]) {
+      if (phase == 0) put(3, hi);
+      if (phase == 1) put(4, sh);
+      continue;
+    }
+    switch (phase) {
+      case 0: put(0, hi), put(6, hi); break;
+      case 1: put(1, sh), put(7, sh); break;
+      case 2: put(3, hi); break;
+      default: put(4, sh); break;
+    }
+  }
+}
+
+void PaintResize(CBarButton& item, const BarPaintContext& c, const RECT& r) {
+  bool v = item.Vertical();
+  bool end = item.Flags() == kBarActResizeEnd;
+  RECT inner = r;
+  InflateRect(&inner, -1, -1);
+  // Two pixels on the side that faces the bar's items.
+  if (v)
+    end ? inner.top += 1 : inner.bottom -= 1;
+  else
+    end ? inner.left += 1 : inner.right -= 1;
+  if (inner.right > inner.left && inner.bottom > inner.top) DrawBevel(c, inner, false);
+  if (end) {
+    if (v)
+      MaskedLine(c, c.light, r.left, r.bottom - 1, r.right, r.bottom - 1);
+    else
+      MaskedLine(c, c.light, r.right - 1, r.top, r.right - 1, r.bottom);
+  }
+}
+
+}  // namespace
+
+SIZE BarBitmapSize(const char* name) {
+  SIZE s{0, 0};
+  if (!name || !*name) return s;
+  HBITMAP bmp = LoadUiBitmap(name);
+  if (!bmp) return s;
+  BITMAP info{};
+  if (GetObjectW(bmp, sizeof(info), &info)) s = SIZE{info.bmWidth / 2, info.bmHeight};
+  DeleteObject(bmp);
+  return s;
+}
+
+bool DrawBarBitmap(const BarPaintContext& c, const char* name, int x, int y, const RECT* centreIn) {
+  if (!name || !*name) return false;
+  HBITMAP bmp = LoadUiBitmap(name);
+  if (!bmp) return false;
+  BITMAP info{};
+  GetObjectW(bmp, sizeof(info), &info);
+  int half = info.bmWidth / 2, h = info.bmHeight;
+  if (centreIn) {
+    x = centreIn->left + (centreIn->right - centreIn->left - half) / 2;
+    y = centreIn->top + (centreIn->bottom - centreIn->top - h) / 2;
+  }
+  HDC mem = CreateCompatibleDC(c.dc);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(c.dc, x, y, half, h, mem, 0, 0, SRCAND);
+  BitBlt(c.dc, x, y, half, h, mem, half, 0, SRCPAINT);
+  if (c.mask) BitBlt(c.mask, x, y, half, h, mem, 0, 0, SRCAND);
+  if (c.mask2) BitBlt(c.mask2, x, y, half, h, mem, 0, 0, SRCAND);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+  return true;
+}
+
+void DrawBevel(const BarPaintContext& c, const RECT& r, bool pressed) {
+  HPEN tl = pressed ? c.dark : c.light, br = pressed ? c.light : c.dark;
+  int right = r.right - 1, bottom = r.bottom - 1;
+  MaskedLine(c, tl, r.left, bottom, r.left, r.top);
+  MaskedLine(c, tl, r.left, r.top, right, r.top);
+  MaskedLine(c, br, right, r.top, right, bottom);
+  MaskedLine(c, br, right, bottom, r.left - 1, bottom);
+}
+
+int PaintBarItem(CBarButton& item, const BarPaintContext& c, int state) {
+  if (!item.Visible() || !item.Placed()) return 0;
+  RECT r = ToRect(item.GetRect());
+  if (c.fill) {
+    if (c.background) FillRect(c.dc, &r, c.background);
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    if (c.mask) FillRect(c.mask, &r, white);
+    if (c.mask2) FillRect(c.mask2, &r, white);
+  }
+  bool pressed = state == kItemPressed;
+  int shift = pressed ? 1 : 0;
+  switch (item.Kind()) {
+    case BarItemKind::kButton:
+      if (state != kItemNormal && item.Frame()) DrawBevel(c, r, pressed);
+      DrawBarBitmap(c, item.Bitmap(), r.left + 1 + shift, r.top + 2 + shift, nullptr);
+      break;
+    case BarItemKind::kTray: {
+      DrawBevel(c, r, pressed);
+      RECT in = r;
+      InflateRect(&in, -1, -1);
+      if (pressed)
+        OffsetRect(&in, 1, 1);
+      else
+        --in.right, --in.bottom;
+      DrawBarBitmap(c, item.Bitmap(), 0, 0, &in);
+      break;
+    }
+    case BarItemKind::kFunc:
+      if (state == kItemHover) break;
+      DrawBevel(c, r, pressed);
+      DrawBarBitmap(c, item.Bitmap(), r.left + (item.Vertical() ? 1 : 2) + shift, r.top + 2 + shift,
+                    nullptr);
+      break;
+    case BarItemKind::kKey: {
+      DrawBevel(c, r, pressed);
+      PaintKeyLabel(item, c, r, pressed);
+      SIZE s = BarBitmapSize(item.Bitmap());
+      if (!item.Vertical())
+        DrawBarBitmap(c, item.Bitmap(), r.left + 3 + shift,
+                      r.top + (r.bottom - r.top - s.cy) / 2 + shift, nullptr);
+      else
+        DrawBarBitmap(c, item.Bitmap(), r.left + (r.right - r.left - s.cx) / 2 + shift,
+                      r.top + 2 + shift, nullptr);
+      break;
+    }
+    case BarItemKind::kToggle: {
+      // The toggle is raised while its state word says "not latched", sunken while latched or
+      // pressed.
+      if (state != kItemNormal || item.state[0]) DrawBevel(c, r, pressed || item.state[0] == 2);
+      RECT in = r;
+      if (pressed) OffsetRect(&in, 1, 1);
+      DrawBarBitmap(c, item.Bitmap(), 0, 0, &in);
+      break;
+    }
+    case BarItemKind::kLamp:
+      PaintLamp(item, c, r, state);
+      break;
+    case BarItemKind::kHandle:
+      PaintHandle(item, c, r);
+      break;
+    case BarItemKind::kResize:
+      if (state == kItemNormal) PaintResize(item, c, r);
+      break;
+    case BarItemKind::kScrollArrow: {
+      DrawBevel(c, r, pressed);
+      RECT in = r;
+      if (pressed) OffsetRect(&in, 1, 1);
+      DrawBarBitmap(c, item.Bitmap(), 0, 0, &in);
+      break;
+    }
+  }
+  return 1;
+}
+
+int PaintStrip(CBarStrip& strip, const BarPaintContext& c, HDC extra1, HDC extra2) {
+  if (!strip.Visible()) return 0;
+  RECT r = ToRect(strip.Rect());
+  if (c.background) {
+    FillRect(c.dc, &r, c.background);
+    if (extra1) FillRect(extra1, &r, c.background);
+    if (extra2) FillRect(extra2, &r, c.background);
+  }
+  // The edge lines: light at the start, dark one pixel inside the end.
+  auto edges = [&](HDC dc) {
+    if (!dc) return;
+    if (strip.Vertical()) {
+      Line(dc, c.light, r.left, r.top, r.right, r.top);
+      Line(dc, c.dark, r.left, r.bottom - 1, r.right, r.bottom - 1);
+    } else {
+      Line(dc, c.light, r.left, r.top, r.left, r.bottom);
+      Line(dc, c.dark, r.right - 1, r.top, r.right - 1, r.bottom);
+    }
+  };
+  edges(c.dc);
+  edges(extra1);
+  int count = strip.Count();
+  for (int i = strip.Scrolling() ? strip.FirstVisible() : 0; i < count; ++i) {
+    CBarButton* item = strip.ItemAt(i);
+    if (item) PaintBarItem(*item, c, kItemNormal);
+  }
+  if (strip.BackShown()) PaintBarItem(strip.BackArrow(), c, kItemNormal);
+  if (strip.ForwardShown()) PaintBarItem(strip.ForwardArrow(), c, kItemNormal);
+  return 1;
+}
+
+}  // namespace ovra::ui

@@ -1,0 +1,41 @@
+// Painting of bar items and button strips: the two-half bitmaps of the module (mask left,
+// picture right), the bevels, the key buttons' labels, the lamp, the grip dots and the resize
+// handles. Every line and opaque pixel also goes black into the mask DCs of the shaped styles.
+#pragma once
+
+#include <windows.h>
+
+#include "ime/ui/bar_item.h"
+#include "ime/ui/bar_strip.h"
+
+namespace ovra::ui {
+
+struct BarPaintContext {
+  HWND hwnd = nullptr;
+  HDC dc = nullptr;
+  HPEN light = nullptr;   // COLOR_BTNHIGHLIGHT
+  HPEN dark = nullptr;    // COLOR_BTNSHADOW
+  HBRUSH background = nullptr;
+  bool fill = false;      // fill the item rectangle with the background first
+  HDC mask = nullptr;     // the window's mask (shaped styles), or null
+  HDC mask2 = nullptr;    // the backing window's mask, or null
+  HFONT font = nullptr;   // key labels
+  int labelBase = 2000;   // string table base of the key labels
+  bool hasContext = true; // the lamp: a context exists
+  bool open = false;      // the lamp: the context is open
+};
+
+// Paints one item in a state (0 normal, 1 pressed, 2 hover); 0 when hidden or not placed.
+int PaintBarItem(CBarButton& item, const BarPaintContext& c, int state);
+// The two halves of a named bitmap at (x, y), or centred in r; also the mask half into the
+// mask DCs. Returns false when the module has no such bitmap.
+bool DrawBarBitmap(const BarPaintContext& c, const char* name, int x, int y, const RECT* centreIn);
+// A bevel: pressed draws the top and left with the dark pen, the others the reverse.
+void DrawBevel(const BarPaintContext& c, const RECT& r, bool pressed);
+// The strip's background and edge lines, then its items from the first visible one, then the
+// shown arrows. 0 when the strip is hidden.
+int PaintStrip(CBarStrip& strip, const BarPaintContext& c, HDC extra1, HDC extra2);
+// The size of one half of a named bitmap (0 x 0 when missing).
+SIZE BarBitmapSize(const char* name);
+
+}  // namespace ovra::ui

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "common/imeesc.h"
+#include "common/win32/monitor_win32.h"
+#include "ime/ui/bar_model.h"
+#include "ime/ui/win32/app_bar_client.h"
+#include "ime/ui/win32/fkey_guide_wnd.h"
+#include "ime/ui/win32/palette_wnd.h"
+#include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/tool_bar_wnd.h"
+#include "ime/ui/win32/tray_dock.h"
+#include "ime/ui/win32/ui_draw.h"
+#include "ime/ui/win32/ui_messages.h"
+#include "ime/ui/win32/ui_parts.h"
+#include "ime/ui/win32/ui_state.h"
+
+namespace ovra::ui::testing {
+namespace {
+
+class UiBarsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Port().Clear();
+    ResetSettings();
+    ResetTrayDockForTesting();
+    AppBarClient().ForgetLastCombination();
+    SETTINGSBLOCK& sb = *Port().block;
+    sb.opt.keyboardType = 7;
+    sb.opt.paletteBackground = 0;
+    sb.opt.color32Fg = RGB(192, 192, 192);
+    sb.opt.buttonCount = -1;
+    sb.toolbar.palettePos[0] = 700;
+    sb.toolbar.palettePos[1] = 500;
+    sb.toolbar.keyGuideTaskbar = 0;
+    sb.toolbar.keyGuidePos[0] = 700;
+    sb.toolbar.keyGuidePos[1] = 400;
+    ui_ = CreateUiWindow(ctx_.himc());
+    Port().open.insert(ctx_.himc());
+  }
+  void TearDown() override {
+    if (ui_) DestroyWindow(ui_);
+    StopFakeTrayManager();
+  }
+  // The status window opens: the UI window creates and shows its tool bar.
+  CToolBarWnd* OpenToolBar() {
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
+    Pump(50);
+    CUiPrivateLock uip(ui_);
+    return uip ? uip->toolBar : nullptr;
+  }
+  CFkeyGuideWnd* OpenGuideBar() {
+    ctx_.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->uiRequest = kUiReqGuideBar; });
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+    Pump(50);
+    CUiPrivateLock uip(ui_);
+    return uip ? uip->guideBar : nullptr;
+  }
+  static POINT Centre(CPaletteCommonWnd& bar, const CBarButton& item) {
+    POINT p{(item.GetRect().left + item.GetRect().right) / 2, (item.GetRect().top + item.GetRect().bottom) / 2};
+    bar.ClientToScreen(&p);
+    return p;
+  }
+  // Press at a screen point, move by (dx, dy), release there (client coordinates for the
+  // captured messages, as the system sends them).
+  static void PressMoveRelease(CPaletteCommonWnd& bar, POINT screen, int dx, int dy) {
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(bar.Hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(bar.Hwnd()),
+                 MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    POINT to{screen.x + dx, screen.y + dy};
+    bar.ScreenToClient(&to);
+    SendMessageW(bar.Hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    SendMessageW(bar.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    Pump(30);
+  }
+  std::vector<LPARAM> KeyFunctionsRun() {
+    std::vector<LPARAM> out;
+    for (const EscapeCall& e : Port().escapes)
+      if (e.code == IMEESC_EXECFUNCTION) out.push_back(e.value);
+    return out;
+  }
+  SETTINGSBLOCK& sb() { return *Port().block; }
+  TestContext ctx_;
+  HWND ui_ = nullptr;
+};
+
+int VisibleFunctionButtons(CToolBarWnd* bar) {
+  int n = 0;
+  for (int i = 0; i < kMaxFunctionButtons; ++i)
+    if (bar->FunctionButton(i).Visible() && bar->FunctionButton(i).Placed()) ++n;
+  return n;
+}
+
+int VisibleModeButtons(CToolBarWnd* bar) {
+  int n = 0;
+  for (int i = 0; i < kModeButtons; ++i) n += bar->ModeButton(i).Visible() ? 1 : 0;
+  return n;
+}
+
+TEST_F(UiBarsTest, ButtonCountsOfTheToolBar) {
+  sb().opt.buttonCount = 1;
+  sb().opt.buttons[0] = 65;
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar && bar->bIsWindow());
+  EXPECT_TRUE(IsWindowVisible(bar->Hwnd()));
+  UpdateWindow(bar->Hwnd());
+  EXPECT_EQ(VisibleModeButtons(bar), 4);
+  EXPECT_EQ(VisibleFunctionButtons(bar), 1);
+  EXPECT_STREQ(bar->FunctionButton(0).Bitmap(), "B41");
+  RECT r{};
+  GetWindowRect(bar->Hwnd(), &r);
+  EXPECT_EQ(r.bottom - r.top, kToolBarThickness);
+  EXPECT_EQ(r.right, 700);
+  EXPECT_EQ(r.bottom, 500);
+}
+
+TEST_F(UiBarsTest, TheDefaultSetShowsTheNineButtonsThatRunTheirKeyFunctions) {
+  sb().toolbar.paletteSize = 1;  // maximised: every configured button
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar);
+  UpdateWindow(bar->Hwnd());
+  ASSERT_EQ(VisibleFunctionButtons(bar), 9);
+  const char* names[9] = {"B22", "BB4", "BBC", "BB6", "BB2", "B41", "BB3", "B90", "BB0"};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_STREQ(bar->FunctionButton(i).Bitmap(), names[i]);
+    EXPECT_EQ(bar->FunctionButton(i).Number(), kDefaultFunctionButtons[i]);
+    EXPECT_TRUE(LoadUiBitmap(names[i]) != nullptr) << names[i];
+  }
+  for (int i = 0; i < 9; ++i) PressMoveRelease(*bar, Centre(*bar, bar->FunctionButton(i)), 0, 0);
+  std::vector<LPARAM> run = KeyFunctionsRun();
+  ASSERT_EQ(run.size(), 9u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(run[i], kDefaultFunctionButtons[i]);
+}
+
+TEST_F(UiBarsTest, SymbolInputShowsItsPictureWithTheFirstTwoButtonsHidden) {
+  ctx_.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->inputMode = 4; });
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar);
+  InvalidateRect(bar->Hwnd(), nullptr, FALSE);
+  UpdateWindow(bar->Hwnd());
+  EXPECT_STREQ(bar->ModeButton(2).Bitmap(), "BMBtn14");
+  EXPECT_FALSE(bar->ModeButton(0).Visible());
+  EXPECT_FALSE(bar->ModeButton(1).Visible());
+  EXPECT_EQ(bar->ModeButton(2).GetRect().left, bar->ModeStrip().Rect().left)
+      << "the third button stretches back to the first one's start";
+  ctx_.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->inputMode = 1; });
+  InvalidateRect(bar->Hwnd(), nullptr, FALSE);
+  UpdateWindow(bar->Hwnd());
+  EXPECT_TRUE(bar->ModeButton(0).Visible());
+  EXPECT_STREQ(bar->ModeButton(2).Bitmap(), "BMBtn11");
+}
+
+TEST_F(UiBarsTest, ClickAndDragAreTwoAndThreePixels) {
+  sb().opt.buttonCount = 2;
+  sb().opt.buttons[0] = 178;
+  sb().opt.buttons[1] = 65;
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar);
+  UpdateWindow(bar->Hwnd());
+  RECT before{};
+  GetWindowRect(bar->Hwnd(), &before);
+  PressMoveRelease(*bar, Centre(*bar, bar->FunctionButton(0)), 2, 0);
+  EXPECT_EQ(KeyFunctionsRun(), std::vector<LPARAM>{178}) << "two pixels: a click";
+  RECT after{};
+  GetWindowRect(bar->Hwnd(), &after);
+  EXPECT_EQ(after.left, before.left);
+  Port().Clear();
+  PressMoveRelease(*bar, Centre(*bar, bar->FunctionButton(0)), 0, -3);
+  EXPECT_TRUE(KeyFunctionsRun().empty()) << "three pixels: a drag runs nothing";
+  GetWindowRect(bar->Hwnd(), &after);
+  EXPECT_EQ(after.top, before.top - 3);
+  EXPECT_EQ(sb().toolbar.palettePos[1], before.bottom - 3) << "the anchor follows the bar";
+  // A release over another item than the pressed one runs nothing.
+  Port().Clear();
+  POINT a = Centre(*bar, bar->FunctionButton(0)), b = Centre(*bar, bar->FunctionButton(1));
+  SetCursorPos(a.x, a.y);
+  SendMessageW(bar->Hwnd(), WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  bar->ScreenToClient(&b);
+  SendMessageW(bar->Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+  Pump(30);
+  EXPECT_TRUE(KeyFunctionsRun().empty());
+}
+
+TEST_F(UiBarsTest, SeeThroughStyleShapesTheBarAndTakesItsCursor) {
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar);
+  sb().opt.paletteBackground = 3;
+  bar->ShowBar(SW_SHOWNOACTIVATE);
+  bar->RenderAgain();
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  int kind = GetWindowRgn(bar->Hwnd(), region);
+  EXPECT_TRUE(kind == SIMPLEREGION || kind == COMPLEXREGION) << kind;
+  HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(bar->Hwnd(), GCLP_HCURSOR));
+  EXPECT_EQ(cursor, LoadBarCursor(kCursorSeeThrough));
+  EXPECT_NE(cursor, LoadCursor(nullptr, IDC_ARROW));
+  sb().opt.paletteBackground = 0;
+  bar->RenderAgain();
+  EXPECT_EQ(GetWindowRgn(bar->Hwnd(), region), ERROR) << "no region any more";
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(bar->Hwnd(), GCLP_HCURSOR)),
+            LoadCursor(nullptr, IDC_ARROW));
+  DeleteObject(region);
+}
+
+TEST_F(UiBarsTest, RegionsFromMasks) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP white = CreateCompatibleBitmap(screen, 4, 3);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, white);
+  RECT all{0, 0, 4, 3};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, old);
+  EXPECT_EQ(CPaletteCommonWnd::MakeRegionFromMask(screen, white, false), nullptr);
+  HBITMAP black = CreateCompatibleBitmap(screen, 3, 2);
+  old = SelectObject(dc, black);
+  RECT small{0, 0, 3, 2};
+  FillRect(dc, &small, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectObject(dc, old);
+  HRGN box = CPaletteCommonWnd::MakeRegionFromMask(screen, black, true);
+  ASSERT_TRUE(box);
+  HRGN expected = CreateRectRgn(0, 0, 5, 4);
+  EXPECT_TRUE(EqualRgn(box, expected)) << "the 3 x 2 mask and its border: a 5 x 4 box";
+  DeleteObject(expected);
+  DeleteObject(box);
+  EXPECT_EQ(CPaletteCommonWnd::MakeRegionFromMask(screen, nullptr, true), nullptr);
+  DeleteDC(dc);
+  DeleteObject(white);
+  DeleteObject(black);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(UiBarsTest, GuideBarKeysByKeyboardTypeLabelledFromTheStringTable) {
+  struct Case {
+    int32_t type;
+    int keys;
+  } cases[] = {{0x0D01, 15}, {0, 12}};
+  for (const Case& c : cases) {
+    sb().opt.keyboardType = c.type;
+    sb().toolbar.keyGuideShown = 0;  // the last window left it open
+    OpenToolBar();
+    CFkeyGuideWnd* guide = OpenGuideBar();
+    ASSERT_TRUE(guide && guide->bIsWindow());
+    EXPECT_EQ(guide->KeyCount(), c.keys);
+    uint16_t row[60];
+    for (int i = 0; i < 60; ++i) row[i] = uint16_t(i < 15 ? 8 + i : 0xFFFF);
+    guide->SetKeyFunctions(row, 0);
+    guide->Relayout();
+    UpdateWindow(guide->Hwnd());
+    int shown = 0;
+    for (int k = 0; k < guide->KeyCount(); ++k) {
+      CBarKeyButton& key = guide->KeyButton(k);
+      shown += key.Visible() ? 1 : 0;
+      EXPECT_EQ(key.Number(), 8 + k);
+      wchar_t label[81] = {0};
+      EXPECT_GT(LoadStringW(UiResourceModule(), UINT(2000 + key.Number()), label, 81), 0) << k;
+    }
+    EXPECT_EQ(shown, c.keys) << "a floating bar is long enough for all its keys";
+    // A click on a key runs its key function.
+    Port().Clear();
+    PressMoveRelease(*guide, Centre(*guide, guide->KeyButton(1)), 0, 0);
+    EXPECT_EQ(KeyFunctionsRun(), std::vector<LPARAM>{9});
+    guide->SetKeyFunctions(row, 1);  // Shift: no functions
+    EXPECT_EQ(guide->KeyButton(0).Number(), -1);
+    DestroyWindow(ui_);
+    ui_ = CreateUiWindow(ctx_.himc());
+  }
+}
+
+TEST_F(UiBarsTest, WithoutTrayManagerDockingIsRefusedAndTheBarFloats) {
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar);
+  RECT before{};
+  GetWindowRect(bar->Hwnd(), &before);
+  EXPECT_EQ(bar->DockToTaskBar(1, -1), 0);
+  EXPECT_FALSE(bar->IsDocked());
+  EXPECT_EQ(sb().toolbar.paletteTaskbar, 0);
+  // Even when the coordinator is asked directly, a refusal leaves no docked flag behind.
+  EXPECT_EQ(bar->Dock(1, kBarKindToolBar, bar->Thickness(), 3), 0);
+  EXPECT_FALSE(bar->IsDocked());
+  RECT after{};
+  GetWindowRect(bar->Hwnd(), &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  // Tray docking without a tray manager or an indicator leaves the state off.
+  ToggleTrayDock(ui_, CUiPrivateLock(ui_).Get());
+  EXPECT_EQ(sb().toolbar.paletteState, 0);
+}
+
+TEST_F(UiBarsTest, TwoBarsOnOneEdgeWithOneLineShareOneApplicationBar) {
+  StartFakeTrayManager();
+  sb().toolbar.keyGuideOneLine = 1;
+  CToolBarWnd* bar = OpenToolBar();
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->DockToTaskBar(1, 3), 1);
+  EXPECT_TRUE(bar->IsDocked());
+  EXPECT_EQ(sb().toolbar.paletteTaskbar, 1);
+  EXPECT_EQ(sb().toolbar.paletteTaskbarEdge, 3);
+  CFkeyGuideWnd* guide = OpenGuideBar();
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(guide->SetDocked(1, 3), 1);
+  Pump(50);
+  EXPECT_TRUE(guide->IsCombined());
+  EXPECT_EQ(FakeTrayRegistered(), (std::set<int>{0})) << "the guide bar's own application bar is removed";
+  EXPECT_FALSE(IsWindowVisible(guide->Hwnd())) << "the tool bar draws the line";
+  RECT line{}, work = WorkAreaRect();
+  GetWindowRect(bar->Hwnd(), &line);
+  EXPECT_EQ(line.left, work.left);
+  EXPECT_EQ(line.right, work.right);
+  EXPECT_EQ(line.bottom, work.bottom);
+  EXPECT_GT(bar->LineStart(), 0);
+  // Undocking the tool bar gives the guide bar its own application bar back.
+  EXPECT_EQ(bar->DockToTaskBar(0, -1), 1);
+  EXPECT_FALSE(bar->IsDocked());
+  EXPECT_EQ(FakeTrayRegistered().count(0), 0u);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
