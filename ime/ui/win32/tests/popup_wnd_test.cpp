@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "common/imeesc.h"
+#include "common/str_table.h"
+#include "ime/ui/win32/cand_wnd.h"
+#include "ime/ui/win32/yourei_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/ui_state.h"
 
@@ -443,6 +446,126 @@ TEST_F(WordDelTest, EscapeDuringAKeyboardMovePutsTheBoxBack) {
   EXPECT_EQ(after.top, before.top);
   EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());  // Escape ended the move, it did not answer
   EXPECT_TRUE(IsWindowVisible(box));
+}
+
+// --- Usage-example window ---------------------------------------------------------------------------
+
+class YoureiWndTest : public PopupWndTest {
+ protected:
+  void SetUp() override {
+    PopupWndTest::SetUp();
+    // Two homophone groups: 記者 and 汽車 carry pairs (7, 1) and (7, 2); 貴社 none.
+    a_.reset(new CStrTable(7, 1));
+    a_->SetTitle(u"記者");
+    a_->AddRow(u"新聞記者に取材される");
+    b_.reset(new CStrTable(7, 2));
+    b_->SetTitle(u"汽車");
+    b_->AddRow(u"汽車で旅をする");
+    b_->AddRow(u"夜汽車");
+    tables_[0] = a_.get();
+    tables_[1] = b_.get();
+    tables_[2] = nullptr;
+    spec_.texts = {u"記者", u"汽車", u"貴社"};
+    spec_.tags = {7, 7, 0};
+    spec_.values = {1, 2, 0};
+    spec_.examples = uint32_t(reinterpret_cast<uintptr_t>(tables_));
+    ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  }
+  HWND Open() {
+    ctx_->SetCandidates(spec_);
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+    Pump(30);
+    return Private().candWnd;
+  }
+  // The engine's answer to key function 94: the list asks to show the examples.
+  void Answer(int request) {
+    spec_.exampleRequest = request;
+    ctx_->SetCandidates(spec_);
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+    spec_.exampleRequest = 0;
+    Pump(30);
+  }
+  CYoureiWnd* Yourei() { return Private().yourei; }
+  std::unique_ptr<CStrTable> a_, b_;
+  const CStrTable* tables_[3];
+  CandSpec spec_;
+};
+
+TEST_F(YoureiWndTest, APauseOnACandidateAsksTheEngineAndItsAnswerShowsTheEntries) {
+  HWND cand = Open();
+  ASSERT_TRUE(IsWindow(cand));
+  CYoureiWnd* y = Yourei();
+  ASSERT_NE(y, nullptr);  // made hidden by the keyboard check, its 1500 ms timer running
+  EXPECT_FALSE(y->bIsVisible());
+  EXPECT_TRUE(y->TimerRunning());
+  Port().Clear();
+  ASSERT_TRUE(PumpUntil([&] { return !Escapes(IMEESC_EXECFUNCTION).empty(); }, 5000));
+  EXPECT_EQ(Escapes(IMEESC_EXECFUNCTION)[0].value, 94);
+  Answer(1);
+  y = Yourei();
+  ASSERT_NE(y, nullptr);
+  EXPECT_TRUE(y->bIsVisible());
+  EXPECT_TRUE(y->Wraps());
+  EXPECT_EQ(y->Entries().size(), 2u);
+  EXPECT_EQ(y->CurrentTag(), 7);
+  EXPECT_EQ(y->CurrentValue(), 1);
+  // Beside the candidate window, on its right.
+  RECT c{}, r{};
+  GetWindowRect(cand, &c);
+  GetWindowRect(y->Hwnd(), &r);
+  EXPECT_EQ(r.left, c.right);
+  EXPECT_EQ(r.top, c.top);
+  // The candidate menu now offers to stop wrapping and to close.
+  bool shown = false, wraps = false;
+  {
+    CUiPrivateLock uip(ui_);
+    CandYoureiMenuState(uip.Get(), &shown, &wraps);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(wraps);
+  // Request 3 closes it.
+  Answer(3);
+  EXPECT_EQ(Yourei(), nullptr);
+}
+
+TEST_F(YoureiWndTest, ClickingAnEntrySelectsItsCandidateAndTheCloseButtonAsksToClose) {
+  Open();
+  Answer(2);
+  CYoureiWnd* y = Yourei();
+  ASSERT_NE(y, nullptr);
+  ASSERT_TRUE(y->bIsVisible());
+  EXPECT_FALSE(y->Wraps());
+  UpdateWindow(y->Hwnd());
+  Pump(30);
+  // The second entry (汽車) lies below the first: one title line and one row further down.
+  RECT client{};
+  GetClientRect(y->Hwnd(), &client);
+  int caption = GetSystemMetrics(SM_CYCAPTION) * 3 / 4;
+  Port().Clear();
+  POINT entry = {20, client.bottom - 4};
+  ClientToScreen(y->Hwnd(), &entry);
+  Click(y->Hwnd(), entry);
+  bool selected = false;
+  for (const EscapeCall& n : Port().notifies)
+    if (DWORD(n.code) == NI_SELECTCANDIDATESTR && n.value == 1) selected = true;
+  EXPECT_TRUE(selected);
+  // The close button at the caption's right end: key function 95.
+  Port().Clear();
+  POINT close = {client.right - 4, caption / 2};
+  ClientToScreen(y->Hwnd(), &close);
+  Click(y->Hwnd(), close);
+  auto run = Escapes(IMEESC_EXECFUNCTION);
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0].value, 95);
+}
+
+TEST_F(YoureiWndTest, WithoutTheDelayedDisplayTheKeyboardNeverOpensIt) {
+  sb().opt.homonymDelay = 0;
+  Open();
+  EXPECT_EQ(Yourei(), nullptr);
+  Port().Clear();
+  Pump(1700);
+  EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());
 }
 
 }  // namespace

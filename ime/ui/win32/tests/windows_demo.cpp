@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/str_table.h"
 #include "ime/ui/win32/scroll_wnd.h"
+#include "ime/ui/win32/yourei_wnd.h"
 #include "ime/ui/win32/tests/demo_support.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/ui_draw.h"
@@ -214,6 +216,53 @@ void ShowCommentAndGuide() {
   Pump(50);
 }
 
+void ShowExamples() {
+  TestContext ctx;
+  HWND editor = CreateEditor(40, 40, 640, 100, L"メモ:");
+  UseEditor(ctx, editor);
+  ctx.SetFont(-18, L"MS Gothic");
+  ctx.SetComposition(u"記者", {1, 1}, false, {0, 2});
+  ctx.SetCompForm(CFS_POINT, POINT{60, 12});
+  // The engine's usage examples of two homophones, as the clause checker leaves them.
+  CStrTable reporter(7, 1), train(7, 2), company(7, 3);
+  reporter.SetTitle(u"記者（きしゃ）");
+  reporter.AddRow(u"新聞記者が事件を取材する");
+  reporter.AddRow(u"記者会見を開いて発表する");
+  train.SetTitle(u"汽車（きしゃ）");
+  train.AddRow(u"汽車の窓から景色を眺める");
+  company.SetTitle(u"貴社（きしゃ）");
+  company.AddRow(u"貴社ますますご清栄のこととお慶び申し上げます");
+  const CStrTable* tables[] = {&reporter, &train, &company, nullptr};
+  CandSpec spec;
+  spec.texts = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨"};
+  spec.tags = {7, 7, 7, 0, 0};
+  spec.values = {1, 2, 3, 0, 0};
+  spec.examples = uint32_t(reinterpret_cast<uintptr_t>(tables));
+  spec.reading = "\xB7\xBC\xAC";  // ｷｼｬ
+  ctx.SetCandidates(spec);
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  Pump(100);
+  // The engine's answer to the pause on the candidate: show the examples, wrapped.
+  spec.exampleRequest = 1;
+  ctx.SetCandidates(spec);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.candWnd);
+  HWND examples = p.yourei ? p.yourei->Hwnd() : nullptr;
+  Refresh(examples);
+  Pump(100);
+  RECT all = Union(Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd), examples);
+  Save(Inflated(all, 6), "ui_yourei");
+  DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
 void ShowWordDelete() {
   TestContext ctx;
   HWND editor = CreateEditor(40, 40, 560, 80, L"メモ:");
@@ -257,6 +306,7 @@ int main(int argc, char** argv) {
   ShowColumns();
   ShowDefaultComposition();
   ShowCommentAndGuide();
+  ShowExamples();
   ShowWordDelete();
   TearDownUi();
   return 0;
