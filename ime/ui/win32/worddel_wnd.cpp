@@ -785,6 +785,9 @@ void OpenWordDeleteWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   g_w.word.clear();
   for (int i = 0; i < kWordMax && priv->word[i]; ++i) g_w.word.push_back(priv->word[i]);
   g_w.title = priv->wordIsPredict ? kTitlePredict : kTitleWord;
+  // The window text is the title too: the system's caption drawing of the Windows 95 family
+  // draws it from there.
+  SetWindowTextW(g_w.box, W(g_w.title));
   MakeWordFont(imc);
   SizeBox(owner, true);
   g_w.foreground = FindForegroundTarget();

@@ -110,6 +110,50 @@ TEST_F(CandWndTest, ThreeCandidatesInTheGridTakeThreeColumnsAndOneRow) {
   EXPECT_TRUE(p.candScroll == nullptr || !p.candScroll->Hwnd() || !IsWindowVisible(p.candScroll->Hwnd()));
 }
 
+// Whether the window shows `text` in the label font at a client point: the text rendered alone
+// gives the pixels that must carry ink; on the screen exactly those (nearly) differ from the
+// background around them.
+bool ShowsText(HWND w, POINT at, const std::u16string& text) {
+  const CandMetrics& m = CandMetricsNow();
+  LOGFONTW lf{};
+  lf.lfHeight = CandLabelFontHeight(m.lh, UiState().pixels9pt, UiState().pixels12pt);
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfPitchAndFamily = FIXED_PITCH;
+  lstrcpyW(lf.lfFaceName, L"ＭＳ 明朝");
+  HFONT font = CreateFontIndirectW(&lf);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ oldFont = SelectObject(mem, font);
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(mem, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &size);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, size.cx, size.cy);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  RECT box{0, 0, size.cx, size.cy};
+  FillRect(mem, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(mem, RGB(0, 0, 0));
+  SetBkMode(mem, TRANSPARENT);
+  TextOutW(mem, 0, 0, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()));
+  POINT origin = at;
+  ClientToScreen(w, &origin);
+  COLORREF background = GetPixel(screen, origin.x - 1, origin.y);
+  int ink = 0, wrong = 0;
+  for (int y = 0; y < size.cy; ++y) {
+    for (int x = 0; x < size.cx; ++x) {
+      bool expected = GetPixel(mem, x, y) != RGB(255, 255, 255);
+      bool shown = GetPixel(screen, origin.x + x, origin.y + y) != background;
+      ink += expected;
+      wrong += expected != shown;
+    }
+  }
+  SelectObject(mem, oldBmp);
+  SelectObject(mem, oldFont);
+  DeleteObject(bmp);
+  DeleteObject(font);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ink > 0 && wrong * 10 <= ink;
+}
+
 TEST_F(CandWndTest, RowsOfTwelveCandidatesShowTenRowsAndAScrollWindow) {
   CandSpec spec;
   spec.texts = Texts(12);
@@ -128,6 +172,18 @@ TEST_F(CandWndTest, RowsOfTwelveCandidatesShowTenRowsAndAScrollWindow) {
   GetWindowRect(cand, &win);
   EXPECT_LE(bar.right, win.right);
   EXPECT_GT(bar.left, win.left + (win.right - win.left) / 2);
+  // Labels 1. to 9. and 0., and the indicator 1/12 right-aligned in the status strip (three
+  // digits and the slash back from its right edge).
+  RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(30);
+  const CandMetrics& m = CandMetricsNow();
+  const char16_t* labels[] = {u"1.", u"2.", u"3.", u"4.", u"5.", u"6.", u"7.", u"8.", u"9.", u"0."};
+  for (int r = 1; r < 10; ++r)  // the first row is selected: another background
+    EXPECT_TRUE(ShowsText(cand, POINT{m.lw, m.listTop + r * (m.lh + 2) + m.lo}, labels[r])) << r;
+  EXPECT_FALSE(ShowsText(cand, POINT{m.lw, m.listTop + 9 * (m.lh + 2) + m.lo}, u"1."));
+  RECT client{};
+  GetClientRect(cand, &client);
+  EXPECT_TRUE(ShowsText(cand, POINT{client.right - 4 - 4 * m.lw, client.bottom - m.st + 3 + m.so}, u"1/12"));
 }
 
 TEST_F(CandWndTest, PagingForwardOnTheLastPageSendsNothing) {

@@ -343,6 +343,9 @@ TEST_F(WordDelTest, TheBoxAsksWithItsTitleAndAnswersYesAndEscape) {
   EXPECT_TRUE(IsWindowVisible(box));
   EXPECT_EQ(BoxInContext(), uint32_t(reinterpret_cast<uintptr_t>(box)));
   EXPECT_EQ(GetCapture(), box);
+  wchar_t title[64] = {};
+  GetWindowTextW(box, title, 64);
+  EXPECT_STREQ(title, L"OVRA13単語削除");
   // The caption it draws itself: the caption colour at its left, across the top.
   RECT c{};
   GetClientRect(box, &c);
@@ -401,6 +404,9 @@ TEST_F(WordDelTest, ASecondRequestHidesTheBoxWithoutAnswering) {
 TEST_F(WordDelTest, ButtonsAnswerOnlyWhenReleasedOverThemselves) {
   HWND box = Ask(u"帰社", true);
   ASSERT_TRUE(IsWindowVisible(box));
+  wchar_t title[64] = {};
+  GetWindowTextW(box, title, 64);
+  EXPECT_STREQ(title, L"OVRA13省入力候補削除");  // a predictive candidate
   RECT c{};
   GetClientRect(box, &c);
   // Find the buttons by their frames: はい left of the middle, いいえ right of it, near the bottom.
