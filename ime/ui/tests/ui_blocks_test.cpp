@@ -150,7 +150,7 @@ std::vector<uint8_t> CompBlock(const std::u16string& text, const std::vector<uin
   std::memcpy(&b[h + kCompWideStrAt], text.data(), 2 * text.size());
   Put32(b, h + 28, uint32_t(attrs.size()));  // dwCompAttrLen
   Put32(b, h + 32, kCompWideAttrAt);
-  std::memcpy(&b[h + kCompWideAttrAt], attrs.data(), attrs.size());
+  if (!attrs.empty()) std::memcpy(&b[h + kCompWideAttrAt], attrs.data(), attrs.size());
   Put32(b, h + 36, 12);  // two clauses
   Put32(b, h + 40, kCompWideClauseAt);
   Put32(b, h + kCompWideClauseAt + 4, 2);
