@@ -514,12 +514,8 @@ void OnRelease(HWND w) {
 
 // WM_SETCURSOR and the captured mouse messages.
 void CandWndMsg(HWND w, UINT msg, LPARAM lp) {
-  UiModuleState& state = UiState();
   if (msg == WM_SETCURSOR) {
-    if (state.menuOpen) {
-      if (!CImePopupMenu::IsMenuTracking()) state.menuOpen = false;
-      return;
-    }
+    if (MouseHeldByMenu()) return;
     switch (HIWORD(lp)) {
       case WM_MOUSEMOVE:
         if (GetCapture() != w) OnHover(w);

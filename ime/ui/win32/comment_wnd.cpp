@@ -510,11 +510,7 @@ void OnRelease(HWND w) {
 }
 
 bool OnSetCursor(HWND w, LPARAM lp) {
-  UiModuleState& state = UiState();
-  if (state.menuOpen) {
-    if (!CImePopupMenu::IsMenuTracking()) state.menuOpen = false;
-    return true;
-  }
+  if (MouseHeldByMenu()) return true;
   switch (HIWORD(lp)) {
     case WM_LBUTTONDOWN:
       OnPress(w);

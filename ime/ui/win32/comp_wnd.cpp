@@ -664,11 +664,7 @@ void SendMouseEscape(HWND w, uint32_t code, const CompHit& hit, uint32_t flags) 
 }
 
 bool OnCompSetCursor(HWND w, LPARAM lp) {
-  UiModuleState& state = UiState();
-  if (state.menuOpen) {
-    if (!CImePopupMenu::IsMenuTracking()) state.menuOpen = false;
-    return true;
-  }
+  if (MouseHeldByMenu()) return true;
   UINT mouse = HIWORD(lp);
   if (mouse == WM_RBUTTONDOWN) {
     PostMessageW(w, kMsgCompMenu, 0, 0);

@@ -527,11 +527,7 @@ void OnRepeat(HWND w, UINT_PTR id) {
 }
 
 bool OnSetCursor(HWND w, LPARAM lp) {
-  UiModuleState& state = UiState();
-  if (state.menuOpen) {
-    if (!CImePopupMenu::IsMenuTracking()) state.menuOpen = false;
-    return true;
-  }
+  if (MouseHeldByMenu()) return true;
   switch (HIWORD(lp)) {
     case WM_LBUTTONDOWN:
       OnPress(w);

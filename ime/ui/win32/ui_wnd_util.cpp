@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/ui/win32/ime_popup_menu.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_port.h"
 #include "ime/ui/win32/ui_state.h"
@@ -97,6 +98,13 @@ CommentMarks CommentMarksOf(LPINPUTCONTEXT imc) {
   if (m.lead.empty() && m.end.empty()) m.lead = u"（", m.end = u"）";
   if (m.mark.empty()) m.mark = u"※";
   return m;
+}
+
+bool MouseHeldByMenu() {
+  UiModuleState& state = UiState();
+  if (!state.menuOpen) return false;
+  if (!CImePopupMenu::IsMenuTracking()) state.menuOpen = false;
+  return true;
 }
 
 int SmallCaptionHeight() { return std::max(14, GetSystemMetrics(SM_CYCAPTION) * 3 / 4) + 1; }

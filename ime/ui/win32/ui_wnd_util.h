@@ -69,6 +69,10 @@ struct CommentMarks {
 };
 CommentMarks CommentMarksOf(LPINPUTCONTEXT imc);
 
+// While a menu of the UI is open the module's windows ignore the mouse: true then (the state is
+// cleared once no menu is tracked any more).
+bool MouseHeldByMenu();
+
 // The caption strip of the module's small windows: three quarters of the system caption, at
 // least 14 pixels, then one more.
 int SmallCaptionHeight();

@@ -8,6 +8,7 @@
 #include "ime/ui/win32/cand_wnd.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/tests/ui_window_fixture.h"
 #include "ime/ui/win32/ui_state.h"
 
 namespace ovra::ui::testing {
@@ -20,28 +21,8 @@ std::vector<std::u16string> Texts(int n) {
   return out;
 }
 
-class CandWndTest : public ::testing::Test {
+class CandWndTest : public UiWindowFixture {
  protected:
-  void SetUp() override {
-    Port().Clear();
-    Port().zoom = 0;
-    ResetSettings();
-    ctx_.reset(new TestContext());
-    ctx_->SetFont(-16, L"MS Gothic");
-    ui_ = CreateUiWindow(ctx_->himc());
-    Pump();
-  }
-  void TearDown() override {
-    if (IsWindow(ui_)) DestroyWindow(ui_);
-    ctx_.reset();
-    Pump();
-  }
-  UIPRIVATE Private() {
-    std::vector<uint8_t> bytes = PrivateBytes(ui_);
-    UIPRIVATE p;
-    std::memcpy(&p, bytes.data(), sizeof(p));
-    return p;
-  }
   HWND Open(const CandSpec& spec) {
     ctx_->SetCandidates(spec);
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
@@ -66,8 +47,6 @@ class CandWndTest : public ::testing::Test {
       if (DWORD(n.code) == action) out.push_back(n);
     return out;
   }
-  std::unique_ptr<TestContext> ctx_;
-  HWND ui_ = nullptr;
 };
 
 TEST_F(CandWndTest, FortyShortCandidatesInTheGridTakeSevenColumnsAndAPageOf35) {

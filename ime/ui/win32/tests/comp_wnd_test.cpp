@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/tests/ui_window_fixture.h"
 #include "ime/ui/win32/ui_state.h"
 
 namespace ovra::ui::testing {
@@ -20,33 +21,14 @@ constexpr COLORREF kCyan = RGB(0, 255, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-class CompWndTest : public ::testing::Test {
+class CompWndTest : public UiWindowFixture {
  protected:
   void SetUp() override {
-    Port().Clear();
-    ResetSettings();
-    SETTINGSBLOCK& sb = *Port().block;
+    UiWindowFixture::SetUp();
     // Input characters blue on white, the target clause black on cyan.
-    for (int a = 0; a < 6; ++a) sb.colors[a] = {kWhite, kBlue, 0};
-    sb.colors[1] = {kCyan, RGB(0, 0, 0), 0};
-    sb.colors[3] = {kCyan, RGB(0, 0, 0), 0};
-    // The host stays hidden: a shown top-level window with a caption takes Wine two seconds to
-    // destroy without a window manager, and the composition windows do not need it shown.
-    ctx_.reset(new TestContext());
-    ctx_->SetFont(-16, L"MS Gothic");
-    ui_ = CreateUiWindow(ctx_->himc());
-    Pump();
-  }
-  void TearDown() override {
-    if (IsWindow(ui_)) DestroyWindow(ui_);
-    ctx_.reset();
-    Pump();
-  }
-  UIPRIVATE Private() {
-    std::vector<uint8_t> bytes = PrivateBytes(ui_);
-    UIPRIVATE p;
-    std::memcpy(&p, bytes.data(), sizeof(p));
-    return p;
+    for (int a = 0; a < 6; ++a) sb().colors[a] = {kWhite, kBlue, 0};
+    sb().colors[1] = {kCyan, RGB(0, 0, 0), 0};
+    sb().colors[3] = {kCyan, RGB(0, 0, 0), 0};
   }
   void Compose(const std::u16string& text, const std::vector<uint8_t>& attrs, bool placeholder = false) {
     ctx_->SetComposition(text, attrs, placeholder);
@@ -57,8 +39,6 @@ class CompWndTest : public ::testing::Test {
     ClientToScreen(ctx_->host(), &client);
     return client;
   }
-  std::unique_ptr<TestContext> ctx_;
-  HWND ui_ = nullptr;
 };
 
 COLORREF ScreenPixel(int x, int y) {

@@ -98,6 +98,33 @@ void UseEditor(TestContext& ctx, HWND editor) {
   ctx.Edit([&](LPINPUTCONTEXT imc, IMCPRIVATE*) { imc->hWnd = editor; });
 }
 
+HWND StartScene(TestContext& ctx, RECT at, const wchar_t* label, int fontHeight, const wchar_t* face,
+                int caretX) {
+  HWND editor = CreateEditor(at.left, at.top, at.right - at.left, at.bottom - at.top, label, caretX);
+  UseEditor(ctx, editor);
+  if (fontHeight) ctx.SetFont(fontHeight, face);
+  return editor;
+}
+
+HWND StartComposing(TestContext& ctx, bool openCandidates) {
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  if (openCandidates) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.candWnd);
+  Pump(100);
+  return ui;
+}
+
+void EndScene(HWND ui, HWND editor) {
+  if (ui) DestroyWindow(ui);
+  ShowWindow(editor, SW_HIDE);
+  DestroyWindow(editor);
+  Pump(50);
+}
+
 UIPRIVATE PrivateOf(HWND ui) {
   std::vector<uint8_t> bytes = PrivateBytes(ui);
   UIPRIVATE p{};

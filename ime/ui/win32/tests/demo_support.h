@@ -24,6 +24,14 @@ void DefaultColors(SETTINGSBLOCK& sb);
 HWND CreateEditor(int x, int y, int w, int h, const wchar_t* label, int caretX = 0);
 // A context whose window is the editor.
 void UseEditor(TestContext& ctx, HWND editor);
+// An editor of the context with the context's font set (fontHeight in pixels, negative).
+HWND StartScene(TestContext& ctx, RECT at, const wchar_t* label, int fontHeight, const wchar_t* face,
+                int caretX = 0);
+// The context's UI window with the composition started and laid out, and the candidate list
+// opened when asked; the messages are pumped until the windows are painted.
+HWND StartComposing(TestContext& ctx, bool openCandidates);
+// Destroys the UI window and the editor and lets the screen settle.
+void EndScene(HWND ui, HWND editor);
 UIPRIVATE PrivateOf(HWND ui);
 void Refresh(HWND w);
 // Saves a screen rectangle as <folder>\<name>.bmp.

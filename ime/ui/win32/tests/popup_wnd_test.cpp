@@ -12,6 +12,7 @@
 #include "ime/ui/win32/cand_wnd.h"
 #include "ime/ui/win32/yourei_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/tests/ui_window_fixture.h"
 #include "ime/ui/win32/ui_state.h"
 
 namespace ovra::ui::testing {
@@ -35,36 +36,14 @@ void Click(HWND w, POINT screen) {
   SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
 }
 
-class PopupWndTest : public ::testing::Test {
+class PopupWndTest : public UiWindowFixture {
  protected:
-  void SetUp() override {
-    Port().Clear();
-    ResetSettings();
-    ctx_.reset(new TestContext());
-    ctx_->SetFont(-16, L"MS Gothic");
-    ui_ = CreateUiWindow(ctx_->himc());
-    Pump();
-  }
-  void TearDown() override {
-    if (IsWindow(ui_)) DestroyWindow(ui_);
-    ctx_.reset();
-    Pump();
-  }
-  UIPRIVATE Private() {
-    std::vector<uint8_t> bytes = PrivateBytes(ui_);
-    UIPRIVATE p;
-    std::memcpy(&p, bytes.data(), sizeof(p));
-    return p;
-  }
   std::vector<EscapeCall> Escapes(UINT code) {
     std::vector<EscapeCall> out;
     for (const EscapeCall& e : Port().escapes)
       if (e.code == code) out.push_back(e);
     return out;
   }
-  SETTINGSBLOCK& sb() { return *Port().block; }
-  std::unique_ptr<TestContext> ctx_;
-  HWND ui_ = nullptr;
 };
 
 // --- Comment window -------------------------------------------------------------------------------

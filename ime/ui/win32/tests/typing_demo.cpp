@@ -130,9 +130,8 @@ CandSpec ListOf(const Converter::Clause& clause, const std::string& reading, int
 bool TypeKisha(Converter& conv) {
   TestContext ctx;
   const int caretX = 8 + 16 * 6;
-  HWND editor = CreateEditor(60, 60, 600, 200, L"今日の予定：", caretX);
-  UseEditor(ctx, editor);
-  ctx.SetFont(-16, L"MS Gothic");
+  HWND editor = StartScene(ctx, RECT{60, 60, 660, 260}, L"今日の予定：", -16,
+                           L"MS Gothic", caretX);
   ctx.SetCompForm(CFS_POINT, POINT{caretX, 12});
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
@@ -183,19 +182,14 @@ bool TypeKisha(Converter& conv) {
   SavePicture(g_folder, Inflated(all, 6), "ui_typing");
   SendMessageW(ui, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
   SendMessageW(ui, WM_IME_ENDCOMPOSITION, 0, 0);
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
   return ok;
 }
 
 bool TypeSentenceWithNote(Converter& conv) {
   TestContext ctx;
   const int caretX = 8 + 16 * 4;
-  HWND editor = CreateEditor(60, 60, 600, 220, L"感想：", caretX);
-  UseEditor(ctx, editor);
-  ctx.SetFont(-16, L"MS Gothic");
+  HWND editor = StartScene(ctx, RECT{60, 60, 660, 280}, L"感想：", -16, L"MS Gothic", caretX);
   ctx.SetCompForm(CFS_POINT, POINT{caretX, 12});
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
@@ -240,10 +234,7 @@ bool TypeSentenceWithNote(Converter& conv) {
   RECT all = Union(Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd), p.commentWnd);
   SavePicture(g_folder, Inflated(all, 6), "ui_typing_note");
   SendMessageW(ui, WM_IME_ENDCOMPOSITION, 0, 0);
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
   return ok;
 }
 

@@ -32,9 +32,7 @@ void Save(const RECT& r, const char* name) { SavePicture(g_folder, r, name); }
 
 void ShowComposition() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 120, L"メモ:");
-  UseEditor(ctx, editor);
-  ctx.SetFont(-18, L"MS Gothic");
+  HWND editor = StartScene(ctx, RECT{40, 40, 600, 160}, L"メモ:", -18, L"MS Gothic");
   // 今日は | 良い | 天気です: the first clause is the target.
   std::u16string text = u"今日は良い天気です";
   ctx.SetComposition(text, {1, 1, 1, 2, 2, 2, 2, 2, 2}, false, {0, 3, 5, 9});
@@ -64,17 +62,12 @@ void ShowComposition() {
   RECT all = Union(comp, p.candWnd);
   if (p.candScroll) all = Union(all, p.candScroll->Hwnd());
   Save(Inflated(all, 6), "ui_cand_rows");
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 void ShowGrid() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 80, L"メモ:");
-  UseEditor(ctx, editor);
-  ctx.SetFont(-18, L"MS Gothic");
+  HWND editor = StartScene(ctx, RECT{40, 40, 600, 120}, L"メモ:", -18, L"MS Gothic");
   ctx.SetComposition(u"こう", {1, 1}, false, {0, 2});
   ctx.SetCompForm(CFS_POINT, POINT{60, 12});
   const char16_t* words[] = {u"校", u"高", u"項", u"後", u"口", u"工", u"光", u"公", u"功", u"効",
@@ -88,21 +81,12 @@ void ShowGrid() {
   spec.selection = 12;
   spec.reading = "\xBA\xB3";  // ｺｳ
   ctx.SetCandidates(spec);
-  HWND ui = CreateUiWindow(ctx.himc());
-  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
-  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  Pump(200);
+  HWND ui = StartComposing(ctx, true);
   UIPRIVATE p = PrivateOf(ui);
-  Refresh(p.candWnd);
-  Pump(100);
   RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd);
   if (p.candScroll) all = Union(all, p.candScroll->Hwnd());
   Save(Inflated(all, 6), "ui_cand_grid");
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 void ShowColumns() {
@@ -115,20 +99,11 @@ void ShowColumns() {
   CandSpec spec;
   spec.texts = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨", u"騎射"};
   ctx.SetCandidates(spec);
-  HWND ui = CreateUiWindow(ctx.himc());
-  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
-  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  Pump(200);
+  HWND ui = StartComposing(ctx, true);
   UIPRIVATE p = PrivateOf(ui);
-  Refresh(p.candWnd);
-  Pump(100);
   RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd);
   Save(Inflated(all, 6), "ui_cand_columns");
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 void ShowDefaultComposition() {
@@ -143,17 +118,12 @@ void ShowDefaultComposition() {
   Pump(200);
   UIPRIVATE p = PrivateOf(ui);
   Save(Inflated(Union(WindowRectOf(editor), p.compWnd), 6), "ui_comp_default");
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 void ShowCommentAndGuide() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 560, 80, L"メモ:");
-  UseEditor(ctx, editor);
-  ctx.SetFont(-18, L"MS Gothic");
+  HWND editor = StartScene(ctx, RECT{40, 40, 600, 120}, L"メモ:", -18, L"MS Gothic");
   // 以外な|結果: the engine's note on the first clause.
   ctx.SetComposition(u"以外な結果", {1, 1, 1, 2, 2}, false, {0, 3, 5});
   ctx.SetCompForm(CFS_POINT, POINT{60, 12});
@@ -210,17 +180,12 @@ void ShowCommentAndGuide() {
   }
   Save(Inflated(guide, 6), "ui_guide");
   DestroyWindow(second);
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 void ShowExamples() {
   TestContext ctx;
-  HWND editor = CreateEditor(40, 40, 640, 100, L"メモ:");
-  UseEditor(ctx, editor);
-  ctx.SetFont(-18, L"MS Gothic");
+  HWND editor = StartScene(ctx, RECT{40, 40, 680, 140}, L"メモ:", -18, L"MS Gothic");
   ctx.SetComposition(u"記者", {1, 1}, false, {0, 2});
   ctx.SetCompForm(CFS_POINT, POINT{60, 12});
   // The engine's usage examples of two homophones, as the clause checker leaves them.
@@ -257,10 +222,7 @@ void ShowExamples() {
   Pump(100);
   RECT all = Union(Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd), examples);
   Save(Inflated(all, 6), "ui_yourei");
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 void ShowWordDelete() {
@@ -284,10 +246,7 @@ void ShowWordDelete() {
     Save(Inflated(WindowRectOf(box), 6), "ui_worddel");
     SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
   }
-  DestroyWindow(ui);
-  ShowWindow(editor, SW_HIDE);
-  DestroyWindow(editor);
-  Pump(50);
+  EndScene(ui, editor);
 }
 
 }  // namespace
