@@ -57,6 +57,11 @@ echo "    objects with the system dictionary; | marks the clause boundaries)"
 printf '%s\n' がっこうにいく きょうはいいてんきです てがみをかきました たべなかった うつくしかった \
   さんびゃくにじゅうごえん わたしはにほんごをべんきょうしています \
   | build/native/bin/ovra13conv --clauses
+echo "=== the input method's engine instance converts what is typed (romaji keys typed one by one"
+echo "    into an engine instance of OVRA13W through its command entry, Space, Enter; the"
+echo "    committed text)"
+printf '%s\n' gakkouniiku kyouhaiitennkidesu tegamiwokakimashita watashihanihonngowobennkyoushiteimasu \
+  | build/native/bin/ovra13conv --romaji
 echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
 echo "    widgets, menus, dialog, composition, candidate, comment, guide and word-delete windows,"
 echo "    kept in build/windows/screenshots/"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the conversion table over every development set: ours, and the yardsticks' figures.
 
-Usage: data/devsets/score_all.py [CONVERTER] [--sets a,b,...]
+Usage: data/devsets/score_all.py [CONVERTER] [--sets a,b,...] [--romaji]
 
 CONVERTER defaults to build/native/bin/ovra13conv.  Each set is scored as the shared
 corpus-score tool scores it (sentences exactly right; characters right as the longest common
@@ -9,11 +9,16 @@ subsequence of the expected text).  The yardsticks (Anthy and Mozc, measured onc
 shared yardstick tool on the same files, never copied into our data) are read from
 yardsticks.tsv beside this script: "set<TAB>converter<TAB>exact %<TAB>chars %".
 Judge a change on all sets together, never by single sentences.
+With --romaji the readings are typed as romaji keys through the input method's engine instance
+(ovra13conv --romaji: the keys, Space, Enter) instead of being converted directly; the figures
+must be the same as the direct road's.
 """
 
 import os
 import subprocess
 import sys
+
+from kana_romaji import to_romaji
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -38,10 +43,14 @@ def lcs(a, b):
     return prev[-1]
 
 
-def score(path, converter):
+def score(path, converter, romaji=False):
     rows = [l.rstrip("\n").split("\t") for l in open(path, encoding="utf-8") if l.strip()
             and not l.startswith("#")]
-    p = subprocess.run([converter], input="".join(r[0] + "\n" for r in rows),
+    if romaji:
+        cmd, lines = [converter, "--romaji"], [to_romaji(r[0]) for r in rows]
+    else:
+        cmd, lines = [converter], [r[0] for r in rows]
+    p = subprocess.run(cmd, input="".join(l + "\n" for l in lines),
                        capture_output=True, text=True, encoding="utf-8")
     got = p.stdout.split("\n")
     exact = common = chars = 0
@@ -73,7 +82,7 @@ def main():
     for name, path in SETS:
         if (only and name not in only) or not os.path.exists(path):
             continue
-        n, e, c = score(path, converter)
+        n, e, c = score(path, converter, "--romaji" in sys.argv)
         cells = ["%s" % name, "%d" % n, "%.1f" % e, "%.1f" % c]
         for y in ("anthy", "mozc"):
             if (name, y) in yard:

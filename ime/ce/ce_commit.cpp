@@ -10,6 +10,7 @@
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
 #include "ime/core/bunsetsu_checker.h"
+#include "ime/core/commit_driver.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
@@ -24,7 +25,7 @@ bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xDF; }
 
 }  // namespace
 
-void CCeInstance::FinishResult() {
+void CCeInstance::FinishResult(bool noted) {
   CHenkanContext& c = *pContext;
   if (c.nYomiLen == 0 && nPendLen == 0) {
     CeResetConversion();
@@ -35,7 +36,7 @@ void CCeInstance::FinishResult() {
   fReconverting = 0;
   reconvTextWord = 0;
   if (histRequestKind == 1 || histRequestKind == 2) histRequestKind = 0;
-  if (c.optContextAnalysis == 1) CoreUpdateSentenceStats();
+  if (!noted && c.optContextAnalysis == 1) CoreUpdateSentenceStats();
 }
 
 void CCeInstance::SaveUndoSnapshot() {
@@ -50,7 +51,7 @@ void CCeInstance::SaveUndoSnapshot() {
 
 // The unconverted reading becomes clauses of its display text, in runs of bytes typed with and
 // without a fixed kind; what does not fit the written limit stays in the composition.
-void CCeInstance::AssembleResult() {
+void CCeInstance::AssembleResult(int learnCount) {
   CHenkanContext& c = *pContext;
   if (c.nFocus > 0) c.bRetreatFocus(c.nFocus);
   int n = c.nBunsetsu;
@@ -83,7 +84,7 @@ void CCeInstance::AssembleResult() {
   }
   c.nBunsetsu = int16_t(n);
   c.nHyokiLen = int16_t(h);
-  BuildResult(n);
+  CommitToResult(n, learnCount);
 }
 
 bool CCeInstance::bCommitAsClause(bool kanaForm) {
@@ -138,6 +139,19 @@ bool CCeInstance::bCommitAsClause(bool kanaForm) {
 
 void CCeInstance::CommitAll() {
   CHenkanContext& c = *pContext;
+  // 1. A history completion that is the whole conversion is settled first: one from a history
+  // list goes back to the clauses it was committed as, so that learning sees them.
+  bool settled = false;
+  if ((ceSubState == 2 || ceSubState == 7) && c.nFocus == 0 && c.nBunsetsu == 1 &&
+      (c.pBunsetsu[0].flags & kHistCompletion)) {
+    settled = true;
+    if (!(c.pBunsetsu[0].zero71 & 1)) {
+      histCompletionWord = 3;
+    } else {
+      if (nCandIndex == 0) histCompletionWord = 0;
+      nRebuildFocusFromHistory();
+    }
+  }
   // What the commit starts from (the undo snapshot).
   nClauseTotal = int16_t(c.nFocus + c.nBunsetsu);
   nYomiTotal = int16_t(c.nFixedYomiLen + c.nYomiLen);
@@ -171,8 +185,8 @@ void CCeInstance::CommitAll() {
   undo.fixedYomi = c.nFixedYomiLen;
   undo.fixedKeys = c.nFixedKeyLen;
   undo.focus = c.nFocus;
-  // 3-5. Learning, the commit-end flags, proofreading.
-  LearnAllClauses();
+  // 3-4. Learning marks, the commit-end flags.
+  const int learnCount = LearnAllClauses();
   commitEndFlags = 0;
   {
     const int last = c.nFocus + c.nBunsetsu - 1;
@@ -181,11 +195,14 @@ void CCeInstance::CommitAll() {
       if (!(c.awMark[last] & 0x100)) commitEndFlags |= 0x02;
     }
   }
-  for (int m = 0; m < c.nFocus + c.nBunsetsu; ++m) CoreProofread(3, m);
-  // 6. The result.
-  AssembleResult();
+  // 5-6. The result: the core learns, corrects and takes the clauses.
+  AssembleResult(learnCount);
   Accumulate();
   LoadCommittedClause();
+  // 7. Text the user committed again is no longer a deleted candidate; a settled completion is
+  // reported as the one clause it was shown as, no longer marked as taken from the history.
+  if (settled) InstallResultAsOneClause(0, 0);
+  else RemoveFromDeletedList(c.wResultHyoki, c.nResultHyokiLen / 2);
   // 8.
   nResultLen = c.nResultHyokiLen;
   nResultYomi = int16_t(std::min<int>(c.nResultYomiLen, 60));
@@ -195,7 +212,7 @@ void CCeInstance::CommitAll() {
     nCursor = c.nYomiLen;
   }
   SaveUndoSnapshot();
-  FinishResult();
+  FinishResult(true);
 }
 
 void CCeInstance::CommitUpTo(int n) {
@@ -237,17 +254,15 @@ void CCeInstance::CommitFirstClauses(int n) {
   CHenkanContext& c = *pContext;
   n = std::clamp<int>(n, 0, c.nFocus + c.nBunsetsu);
   if (n <= 0) return;
-  // 1. Learning marks, the clause checker, proofreading.
-  LearnMarksOnLeave(n, false);
-  CoreDropCheckedHead(n);
-  for (int m = 0; m < n; ++m) CoreProofread(3, m);
-  // 2-4. The result and what stays.
+  // 1. Learning marks.
+  const int learnCount = LearnMarksOnLeave(n, false);
+  // 2-4. The result and what stays: the core learns, corrects, drops the checker's head and
+  // takes the clauses (moving the step positions back with the reading it took).
   const int oldCursor = nCursor + c.nFixedYomiLen;
   const int yomiBefore = c.nFixedYomiLen + c.nYomiLen;
   nCursor = int16_t(oldCursor);
-  BuildResult(n);
+  CommitToResult(n, learnCount);
   const int committed = yomiBefore - c.nYomiLen;
-  nResultClauses = int16_t(n);
   Accumulate();
   LoadCommittedClause();
   if (!(c.convMode == 2 && c.nBunsetsu > 0)) c.editClauseState = 0;
@@ -262,16 +277,14 @@ void CCeInstance::CommitFirstClauses(int n) {
     lastAnno.len2 = c.abResultPerBunsetsu[5][k];
     std::memcpy(lastAnno.text, c.abResultAnnotation, sizeof(lastAnno.text));
   }
-  // 6. Step positions.
-  SetStepPos(std::max(0, nGetStepPos() - committed));
-  SetStepMark(std::max(0, nGetStepMark() - committed));
+  // 6. The automatic-shift count.
   c.nAutoShift = int16_t(c.nAutoShift + committed);
   // 7.
   nResultLen = c.nResultHyokiLen;
   nResultYomi = int16_t(std::min<int>(c.nResultYomiLen, 60));
   ceSubState = 2;
   SaveUndoSnapshot();
-  FinishResult();
+  FinishResult(true);
   if (c.convMode == 2 && c.nFocus == 0) fUndoOffered = 1;
   nCandIndex = nCandCount = nPageFirst = nPageEnd = 0;
 }
@@ -319,6 +332,7 @@ void CCeInstance::CommitReadingPrefix(int n) {
   // The accumulated text starts again after a prefix.
   c.nAccBunsetsu = c.nAccYomiLen = c.nAccHyokiLen = 0;
   Accumulate();
+  core::AddRecentPhrases(c, *pEngine);
   LoadCommittedClause();
 }
 

@@ -29,10 +29,6 @@ void CCeInstance::CoreCheckAll() {
   if (pChecker) pChecker->nCheckAll();
 }
 
-void CCeInstance::CoreDropCheckedHead(int n) {
-  if (pChecker) pChecker->DropHead(n);
-}
-
 void CCeInstance::CoreUpdateSentenceStats() { pEngine->UpdateSentenceStats(); }
 
 }  // namespace ovra::ce

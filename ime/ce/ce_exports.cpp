@@ -23,6 +23,8 @@ namespace {
 std::atomic<CCeInstance*> g_default{nullptr};
 
 void Destroy(CCeInstance* ce) {
+  // A step running on the worker ends before the set is written back and anything is freed.
+  ce->CeCloseWorker();
   ovra::dic::DICPARAM d = {};
   if (ce->pDicLink) ce->pDicLink->bDicCommand(ovra::dic::DICCMD_FLUSHCURSET, &d);
   delete ce;

@@ -12,6 +12,10 @@
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/hist_completion.h"
+#include "ime/core/decision_cursor.h"
+#include "ime/ce/ce_history.h"
+#include "platform/thread.h"
 
 namespace ovra::ce {
 
@@ -37,6 +41,7 @@ void* Pointer(const uint8_t* o, int off) {
 }  // namespace
 
 int CeThreadsUsable() { return g_threadsUsable; }
+void SetThreadsUsable(int usable) { g_threadsUsable = usable ? 1 : 0; }
 
 dic::DICBOOL CDicExportLink::bDicCommand(int32_t code, dic::DICPARAM* param) {
   return engine_ ? DicEngine_bDicCommand(engine_, code, param) : 0;
@@ -45,9 +50,11 @@ dic::DICBOOL CDicExportLink::bDicImeCommand(int32_t code, dic::DICPARAM* param) 
   return engine_ ? DicEngine_bDicImeCommand(engine_, code, param) : 0;
 }
 
-CCeInstance::CCeInstance() = default;
+CCeInstance::CCeInstance() { CeCreateWorkerObjects(); }
 
 CCeInstance::~CCeInstance() {
+  // A step still running on the worker ends before anything it uses goes.
+  CeCloseWorker();
   if (pDicEngine) {
     DicEngine_Destruct(pDicEngine);
     delete pDicEngine;

@@ -10,8 +10,10 @@
 // end by rebuilding the composition display.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "ime/ce/ce_commands.h"
@@ -23,16 +25,24 @@
 
 namespace platform {
 class SharedMemory;
-}
+class SyncEvent;
+class SyncMutex;
+class Thread;
+}  // namespace platform
 
 namespace ovra::core {
 class CHenkanContext;
 class CHenkanEngine;
 class CBunsetsuChecker;
+class CDecisionCursor;
+class CHistoryCandFinder;
+struct BUNSETSUREC;
 }  // namespace ovra::core
 
 namespace ovra::ce {
 
+class CYomiList;
+class CDeletedCandsView;
 using core::CBunsetsuChecker;
 using core::CHenkanContext;
 using core::CHenkanEngine;
@@ -206,6 +216,7 @@ class CCeInstance : public core::IHenkanOwner {
 
   // The command pipeline.
   void CeCommand(int code, CECMDPARAM* p);
+  void CommandBody(int code, CECMDPARAM* p);
   int CeStateFilter(int code, CECMDPARAM* p);
   int CeDispatch(int code, CECMDPARAM* p);
   int CeDispatch2(int code, CECMDPARAM* p);
@@ -262,6 +273,221 @@ class CCeInstance : public core::IHenkanOwner {
   int CmdTestKey(CECMDPARAM* p);
   int CmdInternalEnter(CECMDPARAM* p);
   int CmdInternalLeave(CECMDPARAM* p);
+
+  // ===========================================================================================
+  // Conversion side: the worker thread, the conversion driver, converting and stepping through
+  // candidates, the candidate list, history completion, word deletion, the dictionary-set,
+  // width, registration, candidate, clause and reconversion commands.
+
+  // Worker thread (ce_worker.cpp). Every command holds the worker's mutex while it runs, so a
+  // step on the worker never meets the caller's work on the context.
+  bool CeCreateWorkerObjects();
+  void CeWakeWorker();
+  void CeSyncWorker();
+  void CeCloseWorker();
+  void CeHoldWorker();
+  void CeReleaseWorker();
+  static void CeProbeThreads();
+  // One analysis step of the engine; tests replace it to make steps slow (a class that does
+  // stops the worker in its own destructor, since the worker may be inside the step).
+  virtual int nAnalysisStep();
+  int CmdRecheckThread(CECMDPARAM* p);
+
+  // Conversion driver (ce_conv_driver.cpp).
+  int nRunStep(int stepType, int background);
+  void StepInBackground();
+  void WorkerStep();
+  int ConvertAll();
+  void ConvertFromStart();
+  void TakeStepOutput();
+  void GetCurrentBunsetsuRec(core::BUNSETSUREC* rec);
+  void ApplyTypoResult();
+  void Reanalyze();
+
+  // Converting, stepping candidates, moving the focus clause (ce_convert.cpp).
+  bool bDeferToHistory(int kind);
+  void ConvertOrNext();
+  void StartConversion(int mode);
+  void ReconvertFrontClause();
+  void ConvertFocusAlone();
+  void ConvertRest();
+  void TrimUnfitRest();
+  void SetSubStateFromClauses();
+  void ShowAllCandidates();
+  void ConvertWithDicSet(int set);
+  void TakeHistoryOffer();
+  void ResumeDeferred(int kind);
+  int16_t deferredSet = 0;  // the set of a dictionary-set conversion waiting for the history
+  std::vector<uint8_t> sortSaved_;  // the list's items in dictionary order while it is sorted
+  int KfConvertNext(int func);
+  int KfConvertPrev(int func);
+  int KfConvertWithSet(int func);
+  int KfShowAllCandidates(int func);
+  int KfContinueConversion(int func);
+  int KfRadicalConversion(int func);
+  int KfMoveFocus(int func);
+  int KfOpenCandidates(int func);
+  int KfCandidatePage(int func);
+  int KfSortCandidates(int func);
+  int KfTakeHistoryOffer(int func);
+  // The key functions of the conversion side by number (null for the others), for the key
+  // dispatcher.
+  using KeyHandler = int (CCeInstance::*)(int func);
+  static KeyHandler ConversionKeyHandler(int func);
+
+  // Candidate list of the focus clause (ce_candlist.cpp).
+  void SeedCandidates();
+  void BuildDictCandidates();
+  void BuildHistoryCandidates();
+  void NextCandidate(int restart);
+  void PrevCandidate();
+  void NextPage();
+  void PrevPage();
+  void LayoutPage();
+  void ApplyCandidate();
+  // The focus clause's written form from the current candidate (clause text type 0).
+  int nBuildCandidateText();
+  void SortCandidates(int kind);
+  void RebuildCandidates();
+  void MoveCandidate(int from, int to);
+  int nAddTextCandidate(int length, const char16_t* text, uint32_t flags, int position);
+  int nNextGroup(int direction);
+  void ClearCandidateState();
+  int KfCandidateGroup(int func);
+  int KfFullListSelect(int func);
+  int KfFullListCancel(int func);
+  int KfExampleWindow(int func);
+
+  // History completion and clauses rebuilt from the history (ce_history.cpp).
+  void OnHistoryReply(const void* block1, const void* block2);
+  void AttachHistory(const void* block1, const void* block2, int readyValue);
+  int nBuildFromHistory();
+  int nReadChain(core::CDecisionCursor* cursor, int first, int count, int* next, uint8_t* yomi,
+                 int* yomiLen, int16_t* yomiEnds, char16_t* hyoki, int* hyokiUnits,
+                 int16_t* hyokiEnds);
+  int nReadCandidateChain(int index, uint8_t* yomi, int* yomiLen);
+  bool nRebuildFocusFromHistory();
+  void InstallAsOneClause(uint32_t flags, uint8_t byte71);
+  void InstallResultAsOneClause(uint32_t flags, uint8_t byte71);
+  int nAddFinderCandidates(const uint8_t* yomi, int len, const uint8_t* keys, int keyLen);
+  void InstallReadingForClause(const uint8_t* yomi, int len);
+  bool bHistoryCompletionActive() const { return histRequestKind == 1 || histRequestKind == 2; }
+  bool bEnsureDeletedList();
+  int KfHistoryCompletion(int func);
+
+  // Word deletion (ce_word_delete.cpp).
+  int KfDeleteWord(int func);
+  int nConfirmAnswer(int func, uint16_t key) const;
+  void AnswerWordDeletion(int func, uint16_t key);
+  void DeleteHistoryWord();
+  void DeleteDictWord();
+  int nCollectWordForms(char16_t* forms[100]);
+  void EndWordDeletion();
+  void RemoveFromDeletedList(const char16_t* text, int length);
+
+  // Dictionary-set and width-conversion commands (ce_dicset.cpp).
+  bool bDicCmd(int code, dic::DICPARAM* d);
+  int nFlushDicSet();
+  int CeCloseDicSet();
+  static int CeDicSetCount() { return 10; }
+  int CeGetBaseDicSet();
+  int CeGetCurDicSet();
+  int CeSetCurDicSet(int slot);
+  int CeIsDicSetOn(int slot);
+  int CeSetDicSetOn(int slot, int value);
+  int CeGetOkuriWord();
+  int CeSetOkuriWord(int value);
+  int CeCheckCurDicSet();
+  void CeReloadDicSetInfo();
+  void RebuildHalfMarkList();
+  int CmdBaseDicSetEnable(CECMDPARAM* p);
+  int CmdOkuriMode(CECMDPARAM* p);
+  int CmdFlushDicSet(CECMDPARAM* p);
+  int CmdDicSharing(CECMDPARAM* p);
+  int CmdDicSetPaths(CECMDPARAM* p);
+  int CmdBaseDicSet(CECMDPARAM* p);
+  int CmdDicSetSlotValue(CECMDPARAM* p);
+  int CmdGetDicTitle(CECMDPARAM* p);
+  int CmdGetDicSetTitles(CECMDPARAM* p);
+  int CmdDicSetName(CECMDPARAM* p);
+  int CmdGetCurDicSet(CECMDPARAM* p);
+  int CmdWidthPairs(CECMDPARAM* p);
+  int CmdWidthConv(CECMDPARAM* p);
+  int CmdWidthKind(CECMDPARAM* p);
+  int CmdWidthChars(CECMDPARAM* p);
+  int CmdWidthApply(CECMDPARAM* p);
+  int CmdAddWidthCands(CECMDPARAM* p);
+  int CmdReleaseDicShared(CECMDPARAM* p);
+
+  // Word registration and dictionary files (ce_register.cpp).
+  int nSjisToYomi(const uint8_t* sjis, uint8_t* yomi, int capacity) const;
+  bool bDeleteDicWord(const uint8_t* yomi, const char16_t* hyoki, int hinshi);
+  int CmdRegisterWord(CECMDPARAM* p);
+  int CmdDeleteWord(CECMDPARAM* p);
+  int CmdHinshiCount(CECMDPARAM* p);
+  int CmdHinshiNames(CECMDPARAM* p);
+  int CmdCreateDic(CECMDPARAM* p);
+  int CmdInspectDic(CECMDPARAM* p);
+  int CmdIsDicSetOpen(CECMDPARAM* p);
+
+  // Candidate, clause and host-preference commands (ce_cand_commands.cpp).
+  int CmdSelectCand(CECMDPARAM* p);
+  int CmdGetCurClause(CECMDPARAM* p);
+  int CmdGetBunsetsu(CECMDPARAM* p);
+  int CmdHostFlags(CECMDPARAM* p);
+  int CmdHostIndex(CECMDPARAM* p);
+  int CmdLimitExtraByte(CECMDPARAM* p);
+  int CmdHistoryReply(CECMDPARAM* p);
+
+  // Reconversion (ce_reconv.cpp).
+  int CmdReconvQuery(CECMDPARAM* p);
+  int CmdReconvSet(CECMDPARAM* p);
+  int CmdReconv292(CECMDPARAM* p);
+  int CmdReconvClause(CECMDPARAM* p);
+  void RebuildFromText(const uint8_t* yomi, int yomiLen, const char16_t* text, int units, bool reconversion);
+
+  // Whether conversion steps go to the worker thread.
+  bool bUsesWorker() const;
+
+  // Worker members.
+  std::unique_ptr<platform::SyncEvent> hWorkEvent;
+  std::unique_ptr<platform::SyncMutex> hWorkMutex;
+  std::unique_ptr<platform::Thread> hWorker;
+  std::atomic<uint32_t> fStopWorker{0};
+  uint32_t workerWaitMs = 10000;  // how long a command waits for a running step
+  uint32_t workerStarts = 0;      // threads started (a worker replaced after a time-out counts)
+  int workerHold_ = 0;            // commands in progress (a command may send others)
+  bool workerLocked_ = false;     // the outermost one holds the worker's mutex
+
+  // Conversion driver and converting.
+  int16_t nInsBunsetsu = 0, nInsHyoki = 0;
+  uint8_t fTypoApplied = 0;
+  uint8_t fQuietDisplay = 0;
+  uint16_t fDicSetReload = 0, fDicSetRecheck = 0, fDicSetFlushed = 0;
+  uint16_t fAllCandRequest = 0, fListForced = 0;
+  uint8_t fCandListShown = 0;
+  uint16_t hostSetIndex = 0, hostIndex = 0;
+  // History completion.
+  std::unique_ptr<core::CDecisionCursor> pHistCursor1, pHistCursor2;
+  std::unique_ptr<CYomiList> pDeletedCands;
+  std::unique_ptr<CDeletedCandsView> pDeletedView;
+  std::unique_ptr<core::CHistoryCandFinder> pHistFinder;
+  int16_t awHistCandRec[100] = {};
+  // Word deletion.
+  uint8_t abDelReading[201] = {};
+  char16_t wDelWord[65] = {};
+  uint32_t fDelFromHistory = 0;
+  // Reconversion.
+  uint32_t fReconvModeSwitched = 0;
+  uint8_t savedAccentState = 0;
+  int16_t reconvYomiLen = 0, reconvHyokiLen = 0;
+  uint8_t reconvYomi[200] = {};
+  char16_t reconvHyoki[100] = {};
+  int16_t followYomiLen = 0, followHyokiLen = 0;
+  uint8_t followYomi[61] = {};
+  char16_t followHyoki[81] = {};
+  int16_t reconvKeepUnits = 0;  // text length of the reconverted candidate for later rebuilds
+  // ===========================================================================================
 
   // The incoming value of the command being dispatched (+256 is cleared before a handler runs,
   // so a handler that writes nothing answers 0).
@@ -569,8 +795,10 @@ class CCeInstance : public core::IHenkanOwner {
   void CommitReadingPrefix(int n);
   void FixClausesUpTo(int target);
   void UnfixClausesFrom(int index);
-  void FinishResult();
-  void AssembleResult();
+  // noted: the result went through the core's commit, which has fed the recent phrases and the
+  // topic statistics already.
+  void FinishResult(bool noted = false);
+  void AssembleResult(int learnCount);
   void OneSoundCommit();
   void RemoveFocusClause();
   void DeleteAll();
@@ -578,12 +806,14 @@ class CCeInstance : public core::IHenkanOwner {
   bool bCommitAsClause(bool kanaForm);
   void ResetClauseMarks(CHenkanContext& ctx) override;
   void ResetClauseMarksAll(bool keepRecords);
-  void BuildResult(int n);
+  // The first n clauses leave through the core's commit (learning the first learnCount), and the
+  // instance's own records of the result follow.
+  void CommitToResult(int n, int learnCount);
   void Accumulate();
-  void LearnAllClauses();
-  void LearnMarksOnLeave(int n, bool fixOnly);
+  // Both set the learning marks and answer how many clauses the commit is to learn.
+  int LearnAllClauses();
+  int LearnMarksOnLeave(int n, bool fixOnly);
   void UpdateMarksOnUnfix(int index, int unfix);
-  int LearnResult(int count);
   void MarkFocusClause(int second);
   bool bLearnKindTest();
   bool bJoinTest(int second);
@@ -700,13 +930,8 @@ class CCeInstance : public core::IHenkanOwner {
   bool bAccentKey() const;
   char16_t wComposeAccent();
 
-  // The conversion side's functions as far as typing and committing need them
-  // (ce_convert_min.cpp: the least a conversion does until the conversion driver takes over).
-  void ConvertOrNext();
-  void StartConversion(int mode);
-  void ConvertFocusAlone();
-  void ConvertAllLive();
-  void StepInBackground();
+  // The conversion side as the key dispatcher, the mouse and the host's composition reach it
+  // (ce_convert.cpp).
   void MoveFocus(int target);
   void ResizeFocusClause(int end);
   void FnConversionSide(int func);
@@ -717,7 +942,6 @@ class CCeInstance : public core::IHenkanOwner {
   void CoreRecheckClause(int clause);
   void CoreCheckClause(int clause, const char16_t* replacement);
   void CoreCheckAll();
-  void CoreDropCheckedHead(int n);
   void CoreUpdateSentenceStats();
 
   // Key editing state ---------------------------------------------------------------------------
@@ -770,9 +994,6 @@ class CCeInstance : public core::IHenkanOwner {
   int16_t nKindPartEnd = 0, nKindHyokiLen = 0;
   uint8_t nKindCaseStep = 0;
   int16_t nKindEndColumnBytes = 0;  // display byte offset of the converted part's last character
-  // The conversion side.
-  int16_t nInsBunsetsu = 0, nInsHyoki = 0;
-  uint8_t fQuietDisplay = 0;
   // Code and symbol input.
   uint8_t codeDigits[6] = {};
   int16_t codeDigitsNeeded = 4;

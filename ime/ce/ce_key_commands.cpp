@@ -352,6 +352,8 @@ void CCeInstance::CeKeyStep(CECMDPARAM* p) {
     wRequestChar = p->wRequestChar;
   } else if (!IsCharacterKey(key) || (key & 0xFF) == kSpace) {
     const uint16_t k = uint16_t(key & ~kKeyCaps);
+    // Only plain typing may run ahead of the analysis on the worker.
+    if (fUseThread && ceState == kStateCompose) CeSyncWorker();
     if (ceState == kStateCompose) {
       for (int i = 0; i < 4 && route; ++i) {
         const int16_t v = int16_t(k);
@@ -537,6 +539,7 @@ void CCeInstance::CeResultFollowUp(CECMDPARAM* p) {
 
 void CCeInstance::CeKeyByState() {
   CHenkanContext& c = *pContext;
+  CeReloadDicSetInfo();
   // In automatic conversion a key other than the commits and the menu ends the typing state of
   // a reading the conversion already covers.
   if (c.convMode == 2 && ceState == kStateCompose && ceSubState == 1 && c.nBunsetsu > 0) {
@@ -605,7 +608,7 @@ void CCeInstance::RouteByState() {
         WriteGuide(nullptr, 0, 0, kGuideWriteClear);
         CeEnterInputMode();
       } else {
-        fUndoComplete = 0;
+        AnswerWordDeletion(f, wKeyCode);
       }
       break;
     default:

@@ -163,6 +163,7 @@ int CCeInstance::nApplyKind(int type) {
 }
 
 int CCeInstance::nBuildClauseText(int type) {
+  if (type == 0) return nBuildCandidateText();
   CHenkanContext& c = *pContext;
   const bool fromKeys = type == 5 || type == 7 || (type == 6 && nKindLast == 5);
   int q = FirstEnd(*this);
@@ -176,6 +177,10 @@ int CCeInstance::nBuildClauseText(int type) {
     } else if (ceSubState != 8) {
       nKindBase = 0;
       nDropLeadingClauses(c.convMode == 2 && nGetStepPos() < c.nYomiLen ? c.nBunsetsu : 1);
+      // What follows the front converts afresh once the front is decided (nApplyKind).
+      c.nBunsetsu = 0;
+      c.nHyokiLen = 0;
+      c.pYomiEnd[0] = c.pHyokiEnd[0] = 0;
     }
     ceSubState = 8;
     int limit = 0;
@@ -291,17 +296,34 @@ void CCeInstance::InstallClauseText(int, const char16_t* text, int units) {
 }
 
 int CCeInstance::nDropLeadingClauses(int b) {
-  // The dropped clauses become the front part of the reading again. The clauses after them are
-  // given up as well and converted afresh once the front part is decided, so that the live clause
-  // table always starts at the beginning of the live reading.
+  // The dropped clauses become the front part of the reading again (up to nKindBase); the
+  // clauses after them stay, their boundaries counted from nKindBase.
   CHenkanContext& c = *pContext;
-  if (c.nBunsetsu <= 0) return 0;
-  const int dropped = c.nBunsetsu;
-  nKindBase = b < c.nBunsetsu ? int16_t(c.pYomiEnd[std::max(b, 0)]) : c.nYomiLen;
-  c.nBunsetsu = 0;
-  c.nHyokiLen = 0;
-  c.pYomiEnd[0] = c.pHyokiEnd[0] = 0;
-  return dropped;
+  const int n = c.nBunsetsu;
+  if (n <= 0 || b <= 0) return 0;
+  if (b >= n) {
+    nKindBase = c.nYomiLen;
+    c.nBunsetsu = 0;
+    c.nHyokiLen = 0;
+    c.pYomiEnd[0] = c.pHyokiEnd[0] = 0;
+    return n;
+  }
+  const int y = c.pYomiEnd[b], h = c.pHyokiEnd[b];
+  nKindBase = int16_t(nKindBase + y);
+  const int whole = c.nFocus;
+  for (int r = 0; r < 6; ++r) {
+    std::memmove(&c.abPerBunsetsu[r][whole], &c.abPerBunsetsu[r][whole + b], size_t(n - b));
+  }
+  std::memmove(c.pBunsetsu, c.pBunsetsu + b, sizeof(core::BUNSETSUREC) * size_t(n - b));
+  std::memmove(c.aAltBunsetsu + whole, c.aAltBunsetsu + whole + b, sizeof(core::BUNSETSUREC) * size_t(n - b));
+  std::memmove(c.pHyoki, c.pHyoki + h / 2, size_t(c.nHyokiLen - h));
+  c.nHyokiLen = int16_t(c.nHyokiLen - h);
+  c.nBunsetsu = int16_t(n - b);
+  for (int k = 0; k <= c.nBunsetsu; ++k) {
+    c.pYomiEnd[k] = int16_t(c.pYomiEnd[k + b] - y);
+    c.pHyokiEnd[k] = int16_t(c.pHyokiEnd[k + b] - h);
+  }
+  return b;
 }
 
 void CCeInstance::EnterPartialKind() {

@@ -135,6 +135,7 @@ int CCeInstance::CmdClose(CECMDPARAM* p) {
     wComp[0] = 0;
   }
   changeFlags |= kChgModeText | kChgGuide;
+  if (fUseThread && ceState == kStateCompose) CeSyncWorker();
   if (ceState != kStateOff) {
     if (pContext->optKanjiInputMode == 1) CeRequestKanaLock(kLockOff);
     specialRequest = kNoRequest;
@@ -279,6 +280,7 @@ int CCeInstance::CmdInputMode(CECMDPARAM* p) {
   fModeSwitch12 = (inputMode == kModeKanji || inputMode == kModeHankaku) &&
                   (mode == kModeKanji || mode == kModeHankaku);
   if (ceState == kStateCompose || ceState == kStateSymbolList) {
+    if (fUseThread && ceState == kStateCompose) CeSyncWorker();
     CeResetConversionAndRequest();
     ceSubState = 0;
     CeBuildComposition();
@@ -421,6 +423,7 @@ int CCeInstance::CmdKanjiInputLock(CECMDPARAM* p) {
 }
 
 int CCeInstance::CmdResetInput(CECMDPARAM*) {
+  if (fUseThread && ceState == kStateCompose) CeSyncWorker();
   CeResetConversionAndRequest();
   if (ceState == kStateCompose || ceState == kStateSymbolList) ceSubState = 0;
   WriteGuide(nullptr, 0, 0, kGuideWriteClear);

@@ -40,6 +40,12 @@ const CmdEntry kLevel1[] = {
     {CECMD_GET_KANALOCK, &C::CmdGetKanaLock},
     {CECMD_INTERNAL_ENTER, &C::CmdInternalEnter},
     {CECMD_INTERNAL_LEAVE, &C::CmdInternalLeave},
+    // Reconversion and the committed-history reply.
+    {CECMD_RECONV_QUERY, &C::CmdReconvQuery},
+    {CECMD_RECONV_SET, &C::CmdReconvSet},
+    {CECMD_RECONV_292, &C::CmdReconv292},
+    {CECMD_RECONV_CLAUSE, &C::CmdReconvClause},
+    {CECMD_HISTORY_REPLY, &C::CmdHistoryReply},
     // Key editing: text conversion and the composition set by the host.
     {CECMD_YOMI_TO_KANA, &C::CmdYomiToKana},
     {CECMD_SETCOMPSTR, &C::CmdSetCompStr},
@@ -123,6 +129,49 @@ const CmdEntry kLevel2[] = {
     {CECMD_GET_ONOFF_KEYS, &C::CmdGetOnOffKeys},
     {CECMD_FUNCTION_USABLE, &C::CmdFunctionUsable},
     {CECMD_GET_FKEY_GUIDE, &C::CmdGetFkeyGuide},
+    // Dictionary sets, width conversion, registration, candidates and clauses, the worker.
+    {CECMD_BASE_DICSET_ENABLE, &C::CmdBaseDicSetEnable},
+    {CECMD_OKURI_MODE, &C::CmdOkuriMode},
+    {CECMD_FLUSH_DICSET, &C::CmdFlushDicSet},
+    {CECMD_DIC_SHARING, &C::CmdDicSharing},
+    {CECMD_DICSET_PATHS, &C::CmdDicSetPaths},
+    {CECMD_BASE_DICSET, &C::CmdBaseDicSet},
+    {CECMD_DICSET_LEARNOPT, &C::CmdDicSetSlotValue},
+    {CECMD_DICSET_VALUE9, &C::CmdDicSetSlotValue},
+    {CECMD_DICSET_ENABLE, &C::CmdDicSetSlotValue},
+    {CECMD_DICSET_VALUE8, &C::CmdDicSetSlotValue},
+    {CECMD_GET_DIC_TITLE, &C::CmdGetDicTitle},
+    {CECMD_GET_DICSET_TITLES, &C::CmdGetDicSetTitles},
+    {CECMD_DICSET_NAME, &C::CmdDicSetName},
+    {CECMD_GET_CUR_DICSET, &C::CmdGetCurDicSet},
+    {CECMD_WIDTH_PAIRS, &C::CmdWidthPairs},
+    {CECMD_WIDTH_CONV, &C::CmdWidthConv},
+    {CECMD_WIDTH_KIND, &C::CmdWidthKind},
+    {CECMD_WIDTH_CHARS, &C::CmdWidthChars},
+    {CECMD_WIDTH_APPLY, &C::CmdWidthApply},
+    {CECMD_WIDTH_APPLY_ALT, &C::CmdWidthApply},
+    {CECMD_ADD_WIDTH_CANDS, &C::CmdAddWidthCands},
+    {CECMD_RELEASE_DICSHARED, &C::CmdReleaseDicShared},
+    {CECMD_REGISTER_WORD, &C::CmdRegisterWord},
+    {CECMD_REGISTER_WORD_W, &C::CmdRegisterWord},
+    {CECMD_DELETE_WORD, &C::CmdDeleteWord},
+    {CECMD_DELETE_WORD_W, &C::CmdDeleteWord},
+    {CECMD_GET_HINSHI_COUNT, &C::CmdHinshiCount},
+    {CECMD_GET_HINSHI_NAMES, &C::CmdHinshiNames},
+    {CECMD_CREATE_DIC, &C::CmdCreateDic},
+    {CECMD_INSPECT_DIC, &C::CmdInspectDic},
+    {CECMD_IS_DICSET_OPEN, &C::CmdIsDicSetOpen},
+    {CECMD_SELECT_CAND, &C::CmdSelectCand},
+    {CECMD_GET_CANDIDATES, &C::CmdSelectCand},
+    {CECMD_GET_CUR_CLAUSE, &C::CmdGetCurClause},
+    {CECMD_GET_BUNSETSU, &C::CmdGetBunsetsu},
+    {CECMD_HOST_FLAGS_A, &C::CmdHostFlags},
+    {CECMD_HOST_FLAGS_B, &C::CmdHostFlags},
+    {CECMD_HOST_FLAGS_C, &C::CmdHostFlags},
+    {CECMD_DICSET_INDEX_818, &C::CmdHostIndex},
+    {CECMD_INDEX_819, &C::CmdHostIndex},
+    {CECMD_LIMIT_EXTRA_BYTE, &C::CmdLimitExtraByte},
+    {CECMD_RECHECK_THREAD, &C::CmdRecheckThread},
     // Key editing: character kinds, half-width modes, text conversion, code and symbol input.
     {CECMD_FIXED_INPUT, &C::CmdFixedInput},
     {CECMD_CHAR_KIND_INDEX, &C::CmdCharKindIndex},
@@ -180,6 +229,13 @@ int Cells(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 
 int CeOpenHook(int, CECMDPARAM*) { return 0; }
 
 void CCeInstance::CeCommand(int code, CECMDPARAM* p) {
+  // A step running on the worker ends before the command touches the context.
+  CeHoldWorker();
+  CommandBody(code, p);
+  CeReleaseWorker();
+}
+
+void CCeInstance::CommandBody(int code, CECMDPARAM* p) {
   // 1. The state at the start.
   start_.inputMode = inputMode;
   start_.request = specialRequest;

@@ -10,6 +10,7 @@
 #include "ime/ce/ce_instance.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/cand_records.h"
+#include "ime/core/commit_driver.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
@@ -131,68 +132,34 @@ void CCeInstance::ApplyCandidateRecord(int index) {
 
 // The result area ------------------------------------------------------------------------------
 
-void CCeInstance::BuildResult(int n) {
+void CCeInstance::CommitToResult(int n, int learnCount) {
   CHenkanContext& c = *pContext;
-  // Counted from the composition start: the fixed clauses come back into the live arrays.
+  // Counted from the composition start: the fixed clauses come back into the live arrays, so
+  // that the typed-key map of the result can be read off before the core moves the rest.
   if (c.nFocus > 0) c.bRetreatFocus(c.nFocus);
   n = std::clamp<int>(n, 0, c.nBunsetsu);
+  learnCount = std::clamp(learnCount, 0, n);
   const int ye = std::clamp<int>(c.pYomiEnd[n], 0, c.nYomiLen);
-  const int he = std::clamp<int>(c.pHyokiEnd[n], 0, std::min<int>(c.nHyokiLen, core::kMaxHyokiBytes)) & ~1;
   const int ke = ye >= c.nYomiLen ? c.nKeyLen : nKeyIndexAt(ye);
-  // Written form, boundaries, records, per-clause rows.
-  c.nResultBunsetsu = int16_t(n);
-  c.nResultHyokiLen = int16_t(he);
-  std::memcpy(c.wResultHyoki, c.pHyoki, size_t(he));
-  c.wResultHyoki[he / 2] = 0;
-  for (int i = 0; i <= n; ++i) {
-    c.awResultHyokiEnd[i] = int16_t(std::clamp<int>(c.pHyokiEnd[i], 0, he));
-    c.awResultYomiEnd[i] = int16_t(std::clamp<int>(c.pYomiEnd[i], 0, ye));
-  }
-  for (int i = 0; i < n; ++i) c.aResultBunsetsu[i] = c.pBunsetsu[i];
-  for (int r = 0; r < 6; ++r) {
-    for (int i = 0; i < n && i < 101; ++i) c.abResultPerBunsetsu[r][i] = c.abPerBunsetsu[r][i];
-  }
-  std::memcpy(c.abResultAnnotation, c.abAnnotation, sizeof(c.abResultAnnotation));
-  // Reading and typed keys.
   bResultFirstAttr = c.nYomiLen ? c.pYomiAttr[0] : 0;
-  c.nResultYomiLen = int16_t(ye);
-  c.nResultKeyLen = int16_t(ke);
-  std::memcpy(c.abResultYomi, c.pYomi, size_t(ye));
-  c.abResultYomi[ye] = 0;
-  std::memcpy(c.abResultYomiAttr, c.pYomiAttr, size_t(ye));
-  std::memcpy(c.abResultKeys, c.pKeys, size_t(ke));
   for (int i = 0; i <= ye; ++i) awResultMap[i] = i == ye ? int16_t(ke) : c.pYomiToKey[i];
-  nResultYomi = int16_t(std::min(ye, 60));
-  nResultClauses = int16_t(n);
-  nResultLen = int16_t(he);
-  fSingleUnit = 0;
-  // The rest of the composition moves to the front.
-  if (ye > 0) RemoveReadingSpan(0, ye, 0, ke);
-  const int rest = c.nBunsetsu - n;
-  if (rest <= 0) {
-    c.nBunsetsu = 0;
-    c.nHyokiLen = 0;
-    c.pYomiEnd[0] = 0;
-    c.pHyokiEnd[0] = 0;
-  } else if (n > 0) {
-    std::memmove(c.pHyoki, c.pHyoki + he / 2, size_t(c.nHyokiLen - he));
-    for (int i = 0; i <= rest; ++i) {
-      c.pYomiEnd[i] = int16_t(c.pYomiEnd[i + n] - ye);
-      c.pHyokiEnd[i] = int16_t(c.pHyokiEnd[i + n] - he);
-    }
-    std::memmove(c.pBunsetsu, c.pBunsetsu + n, sizeof(core::BUNSETSUREC) * size_t(rest));
-    std::memmove(c.aAltBunsetsu, c.aAltBunsetsu + n, sizeof(core::BUNSETSUREC) * size_t(rest));
-    for (int r = 0; r < 6; ++r) {
-      std::memmove(c.abPerBunsetsu[r], c.abPerBunsetsu[r] + n, size_t(101 - n));
-      std::memset(c.abPerBunsetsu[r] + 101 - n, 0, size_t(n));
-    }
-    c.nBunsetsu = int16_t(rest);
-    c.nHyokiLen = int16_t(c.nHyokiLen - he);
-    for (int j = 0; j < kMarked; ++j) {
-      if (j < rest && j + n < kMarked) CopyMark(c, j, j + n);
-      else ResetMark(c, j);
-    }
+  // The learning pairs only the clauses that still hold a conversion: those the user turned
+  // into plain text since are left out.
+  for (int k = 0; k < std::min(learnCount, kMarked); ++k) {
+    c.learn.abSrc[k] = (c.pBunsetsu[k].flags & kPlain) == kPlain ? 0 : 1;
   }
+  const unsigned work = learnCount > 0 ? unsigned(core::kCommitLearn) : 0u;
+  const int learnt = core::CommitClauses(c, *pEngine, n, work, learnCount);
+  if (learnCount > 0) {
+    // The character groups the learning changed are shared with the other instances; a failed
+    // pass has forgotten the clause marks, which the mode text shows.
+    if (learnt) c.CopyCtxHeader(pShared->ctxSettings);
+    else CeBuildModeText();
+  }
+  nResultYomi = int16_t(std::min<int>(c.nResultYomiLen, 60));
+  nResultClauses = int16_t(n);
+  nResultLen = c.nResultHyokiLen;
+  fSingleUnit = 0;
   nCursor = int16_t(std::clamp<int>(nCursor - ye, 0, c.nYomiLen));
   nKindBase = int16_t(std::max(0, nKindBase - ye));
 }
@@ -221,8 +188,6 @@ void CCeInstance::Accumulate() {
   c.nAccBunsetsu = int16_t(a + n);
   c.nAccYomiLen = int16_t(y0 + yl);
   c.nAccHyokiLen = int16_t(h0 + hl);
-  // The recent phrases of the sentence analyser.
-  if (pEngine->pAnalyzer) pEngine->pAnalyzer->phrases.AddFromResult(0, n);
 }
 
 void CCeInstance::LoadCommittedClause() {
@@ -235,23 +200,6 @@ void CCeInstance::LoadCommittedClause() {
 }
 
 // Learning -------------------------------------------------------------------------------------
-
-int CCeInstance::LearnResult(int count) {
-  CHenkanContext& c = *pContext;
-  count = std::clamp(count, 0, 100);
-  for (int k = 0; k < std::min(count, kMarked); ++k) {
-    const core::BUNSETSUREC& r = k < c.nFocus ? c.aBunsetsu[k] : c.pBunsetsu[k - c.nFocus];
-    c.learn.abSrc[k] = (r.flags & kPlain) == kPlain ? 0 : 1;
-  }
-  const int r = pEngine->nLearnResult(count);
-  if (r) {
-    c.ApplyCharGroupFlags();
-    c.CopyCtxHeader(pShared->ctxSettings);
-  } else {
-    CeBuildModeText();
-  }
-  return r;
-}
 
 bool CCeInstance::bLearnKindTest() {
   CHenkanContext& c = *pContext;
@@ -341,8 +289,9 @@ void CCeInstance::MarkFocusClause(int second) {
   if (word) c.awMark[k] = int16_t(word);
 }
 
-void CCeInstance::LearnMarksOnLeave(int n, bool fixOnly) {
+int CCeInstance::LearnMarksOnLeave(int n, bool fixOnly) {
   CHenkanContext& c = *pContext;
+  int learnCount = 0;
   // 1. The focus clause.
   if (bJoinTest(0)) {
     nLearnFlags = 1;
@@ -355,7 +304,7 @@ void CCeInstance::LearnMarksOnLeave(int n, bool fixOnly) {
     const uint16_t word = learnt - 1 < kMarked ? uint16_t(c.awMark[learnt - 1]) : 0;
     if (word & 0x1000) commitEndFlags |= 0x01;
     if (!(word & 0xEEFF)) commitEndFlags |= 0x02;
-    LearnResult(learnt);
+    learnCount = learnt;
   } else if (c.nFocus < kMarked) {
     const int k = c.nFocus;
     c.awMark[k] = int16_t(c.awMark[k] & 0xF37C);
@@ -387,11 +336,12 @@ void CCeInstance::LearnMarksOnLeave(int n, bool fixOnly) {
     bFirstClassA = c.pBunsetsu[m].auxPos1;
     bFirstClassB = c.pBunsetsu[m].auxPos2;
   }
+  return learnCount;
 }
 
-void CCeInstance::LearnAllClauses() {
+int CCeInstance::LearnAllClauses() {
   CHenkanContext& c = *pContext;
-  if (c.nFocus + c.nBunsetsu <= 0) return;
+  if (c.nFocus + c.nBunsetsu <= 0) return 0;
   if (ceSubState == 1) CeClearMarksFrom(0);
   if (nFirstYomiEnd && c.nBunsetsu > 0 && nFirstYomiEnd != c.pYomiEnd[1]) nLearnFlags |= 2;
   bool ran = false, yes = false;
@@ -425,7 +375,7 @@ void CCeInstance::LearnAllClauses() {
     if (resized) fClauseResized = 1;
     MarkFocusClause(0);
   }
-  LearnResult(c.nFocus + c.nBunsetsu);
+  return c.nFocus + c.nBunsetsu;
 }
 
 void CCeInstance::UpdateMarksOnUnfix(int index, int unfix) {
@@ -495,7 +445,7 @@ void CCeInstance::ResetClauseMarksAll(bool keepRecords) {
     c.abPerBunsetsu[0][m] = 0;
     if (!keepRecords && m >= c.nFocus) {
       const core::BUNSETSUREC& r = c.pBunsetsu[m - c.nFocus];
-      if (!(r.flags & 0x400000u)) MakePlainClause(m - c.nFocus);
+      if (!(r.flags & kHistCompletion)) MakePlainClause(m - c.nFocus);
     }
     CoreRecheckClause(m);
   }

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "common/char_conv.h"
+#include "ime/ce/ce_history.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/cand_records.h"
+#include "ime/core/decision_cursor.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 
@@ -51,8 +53,13 @@ void CCeInstance::CeWireContext() {
 }
 
 void CCeInstance::CeReleaseHistory() {
+  pHistFinder.reset();
+  pHistCursor1.reset();
+  pHistCursor2.reset();
+  std::memset(awHistCandRec, 0, sizeof(awHistCandRec));
   histRequestKind = 0;
   fHistReady = 0;
+  fHistAdded = 0;
   checkerState = 0;
 }
 

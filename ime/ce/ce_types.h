@@ -361,6 +361,9 @@ static_assert(offsetof(GUIDEREC, itemStart) == 64);
 static_assert(offsetof(GUIDEREC, items) == 108);
 static_assert(offsetof(GUIDEREC, second) == 270);
 
+// Flag of a clause or candidate taken from the committed history (its record names the chain).
+constexpr uint32_t kHistCompletion = 0x400000u;
+
 // Guide kind bits and class flags.
 constexpr uint32_t kGuideCode = 0x1;
 constexpr uint32_t kGuideSymbol = 0x2;

@@ -542,7 +542,7 @@ void CCeInstance::ConvertAtPunctuation() {
   CHenkanContext& c = *pContext;
   changeFlags &= ~kChgCompAtEnd;
   fTailUpdateOK = 0;
-  ConvertAllLive();
+  ConvertAll();
   if (c.convMode == 2 && optAutoCommit && c.nBunsetsu > 0 && c.nFocus + c.nBunsetsu > 7) {
     FixClausesUpTo(c.nFocus + 1);
     ceSubState = c.nBunsetsu > 0 ? 2 : 1;
@@ -562,6 +562,11 @@ void CCeInstance::LookaheadStep() {
     SetStepMark(end);
     ResetEngineAt(c.nFocus + c.nBunsetsu);
     fReviewBoundary = 0;
+  }
+  // A flushed dictionary set may have moved the words the engine's earlier steps looked up.
+  if (fDicSetFlushed) {
+    pEngine->nResetHenkan(0);
+    fDicSetFlushed = 0;
   }
   StepInBackground();
   if (c.convMode == 2) {

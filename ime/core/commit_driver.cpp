@@ -140,6 +140,8 @@ void MoveClausesToResult(CHenkanContext& c, int n) {
   c.nStepYomiLen = int16_t(std::max(0, c.nStepYomiLen - ye));
 }
 
+}  // namespace
+
 // The recent phrases take the result a sentence at a time; a full stop after a digit is a
 // decimal point, not the end of a sentence.
 void AddRecentPhrases(const CHenkanContext& c, CHenkanEngine& engine) {
@@ -160,14 +162,13 @@ void AddRecentPhrases(const CHenkanContext& c, CHenkanEngine& engine) {
   if (first < n) ring.AddFromResult(first, n);
 }
 
-}  // namespace
-
-int CommitClauses(CHenkanContext& c, CHenkanEngine& engine, int n, unsigned work) {
+int CommitClauses(CHenkanContext& c, CHenkanEngine& engine, int n, unsigned work, int learnCount) {
   const int total = c.nFocus + c.nBunsetsu;
   if (n < 0 || n > total) n = total;
+  if (learnCount < 0 || learnCount > n) learnCount = n;
   int result = 1;
-  if ((work & kCommitLearn) && n > 0) {
-    result = engine.nLearnResult(n);
+  if ((work & kCommitLearn) && learnCount > 0) {
+    result = engine.nLearnResult(learnCount);
     if (result) c.ApplyCharGroupFlags();
   }
   for (int k = 0; k < n; ++k) engine.nProofread(3, k, nullptr);

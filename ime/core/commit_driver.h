@@ -32,8 +32,14 @@ enum CommitWork : unsigned {
 //   4. the recent phrases of the sentence analyser take them, a sentence at a time;
 //   5. when the context analysis option (optContextAnalysis) is 1, their topic and unit codes go
 //      into the topic statistics.
+// learnCount limits the learning pass to the first clauses (the instance learns only those it
+// converted, not the plain clauses it appends for reading left unconverted); < 0: all n.
 // Returns the learning pass's result (1 learnt, 0 failed), 1 when it did not run.
-int CommitClauses(CHenkanContext& ctx, CHenkanEngine& engine, int n, unsigned work);
+int CommitClauses(CHenkanContext& ctx, CHenkanEngine& engine, int n, unsigned work, int learnCount = -1);
+
+// Step 4 of a commit on its own, for a result laid in the result area by other means (a reading
+// committed as displayed): the recent phrases take it a sentence at a time.
+void AddRecentPhrases(const CHenkanContext& ctx, CHenkanEngine& engine);
 
 // The typo check the instance runs when a conversion step asks for it: the corrected conversion
 // replaces the live clauses when the check found one. Returns the result block's clause count

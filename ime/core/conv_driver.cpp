@@ -63,12 +63,10 @@ bool TakeStepOutput(CHenkanContext& c, CHenkanEngine& engine) {
   return true;
 }
 
-namespace {
-
 // What the re-analysis and the review read of the conversion, published in the context's
 // pointer block: the written length word, the written text, its offsets, the clause table, the
 // six change-log rows and their text area.
-void PublishPointers(CHenkanContext& c) {
+void PublishRefinePointers(CHenkanContext& c) {
   c.apReanalyze[0] = &c.nHyokiLen;
   c.apReanalyze[1] = c.pHyoki;
   c.apReanalyze[2] = c.pHyokiEnd;
@@ -77,18 +75,16 @@ void PublishPointers(CHenkanContext& c) {
   c.apReanalyze[10] = c.abAnnotation;
 }
 
-}  // namespace
-
 ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   ConvertHooks h;
   h.reanalyze = [&c, &engine]() {
-    PublishPointers(c);
+    PublishRefinePointers(c);
     engine.nReanalyze();
     // Demonstratives then follow the phrases the user wrote shortly before.
     if (engine.pAnalyzer && c.optAnaphora == 1) engine.pAnalyzer->nRescanSegments();
   };
   h.review = [&c, &engine]() {
-    PublishPointers(c);
+    PublishRefinePointers(c);
     engine.ReviewBunsetsu();
   };
   return h;
@@ -157,17 +153,17 @@ std::u16string LiveText(const CHenkanContext& c, bool boundaries) {
   return out;
 }
 
-int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
-  if (clause < 0 || clause >= c.nBunsetsu) return 0;
-  if (!c.AllocClauseBuf() || !c.AllocReadBuf()) return 0;
+bool SeedClauseCand(CHenkanContext& c, int clause) {
+  if (clause < 0 || clause >= c.nBunsetsu) return false;
+  if (!c.AllocClauseBuf() || !c.AllocReadBuf()) return false;
   const BUNSETSUREC& b = c.pBunsetsu[clause];
   const int y0 = c.pYomiEnd[clause], y1 = c.pYomiEnd[clause + 1];
   const int h0 = c.pHyokiEnd[clause], h1 = c.pHyokiEnd[clause + 1];
-  if (y0 < 0 || y1 <= y0 || y1 > c.nYomiLen || h0 < 0 || h1 < h0 || ((h1 - h0) & 1)) return 0;
+  if (y0 < 0 || y1 <= y0 || y1 > c.nYomiLen || h0 < 0 || h1 < h0 || ((h1 - h0) & 1)) return false;
   // The first item is the clause's head as converted; its tail is the reading it leaves.
   const int head = std::min<int>(b.headHyokiLen & ~1, h1 - h0);
   const int tail = std::min<int>(b.tailYomiLen, y1 - y0);
-  if (head > 2 * kItemMaxChars) return 0;
+  if (head > 2 * kItemMaxChars) return false;
   c.nCand = 0;
   c.nCandPoolUsed = 0;
   c.nCandCur = 0;
@@ -189,6 +185,12 @@ int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
   std::memcpy(c.pCandList, &item, sizeof(item));
   c.nCand = 1;
   c.candStage = 3;
+  return true;
+}
+
+int ListClauseCands(CHenkanContext& c, CHenkanEngine& engine, int clause) {
+  if (!SeedClauseCand(c, clause)) return 0;
+  const int y0 = c.pYomiEnd[clause], y1 = c.pYomiEnd[clause + 1];
   const int n = engine.nListClauseCands(y0, y1 - y0);
   if (n < 0) c.nCand = 0;
   return n < 0 ? 0 : n;

@@ -32,6 +32,9 @@ struct ConvertStats {
 // The clause record of the clause the last step produced (its step clause fields).
 void StepClauseRecord(const CHenkanContext& ctx, BUNSETSUREC* rec);
 
+// Publishes the live clauses in the context's pointer block for the re-analysis and the review.
+void PublishRefinePointers(CHenkanContext& ctx);
+
 // The hooks the engine instance sets for the refinement passes: the re-analysis (flag 0x80),
 // followed by the sentence analyser's rescan when its option is on, and the clause review
 // (flag 0x08), each with the pointers it reads published in the context.
@@ -54,6 +57,10 @@ std::u16string ClauseComment(const CHenkanContext& ctx, const CHenkanEngine& eng
 
 // The live clauses as text: their written forms joined, or with "|" between them.
 std::u16string LiveText(const CHenkanContext& ctx, bool boundaries);
+
+// Makes live clause `clause` as converted the only item of the context's candidate list (the
+// first item of every list); false when the clause does not exist.
+bool SeedClauseCand(CHenkanContext& ctx, int clause);
 
 // Lists the candidates of live clause `clause` into the context's candidate list, as the engine
 // instance does when the user opens the list: the clause as converted is the first item, then

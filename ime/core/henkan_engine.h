@@ -542,6 +542,8 @@ class CHenkanEngine {
   bool bConvertAltReading(int start, int clause);
   bool bAppendTypoClause();
   bool bTypoVerify(bool rekeyed);
+  // Clause [s, e) is the particle the reading begins with, kept in kana by the conversion.
+  static bool bTypoLeadParticle(const BUNSETSUREC& rec, const uint8_t* yomi, int s, int e);
   bool bLastTypoOk();
   int nClauseAt(int pos) const;
   int nTypoCorrected(const TYPOREC& rec, uint8_t* out) const;
@@ -879,6 +881,9 @@ class CHenkanEngine {
   uint32_t fFirstCycle = 1;
   uint32_t fKeepLanes = 0;
   uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form
+  // While an alternative reading is converted for the typo check: the number of clauses
+  // before the part converted again; -1 otherwise.
+  int16_t altReadClauses = -1;
 
   CBunsetsuCheckState checkState;
 
@@ -1167,6 +1172,8 @@ class CHenkanEngine {
   void ForceJoinLane();
   void FillStepClause(const SEGREC& s, const WORDREC& w, bool fromLane);
   bool bLeadParticleClause(const SEGREC& s) const;
+  // The reading is a particle or particle chain a reading may begin with (は, からの, では、).
+  static bool bIsLeadParticle(const uint8_t* yomi, int n);
   bool bEndsInTeForm(const SEGREC& s, int start) const;
   void KanaAfterTeForm(const SEGREC& s);
   void FillRunnerUp(const SEGREC& alt);

@@ -102,6 +102,7 @@ bool CHenkanEngine::bConvertAltReading(int start, int clause) {
   if (c.convMode == 2) c.convMode = 0;
   bool allFit = false;
   c.nStepType = 1;
+  altReadClauses = int16_t(clause);
   if (nResetHenkan(0)) {
     nResetHenkan(1, cls, src);
     c.nStepPos = int16_t(start);
@@ -117,6 +118,7 @@ bool CHenkanEngine::bConvertAltReading(int start, int clause) {
     if (b->yomiStart[b->count] != c.nYomiLen) allFit = false;
     nResetHenkan(0);
   }
+  altReadClauses = -1;
   c.nJoinYomi = joinYomi;
   c.nJoinHeadYomi = joinHead;
   c.convMode = convMode;

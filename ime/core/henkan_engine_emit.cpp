@@ -301,15 +301,22 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
 // rare. The clause is written in kana as a bare particle.
 bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
   const CHenkanContext& c = *pContext;
-  if (nLeftPos != 0 || c.nJoinYomi || c.nBunsetsu || c.nFocus || nAnaState == 2) return false;
+  // While an alternative reading is converted the context's clauses are the conversion it may
+  // replace, not text standing before it: only the clauses before the re-converted part count.
+  const int before = altReadClauses >= 0 ? altReadClauses : c.nBunsetsu;
+  if (nLeftPos != 0 || c.nJoinYomi || before || c.nFocus || nAnaState == 2) return false;
   if (c.histClauseState == 1 || c.editClauseState) return false;
   const int n = s.len();
   if (n <= 0 || n >= yomiLimit || s.b[sg::kKind]) return false;
   // A number before a counter or suffix stays one (二番目, 二段目).
   if ((s.A(10) & 0x20) && (segFirst[0].A(10) & 0x0C)) return false;
-  // a comma or full stop the clause takes along stays after the particle (は、)
-  const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
-  return IsLeadParticle(pYomi, m);
+  return bIsLeadParticle(pYomi, n);
+}
+
+// a comma or full stop the clause takes along stays after the particle (は、)
+bool CHenkanEngine::bIsLeadParticle(const uint8_t* y, int n) {
+  const int m = n > 1 && bIsClauseEndMark(y[n - 1]) ? n - 1 : n;
+  return IsLeadParticle(y, m);
 }
 
 int CHenkanEngine::nEmitClause(int type, int lane) {

@@ -194,7 +194,12 @@ void CHenkanEngine::CreateEntriesForWord(int kind) {
   }
   const uint8_t W10 = foundCond[10], W11 = foundCond[11], W12 = foundCond[12];
   const bool noPrefix = numPrefixFlag == 0;
-  if (noPrefix && ((W11 & 0x70) || (W10 & 0x03))) {
+  // A prefix needs a word after it: at the end of a reading that is complete it cannot make a
+  // clause when the reading is also a word of another kind (きょう is 今日, not the prefix 共).
+  const int mode = pContext->analysisModeWord;
+  const bool danglingPrefix = (W10 & 0x03) && !(W11 & 0x70) && s + trialLen >= yomiLimit &&
+                              (mode == 1 || mode == 3) && ((W10 & 0xFC) || (W11 & 0x8F) || W12);
+  if (noPrefix && ((W11 & 0x70) || (W10 & 0x03)) && !danglingPrefix) {
     const int slot = nNewEntry(1, kEntryAwaitAttached, 64);
     if (slot >= 0) {
       Entry(slot).A(11) &= 0x70;
@@ -203,7 +208,10 @@ void CHenkanEngine::CreateEntriesForWord(int kind) {
   }
   if (noPrefix && (W11 & 0x08)) {
     const int slot = nNewEntry(1, kEntryAwaitAttached, 64);
-    if (slot >= 0) Entry(slot).A(11) &= 0x08;
+    if (slot >= 0) {
+      Entry(slot).A(11) &= 0x08;
+      Entry(slot).A(10) = 0;
+    }
   }
   if (noPrefix || (prefixCode & 0x0F) == 0x0B) {
     if (W12 & 0xC0) {

@@ -174,7 +174,20 @@ void CHenkanEngine::SetTypoStart() {
   if (c.typo.fKeepFirst && c.nBunsetsu > 1 && c.typo.keepFirstLen == c.pYomiEnd[1] &&
       (c.pBunsetsu[0].attr.b[4] & 0x80) && start < c.pYomiEnd[1])
     start = c.pYomiEnd[1];
+  // The particle a reading begins with is no typo either: read any other way (からの as カランお,
+  // とみ as 都民) it only becomes the reading of an unlikely slip.
+  if (c.nBunsetsu > 1 && start < c.pYomiEnd[1] &&
+      bTypoLeadParticle(c.pBunsetsu[0], c.pYomi, 0, c.pYomiEnd[1]))
+    start = c.pYomiEnd[1];
   typo.startPos = int16_t(start);
+}
+
+// A reading that begins with a particle keeps it as a kana clause of its own (the particle after
+// text typed before the reading): it has the marks of a clause left unconverted, but it is what
+// the conversion meant.
+bool CHenkanEngine::bTypoLeadParticle(const BUNSETSUREC& r, const uint8_t* yomi, int s, int e) {
+  return s == 0 && e > s && (r.flags & 0x80000000u) && !(r.attr.b[10] & 0x20) &&
+         bIsLeadParticle(yomi, e - s);
 }
 
 void CHenkanEngine::TypoResetRun() {
@@ -410,12 +423,16 @@ bool LetterNextToKana(const uint8_t* y, const uint8_t* attr, int a, int b) {
 bool CHenkanEngine::bTypoVerify(bool rekeyed) {
   const CHenkanContext& c = *pContext;
   const TYPORESULT& b = *TypoBlock();
+  // A correction that only makes the particle a reading begins with go away gains nothing.
+  const auto Counted = [](const BUNSETSUREC& r, const uint8_t* y, int s, int e) {
+    return Unconverted(r) && !bTypoLeadParticle(r, y, s, e);
+  };
   int oldCount = 0, L = 0;
   for (int k = 0; k < typo.bClauses; ++k) {
     const BUNSETSUREC& r = c.pBunsetsu[k];
-    if (!Unconverted(r)) continue;
     const int s = typo.bYomiEnd[k], e = typo.bYomiEnd[k + 1];
     if (s < 0 || e > typo.bYomiLen || s >= e) continue;
+    if (!Counted(r, typo.bYomi, s, e)) continue;
     const uint8_t first = typo.bYomi[s];
     if (IsKanaByte(first) || (rekeyed && IsLetter(first))) ++oldCount;
     if (rekeyed && LetterNextToKana(typo.bYomi, typo.bAttr1, s, e)) ++L;
@@ -424,10 +441,10 @@ bool CHenkanEngine::bTypoVerify(bool rekeyed) {
   const int blockClauses = std::clamp<int>(b.count, 0, 100);
   for (int k = 0; k < blockClauses; ++k) {
     const BUNSETSUREC& r = b.rec[k];
-    if (!Unconverted(r)) continue;
     const int s = b.yomiStart[k];
     const int e = k + 1 < blockClauses ? b.yomiStart[k + 1] : c.nYomiLen;
     if (s < 0 || e > c.nYomiLen || s >= e) continue;
+    if (!Counted(r, c.pYomi, s, e)) continue;
     const uint8_t first = c.pYomi[s];
     if (IsKanaByte(first) || (rekeyed && IsLetter(first))) ++newCount;
     if (rekeyed) {
@@ -470,7 +487,8 @@ bool CHenkanEngine::bTypoVerify(bool rekeyed) {
       } else if (t.kind == kTypoLong || (t.kind == kTypoN && (t.index == 4 || t.index == 5))) {
         const int k = -1 + int(std::upper_bound(typo.bYomiEnd, typo.bYomiEnd + typo.bClauses + 1,
                                                 t.inPos) - typo.bYomiEnd);
-        if (k >= 0 && k < typo.bClauses && Unconverted(c.pBunsetsu[k]) &&
+        if (k >= 0 && k < typo.bClauses &&
+            Counted(c.pBunsetsu[k], typo.bYomi, typo.bYomiEnd[k], typo.bYomiEnd[k + 1]) &&
             IsKanaByte(typo.bYomi[typo.bYomiEnd[k]]))
           ++explained;
       }

@@ -242,6 +242,12 @@ bool CHenkanEngine::bApplyRekey(int pos, const TYPEDKEYS& conv, int len, int fir
   std::memcpy(c.pYomi + pos + len, rest.outYomi, size_t(restLen));
   c.nYomiLen = int16_t(newLen);
   c.pYomi[newLen] = 0;
+  // Keys read again into the very bytes they gave correct nothing, and a recorded re-keying
+  // would keep the table rules off its bytes.
+  if (newLen == oldLen && std::memcmp(c.pYomi, saveYomi, size_t(oldLen)) == 0) {
+    Restore();
+    return false;
+  }
   typo.inPos = int16_t(pos);
   typo.outPos = int16_t(pos);
   TYPOREC rec;

@@ -11,6 +11,8 @@
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
 #include "ime/module/tests/ovra_api_loader.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
 #include "platform/library.h"
 #include "platform/system.h"
 #include "platform/utf.h"
@@ -136,5 +138,90 @@ void BM_OptionQuery(benchmark::State& state) {
   A().close(ce);
 }
 BENCHMARK(BM_OptionQuery)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Converting: an instance with the system dictionary built beside the benchmark (set 0, a user
+// dictionary in memory), the worker thread off so that every step is counted where it runs.
+struct DicBlock : OpenBlock {
+  std::string sys = platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
+  explicit DicBlock(bool lookahead) : OpenBlock(false, BenchSuffix()) {
+    static const char kNone[] = "";
+    auto put = [&](int off, const void* v) {
+      const uint32_t p = uint32_t(reinterpret_cast<uintptr_t>(v));
+      std::memcpy(b + off, &p, 4);
+    };
+    put(openp::kSetPaths, kNone);
+    put(openp::kSetPaths + 64, sys.c_str());
+    for (int i = 2; i < 6; ++i) put(openp::kSetPaths + 64 * i, kNone);
+    b[openp::kSetOn] = 0;  // nothing learnt between iterations
+    b[openp::kBaseSet] = b[openp::kBaseSet + 1] = 0;
+    b[openp::kLookahead] = lookahead ? 1 : 0;
+    b[openp::kUseThread] = b[openp::kUseThread + 1] = 0;
+  }
+};
+
+int Key(CCeInstance* ce, uint16_t code) {
+  CECMDPARAM p = {};
+  p.wKeyCode = code;
+  A().cmmu(CECMD_KEY, ce, &p);
+  if (p.wStatus == 17) {
+    CECMDPARAM r = {};
+    A().cmmu(CECMD_HISTORY_REPLY, ce, &r);
+  }
+  return p.wStatus;
+}
+
+void Reset(CCeInstance* ce) {
+  CECMDPARAM p = {};
+  A().cmmu(CECMD_RESET_INPUT, ce, &p);
+  A().cmmu(CECMD_CLEAR_UNDO, ce, &p);
+}
+
+// A 60-character romaji sentence typed key by key: the time per key command, with the
+// typing-time look-ahead step after each finished unit (1) and without it (0).
+constexpr char kSixty[] = "kyouhaasakaraamegafuttanodekasawomotteekimadearuiteikimasita";
+
+void BM_KeyCommandTyping(benchmark::State& state) {
+  if (!A().open) return state.SkipWithError("OVRA13W not found");
+  DicBlock block(state.range(0) != 0);
+  CCeInstance* ce = A().open(block.b);
+  CECMDPARAM p = {};
+  A().cmmu(CECMD_OPEN, ce, &p);
+  const size_t keys = std::strlen(kSixty);
+  for (auto _ : state) {
+    for (size_t i = 0; i < keys; ++i) Key(ce, uint8_t(kSixty[i]));
+    state.PauseTiming();
+    Reset(ce);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys));
+  state.counters["per_key_us"] =
+      benchmark::Counter(double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
+  A().close(ce);
+}
+BENCHMARK(BM_KeyCommandTyping)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// Space on a typed sentence of 30 kana: the conversion of the whole reading through the
+// instance (typing and resetting are not counted).
+constexpr char kThirtyKana[] = "watasihamainitigakkoudenihonngowobennkyousiteimasitayo";
+
+void BM_SpaceConversion30Kana(benchmark::State& state) {
+  if (!A().open) return state.SkipWithError("OVRA13W not found");
+  DicBlock block(true);
+  CCeInstance* ce = A().open(block.b);
+  CECMDPARAM p = {};
+  A().cmmu(CECMD_OPEN, ce, &p);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* k = kThirtyKana; *k; ++k) Key(ce, uint8_t(*k));
+    state.ResumeTiming();
+    Key(ce, 0x20);
+    state.PauseTiming();
+    Reset(ce);
+    state.ResumeTiming();
+  }
+  A().close(ce);
+}
+BENCHMARK(BM_SpaceConversion30Kana)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

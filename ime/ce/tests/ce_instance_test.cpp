@@ -10,7 +10,7 @@
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
 #include "ime/ce/tests/ce_dictionary_support.h"
-#include "ime/ce/tests/ce_test_support.h"
+#include "ime/ce/tests/ce_instance_support.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/henkan_context.h"
@@ -22,41 +22,10 @@ using namespace ovra::ce;
 using ovra::ce::testing_support::OpenSystemDictionary;
 using ovra::ce::testing_support::Yomi;
 
-struct OpenBlock {
-  uint8_t b[kOpenParamSize];
-  OpenBlock() {
-    std::memset(b, 0xFF, sizeof(b));
-    std::memset(b + openp::kShareFlag, 0, 4);  // a private copy of the tables
-  }
-  OpenBlock& Byte(int off, uint8_t v) {
-    b[off] = v;
-    return *this;
-  }
-  OpenBlock& Word(int off, uint16_t v) {
-    b[off] = uint8_t(v);
-    b[off + 1] = uint8_t(v >> 8);
-    return *this;
-  }
-};
-
-std::unique_ptr<CCeInstance> Open(const OpenBlock& block = OpenBlock()) {
-  auto ce = std::make_unique<CCeInstance>();
-  if (!ce->bInit(block.b)) return nullptr;
-  return ce;
-}
-
-CECMDPARAM Cmd(CCeInstance& ce, int code, int16_t value = -1, int16_t sub1 = 0, int16_t sub2 = 0,
-               void* buf0 = nullptr) {
-  CECMDPARAM p = {};
-  p.nValue = value;
-  p.nSub1 = sub1;
-  p.nSub2 = sub2;
-  p.pBuf[0] = buf0;
-  ce.CeCommand(code, &p);
-  return p;
-}
-
-int16_t Query(CCeInstance& ce, int code, int16_t sub1 = 0) { return Cmd(ce, code, -1, sub1).nValue; }
+using cetest::Cmd;
+using cetest::Open;
+using cetest::OpenBlock;
+using cetest::Query;
 
 // Creation and defaults -------------------------------------------------------------------------
 

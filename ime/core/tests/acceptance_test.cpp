@@ -45,6 +45,8 @@ TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
       {"ﾆﾎﾝｺﾞｦﾍﾞﾝｷｮｳｼﾃｲﾏｽ", "日本語を|勉強しています"},
       {"ｾﾝｾｲﾆｼﾂﾓﾝｼﾏｼﾀ", "先生に|質問しました"},
       {"ｹｯｺﾝｼｷﾆｼｮｳﾀｲｻﾚﾀ", "結婚式に|招待された"},
+      // A reading that is also a prefix or a single kanji is the word when it stands alone.
+      {"ｷｮｳ", "今日"},
   };
   for (const Row& row : rows) EXPECT_EQ(Convert(row.reading, true), row.text) << row.reading;
 }

@@ -186,6 +186,42 @@ TEST_F(TypoTest, RomajiRulesAndTheirConditions) {
   }
 }
 
+// The verification on laid-out clauses: the reading was a one-kana clause left in kana and ﾐﾅｽ,
+// and a re-keying made it that kana and ﾐﾝｱｽ, converted as two words without a kana clause. That
+// is a gain when the kana was a piece the conversion could not read, none when it was the
+// particle the reading begins with (と見なす is not mended into 都民明日).
+TEST_F(TypoTest, AParticleTheReadingBeginsWithIsNoClauseLeftUnconverted) {
+  struct Row {
+    const char* first;
+    bool accepted;
+  } rows[] = {{"ﾄ", false}, {"ﾇ", true}};
+  for (const Row& row : rows) {
+    testing::SetClauses(*ctx, {{row.first, row.first, 0x80000000u}, {"ﾐﾅｽ", "見なす"}});
+    CHenkanContext& c = *ctx;
+    std::memset(&c.pBunsetsu[0].attr, 0, sizeof(c.pBunsetsu[0].attr));
+    c.pBunsetsu[0].attr.b[4] = 0x80;  // written as typed
+    for (int i = 0; i < c.nYomiLen; ++i) c.pYomiToKey[i] = int16_t(i);
+    c.nKeyLen = c.nYomiLen;
+    c.pYomiToKey[c.nYomiLen] = c.nKeyLen;
+    engine->TypoResetRun();
+    const std::string corrected = Yomi(std::string(row.first) + "ﾐﾝｱｽ");
+    std::memcpy(c.pYomi, corrected.data(), corrected.size());
+    c.nYomiLen = int16_t(corrected.size());
+    engine->typo.recs[0].kind = kTypoRekey;
+    engine->typo.applied = 1;
+    auto* block = static_cast<TYPORESULT*>(CoreAllocZero(sizeof(TYPORESULT)));
+    ASSERT_NE(block, nullptr);
+    c.pTypoResult = block;
+    block->count = 2;
+    block->yomiStart[1] = 3;
+    block->rec[0].flags = block->rec[1].flags = 0x400;
+    EXPECT_EQ(engine->bTypoVerify(true), row.accepted) << row.first;
+    CoreFree(block);
+    c.pTypoResult = nullptr;
+    engine->TypoRestore();
+  }
+}
+
 TEST_F(TypoTest, KanaTypingCorrectsTsuBeforeTa) {
   ctx->optKanjiInputMode = 1;
   const std::string y = Yomi("ｶﾂﾀ");
@@ -273,6 +309,40 @@ TEST_F(TypoTest, ReKeyingNeedsTheReadingToComeBackFromItsKeys) {
   std::memcpy(conv.outYomi, y.data(), y.size());
   EXPECT_FALSE(e.bApplyRekey(0, conv, 2, 0, 1));
   EXPECT_EQ(c.nYomiLen, int(y.size()));
+}
+
+TEST_F(TypoTest, KeysReadAgainIntoTheBytesTheyGaveAreNoReKeying) {
+  RomajiOwner romaji;
+  CHenkanContext c(&romaji);
+  c.SetDefaultOptions();
+  c.optRomajiAuto = 1;
+  CHenkanEngine e(&c, &romaji, &dic, nullptr);
+  e.ResetState();
+  const std::string y = Yomi("ｷﾝﾅ");
+  c.ClearComposition();
+  c.SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+  std::memcpy(c.pKeys, "kinna", 5);
+  c.nKeyLen = 5;
+  const int16_t map[] = {0, 2, 3, 5};
+  std::memcpy(c.pYomiToKey, map, sizeof(map));
+  ConvertAll(c, e);
+  e.TypoResetRun();
+  const auto Conv = [](const std::string& text) {
+    TYPEDKEYS t;
+    std::memcpy(t.outYomi, text.data(), text.size());
+    const int16_t m[] = {0, 2, 3};
+    std::memcpy(t.outMap, m, sizeof(m));
+    return t;
+  };
+  EXPECT_FALSE(e.bApplyRekey(0, Conv(y), 3, 0, 4));
+  EXPECT_EQ(e.typo.applied, 0) << "nothing recorded";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.pYomi), size_t(c.nYomiLen)), y);
+  EXPECT_EQ(e.typo.blocked[0], 0) << "the table rules may still look at these bytes";
+  // Different bytes are a re-keying.
+  const std::string other = Yomi("ｷﾅﾝ");
+  EXPECT_TRUE(e.bApplyRekey(0, Conv(other), 3, 0, 4));
+  EXPECT_EQ(e.typo.applied, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.pYomi), size_t(c.nYomiLen)), other);
 }
 
 }  // namespace

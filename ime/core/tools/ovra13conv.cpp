@@ -26,6 +26,9 @@
 // With --notes the clause note checker and the proofreading run after each conversion, as the
 // input method runs them, and every clause that carries a note or a message follows on a line of
 // its own: the clause, a tab, its comment lines joined by " / ".
+// With --romaji each line is romaji keystrokes (kyouhaiitenkidesu): they are typed key by key into
+// an engine instance of the input-method module, converted with Space and committed with Enter,
+// and what the instance committed is printed; with --learn the commits learn.
 // The dictionaries are opened and checked before the first line: a system dictionary that
 // cannot be used ends the program; a user dictionary that cannot be used is reported and the
 // lines are converted with the system dictionary alone.
@@ -45,6 +48,7 @@
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/tools/romaji_road.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/utf.h"
@@ -57,7 +61,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
                "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
-               "[--learn] [--notes] < readings\n"
+               "[--learn] [--notes] [--romaji] < readings\n"
                "exit status: 0 done, 1 a dictionary cannot be opened or read, learning failed, "
                "or standard output cannot be written, 2 usage\n");
   return 2;
@@ -240,7 +244,7 @@ size_t PieceLength(const std::string& yomi, size_t pos) {
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
   bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
-       notes = false, refine = true, commit = false;
+       notes = false, refine = true, commit = false, romaji = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dic" && i + 1 < argc) sysPath = argv[++i];
@@ -253,10 +257,12 @@ int main(int argc, char** argv) {
     else if (a == "--kanji-numbers") kanjiNumbers = true;
     else if (a == "--learn") learn = true;
     else if (a == "--notes") notes = true;
+    else if (a == "--romaji") romaji = true;
     else return Usage();
   }
   std::u16string sys = platform::Utf8ToUtf16(sysPath);
   if (sysPath.empty()) sys = platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC");
+  if (romaji) return ovra::tools::RunRomajiRoad(sys, userPath, learn);
 
   ovra::dic::CDicEngineLibrary lib;
   if (!lib.bLoad()) {

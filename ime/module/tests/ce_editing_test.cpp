@@ -1,6 +1,7 @@
 // Key editing driven through OVRAcmmu as the input-context layer drives it: typing romaji into the
 // composition, editing and committing it, commit undo, kind conversion, code and symbol input,
-// accent keys, the composition set by the host and mouse clicks.
+// accent keys, the composition set by the host and mouse clicks; and typed romaji converted and
+// committed with the system dictionary.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,9 @@
 #include "ime/ce/ce_types.h"
 #include "ime/ce/tests/ce_test_support.h"
 #include "ime/module/tests/ovra_api_loader.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -37,8 +41,8 @@ std::u16string Text(const char16_t* p, int n) { return p && n > 0 ? std::u16stri
 // One open engine instance with private tables, Japanese input on.
 class Engine {
  public:
-  Engine() {
-    OpenBlock block;
+  Engine() : Engine(OpenBlock()) {}
+  explicit Engine(const OpenBlock& block) {
     ce_ = A().open(block.b);
     if (ce_) Cmd(CECMD_OPEN, 0);
   }
@@ -1024,6 +1028,59 @@ void RunRandomKeys(uint32_t seed) {
         e.Cmd(CECMD_OPEN, 0);
       }
     }
+  }
+}
+
+// Converting with the system dictionary ------------------------------------------------------------
+
+// Set 0 on the system dictionary built beside the test (a user dictionary in memory), with the
+// conversion worker thread on or off.
+struct DictionaryBlock : OpenBlock {
+  std::string sys = platform::cp932::FromUtf16(
+      platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
+  explicit DictionaryBlock(bool worker) {
+    static const char kNone[] = "";
+    Ptr(openp::kSetPaths, kNone);
+    Ptr(openp::kSetPaths + 64, sys.c_str());
+    for (int i = 2; i < 6; ++i) Ptr(openp::kSetPaths + 64 * i, kNone);
+    b[openp::kSetOn] = 0;  // no learning: every case converts as it would alone
+    b[openp::kBaseSet] = b[openp::kBaseSet + 1] = 0;
+    b[openp::kUseThread] = worker ? 1 : 0;
+    b[openp::kUseThread + 1] = 0;
+  }
+  void Ptr(int off, const void* p) {
+    const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(p));
+    std::memcpy(b + off, &v, 4);
+  }
+};
+
+TEST(CeEditingTest, TypedRomajiConvertsAndCommitsWithTheSystemDictionary) {
+  ASSERT_TRUE(A().ok());
+  for (bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "worker thread" : "no worker thread");
+    Engine e{DictionaryBlock(worker)};
+    ASSERT_TRUE(e.ok());
+    // Space as a host without any committed history answers it: the request for the history
+    // (result 17) gets the reply with no blocks, which carries the display.
+    auto space = [&e]() {
+      if (e.Key(' ').wStatus != 17) return;
+      const CECMDPARAM reply = e.Cmd(CECMD_HISTORY_REPLY, 0);
+      if (reply.fFilled) e.last_ = reply;
+    };
+    e.Type("kyou");
+    space();
+    EXPECT_EQ(e.Comp(), u"今日");
+    space();
+    EXPECT_NE(e.Comp(), u"今日") << "Space again steps to the next candidate";
+    EXPECT_FALSE(e.Comp().empty());
+    e.Key(kEsc);
+    e.Key(kEsc);
+    e.Type("gakkouniiku");
+    space();
+    EXPECT_EQ(e.Comp(), u"学校に行く");
+    e.Key(kEnter);
+    EXPECT_EQ(e.Result(), u"学校に行く");
+    EXPECT_TRUE(e.Comp().empty());
   }
 }
 
