@@ -1,26 +1,32 @@
-// Typing Japanese into an application window under Wine, with the conversion core and the
-// system dictionary: "kisha" is typed, the first Space converts it and the second opens the
-// candidate list beside the caret (ui_typing.bmp); then a sentence whose word carries a usage
-// note is converted, and the note stands in the comment window beside the candidate list
-// (ui_typing_note.bmp). The module's entry points are not part of this program: it converts with
-// the core and fills the input context's blocks the way the entry layer does, and the module's
-// UI windows show them. It checks what it shows and fails when a candidate is missing.
+// Typing Japanese into an application window under Wine. Keys go through the module's
+// input-context layer and its conversion engine instance with the system dictionary, as
+// ImeProcessKey and ImeToAsciiEx hand them over, and the messages the layer generates go to the
+// module's UI window: "kisha", Space, Space opens the candidate list beside the caret
+// (ui_typing.bmp); "igainakekka", Space shows the engine's usage note of 意外 in the composition
+// (ui_typing_inline_note.bmp). The same note taken from the conversion core and handed over as
+// the guide line's clause comments stands in the comment window beside the candidate list
+// (ui_typing_note.bmp). Only the module's exported entry points are left out: the program calls
+// the layer directly. It checks what it shows and fails when a candidate or the note is missing.
 // Usage: ui_typing_demo <folder>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/char_conv.h"
+#include "common/win32/imm_ddk.h"
 #include "engine/dictionary/dic_engine_api.h"
+#include "ime/ui/ui_blocks.h"
 #include "ime/core/conv_driver.h"
 #include "ime/core/dic_library_link.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/ui/win32/tests/demo_support.h"
+#include "ime/ui/win32/tests/engine_road.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "platform/file.h"
@@ -127,45 +133,62 @@ CandSpec ListOf(const Converter::Clause& clause, const std::string& reading, int
   return spec;
 }
 
-bool TypeKisha(Converter& conv) {
-  TestContext ctx;
+// The candidates of the context's list, as its candidate block holds them.
+std::vector<std::u16string> ListedCandidates(HIMC himc) {
+  std::vector<std::u16string> out;
+  CImcLock imc(himc);
+  if (!imc) return out;
+  CImccLock block(imc->hCandInfo);
+  CandList list(block.Get(), block.Size());
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list.Text(i));
+  return out;
+}
+
+// The application's font and a composition form at its caret, as an editor sets them.
+void SetFormAtCaret(HIMC himc, int caretX) {
+  CImcLock imc(himc);
+  if (!imc) return;
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lstrcpyW(lf.lfFaceName, L"MS Gothic");
+  imc->lfFont.W = lf;
+  imc->cfCompForm.dwStyle = CFS_POINT;
+  imc->cfCompForm.ptCurrentPos = POINT{caretX, 12};
+  imc->fdwInit |= INIT_LOGFONT | INIT_COMPFORM;
+}
+
+// k-i-s-y-a, Space, Space through the module's input-context layer and engine instance.
+bool TypeKishaThroughTheEngine(EngineRoad& road) {
   const int caretX = 8 + 16 * 6;
-  HWND editor = StartScene(ctx, RECT{60, 60, 660, 260}, L"今日の予定：", -16,
-                           L"MS Gothic", caretX);
-  ctx.SetCompForm(CFS_POINT, POINT{caretX, 12});
-  HWND ui = CreateUiWindow(ctx.himc());
-  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
-  // k-i-s-y-a: the reading grows as the romaji become kana.
-  for (const char16_t* typed : {u"k", u"き", u"きs", u"きし", u"きしy", u"きしゃ"}) {
-    std::u16string t = typed;
-    Compose(ui, ctx, t, std::vector<uint8_t>(t.size(), 0));
-  }
-  // Space: the conversion.
-  std::vector<Converter::Clause> clauses = conv.Convert(u"きしゃ");
-  if (clauses.size() != 1 || clauses[0].candidates.size() < 3) {
-    std::printf("きしゃ did not convert into one clause with candidates\n");
+  HWND editor = CreateEditor(60, 60, 600, 200, L"今日の予定：", caretX);
+  HIMC himc = road.Select(editor);
+  if (!himc) {
+    std::printf("no input context could be selected\n");
+    EndScene(nullptr, editor);
     return false;
   }
-  const Converter::Clause& c = clauses[0];
-  Compose(ui, ctx, c.text, std::vector<uint8_t>(c.text.size(), 1));
-  // Space again: the candidate list, on the next candidate.
-  CandSpec spec = ListOf(c, Yomi(u"きしゃ"), 1);
-  ctx.SetCandidates(spec);
-  Compose(ui, ctx, c.candidates[1], std::vector<uint8_t>(c.candidates[1].size(), 1));
-  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+  SetFormAtCaret(himc, caretX);
+  HWND ui = CreateUiWindow(himc);
+  road.Type(himc, ui, "kisha");
+  Pump(100);
+  road.Key(himc, ui, VK_SPACE, ' ');
+  Pump(100);
+  road.Key(himc, ui, VK_SPACE, ' ');
   Pump(200);
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
   Refresh(p.lines[0].hwnd);
   Pump(100);
+  std::vector<std::u16string> listed = ListedCandidates(himc);
   bool ok = p.candWnd && IsWindowVisible(p.candWnd);
+  if (!ok) std::printf("no candidate window after kisha, Space, Space\n");
   std::printf("candidates of きしゃ:");
-  for (const std::u16string& t : c.candidates) std::printf(" %s", Utf8(t).c_str());
+  for (const std::u16string& t : listed) std::printf(" %s", Utf8(t).c_str());
   std::printf("\n");
   for (const char16_t* want : {u"記者", u"汽車", u"貴社"}) {
     bool found = false;
-    for (const std::u16string& t : c.candidates) found = found || t == want;
+    for (const std::u16string& t : listed) found = found || t == want;
     if (!found) {
       std::printf("missing candidate %s\n", Utf8(want).c_str());
       ok = false;
@@ -173,16 +196,54 @@ bool TypeKisha(Converter& conv) {
   }
   // The window stands near the caret: below the composition line, within a few lines of it.
   RECT cand = WindowRectOf(p.candWnd), line = WindowRectOf(p.lines[0].hwnd);
-  if (cand.top < line.top || cand.top > line.bottom + 40 || cand.left > line.right) {
+  if (ok && (cand.top < line.top || cand.top > line.bottom + 40 || cand.left > line.right)) {
     std::printf("the candidate window is not beside the composition\n");
     ok = false;
   }
   RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd);
   if (p.candScroll) all = Union(all, p.candScroll->Hwnd());
   SavePicture(g_folder, Inflated(all, 6), "ui_typing");
-  SendMessageW(ui, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
-  SendMessageW(ui, WM_IME_ENDCOMPOSITION, 0, 0);
-  EndScene(ui, editor);
+  road.Key(himc, ui, VK_ESCAPE, 0x1B);
+  road.Key(himc, ui, VK_ESCAPE, 0x1B);
+  DestroyWindow(ui);
+  road.Deselect(himc);
+  EndScene(nullptr, editor);
+  return ok;
+}
+
+// A sentence whose word carries a usage note, through the engine: the engine shows the note in
+// the composition after the clause, in the colours of its attribute.
+bool TypeNoteThroughTheEngine(EngineRoad& road) {
+  const int caretX = 8 + 16 * 4;
+  HWND editor = CreateEditor(60, 60, 600, 120, L"感想：", caretX);
+  HIMC himc = road.Select(editor);
+  if (!himc) {
+    EndScene(nullptr, editor);
+    return false;
+  }
+  SetFormAtCaret(himc, caretX);
+  HWND ui = CreateUiWindow(himc);
+  road.Type(himc, ui, "igainakekka");
+  road.Key(himc, ui, VK_SPACE, ' ');
+  Pump(200);
+  CompCopy copy;
+  {
+    CImcLock imc(himc);
+    CImccLock comp(imc->hCompStr);
+    if (comp) ReadCompCopy(comp.Get(), comp.Size(), 0, &copy);
+  }
+  bool ok = copy.text.find(u"思いのほか") != std::u16string::npos;
+  std::printf("いがいなけっか through the engine: %s\n", Utf8(copy.text).c_str());
+  if (!ok) std::printf("the engine showed no usage note\n");
+  UIPRIVATE p = PrivateOf(ui);
+  RECT all = WindowRectOf(editor);
+  for (const UILINEWND& line : p.lines) all = Union(all, line.hwnd);
+  SavePicture(g_folder, Inflated(all, 6), "ui_typing_inline_note");
+  road.Key(himc, ui, VK_ESCAPE, 0x1B);
+  road.Key(himc, ui, VK_ESCAPE, 0x1B);
+  DestroyWindow(ui);
+  road.Deselect(himc);
+  EndScene(nullptr, editor);
   return ok;
 }
 
@@ -250,8 +311,15 @@ int main(int argc, char** argv) {
   if (!conv.Open()) return 4;
   if (!SetUpUi()) return 3;
   SetCursorPos(1200, 1000);
-  DefaultColors(*Port().block);
-  bool ok = TypeKisha(conv);
+  EngineRoad road;
+  if (!road.Open()) {
+    std::printf("the input method's engine could not be opened\n");
+    return 5;
+  }
+  // The UI windows read the module's settings: its colours, marks and sizes.
+  std::memcpy(Port().block.get(), road.Settings(), sizeof(SETTINGSBLOCK));
+  bool ok = TypeKishaThroughTheEngine(road);
+  ok = TypeNoteThroughTheEngine(road) && ok;
   ok = TypeSentenceWithNote(conv) && ok;
   TearDownUi();
   return ok ? 0 : 1;
