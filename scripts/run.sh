@@ -13,8 +13,10 @@ mkdir -p build
 
 # Typing under Wine: the demo converts with the system dictionary and keeps its pictures.
 show_typing() {
-  echo "=== typing under Wine: きしゃ, Space, Space opens the candidate list beside the caret;"
-  echo "    いがいなけっか shows the dictionary's usage note in the comment window"
+  echo "=== typing under Wine: romaji keys through the input method's input-context layer and its"
+  echo "    engine instance into a window; kisha, Space, Space opens the candidate list beside the"
+  echo "    caret; igainakekka shows the dictionary's usage note of 意外 (in the composition, and"
+  echo "    handed over as a clause comment, in the comment window)"
   mkdir -p build/windows/screenshots
   (cd build/windows/bin && bash ../../../scripts/wine-run.sh ./ui_typing_demo.exe \
      "Z:$(pwd)/../screenshots" 2>/dev/null | sed 's|^|  |') || echo "  (the typing demo failed)"
