@@ -2,7 +2,8 @@
 # The main job: set up, build, and show what the system does today.
 #   scripts/run.sh          everything
 #   scripts/run.sh --wine   only what runs under Wine: typing into a Windows program through the
-#                           installed input method, and the pictures of the windows
+#                           installed input method, the candidate list and a usage note while
+#                           typing, and the pictures of the windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wine_only=0
@@ -10,6 +11,19 @@ wine_only=0
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
+
+# Typing under Wine through the input-context layer in a window of the demo: the candidate list
+# and a usage note, with their pictures.
+show_typing() {
+  echo "=== the windows while typing: romaji keys through the input method's input-context layer"
+  echo "    and its engine instance into a window; kisha, Space, Space opens the candidate list"
+  echo "    beside the caret; igainakekka shows the dictionary's usage note of 意外 (in the"
+  echo "    composition, and handed over as a clause comment, in the comment window)"
+  mkdir -p build/windows/screenshots
+  (cd build/windows/bin && bash ../../../scripts/wine-run.sh ./ui_typing_demo.exe \
+     "Z:$(pwd)/../screenshots" 2>/dev/null | sed 's|^|  |') || echo "  (the typing demo failed)"
+}
+
 echo "=== building (native and windows)"
 cmake --preset native >build/native.log 2>&1 && cmake --build --preset native -j "$jobs" >>build/native.log 2>&1 \
   || { tail -30 build/native.log; exit 1; }
@@ -43,8 +57,10 @@ if bash scripts/wine-start.sh >/dev/null 2>&1; then
   echo "    method of a Wine prefix (ovra13setup), keys sent with SendInput into a standard edit"
   echo "    control; pictures of the composition and of the result in build/windows/screenshots/"
   bash scripts/ime-e2e.sh build/windows demo kyouhaiitenkidesu 2>&1 | sed 's|^|  |' || true
+  show_typing
   echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
-  echo "    widgets, IME menu and dialog, kept in build/windows/screenshots/"
+  echo "    widgets, menus, dialog, bars, composition, candidate, comment, guide and word-delete"
+  echo "    windows, kept in build/windows/screenshots/"
   ctest --test-dir build/windows -R screenshot 2>&1 | grep -E "tests passed|Failed" || true
   ls build/windows/screenshots/*.png 2>/dev/null | sed 's|^|  |' || true
   bash scripts/wine-stop.sh >/dev/null 2>&1 || true

@@ -56,7 +56,8 @@ int CCeInstance::CmdSelectCand(CECMDPARAM* p) {
   p->nSub3 = nCandCount;
   p->nSub2 = 0;
   const bool write = lastCode_ == CECMD_GET_CANDIDATES || (texts && lengths && kinds);
-  if (!write) return 0;
+  // A query without the buffers still answers the total characters, so that the caller can
+  // size its buffers for the query that writes them; it writes nothing.
   const int count = std::min<int>(std::min<int>(nCandCount, c.nCand), kCandDataMaxItems);
   int units = 0;
   for (int i = 0; i < count; ++i) {
@@ -64,9 +65,11 @@ int CCeInstance::CmdSelectCand(CECMDPARAM* p) {
     int n = std::min(item.writtenBytes / 2, 100);
     if (size_t(item.textOffset) + size_t(n) * 2 > size_t(c.candPoolCapacity) + core::kTextBufSpare) n = 0;
     if (units + n > kCandDataMaxUnits) break;
-    if (texts) std::memcpy(texts + units, c.pCandPool + item.textOffset, size_t(n) * 2);
-    if (lengths) lengths[i] = uint8_t(n);
-    if (kinds) kinds[i] = item.uncovered;
+    if (write) {
+      if (texts) std::memcpy(texts + units, c.pCandPool + item.textOffset, size_t(n) * 2);
+      if (lengths) lengths[i] = uint8_t(n);
+      if (kinds) kinds[i] = item.uncovered;
+    }
     units += n;
   }
   p->nSub2 = int16_t(units);

@@ -559,7 +559,9 @@ int CBunsetsuChecker::bCheckBunsetsu(int clause, const char16_t* text) {
 bool CBunsetsuChecker::bAddResult(CStrTable* table) {
   if (nResultCount == nResultCap) {
     const int cap = nResultCount >= 2 ? nResultCap * 2 : nResultCap + 1;
-    auto* p = static_cast<CStrTable**>(CoreAlloc(sizeof(CStrTable*) * size_t(cap)));
+    // One slot more than the tables: a null after the last one, so that the user interface,
+    // which is handed only the array's address, finds its end.
+    auto* p = static_cast<CStrTable**>(CoreAlloc(sizeof(CStrTable*) * size_t(cap + 1)));
     if (!p) return false;
     if (pResults) std::memcpy(p, pResults, sizeof(CStrTable*) * size_t(nResultCount));
     CoreFree(pResults);
@@ -567,12 +569,14 @@ bool CBunsetsuChecker::bAddResult(CStrTable* table) {
     nResultCap = cap;
   }
   pResults[nResultCount++] = table;
+  pResults[nResultCount] = nullptr;
   return true;
 }
 
 void CBunsetsuChecker::ClearResults() {
   for (int i = 0; i < nResultCount; ++i) delete pResults[i];
   nResultCount = 0;
+  if (pResults) pResults[0] = nullptr;
   pSpanItems = nullptr;
   nSpanItems = 0;
 }
@@ -646,6 +650,7 @@ void CBunsetsuChecker::PruneResults(const uint8_t* items, int count) {
     delete pResults[i];
     std::memmove(pResults + i, pResults + i + 1, sizeof(CStrTable*) * size_t(nResultCount - i - 1));
     --nResultCount;
+    pResults[nResultCount] = nullptr;
   }
   for (int i = 1; i < nResultCount; ++i) {
     CStrTable* t = pResults[i];

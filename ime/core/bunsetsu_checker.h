@@ -131,7 +131,8 @@ class CBunsetsuChecker : public CBunsetsuTextStore {
 
   // Example tables --------------------------------------------------------------------------
   void ClearResults();
-  // The tables (count in *count) when there is at least one, else null.
+  // The tables (count in *count) when there is at least one, else null; a null pointer follows
+  // the last table.
   CStrTable* const* pGetResults(int* count = nullptr) const;
   int nResults() const { return nResultCount; }
   // Keeps the tables that the 57-byte items name (their words at bytes 53 and 55), in the

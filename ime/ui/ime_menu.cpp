@@ -224,20 +224,21 @@ IMEMENUDEF g_ime[] = {
     End(),
 };
 
-// Menus of the candidate, comment and guide windows (no command numbers, no mask).
+// Menus of the candidate, comment and guide windows (no command numbers, no mask); the
+// candidate window's entries ask the engine whether their key functions can run.
 IMEMENUDEF g_candSingle[] = {
-    Kf(u"次候補移動(&N)", 8, 0, 0, 1), Kf(u"前候補移動(&B)", 9, 0, 0, 1),
-    Kf(u"次候補群表示(&F)", 62, 0, 0, 1), Kf(u"前候補群表示(&R)", 63, 0, 0, 1),
-    Kf(u"次グループ移動(&G)", 118, 0, 0, 1), Kf(u"前グループ移動(&P)", 119, 0, 0, 1),
+    Kf(u"次候補移動(&N)", 8, 0, 0), Kf(u"前候補移動(&B)", 9, 0, 0),
+    Kf(u"次候補群表示(&F)", 62, 0, 0), Kf(u"前候補群表示(&R)", 63, 0, 0),
+    Kf(u"次グループ移動(&G)", 118, 0, 0), Kf(u"前グループ移動(&P)", 119, 0, 0),
     Sep(),
-    Kf(u"全候補表示(&W)", 28, 0, 0, 1),
+    Kf(u"全候補表示(&W)", 28, 0, 0),
     Sep(),
-    Kf(u"先頭文字並べ替え(&S)", 142, 0, 0, 1), Kf(u"末尾文字並べ替え(&E)", 143, 0, 0, 1),
+    Kf(u"先頭文字並べ替え(&S)", 142, 0, 0), Kf(u"末尾文字並べ替え(&E)", 143, 0, 0),
     Sep(),
     Item(u"表示位置を固定(&X)", kKfNone, kHCandPin, 0, 0),
     Item(u"拡大表示(&Z)", kKfNone, kHCandZoom, 0, 0),
     Sep(kEnableHidden),
-    Item(u"候補切替(&K)", kKfNone, kHCandSwitch, 0, 0, kEnableHidden),
+    Item(u"省入力候補へ切替(&0)", kKfNone, kHCandSwitch, 0, 0, kEnableHidden),
     Kf(u"別読みに変更(&Y)", 93, 0, 0, kEnableHidden),
     Sep(kEnableHidden),
     Kf(u"同音語用例表示(&H)", 94, 0, 0, kEnableHidden),
@@ -246,18 +247,18 @@ IMEMENUDEF g_candSingle[] = {
 };
 
 IMEMENUDEF g_candMulti[] = {
-    Kf(u"次候補移動(&N)", 168, 0, 0, 1), Kf(u"前候補移動(&B)", 170, 0, 0, 1),
-    Kf(u"次行候補移動(&D)", 171, 0, 0, 1), Kf(u"前行候補移動(&U)", 172, 0, 0, 1),
-    Kf(u"次候補群表示(&F)", 62, 0, 0, 1), Kf(u"前候補群表示(&R)", 63, 0, 0, 1),
-    Kf(u"次グループ移動(&G)", 118, 0, 0, 1), Kf(u"前グループ移動(&P)", 119, 0, 0, 1),
+    Kf(u"次候補移動(&N)", 168, 0, 0), Kf(u"前候補移動(&B)", 170, 0, 0),
+    Kf(u"次行候補移動(&D)", 171, 0, 0), Kf(u"前行候補移動(&U)", 172, 0, 0),
+    Kf(u"次候補群表示(&F)", 62, 0, 0), Kf(u"前候補群表示(&R)", 63, 0, 0),
+    Kf(u"次グループ移動(&G)", 118, 0, 0), Kf(u"前グループ移動(&P)", 119, 0, 0),
     Sep(),
-    Kf(u"選択確定(&M)", 173, 0, 0, 1), Kf(u"選択取消(&L)", 174, 0, 0, 1),
+    Kf(u"選択確定(&M)", 173, 0, 0), Kf(u"選択取消(&L)", 174, 0, 0),
     Sep(),
-    Kf(u"先頭文字並べ替え(&S)", 142, 0, 0, 1), Kf(u"末尾文字並べ替え(&E)", 143, 0, 0, 1),
+    Kf(u"先頭文字並べ替え(&S)", 142, 0, 0), Kf(u"末尾文字並べ替え(&E)", 143, 0, 0),
     Sep(),
     Item(u"拡大表示(&Z)", kKfNone, kHCandZoom, 0, 0),
     Sep(kEnableHidden),
-    Item(u"候補切替(&K)", kKfNone, kHCandSwitch, 0, 0, kEnableHidden),
+    Item(u"省入力候補へ切替(&0)", kKfNone, kHCandSwitch, 0, 0, kEnableHidden),
     Kf(u"別読みに変更(&Y)", 93, 0, 0, kEnableHidden),
     End(),
 };

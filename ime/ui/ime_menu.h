@@ -35,7 +35,7 @@ enum MenuHandler : int32_t {
   kHCaseLower, kHCaseUpper, kHCaseKana,
   // Routines of windows (the window that shows the menu carries them out).
   kHToolBarTray, kHToolBarVertical,
-  kHCandPin, kHCandZoom, kHCandSwitch,
+  kHCandPin, kHCandZoom, kHCandSwitch, kHCandReading,
   kHCommentPin,
   kHGuideJis, kHGuideSjis, kHGuideKuten, kHGuidePin,
   // The bars' own entries (the tool bar's in the palette menu, the guide bar's menu).

@@ -146,6 +146,7 @@ TEST_P(ConversionTest, SelectingCandidatesAndReadingTheClause) {
   EXPECT_EQ(q.nSub3, count);
   EXPECT_EQ(texts[0], u'#');
   EXPECT_EQ(lengths[0], 0xEE);
+  const int sized = q.nSub2;  // the total the caller sizes its buffers by
   q = {};
   q.nValue = -1;
   q.pBuf[1] = texts.data();
@@ -155,6 +156,7 @@ TEST_P(ConversionTest, SelectingCandidatesAndReadingTheClause) {
   int units = 0;
   for (int i = 0; i < count; ++i) units += lengths[size_t(i)];
   EXPECT_EQ(q.nSub2, units);
+  EXPECT_EQ(sized, units) << "the query without buffers answers the same total";
   EXPECT_EQ(lengths[size_t(count)], 0xEE) << "nothing past the candidates";
   EXPECT_EQ(texts[size_t(units)], u'#');
   EXPECT_EQ(U8(texts.data(), lengths[0]), Candidate(0));

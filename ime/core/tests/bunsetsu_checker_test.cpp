@@ -188,6 +188,7 @@ TEST_F(CheckerFixture, ExampleTablesArePrunedAndOrderedByTheItems) {
   int count = 0;
   CStrTable* const* tables = checker->pGetResults(&count);
   ASSERT_EQ(count, 2);
+  EXPECT_EQ(tables[2], nullptr);  // the end of the array for readers without the count
   EXPECT_EQ(tables[0]->Title(), u"晴れ");
   ASSERT_EQ(tables[0]->nRows(), 2u);
   EXPECT_EQ(tables[0]->Row(1), u"快晴");
@@ -209,6 +210,7 @@ TEST_F(CheckerFixture, ExampleTablesArePrunedAndOrderedByTheItems) {
   tables = checker->pGetResults(&count);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(tables[0]->Title(), u"晴れ");
+  EXPECT_EQ(tables[1], nullptr);
   checker->ClearResults();
   EXPECT_EQ(checker->pGetResults(), nullptr);
 }

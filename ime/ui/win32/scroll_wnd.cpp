@@ -267,7 +267,8 @@ void CScrollWnd::Paint(HDC target) {
       FillRectWithPen(dc, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE), r);
       int s = std::min(r.right - r.left, r.bottom - r.top);
       DrawArrowGlyph(dc, r.left + (r.right - r.left - s) / 2 + (pushed ? 1 : 0),
-                     r.top + (r.bottom - r.top - s) / 2 + (pushed ? 1 : 0), s, glyphType, 0);
+                     r.top + (r.bottom - r.top - s) / 2 + (pushed ? 1 : 0), s, glyphType,
+                     g.Vertical() ? 1 : 0);
       DrawButtonFrame2(dc, r, pushed);
       return;
     }

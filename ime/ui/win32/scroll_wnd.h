@@ -31,6 +31,7 @@ class CScrollWnd {
   int Move(const RECT& rect, bool repaint);
   void Show(bool show);
   HWND Hwnd() const { return hwnd_; }
+  int32_t Kind() const { return kind_; }
   ScrollPart PressedPart() const { return pressed_; }
   bool ArrowDrawnPushed() const { return lastPushed_ != 0 && lastPart_ == pressed_; }
 

@@ -1,5 +1,6 @@
 #include "ime/ui/win32/ui_draw.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -168,9 +169,53 @@ void DrawButtonFrame2(HDC dc, const RECT& r, bool pushed) {
   }
 }
 
+namespace {
+
+int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The system draws the caption glyphs with its symbol font; a system without it (Wine without its
+// own fonts) would show the glyph's letter instead.
+bool HasMarlett() {
+  static int known = -1;
+  if (known < 0) {
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyW(lf.lfFaceName, L"Marlett");
+    EnumFontFamiliesExW(screen, &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    known = found ? 1 : 0;
+  }
+  return known == 1;
+}
+
+}  // namespace
+
 void DrawCloseBox(HDC dc, const RECT& r, bool pushed) {
   RECT rc = r;
-  DrawFrameControl(dc, &rc, DFC_CAPTION, DFCS_CAPTIONCLOSE | (pushed ? DFCS_PUSHED : 0));
+  if (HasMarlett()) {
+    DrawFrameControl(dc, &rc, DFC_CAPTION, DFCS_CAPTIONCLOSE | (pushed ? DFCS_PUSHED : 0));
+    return;
+  }
+  DrawFrameControl(dc, &rc, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  // The cross: two diagonals two pixels thick in the middle square.
+  int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  int s = std::max(std::min(w, h) / 2 - 1, 3);
+  int x = rc.left + (w - s) / 2 + (pushed ? 1 : 0), y = rc.top + (h - s) / 2 + (pushed ? 1 : 0);
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (int d = 0; d < 2; ++d) {
+    MoveToEx(dc, x + d, y, nullptr);
+    LineTo(dc, x + s + d, y + s);
+    MoveToEx(dc, x + s - 1 + d, y, nullptr);
+    LineTo(dc, x - 1 + d, y + s);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
 }
 
 void DrawPinButton(HDC dc, bool pinned, const RECT& r, bool pushed) {

@@ -1,5 +1,5 @@
 // The child windows and bars that the UI window drives: the composition, candidate, guide,
-// comment and word-delete windows and the usage-example window (ui_parts_windows.cpp), and the
+// comment and word-delete windows and the usage-example window (their own files), and the
 // tool bar, the function-key guide bar and the tray docking (ui_parts_bars.cpp). The UI window
 // calls only these routines; the windows' own files implement them.
 #pragma once

@@ -52,6 +52,7 @@ BOOL CUiImcPort::SetOpenStatus(HIMC himc, BOOL open) { return ImmSetOpenStatus(h
 void CUiImcPort::ApplyHandover(HIMC, HandoverKind) {}
 void CUiImcPort::PostOlixRequest(HIMC) {}
 void CUiImcPort::SaveToolBarSettings() {}
+std::string CUiImcPort::CandidateTitle() { return {}; }
 
 void CUiImcPort::RunProgram(const char* fileName) {
   SETTINGSBLOCK* sb = Settings();

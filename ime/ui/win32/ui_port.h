@@ -10,6 +10,7 @@
 #include <imm.h>
 
 #include <cstdint>
+#include <string>
 
 #include "common/imc_blocks.h"
 
@@ -47,6 +48,9 @@ class CUiImcPort {
   virtual int SetDefaultInputLang(HKL layout);
   virtual void SaveToolBarSettings();
   virtual void CopyDisplayColorOption();
+  // The title the engine gave the candidate list it built last (Shift-JIS, at most 16 bytes;
+  // empty = none).
+  virtual std::string CandidateTitle();
 };
 
 CUiImcPort& UiPort();

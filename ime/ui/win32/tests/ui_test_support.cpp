@@ -68,6 +68,19 @@ void ResetSettings() {
   sb.opt.toolTips = 1;
   sb.opt.paletteBackground = 1;
   sb.opt.caretModeTime = 2000;
+  sb.opt.candSizeFixed = 1;
+  sb.opt.candSize = 1;
+  sb.opt.candZoom = 125;
+  sb.opt.candTempZoom = 200;
+  sb.opt.convCandMaxChars = -1;
+  sb.opt.complCandMaxChars = -1;
+  sb.opt.histCandMaxChars = 30;
+  sb.opt.homonymDelay = 1;
+  sb.commentWnd.pos[0] = sb.commentWnd.pos[1] = kUnplaced;
+  sb.commentWnd.size[0] = sb.commentWnd.size[1] = -1;
+  sb.commentWnd.fixed = 0;
+  sb.guideWnd.pos[0] = sb.guideWnd.pos[1] = kUnplaced;
+  sb.guideWnd.fixed = 0;
   sb.opt.keyboardType = 7;
   sb.toolbar.paletteButtons = 6;
   sb.toolbar.palettePos[0] = sb.toolbar.palettePos[1] = kUnplaced;
@@ -124,6 +137,163 @@ TestContext::~TestContext() {
   }
   if (himc_) ImmDestroyContext(himc_);
   if (host_) DestroyWindow(host_);
+}
+
+namespace {
+
+void Put32(uint8_t* p, size_t at, uint32_t v) { std::memcpy(p + at, &v, 4); }
+
+}  // namespace
+
+void TestContext::SetComposition(const std::u16string& text, const std::vector<uint8_t>& attrs,
+                                 bool placeholder, const std::vector<uint32_t>& clauses,
+                                 uint32_t cursor, uint32_t delta) {
+  CImcLock imc(himc_);
+  CImccLock comp(imc->hCompStr);
+  uint8_t* b = comp.Get();
+  std::memset(b, 0, comp.Size());
+  size_t h = kCompWideHeaderAt;
+  Put32(b, h, kCompWideSize);
+  Put32(b, h + 44, uint32_t(2 * text.size()));
+  Put32(b, h + 48, kCompWideStrAt);
+  std::memcpy(b + h + kCompWideStrAt, text.data(), 2 * text.size());
+  Put32(b, h + 28, uint32_t(attrs.size()));
+  Put32(b, h + 32, kCompWideAttrAt);
+  std::memcpy(b + h + kCompWideAttrAt, attrs.data(), attrs.size());
+  std::vector<uint32_t> cl = clauses;
+  if (cl.empty() && !text.empty()) cl = {0, uint32_t(text.size())};
+  Put32(b, h + 36, uint32_t(4 * cl.size()));
+  Put32(b, h + 40, kCompWideClauseAt);
+  for (size_t i = 0; i < cl.size(); ++i) Put32(b, h + kCompWideClauseAt + 4 * i, cl[i]);
+  Put32(b, h + 52, cursor == 0xFFFFFFFFu ? uint32_t(text.size()) : cursor);
+  Put32(b, h + 56, delta);
+  Put32(b, kCompWideHeaderAt + kCompWidePrivateAt + 12, placeholder ? 1 : 0);
+  // The main header tells the IMM the composition is not empty.
+  Put32(b, 0, kCompBlockSize);
+  Put32(b, 44, uint32_t(text.size()));
+}
+
+void TestContext::SetCompForm(DWORD style, POINT pt, RECT area) {
+  CImcLock imc(himc_);
+  imc->cfCompForm.dwStyle = style;
+  imc->cfCompForm.ptCurrentPos = pt;
+  imc->cfCompForm.rcArea = area;
+  imc->fdwInit |= INIT_COMPFORM;
+}
+
+void TestContext::SetCandForm(DWORD style, POINT pt, RECT area, DWORD index) {
+  CImcLock imc(himc_);
+  imc->cfCandForm[0].dwIndex = index;
+  imc->cfCandForm[0].dwStyle = style;
+  imc->cfCandForm[0].ptCurrentPos = pt;
+  imc->cfCandForm[0].rcArea = area;
+}
+
+void TestContext::SetFont(int height, const wchar_t* face, int escapement) {
+  CImcLock imc(himc_);
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfEscapement = lf.lfOrientation = escapement;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  imc->lfFont.W = lf;
+  imc->fdwInit |= INIT_LOGFONT;
+}
+
+void TestContext::SetCandidates(const CandSpec& spec) {
+  CImcLock imc(himc_);
+  const uint32_t n = uint32_t(spec.texts.size());
+  const uint32_t need = kCandListAt + 24 + 4 * (10 * n + kCandTrailerWords) + 8192;
+  if (need > kCandBlockSize) {
+    HIMCC resized = ImmReSizeIMCC(imc->hCandInfo, need);
+    if (resized) imc->hCandInfo = resized;
+  }
+  CImccLock cand(imc->hCandInfo);
+  uint8_t* b = cand.Get();
+  std::memset(b, 0, cand.Size());
+  Put32(b, 0, cand.Size());
+  Put32(b, 4, 1);
+  Put32(b, 8, kCandListAt);
+  for (int i = 1; i < 32; ++i) Put32(b, 8 + 4 * i, 0xFFFFFFFFu);
+  uint8_t* l = b + kCandListAt;
+  Put32(l, 0, cand.Size() - kCandListAt);
+  Put32(l, 8, n);
+  Put32(l, 12, uint32_t(spec.selection));
+  Put32(l, 16, uint32_t(spec.pageStart));
+  Put32(l, 20, uint32_t(spec.pageSize));
+  uint32_t text = 24 + 4 * (10 * n + kCandTrailerWords);
+  auto wide = [&](const std::u16string& t) {
+    uint32_t at = text;
+    std::memcpy(l + at, t.data(), 2 * t.size());
+    text += uint32_t(2 * t.size() + 2);
+    return at;
+  };
+  auto bytes = [&](const std::string& t) {
+    uint32_t at = text;
+    std::memcpy(l + at, t.data(), t.size());
+    text += uint32_t(t.size() + 1);
+    return at;
+  };
+  auto entry = [&](uint32_t k, uint32_t i, uint32_t v) { Put32(l, 24 + 4 * (k * n + i), v); };
+  auto trailer = [&](uint32_t j, uint32_t v) { Put32(l, 24 + 4 * (10 * n + j), v); };
+  for (uint32_t i = 0; i < n; ++i) {
+    entry(1, i, wide(spec.texts[i]));
+    if (i < spec.readingParts.size() && spec.readingParts[i] > 0) {
+      entry(2, i, uint32_t(spec.readingParts[i]));
+      entry(3, i, uint32_t(spec.readingParts[i]));
+    }
+    if (i < spec.comments.size() && !spec.comments[i].empty()) {
+      entry(4, i, 1);
+      entry(6, i, wide(spec.comments[i]));
+    }
+    if (i < spec.arrows.size()) entry(5, i, uint32_t(spec.arrows[i]));
+    if (i < spec.tags.size()) entry(8, i, uint32_t(spec.tags[i]) & 0xFFFF);
+    if (i < spec.values.size()) entry(9, i, uint32_t(spec.values[i]) & 0xFFFF);
+  }
+  trailer(kCandViewFlag, uint32_t(spec.grid));
+  trailer(kCandColumns, spec.grid ? 7 : 1);
+  trailer(kCandShowFlag, uint32_t(spec.shown));
+  if (!spec.reading.empty()) trailer(kCandReading, bytes(spec.reading));
+  if (!spec.switchText.empty()) {
+    trailer(kCandSwitchRow, 1);
+    trailer(kCandSwitchText, wide(spec.switchText));
+  }
+  trailer(kCandReadingLine, spec.readingLine ? 1 : 0);
+  trailer(kCandKind, uint32_t(spec.kind));
+  trailer(kCandSortState, uint32_t(spec.sortState));
+  {
+    uint32_t nested = text;
+    text += 28;
+    Put32(l, nested, 28);
+    Put32(l, nested + 8, uint32_t(spec.altReadings.size()));
+    if (!spec.altReadings.empty()) {
+      Put32(l, nested + 24, text - nested);
+      for (const std::string& r : spec.altReadings) bytes(r);
+    }
+    trailer(kCandAltReadings, nested);
+  }
+  trailer(kCandExamples, spec.examples);
+  trailer(kCandExampleRequest, uint32_t(spec.exampleRequest));
+}
+
+void TestContext::SetGuide(const GuideSpec& spec) {
+  CImcLock imc(himc_);
+  CImccLock guide(imc->hGuideLine);
+  uint8_t* b = guide.Get();
+  std::memset(b, 0, guide.Size());
+  Put32(b, 0, guide.Size());
+  Put32(b, kGuideKindAt, spec.kind);
+  Put32(b, kGuideWideLenAt, uint32_t(spec.text.size()));
+  std::memcpy(b + kGuideWideTextAt, spec.text.data(), 2 * spec.text.size());
+  std::memcpy(b + kGuideAttrAt, spec.attrs.data(), spec.attrs.size());
+  Put32(b, 676, uint32_t(spec.listCount));
+  Put32(b, 680, uint32_t(spec.listIndex));
+  b[684] = spec.flags;
+  Put32(b, 688, spec.typedKind);
+  std::memcpy(b + 692, spec.chars.data(), 2 * spec.chars.size());
+  std::memcpy(b + 854, spec.typed.data(), 2 * spec.typed.size());
+  std::memcpy(b + kGuideCommentTextAt, spec.comment.data(), 2 * spec.comment.size());
+  std::memcpy(b + kGuideCommentIndexAt, spec.commentIndex.data(), 2 * spec.commentIndex.size());
 }
 
 HWND CreateUiWindow(HIMC himc) {

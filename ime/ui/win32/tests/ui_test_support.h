@@ -37,6 +37,19 @@ class RecordingPort : public CUiImcPort {
     notifies.push_back({himc, action, LPARAM(value)});
     return TRUE;
   }
+  // Records the form and stores it in the context, as ImmSetCandidateWindow does.
+  BOOL SetCandidateWindow(HIMC himc, CANDIDATEFORM* form) override {
+    candForms.push_back(*form);
+    CImcLock imc(himc);
+    if (imc && form->dwIndex < 4) imc->cfCandForm[form->dwIndex] = *form;
+    return TRUE;
+  }
+  LRESULT EscapeWithWord(HIMC himc, UINT code, int32_t* word) override {
+    escapes.push_back({himc, code, word ? *word : 0});
+    if (word && code == 0x832) *word = zoom;
+    return 1;
+  }
+  std::string CandidateTitle() override { return title; }
   BOOL GetOpenStatus(HIMC himc) override { return open.count(himc) ? TRUE : FALSE; }
   BOOL SetOpenStatus(HIMC himc, BOOL on) override {
     openCalls.push_back(on);
@@ -55,6 +68,7 @@ class RecordingPort : public CUiImcPort {
   }
 
   void Clear() {
+    candForms.clear();
     escapes.clear();
     notifies.clear();
     openCalls.clear();
@@ -66,6 +80,9 @@ class RecordingPort : public CUiImcPort {
   std::unique_ptr<SETTINGSBLOCK> block{new SETTINGSBLOCK()};
   std::vector<EscapeCall> escapes;
   std::vector<EscapeCall> notifies;
+  std::vector<CANDIDATEFORM> candForms;
+  std::string title;  // the engine's candidate title (Shift-JIS)
+  int32_t zoom = 0;   // the context's temporary magnification state
   std::vector<BOOL> openCalls;
   std::vector<HandoverKind> handovers;
   std::vector<std::string> programs;
@@ -98,6 +115,38 @@ RecordingPort& Port();
 void ResetSettings();
 HINSTANCE TestInstance();
 
+// A candidate list as the entry layer writes it.
+struct CandSpec {
+  std::vector<std::u16string> texts;
+  int selection = 0, pageStart = 0, pageSize = 9;
+  int grid = 0;        // layout flag (1 = the all-candidates grid)
+  int kind = 0;        // 0 conversion, 1 predictive, 2 history
+  int shown = 1;
+  int sortState = 0;
+  std::string reading;                   // multibyte reading (half-width kana)
+  std::vector<int> readingParts;         // per candidate: bytes of the reading's end shown after it
+  std::vector<std::u16string> comments;  // per candidate, empty = none
+  std::vector<int> arrows;               // per candidate
+  std::vector<int> tags, values;         // usage-example pairs
+  bool readingLine = false;
+  std::vector<std::string> altReadings;
+  std::u16string switchText;             // empty = no switch row
+  uint32_t examples = 0;                 // in-process address of the engine's entries
+  int exampleRequest = 0;
+};
+
+// A guide line as the entry layer writes it.
+struct GuideSpec {
+  uint32_t kind = 0;
+  std::u16string text;
+  std::vector<uint8_t> attrs;
+  int listCount = 0, listIndex = 0;
+  uint8_t flags = 0;
+  uint32_t typedKind = 0;
+  std::u16string chars, typed, comment;
+  std::vector<uint16_t> commentIndex;
+};
+
 // A host window with an input context of the module's layouts (private block tagged, the
 // composition, candidate and guide blocks sized), released at the end of the scope.
 class TestContext {
@@ -113,6 +162,15 @@ class TestContext {
     CImcPrivateLock priv(imc.Get());
     f(imc.Get(), priv.Get());
   }
+  // The composition's UTF-16 copy: text, one attribute per character, clause boundaries.
+  void SetComposition(const std::u16string& text, const std::vector<uint8_t>& attrs,
+                      bool placeholder = false, const std::vector<uint32_t>& clauses = {},
+                      uint32_t cursor = 0xFFFFFFFFu, uint32_t delta = 0);
+  void SetCompForm(DWORD style, POINT pt, RECT area = RECT{0, 0, 0, 0});
+  void SetCandForm(DWORD style, POINT pt, RECT area = RECT{0, 0, 0, 0}, DWORD index = 0);
+  void SetFont(int height, const wchar_t* face, int escapement = 0);
+  void SetCandidates(const CandSpec& spec);
+  void SetGuide(const GuideSpec& spec);
   FakeQueries queries;
 
  private:

@@ -1,0 +1,125 @@
+#include "ime/ui/comment_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra::ui {
+namespace {
+
+TEST(CommentLayoutTest, ClausesWithCommentsListTheirLines) {
+  // 以外な|結果: the first clause has two comment lines, the second none.
+  std::u16string comp = u"以外な結果";
+  std::u16string comments = u"意外：思いのほか\n以外：それを除く";
+  auto clauses = CommentClauses(comp, {0, 3, 5}, comments, {0, uint16_t(comments.size()), uint16_t(comments.size())}, 0);
+  ASSERT_EQ(clauses.size(), 1u);
+  EXPECT_EQ(clauses[0].clause, 0);
+  EXPECT_EQ(clauses[0].text, u"以外な");
+  ASSERT_EQ(clauses[0].lines.size(), 2u);
+  EXPECT_EQ(clauses[0].lines[0], u"意外：思いのほか");
+  EXPECT_EQ(clauses[0].lines[1], u"以外：それを除く");
+  // The clause text drops as many characters as the clause mark is long.
+  clauses = CommentClauses(comp, {0, 3, 5}, comments, {0, 17, 17}, 1);
+  ASSERT_EQ(clauses.size(), 1u);
+  EXPECT_EQ(clauses[0].text, u"以外");
+}
+
+TEST(CommentLayoutTest, DamagedIndexesAndBoundariesListLessNeverMore) {
+  std::u16string comp = u"あいう";
+  // Indexes past the text, boundaries past the composition, an index table shorter than the
+  // boundaries: everything is cut to the texts.
+  auto clauses = CommentClauses(comp, {0, 2, 900}, u"注", {0, 500}, 0);
+  ASSERT_EQ(clauses.size(), 1u);
+  EXPECT_EQ(clauses[0].lines, std::vector<std::u16string>{u"注"});
+  EXPECT_EQ(CommentClauses(comp, {0, 3}, u"", {0, 0}, 0).size(), 0u);
+  EXPECT_EQ(CommentClauses(comp, {0}, u"注", {0, 1}, 0).size(), 0u);
+  // An index that runs backwards gives the clause nothing.
+  EXPECT_EQ(CommentClauses(comp, {0, 1, 3}, u"注釈", {2, 1, 2}, 0).size(), 1u);
+}
+
+TEST(CommentLayoutTest, FramePartsByEdgeAndCorner) {
+  PopRect w{100, 100, 300, 200}, c{104, 104, 296, 196};
+  PopRect grip{280, 180, 296, 196};
+  const struct {
+    int x, y, part;
+  } kCases[] = {
+      {101, 150, 1}, {101, 105, 5}, {101, 195, 8}, {298, 150, 3}, {298, 110, 6}, {298, 190, 7},
+      {200, 101, 2}, {106, 101, 5}, {290, 101, 6}, {200, 198, 4}, {110, 198, 8}, {285, 198, 7},
+      {200, 150, 0}, {290, 190, 7}, {50, 150, 0},
+  };
+  for (const auto& k : kCases)
+    EXPECT_EQ(CommentFramePart(w, c, 16, 16, k.x, k.y, &grip), k.part) << k.x << "," << k.y;
+  EXPECT_EQ(CommentFramePart(w, c, 16, 16, 290, 190, nullptr), 0);
+}
+
+TEST(CommentLayoutTest, AResizeStopsAtTheMinimumSize) {
+  PopRect s{100, 100, 300, 200};
+  EXPECT_EQ(CommentResize(s, 3, 400, 0, 50, 40), (PopRect{100, 100, 400, 200}));
+  EXPECT_EQ(CommentResize(s, 3, 120, 0, 50, 40), (PopRect{100, 100, 150, 200}));
+  EXPECT_EQ(CommentResize(s, 5, 280, 190, 50, 40), (PopRect{250, 160, 300, 200}));
+  EXPECT_EQ(CommentResize(s, 8, 50, 250, 50, 40), (PopRect{50, 100, 300, 250}));
+}
+
+TEST(CommentLayoutTest, ScrollBarsAreSettledTogether) {
+  CommentScrollInput in;
+  in.clientWidth = 200;
+  in.clientHeight = 115;  // a view of 100 below a caption of 15
+  in.contentWidth = 150;
+  in.contentHeight = 100;
+  // Content exactly as tall as the view: no bar.
+  CommentScrollLayout l = CommentLayoutScroll(in);
+  EXPECT_FALSE(l.vertical);
+  EXPECT_FALSE(l.horizontal);
+  EXPECT_EQ(l.view, (PopRect{0, 15, 200, 115}));
+  // One pixel taller: the vertical bar, which narrows the view.
+  in.contentHeight = 101;
+  l = CommentLayoutScroll(in);
+  EXPECT_TRUE(l.vertical);
+  EXPECT_FALSE(l.horizontal);
+  EXPECT_EQ(l.view.Width(), 184);
+  EXPECT_EQ(l.vRect, (PopRect{184, 15, 200, 115}));
+  // ... and when the narrowed view no longer holds the width, the horizontal bar too.
+  in.contentWidth = 190;
+  l = CommentLayoutScroll(in);
+  EXPECT_TRUE(l.vertical);
+  EXPECT_TRUE(l.horizontal);
+  EXPECT_TRUE(l.grip);
+  EXPECT_EQ(l.vRect.bottom, 99);
+  EXPECT_EQ(l.hRect, (PopRect{0, 99, 184, 115}));
+  // A horizontal bar alone can call for the vertical one.
+  in.contentWidth = 300;
+  in.contentHeight = 90;
+  l = CommentLayoutScroll(in);
+  EXPECT_TRUE(l.horizontal);
+  EXPECT_TRUE(l.vertical);
+  // Offsets are held inside the content.
+  in.offsetY = 500;
+  in.offsetX = -3;
+  l = CommentLayoutScroll(in);
+  EXPECT_EQ(l.offsetY, 90 - l.view.Height());
+  EXPECT_EQ(l.offsetX, 0);
+}
+
+TEST(CommentLayoutTest, ScrollRequests) {
+  const struct {
+    int code, thumb, offset, changed, result, tell;
+  } kCases[] = {
+      {0, 0, 20, 1, 4, 1},     // a line up
+      {0, 0, 0, 0, 0, 0},      // already at the top: nothing
+      {1, 0, 90, 1, 100, 1},   // a line down, held at content - view
+      {3, 0, 10, 1, 60, 1},    // a page down
+      {2, 0, 30, 1, 0, 1},     // a page up
+      {4, 40, 40, 1, 40, 1},   // thumb position: the bar is told even when unchanged
+      {5, 70, 40, 1, 70, 0},   // thumb track: the bar is not told
+      {8, 0, 40, 0, 0, 0},     // other codes change nothing
+  };
+  for (const auto& k : kCases) {
+    CommentScrollStep s = CommentScroll(k.code, k.thumb, k.offset, 150, 50, 16);
+    EXPECT_EQ(s.changed, k.changed != 0) << k.code;
+    if (k.changed) {
+      EXPECT_EQ(s.offset, k.result) << k.code;
+    }
+    EXPECT_EQ(s.tellBar, k.tell != 0) << k.code;
+  }
+}
+
+}  // namespace
+}  // namespace ovra::ui

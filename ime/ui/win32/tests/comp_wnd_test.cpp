@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/tests/ui_window_fixture.h"
+#include "ime/ui/win32/ui_state.h"
+
+namespace ovra::ui::testing {
+namespace {
+
+int g_fullCount = 0;
+WNDPROC g_hostProc = nullptr;
+LRESULT CALLBACK CountingHost(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_IME_COMPOSITIONFULL) ++g_fullCount;
+  return CallWindowProcW(g_hostProc, h, m, w, l);
+}
+
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+class CompWndTest : public UiWindowFixture {
+ protected:
+  void SetUp() override {
+    UiWindowFixture::SetUp();
+    // Input characters blue on white, the target clause black on cyan.
+    for (int a = 0; a < 6; ++a) sb().colors[a] = {kWhite, kBlue, 0};
+    sb().colors[1] = {kCyan, RGB(0, 0, 0), 0};
+    sb().colors[3] = {kCyan, RGB(0, 0, 0), 0};
+  }
+  void Compose(const std::u16string& text, const std::vector<uint8_t>& attrs, bool placeholder = false) {
+    ctx_->SetComposition(text, attrs, placeholder);
+    SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    Pump(50);
+  }
+  POINT Screen(POINT client) {
+    ClientToScreen(ctx_->host(), &client);
+    return client;
+  }
+};
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC dc = GetDC(nullptr);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
+TEST_F(CompWndTest, APositionedCompositionShowsAtTheFormPointAndReportsTheTargetClause) {
+  ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"きょうは", {1, 1, 0, 0});
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindow(p.lines[0].hwnd));
+  EXPECT_TRUE(IsWindowVisible(p.lines[0].hwnd));
+  EXPECT_EQ(p.lines[0].shown, 1);
+  EXPECT_EQ(p.compStyle, int32_t(CFS_POINT));
+  RECT r{};
+  GetWindowRect(p.lines[0].hwnd, &r);
+  POINT at = Screen(POINT{20, 30});
+  EXPECT_EQ(r.left, at.x);
+  EXPECT_EQ(r.top, at.y);
+  EXPECT_EQ(r.left, p.lines[0].rect.left);
+  EXPECT_GT(r.right - r.left, 40);  // four full-width characters
+  // After painting, the context learns where the candidate window belongs: the bottom-left of
+  // the target clause, in client coordinates of the application window.
+  UpdateWindow(p.lines[0].hwnd);
+  Pump(50);
+  ASSERT_FALSE(Port().candForms.empty());
+  const CANDIDATEFORM& form = Port().candForms.back();
+  EXPECT_EQ(form.dwStyle, DWORD(CFS_CANDIDATEPOS));
+  EXPECT_EQ(form.ptCurrentPos.x, 20);
+  EXPECT_EQ(form.ptCurrentPos.y, 30 + (r.bottom - r.top));
+  // The target clause is drawn on its colour, the rest on the input colour.
+  int cell = (r.right - r.left) / 4;
+  EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), kCyan);
+  EXPECT_EQ(ScreenPixel(r.left + 3 * cell + 1, r.top + 1), kWhite);
+  // The default composition window stays hidden.
+  EXPECT_FALSE(IsWindowVisible(p.compWnd));
+}
+
+TEST_F(CompWndTest, AVerticalFontLaysTheTextInAColumnLeftOfThePoint) {
+  ctx_->SetFont(-16, L"@MS Gothic", 2700);
+  ctx_->SetCompForm(CFS_POINT, POINT{200, 10});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"きしゃ", {1, 1, 1});
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindowVisible(p.lines[0].hwnd));
+  RECT r{};
+  GetWindowRect(p.lines[0].hwnd, &r);
+  POINT at = Screen(POINT{200, 10});
+  EXPECT_EQ(r.right, at.x);
+  EXPECT_EQ(r.top, at.y);
+  EXPECT_GT(r.bottom - r.top, 2 * (r.right - r.left));  // three characters down one column
+  UpdateWindow(p.lines[0].hwnd);
+  Pump(50);
+  // The whole column is painted in the target clause's colour.
+  EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), kCyan);
+  EXPECT_EQ(ScreenPixel(r.right - 2, r.bottom - 2), kCyan);
+  ASSERT_FALSE(Port().candForms.empty());
+  EXPECT_EQ(Port().candForms.back().ptCurrentPos.x, 200 - (r.right - r.left));
+  EXPECT_EQ(Port().candForms.back().ptCurrentPos.y, 10);
+}
+
+TEST_F(CompWndTest, AnEmptyCompositionWithThePlaceholderShowsTheUnderscore) {
+  ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"", {}, true);
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindow(p.lines[0].hwnd));
+  EXPECT_TRUE(IsWindowVisible(p.lines[0].hwnd));
+  EXPECT_EQ(GetWindowLongPtrW(p.lines[0].hwnd, 20), 1);  // one character: "_"
+  EXPECT_GT(p.lines[0].rect.right, p.lines[0].rect.left);
+  // Without the placeholder an empty composition hides every composition window.
+  Compose(u"", {}, false);
+  p = Private();
+  EXPECT_FALSE(IsWindowVisible(p.lines[0].hwnd));
+  EXPECT_EQ(p.lines[0].shown, 0);
+}
+
+TEST_F(CompWndTest, AnOverflowingTextAsksTheApplicationOncePerLayout) {
+  g_fullCount = 0;
+  g_hostProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(ctx_->host(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingHost)));
+  ctx_->SetCompForm(CFS_RECT, POINT{10, 10}, RECT{10, 10, 60, 30});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  std::u16string text(20, u'あ');
+  Compose(text, std::vector<uint8_t>(20, 0));
+  EXPECT_EQ(g_fullCount, 1);
+  // The second pass shows the text beyond the area instead of stopping.
+  UIPRIVATE p = Private();
+  EXPECT_TRUE(IsWindowVisible(p.lines[1].hwnd));
+  POINT bottom = Screen(POINT{0, 30});
+  EXPECT_GT(p.lines[1].rect.bottom, bottom.y);
+  Compose(text, std::vector<uint8_t>(20, 0));
+  EXPECT_EQ(g_fullCount, 2);
+  // A text that fits asks nothing.
+  Compose(u"あ", {0});
+  EXPECT_EQ(g_fullCount, 2);
+  SetWindowLongPtrW(ctx_->host(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProc));
+}
+
+TEST_F(CompWndTest, ALongTextWrapsIntoFurtherLineWindowsAtTheAreaLeftEdge) {
+  ctx_->SetCompForm(CFS_POINT, POINT{300, 10});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  std::u16string text(30, u'い');
+  Compose(text, std::vector<uint8_t>(30, 0));
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindowVisible(p.lines[0].hwnd));
+  ASSERT_TRUE(IsWindowVisible(p.lines[1].hwnd));
+  POINT left = Screen(POINT{0, 0});
+  EXPECT_EQ(p.lines[1].rect.left, left.x);
+  EXPECT_EQ(p.lines[1].rect.top, p.lines[0].rect.bottom);
+  LONG_PTR first = GetWindowLongPtrW(p.lines[0].hwnd, 20);
+  EXPECT_EQ(GetWindowLongPtrW(p.lines[1].hwnd, 16), first);
+}
+
+TEST_F(CompWndTest, AClickOnTheRightHalfOfTheThirdCharacterNamesIt) {
+  ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"きょうは", {1, 1, 0, 0});
+  UIPRIVATE p = Private();
+  HWND line = p.lines[0].hwnd;
+  RECT r{};
+  GetWindowRect(line, &r);
+  int cell = (r.right - r.left) / 4;
+  Port().Clear();
+  SetCursorPos(r.left + 2 * cell + cell * 3 / 4, r.top + 4);
+  SendMessageW(line, WM_SETCURSOR, WPARAM(line), MAKELPARAM(HTERROR, WM_LBUTTONDOWN));
+  ASSERT_EQ(Port().escapes.size(), 1u);
+  EXPECT_EQ(Port().escapes[0].code, 0x821u);
+  EXPECT_EQ(uint32_t(Port().escapes[0].value), 0x01010003u);
+  EXPECT_EQ(GetCapture(), line);
+  // Two identical moves: the second is dropped.
+  LPARAM client = MAKELPARAM(3 * cell + 2, 4);
+  SendMessageW(line, WM_MOUSEMOVE, MK_LBUTTON, client);
+  SendMessageW(line, WM_MOUSEMOVE, MK_LBUTTON, client);
+  ASSERT_EQ(Port().escapes.size(), 2u);
+  EXPECT_EQ(Port().escapes[1].code, 0x82Au);
+  EXPECT_EQ(uint32_t(Port().escapes[1].value), 0x01000004u);
+  // The release is sent with the character under it.
+  SendMessageW(line, WM_LBUTTONUP, 0, MAKELPARAM(3 * cell + 2, 4));
+  ASSERT_EQ(Port().escapes.size(), 3u);
+  EXPECT_EQ(Port().escapes[2].code, 0x824u);
+  EXPECT_EQ(uint32_t(Port().escapes[2].value), 0x00000004u);
+  EXPECT_NE(GetCapture(), line);
+  // A second press at once on the same place is a double click.
+  SendMessageW(line, WM_SETCURSOR, WPARAM(line), MAKELPARAM(HTERROR, WM_LBUTTONDOWN));
+  ASSERT_EQ(Port().escapes.size(), 4u);
+  EXPECT_EQ(Port().escapes[3].code, 0x827u);
+  ReleaseCapture();
+}
+
+TEST_F(CompWndTest, APressWhileAMenuIsOpenSendsNothing) {
+  ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"きょうは", {1, 1, 0, 0});
+  HWND line = Private().lines[0].hwnd;
+  Port().Clear();
+  UiState().menuOpen = true;
+  SendMessageW(line, WM_SETCURSOR, WPARAM(line), MAKELPARAM(HTERROR, WM_LBUTTONDOWN));
+  EXPECT_TRUE(Port().escapes.empty());
+  EXPECT_FALSE(UiState().menuOpen);  // no menu is tracked: the state is cleared
+}
+
+TEST_F(CompWndTest, TheDefaultWindowStandsBelowTheApplicationAndIsAtMost25CharactersWide) {
+  ctx_->SetCompForm(CFS_DEFAULT, POINT{0, 0});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  std::u16string text(70, u'う');
+  Compose(text, std::vector<uint8_t>(70, 0));
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindow(p.compWnd));
+  EXPECT_TRUE(IsWindowVisible(p.compWnd));
+  EXPECT_EQ(p.compShown, 1);
+  EXPECT_FALSE(IsWindowVisible(p.lines[0].hwnd));
+  RECT app{}, r{}, client{};
+  GetWindowRect(ctx_->host(), &app);
+  GetWindowRect(p.compWnd, &r);
+  GetClientRect(p.compWnd, &client);
+  EXPECT_EQ(r.left, app.left);
+  EXPECT_EQ(r.top, app.bottom + 1);
+  EXPECT_EQ(client.right, 50 * UiState().fixedFontHalfWidth);
+  EXPECT_GE(client.bottom, 2 * UiState().fixedFontHeight);  // 70 characters take lines more
+  EXPECT_EQ(p.compX, r.left);
+  // With the candidate window hidden and no target clause, the candidate position is set below
+  // the first character.
+  UpdateWindow(p.compWnd);
+  Pump(50);
+  ASSERT_FALSE(Port().candForms.empty());
+  POINT expect{0, 0};
+  ClientToScreen(p.compWnd, &expect);
+  ScreenToClient(ctx_->host(), &expect);
+  EXPECT_EQ(Port().candForms.back().ptCurrentPos.x, expect.x);
+  EXPECT_GT(Port().candForms.back().ptCurrentPos.y, expect.y);
+}
+
+TEST_F(CompWndTest, EndingTheCompositionDestroysTheWindows) {
+  ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"きょう", {0, 0, 0});
+  UIPRIVATE p = Private();
+  HWND line = p.lines[0].hwnd, def = p.compWnd;
+  SendMessageW(ui_, WM_IME_ENDCOMPOSITION, 0, 0);
+  EXPECT_FALSE(IsWindow(line));
+  EXPECT_FALSE(IsWindow(def));
+  p = Private();
+  EXPECT_EQ(p.lines[0].hwnd, nullptr);
+  EXPECT_EQ(p.compWnd, nullptr);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
