@@ -386,7 +386,7 @@ int CImePopupMenu::Track(const POINT* point, bool placeByAnchor, const RECT* anc
 }
 
 void RunKeyFunction(HWND ui, int32_t keyFunction) {
-  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc));
+  HIMC himc = UiContext(ui);
   if (himc) UiPort().Escape(himc, IMEESC_EXECFUNCTION, keyFunction);
 }
 

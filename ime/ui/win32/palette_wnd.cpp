@@ -296,7 +296,7 @@ int CPaletteCommonWnd::SetWindowPos(HWND after, int x, int y, int cx, int cy, UI
 }
 
 HIMC CPaletteCommonWnd::GetOwnerContext() const {
-  return IsLive(owner_) ? reinterpret_cast<HIMC>(GetWindowLongPtrW(owner_, kUiLongHimc)) : nullptr;
+  return IsLive(owner_) ? UiContext(owner_) : nullptr;
 }
 
 HWND CPaletteCommonWnd::GetChildWnd() const {

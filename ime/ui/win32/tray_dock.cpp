@@ -195,7 +195,7 @@ int TrayDock(HWND ui, int state, bool useContext) {
     }
   }
   // 5. The context and the module's keyboard layouts.
-  HIMC himc = useContext ? reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)) : nullptr;
+  HIMC himc = useContext ? UiContext(ui) : nullptr;
   Layouts(layouts);
   // 6. Not set to dock, or a removal.
   if (state != 2 && !sb.toolbar.paletteState) return 1;
@@ -259,7 +259,7 @@ void UpdateTrayIcon(HWND ui, UIPRIVATE* uip) {
 void ToggleTrayDock(HWND ui, UIPRIVATE* uip) {
   SETTINGSBLOCK& sb = Sb();
   bool showAgain;
-  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc));
+  HIMC himc = UiContext(ui);
   if (sb.toolbar.paletteState) {
     sb.toolbar.paletteState = 0;
     RemoveFromTray(ui);

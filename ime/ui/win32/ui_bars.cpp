@@ -15,7 +15,7 @@ namespace {
 constexpr UINT kRaiseFlags = SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE |
                              SWP_NOSIZE;
 
-HIMC ContextOf(HWND ui) { return reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)); }
+HIMC ContextOf(HWND ui) { return UiContext(ui); }
 
 void Reshow(HWND hwnd, bool orderOnly = false) {
   if (!IsLive(hwnd) || !IsWindowVisible(hwnd)) return;

@@ -25,7 +25,7 @@ void RaiseBars(UIPRIVATE* uip);
 // Runs f with the private block of the UI window's context (nothing without one).
 template <typename F>
 void WithContextPrivate(HWND ui, F f) {
-  CImcLock imc(reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)));
+  CImcLock imc(UiContext(ui));
   if (!imc) return;
   CImcPrivateLock priv(imc.Get());
   if (priv) f(priv.Get());

@@ -140,7 +140,7 @@ int ShowImeMenu(HWND ui, const MenuPosition* position, int32_t table, int alignm
   if (CImePopupMenu::Current()) return 1;  // one menu at a time
   IMEMENUDEF* menuTable = table == kMenuNone ? MenuTable(kMenuIme) : MenuTable(table);
   if (!menuTable) return 0;
-  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc));
+  HIMC himc = UiContext(ui);
   UiState().menuForKf = forKeyFunction;
   auto popup = std::make_unique<CImePopupMenu>();
   {

@@ -473,7 +473,7 @@ void ShowTip(HWND ui, bool fromModeChange) {
   UiModuleState& state = UiState();
   CUiPrivateLock uip(ui);
   if (!uip) return;
-  CImcLock imc(reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)));
+  CImcLock imc(UiContext(ui));
   if (!imc) return;
   CImcPrivateLock priv(imc.Get());
   if (!priv) return;

@@ -35,6 +35,11 @@ constexpr int kUiLongPrivate = 4;
 constexpr int kUiLongHandoverTarget = 24;
 constexpr int kUiLongWordDelete = 28;
 constexpr int kUiWindowExtra = 40;
+
+// The input context a UI window serves: the one the manager keeps in its first long, or, when
+// that value does not lock as an input context (Wine 8 keeps something else there), the context
+// of the window with the focus, which is the window the UI window serves. Null without either.
+HIMC UiContext(HWND ui);
 constexpr uint32_t kUiPrivateSize = 472;
 constexpr int32_t kUnplaced = int32_t(0x80000000u);
 

@@ -39,7 +39,7 @@ HIMC ContextOfOwner(HWND owner) {
     wchar_t name[32] = {0};
     GetClassNameW(w, name, 32);
     if (std::wcscmp(name, kUiClassName) == 0)
-      return reinterpret_cast<HIMC>(GetWindowLongPtrW(w, kUiLongHimc));
+      return UiContext(w);
   }
   return nullptr;
 }

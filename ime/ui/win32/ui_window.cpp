@@ -16,12 +16,27 @@
 #include "ime/ui/win32/ui_tips.h"
 
 namespace ovra::ui {
+
+HIMC UiContext(HWND ui) {
+  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc));
+  if (!himc) return nullptr;  // no context associated: nothing to serve
+  if (ImmLockIMC(himc)) {
+    ImmUnlockIMC(himc);
+    return himc;
+  }
+  HWND focus = GetFocus();
+  if (!focus) return nullptr;
+  HIMC own = ImmGetContext(focus);
+  if (own) ImmReleaseContext(focus, own);
+  return own;
+}
+
 namespace {
 
 HWND Hwnd32(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
 uint32_t Value32(HWND hwnd) { return uint32_t(reinterpret_cast<uintptr_t>(hwnd)); }
 
-HIMC ContextOf(HWND ui) { return reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc)); }
+HIMC ContextOf(HWND ui) { return UiContext(ui); }
 
 void OnCreate(HWND ui) {
   SETTINGSBLOCK& sb = Sb();

@@ -75,6 +75,25 @@ TEST_F(UiWindowTest, WithoutAContextTheImeMessagesReturnZeroAndLeaveThePrivateBl
   EXPECT_EQ(reinterpret_cast<UIPRIVATE*>(PrivateBytes(ui).data())->statusShown, 1);
 }
 
+// Wine 8 keeps in the UI window's first long a value that is no input-context handle; the UI
+// then serves the context of the window with the focus.
+TEST_F(UiWindowTest, AFirstLongThatIsNoContextGivesTheFocusWindowsContext) {
+  TestContext ctx;
+  ShowWindow(ctx.host(), SW_SHOW);
+  SetForegroundWindow(ctx.host());
+  SetFocus(ctx.host());
+  HIMC before = ImmAssociateContext(ctx.host(), ctx.himc());
+  Pump();
+  ASSERT_EQ(GetFocus(), ctx.host());
+  HWND ui = Ui(ctx.himc());
+  EXPECT_EQ(UiContext(ui), ctx.himc()) << "a context that locks is taken as it is";
+  SetUiContext(ui, reinterpret_cast<HIMC>(uintptr_t(0x00807F60)));
+  EXPECT_EQ(UiContext(ui), ctx.himc()) << "a value that does not lock gives the focus window's";
+  SetUiContext(ui, nullptr);
+  EXPECT_EQ(UiContext(ui), nullptr) << "no context associated: none served";
+  ImmAssociateContext(ctx.host(), before);
+}
+
 TEST_F(UiWindowTest, ASecondUiWindowLeavesTheFirstAsHandOverTarget) {
   HWND first = Ui(nullptr);
   EXPECT_EQ(sb().handover.uiWnd, uint32_t(reinterpret_cast<uintptr_t>(first)));
