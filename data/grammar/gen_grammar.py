@@ -417,7 +417,8 @@ for k in ("ｻ", "ｻｧ", "ｻｱ"):
 att("ｻｴ", NP + ["P.case", "P.te", "P.ni"] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
         [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
-att("ｻﾚ", ["SV.bare", "N"], "V1.stem")
+# sareru only after nouns that take suru (kakunin sareru, not yama sareru)
+att("ｻﾚ", ["SV.bare"], "V1.stem")
 att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
 # shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
@@ -502,7 +503,7 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
     att(pre + "ｺｳ", fol, "VOL")
     att(pre + "ﾙ", fol, "V1.conc")
     att(pre + "ﾝ", fol, "P.no")
-att("ﾃﾞ", EUD, "P.te")
+att("ﾃﾞ", EUD + ["NEG.conc"], "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
 att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
@@ -535,8 +536,10 @@ att("ﾄﾞﾓ", ["N"], "NOM")
 for k in ("ﾅ", "ﾅｧ", "ﾅｱ"):
     att(k, PCONC + DA + ["VOL", "P.fin"], "P.fin")
 five_row("ﾅ", BECOME, [("ｯ", "eT"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"), ("ﾛ", "vol")])
-adjective_like("ﾅ", NEGPRED, [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"),
-                              ("ｹﾚ", "cond"), ("ｷｬ", "cond"), ("ｹﾘｬ", "cond")])
+# nai ends like an adjective and also takes de (tabenaide, wasurenaide kudasai)
+att("ﾅｲ", NEGPRED, "NEG.conc")
+adjective_like("ﾅ", NEGPRED, [("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"), ("ｹﾚ", "cond"),
+                              ("ｷｬ", "cond"), ("ｹﾘｬ", "cond")])
 att("ﾅｻ", NEGPRED, "NOM")
 att("ﾅｶﾞﾗ", CONT + NP, "P.conj")
 att("ﾅｻｲ", CONT, "P.fin")
@@ -584,7 +587,8 @@ att("ﾏｽﾚ", CONT, "MS.cond")
 att("ﾏｾ", CONT, "MS.irr")
 att("ﾏｸ", CONT, "STEM.R", 0x01)
 att("ﾏｸｯ", CONT, "V5.eT")
-att("ﾏﾃﾞ", NPA + PCONC, "P.made")
+# made also after an adjective's continuative (osoku made, hayaku made)
+att("ﾏﾃﾞ", NPA + PCONC + ["A.cont"], "P.made")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
@@ -642,7 +646,7 @@ att("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"], "ASTEM", 0x01)
 # ---------------------------------------------------------------------------------------------
 # From follows lists to stored records.
 
-ATTACHED_ONLY_PREFIXES = ("P.", "TA.", "MS.", "DS.", "DA.", "NU.", "STEM.")
+ATTACHED_ONLY_PREFIXES = ("P.", "TA.", "MS.", "DS.", "DA.", "NU.", "NEG.", "STEM.")
 ATTACHED_ONLY = ("VOL", "NOM", "ASTEM", "PUNCT", "ANY")
 
 
@@ -657,8 +661,8 @@ def token_class_form(token):
 
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
-# it follows a noun (tsukau beki desu).
-OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc"}
+# it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
+OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc"}
 
 
 def follows_out(follow, out):

@@ -90,7 +90,9 @@ ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   return h;
 }
 
-ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
+namespace {
+
+ConvertStats ConvertOnce(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
   ConvertStats stats;
   c.nBunsetsu = 0;
   c.nHyokiLen = 0;
@@ -120,6 +122,47 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   }
   engine.RewriteBunsetsuHyoki();
   engine.nResetHenkan(0);
+  return stats;
+}
+
+}  // namespace
+
+int LeadParticleSplitLength(const CHenkanContext& c) {
+  if (c.nFocus || c.heldPos || c.convMode == 1 || c.histClauseState == 1 || c.editClauseState ||
+      c.nYomiLen <= 1 || !c.pYomi) {
+    return 0;
+  }
+  const int m = CHenkanEngine::nLeadParticlePrefix(c.pYomi, c.nYomiLen);
+  return m < c.nYomiLen ? m : 0;
+}
+
+bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
+  if (m <= 0 || c.nBunsetsu <= 0 || c.pYomiEnd[1] == m) return false;
+  // a number before its counter (二番目) and a conjunction or adverb that begins with the
+  // particle's kana (しかし, もし) are what the reading begins with
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  return !(first.attr.b[10] & 0x20) && !(first.attr.b[11] & 0xE0);
+}
+
+bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenBytes) {
+  return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
+}
+
+ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
+  // A reading that begins with a particle (the particle after a name, a number or a word typed
+  // before it) is converted once more with the particle held as a clause of its own; that
+  // reading wins when it needs no more clauses than the one that read the particle into a word
+  // (葉|見つかりません against は|見つかりません, 載れ|コード against の|レコード).
+  const int m = LeadParticleSplitLength(c);
+  ConvertStats stats = ConvertOnce(c, engine, hooks);
+  if (LeadParticleSplitWorthTrying(c, m)) {
+    const int whole = c.nBunsetsu, written = c.nHyokiLen;
+    c.heldPos = int16_t(m);
+    stats = ConvertOnce(c, engine, hooks);
+    c.heldPos = 0;
+    // nor a longer text: stretches it found no word for come out in kana
+    if (LeadParticleSplitLoses(c, whole, written)) stats = ConvertOnce(c, engine, hooks);
+  }
   if (hooks && hooks->checks) CheckSentence(c, engine);
   return stats;
 }

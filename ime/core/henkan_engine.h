@@ -91,6 +91,8 @@ constexpr int kStepNoClause = 0x8000;
 
 class CHenkanEngine {
  public:
+  // The longest particle or particle chain a reading of n bytes begins with (0: none).
+  static int nLeadParticlePrefix(const uint8_t* yomi, int n);
   CHenkanEngine(CHenkanContext* context, IHenkanOwner* owner, IDicLink* dicEngine,
                 CBunsetsuChecker** outChecker);
   ~CHenkanEngine();

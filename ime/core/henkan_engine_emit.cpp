@@ -319,6 +319,19 @@ bool CHenkanEngine::bIsLeadParticle(const uint8_t* y, int n) {
   return IsLeadParticle(y, m);
 }
 
+int CHenkanEngine::nLeadParticlePrefix(const uint8_t* y, int n) {
+  int best = 0;
+  for (const LeadParticle& p : kLeadParticles) {
+    const int m = int(std::strlen(p.yomi));
+    if (m <= best || m > n || std::memcmp(y, p.yomi, size_t(m)) != 0) continue;
+    // a voicing mark, a small kana or a long mark after it belongs to the particle's last kana
+    // (ど, にゅう, でー): the reading does not begin with the particle
+    if (m < n && (y[m] == 0xDE || y[m] == 0xDF || (y[m] >= 0xA7 && y[m] <= 0xB0))) continue;
+    best = m;
+  }
+  return best;
+}
+
 int CHenkanEngine::nEmitClause(int type, int lane) {
   (void)type;
   (void)lane;
