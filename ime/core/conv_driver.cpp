@@ -133,11 +133,11 @@ int LeadParticleSplitLength(const CHenkanContext& c) {
     return 0;
   }
   const int m = CHenkanEngine::nLeadParticlePrefix(c.pYomi, c.nYomiLen);
-  return m < c.nYomiLen ? m : 0;
+  return m;
 }
 
 bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
-  if (m <= 0 || c.nBunsetsu <= 0 || c.pYomiEnd[1] == m) return false;
+  if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
   // a number before its counter (二番目) and a conjunction or adverb that begins with the
   // particle's kana (しかし, もし) are what the reading begins with
   const BUNSETSUREC& first = c.pBunsetsu[0];

@@ -307,7 +307,9 @@ bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
   if (nLeftPos != 0 || c.nJoinYomi || before || c.nFocus || nAnaState == 2) return false;
   if (c.histClauseState == 1 || c.editClauseState) return false;
   const int n = s.len();
-  if (n <= 0 || n >= yomiLimit || s.b[sg::kKind]) return false;
+  // A whole reading that reads like a particle is the word (葉, 二), unless the conversion holds
+  // it as the particle (the reading is all particle: において, に対して).
+  if (n <= 0 || (n >= yomiLimit && c.heldPos != n) || s.b[sg::kKind]) return false;
   // A number before a counter or suffix stays one (二番目, 二段目).
   if ((s.A(10) & 0x20) && (segFirst[0].A(10) & 0x0C)) return false;
   return bIsLeadParticle(pYomi, n);
