@@ -138,10 +138,11 @@ int LeadParticleSplitLength(const CHenkanContext& c) {
 
 bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
   if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
-  // a number before its counter (二番目) and a conjunction or adverb that begins with the
-  // particle's kana (しかし, もし) are what the reading begins with
+  // a number before its counter or suffix (二番目, 二段目) and a conjunction or adverb that
+  // begins with the particle's kana (しかし, もし) are what the reading begins with
   const BUNSETSUREC& first = c.pBunsetsu[0];
-  return !(first.attr.b[10] & 0x20) && !(first.attr.b[11] & 0xE0);
+  if ((first.attr.b[10] & 0x20) && c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) return false;
+  return !(first.attr.b[11] & 0xE0);
 }
 
 bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenBytes) {
