@@ -125,6 +125,16 @@ ConvertStats ConvertOnce(CHenkanContext& c, CHenkanEngine& engine, const Convert
   return stats;
 }
 
+// The honorifics after a name: さん, ちゃん, くん, さま.
+bool IsHonorificSuffix(const uint8_t* y, int n) {
+  static const char* const kHonorifics[] = {"\xBB\xDD", "\xC1\xAC\xDD", "\xB8\xDD", "\xBB\xCF"};
+  for (const char* h : kHonorifics) {
+    const int k = int(std::strlen(h));
+    if (n >= k && std::memcmp(y, h, size_t(k)) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int LeadParticleSplitLength(const CHenkanContext& c) {
@@ -138,10 +148,14 @@ int LeadParticleSplitLength(const CHenkanContext& c) {
 
 bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
   if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
-  // a number before its counter or suffix (二番目, 二段目) and a conjunction or adverb that
-  // begins with the particle's kana (しかし, もし) are what the reading begins with
+  // a number before its counter or suffix (二番目, 二段目), a name before its honorific (花子
+  // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
+  // what the reading begins with
   const BUNSETSUREC& first = c.pBunsetsu[0];
-  if ((first.attr.b[10] & 0x20) && c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) return false;
+  if (c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) {
+    if (first.attr.b[10] & 0x20) return false;
+    if (IsHonorificSuffix(c.pYomi + c.pYomiEnd[1], c.pYomiEnd[2] - c.pYomiEnd[1])) return false;
+  }
   return !(first.attr.b[11] & 0xE0);
 }
 

@@ -71,6 +71,12 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       {"ｶﾗﾀﾞｶﾞｲﾀｲ", "体が|痛い"},
       // a number before its counter stays the number
       {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+      // the particle is not read into the word after it
+      {"ﾉﾚｺｰﾄﾞｶﾞｱﾘﾏｾﾝ", "の|レコードが|ありません"},
+      {"ﾃﾞｱﾙﾀﾒ", "である|ため"},
+      // a reading that is all particle is the particle
+      {"ﾆﾀｲｼﾃ", "に対して"},
+      {"ｶﾗﾉ", "からの"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
@@ -88,6 +94,22 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
       {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
+// Attached words the grammar lets follow: de after the negative nai, made after an adjective's
+// continuative, ne after the te-form; sareru only after a noun that takes suru.
+TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾜｽﾚﾅｲﾃﾞｸﾀﾞｻｲ", "忘れないで|ください"},
+      {"ｵｿｸﾏﾃﾞﾊﾀﾗｸ", "遅くまで|働く"},
+      {"ｷｦﾂｹﾃﾈ", "気を|付けてね"},
+      {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
 }
 
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
