@@ -282,7 +282,7 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   CHenkanContext& c = *pContext;
   const int head = s.head();
   const int units = c.stepHeadHyokiLen / 2;
-  if (!prevClauseTe || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
+  if (!(prevClauseTe & 1) || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
   if (!IsTeAuxStem(pYomi + nLeftPos, head) || !HasKanji(c.wStepHyoki, units)) return;
   char16_t kana[80];
   const int n = nYomiToKana(pYomi + nLeftPos, head, kana, 79, 0, 0);
@@ -295,6 +295,52 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   c.wStepHyoki[n + rest] = 0;
   c.stepHeadHyokiLen = uint8_t(n * 2);
   c.nStepHyokiLen = int16_t((n + rest) * 2);
+}
+
+namespace {
+
+// Verbs that make a compound particle with the particle に before them, and how the compound
+// is written: において and における in kana, に対して and に従って with their kanji (read alone,
+// たいして and したがって are the adverb and the conjunction, 置いて the verb).
+struct NiCompound {
+  const char* yomi;
+  const char16_t* hyoki;
+};
+const NiCompound kNiCompounds[] = {
+    {"\xC0\xB2\xBC\xC3", u"対して"}, {"\xC0\xB2\xBD\xD9", u"対する"}, {"\xC0\xB2\xBC", u"対し"},
+    {"\xB5\xB2\xC3", u"おいて"}, {"\xB5\xB9\xD9", u"おける"},
+    {"\xBC\xC0\xB6\xDE\xAF\xC3", u"従って"}, {"\xBC\xC0\xB6\xDE\xB2", u"従い"},
+};
+
+}  // namespace
+
+// After a clause that ends in the particle に, a clause that is one of the compound particles'
+// verbs (with は, も or の after it at most) is written as the compound particle is.
+void CHenkanEngine::CompoundParticleAfterNi(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!(prevClauseTe & 2) || s.b[sg::kKind] || nLeftPos == 0) return;
+  const uint8_t* y = pYomi + nLeftPos;
+  const int n = s.len();
+  for (const NiCompound& k : kNiCompounds) {
+    const int m = int(std::strlen(k.yomi));
+    if (m > n || std::memcmp(y, k.yomi, size_t(m)) != 0) continue;
+    int rest = n - m;
+    if (rest > 0 && bIsClauseEndMark(y[n - 1])) --rest;
+    if (rest > 1 || (rest == 1 && y[m] != 0xCA && y[m] != 0xD3 && y[m] != 0xC9)) return;
+    int units = 0;
+    while (k.hyoki[units] && units < 70) {
+      c.wStepHyoki[units] = k.hyoki[units];
+      ++units;
+    }
+    const int head = units;
+    if (n > m) units += nYomiToKana(y + m, n - m, c.wStepHyoki + units, 79 - units, 0, 0);
+    c.wStepHyoki[units] = 0;
+    c.stepHeadHyokiLen = uint8_t(head * 2);
+    c.nStepHyokiLen = int16_t(units * 2);
+    c.stepTailYomiLen = uint8_t(n - m);
+    c.stepExtra1Len = c.stepExtra2Len = 0;
+    return;
+  }
 }
 
 // At the start of a reading nothing stands before the first clause, so a clause that reads
@@ -351,7 +397,9 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   FillStepClause(segLeft, wordLeft, false);
   if (nLeftPos == 0) prevClauseTe = 0;
   KanaAfterTeForm(segLeft);
-  prevClauseTe = bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0;
+  CompoundParticleAfterNi(segLeft);
+  prevClauseTe = (bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0) |
+                 (segLeft.len() > segLeft.head() && ByteAt(nLeftPos + segLeft.len() - 1) == 0xC6 ? 2 : 0);
   if (bLeadParticleClause(segLeft)) {
     const int n = segLeft.len();
     const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;

@@ -112,6 +112,22 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
 }
 
+// After the particle に the verbs of the compound particles are written as the compound is: に
+// 対して in kanji (not the adverb たいして), において and における in kana (not 置いて); the
+// verb itself stays where more of it follows.
+TEST_F(AcceptanceTest, CompoundParticlesAfterNi) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾌｧｲﾙﾆﾀｲｼﾃｼﾞｯｺｳｽﾙ", "ファイルに|対して|実行する"},
+      {"ﾌｧｲﾙﾆｵｲﾃﾑｼｽﾙ", "ファイルに|おいて|無視する"},
+      {"ﾌｧｲﾙﾆｵｹﾙｾｯﾃｲ", "ファイルに|おける|設定"},
+      {"ｺｺﾆｵｲﾃｵｸ", "ここに|置いておく"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
