@@ -97,7 +97,8 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
 }
 
 // Attached words the grammar lets follow: de after the negative nai, made after an adjective's
-// continuative, ne after the te-form; sareru only after a noun that takes suru.
+// continuative, ne and masu (the i of iru dropped) after the te-form; sareru only after a noun
+// that takes suru.
 TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   struct Row {
     const char* reading;
@@ -107,6 +108,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
       {"ｵｿｸﾏﾃﾞﾊﾀﾗｸ", "遅くまで|働く"},
       {"ｷｦﾂｹﾃﾈ", "気を|付けてね"},
       {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
+      {"ﾛｯｸｻﾚﾃﾏｽ", "ロックされてます"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
