@@ -93,7 +93,8 @@ int CCeInstance::ConvertAll() {
   const int lead = fromStart ? core::LeadParticleSplitLength(c) : 0;
   RunConvertSteps();
   if (core::LeadParticleSplitWorthTrying(c, lead)) {
-    const int whole = c.nBunsetsu, written = c.nHyokiLen;
+    const int whole = c.nBunsetsu + (core::FirstClauseUnread(c, lead) ? 1 : 0);
+    const int written = c.nHyokiLen;
     RestartConversion();
     c.heldPos = int16_t(lead);
     RunConvertSteps();

@@ -137,6 +137,19 @@ bool IsHonorificSuffix(const uint8_t* y, int n) {
 
 }  // namespace
 
+bool FirstClauseUnread(const CHenkanContext& c, int m) {
+  if (c.nBunsetsu < 1 || c.pYomiEnd[1] <= m) return false;
+  // a verb or adjective written in kana (できるのなら) is read
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  if (first.attr.b[12] || (first.attr.b[11] & 0x03)) return false;
+  const int h1 = c.pHyokiEnd[1] / 2;
+  if (h1 < 2) return false;
+  for (int i = 0; i < h1; ++i) {
+    if (c.pHyoki[i] < 0x3041 || c.pHyoki[i] > 0x3096) return false;
+  }
+  return true;
+}
+
 int LeadParticleSplitLength(const CHenkanContext& c) {
   if (c.nFocus || c.heldPos || c.convMode == 1 || c.histClauseState == 1 || c.editClauseState ||
       c.nYomiLen <= 1 || !c.pYomi) {
@@ -171,7 +184,9 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   const int m = LeadParticleSplitLength(c);
   ConvertStats stats = ConvertOnce(c, engine, hooks);
   if (LeadParticleSplitWorthTrying(c, m)) {
-    const int whole = c.nBunsetsu, written = c.nHyokiLen;
+    // a first clause left in hiragana past the particle (のねの, はつぎの) was not read: the
+    // split may take one clause more
+    const int whole = c.nBunsetsu + (FirstClauseUnread(c, m) ? 1 : 0), written = c.nHyokiLen;
     c.heldPos = int16_t(m);
     stats = ConvertOnce(c, engine, hooks);
     c.heldPos = 0;

@@ -50,6 +50,9 @@ int LeadParticleSplitLength(const CHenkanContext& ctx);
 // worth a second conversion (the first clause is not already the particle, nor a number or a
 // conjunction or adverb that begins with the particle's kana).
 bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m);
+// Whether the first clause of a conversion is hiragana that reaches past the particle of length
+// m (a stretch no word was found for: のねの for の値の).
+bool FirstClauseUnread(const CHenkanContext& ctx, int m);
 // After the second conversion: whether it loses against the whole reading's, which had the given
 // clause count and written length (more clauses, or a text longer by more than two characters).
 bool LeadParticleSplitLoses(const CHenkanContext& ctx, int clauses, int writtenBytes);

@@ -1176,6 +1176,7 @@ class CHenkanEngine {
   bool bLeadParticleClause(const SEGREC& s) const;
   // The reading is a particle or particle chain a reading may begin with (は, からの, では、).
   static bool bIsLeadParticle(const uint8_t* yomi, int n);
+  static int nLeadParticleCore(const uint8_t* yomi, int n);
   bool bEndsInTeForm(const SEGREC& s, int start) const;
   void KanaAfterTeForm(const SEGREC& s);
   void CompoundParticleAfterNi(const SEGREC& s);

@@ -365,9 +365,18 @@ bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
 }
 
 // a comma or full stop the clause takes along stays after the particle (は、)
-bool CHenkanEngine::bIsLeadParticle(const uint8_t* y, int n) {
+bool CHenkanEngine::bIsLeadParticle(const uint8_t* y, int n) { return nLeadParticleCore(y, n) > 0; }
+
+// The length of the listed particle a clause of n bytes consists of: the clause itself, or less a
+// comma or full stop it takes along, or less は or も after a compound that ends in て (に対して
+// は, としても); 0 when it is none.
+int CHenkanEngine::nLeadParticleCore(const uint8_t* y, int n) {
   const int m = n > 1 && bIsClauseEndMark(y[n - 1]) ? n - 1 : n;
-  return IsLeadParticle(y, m);
+  if (IsLeadParticle(y, m)) return m;
+  if (m > 2 && (y[m - 1] == 0xCA || y[m - 1] == 0xD3) && y[m - 2] == 0xC3 && IsLeadParticle(y, m - 1)) {
+    return m - 1;
+  }
+  return 0;
 }
 
 int CHenkanEngine::nLeadParticlePrefix(const uint8_t* y, int n) {
@@ -379,6 +388,12 @@ int CHenkanEngine::nLeadParticlePrefix(const uint8_t* y, int n) {
     // (ど, にゅう, でー): the reading does not begin with the particle
     if (m < n && (y[m] == 0xDE || y[m] == 0xDF || (y[m] >= 0xA7 && y[m] <= 0xB0))) continue;
     best = m;
+  }
+  // は or も after a compound that ends in て goes with it (に対しては, としても)
+  if (best > 1 && best < n && y[best - 1] == 0xC3 && (y[best] == 0xCA || y[best] == 0xD3) &&
+      (best + 1 == n || !(y[best + 1] == 0xDE || y[best + 1] == 0xDF ||
+                          (y[best + 1] >= 0xA7 && y[best + 1] <= 0xB0)))) {
+    ++best;
   }
   return best;
 }
@@ -402,7 +417,7 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
                  (segLeft.len() > segLeft.head() && ByteAt(nLeftPos + segLeft.len() - 1) == 0xC6 ? 2 : 0);
   if (bLeadParticleClause(segLeft)) {
     const int n = segLeft.len();
-    const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
+    const int m = nLeadParticleCore(pYomi, n);
     const LeadParticle* lp = FindLeadParticle(pYomi, m);
     int units = 0;
     while (lp && lp->hyoki[units] && units < 78) {

@@ -77,6 +77,8 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       // a reading that is all particle is the particle
       {"ﾆﾀｲｼﾃ", "に対して"},
       {"ｶﾗﾉ", "からの"},
+      // は after a compound that ends in て goes with it
+      {"ﾆﾀｲｼﾃﾊﾆﾝｼｷﾃﾞｷﾏｾﾝ", "に対しては|認識できません"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
