@@ -92,18 +92,10 @@ int CCeInstance::ConvertAll() {
   const bool fromStart = c.nBunsetsu == 0 && c.nStepPos == 0 && ceSubState != 8;
   const int lead = fromStart ? core::LeadParticleSplitLength(c) : 0;
   RunConvertSteps();
-  if (core::LeadParticleSplitWorthTrying(c, lead)) {
-    const int whole = c.nBunsetsu + (core::FirstClauseUnread(c, lead) ? 1 : 0);
-    const int written = c.nHyokiLen;
+  core::ChooseLeadParticleSplit(c, lead, [this]() {
     RestartConversion();
-    c.heldPos = int16_t(lead);
     RunConvertSteps();
-    c.heldPos = 0;
-    if (core::LeadParticleSplitLoses(c, whole, written)) {
-      RestartConversion();
-      RunConvertSteps();
-    }
-  }
+  });
   if (c.convMode == 2) RefreshEditClause();
   pEngine->RewriteBunsetsuHyoki();
   if (pChecker) pChecker->nCheckAll();

@@ -176,6 +176,17 @@ bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenByt
   return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
 }
 
+void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void()>& convert) {
+  if (!LeadParticleSplitWorthTrying(c, m)) return;
+  // A first clause left in hiragana past the particle (のねの, はつぎの) was not read: the split
+  // may take one clause more.
+  const int whole = c.nBunsetsu + (FirstClauseUnread(c, m) ? 1 : 0), written = c.nHyokiLen;
+  c.heldPos = int16_t(m);
+  convert();
+  c.heldPos = 0;
+  if (LeadParticleSplitLoses(c, whole, written)) convert();
+}
+
 ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
   // A reading that begins with a particle (the particle after a name, a number or a word typed
   // before it) is converted once more with the particle held as a clause of its own; that
@@ -183,16 +194,7 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   // (葉|見つかりません against は|見つかりません, 載れ|コード against の|レコード).
   const int m = LeadParticleSplitLength(c);
   ConvertStats stats = ConvertOnce(c, engine, hooks);
-  if (LeadParticleSplitWorthTrying(c, m)) {
-    // a first clause left in hiragana past the particle (のねの, はつぎの) was not read: the
-    // split may take one clause more
-    const int whole = c.nBunsetsu + (FirstClauseUnread(c, m) ? 1 : 0), written = c.nHyokiLen;
-    c.heldPos = int16_t(m);
-    stats = ConvertOnce(c, engine, hooks);
-    c.heldPos = 0;
-    // nor a longer text: stretches it found no word for come out in kana
-    if (LeadParticleSplitLoses(c, whole, written)) stats = ConvertOnce(c, engine, hooks);
-  }
+  ChooseLeadParticleSplit(c, m, [&]() { stats = ConvertOnce(c, engine, hooks); });
   if (hooks && hooks->checks) CheckSentence(c, engine);
   return stats;
 }

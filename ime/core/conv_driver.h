@@ -57,6 +57,12 @@ bool FirstClauseUnread(const CHenkanContext& ctx, int m);
 // clause count and written length (more clauses, or a text longer by more than two characters).
 bool LeadParticleSplitLoses(const CHenkanContext& ctx, int clauses, int writtenBytes);
 
+// After a conversion of the whole live reading that begins with the particle of length m: the
+// conversion with the particle held as a clause of its own, made by `convert` from the start of
+// the reading; the context is left with the one that wins (the whole reading's is made again
+// when the split loses).
+void ChooseLeadParticleSplit(CHenkanContext& ctx, int m, const std::function<void()>& convert);
+
 // Converts the whole live reading of the context. The engine is reset first.
 ConvertStats ConvertAll(CHenkanContext& ctx, CHenkanEngine& engine, const ConvertHooks* hooks = nullptr);
 
