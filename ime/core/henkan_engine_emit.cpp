@@ -270,10 +270,13 @@ bool HasKanji(const char16_t* t, int n) {
 // Whether a clause ends in the te-form of a conjugating word (書いて, 読んで, ひどくて, also
 // with は or も after it: 遊んでは, 食べても), after which the auxiliary verbs go in kana.
 bool CHenkanEngine::bEndsInTeForm(const SEGREC& s, int start) const {
-  if (!s.A(12) && !(s.A(11) & 0x03)) return false;
   int end = start + s.len();
   uint8_t last = ByteAt(end - 1);
   if (last == 0xCA || last == 0xD3) last = ByteAt(--end - 1);  // ﾊ, ﾓ
+  // a noun's clause that ends in して of する (七時にして, 半分にして) is one too
+  if (!s.A(12) && !(s.A(11) & 0x03)) {
+    return last == 0xC3 && ByteAt(end - 2) == 0xBC && end - 2 >= start + s.head();
+  }
   if (last == 0xDE) last = ByteAt(--end - 1);                  // ﾃﾞ
   return last == 0xC3 && end - 1 >= start + s.head();
 }

@@ -94,6 +94,8 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
       {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
       {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
       {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
+      // して of する after a noun's particle is a te-form too
+      {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にして|おいた"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
