@@ -161,6 +161,10 @@ int LeadParticleSplitLength(const CHenkanContext& c) {
 
 bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
   if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
+  // a first clause that reaches five reading bytes or more past the particle is a long word that
+  // begins with the particle's kana, all but never a particle and a word after it (measured on
+  // the development sets); the second conversion is spared
+  if (c.pYomiEnd[1] >= m + 5) return false;
   // a number before its counter or suffix (二番目, 二段目), a name before its honorific (花子
   // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
   // what the reading begins with
