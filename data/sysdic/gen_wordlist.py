@@ -778,6 +778,23 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 if is_katakana_only(w[2]) and not w[4]:
                     w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
 
+        # the honorific prefix is written in kana today (ご飯, ご無沙汰, お返事): a word spelt
+        # with 御 follows its spelling with ご or お, which is added where the list lacks it
+        kana_prefix = "ご" if reading[:2] == to_reading("ゴ") else "お" if reading[:1] == to_reading(
+            "オ") and reading[:2] != to_reading("オン") else None
+        if kana_prefix:
+            spelt = {(w[2], w[3]): w for w in moved}
+            for w in list(moved):
+                if len(w[2]) < 2 or w[2][0] != "御" or not has_kanji(w[2][1:]):
+                    continue
+                other = spelt.get((kana_prefix + w[2][1:], w[3]))
+                if other is None:
+                    other = [w[0], w[1], kana_prefix + w[2][1:], w[3], w[4]]
+                    moved.append(other)
+                    spelt[(other[2], other[3])] = other
+                    note("kana honorific spellings added")
+                other[1] = min(other[1], w[1] - 1)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))

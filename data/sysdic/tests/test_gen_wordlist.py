@@ -511,6 +511,17 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｷｭｳｼﾞｭｳ"), [])
         self.assertEqual(words_of(text, "ﾖﾐｶﾀ"), [])
 
+    def test_the_honorific_prefix_is_spelt_in_kana_first(self):
+        lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),
+                 row("ご飯", 4000, "名詞", "一般", reading="ゴハン"),
+                 row("御返事", 3000, "名詞", "サ変接続", reading="オヘンジ"),
+                 row("御中", 3000, "名詞", "一般", reading="オンチュウ")]
+        text, _ = run_generator(lines)
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞﾊﾝ")], ["ご飯", "御飯"])
+        self.assertEqual(words_of(text, "ｵﾍﾝｼﾞ"), [("お返事", 9), ("御返事", 9)])
+        # 御 read おん stays as it is
+        self.assertEqual(words_of(text, "ｵﾝﾁｭｳ"), [("御中", 1)])
+
     def test_counters_get_their_voiced_readings(self):
         lines = [row("分", 3000, "名詞", "接尾", "助数詞", reading="フン"),
                  row("パン", 3000, "名詞", "一般", reading="パン")]
