@@ -20,8 +20,8 @@ words in most sentences (the case and binding particles, て, から, the auxili
 ない, だ, です, the comma, the full stop and the ends of the sentence).  The means alone weigh
 the connections to rare classical forms and symbols as much as those to the particles and put
 frequent words with ids of their own behind their rare homophones (来襲 before 来週, 講演
-before 公園); the anchors alone overrate some ids of their own the other way (公用 before
-紅葉).  ANCHORS.tsv (the --anchors form) lists the anchors' entries; CONTEXT_COSTS.tsv is made
+before 公園, 主唱 before 首相).  Half and half was measured on the development sets too and
+converted everyday text worse than the anchors alone (ANCHOR_WEIGHT 1).  ANCHORS.tsv (the --anchors form) lists the anchors' entries; CONTEXT_COSTS.tsv is made
 from UniDic's matrix.def by unidic_context.c beside this script:
 
     R <tab> right id <tab> mean cost into all ids <tab> cost into the anchors
