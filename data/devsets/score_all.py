@@ -22,7 +22,11 @@ from kana_romaji import to_romaji
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-SHARED = os.path.normpath(os.path.join(ROOT, "..", "..", "shared", "data", "dev-corpus.tsv"))
+# The shared folder lies beside the checkout (or beside its parent, for a worktree).
+SHARED = next((p for p in (os.path.normpath(os.path.join(ROOT, *up, "shared", "data", "dev-corpus.tsv"))
+                           for up in (("..",), ("..", "..")))
+               if os.path.exists(p)),
+              os.path.normpath(os.path.join(ROOT, "..", "shared", "data", "dev-corpus.tsv")))
 SETS = [
     ("dev-corpus", os.environ.get("OVRA_DEV_CORPUS", SHARED)),
     ("check_general", os.path.join(ROOT, "data", "sysdic", "check_general.tsv")),
