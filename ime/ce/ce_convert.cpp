@@ -159,14 +159,8 @@ void CCeInstance::StartConversion(int mode) {
     // The steps run while typing could not see the reading that followed, and the clauses and
     // the analysis they left can differ from those of the whole reading: outside automatic
     // conversion (where the user has seen them) the conversion starts over from the front.
-    c.nBunsetsu = 0;
-    c.nHyokiLen = 0;
-    c.pYomiEnd[0] = c.pHyokiEnd[0] = 0;
-    nInsBunsetsu = nInsHyoki = 0;
-    SetStepPos(0);
-    SetStepMark(0);
     CeClearMarksFrom(0);
-    pEngine->nResetHenkan(0);
+    RestartConversion();
   }
   if (fReconverting && fFollowText && followYomiLen > 0) {
     // The text after the reconverted range is the right-hand context: converted with the
