@@ -11,6 +11,8 @@ bash scripts/setup.sh || { echo "setup failed"; exit 1; }
 # Whether 32-bit x86 programs run here natively, under emulation (the native tests run, Wine
 # does not) or not at all.
 ia32=$(bash scripts/ia32.sh)
+test_timeout=900
+[ "$ia32" = emulated ] && test_timeout=2400
 if [ "$ia32" = emulated ]; then
   # The leak check stops the program's threads with ptrace, which the emulator does not offer:
   # it would wait for ever at exit. The emulator's 32-bit address space fills before the
@@ -76,7 +78,7 @@ run_build() {  # name preset [build-only] -> builds and runs ctest
   echo "=== $name: tests"
   local ctest_jobs=$jobs
   if [ "$preset" = windows ]; then ctest_jobs=$(( jobs < 4 ? jobs : 4 )); fi
-  if ctest --test-dir "$dir" -j "$ctest_jobs" --output-on-failure --timeout 900 2>&1 | tail -n 60; then :; fi
+  if ctest --test-dir "$dir" -j "$ctest_jobs" --output-on-failure --timeout "$test_timeout" 2>&1 | tail -n 60; then :; fi
   local cases
   cases=$(count_cases "$dir/test-reports")
   if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
@@ -90,7 +92,14 @@ run_build() {  # name preset [build-only] -> builds and runs ctest
 
 mkdir -p build
 run_build "native" native
-run_build "sanitizer (ASan+UBSan)" sanitize
+if [ "$ia32" = emulated ]; then
+  # Under the emulator the sanitizer runs ten times slower again: the dictionary's many-process
+  # stress and concurrency cases, which the native run above covers, are left out of it.
+  GTEST_FILTER='-DicConcurrencyTest.*:SystemAndUser/DicStressTest.*' \
+    run_build "sanitizer (ASan+UBSan; without the dictionary's many-process cases)" sanitize
+else
+  run_build "sanitizer (ASan+UBSan)" sanitize
+fi
 if [ "$ia32" != native ]; then
   echo "=== this machine's kernel runs no 32-bit x86 programs (32-bit support is off): the native"
   echo "    tests ran under qemu's user-mode emulation; Wine's 32-bit side does not run that way"
