@@ -330,7 +330,7 @@ std::wstring Describe(const RECT& r) {
 }
 
 // "kisha", Space, Space: the list of the reading opens beside the caret with its homonyms;
-// Escape then takes the whole composition back.
+// Escape then takes the composition back.
 void CheckCandidates(HWND edit) {
   const std::wstring before = EditText(edit);
   Type(L"kisha");
@@ -368,9 +368,14 @@ void CheckCandidates(HWND edit) {
     Shot(L"typing_candidates", &area);
   }
 
+  // Escape while choosing takes the clause back to its reading and closes the list (the
+  // default key assignment); a second Escape drops the reading.
   SendKey(VK_ESCAPE);
-  const bool gone = PumpUntil([&] { return Composition(edit).empty() && ShownCandidateWindow() == nullptr; }, 3000);
-  Check(gone, "Escape cancels the conversion and closes the list", Composition(edit));
+  const bool back = PumpUntil([&] { return Composition(edit) == L"きしゃ" && ShownCandidateWindow() == nullptr; }, 3000);
+  Check(back, "Escape closes the list and gives the reading back", Composition(edit));
+  SendKey(VK_ESCAPE);
+  const bool gone = PumpUntil([&] { return Composition(edit).empty(); }, 3000);
+  Check(gone, "a second Escape cancels the composition", Composition(edit));
   Check(EditText(edit) == before, "the edit control keeps nothing of it", EditText(edit));
 }
 
