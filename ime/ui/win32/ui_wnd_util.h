@@ -29,7 +29,9 @@ inline int32_t GetLongInt(HWND hwnd, int at) { return int32_t(GetWindowLongPtrW(
 inline void SetLongInt(HWND hwnd, int at, int32_t value) { SetWindowLongPtrW(hwnd, at, LONG_PTR(value)); }
 
 inline HWND OwnerUi(HWND child) { return GetLong<HWND>(child, kChildLongOwner); }
-inline HIMC ContextOfUi(HWND ui) { return ui ? GetLong<HIMC>(ui, 0) : nullptr; }
+// The context a UI window serves (ui_private.h says how it is found).
+HIMC UiContext(HWND ui);
+inline HIMC ContextOfUi(HWND ui) { return ui ? UiContext(ui) : nullptr; }
 
 // The context's composition font as a LOGFONTA (converted from the wide form on a wide
 // platform).
