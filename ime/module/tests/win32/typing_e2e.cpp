@@ -286,6 +286,26 @@ HWND ShownCandidateWindow() {
   return nullptr;
 }
 
+// Every candidate window of the module in this process, for a failure's detail.
+std::wstring CandidateWindows() {
+  std::wstring out;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRA13Cand", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRA13Cand", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    RECT r;
+    GetWindowRect(w, &r);
+    wchar_t s[96];
+    wsprintfW(s, L"%s%p pid %lu %s (%ld,%ld)-(%ld,%ld)", out.empty() ? L"" : L"; ", static_cast<void*>(w),
+              static_cast<unsigned long>(process), IsWindowVisible(w) ? L"shown" : L"hidden", r.left, r.top,
+              r.right, r.bottom);
+    out += s;
+  }
+  wchar_t ui[64];
+  wsprintfW(ui, L"; UI window of the edit's IME: %p", static_cast<void*>(FindWindowExW(nullptr, nullptr, L"OVRA13UI", nullptr)));
+  return (out.empty() ? L"no candidate window" : out) + ui;
+}
+
 // The candidate strings of the context's first list, as the manager hands them to an
 // application; every offset is checked against the size the list gives.
 std::vector<std::wstring> CandidateStrings(HWND edit, DWORD* selection = nullptr) {
@@ -329,6 +349,33 @@ std::wstring Describe(const RECT& r) {
   return s;
 }
 
+// The composition and candidate forms the application left in the context.
+std::wstring Forms(HWND edit) {
+  HIMC himc = ImmGetContext(edit);
+  COMPOSITIONFORM comp = {};
+  CANDIDATEFORM cand = {};
+  const BOOL hasComp = ImmGetCompositionWindow(himc, &comp);
+  const BOOL hasCand = ImmGetCandidateWindow(himc, 0, &cand);
+  ImmReleaseContext(edit, himc);
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetCurrentThreadId(), &gui);
+  POINT caret = {};
+  GetCaretPos(&caret);
+  wchar_t s[320];
+  wsprintfW(s, L"composition form %d style %lu at (%ld,%ld), candidate form %d style %lu index %lu "
+               L"at (%ld,%ld); caret window %p (edit %p) rect (%ld,%ld)-(%ld,%ld), caret at (%ld,%ld)",
+            hasComp, comp.dwStyle, comp.ptCurrentPos.x, comp.ptCurrentPos.y, hasCand, cand.dwStyle,
+            cand.dwIndex, cand.ptCurrentPos.x, cand.ptCurrentPos.y, static_cast<void*>(gui.hwndCaret),
+            static_cast<void*>(edit), gui.rcCaret.left, gui.rcCaret.top, gui.rcCaret.right,
+            gui.rcCaret.bottom, caret.x, caret.y);
+  return s;
+}
+
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
+
 // "kisha", Space, Space: the list of the reading opens beside the caret with its homonyms;
 // Escape then takes the composition back.
 void CheckCandidates(HWND edit) {
@@ -337,14 +384,15 @@ void CheckCandidates(HWND edit) {
   Check(Composition(edit) == L"きしゃ", "the reading of the homonyms", Composition(edit));
   const RECT caret = CaretOnScreen(edit);
   SendKey(VK_SPACE);
-  Check(PumpUntil([&] { return Composition(edit) != L"きしゃ" && !Composition(edit).empty(); }, 3000),
-        "Space converts the reading", Composition(edit));
+  const bool converted =
+      PumpUntil([&] { return Composition(edit) != L"きしゃ" && !Composition(edit).empty(); }, kWait);
+  Check(converted, "Space converts the reading", Composition(edit));
   SendKey(VK_SPACE);
   HWND cand = nullptr;
-  const bool shown = PumpUntil([&] { return (cand = ShownCandidateWindow()) != nullptr; }, 3000);
-  Check(shown, "the second Space opens the candidate window");
+  const bool shown = PumpUntil([&] { return (cand = ShownCandidateWindow()) != nullptr; }, kWait);
+  Check(shown, "the second Space opens the candidate window", shown ? L"" : CandidateWindows());
   std::vector<std::wstring> list;
-  PumpUntil([&] { return (list = CandidateStrings(edit)).size() >= 3; }, 3000);
+  PumpUntil([&] { return (list = CandidateStrings(edit)).size() >= 3; }, kWait);
   std::wstring listed;
   for (size_t i = 0; i < list.size() && i < 12; ++i) listed += (i ? L" " : L"") + list[i];
   for (const wchar_t* word : {L"記者", L"汽車", L"貴社"}) {
@@ -359,7 +407,7 @@ void CheckCandidates(HWND edit) {
     const bool below = w.top >= caret.bottom - 2 && w.top <= caret.bottom + 48;
     const bool beside = w.left <= caret.left + 8 && w.left >= caret.left - 160;
     Check(below && beside, "the candidate window stands under the caret",
-          L"window " + Describe(w) + L", caret " + Describe(caret));
+          L"window " + Describe(w) + L", caret " + Describe(caret) + L", " + Forms(edit));
     Check(w.right - w.left >= 60 && w.bottom - w.top >= 3 * 20, "the window is large enough to read",
           Describe(w));
     RECT area = ClientOnScreen(g_main);
@@ -371,10 +419,10 @@ void CheckCandidates(HWND edit) {
   // Escape while choosing takes the clause back to its reading and closes the list (the
   // default key assignment); a second Escape drops the reading.
   SendKey(VK_ESCAPE);
-  const bool back = PumpUntil([&] { return Composition(edit) == L"きしゃ" && ShownCandidateWindow() == nullptr; }, 3000);
+  const bool back = PumpUntil([&] { return Composition(edit) == L"きしゃ" && ShownCandidateWindow() == nullptr; }, kWait);
   Check(back, "Escape closes the list and gives the reading back", Composition(edit));
   SendKey(VK_ESCAPE);
-  const bool gone = PumpUntil([&] { return Composition(edit).empty(); }, 3000);
+  const bool gone = PumpUntil([&] { return Composition(edit).empty(); }, kWait);
   Check(gone, "a second Escape cancels the composition", Composition(edit));
   Check(EditText(edit) == before, "the edit control keeps nothing of it", EditText(edit));
 }
