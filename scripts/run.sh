@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 wine_only=0
 [ "${1:-}" = --wine ] && wine_only=1
 bash scripts/setup.sh
+bash scripts/ia32.sh >/dev/null || true   # 32-bit host tools of the build run natively or emulated
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
 

@@ -8,6 +8,16 @@ root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/setup.sh || { echo "setup failed"; exit 1; }
+# Whether 32-bit x86 programs run here natively, under emulation (the native tests run, Wine
+# does not) or not at all.
+ia32=$(bash scripts/ia32.sh)
+if [ "$ia32" = emulated ]; then
+  # The leak check stops the program's threads with ptrace, which the emulator does not offer:
+  # it would wait for ever at exit. The emulator's 32-bit address space fills before the
+  # sanitizer's default quarantine does, so freed blocks are held in a smaller one. Every other
+  # check runs.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:quarantine_size_mb=4"
+fi
 
 declare -a summary
 status=0
@@ -47,8 +57,8 @@ for p in sorted(glob.glob(sys.argv[1] + '/*.xml')):
 PY
 }
 
-run_build() {  # name preset -> builds and runs ctest
-  local name=$1 preset=$2
+run_build() {  # name preset [build-only] -> builds and runs ctest
+  local name=$1 preset=$2 only=${3:-}
   local dir=build/$preset
   echo "=== $name: configure and build ($preset)"
   if ! cmake --preset "$preset" >"build/$preset.log" 2>&1 && \
@@ -59,6 +69,7 @@ run_build() {  # name preset -> builds and runs ctest
     grep -E 'error|Error' "build/$preset.log" | head -40
     summary+=("$name: BUILD FAILED (see build/$preset.log)"); status=1; return
   fi
+  if [ -n "$only" ]; then summary+=("$name: built; tests NOT RUN: $only"); return; fi
   rm -rf "$dir/test-reports"; mkdir -p "$dir/test-reports"
   # ctest leaves the list of an earlier run's failures in place when every test passes now.
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
@@ -80,7 +91,12 @@ run_build() {  # name preset -> builds and runs ctest
 mkdir -p build
 run_build "native" native
 run_build "sanitizer (ASan+UBSan)" sanitize
-if bash scripts/wine-start.sh; then
+if [ "$ia32" != native ]; then
+  echo "=== this machine's kernel runs no 32-bit x86 programs (32-bit support is off): the native"
+  echo "    tests ran under qemu's user-mode emulation; Wine's 32-bit side does not run that way"
+  run_build "windows" windows \
+    "this machine's kernel cannot run 32-bit x86 programs, so Wine cannot run here"
+elif bash scripts/wine-start.sh; then
   run_build "windows (under Wine)" windows
   bash scripts/wine-stop.sh
 else

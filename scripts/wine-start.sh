@@ -3,6 +3,10 @@
 # font substitutes, an X display (Xvfb) and a detached wineserver (CTest would otherwise wait
 # on the pipes that wineserver inherits).
 set -euo pipefail
+if [ "$(bash "$(dirname "$0")/ia32.sh")" != native ]; then
+  echo "wine: this machine's kernel cannot run 32-bit x86 programs; Wine's 32-bit side cannot run" >&2
+  exit 1
+fi
 source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$OVRA_WINE_ROOT"
 

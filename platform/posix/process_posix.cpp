@@ -46,6 +46,12 @@ Err Process::Start(const std::u16string& exe, const std::vector<std::u16string>&
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(&s[0]);
   argv.push_back(nullptr);
+  // Some C libraries and emulators (qemu's user mode) report a program that cannot be run only
+  // through the child's exit status; ask first, so that a missing program is an error here.
+  if (access(path.c_str(), X_OK) != 0) {
+    const int e = errno;
+    return e == ENOENT || e == ENOTDIR ? posix::NotFoundError(path) : posix::ErrFromErrno(e);
+  }
   pid_t pid = -1;
   const int r = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
   if (r != 0) return r == ENOENT ? posix::NotFoundError(path) : posix::ErrFromErrno(r);
