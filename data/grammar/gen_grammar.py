@@ -417,7 +417,8 @@ for k in ("ｻ", "ｻｧ", "ｻｱ"):
 att("ｻｴ", NP + ["P.case", "P.te", "P.ni"] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
         [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
-att("ｻﾚ", ["SV.bare", "N"], "V1.stem")
+# sareru only after nouns that take suru (kakunin sareru, not yama sareru)
+att("ｻﾚ", ["SV.bare"], "V1.stem")
 att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
 # shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
@@ -428,6 +429,8 @@ att("ｼﾃﾓ", ["P.ni", "P.to"], "P.top")
 att("ｼﾏ", ["P.te"], "STEM.W", 0x01)
 att("ｼﾏｯ", ["P.te"], "V5.eT")
 att("ｼﾛ", ["P.ni", "P.to"], "P.top")
+# ni seyo as ni shiro (izure ni seyo, nani ni seyo)
+att("ｾﾖ", ["P.ni"], "P.top")
 att("ｼﾞｬ", NP + ["AN.stem", "P.te"], "P.top")
 att("ｼﾞｬｯ", NP + ["AN.stem"], "DA.eT")
 att("ｼﾞｬｱ", NP + ["AN.stem", "P.te"], "P.top")
@@ -502,7 +505,7 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
     att(pre + "ｺｳ", fol, "VOL")
     att(pre + "ﾙ", fol, "V1.conc")
     att(pre + "ﾝ", fol, "P.no")
-att("ﾃﾞ", EUD, "P.te")
+att("ﾃﾞ", EUD + ["NEG.conc"], "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
 att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
@@ -535,8 +538,10 @@ att("ﾄﾞﾓ", ["N"], "NOM")
 for k in ("ﾅ", "ﾅｧ", "ﾅｱ"):
     att(k, PCONC + DA + ["VOL", "P.fin"], "P.fin")
 five_row("ﾅ", BECOME, [("ｯ", "eT"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"), ("ﾛ", "vol")])
-adjective_like("ﾅ", NEGPRED, [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"),
-                              ("ｹﾚ", "cond"), ("ｷｬ", "cond"), ("ｹﾘｬ", "cond")])
+# nai ends like an adjective and also takes de (tabenaide, wasurenaide kudasai)
+att("ﾅｲ", NEGPRED, "NEG.conc")
+adjective_like("ﾅ", NEGPRED, [("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"), ("ｹﾚ", "cond"),
+                              ("ｷｬ", "cond"), ("ｹﾘｬ", "cond")])
 att("ﾅｻ", NEGPRED, "NOM")
 att("ﾅｶﾞﾗ", CONT + NP, "P.conj")
 att("ﾅｻｲ", CONT, "P.fin")
@@ -554,8 +559,9 @@ att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")
 att("ﾆﾖﾙ", NP, "V5.conc")
 att("ﾇ", IRRN, "NU.conc")
+# ne and yo also close a request in the te-form (kite ne, matte yo, tabenaide ne)
 for k in ("ﾈ", "ﾈｪ", "ﾈｴ"):
-    att(k, FINNE, "P.fin")
+    att(k, FINNE + ["P.te"], "P.fin")
 att("ﾈﾊﾞ", IRRN, "P.conj")
 # no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
 att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")
@@ -577,14 +583,17 @@ att("ﾍﾞｸ", PCONC, "A.cont")
 att("ﾎｶ", ATTRIB + ["N"], "NOM")
 att("ﾎﾄﾞ", NP + PCONC, "P.adv")
 att("ﾏｲ", ["V5.conc", "V1.irr", "SV.cont", "KV.irr"], "VOL")
-att("ﾏｼ", CONT, "MS.cont")
+# masu also right after the te-form, the i of iru dropped as writers drop it (shitemasu,
+# shitemashita, shitemasen)
+att("ﾏｼ", CONT + ["P.te"], "MS.cont")
 att("ﾏｼｮ", CONT, "MS.vol")
-att("ﾏｽ", CONT, "MS.conc")
+att("ﾏｽ", CONT + ["P.te"], "MS.conc")
 att("ﾏｽﾚ", CONT, "MS.cond")
-att("ﾏｾ", CONT, "MS.irr")
+att("ﾏｾ", CONT + ["P.te"], "MS.irr")
 att("ﾏｸ", CONT, "STEM.R", 0x01)
 att("ﾏｸｯ", CONT, "V5.eT")
-att("ﾏﾃﾞ", NPA + PCONC, "P.made")
+# made also after an adjective's continuative (osoku made, hayaku made)
+att("ﾏﾃﾞ", NPA + PCONC + ["A.cont"], "P.made")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
@@ -599,7 +608,7 @@ att("ﾔﾗ", NP + PCONC, "P.adv")
 att("ﾔｽ", CONT, "ASTEM", 0x01)
 att("ﾔｶﾞ", CONT, "STEM.R", 0x01)
 att("ﾔｶﾞｯ", CONT, "V5.eT")
-att("ﾖ", FIN, "P.fin")
+att("ﾖ", FIN + ["P.te"], "P.fin")
 att("ﾖｯﾃ", ["P.ni"], "P.te")
 att("ﾖｲ", CONT, "A.conc")
 att("ﾖｳ", VOLYOU, "VOL")
@@ -642,7 +651,7 @@ att("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"], "ASTEM", 0x01)
 # ---------------------------------------------------------------------------------------------
 # From follows lists to stored records.
 
-ATTACHED_ONLY_PREFIXES = ("P.", "TA.", "MS.", "DS.", "DA.", "NU.", "STEM.")
+ATTACHED_ONLY_PREFIXES = ("P.", "TA.", "MS.", "DS.", "DA.", "NU.", "NEG.", "STEM.")
 ATTACHED_ONLY = ("VOL", "NOM", "ASTEM", "PUNCT", "ANY")
 
 
@@ -657,8 +666,8 @@ def token_class_form(token):
 
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
-# it follows a noun (tsukau beki desu).
-OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc"}
+# it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
+OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc"}
 
 
 def follows_out(follow, out):

@@ -2,23 +2,30 @@
 """Derives general-domain word costs from UniDic for the words of mecab-ipadic.
 
 Usage: gen_general.py UNIDIC_LEX.csv CONTEXT_COSTS.tsv IPADIC_DIR OUTPUT.tsv
+       gen_general.py --anchors UNIDIC_LEX.csv ANCHORS.tsv
 
 The word counts of word_freq.tsv come from software documentation; UniDic's costs were trained
 on the Balanced Corpus of Contemporary Written Japanese (books, newspapers, magazines, letters,
 blogs, laws ...), so they say how likely a word is in Japanese in general.  A UniDic cost holds
 only the word's own part: how cheaply a word connects to its neighbours lives in the context ids
-it carries (frequent words have context ids of their own), so the cost of a word in a typical
-context is
+it carries (frequent words have context ids of their own: 来週 costs more on its own than 来襲,
+and makes it up in its connections), so the cost of a word in a typical context is
 
     cost + left(its left id) + right(its right id)
 
-where left(l) is the mean connection cost into l over all preceding ids and right(r) the mean
-out of r over all following ids: CONTEXT_COSTS.tsv, made from UniDic's matrix.def by
-unidic_context.c beside this script (frequency-weighted means and low percentiles were tried
-too; against EDICT's marks of common words they order homophones no better):
+where left(l) and right(r) mix two views of the ids' connections, ANCHOR_WEIGHT parts the
+cheapest way into l from one of the anchors (right(r): out of r into one; an anchor's own cost
+added) and the rest the mean over all ids.  The anchors are the words that stand around content
+words in most sentences (the case and binding particles, て, から, the auxiliaries た, ます,
+ない, だ, です, the comma, the full stop and the ends of the sentence).  The means alone weigh
+the connections to rare classical forms and symbols as much as those to the particles and put
+frequent words with ids of their own behind their rare homophones (来襲 before 来週, 講演
+before 公園, 主唱 before 首相).  Half and half was measured on the development sets too and
+converted everyday text worse than the anchors alone (ANCHOR_WEIGHT 1).  ANCHORS.tsv (the --anchors form) lists the anchors' entries; CONTEXT_COSTS.tsv is made
+from UniDic's matrix.def by unidic_context.c beside this script:
 
-    R <tab> right id <tab> cost into a typical following word
-    L <tab> left id  <tab> cost from a typical preceding word
+    R <tab> right id <tab> mean cost into all ids <tab> cost into the anchors
+    L <tab> left id  <tab> mean cost from all ids <tab> cost from the anchors
 
 The output keeps, for every base form of mecab-ipadic that UniDic knows (same reading and
 written form, same part of speech group), the lowest such cost over the word's forms, UTF-8,
@@ -35,9 +42,10 @@ Getting the inputs (UniDic is 4 GB unpacked; only the lexicon and the matrix are
 
     apt-get download unidic-mecab
     dpkg-deb --fsys-tarfile unidic-mecab_*.deb | tar -x ./usr/share/mecab/dic/unidic/lex_3_1.csv
+    data/sysdic/gen_general.py --anchors usr/share/mecab/dic/unidic/lex_3_1.csv anchors.tsv
     cc -O2 -o unidic_context data/sysdic/unidic_context.c
     dpkg-deb --fsys-tarfile unidic-mecab_*.deb \\
-        | tar -xO ./usr/share/mecab/dic/unidic/matrix.def | ./unidic_context > ctx.tsv
+        | tar -xO ./usr/share/mecab/dic/unidic/matrix.def | ./unidic_context anchors.tsv > ctx.tsv
     data/sysdic/gen_general.py usr/share/mecab/dic/unidic/lex_3_1.csv ctx.tsv \\
         /usr/share/mecab/dic/ipadic data/sysdic/general_costs.tsv
 
@@ -59,6 +67,15 @@ IPADIC_GROUPS = {
     "名詞": "noun", "動詞": "verb", "形容詞": "adj", "副詞": "adv", "連体詞": "other",
     "接続詞": "other", "感動詞": "other", "フィラー": "other", "接頭詞": "other",
 }
+
+# The anchors: (part of speech, surface) of the words around content words, each entry of
+# theirs up to ANCHOR_MAX_COST (their main uses, not the rare ones).
+ANCHORS = {("助詞", w) for w in ("の", "を", "が", "は", "に", "で", "と", "も", "て", "から", "へ",
+                                 "や")}
+ANCHORS |= {("助動詞", w) for w in ("た", "ます", "ない", "だ", "です")}
+ANCHORS |= {("補助記号", "。"), ("補助記号", "、")}
+ANCHOR_MAX_COST = 4000
+ANCHOR_WEIGHT = 1.0
 
 LOAN = re.compile(r"^[\u30a1-\u30fa\u30fc]+$")
 
@@ -91,15 +108,29 @@ def ipadic_keys(folder):
     return keys
 
 
+def write_anchors(lex, out):
+    lines = []
+    with open(lex, encoding="utf-8", newline="") as f:
+        for r in csv.reader(f):
+            if len(r) > 4 and (r[4], r[0]) in ANCHORS and int(r[3]) <= ANCHOR_MAX_COST:
+                lines.append("%s\t%s\t%s" % (r[1], r[2], r[3]))
+    with open(out, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--anchors":
+        write_anchors(sys.argv[2], sys.argv[3])
+        return
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     lex, ctx, ipadic, out = sys.argv[1:]
     left, right = {}, {}
     with open(ctx, encoding="utf-8") as f:
         for line in f:
-            side, ident, cost = line.rstrip("\n").split("\t")
-            (left if side == "L" else right)[int(ident)] = int(cost)
+            side, ident, mean, anchor = line.rstrip("\n").split("\t")
+            cost = (1 - ANCHOR_WEIGHT) * float(mean) + ANCHOR_WEIGHT * float(anchor)
+            (left if side == "L" else right)[int(ident)] = int(round(cost))
     wanted = ipadic_keys(ipadic)
     best = {}
     with open(lex, encoding="utf-8", newline="") as f:

@@ -132,7 +132,7 @@ COMMON_USE_GRADE = 8
 # one reading, where neither is sure); one UniDic does not know keeps IPADIC's cost plus
 # GENERAL_MISSING_OFFSET, since what a corpus of 100 million words never saw is rarer than
 # what it saw.
-GENERAL_SHIFT = 7000
+GENERAL_SHIFT = -11400
 GENERAL_WEIGHT = 0.7
 GENERAL_MISSING_OFFSET = 1500
 GENERAL_SINGLE_KANJI_OFFSET = 3000
@@ -778,6 +778,23 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 if is_katakana_only(w[2]) and not w[4]:
                     w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
 
+        # the honorific prefix is written in kana today (ご飯, ご無沙汰, お返事): a word spelt
+        # with 御 follows its spelling with ご or お, which is added where the list lacks it
+        kana_prefix = "ご" if reading[:2] == to_reading("ゴ") else "お" if reading[:1] == to_reading(
+            "オ") and reading[:2] != to_reading("オン") else None
+        if kana_prefix:
+            spelt = {(w[2], w[3]): w for w in moved}
+            for w in list(moved):
+                if len(w[2]) < 2 or w[2][0] != "御" or not has_kanji(w[2][1:]):
+                    continue
+                other = spelt.get((kana_prefix + w[2][1:], w[3]))
+                if other is None:
+                    other = [w[0], w[1], kana_prefix + w[2][1:], w[3], w[4]]
+                    moved.append(other)
+                    spelt[(other[2], other[3])] = other
+                    note("kana honorific spellings added")
+                other[1] = min(other[1], w[1] - 1)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
@@ -846,6 +863,7 @@ def add_katakana(builder, counts):
 ADJECTIVAL_SUFFIXES = {("テキ", "的")}
 HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost by this much
 HONORIFIC_VERB_COST = 3000
+HONORIFIC_VERB_REF = -5300  # the general cost of a common verb
 
 
 # Counters whose first kana sounds voiced or half-voiced after some numbers (三分 さんぷん, 一本
@@ -950,7 +968,7 @@ def add_honorifics(builder):
             if base_cost is not None:
                 break
         if g is not None:
-            cost = HONORIFIC_VERB_COST + max(0, g - 12000) // 2
+            cost = HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2
         else:
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
         builder.add("オ" + reading_kata, "お" + written, 9, cost)
@@ -994,6 +1012,7 @@ AFFIXES = [
     ("after", "ジ", "時", (9, 12), 1),  # 実行時, 起動時
     ("after", "サキ", "先", (9, 12), 1),  # 接続先, 保存先
     ("after", "ダイ", "代", (1, 9, 12), 1),  # 電気代, 食事代
+    ("after", "ショウ", "証", (1, 9, 12), 1),  # 保険証, 会員証, 許可証
     ("before", "ヒ", "非", (1, 9, 11, 12, 39), 1),  # 非表示, 非推奨
 ]
 
@@ -1027,6 +1046,51 @@ def add_affix_compounds(builder, taken):
                     builder.general[key] = g + HONORIFIC_OFFSET
             added += 1
     builder.notes["affix compounds added"] = added
+
+
+COMPOUND_COST = 5000  # a common compound IPADIC lacks, before the common bonus
+NUMERALS = set("〇一二三四五六七八九十百千万億兆")
+
+
+def add_common_compounds(builder):
+    """Adds the common words of the general vocabulary (EDICT's "(P)") that IPADIC lacks and
+    that are written in two or more kanji alone: compounds people type as one word (携帯電話,
+    自動販売機, 地球温暖化), which the analysis would otherwise split where the longest word it
+    finds ends (形態 電話, 自動 飯場 域).  A compound whose last part is a noun taking suru
+    takes suru too (通信販売する), one ending in 的 is an adjectival noun (個人的な); numbers
+    (九十) are left to the grammar."""
+    builder._keeping = False
+    builder.cur_general = None
+    tails = {}  # written form of two kanji or more -> (reading, part of speech) of the list
+    for (r, w), costs in builder.words.items():
+        if len(w) >= 2:
+            tails.setdefault(w, []).extend((r, h) for h in costs)
+    added = 0
+    for kana, written in sorted(builder.common_words):
+        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF or ch == "々"
+                                       for ch in written):
+            continue
+        if all(ch in NUMERALS for ch in written):
+            continue
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        made = 1
+        if written.endswith("的"):
+            made = 39
+        else:
+            # the longest last part of two kanji or more that the list has with its reading
+            for cut in range(1, len(written) - 1):
+                parts = tails.get(written[cut:])
+                if not parts:
+                    continue
+                kinds = {h for r, h in parts if reading.endswith(r)}
+                if kinds:
+                    made = 9 if kinds & {9, 12} else 1
+                    break
+        builder.add(kana, written, made, COMPOUND_COST, 0, True)
+        added += 1
+    builder.notes["common compounds added"] = added
 
 
 def read_ipadic(folder, builder):
@@ -1068,6 +1132,7 @@ def main():
     if general_costs is not None:
         add_loan_words(b)
     if general is not None:
+        add_common_compounds(b)
         add_honorifics(b)
     add_counter_variants(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,

@@ -86,6 +86,37 @@ void CCeInstance::WorkerStep() {
 
 int CCeInstance::ConvertAll() {
   CHenkanContext& c = *pContext;
+  // A reading converted from its start that begins with a particle is converted once more with
+  // the particle held as a clause of its own, as the core's conversion loop does (the typed road
+  // gives what the direct one gives).
+  const bool fromStart = c.nBunsetsu == 0 && c.nStepPos == 0 && ceSubState != 8;
+  const int lead = fromStart ? core::LeadParticleSplitLength(c) : 0;
+  RunConvertSteps();
+  core::ChooseLeadParticleSplit(c, lead, [this]() {
+    RestartConversion();
+    RunConvertSteps();
+  });
+  if (c.convMode == 2) RefreshEditClause();
+  pEngine->RewriteBunsetsuHyoki();
+  if (pChecker) pChecker->nCheckAll();
+  pEngine->nProofread(1, 0, nullptr);
+  pEngine->nProofread(7, 0, nullptr);
+  return pEngine->nResetHenkan(0);
+}
+
+void CCeInstance::RestartConversion() {
+  CHenkanContext& c = *pContext;
+  c.nBunsetsu = 0;
+  c.nHyokiLen = 0;
+  c.pYomiEnd[0] = c.pHyokiEnd[0] = 0;
+  nInsBunsetsu = nInsHyoki = 0;
+  SetStepPos(0);
+  SetStepMark(0);
+  pEngine->nResetHenkan(0);
+}
+
+void CCeInstance::RunConvertSteps() {
+  CHenkanContext& c = *pContext;
   c.nStepYomiLen = c.nYomiLen;
   for (int i = 0; i < core::kMaxStepIterations; ++i) {
     const int flags = nRunStep(1, 0);
@@ -109,12 +140,6 @@ int CCeInstance::ConvertAll() {
     }
     if (flags & core::kStepDone) break;
   }
-  if (c.convMode == 2) RefreshEditClause();
-  pEngine->RewriteBunsetsuHyoki();
-  if (pChecker) pChecker->nCheckAll();
-  pEngine->nProofread(1, 0, nullptr);
-  pEngine->nProofread(7, 0, nullptr);
-  return pEngine->nResetHenkan(0);
 }
 
 void CCeInstance::ConvertFromStart() {

@@ -298,6 +298,8 @@ class CCeInstance : public core::IHenkanOwner {
   void StepInBackground();
   void WorkerStep();
   int ConvertAll();
+  void RunConvertSteps();
+  void RestartConversion();
   void ConvertFromStart();
   void TakeStepOutput();
   void GetCurrentBunsetsuRec(core::BUNSETSUREC* rec);

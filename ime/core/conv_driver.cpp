@@ -90,7 +90,9 @@ ConvertHooks RefineHooks(CHenkanContext& c, CHenkanEngine& engine) {
   return h;
 }
 
-ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
+namespace {
+
+ConvertStats ConvertOnce(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
   ConvertStats stats;
   c.nBunsetsu = 0;
   c.nHyokiLen = 0;
@@ -120,6 +122,83 @@ ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertH
   }
   engine.RewriteBunsetsuHyoki();
   engine.nResetHenkan(0);
+  return stats;
+}
+
+// The honorifics after a name: さん, ちゃん, くん, さま.
+bool IsHonorificSuffix(const uint8_t* y, int n) {
+  static const char* const kHonorifics[] = {"\xBB\xDD", "\xC1\xAC\xDD", "\xB8\xDD", "\xBB\xCF"};
+  for (const char* h : kHonorifics) {
+    const int k = int(std::strlen(h));
+    if (n >= k && std::memcmp(y, h, size_t(k)) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FirstClauseUnread(const CHenkanContext& c, int m) {
+  if (c.nBunsetsu < 1 || c.pYomiEnd[1] <= m) return false;
+  // a verb or adjective written in kana (できるのなら) is read
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  if (first.attr.b[12] || (first.attr.b[11] & 0x03)) return false;
+  const int h1 = c.pHyokiEnd[1] / 2;
+  if (h1 < 2) return false;
+  for (int i = 0; i < h1; ++i) {
+    if (c.pHyoki[i] < 0x3041 || c.pHyoki[i] > 0x3096) return false;
+  }
+  return true;
+}
+
+int LeadParticleSplitLength(const CHenkanContext& c) {
+  if (c.nFocus || c.heldPos || c.convMode == 1 || c.histClauseState == 1 || c.editClauseState ||
+      c.nYomiLen <= 1 || !c.pYomi) {
+    return 0;
+  }
+  const int m = CHenkanEngine::nLeadParticlePrefix(c.pYomi, c.nYomiLen);
+  return m;
+}
+
+bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
+  if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
+  // a first clause that reaches five reading bytes or more past the particle is a long word that
+  // begins with the particle's kana, all but never a particle and a word after it (measured on
+  // the development sets); the second conversion is spared
+  if (c.pYomiEnd[1] >= m + 5) return false;
+  // a number before its counter or suffix (二番目, 二段目), a name before its honorific (花子
+  // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
+  // what the reading begins with
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  if (c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) {
+    if (first.attr.b[10] & 0x20) return false;
+    if (IsHonorificSuffix(c.pYomi + c.pYomiEnd[1], c.pYomiEnd[2] - c.pYomiEnd[1])) return false;
+  }
+  return !(first.attr.b[11] & 0xE0);
+}
+
+bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenBytes) {
+  return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
+}
+
+void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void()>& convert) {
+  if (!LeadParticleSplitWorthTrying(c, m)) return;
+  // A first clause left in hiragana past the particle (のねの, はつぎの) was not read: the split
+  // may take one clause more.
+  const int whole = c.nBunsetsu + (FirstClauseUnread(c, m) ? 1 : 0), written = c.nHyokiLen;
+  c.heldPos = int16_t(m);
+  convert();
+  c.heldPos = 0;
+  if (LeadParticleSplitLoses(c, whole, written)) convert();
+}
+
+ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {
+  // A reading that begins with a particle (the particle after a name, a number or a word typed
+  // before it) is converted once more with the particle held as a clause of its own; that
+  // reading wins when it needs no more clauses than the one that read the particle into a word
+  // (葉|見つかりません against は|見つかりません, 載れ|コード against の|レコード).
+  const int m = LeadParticleSplitLength(c);
+  ConvertStats stats = ConvertOnce(c, engine, hooks);
+  ChooseLeadParticleSplit(c, m, [&]() { stats = ConvertOnce(c, engine, hooks); });
   if (hooks && hooks->checks) CheckSentence(c, engine);
   return stats;
 }

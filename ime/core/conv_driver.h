@@ -43,6 +43,26 @@ ConvertHooks RefineHooks(CHenkanContext& ctx, CHenkanEngine& engine);
 // Takes the step clause into the live clause table (appending); false when it did not fit.
 bool TakeStepOutput(CHenkanContext& ctx, CHenkanEngine& engine);
 
+// The length of the particle the live reading begins with when a conversion may hold it as a
+// clause of its own (nothing fixed or focused before it), else 0.
+int LeadParticleSplitLength(const CHenkanContext& ctx);
+// After a conversion of the whole reading: whether holding the leading particle of length m is
+// worth a second conversion (the first clause is not already the particle, nor a number or a
+// conjunction or adverb that begins with the particle's kana).
+bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m);
+// Whether the first clause of a conversion is hiragana that reaches past the particle of length
+// m (a stretch no word was found for: のねの for の値の).
+bool FirstClauseUnread(const CHenkanContext& ctx, int m);
+// After the second conversion: whether it loses against the whole reading's, which had the given
+// clause count and written length (more clauses, or a text longer by more than two characters).
+bool LeadParticleSplitLoses(const CHenkanContext& ctx, int clauses, int writtenBytes);
+
+// After a conversion of the whole live reading that begins with the particle of length m: the
+// conversion with the particle held as a clause of its own, made by `convert` from the start of
+// the reading; the context is left with the one that wins (the whole reading's is made again
+// when the split loses).
+void ChooseLeadParticleSplit(CHenkanContext& ctx, int m, const std::function<void()>& convert);
+
 // Converts the whole live reading of the context. The engine is reset first.
 ConvertStats ConvertAll(CHenkanContext& ctx, CHenkanEngine& engine, const ConvertHooks* hooks = nullptr);
 

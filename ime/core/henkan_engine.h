@@ -91,6 +91,8 @@ constexpr int kStepNoClause = 0x8000;
 
 class CHenkanEngine {
  public:
+  // The longest particle or particle chain a reading of n bytes begins with (0: none).
+  static int nLeadParticlePrefix(const uint8_t* yomi, int n);
   CHenkanEngine(CHenkanContext* context, IHenkanOwner* owner, IDicLink* dicEngine,
                 CBunsetsuChecker** outChecker);
   ~CHenkanEngine();
@@ -880,7 +882,7 @@ class CHenkanEngine {
   int16_t contSource = -1;  // the lane whose word entries the continuation chooses from
   uint32_t fFirstCycle = 1;
   uint32_t fKeepLanes = 0;
-  uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form
+  uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form (1), in に (2)
   // While an alternative reading is converted for the typo check: the number of clauses
   // before the part converted again; -1 otherwise.
   int16_t altReadClauses = -1;
@@ -1174,8 +1176,10 @@ class CHenkanEngine {
   bool bLeadParticleClause(const SEGREC& s) const;
   // The reading is a particle or particle chain a reading may begin with (は, からの, では、).
   static bool bIsLeadParticle(const uint8_t* yomi, int n);
+  static int nLeadParticleCore(const uint8_t* yomi, int n);
   bool bEndsInTeForm(const SEGREC& s, int start) const;
   void KanaAfterTeForm(const SEGREC& s);
+  void CompoundParticleAfterNi(const SEGREC& s);
   void FillRunnerUp(const SEGREC& alt);
   void CommitGroup();
   void ChooseFirstSegments(bool splitting);

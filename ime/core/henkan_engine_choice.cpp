@@ -26,7 +26,9 @@ bool Is(const uint8_t* p, const char* s) { return std::memcmp(p, s, std::strlen(
 int NumPrefixLength(int code);
 
 int CHenkanEngine::nStartCondition(int position) {
-  const int k = segLane[position].b[sg::kClass];
+  int k = segLane[position].b[sg::kClass];
+  // Right after a held particle the reading starts again, as after text typed before it.
+  if (pContext->heldPos > 0 && GroupStartOfClause() + anaStart == pContext->heldPos) k = 0;
   int row = 0;
   if (k == 2 || k == 3) row = 1;
   else if (k == 4 || k == 6 || k == 22) row = 2;

@@ -223,6 +223,9 @@ const LeadParticle kLeadParticles[] = {
     // the copula and its negation
     {"\xC3\xDE\xCA\xC5\xB2", u"ではない"}, {"\xC3\xDE\xCA\xC5\xB8", u"ではなく"},
     {"\xC3\xDE\xC5\xB2", u"でない"}, {"\xC3\xDE\xBD", u"です"}, {"\xC3\xDE\xBC\xC0", u"でした"},
+    {"\xC3\xDE\xB1\xD9", u"である"}, {"\xC3\xDE\xB1\xD8", u"であり"},
+    {"\xC3\xDE\xB1\xAF\xC0", u"であった"}, {"\xC3\xDE\xB1\xDA\xCA\xDE", u"であれば"},
+    {"\xC3\xDE\xCA\xB1\xD8\xCF\xBE\xDD", u"ではありません"},
     {"\xC0\xDE\xAF\xC0", u"だった"},
 };
 
@@ -267,10 +270,13 @@ bool HasKanji(const char16_t* t, int n) {
 // Whether a clause ends in the te-form of a conjugating word (書いて, 読んで, ひどくて, also
 // with は or も after it: 遊んでは, 食べても), after which the auxiliary verbs go in kana.
 bool CHenkanEngine::bEndsInTeForm(const SEGREC& s, int start) const {
-  if (!s.A(12) && !(s.A(11) & 0x03)) return false;
   int end = start + s.len();
   uint8_t last = ByteAt(end - 1);
   if (last == 0xCA || last == 0xD3) last = ByteAt(--end - 1);  // ﾊ, ﾓ
+  // a noun's clause that ends in して of する (七時にして, 半分にして) is one too
+  if (!s.A(12) && !(s.A(11) & 0x03)) {
+    return last == 0xC3 && ByteAt(end - 2) == 0xBC && end - 2 >= start + s.head();
+  }
   if (last == 0xDE) last = ByteAt(--end - 1);                  // ﾃﾞ
   return last == 0xC3 && end - 1 >= start + s.head();
 }
@@ -279,7 +285,7 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   CHenkanContext& c = *pContext;
   const int head = s.head();
   const int units = c.stepHeadHyokiLen / 2;
-  if (!prevClauseTe || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
+  if (!(prevClauseTe & 1) || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
   if (!IsTeAuxStem(pYomi + nLeftPos, head) || !HasKanji(c.wStepHyoki, units)) return;
   char16_t kana[80];
   const int n = nYomiToKana(pYomi + nLeftPos, head, kana, 79, 0, 0);
@@ -292,6 +298,52 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   c.wStepHyoki[n + rest] = 0;
   c.stepHeadHyokiLen = uint8_t(n * 2);
   c.nStepHyokiLen = int16_t((n + rest) * 2);
+}
+
+namespace {
+
+// Verbs that make a compound particle with the particle に before them, and how the compound
+// is written: において and における in kana, に対して and に従って with their kanji (read alone,
+// たいして and したがって are the adverb and the conjunction, 置いて the verb).
+struct NiCompound {
+  const char* yomi;
+  const char16_t* hyoki;
+};
+const NiCompound kNiCompounds[] = {
+    {"\xC0\xB2\xBC\xC3", u"対して"}, {"\xC0\xB2\xBD\xD9", u"対する"}, {"\xC0\xB2\xBC", u"対し"},
+    {"\xB5\xB2\xC3", u"おいて"}, {"\xB5\xB9\xD9", u"おける"},
+    {"\xBC\xC0\xB6\xDE\xAF\xC3", u"従って"}, {"\xBC\xC0\xB6\xDE\xB2", u"従い"},
+};
+
+}  // namespace
+
+// After a clause that ends in the particle に, a clause that is one of the compound particles'
+// verbs (with は, も or の after it at most) is written as the compound particle is.
+void CHenkanEngine::CompoundParticleAfterNi(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!(prevClauseTe & 2) || s.b[sg::kKind] || nLeftPos == 0) return;
+  const uint8_t* y = pYomi + nLeftPos;
+  const int n = s.len();
+  for (const NiCompound& k : kNiCompounds) {
+    const int m = int(std::strlen(k.yomi));
+    if (m > n || std::memcmp(y, k.yomi, size_t(m)) != 0) continue;
+    int rest = n - m;
+    if (rest > 0 && bIsClauseEndMark(y[n - 1])) --rest;
+    if (rest > 1 || (rest == 1 && y[m] != 0xCA && y[m] != 0xD3 && y[m] != 0xC9)) return;
+    int units = 0;
+    while (k.hyoki[units] && units < 70) {
+      c.wStepHyoki[units] = k.hyoki[units];
+      ++units;
+    }
+    const int head = units;
+    if (n > m) units += nYomiToKana(y + m, n - m, c.wStepHyoki + units, 79 - units, 0, 0);
+    c.wStepHyoki[units] = 0;
+    c.stepHeadHyokiLen = uint8_t(head * 2);
+    c.nStepHyokiLen = int16_t(units * 2);
+    c.stepTailYomiLen = uint8_t(n - m);
+    c.stepExtra1Len = c.stepExtra2Len = 0;
+    return;
+  }
 }
 
 // At the start of a reading nothing stands before the first clause, so a clause that reads
@@ -307,16 +359,46 @@ bool CHenkanEngine::bLeadParticleClause(const SEGREC& s) const {
   if (nLeftPos != 0 || c.nJoinYomi || before || c.nFocus || nAnaState == 2) return false;
   if (c.histClauseState == 1 || c.editClauseState) return false;
   const int n = s.len();
-  if (n <= 0 || n >= yomiLimit || s.b[sg::kKind]) return false;
+  // A whole reading that reads like a particle is the word (葉, 二), unless the conversion holds
+  // it as the particle (the reading is all particle: において, に対して).
+  if (n <= 0 || (n >= yomiLimit && c.heldPos != n) || s.b[sg::kKind]) return false;
   // A number before a counter or suffix stays one (二番目, 二段目).
   if ((s.A(10) & 0x20) && (segFirst[0].A(10) & 0x0C)) return false;
   return bIsLeadParticle(pYomi, n);
 }
 
 // a comma or full stop the clause takes along stays after the particle (は、)
-bool CHenkanEngine::bIsLeadParticle(const uint8_t* y, int n) {
+bool CHenkanEngine::bIsLeadParticle(const uint8_t* y, int n) { return nLeadParticleCore(y, n) > 0; }
+
+// The length of the listed particle a clause of n bytes consists of: the clause itself, or less a
+// comma or full stop it takes along, or less は or も after a compound that ends in て (に対して
+// は, としても); 0 when it is none.
+int CHenkanEngine::nLeadParticleCore(const uint8_t* y, int n) {
   const int m = n > 1 && bIsClauseEndMark(y[n - 1]) ? n - 1 : n;
-  return IsLeadParticle(y, m);
+  if (IsLeadParticle(y, m)) return m;
+  if (m > 2 && (y[m - 1] == 0xCA || y[m - 1] == 0xD3) && y[m - 2] == 0xC3 && IsLeadParticle(y, m - 1)) {
+    return m - 1;
+  }
+  return 0;
+}
+
+int CHenkanEngine::nLeadParticlePrefix(const uint8_t* y, int n) {
+  int best = 0;
+  for (const LeadParticle& p : kLeadParticles) {
+    const int m = int(std::strlen(p.yomi));
+    if (m <= best || m > n || std::memcmp(y, p.yomi, size_t(m)) != 0) continue;
+    // a voicing mark, a small kana or a long mark after it belongs to the particle's last kana
+    // (ど, にゅう, でー): the reading does not begin with the particle
+    if (m < n && (y[m] == 0xDE || y[m] == 0xDF || (y[m] >= 0xA7 && y[m] <= 0xB0))) continue;
+    best = m;
+  }
+  // は or も after a compound that ends in て goes with it (に対しては, としても)
+  if (best > 1 && best < n && y[best - 1] == 0xC3 && (y[best] == 0xCA || y[best] == 0xD3) &&
+      (best + 1 == n || !(y[best + 1] == 0xDE || y[best + 1] == 0xDF ||
+                          (y[best + 1] >= 0xA7 && y[best + 1] <= 0xB0)))) {
+    ++best;
+  }
+  return best;
 }
 
 int CHenkanEngine::nEmitClause(int type, int lane) {
@@ -333,10 +415,12 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   FillStepClause(segLeft, wordLeft, false);
   if (nLeftPos == 0) prevClauseTe = 0;
   KanaAfterTeForm(segLeft);
-  prevClauseTe = bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0;
+  CompoundParticleAfterNi(segLeft);
+  prevClauseTe = (bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0) |
+                 (segLeft.len() > segLeft.head() && ByteAt(nLeftPos + segLeft.len() - 1) == 0xC6 ? 2 : 0);
   if (bLeadParticleClause(segLeft)) {
     const int n = segLeft.len();
-    const int m = n > 1 && bIsClauseEndMark(pYomi[n - 1]) ? n - 1 : n;
+    const int m = nLeadParticleCore(pYomi, n);
     const LeadParticle* lp = FindLeadParticle(pYomi, m);
     int units = 0;
     while (lp && lp->hyoki[units] && units < 78) {

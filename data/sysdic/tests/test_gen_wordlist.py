@@ -428,8 +428,8 @@ class GeneralCostTest(unittest.TestCase):
                      reading="アツイ"),
                  row("暑い", 4200, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
                      reading="アツイ")]
-        general = ["コウエン\t公園\tnoun\t12000", "コウエン\t後援\tnoun\t13700",
-                   "アツイ\t暑い\tadj\t12500", "アツイ\t厚い\tadj\t12900"]
+        general = ["コウエン\t公園\tnoun\t-6400", "コウエン\t後援\tnoun\t-4700",
+                   "アツイ\t暑い\tadj\t-5900", "アツイ\t厚い\tadj\t-5500"]
         text, _ = run_generator(lines, general=general)
         # a word UniDic never saw (光焔) follows the ones it saw, whatever IPADIC's cost
         self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["公園", "後援", "光焔"])
@@ -441,12 +441,12 @@ class GeneralCostTest(unittest.TestCase):
                      reading="イク"),
                  row("いく", 5000, "動詞", "自立", ctype="五段・カ行促音便", cform="基本形",
                      reading="イク")]
-        general = ["イク\t行く\tverb\t11500", "イク\tいく\tverb\t12300"]
+        general = ["イク\t行く\tverb\t-6900", "イク\tいく\tverb\t-6100"]
         counts = ["90\tイク\tいく\t動詞,自立,*,*,五段・カ行促音便"]
         text, _ = run_generator(lines, freq=counts, general=general)
         self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["行", "い"])
         # a kana spelling the general costs prefer keeps its place (いる before 居る)
-        general = ["イク\t行く\tverb\t12500", "イク\tいく\tverb\t11000"]
+        general = ["イク\t行く\tverb\t-5900", "イク\tいく\tverb\t-7400"]
         text, _ = run_generator(lines, freq=counts, general=general)
         self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["い", "行"])
 
@@ -467,7 +467,7 @@ class HonorificTest(unittest.TestCase):
                  row("待ち", 5000, "動詞", "自立", ctype="五段・タ行", cform="連用形",
                      base="待つ", reading="マチ")]
         common = ["カクニン\t確認", "ゴカイ\t誤解", "カイ\t会", "マツ\t待つ"]
-        general = ["カクニン\t確認\tnoun\t12000", "マツ\t待つ\tverb\t13000"]
+        general = ["カクニン\t確認\tnoun\t-6400", "マツ\t待つ\tverb\t-5400"]
         text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
         # ご確認 is one word, and so is お待ち (both take suru: ご確認ください, お待ちする)
         self.assertIn(("ご確認", 9), [(w, h) for w, h in words_of(text, "ｺﾞｶｸﾆﾝ")])
@@ -483,7 +483,7 @@ class HonorificTest(unittest.TestCase):
                  row("可能", 3000, "名詞", "形容動詞語幹", reading="カノウ"),
                  row("際", 3000, "名詞", "一般", reading="サイ")]
         common = ["キドウ\t起動", "シヨウ\t使用", "カノウ\t可能", "サイ\t際"]
-        general = ["キドウ\t起動\tnoun\t12000"]
+        general = ["キドウ\t起動\tnoun\t-6400"]
         text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
         self.assertIn(("再起動", 9), words_of(text, "ｻｲｷﾄﾞｳ"))
         self.assertIn(("使用中", 1), words_of(text, "ｼﾖｳﾁｭｳ"))
@@ -491,6 +491,36 @@ class HonorificTest(unittest.TestCase):
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
+
+    def test_common_compounds_the_list_lacks_are_added(self):
+        lines = [row("携帯", 3000, "名詞", "サ変接続", reading="ケイタイ"),
+                 row("形態", 3000, "名詞", "一般", reading="ケイタイ"),
+                 row("電話", 3000, "名詞", "サ変接続", reading="デンワ"),
+                 row("自動", 3000, "名詞", "一般", reading="ジドウ"),
+                 row("販売", 3000, "名詞", "サ変接続", reading="ハンバイ")]
+        common = ["ケイタイ\t携帯", "デンワ\t電話", "ケイタイデンワ\t携帯電話",
+                  "ジドウハンバイキ\t自動販売機", "コジンテキ\t個人的", "キュウジュウ\t九十",
+                  "ヨミカタ\t読み方"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        # its kind follows its last part: 電話 takes suru, 販売機 is no word of the list, a
+        # compound in 的 is an adjectival noun (and a noun)
+        self.assertEqual(words_of(text, "ｹｲﾀｲﾃﾞﾝﾜ"), [("携帯電話", 9)])
+        self.assertEqual(words_of(text, "ｼﾞﾄﾞｳﾊﾝﾊﾞｲｷ"), [("自動販売機", 1)])
+        self.assertEqual(words_of(text, "ｺｼﾞﾝﾃｷ"), [("個人的", 11)])
+        # numbers stay with the grammar, and words with kana are no compounds of this kind
+        self.assertEqual(words_of(text, "ｷｭｳｼﾞｭｳ"), [])
+        self.assertEqual(words_of(text, "ﾖﾐｶﾀ"), [])
+
+    def test_the_honorific_prefix_is_spelt_in_kana_first(self):
+        lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),
+                 row("ご飯", 4000, "名詞", "一般", reading="ゴハン"),
+                 row("御返事", 3000, "名詞", "サ変接続", reading="オヘンジ"),
+                 row("御中", 3000, "名詞", "一般", reading="オンチュウ")]
+        text, _ = run_generator(lines)
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞﾊﾝ")], ["ご飯", "御飯"])
+        self.assertEqual(words_of(text, "ｵﾍﾝｼﾞ"), [("お返事", 9), ("御返事", 9)])
+        # 御 read おん stays as it is
+        self.assertEqual(words_of(text, "ｵﾝﾁｭｳ"), [("御中", 1)])
 
     def test_counters_get_their_voiced_readings(self):
         lines = [row("分", 3000, "名詞", "接尾", "助数詞", reading="フン"),
@@ -503,7 +533,7 @@ class HonorificTest(unittest.TestCase):
 
 
     def test_loan_words_of_the_general_costs_are_added(self):
-        general = ["アクセラレータ\tアクセラレータ\tloan\t12000"]
+        general = ["アクセラレータ\tアクセラレータ\tloan\t-6400"]
         text, _ = run_generator(FIXTURE, general=general)
         self.assertEqual(words_of(text, "ｱｸｾﾗﾚｰﾀ"), [("アクセラレータ", 1)])
 

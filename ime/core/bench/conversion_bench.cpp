@@ -87,6 +87,31 @@ BENCHMARK(BM_Convert)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
+// A reading that begins with a particle (23 kana): converted whole, then with the particle held
+// as a clause of its own, and whole once more when that loses (the worst case); the cost of the
+// particle choice is the difference to a sentence of the same length.
+void BM_ConvertLeadParticle(benchmark::State& state) {
+  Setup& s = Shared();
+  static const char* const kLead[2] = {
+      "のれこーどのさいずがふせいなのでよみこめません",        // the split wins
+      "からだのちょうしがわるいのできょうはやすみます",        // the whole reading wins
+  };
+  const std::string y = Reading(kLead[state.range(0)]);
+  for (auto _ : state) {
+    s.ctx->ClearComposition();
+    s.ctx->SetYomi(reinterpret_cast<const uint8_t*>(y.data()), int(y.size()));
+    const ConvertStats st = ConvertAll(*s.ctx, *s.engine);
+    benchmark::DoNotOptimize(st.clausesTaken);
+  }
+  state.counters["kana"] = double(platform::Utf8ToUtf16(kLead[state.range(0)]).size());
+  state.counters["clauses"] = double(s.ctx->nBunsetsu);
+}
+BENCHMARK(BM_ConvertLeadParticle)
+    ->DenseRange(0, 1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 // The refinement passes after a conversion (re-analysis and clause review): the same sentences
 // converted with the passes (second argument 1) and without (0); their cost per conversion is
 // the difference of the medians. Sentence 3 is one the passes rewrite (a case frame).

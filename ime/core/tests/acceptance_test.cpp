@@ -71,6 +71,14 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       {"ｶﾗﾀﾞｶﾞｲﾀｲ", "体が|痛い"},
       // a number before its counter stays the number
       {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+      // the particle is not read into the word after it
+      {"ﾉﾚｺｰﾄﾞｶﾞｱﾘﾏｾﾝ", "の|レコードが|ありません"},
+      {"ﾃﾞｱﾙﾀﾒ", "である|ため"},
+      // a reading that is all particle is the particle
+      {"ﾆﾀｲｼﾃ", "に対して"},
+      {"ｶﾗﾉ", "からの"},
+      // は after a compound that ends in て goes with it
+      {"ﾆﾀｲｼﾃﾊﾆﾝｼｷﾃﾞｷﾏｾﾝ", "に対しては|認識できません"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
@@ -86,6 +94,42 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
       {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
       {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
       {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
+      // して of する after a noun's particle is a te-form too
+      {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にして|おいた"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
+// Attached words the grammar lets follow: de after the negative nai, made after an adjective's
+// continuative, ne and masu (the i of iru dropped) after the te-form; sareru only after a noun
+// that takes suru.
+TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾜｽﾚﾅｲﾃﾞｸﾀﾞｻｲ", "忘れないで|ください"},
+      {"ｵｿｸﾏﾃﾞﾊﾀﾗｸ", "遅くまで|働く"},
+      {"ｷｦﾂｹﾃﾈ", "気を|付けてね"},
+      {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
+      {"ﾛｯｸｻﾚﾃﾏｽ", "ロックされてます"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
+}
+
+// After the particle に the verbs of the compound particles are written as the compound is: に
+// 対して in kanji (not the adverb たいして), において and における in kana (not 置いて); the
+// verb itself stays where more of it follows.
+TEST_F(AcceptanceTest, CompoundParticlesAfterNi) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾌｧｲﾙﾆﾀｲｼﾃｼﾞｯｺｳｽﾙ", "ファイルに|対して|実行する"},
+      {"ﾌｧｲﾙﾆｵｲﾃﾑｼｽﾙ", "ファイルに|おいて|無視する"},
+      {"ﾌｧｲﾙﾆｵｹﾙｾｯﾃｲ", "ファイルに|おける|設定"},
+      {"ｺｺﾆｵｲﾃｵｸ", "ここに|置いておく"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }

@@ -150,6 +150,36 @@ TEST_F(AnalysisFixture, HitConditionRules) {
   }
 }
 
+// The particle a reading begins with: the longest listed one, not one whose last kana takes a
+// voicing mark, a small kana or a long mark after it (ど, にゅう, でー), with は or も after a
+// compound that ends in て.
+TEST(AnalysisTest, LeadParticlePrefixTable) {
+  struct Row {
+    const char* reading;
+    int length;
+  } rows[] = {
+      {"ﾊﾐﾂｶﾘﾏｾﾝ", 1},
+      {"ｶﾗﾉｾﾂｿﾞｸ", 3},
+      {"ﾆﾀｲｼﾃﾑｺｳ", 5},
+      {"ﾆﾀｲｼﾃﾊﾑｺｳ", 6},
+      {"ﾄｼﾃﾓ", 4},
+      {"ﾄﾞｳｷ", 0},
+      {"ﾆｭｳﾘｮｸ", 0},
+      {"ﾃﾞｰﾀ", 0},
+      {"ﾊﾟｽ", 0},
+      {"ﾆﾊﾞﾝﾒ", 1},
+      {"ﾆﾊﾞ", 1},
+      {"ｷｮｳ", 0},
+  };
+  for (const Row& r : rows) {
+    const std::string y = Yomi(r.reading);
+    EXPECT_EQ(CHenkanEngine::nLeadParticlePrefix(reinterpret_cast<const uint8_t*>(y.data()),
+                                                 int(y.size())),
+              r.length)
+        << r.reading;
+  }
+}
+
 TEST(AnalysisTest, AttachConditionTable) {
   CHenkanOwnerBase owner;
   CHenkanContext ctx(&owner);
