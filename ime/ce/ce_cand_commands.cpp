@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/ce/ce_cand_data.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/core/cand_records.h"
 #include "ime/core/henkan_context.h"
@@ -20,8 +21,6 @@ namespace ovra::ce {
 
 namespace {
 
-constexpr int kCandDataMaxItems = 500;
-constexpr int kCandDataMaxUnits = 4096;
 constexpr int kClauseBytes = 200;
 
 core::CANDITEM ItemAt(const CHenkanContext& c, int i) {
@@ -62,7 +61,7 @@ int CCeInstance::CmdSelectCand(CECMDPARAM* p) {
   int units = 0;
   for (int i = 0; i < count; ++i) {
     const core::CANDITEM item = ItemAt(c, i);
-    int n = std::min(item.writtenBytes / 2, 100);
+    int n = std::min(item.writtenBytes / 2, kCandDataMaxItemUnits);
     if (size_t(item.textOffset) + size_t(n) * 2 > size_t(c.candPoolCapacity) + core::kTextBufSpare) n = 0;
     if (units + n > kCandDataMaxUnits) break;
     if (write) {

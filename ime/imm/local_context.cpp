@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "ime/ce/ce_cand_data.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
 #include "ime/imm/imc_layout.h"
@@ -45,20 +46,45 @@ constexpr uint16_t kStatusHistory = 17;
 
 SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 
-// Items of the candidate data of commands 822/824: one run of text per item, its length in
-// the length bytes; a run past the text written is cut.
-void ItemsFromData(const char16_t* texts, int total, const uint8_t* lengths, int count,
-                   std::vector<CCandidateItem>& items) {
-  items.clear();
-  int at = 0;
-  for (int i = 0; i < count; ++i) {
-    const int n = std::min<int>(lengths[i], std::max(total - at, 0));
-    CCandidateItem item;
-    item.writtenForm = CDualString(texts + at, n);
-    items.push_back(std::move(item));
-    at += n;
+// The three buffers of the candidate data of commands 822/824, sized by the engine's maxima
+// (the engine never writes more, so a long list is neither cut short here nor written past).
+struct CandData {
+  bool Allocate() {
+    texts.reset(new (std::nothrow) char16_t[ce::kCandDataMaxUnits + 1]());
+    lengths.reset(new (std::nothrow) uint8_t[ce::kCandDataMaxItems + 1]);
+    kinds.reset(new (std::nothrow) uint8_t[ce::kCandDataMaxItems + 1]());
+    if (!texts || !lengths || !kinds) return false;
+    // The engine cuts a list whose texts exceed its maximum at a whole candidate and still
+    // answers the whole count: a length byte it never wrote keeps this mark.
+    std::memset(lengths.get(), kUnwritten, ce::kCandDataMaxItems + 1);
+    return true;
   }
-}
+  void Into(CECMDPARAM& p) {
+    p.pBuf[1] = texts.get();
+    p.pBuf[2] = lengths.get();
+    p.pBuf[3] = kinds.get();
+  }
+  // One item per candidate written: its run of text, whose length is its length byte; a run
+  // past the units written is cut.
+  void Items(const CECMDPARAM& p, std::vector<CCandidateItem>& items) const {
+    items.clear();
+    const int total = std::clamp<int>(p.nSub2, 0, ce::kCandDataMaxUnits);
+    const int count = std::clamp<int>(p.nSub3, 0, ce::kCandDataMaxItems);
+    int at = 0;
+    for (int i = 0; i < count && lengths[size_t(i)] <= ce::kCandDataMaxItemUnits; ++i) {
+      const int n = std::min<int>(lengths[size_t(i)], total - at);
+      CCandidateItem item;
+      item.writtenForm = CDualString(texts.get() + at, n);
+      items.push_back(std::move(item));
+      at += n;
+    }
+  }
+
+  static constexpr uint8_t kUnwritten = 0xFF;
+  std::unique_ptr<char16_t[]> texts;
+  std::unique_ptr<uint8_t[]> lengths;
+  std::unique_ptr<uint8_t[]> kinds;
+};
 
 }  // namespace
 
@@ -463,43 +489,29 @@ bool CLocalContext::GetCurrentClause(CCandidateSet& clause) {
 }
 
 int CLocalContext::nGetClauseList(std::vector<CCandidateItem>& items) {
-  std::unique_ptr<uint8_t[]> lengths(new (std::nothrow) uint8_t[300]());
-  std::unique_ptr<char16_t[]> texts(new (std::nothrow) char16_t[1450]());
-  std::unique_ptr<uint8_t[]> kinds(new (std::nothrow) uint8_t[300]());
   items.clear();
-  if (!lengths || !texts || !kinds) return -1;
+  CandData data;
+  if (!data.Allocate()) return -1;
   CECMDPARAM p = {};
   p.nValue = -1;
-  p.pBuf[1] = texts.get();
-  p.pBuf[2] = lengths.get();
-  p.pBuf[3] = kinds.get();
+  data.Into(p);
   if (!EngineCommand(ce::CECMD_GET_CANDIDATES, engine_, &p)) return -1;
-  ItemsFromData(texts.get(), std::clamp<int>(p.nSub2, 0, 1450), lengths.get(),
-                std::clamp<int>(p.nSub3, 0, 300), items);
+  data.Items(p, items);
   return p.nValue;
 }
 
 int CLocalContext::nGetCandidateList(std::vector<CCandidateItem>& items, int* total,
                                      int32_t* extra) {
+  // One query with buffers of the engine's maxima: a query for the sizes first would add
+  // nothing the maxima do not already bound.
   items.clear();
-  CECMDPARAM size = {};
-  size.nValue = -1;
-  if (!EngineCommand(ce::CECMD_SELECT_CAND, engine_, &size)) return -1;
-  const int units = std::max<int>(size.nSub2, 0);
-  const int count = std::max<int>(size.nSub3, 0);
-  std::unique_ptr<char16_t[]> texts(new (std::nothrow) char16_t[size_t(units) + 1]());
-  std::unique_ptr<uint8_t[]> lengths(new (std::nothrow) uint8_t[size_t(count) + 1]());
-  std::unique_ptr<uint8_t[]> kinds(new (std::nothrow) uint8_t[size_t(count) + 1]());
-  if (!texts || !lengths || !kinds) return -1;
+  CandData data;
+  if (!data.Allocate()) return -1;
   CECMDPARAM p = {};
   p.nValue = -1;
-  p.pBuf[1] = texts.get();
-  p.pBuf[2] = lengths.get();
-  p.pBuf[3] = kinds.get();
+  data.Into(p);
   if (!EngineCommand(ce::CECMD_SELECT_CAND, engine_, &p)) return -1;
-  // The second answer may not claim more than the room the first one asked for.
-  ItemsFromData(texts.get(), std::clamp<int>(p.nSub2, 0, units), lengths.get(),
-                std::clamp<int>(p.nSub3, 0, count), items);
+  data.Items(p, items);
   if (total) *total = p.nSub2;
   if (extra) *extra = int32_t(uint32_t(reinterpret_cast<uintptr_t>(p.pBuf[4])));
   return p.nValue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/char_conv.h"
+#include "ime/ce/ce_cand_data.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/tests/ce_instance_support.h"
 #include "ime/ce/yomi_list.h"
@@ -135,8 +136,8 @@ TEST_P(ConversionTest, SelectingCandidatesAndReadingTheClause) {
   EXPECT_EQ(Query(*ce, CECMD_SELECT_CAND), 2);
   EXPECT_EQ(Composition(), Candidate(2));
   // A query of 824 without the three buffers writes no candidate data; 822 writes it.
-  std::vector<char16_t> texts(4096, u'#');
-  std::vector<uint8_t> lengths(600, 0xEE), kinds(600, 0xEE);
+  std::vector<char16_t> texts(kCandDataMaxUnits + 1, u'#');
+  std::vector<uint8_t> lengths(kCandDataMaxItems + 1, 0xEE), kinds(kCandDataMaxItems + 1, 0xEE);
   CECMDPARAM q = {};
   q.nValue = -1;
   q.pBuf[1] = texts.data();

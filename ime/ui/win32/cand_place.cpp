@@ -2,6 +2,7 @@
 // form asks (a point, or a line to keep free), below the module's own composition window by
 // default, or at the position the user fixed for its layout.
 #include <algorithm>
+#include <map>
 
 #include "common/imeesc.h"
 #include "common/win32/monitor_win32.h"
@@ -79,6 +80,26 @@ bool CandGetDefaultPos(HWND ui, UIPRIVATE* uip, POINT* pt) {
     RECT r{};
     GetWindowRect(comp, &r);
     *pt = {r.left, r.bottom + 1};
+    return true;
+  }
+  // An application that draws the composition itself (a standard edit control) shows none of
+  // our composition windows: the list goes below the line of its composition form, or without
+  // one below its caret, rather than over the top of the window.
+  if ((imc->fdwInit & INIT_COMPFORM) && imc->cfCompForm.dwStyle != CFS_DEFAULT) {
+    POINT p = imc->cfCompForm.ptCurrentPos;
+    const int height = CompositionFontHeight(uip);
+    p = uip->vertical ? POINT{p.x - height, p.y} : POINT{p.x, p.y + height};
+    ClientToScreen(imc->hWnd, &p);
+    *pt = p;
+    return true;
+  }
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(imc->hWnd, nullptr), &gui) && gui.hwndCaret) {
+    const RECT& c = gui.rcCaret;
+    POINT p = uip->vertical ? POINT{c.left - CompositionFontHeight(uip), c.top} : POINT{c.left, c.bottom};
+    ClientToScreen(gui.hwndCaret, &p);
+    *pt = p;
     return true;
   }
   POINT origin{0, 0};
@@ -208,15 +229,28 @@ void CandHide(UIPRIVATE* uip) {
 }
 
 void SetDefaultCandPos(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
+  // The candidate forms this module wrote as defaults, per context of this thread: such a form
+  // follows the composition (an application that draws the composition itself moves its caret
+  // with every change, and a form kept from the first composition would leave the list there);
+  // a form the application wrote stays as it is.
+  thread_local std::map<HIMC, POINT> defaults;
+  const HIMC himc = ContextOfUi(ui);
+  if (!himc) return;
   const CANDIDATEFORM& form = imc->cfCandForm[0];
-  if (form.ptCurrentPos.x != 0 || form.ptCurrentPos.y != 0) return;
+  auto own = defaults.find(himc);
+  const bool ours = own != defaults.end() && form.dwStyle == CFS_CANDIDATEPOS &&
+                    form.ptCurrentPos.x == own->second.x && form.ptCurrentPos.y == own->second.y;
+  if (!ours && (form.ptCurrentPos.x != 0 || form.ptCurrentPos.y != 0)) return;
   POINT pt{};
   if (!CandGetCompPos(ui, uip, imc, &pt)) return;
+  if (ours && pt.x == own->second.x && pt.y == own->second.y) return;
   CANDIDATEFORM f{};
   f.dwIndex = 0;
   f.dwStyle = CFS_CANDIDATEPOS;
   f.ptCurrentPos = pt;
-  if (HIMC himc = ContextOfUi(ui)) UiPort().SetCandidateWindow(himc, &f);
+  if (defaults.size() >= 64) defaults.clear();  // contexts come and go; a stale entry only costs a default
+  defaults[himc] = pt;
+  UiPort().SetCandidateWindow(himc, &f);
 }
 
 bool DefaultCandPoint(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT, POINT* pt) {

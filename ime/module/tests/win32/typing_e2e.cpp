@@ -14,6 +14,8 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,6 +116,17 @@ bool PumpUntilChanged(LONG before, DWORD ms) {
   return g_changes != before;
 }
 
+// Pumps until done() holds or the time is up; true when it holds.
+template <class Done>
+bool PumpUntil(Done done, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (!done()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Pump(10);
+  }
+  return true;
+}
+
 void Activate(HWND top, HWND edit) {
   SetForegroundWindow(top);
   SetActiveWindow(top);
@@ -182,14 +195,37 @@ void OpenInput(HWND edit) {
   Pump(100);
 }
 
-// A picture of the window, saved by the script that runs the program.
-void Shot(const wchar_t* name) {
-  if (g_shots.empty()) return;
-  Pump(200);
-  // The client area: without a window manager the frame is not drawn.
+// True when no window of this thread waits to be painted.
+bool AllPainted() {
+  struct Walk {
+    static BOOL CALLBACK Child(HWND w, LPARAM lp) {
+      if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) *reinterpret_cast<bool*>(lp) = false;
+      return TRUE;
+    }
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      Child(w, lp);
+      EnumChildWindows(w, Child, lp);
+      return TRUE;
+    }
+  };
+  bool painted = true;
+  EnumThreadWindows(GetCurrentThreadId(), Walk::Top, reinterpret_cast<LPARAM>(&painted));
+  return painted;
+}
+
+RECT ClientOnScreen(HWND w) {
   RECT r;
-  GetClientRect(g_main, &r);
-  MapWindowPoints(g_main, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  GetClientRect(w, &r);
+  MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A picture of a part of the screen (the main window's client area unless told; without a window
+// manager the frame is not drawn), saved by the script that runs the program.
+void Shot(const wchar_t* name, const RECT* area = nullptr) {
+  if (g_shots.empty()) return;
+  PumpUntil(AllPainted, 2000);
+  const RECT r = area ? *area : ClientOnScreen(g_main);
   const std::wstring ready = g_shots + L"\\" + name + L".ready";
   const std::wstring done = g_shots + L"\\" + name + L".done";
   DeleteFileW(done.c_str());
@@ -198,10 +234,7 @@ void Shot(const wchar_t* name) {
     std::fclose(f);
     MoveFileW((ready + L".tmp").c_str(), ready.c_str());
   }
-  const DWORD end = GetTickCount() + 10000;
-  while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES && int(end - GetTickCount()) > 0) {
-    Pump(50);
-  }
+  PumpUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
   DeleteFileW(done.c_str());
 }
 
@@ -238,6 +271,160 @@ void CheckProperties(HWND edit) {
   const UINT styles = ImmGetRegisterWordStyleW(hkl, 0, nullptr);
   wsprintfW(detail, L"%u", styles);
   Check(styles > 0, "word styles for registration", detail);
+}
+
+// --- The candidate list ------------------------------------------------------------------------
+
+// The module's candidate window of this application while it is shown.
+HWND ShownCandidateWindow() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRA13Cand", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRA13Cand", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+// Every candidate window of the module in this process, for a failure's detail.
+std::wstring CandidateWindows() {
+  std::wstring out;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRA13Cand", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRA13Cand", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    RECT r;
+    GetWindowRect(w, &r);
+    wchar_t s[96];
+    wsprintfW(s, L"%s%p pid %lu %s (%ld,%ld)-(%ld,%ld)", out.empty() ? L"" : L"; ", static_cast<void*>(w),
+              static_cast<unsigned long>(process), IsWindowVisible(w) ? L"shown" : L"hidden", r.left, r.top,
+              r.right, r.bottom);
+    out += s;
+  }
+  wchar_t ui[64];
+  wsprintfW(ui, L"; UI window of the edit's IME: %p", static_cast<void*>(FindWindowExW(nullptr, nullptr, L"OVRA13UI", nullptr)));
+  return (out.empty() ? L"no candidate window" : out) + ui;
+}
+
+// The candidate strings of the context's first list, as the manager hands them to an
+// application; every offset is checked against the size the list gives.
+std::vector<std::wstring> CandidateStrings(HWND edit, DWORD* selection = nullptr) {
+  std::vector<std::wstring> out;
+  HIMC himc = ImmGetContext(edit);
+  if (himc == nullptr) return out;
+  const DWORD size = ImmGetCandidateListW(himc, 0, nullptr, 0);
+  std::vector<BYTE> bytes(size);
+  if (size >= sizeof(CANDIDATELIST) &&
+      ImmGetCandidateListW(himc, 0, reinterpret_cast<CANDIDATELIST*>(bytes.data()), size) == size) {
+    const auto* list = reinterpret_cast<const CANDIDATELIST*>(bytes.data());
+    const DWORD count = list->dwCount;
+    if (selection) *selection = list->dwSelection;
+    const DWORD head = offsetof(CANDIDATELIST, dwOffset);
+    for (DWORD i = 0; i < count && head + 4 * uint64_t(i) + 4 <= size; ++i) {
+      const DWORD at = list->dwOffset[i];
+      if (at >= size || at % 2) break;
+      const auto* text = reinterpret_cast<const wchar_t*>(bytes.data() + at);
+      const size_t room = (size - at) / 2;
+      size_t n = 0;
+      while (n < room && text[n] != 0) ++n;
+      if (n == room) break;  // no terminator inside the list
+      out.emplace_back(text, n);
+    }
+  }
+  ImmReleaseContext(edit, himc);
+  return out;
+}
+
+// The caret of the edit control on the screen (its height is the font's).
+RECT CaretOnScreen(HWND edit) {
+  POINT p = {};
+  GetCaretPos(&p);
+  ClientToScreen(edit, &p);
+  return RECT{p.x, p.y, p.x + 1, p.y + 24};
+}
+
+std::wstring Describe(const RECT& r) {
+  wchar_t s[80];
+  wsprintfW(s, L"(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+  return s;
+}
+
+// The composition and candidate forms the application left in the context.
+std::wstring Forms(HWND edit) {
+  HIMC himc = ImmGetContext(edit);
+  COMPOSITIONFORM comp = {};
+  CANDIDATEFORM cand = {};
+  const BOOL hasComp = ImmGetCompositionWindow(himc, &comp);
+  const BOOL hasCand = ImmGetCandidateWindow(himc, 0, &cand);
+  ImmReleaseContext(edit, himc);
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetCurrentThreadId(), &gui);
+  POINT caret = {};
+  GetCaretPos(&caret);
+  wchar_t s[320];
+  wsprintfW(s, L"composition form %d style %lu at (%ld,%ld), candidate form %d style %lu index %lu "
+               L"at (%ld,%ld); caret window %p (edit %p) rect (%ld,%ld)-(%ld,%ld), caret at (%ld,%ld)",
+            hasComp, comp.dwStyle, comp.ptCurrentPos.x, comp.ptCurrentPos.y, hasCand, cand.dwStyle,
+            cand.dwIndex, cand.ptCurrentPos.x, cand.ptCurrentPos.y, static_cast<void*>(gui.hwndCaret),
+            static_cast<void*>(edit), gui.rcCaret.left, gui.rcCaret.top, gui.rcCaret.right,
+            gui.rcCaret.bottom, caret.x, caret.y);
+  return s;
+}
+
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
+
+// "kisha", Space, Space: the list of the reading opens beside the caret with its homonyms;
+// Escape then takes the composition back.
+void CheckCandidates(HWND edit) {
+  const std::wstring before = EditText(edit);
+  Type(L"kisha");
+  Check(Composition(edit) == L"きしゃ", "the reading of the homonyms", Composition(edit));
+  const RECT caret = CaretOnScreen(edit);
+  SendKey(VK_SPACE);
+  const bool converted =
+      PumpUntil([&] { return Composition(edit) != L"きしゃ" && !Composition(edit).empty(); }, kWait);
+  Check(converted, "Space converts the reading", Composition(edit));
+  SendKey(VK_SPACE);
+  HWND cand = nullptr;
+  const bool shown = PumpUntil([&] { return (cand = ShownCandidateWindow()) != nullptr; }, kWait);
+  Check(shown, "the second Space opens the candidate window", shown ? L"" : CandidateWindows());
+  std::vector<std::wstring> list;
+  PumpUntil([&] { return (list = CandidateStrings(edit)).size() >= 3; }, kWait);
+  std::wstring listed;
+  for (size_t i = 0; i < list.size() && i < 12; ++i) listed += (i ? L" " : L"") + list[i];
+  for (const wchar_t* word : {L"記者", L"汽車", L"貴社"}) {
+    const bool found = std::find(list.begin(), list.end(), word) != list.end();
+    Check(found, (std::string("the application's candidate list holds ") + Utf8(word)).c_str(), listed);
+  }
+  if (cand != nullptr) {
+    RECT w;
+    GetWindowRect(cand, &w);
+    // Below the composition line, starting under the clause (which begins left of the caret),
+    // within a line or two of it.
+    const bool below = w.top >= caret.bottom - 2 && w.top <= caret.bottom + 48;
+    const bool beside = w.left <= caret.left + 8 && w.left >= caret.left - 160;
+    Check(below && beside, "the candidate window stands under the caret",
+          L"window " + Describe(w) + L", caret " + Describe(caret) + L", " + Forms(edit));
+    Check(w.right - w.left >= 60 && w.bottom - w.top >= 3 * 20, "the window is large enough to read",
+          Describe(w));
+    RECT area = ClientOnScreen(g_main);
+    UnionRect(&area, &area, &w);
+    InflateRect(&area, 4, 4);
+    Shot(L"typing_candidates", &area);
+  }
+
+  // Escape while choosing takes the clause back to its reading and closes the list (the
+  // default key assignment); a second Escape drops the reading.
+  SendKey(VK_ESCAPE);
+  const bool back = PumpUntil([&] { return Composition(edit) == L"きしゃ" && ShownCandidateWindow() == nullptr; }, kWait);
+  Check(back, "Escape closes the list and gives the reading back", Composition(edit));
+  SendKey(VK_ESCAPE);
+  const bool gone = PumpUntil([&] { return Composition(edit).empty(); }, kWait);
+  Check(gone, "a second Escape cancels the composition", Composition(edit));
+  Check(EditText(edit) == before, "the edit control keeps nothing of it", EditText(edit));
 }
 
 // --- The checks --------------------------------------------------------------------------------
@@ -280,6 +467,8 @@ int RunChecks() {
   Type(L"\n");
   Type(L"kyou\n");
   Check(EditText(edit) == first + L"\r\nきょう", "a second line follows the first", EditText(edit));
+
+  CheckCandidates(edit);
 
   // Two applications typing at once keep their own compositions.
   wchar_t self[MAX_PATH];
