@@ -191,6 +191,9 @@ bool Thread::Start(Proc proc, void* argument) {
   if (!s) return false;
   s->proc = proc;
   s->argument = argument;
+  // The new thread takes the lock before anything else, so it runs only once its handle and
+  // its pthread_t are stored: IsCurrent answers rightly from its first line.
+  std::lock_guard<std::mutex> g(Lock());
   if (pthread_create(&s->thread, nullptr, Trampoline, s) != 0) {
     delete s;
     return false;

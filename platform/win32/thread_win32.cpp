@@ -90,13 +90,16 @@ bool Thread::Start(Proc proc, void* argument) {
     delete start;
     return false;
   }
-  state->handle = ::CreateThread(nullptr, 0, Trampoline, start, 0, &state->id);
+  // Started suspended and let go once its handle is stored, so that IsCurrent answers rightly
+  // from the thread's first line.
+  state->handle = ::CreateThread(nullptr, 0, Trampoline, start, CREATE_SUSPENDED, &state->id);
   if (!state->handle) {
     delete state;
     delete start;
     return false;
   }
   handle_ = state;
+  ::ResumeThread(state->handle);
   return true;
 }
 
