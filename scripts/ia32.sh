@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Says whether this machine runs 32-bit x86 Linux programs, which the native builds' tests and
 # Wine's 32-bit side are. Some kernels are built or booted without 32-bit support: there the
-# programs are handed to qemu's user-mode emulator through binfmt_misc (installed and registered
-# here, as root), which runs the native tests but not Wine.
+# programs are handed to qemu's user-mode emulator (scripts/setup.sh installs it) through
+# binfmt_misc (registered here, as root), which runs the native tests but not Wine.
 # Prints one word: "native", "emulated" or "none" (exit status 1 only for "none").
 set -uo pipefail
 probe_dir=${TMPDIR:-/tmp}/ovra13-ia32
@@ -37,13 +37,6 @@ if "$probe" 2>/dev/null; then
 fi
 
 if [ ! -f "$entry" ]; then
-  if [ ! -x /usr/bin/qemu-i386-static ]; then
-    SUDO=""; [ "$(id -u)" != 0 ] && SUDO=sudo
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-      qemu-user-static >/dev/null 2>&1 || { apt-get update -qq >/dev/null 2>&1 && \
-      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-      qemu-user-static >/dev/null 2>&1; }
-  fi
   [ -f /proc/sys/fs/binfmt_misc/register ] || \
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || true
   # ELF, 32-bit, little-endian, i386, executable or shared object; F: the emulator is opened

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev:i386 libbenchmark-dev:i386 googletest
   lib32asan8 lib32ubsan1
   mecab-ipadic mecab-utils libmecab-dev
+  qemu-user-static   # runs the 32-bit programs where the kernel cannot (scripts/ia32.sh)
 )
 
 missing=()

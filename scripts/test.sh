@@ -12,8 +12,8 @@ bash scripts/setup.sh || { echo "setup failed"; exit 1; }
 # does not) or not at all.
 ia32=$(bash scripts/ia32.sh)
 test_timeout=900
-[ "$ia32" = emulated ] && test_timeout=2400
 if [ "$ia32" = emulated ]; then
+  test_timeout=2400
   # The leak check stops the program's threads with ptrace, which the emulator does not offer:
   # it would wait for ever at exit. The emulator's 32-bit address space fills before the
   # sanitizer's default quarantine does, so freed blocks are held in a smaller one. Every other
@@ -101,8 +101,6 @@ else
   run_build "sanitizer (ASan+UBSan)" sanitize
 fi
 if [ "$ia32" != native ]; then
-  echo "=== this machine's kernel runs no 32-bit x86 programs (32-bit support is off): the native"
-  echo "    tests ran under qemu's user-mode emulation; Wine's 32-bit side does not run that way"
   run_build "windows" windows \
     "this machine's kernel cannot run 32-bit x86 programs, so Wine cannot run here"
 elif bash scripts/wine-start.sh; then

@@ -23,10 +23,9 @@ from kana_romaji import to_romaji
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 # The shared folder lies beside the checkout (or beside its parent, for a worktree).
-SHARED = next((p for p in (os.path.normpath(os.path.join(ROOT, *up, "shared", "data", "dev-corpus.tsv"))
-                           for up in (("..",), ("..", "..")))
-               if os.path.exists(p)),
-              os.path.normpath(os.path.join(ROOT, "..", "shared", "data", "dev-corpus.tsv")))
+_SHARED_PLACES = [os.path.normpath(os.path.join(ROOT, *up, "shared", "data", "dev-corpus.tsv"))
+                  for up in (("..",), ("..", ".."))]
+SHARED = next((p for p in _SHARED_PLACES if os.path.exists(p)), _SHARED_PLACES[0])
 SETS = [
     ("dev-corpus", os.environ.get("OVRA_DEV_CORPUS", SHARED)),
     ("check_general", os.path.join(ROOT, "data", "sysdic", "check_general.tsv")),
