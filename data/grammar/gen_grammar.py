@@ -305,6 +305,11 @@ ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
           + PCONC + PARTICLES)
 
+# The stem of the passive and causative (sare, rare, re, sase, se) is a one-row stem that also
+# ends a clause as the continuative of written Japanese does (deeta ga shuushuu sare, bunseki
+# sareru); other attached one-row stems (te-i of te iru) do not, or shitei would read as shi-te-i.
+VOICE_STEM = "V1.vstem"
+
 # key -> list of (follows, output, c5).  One entry may become several stored records.
 ATTACHED = {}
 
@@ -371,6 +376,8 @@ att("ｵ", ["STEM.W"], "V5.vol")
 att("ｵ", ["P.fin"], "P.fin")
 five_row("ｵ", ["P.te"], [("ｶ", "irr"), ("ｷ", "cont"), ("ｸ", "conc"), ("ｹ", "e"), ("ｺ", "vol")])
 att("ｵﾘ", ["P.te"], "V5.cont")
+# oi of oku after te takes the euphonic endings (kimete oite, katte oita): written in kana
+att("ｵ", ["P.te"], "STEM.K", 0x01)
 att("ｶ", NP + PCONC + DA + ["VOL", "AN.stem", "P.case", "P.no"], "P.adv")
 att("ｶ", ["STEM.K"], "V5.irr")
 att("ｶｯ", ["ASTEM"], "A.eT")
@@ -416,9 +423,9 @@ for k in ("ｻ", "ｻｧ", "ｻｱ"):
     att(k, PCONC + NP + DA + ["P.fin"], "P.fin")
 att("ｻｴ", NP + ["P.case", "P.te", "P.ni"] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
-        [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+        [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 # sareru only after nouns that take suru (kakunin sareru, not yama sareru)
-att("ｻﾚ", ["SV.bare"], "V1.stem")
+att("ｻﾚ", ["SV.bare"], VOICE_STEM)
 att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
 # shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
@@ -446,7 +453,7 @@ att("ｽﾚ", ["P.ni", "P.to", "A.cont", "P.quo"], "SV.cond")
 att("ｽﾞ", IRRN, "NU.cont")
 att("ｽﾞﾂ", ["N", "NUM"], "P.adv")
 one_row("ｾ", IRR_RERU,
-        [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+        [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ｾﾞ", PCONC + DA, "P.fin")
 att("ｿｳ", PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], "AN.stem")
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾃﾞｽ", "DS.conc")):
@@ -623,8 +630,8 @@ att("ﾖﾘ", NPA + PCONC + ["P.ni"], "P.case")
 adjective_like("ﾗｼ", NP + PCONC + ["AN.stem"],
                [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
 one_row("ﾗﾚ", IRR_RARERU,
-        [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
-one_row("ﾚ", IRR_RERU, [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+        [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+one_row("ﾚ", IRR_RERU, [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ﾙ", ["P.te"], "V1.conc")
 # the endings of attached one-row stems (sugi-ru, deki-ru, sare-ru, mi-ro, kure-yo)
 att("ﾙ", ["STEM.V1"], "V1.conc")
@@ -672,6 +679,8 @@ OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc"
 
 def follows_out(follow, out):
     """Whether an attached word whose follows list holds `follow` may come after `out`."""
+    if out == VOICE_STEM:
+        out = "V1.stem"
     if "|" in out:
         return any(follows_out(follow, o) for o in out.split("|"))
     if follow == out or follow == OUTPUT_ALIASES.get(out):
@@ -709,6 +718,8 @@ def c4_of(out):
         return 0x10
     if out == "MS.irr":
         return 0x40
+    if out == VOICE_STEM:
+        return FORM_C4["cont"]
     form = out.split(".")[1]
     return FORM_C4[form]
 

@@ -83,19 +83,19 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
-// After the te-form the auxiliary verbs are written in kana; the same verbs stand in kanji
-// after anything else.
+// After the te-form the auxiliary verbs are written in kana, in the clause of the te-form; the
+// same verbs stand in kanji after anything else.
 TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
   struct Row {
     const char* reading;
     const char* text;
   } rows[] = {
-      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いて|おいた"},
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いておいた"},
       {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
       {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
       {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
       // して of する after a noun's particle is a te-form too
-      {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にして|おいた"},
+      {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にしておいた"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
@@ -116,6 +116,21 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
+}
+
+// Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
+// causative ending a clause as the continuative of written Japanese does, and the everyday
+// one-row verbs of one-kana stems.
+TEST_F(AcceptanceTest, PredicateForms) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ｷﾒﾃｵｲﾃ", "決めておいて"},
+      {"ﾃﾞｰﾀｶﾞｼｭｳｼｭｳｻﾚﾌﾞﾝｾｷｻﾚﾙ", "データが|収集され|分析される"},
+      {"ﾈﾃｼﾏｯﾀ", "寝てしまった"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
 // After the particle に the verbs of the compound particles are written as the compound is: に
