@@ -360,6 +360,8 @@ five_row("ｲ", ["P.te"], [("ｯ", "eT"), ("ｶ", "irr"), ("ｷ", "cont"), ("ｸ
                          ("ｺ", "vol")])
 # only -te ii (itte ii): after wa or ga, ii is a word of its own (kyou wa | ii tenki)
 att("ｲｲ", ["P.te"], "A.conc")
+# and after a case particle (hou ga ii, kore de ii): not hou-gai | i
+att("ｲｲ", ["P.case"], "A.conc")
 five_row("ｲﾀ", ["N", "V5.cont", "V1.cont"],
          [("ｻ", "irr"), ("ｼ", "cont"), ("ｼ", "eT"), ("ｽ", "conc"), ("ｾ", "e")])
 five_row("ｲﾀﾀﾞ", ["P.te", "N", "V5.cont", "V1.cont"],
@@ -544,6 +546,9 @@ att("ﾄﾞｺﾛ", NP + PCONC, "NOM")
 att("ﾄﾞﾓ", ["N"], "NOM")
 for k in ("ﾅ", "ﾅｧ", "ﾅｱ"):
     att(k, PCONC + DA + ["VOL", "P.fin"], "P.fin")
+# na after the continuative is the plain request; only before yo or ne (motte iki na yo, tabe
+# na ne), or it would take the na of nashi and nai (soroe nashi, toiawase nai)
+att("ﾅ", CONT, "P.fin", 0x01)
 five_row("ﾅ", BECOME, [("ｯ", "eT"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"), ("ﾛ", "vol")])
 # nai ends like an adjective and also takes de (tabenaide, wasurenaide kudasai)
 att("ﾅｲ", NEGPRED, "NEG.conc")

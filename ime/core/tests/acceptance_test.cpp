@@ -119,8 +119,8 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 }
 
 // Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
-// causative ending a clause as the continuative of written Japanese does, and the everyday
-// one-row verbs of one-kana stems.
+// causative ending a clause as the continuative of written Japanese does, the everyday one-row
+// verbs of one-kana stems, ii after ga and de, the plain request with na.
 TEST_F(AcceptanceTest, PredicateForms) {
   struct Row {
     const char* reading;
@@ -129,6 +129,9 @@ TEST_F(AcceptanceTest, PredicateForms) {
       {"ｷﾒﾃｵｲﾃ", "決めておいて"},
       {"ﾃﾞｰﾀｶﾞｼｭｳｼｭｳｻﾚﾌﾞﾝｾｷｻﾚﾙ", "データが|収集され|分析される"},
       {"ﾈﾃｼﾏｯﾀ", "寝てしまった"},
+      // ii after a case particle, na of the plain request before yo
+      {"ﾎｳｶﾞｲｲﾖ", "方がいいよ"},
+      {"ﾊﾔｸﾀﾍﾞﾅﾖ", "早く|食べなよ"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
