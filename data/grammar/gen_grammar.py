@@ -519,6 +519,9 @@ att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
 att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
+# desu and deshita also close the greetings (otsukaresama desu, gokurousama deshita)
+for k, out in (("ﾃﾞｽ", "DS.conc"), ("ﾃﾞｼ", "DS.cont")):
+    att(k, ["OTH"], out)
 # deshita and deshou also close a polite negative (kakimasen deshita)
 att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont")
 att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.vol")

@@ -120,7 +120,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 
 // Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
 // causative ending a clause as the continuative of written Japanese does, the everyday one-row
-// verbs of one-kana stems, ii after ga and de, the plain request with na.
+// verbs of one-kana stems, ii after ga and de, the plain request with na, desu after greetings.
 TEST_F(AcceptanceTest, PredicateForms) {
   struct Row {
     const char* reading;
@@ -132,6 +132,8 @@ TEST_F(AcceptanceTest, PredicateForms) {
       // ii after a case particle, na of the plain request before yo
       {"ﾎｳｶﾞｲｲﾖ", "方がいいよ"},
       {"ﾊﾔｸﾀﾍﾞﾅﾖ", "早く|食べなよ"},
+      // the polite copula after a greeting
+      {"ｵﾂｶﾚｻﾏﾃﾞｼﾀ", "お疲れさまでした"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
