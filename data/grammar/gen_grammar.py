@@ -344,7 +344,8 @@ att("ｯｹ", ["TA.conc", "DA.conc", "AN.anc"], "P.fin")
 att("ｯﾀｯﾃ", NP + CONC, "P.conj")
 att("ｯﾀﾗ", NP, "P.top")
 att("ｯﾁｬ", NP + CONC, "P.quo")
-att("ｯﾃ", NP + PCONC + DA + ["VOL", "P.fin"], "P.quo")
+# not after the adverbial particles: nanika katte kuru is not nanika ka tte
+att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin"], "P.quo")
 att("ｯﾄ", NP + CONC, "P.quo")
 att("ｯﾊﾟﾅｼ", CONT, "NOM")
 adjective_like("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"],
@@ -611,6 +612,15 @@ att("ﾏｸｯ", CONT, "V5.eT")
 att("ﾏﾃﾞ", NPA + PCONC + ["A.cont"], "P.made")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
+# ikenai, ikemasen after a conditional (shinakereba ikenai, tabetara ikemasen) is the auxiliary,
+# written in kana; only its negative forms follow, so that ike stays the potential of iku and
+# the noun ike everywhere else
+IKE_STEM = "STEM.IKE"
+att("ｲｹ", ["P.conj"], IKE_STEM, 0x01)
+att("ﾅｲ", [IKE_STEM], "NEG.conc")
+adjective_like("ﾅ", [IKE_STEM], [("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
+for k, out in (("ﾏｾ", "MS.irr"), ("ﾏｽ", "MS.conc"), ("ﾏｼ", "MS.cont")):
+    att(k, [IKE_STEM], out)
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
 att("ﾓ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
                "NU.cont", "DA.cont"] + CONT, "P.top")

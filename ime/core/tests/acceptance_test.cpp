@@ -120,7 +120,8 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 
 // Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
 // causative ending a clause as the continuative of written Japanese does, the everyday one-row
-// verbs of one-kana stems, ii after ga and de, the plain request with na, desu after greetings.
+// verbs of one-kana stems, ii after ga and de, the plain request with na, desu after
+// greetings, ikenai after a conditional.
 TEST_F(AcceptanceTest, PredicateForms) {
   struct Row {
     const char* reading;
@@ -132,6 +133,9 @@ TEST_F(AcceptanceTest, PredicateForms) {
       // ii after a case particle, na of the plain request before yo
       {"ﾎｳｶﾞｲｲﾖ", "方がいいよ"},
       {"ﾊﾔｸﾀﾍﾞﾅﾖ", "早く|食べなよ"},
+      // ikenai after a conditional is the auxiliary in kana; after a topic the potential
+      {"ｼﾅｹﾚﾊﾞｲｹﾏｾﾝ", "しなければいけません"},
+      {"ｱｼﾀﾊｲｹﾏｾﾝ", "明日は|行けません"},
       // the polite copula after a greeting
       {"ｵﾂｶﾚｻﾏﾃﾞｼﾀ", "お疲れさまでした"},
   };
