@@ -121,7 +121,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 // Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
 // causative ending a clause as the continuative of written Japanese does, the everyday one-row
 // verbs of one-kana stems, ii after ga and de, the plain request with na, desu after
-// greetings, ikenai after a conditional.
+// greetings, ikenai after a conditional, nomi after a case particle.
 TEST_F(AcceptanceTest, PredicateForms) {
   struct Row {
     const char* reading;
@@ -136,6 +136,8 @@ TEST_F(AcceptanceTest, PredicateForms) {
       // ikenai after a conditional is the auxiliary in kana; after a topic the potential
       {"ｼﾅｹﾚﾊﾞｲｹﾏｾﾝ", "しなければいけません"},
       {"ｱｼﾀﾊｲｹﾏｾﾝ", "明日は|行けません"},
+      // nomi after a case particle is the particle
+      {"ﾊﾞｱｲﾆﾉﾐｺｳｼﾝｽﾙ", "場合にのみ|更新する"},
       // the polite copula after a greeting
       {"ｵﾂｶﾚｻﾏﾃﾞｼﾀ", "お疲れさまでした"},
   };
