@@ -130,6 +130,9 @@ COMMON_MISLEAD_FACTOR = 4
 # everyday predicates (寝る, 泣く, 乾く, 偉い), and the kana of their stems (ネ, ナ, カワ, エラ)
 # start many of its words, so their evidence of misleading says nothing about them.
 FREQUENT_PREDICATE_COST = -1500
+# A predicate EDICT does not mark as common (参る, 揉める, 剥がす) stays when the general costs
+# rank it among the most frequent (below FREQUENT_UNCOMMON_PREDICATE_COST).
+FREQUENT_UNCOMMON_PREDICATE_COST = -3500
 RARE_KANJI_COST_OFFSET = 3000
 COMMON_USE_GRADE = 8
 # General-domain costs (general_costs.tsv from gen_general.py: UniDic's costs, trained on a
@@ -617,7 +620,7 @@ def form_hits(reading, hinshi, hits, past):
     return hits.get((kana, past), 0)
 
 
-def frequent_predicate(reading, written, hinshi, general_costs):
+def frequent_predicate(reading, written, hinshi, general_costs, limit=FREQUENT_PREDICATE_COST):
     """Whether a verb or adjective (not a suru/zuru stem, whose one-kanji stems take the place
     of loan words: 利す, リスト) is one the general costs rank as frequent; the extra one-row
     stems of the u-euphony (問う) follow their verb's regular entry."""
@@ -626,7 +629,7 @@ def frequent_predicate(reading, written, hinshi, general_costs):
     if hinshi == 33 and written.endswith("う"):
         return False
     g = general_costs.get((reading, written, hinshi))
-    return g is not None and g < FREQUENT_PREDICATE_COST
+    return g is not None and g < limit
 
 
 def misleading(reading, hinshi, cost, hits, factor=1):
@@ -755,6 +758,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and not (is_common and stand_in_class(h) == 0)
                     and not (is_common
                              and frequent_predicate(reading, written, h, general_costs))
+                    and not frequent_predicate(reading, written, h, general_costs,
+                                               FREQUENT_UNCOMMON_PREDICATE_COST)
                     and stand_in_class(h) not in counted
                     and misleading(reading, h, cost, hits, factor)):
                 note("misleading %s left out" % word_kind(h))
