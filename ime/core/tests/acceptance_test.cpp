@@ -121,7 +121,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 // Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
 // causative ending a clause as the continuative of written Japanese does, the everyday one-row
 // verbs of one-kana stems, ii after ga and de, the plain request with na, desu after
-// greetings, ikenai after a conditional, nomi after a case particle.
+// greetings, ikenai after a conditional, nomi after a case particle, the negative n.
 TEST_F(AcceptanceTest, PredicateForms) {
   struct Row {
     const char* reading;
@@ -138,6 +138,9 @@ TEST_F(AcceptanceTest, PredicateForms) {
       {"ｱｼﾀﾊｲｹﾏｾﾝ", "明日は|行けません"},
       // nomi after a case particle is the particle
       {"ﾊﾞｱｲﾆﾉﾐｺｳｼﾝｽﾙ", "場合にのみ|更新する"},
+      // the colloquial negative n after five-row verbs only
+      {"ﾜｶﾗﾝ", "分からん"},
+      {"ﾖｳｷｭｳｻﾚﾀﾃﾝｶﾞｵｵｽｷﾞﾏｽ", "要求された|点が|多すぎます"},
       // the polite copula after a greeting
       {"ｵﾂｶﾚｻﾏﾃﾞｼﾀ", "お疲れさまでした"},
   };
