@@ -618,7 +618,10 @@ att("ﾐ", ["P.te"], "V1.stem")
 # written in kana; only its negative forms follow, so that ike stays the potential of iku and
 # the noun ike everywhere else
 IKE_STEM = "STEM.IKE"
-att("ｲｹ", ["P.conj"], IKE_STEM, 0x01)
+att("ｲｹ", ["P.conj", "P.teha"], IKE_STEM, 0x01)
+# wa after the te-form (shite wa, yonde wa): the topic particle, which also takes ikenai
+att("ﾊ", ["P.te"], "P.teha")
+att("ﾃﾞﾊ", EUD, "P.teha")
 att("ﾅｲ", [IKE_STEM], "NEG.conc")
 adjective_like("ﾅ", [IKE_STEM], [("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
 for k, out in (("ﾏｾ", "MS.irr"), ("ﾏｽ", "MS.conc"), ("ﾏｼ", "MS.cont")):
@@ -696,7 +699,8 @@ def token_class_form(token):
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc"}
+OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+                  "P.teha": "P.top"}
 
 
 def follows_out(follow, out):

@@ -91,7 +91,7 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
     const char* text;
   } rows[] = {
       {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いておいた"},
-      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
+      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んではいけない"},
       {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
       {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
       // して of する after a noun's particle is a te-form too
@@ -121,7 +121,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 // Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
 // causative ending a clause as the continuative of written Japanese does, the everyday one-row
 // verbs of one-kana stems, ii after ga and de, the plain request with na, desu after
-// greetings, ikenai after a conditional, nomi after a case particle, the negative n.
+// greetings, ikenai after a conditional and te wa, nomi after a case particle, the negative n.
 TEST_F(AcceptanceTest, PredicateForms) {
   struct Row {
     const char* reading;
@@ -133,9 +133,11 @@ TEST_F(AcceptanceTest, PredicateForms) {
       // ii after a case particle, na of the plain request before yo
       {"ﾎｳｶﾞｲｲﾖ", "方がいいよ"},
       {"ﾊﾔｸﾀﾍﾞﾅﾖ", "早く|食べなよ"},
-      // ikenai after a conditional is the auxiliary in kana; after a topic the potential
+      // ikenai after a conditional or te wa is the auxiliary in kana; after a topic the
+      // potential
       {"ｼﾅｹﾚﾊﾞｲｹﾏｾﾝ", "しなければいけません"},
       {"ｱｼﾀﾊｲｹﾏｾﾝ", "明日は|行けません"},
+      {"ﾊｲﾚﾂﾃﾞｱｯﾃﾊｲｹﾏｾﾝ", "配列であってはいけません"},
       // nomi after a case particle is the particle
       {"ﾊﾞｱｲﾆﾉﾐｺｳｼﾝｽﾙ", "場合にのみ|更新する"},
       // the colloquial negative n after five-row verbs only
