@@ -719,6 +719,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     # readings of the general vocabulary's common words, for the particle-split rule
     common_readings = {w[0] for w in words
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
+    # the first spelling of each verb stem reading (IPADIC's cost), for the continuative nouns
+    # of the okurigana rule
+    verb_stems = {}
+    for w in sorted((w for w in words if 23 <= w[3] <= 33), key=lambda w: (w[1], w[2])):
+        verb_stems.setdefault(w[0], w[2])
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
@@ -795,6 +800,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     note("kana honorific spellings added")
                 other[1] = min(other[1], w[1] - 1)
 
+        spell_words(reading, moved, general, note, verb_stems, common)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
@@ -802,6 +809,198 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 w[1] = first - len(PREFERRED) + rank
         out.extend(tuple(w[:4]) for w in moved)
     return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Spelling of one word.  A word of several spellings shows first the one today's careful writers
+# use; the others stay as later candidates.  The standards followed, one function each:
+#
+#   kanji outside the common-use list   the 常用漢字表 (the kanji of kanji_ranks.tsv with a grade
+#                                       1-8): a word whose spelling needs another kanji is
+#                                       written in kana (殆ど -> ほとんど, お詫び -> おわび)
+#   one word, every part of speech      a kana spelling that comes first in one part of speech
+#                                       of the reading comes first in the word's other parts of
+#                                       speech too (すぐ as adverb, so すぐに, not 直ぐに)
+#   okurigana                           the 送り仮名の付け方, main rule (本則): 終わり, not 終り;
+#                                       except the nouns its rule 7 fixes without them
+#                                       (受付, 日付, 見積書)
+#   partly kana                         words today's newspapers and schools write partly in
+#                                       kana (子ども, 先ほど, 出かける) and the suffix たち,
+#                                       whose reading the common-use list does not give 達
+
+
+def _kanji_seq(text):
+    return [ch for ch in text if has_kanji(ch)]
+
+
+def _hiragana(reading):
+    return "".join(chr(ord(ch) - 0x60) if "ァ" <= ch <= "ヶ" else ch
+                   for ch in to_katakana(reading))
+
+
+# Parts of speech of words whose spelling these rules change: not prefixes, suffixes, counters,
+# numerals and single kanji, whose kana spelling would match far too much (い, よ, だし).
+SPELT_KINDS = frozenset((1, 9, 11, 12, 14, 15, 16, 17, 39) + tuple(range(23, 38)))
+
+
+def _put_before(moved, spelt, first, later, hinshi, note, kind):
+    """Puts spelling `first` ahead of `later` in part of speech hinshi, adding it there when
+    the reading lacks it (at the cost of `later` less one)."""
+    w = spelt.get((later, hinshi))
+    if w is None or hinshi not in SPELT_KINDS:
+        return
+    k = spelt.get((first, hinshi))
+    if k is None:
+        k = [w[0], w[1] - 1, first, hinshi, 0]
+        moved.append(k)
+        spelt[(first, hinshi)] = k
+        note(kind + " added")
+    elif k[1] >= w[1]:
+        k[1] = w[1] - 1
+        note(kind + " moved first")
+
+
+def spell_outside_common_kanji(reading, moved, general, note):
+    """常用漢字表: the kana spelling of a word comes before its spelling with a kanji outside
+    the common-use list, when the reading's kana spelling is a word of the list.  Only native
+    words are respelt: conjugating words and words written with kana besides the kanji (殆ど,
+    お詫び); a Sino-Japanese word in kanji alone (瞑想), names and single kanji keep it."""
+    if general is None:
+        return
+    kana = _hiragana(reading)
+    spelt = {(w[2], w[3]): w for w in moved}
+    if not any(w[2] == kana and w[3] not in PROPER_NOUNS for w in moved):
+        return
+    for w in list(moved):
+        if w[3] in PROPER_NOUNS or w[3] == 41 or not has_kanji(w[2]):
+            continue
+        if not (23 <= w[3] <= 37 or any("ぁ" <= ch <= "ゖ" for ch in w[2])):
+            continue
+        if general.has_rare_kanji(w[2]):
+            _put_before(moved, spelt, kana, w[2], w[3], note, "kana spellings of rare kanji")
+
+
+def spell_kana_in_every_part_of_speech(reading, moved, note, common):
+    """A kana spelling of the general vocabulary that comes before an uncommon kanji spelling
+    of the reading in a part of speech both have is the word's usual spelling (EDICT marks the
+    kana of a word usually written in kana as common, not the kanji): it comes before that
+    kanji spelling in the kanji spelling's other parts of speech as well (直ぐ is listed as
+    adverb and adjectival noun, すぐ as adverb only)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    for k in list(moved):
+        if (not is_hiragana_only(k[2]) or k[3] in PROPER_NOUNS or k[3] == 41
+                or (reading, k[2]) not in common):
+            continue
+        for w in list(moved):
+            if (not has_kanji(w[2]) or w[3] != k[3] or w[1] <= k[1]
+                    or (reading, w[2]) in common):
+                continue
+            for other in [x for x in moved if x[2] == w[2] and x[3] != k[3]]:
+                if other[3] in PROPER_NOUNS or other[3] == 41:
+                    continue
+                _put_before(moved, spelt, k[2], other[2], other[3], note,
+                            "kana spellings in other parts of speech")
+
+
+# 送り仮名の付け方, rule 7: compound nouns written without okurigana by fixed usage.
+# The rule's words of particular fields come with the word they are fixed in (売上高, not
+# 売上 alone).
+FIXED_NOUNS = {
+    # particular fields
+    "関取", "頭取", "取締役", "事務取扱", "書留", "気付", "切手", "消印", "小包", "振替", "切符",
+    "踏切", "請負", "売値", "買値", "仲買", "歩合", "両替", "割引", "組合", "手当", "倉敷料",
+    "作付面積", "売上高", "貸付金", "借入金", "繰越金", "小売商", "積立金", "取扱所", "取扱注意",
+    "取次店", "取引所", "乗換駅", "乗組員", "引受人", "引受時刻", "引換券", "代金引換", "振出人",
+    "待合室", "見積書", "申込書",
+    # general use
+    "奥書", "木立", "子守", "献立", "座敷", "試合", "字引", "場合", "羽織", "葉巻", "番組",
+    "番付", "日付", "水引", "物置", "物語", "役割", "屋敷", "夕立", "割合", "合図", "合間",
+    "植木", "置物", "織物", "貸家", "敷石", "敷地", "敷物", "立場", "建物", "並木", "巻紙",
+    "受付", "受取", "浮世絵", "絵巻物", "仕立屋",
+}
+
+
+def _drops_okurigana(short, long_):
+    """Whether `short` is `long_` with some of its kana left out (the same kanji in order)."""
+    if len(short) >= len(long_) or _kanji_seq(short) != _kanji_seq(long_):
+        return False
+    i = 0
+    for ch in long_:
+        if i < len(short) and short[i] == ch:
+            i += 1
+        elif not "ぁ" <= ch <= "ゖ" or ch in "のが":
+            return False  # okurigana only, not a particle inside a name (堀の内)
+    return i == len(short)
+
+
+def spell_okurigana(reading, moved, note, verb_stems):
+    """送り仮名の付け方 (本則): of two spellings of a compound (two kanji or more) of one
+    reading and part of speech, the one that writes every part's okurigana comes first
+    (取り扱い, 読み込む), unless the rule's fixed nouns list the shorter (受付).  A noun made
+    from a verb's continuative follows the spelling of the verb's first stem (終わる, so
+    終わり, not 終り; 行う, so 行い).  Single-kanji verbs keep the order the list gives: their
+    main rule writes more kana in some (終わる) and less in others (行う)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    if verb_stems is not None:
+        for w in list(moved):
+            if w[3] not in (1, 9) or len(w[2]) < 2 or not "ぁ" <= w[2][-1] <= "ゖ":
+                continue
+            ending = to_reading(kata(w[2][-1]))
+            if ending is None or not reading.endswith(ending) or len(reading) <= len(ending):
+                continue
+            stem = verb_stems.get(reading[:-len(ending)])
+            if stem is None or w[2] in FIXED_NOUNS:
+                continue
+            full = stem + w[2][-1]
+            if full != w[2] and (_drops_okurigana(w[2], full) or _drops_okurigana(full, w[2])):
+                _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
+    for w in list(moved):
+        if len(_kanji_seq(w[2])) < 2 or w[3] in PROPER_NOUNS:
+            continue
+        for k in list(moved):
+            if k[3] != w[3] or not _drops_okurigana(w[2], k[2]):
+                continue
+            if w[2] in FIXED_NOUNS and stand_in_class(w[3]) == 0:
+                _put_before(moved, spelt, w[2], k[2], k[3], note, "fixed nouns")
+            elif k[1] >= w[1]:
+                _put_before(moved, spelt, k[2], w[2], w[3], note, "main-rule okurigana")
+
+
+# Words written partly in kana by today's newspapers and schools: (the part as the list spells
+# it, the part as written), replaced wherever the part stands in a word.
+PARTLY_KANA = [("子供", "子ども"), ("先程", "先ほど"), ("後程", "後ほど"), ("出掛", "出か")]
+PARTLY_KANA_SUFFIXES = [("タチ", "達", "たち")]  # suffixes read outside the common-use list
+
+
+def spell_partly_kana(reading, moved, note):
+    """The partly kana spellings of PARTLY_KANA (and a suffix of PARTLY_KANA_SUFFIXES in kana)
+    come before the spelling the list has."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    kana = to_katakana(reading)
+    for w in list(moved):
+        if w[3] in PROPER_NOUNS or w[3] == 41:
+            continue
+        better = w[2]
+        for old, new in PARTLY_KANA:
+            better = better.replace(old, new)
+        for suffix_reading, old, new in PARTLY_KANA_SUFFIXES:
+            if (len(better) > len(old) and better.endswith(old) and kana.endswith(suffix_reading)
+                    and better != "友達"):
+                better = better[:-len(old)] + new
+        if better != w[2]:
+            _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
+
+
+def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset()):
+    """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
+    a later one.  A reading of one kana is left alone: its kana spelling would be read into
+    every particle and ending (か for 化)."""
+    if len(to_katakana(reading)) < 2:
+        return
+    spell_outside_common_kanji(reading, moved, general, note)
+    spell_okurigana(reading, moved, note, verb_stems)
+    spell_partly_kana(reading, moved, note)
+    spell_kana_in_every_part_of_speech(reading, moved, note, common)
 
 
 class Counts:

@@ -537,5 +537,79 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(FIXTURE, general=general)
         self.assertEqual(words_of(text, "ｱｸｾﾗﾚｰﾀ"), [("アクセラレータ", 1)])
 
+
+class SpellingTest(unittest.TestCase):
+    """Which spelling of one word comes first; the others stay as later candidates."""
+
+    def test_the_standard_spelling_comes_first(self):
+        lines = [
+            # a kanji outside the common-use list (殆): the kana spelling, in every part of
+            # speech the word has
+            row("殆ど", 5000, "名詞", "副詞可能", reading="ホトンド"),
+            row("殆ど", 6000, "副詞", "一般", reading="ホトンド"),
+            row("ほとんど", 5500, "副詞", "一般", reading="ホトンド"),
+            row("纏める", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="マトメル"),
+            row("まとめる", 6001, "動詞", "自立", ctype="一段", cform="基本形", reading="マトメル"),
+            # a Sino-Japanese word in kanji alone keeps them (瞑想, not めいそう)
+            row("瞑想", 5000, "名詞", "サ変接続", reading="メイソウ"),
+            row("めいそう", 9000, "名詞", "サ変接続", reading="メイソウ"),
+            # common kana before an uncommon kanji spelling of the same adverb: also as
+            # adjectival noun (すぐに)
+            row("直ぐ", 4000, "名詞", "形容動詞語幹", reading="スグ"),
+            row("直ぐ", 6000, "副詞", "一般", reading="スグ"),
+            row("すぐ", 3000, "副詞", "一般", reading="スグ"),
+            # okurigana of the main rule: a compound writes them, a continuative noun follows
+            # its verb's first stem, the fixed nouns of rule 7 go without
+            row("読込み", 3000, "名詞", "一般", reading="ヨミコミ"),
+            row("読み込み", 4000, "名詞", "一般", reading="ヨミコミ"),
+            row("終わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("終る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("終り", 3000, "名詞", "一般", reading="オワリ"),
+            row("受け付け", 3000, "名詞", "サ変接続", reading="ウケツケ"),
+            row("受付", 4000, "名詞", "サ変接続", reading="ウケツケ"),
+            row("行う", 5000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="オコナウ"),
+            row("行なう", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形",
+                reading="オコナウ"),
+            # partly kana, and the suffix たち
+            row("子供", 3000, "名詞", "一般", reading="コドモ"),
+            row("子ども", 4000, "名詞", "一般", reading="コドモ"),
+            row("先程", 3000, "名詞", "副詞可能", reading="サキホド"),
+            row("私達", 3000, "名詞", "代名詞", reading="ワタシタチ"),
+            row("友達", 3000, "名詞", "一般", reading="トモダチ"),
+            row("出掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="デカケル"),
+            # a one-kana reading is left alone (か as a suffix would be read into every か)
+            row("化", 3000, "名詞", "接尾", "サ変接続", reading="カ"),
+            row("か", 2000, "名詞", "一般", reading="カ"),
+        ]
+        common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども"]
+        kanji = KANJI + ["殆\t0\t0", "纏\t0\t0", "瞑\t0\t0", "想\t300\t3", "直\t200\t2",
+                         "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
+                         "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
+                         "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
+                         "友\t400\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
+        text, _ = run_generator(lines, common=common, kanji=kanji)
+        cases = [  # reading, spellings of one part of speech in their order
+            ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
+            ("ﾎﾄﾝﾄﾞ", 14, ["ほとんど", "殆ど"]),
+            ("ﾏﾄﾒ", 33, ["まとめ", "纏め"]),
+            ("ﾒｲｿｳ", 9, ["瞑想", "めいそう"]),
+            ("ｽｸﾞ", 11, ["すぐ", "直ぐ"]),
+            ("ｽｸﾞ", 14, ["すぐ", "直ぐ"]),
+            ("ﾖﾐｺﾐ", 1, ["読み込み", "読込み"]),
+            ("ｵﾜﾘ", 1, ["終わり", "終り"]),
+            ("ｳｹﾂｹ", 9, ["受付", "受け付け"]),
+            ("ｵｺﾅ", 31, ["行な", "行"]),  # a single-kanji verb keeps the list's order
+            ("ｺﾄﾞﾓ", 1, ["子ども", "子供"]),
+            ("ｻｷﾎﾄﾞ", 1, ["先ほど", "先程"]),
+            ("ﾜﾀｼﾀﾁ", 1, ["私たち", "私達"]),
+            ("ﾄﾓﾀﾞﾁ", 1, ["友達"]),
+            ("ﾃﾞｶｹ", 33, ["出かけ", "出掛け"]),
+            ("ｶ", 9, ["化"]),
+        ]
+        for reading, hinshi, expected in cases:
+            with self.subTest(reading=reading, hinshi=hinshi):
+                self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi],
+                                 expected)
+
 if __name__ == "__main__":
     unittest.main()
