@@ -827,6 +827,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
 #   partly kana                         words today's newspapers and schools write partly in
 #                                       kana (子ども, 先ほど, 出かける) and the suffix たち,
 #                                       whose reading the common-use list does not give 達
+#   by table                            single words the public-document rules spell where
+#                                       the costs choose the other spelling (よい, 言う)
 
 
 def _kanji_seq(text):
@@ -991,10 +993,44 @@ def spell_partly_kana(reading, moved, note):
             _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
 
 
+# One word's spellings set by the rules for public documents where the list's costs choose the
+# other: (reading, spelling first, spelling after it, part of speech).  The adjective よい is
+# written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word by sense); the verb
+# 言う keeps its kanji when it means saying (ことを言う, 言えない), while という and といった,
+# which the grammar attaches to と, stay in kana.
+SPELLING_FIRST = [
+    ("ヨ", "よ", "良", 37),
+    ("イ", "言", "い", 31),
+    ("イエ", "言え", "いえ", 33),
+]
+
+
+# The quoting という and といった stay in kana where a reading begins with them (after a
+# name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
+# the table above puts 言う first and と + 言う would take their place.
+QUOTING_ADNOMINALS = [("トイウ", "という"), ("トイッタ", "といった")]
+QUOTING_ADNOMINAL_COST = 3301
+
+
+def add_quoting_adnominals(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in QUOTING_ADNOMINALS:
+        builder.add(kana, written, 15, QUOTING_ADNOMINAL_COST)
+
+
+def spell_by_table(reading, moved, note):
+    spelt = {(w[2], w[3]): w for w in moved}
+    for kana, first, later, hinshi in SPELLING_FIRST:
+        if to_reading(kana) == reading:
+            _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table")
+
+
 def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset()):
     """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
     a later one.  A reading of one kana is left alone: its kana spelling would be read into
     every particle and ending (か for 化)."""
+    spell_by_table(reading, moved, note)
     if len(to_katakana(reading)) < 2:
         return
     spell_outside_common_kanji(reading, moved, general, note)
@@ -1334,6 +1370,7 @@ def main():
         add_common_compounds(b)
         add_honorifics(b)
     add_counter_variants(b)
+    add_quoting_adnominals(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

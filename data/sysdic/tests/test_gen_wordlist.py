@@ -577,6 +577,13 @@ class SpellingTest(unittest.TestCase):
             row("私達", 3000, "名詞", "代名詞", reading="ワタシタチ"),
             row("友達", 3000, "名詞", "一般", reading="トモダチ"),
             row("出掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="デカケル"),
+            # by table: the adjective よい in kana, the verb 言う in kanji
+            row("良い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヨイ"),
+            row("よい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヨイ"),
+            row("いう", 3000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("言う", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
             # a one-kana reading is left alone (か as a suffix would be read into every か)
             row("化", 3000, "名詞", "接尾", "サ変接続", reading="カ"),
             row("か", 2000, "名詞", "一般", reading="カ"),
@@ -605,6 +612,10 @@ class SpellingTest(unittest.TestCase):
             ("ﾄﾓﾀﾞﾁ", 1, ["友達"]),
             ("ﾃﾞｶｹ", 33, ["出かけ", "出掛け"]),
             ("ｶ", 9, ["化"]),
+            ("ﾖ", 37, ["よ", "良"]),
+            ("ｲ", 31, ["言", "い"]),
+            # the quoting という stays in kana where a reading begins with it
+            ("ﾄｲｳ", 15, ["という"]),
         ]
         for reading, hinshi, expected in cases:
             with self.subTest(reading=reading, hinshi=hinshi):
