@@ -719,6 +719,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     # readings of the general vocabulary's common words, for the particle-split rule
     common_readings = {w[0] for w in words
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
+    respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
     # the first spelling of each verb stem reading (IPADIC's cost), for the continuative nouns
     # of the okurigana rule
     verb_stems = {}
@@ -800,7 +801,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     note("kana honorific spellings added")
                 other[1] = min(other[1], w[1] - 1)
 
-        spell_words(reading, moved, general, note, verb_stems, common)
+        spell_words(reading, moved, general, note, verb_stems, common, respelt)
 
         first = min(w[1] for w in moved)
         for w in moved:
@@ -808,6 +809,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if rank is not None:
                 w[1] = first - len(PREFERRED) + rank
         out.extend(tuple(w[:4]) for w in moved)
+    out.extend(spell_longer_words(out, respelt, note))
     return out
 
 
@@ -862,7 +864,7 @@ def _put_before(moved, spelt, first, later, hinshi, note, kind):
         note(kind + " moved first")
 
 
-def spell_outside_common_kanji(reading, moved, general, note):
+def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
     """常用漢字表: the kana spelling of a word comes before its spelling with a kanji outside
     the common-use list, when the reading's kana spelling is a word of the list.  Only native
     words are respelt: conjugating words and words written with kana besides the kanji (殆ど,
@@ -880,9 +882,11 @@ def spell_outside_common_kanji(reading, moved, general, note):
             continue
         if general.has_rare_kanji(w[2]):
             _put_before(moved, spelt, kana, w[2], w[3], note, "kana spellings of rare kanji")
+            if respelt is not None:
+                respelt[w[2]] = (reading, kana)
 
 
-def spell_kana_in_every_part_of_speech(reading, moved, note, common):
+def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=None):
     """A kana spelling of the general vocabulary that comes before an uncommon kanji spelling
     of the reading in a part of speech both have is the word's usual spelling (EDICT marks the
     kana of a word usually written in kana as common, not the kanji): it comes before that
@@ -900,6 +904,8 @@ def spell_kana_in_every_part_of_speech(reading, moved, note, common):
             for other in [x for x in moved if x[2] == w[2] and x[3] != k[3]]:
                 if other[3] in PROPER_NOUNS or other[3] == 41:
                     continue
+                if respelt is not None:
+                    respelt[w[2]] = (reading, k[2])
                 _put_before(moved, spelt, k[2], other[2], other[3], note,
                             "kana spellings in other parts of speech")
 
@@ -1026,17 +1032,40 @@ def spell_by_table(reading, moved, note):
             _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table")
 
 
-def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset()):
+def spell_longer_words(words, respelt, note):
+    """A word the list spells as a respelt word with kana after it (直ぐに, an adverb of its
+    own) gains the kana spelling too (すぐに), just before it; gives the added words."""
+    spelt = {(w[0], w[2], w[3]) for w in words}
+    added = []
+    for reading, cost, written, h in words:
+        if h not in SPELT_KINDS:
+            continue
+        for cut in range(len(written) - 1, 1, -1):
+            head = respelt.get(written[:cut])
+            if head is None or not is_hiragana_only(written[cut:]):
+                continue
+            head_reading, kana = head
+            if (reading == head_reading + (to_reading(kata(written[cut:])) or b"?")
+                    and (reading, kana + written[cut:], h) not in spelt):
+                added.append((reading, cost - 1, kana + written[cut:], h))
+                spelt.add((reading, kana + written[cut:], h))
+                note("kana spellings of longer words added")
+            break
+    return added
+
+
+def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset(),
+                respelt=None):
     """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
     a later one.  A reading of one kana is left alone: its kana spelling would be read into
     every particle and ending (か for 化)."""
     spell_by_table(reading, moved, note)
     if len(to_katakana(reading)) < 2:
         return
-    spell_outside_common_kanji(reading, moved, general, note)
+    spell_outside_common_kanji(reading, moved, general, note, respelt)
     spell_okurigana(reading, moved, note, verb_stems)
     spell_partly_kana(reading, moved, note)
-    spell_kana_in_every_part_of_speech(reading, moved, note, common)
+    spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
 
 
 class Counts:

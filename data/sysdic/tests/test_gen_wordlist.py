@@ -558,6 +558,7 @@ class SpellingTest(unittest.TestCase):
             row("直ぐ", 4000, "名詞", "形容動詞語幹", reading="スグ"),
             row("直ぐ", 6000, "副詞", "一般", reading="スグ"),
             row("すぐ", 3000, "副詞", "一般", reading="スグ"),
+            row("直ぐに", 5000, "副詞", "一般", reading="スグニ"),  # and in longer words
             # okurigana of the main rule: a compound writes them, a continuative noun follows
             # its verb's first stem, the fixed nouns of rule 7 go without
             row("読込み", 3000, "名詞", "一般", reading="ヨミコミ"),
@@ -602,6 +603,7 @@ class SpellingTest(unittest.TestCase):
             ("ﾒｲｿｳ", 9, ["瞑想", "めいそう"]),
             ("ｽｸﾞ", 11, ["すぐ", "直ぐ"]),
             ("ｽｸﾞ", 14, ["すぐ", "直ぐ"]),
+            ("ｽｸﾞﾆ", 14, ["すぐに", "直ぐに"]),
             ("ﾖﾐｺﾐ", 1, ["読み込み", "読込み"]),
             ("ｵﾜﾘ", 1, ["終わり", "終り"]),
             ("ｳｹﾂｹ", 9, ["受付", "受け付け"]),
