@@ -847,11 +847,11 @@ def _hiragana(reading):
 SPELT_KINDS = frozenset((1, 9, 11, 12, 14, 15, 16, 17, 39) + tuple(range(23, 38)))
 
 
-def _put_before(moved, spelt, first, later, hinshi, note, kind):
-    """Puts spelling `first` ahead of `later` in part of speech hinshi, adding it there when
-    the reading lacks it (at the cost of `later` less one)."""
+def _put_before(moved, spelt, first, later, hinshi, note, kind, kinds=SPELT_KINDS):
+    """Puts spelling `first` ahead of `later` in part of speech hinshi (one of kinds), adding
+    it there when the reading lacks it (at the cost of `later` less one)."""
     w = spelt.get((later, hinshi))
-    if w is None or hinshi not in SPELT_KINDS:
+    if w is None or (kinds is not None and hinshi not in kinds):
         return
     k = spelt.get((first, hinshi))
     if k is None:
@@ -1001,14 +1001,33 @@ def spell_partly_kana(reading, moved, note):
 
 # One word's spellings set by the rules for public documents where the list's costs choose the
 # other: (reading, spelling first, spelling after it, part of speech).  The adjective よい is
-# written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word by sense); the verb
+# written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word by sense), and so
+# are ない and its suffix なし (欠点がない, 出力なし) and かまう of ~てもかまわない; the verb
 # 言う keeps its kanji when it means saying (ことを言う, 言えない), while という and といった,
 # which the grammar attaches to と, stay in kana.
 SPELLING_FIRST = [
     ("ヨ", "よ", "良", 37),
+    ("ナシ", "なし", "無し", 21),
+    ("カマ", "かま", "構", 31),
     ("イ", "言", "い", 31),
     ("イエ", "言え", "いえ", 33),
 ]
+# Set phrases of the general vocabulary typed as one word, spelt as above (気をつける: the
+# verb in kana in its sense of paying attention), as one-row verb stems.
+KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け")]
+KANA_VERB_PHRASE_COST = 3000
+
+
+def add_kana_verb_phrases(builder):
+    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists."""
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written, other in KANA_VERB_PHRASES:
+        base = kana + "ル"
+        if (base, written + "る") in builder.common_words:
+            builder.add(kana, written, 33, KANA_VERB_PHRASE_COST, 0, True)
+            if (base, other + "る") in builder.common_words:
+                builder.add(kana, other, 33, KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
 # The quoting という and といった stay in kana where a reading begins with them (after a
@@ -1029,7 +1048,7 @@ def spell_by_table(reading, moved, note):
     spelt = {(w[2], w[3]): w for w in moved}
     for kana, first, later, hinshi in SPELLING_FIRST:
         if to_reading(kana) == reading:
-            _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table")
+            _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table", None)
 
 
 def spell_longer_words(words, respelt, note):
@@ -1400,6 +1419,7 @@ def main():
         add_honorifics(b)
     add_counter_variants(b)
     add_quoting_adnominals(b)
+    add_kana_verb_phrases(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

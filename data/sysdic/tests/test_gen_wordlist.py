@@ -585,11 +585,16 @@ class SpellingTest(unittest.TestCase):
                 reading="ヨイ"),
             row("いう", 3000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
             row("言う", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("無し", 3000, "名詞", "接尾", "一般", reading="ナシ"),
+            row("なし", 4000, "名詞", "接尾", "一般", reading="ナシ"),
+            # a set phrase of the general vocabulary, its verb in kana
+            row("気", 3000, "名詞", "一般", reading="キ"),
             # a one-kana reading is left alone (か as a suffix would be read into every か)
             row("化", 3000, "名詞", "接尾", "サ変接続", reading="カ"),
             row("か", 2000, "名詞", "一般", reading="カ"),
         ]
-        common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども"]
+        common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども",
+                  "キヲツケル\t気をつける", "キヲツケル\t気を付ける"]
         kanji = KANJI + ["殆\t0\t0", "纏\t0\t0", "瞑\t0\t0", "想\t300\t3", "直\t200\t2",
                          "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
                          "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
@@ -616,6 +621,8 @@ class SpellingTest(unittest.TestCase):
             ("ｶ", 9, ["化"]),
             ("ﾖ", 37, ["よ", "良"]),
             ("ｲ", 31, ["言", "い"]),
+            ("ﾅｼ", 21, ["なし", "無し"]),
+            ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
             # the quoting という stays in kana where a reading begins with it
             ("ﾄｲｳ", 15, ["という"]),
         ]
