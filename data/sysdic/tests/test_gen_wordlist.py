@@ -585,6 +585,11 @@ class SpellingTest(unittest.TestCase):
                 reading="ヨイ"),
             row("いう", 3000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
             row("言う", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("酷い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヒドイ"),
+            row("ひどい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヒドイ"),
+            row("なにか", 3000, "副詞", "一般", reading="ナニカ"),
             row("無し", 3000, "名詞", "接尾", "一般", reading="ナシ"),
             row("なし", 4000, "名詞", "接尾", "一般", reading="ナシ"),
             # a set phrase of the general vocabulary, its verb in kana
@@ -622,6 +627,8 @@ class SpellingTest(unittest.TestCase):
             ("ﾖ", 37, ["よ", "良"]),
             ("ｲ", 31, ["言", "い"]),
             ("ﾅｼ", 21, ["なし", "無し"]),
+            ("ﾋﾄﾞ", 37, ["ひど", "酷"]),
+            ("ﾅﾆｶ", 14, ["何か", "なにか"]),  # added where the list lacks it
             ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
             # the quoting という stays in kana where a reading begins with it
             ("ﾄｲｳ", 15, ["という"]),
