@@ -604,7 +604,7 @@ class SpellingTest(unittest.TestCase):
                          "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
                          "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
                          "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
-                         "友\t400\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
+                         "友\t400\t2", "何\t100\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
         text, _ = run_generator(lines, common=common, kanji=kanji)
         cases = [  # reading, spellings of one part of speech in their order
             ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
