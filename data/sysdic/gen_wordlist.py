@@ -976,7 +976,8 @@ def spell_okurigana(reading, moved, note, verb_stems):
 
 # Words written partly in kana by today's newspapers and schools: (the part as the list spells
 # it, the part as written), replaced wherever the part stands in a word.
-PARTLY_KANA = [("子供", "子ども"), ("先程", "先ほど"), ("後程", "後ほど"), ("出掛", "出か")]
+PARTLY_KANA = [("子供", "子ども"), ("先程", "先ほど"), ("後程", "後ほど"), ("出掛", "出か"),
+               ("御飯", "ご飯")]  # the honorific prefix in kana inside a compound (朝ご飯)
 PARTLY_KANA_SUFFIXES = [("タチ", "達", "たち")]  # suffixes read outside the common-use list
 
 
@@ -1004,7 +1005,7 @@ def spell_partly_kana(reading, moved, note):
 # written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word by sense), and so
 # are ない and its suffix なし (欠点がない, 出力なし) and かまう of ~てもかまわない; a kanji
 # whose reading the common-use list does not give goes to kana (酷い: ひどい; the adverb
-# いっぱい, not the cup of 一杯); the verb 言う keeps its kanji when it means saying (ことを
+# いっぱい, not the cup of 一杯), and the adverb ぜひ is written in kana; the verb 言う keeps its kanji when it means saying (ことを
 # 言う, 言えない), while という and といった, which the grammar attaches to と, stay in kana,
 # and 何か keeps the kanji of 何 (なに is a reading the list gives it).
 SPELLING_FIRST = [
@@ -1014,12 +1015,16 @@ SPELLING_FIRST = [
     ("ヒド", "ひど", "酷", 37),
     ("イッパイ", "いっぱい", "一杯", 14),
     ("ナニカ", "何か", "なにか", 14),
+    ("ゼヒ", "ぜひ", "是非", 0),
     ("イ", "言", "い", 31),
     ("イエ", "言え", "いえ", 33),
 ]
-# Set phrases of the general vocabulary typed as one word, spelt as above (気をつける: the
-# verb in kana in its sense of paying attention), as one-row verb stems.
-KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け")]
+# Set phrases of the general vocabulary typed as one word, spelt as above (気をつける, 風邪を
+# ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:
+# (reading of the stem, its spelling, the other spelling, part of speech, kana of the base
+# form's ending).
+KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け", 33, "る"),
+                     ("カゼヲヒ", "風邪をひ", "風邪を引", 23, "く")]
 KANA_VERB_PHRASE_COST = 3000
 
 
@@ -1027,12 +1032,12 @@ def add_kana_verb_phrases(builder):
     """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists."""
     builder._keeping = False
     builder.cur_general = None
-    for kana, written, other in KANA_VERB_PHRASES:
-        base = kana + "ル"
-        if (base, written + "る") in builder.common_words:
-            builder.add(kana, written, 33, KANA_VERB_PHRASE_COST, 0, True)
-            if (base, other + "る") in builder.common_words:
-                builder.add(kana, other, 33, KANA_VERB_PHRASE_COST + 1, 0, True)
+    for kana, written, other, hinshi, ending in KANA_VERB_PHRASES:
+        base = kana + kata(ending)
+        if (base, written + ending) in builder.common_words:
+            builder.add(kana, written, hinshi, KANA_VERB_PHRASE_COST, 0, True)
+            if (base, other + ending) in builder.common_words:
+                builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
 # The quoting という and といった stay in kana where a reading begins with them (after a
@@ -1050,10 +1055,21 @@ def add_quoting_adnominals(builder):
 
 
 def spell_by_table(reading, moved, note):
+    """The entries of SPELLING_FIRST; part of speech 0 puts the first spelling (in the parts
+    of speech it has) before the other in every part of speech (the adverb ぜひ before the
+    noun 是非 too)."""
     spelt = {(w[2], w[3]): w for w in moved}
     for kana, first, later, hinshi in SPELLING_FIRST:
-        if to_reading(kana) == reading:
+        if to_reading(kana) != reading:
+            continue
+        if hinshi:
             _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table", None)
+            continue
+        others = [w[1] for w in moved if w[2] == later]
+        for w in moved:
+            if w[2] == first and others and w[1] >= min(others):
+                w[1] = min(others) - 1
+                note("spellings of the table moved first")
 
 
 def spell_longer_words(words, respelt, note):

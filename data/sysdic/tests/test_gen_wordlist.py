@@ -590,6 +590,10 @@ class SpellingTest(unittest.TestCase):
             row("ひどい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
                 reading="ヒドイ"),
             row("なにか", 3000, "副詞", "一般", reading="ナニカ"),
+            row("是非", 3000, "名詞", "サ変接続", reading="ゼヒ"),
+            row("ぜひ", 5000, "副詞", "一般", reading="ゼヒ"),
+            row("朝御飯", 3000, "名詞", "一般", reading="アサゴハン"),
+            row("風邪", 3000, "名詞", "一般", reading="カゼ"),
             row("無し", 3000, "名詞", "接尾", "一般", reading="ナシ"),
             row("なし", 4000, "名詞", "接尾", "一般", reading="ナシ"),
             # a set phrase of the general vocabulary, its verb in kana
@@ -599,7 +603,7 @@ class SpellingTest(unittest.TestCase):
             row("か", 2000, "名詞", "一般", reading="カ"),
         ]
         common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども",
-                  "キヲツケル\t気をつける", "キヲツケル\t気を付ける"]
+                  "キヲツケル\t気をつける", "キヲツケル\t気を付ける", "カゼヲヒク\t風邪をひく"]
         kanji = KANJI + ["殆\t0\t0", "纏\t0\t0", "瞑\t0\t0", "想\t300\t3", "直\t200\t2",
                          "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
                          "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
@@ -629,6 +633,8 @@ class SpellingTest(unittest.TestCase):
             ("ﾅｼ", 21, ["なし", "無し"]),
             ("ﾋﾄﾞ", 37, ["ひど", "酷"]),
             ("ﾅﾆｶ", 14, ["何か", "なにか"]),  # added where the list lacks it
+            ("ｱｻｺﾞﾊﾝ", 1, ["朝ご飯", "朝御飯"]),
+            ("ｶｾﾞｦﾋ", 23, ["風邪をひ"]),
             ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
             # the quoting という stays in kana where a reading begins with it
             ("ﾄｲｳ", 15, ["という"]),
@@ -637,6 +643,8 @@ class SpellingTest(unittest.TestCase):
             with self.subTest(reading=reading, hinshi=hinshi):
                 self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi],
                                  expected)
+        # the adverb ぜひ comes before the noun 是非 as well
+        self.assertEqual([w for w, _ in words_of(text, "ｾﾞﾋ")], ["ぜひ", "是非"])
 
 if __name__ == "__main__":
     unittest.main()
