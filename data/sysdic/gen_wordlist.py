@@ -720,11 +720,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     common_readings = {w[0] for w in words
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
-    # the first spelling of each verb stem reading (IPADIC's cost), for the continuative nouns
+    # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
     verb_stems = {}
-    for w in sorted((w for w in words if 23 <= w[3] <= 33), key=lambda w: (w[1], w[2])):
-        verb_stems.setdefault(w[0], w[2])
+    for w in words:
+        if 23 <= w[3] <= 33:
+            verb_stems.setdefault(w[0], set()).add((w[1], w[2]))
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
@@ -941,13 +942,21 @@ def _drops_okurigana(short, long_):
     return i == len(short)
 
 
-def spell_okurigana(reading, moved, note, verb_stems):
-    """送り仮名の付け方 (本則): of two spellings of a compound (two kanji or more) of one
-    reading and part of speech, the one that writes every part's okurigana comes first
-    (取り扱い, 読み込む), unless the rule's fixed nouns list the shorter (受付).  A noun made
-    from a verb's continuative follows the spelling of the verb's first stem (終わる, so
-    終わり, not 終り; 行う, so 行い).  Single-kanji verbs keep the order the list gives: their
-    main rule writes more kana in some (終わる) and less in others (行う)."""
+# 送り仮名の付け方, rule 1, allowed forms: verb stems that write one kana more than the main rule
+# (表わす, 現われる, 行なう, 断わる, 賜わる, 著わす).
+ALLOWED_LONGER_STEMS = {"表わ", "著わ", "現われ", "行な", "断わ", "賜わ"}
+
+
+def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
+    """送り仮名の付け方 (本則).  A noun made from a verb's continuative that writes less kana
+    than the verb's first stem of the same kanji (IPADIC's cost; rule 1's allowed longer forms
+    left out) follows that stem (終わる, so 終わり, not 終り); one that writes more stays (暮らし,
+    行い).  Of two spellings of a compound (two kanji or more) of one reading and part of
+    speech, the one that writes every part's okurigana comes first (取り扱い, 読み込む), unless
+    the rule's fixed nouns list the shorter (受付), or the general vocabulary has the shorter
+    as a common word and not the longer (具合, 組曲, 名残: fixed by usage like the rule's
+    examples).  Single-kanji verbs keep the order the list gives: the main rule writes more
+    kana in some (終わる, 暮らす) and less in others (行う, 滑る)."""
     spelt = {(w[2], w[3]): w for w in moved}
     if verb_stems is not None:
         for w in list(moved):
@@ -956,11 +965,15 @@ def spell_okurigana(reading, moved, note, verb_stems):
             ending = to_reading(kata(w[2][-1]))
             if ending is None or not reading.endswith(ending) or len(reading) <= len(ending):
                 continue
-            stem = verb_stems.get(reading[:-len(ending)])
-            if stem is None or w[2] in FIXED_NOUNS:
+            if w[2] in FIXED_NOUNS:
                 continue
+            stems = [(c, st) for c, st in verb_stems.get(reading[:-len(ending)], ())
+                     if _kanji_seq(st) == _kanji_seq(w[2]) and st not in ALLOWED_LONGER_STEMS]
+            if not stems:
+                continue
+            stem = min(stems)[1]
             full = stem + w[2][-1]
-            if full != w[2] and (_drops_okurigana(w[2], full) or _drops_okurigana(full, w[2])):
+            if _drops_okurigana(w[2], full):
                 _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
     for w in list(moved):
         if len(_kanji_seq(w[2])) < 2 or w[3] in PROPER_NOUNS:
@@ -970,7 +983,8 @@ def spell_okurigana(reading, moved, note, verb_stems):
                 continue
             if w[2] in FIXED_NOUNS and stand_in_class(w[3]) == 0:
                 _put_before(moved, spelt, w[2], k[2], k[3], note, "fixed nouns")
-            elif k[1] >= w[1]:
+            elif (k[1] >= w[1]
+                  and not ((reading, w[2]) in common and (reading, k[2]) not in common)):
                 _put_before(moved, spelt, k[2], w[2], w[3], note, "main-rule okurigana")
 
 
@@ -1104,7 +1118,7 @@ def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset
     if len(to_katakana(reading)) < 2:
         return
     spell_outside_common_kanji(reading, moved, general, note, respelt)
-    spell_okurigana(reading, moved, note, verb_stems)
+    spell_okurigana(reading, moved, note, verb_stems, common)
     spell_partly_kana(reading, moved, note)
     spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
 

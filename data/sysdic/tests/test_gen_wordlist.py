@@ -566,6 +566,9 @@ class SpellingTest(unittest.TestCase):
             row("終わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
             row("終る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
             row("終り", 3000, "名詞", "一般", reading="オワリ"),
+            row("行ない", 3000, "名詞", "一般", reading="オコナイ"),
+            row("具合", 4000, "名詞", "一般", reading="グアイ"),
+            row("具合い", 3000, "名詞", "一般", reading="グアイ"),
             row("受け付け", 3000, "名詞", "サ変接続", reading="ウケツケ"),
             row("受付", 4000, "名詞", "サ変接続", reading="ウケツケ"),
             row("行う", 5000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="オコナウ"),
@@ -603,12 +606,12 @@ class SpellingTest(unittest.TestCase):
             row("か", 2000, "名詞", "一般", reading="カ"),
         ]
         common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども",
-                  "キヲツケル\t気をつける", "キヲツケル\t気を付ける", "カゼヲヒク\t風邪をひく"]
+                  "グアイ\t具合", "キヲツケル\t気をつける", "キヲツケル\t気を付ける", "カゼヲヒク\t風邪をひく"]
         kanji = KANJI + ["殆\t0\t0", "纏\t0\t0", "瞑\t0\t0", "想\t300\t3", "直\t200\t2",
                          "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
                          "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
                          "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
-                         "友\t400\t2", "何\t100\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
+                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
         text, _ = run_generator(lines, common=common, kanji=kanji)
         cases = [  # reading, spellings of one part of speech in their order
             ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
@@ -622,6 +625,8 @@ class SpellingTest(unittest.TestCase):
             ("ｵﾜﾘ", 1, ["終わり", "終り"]),
             ("ｳｹﾂｹ", 9, ["受付", "受け付け"]),
             ("ｵｺﾅ", 31, ["行な", "行"]),  # a single-kanji verb keeps the list's order
+            ("ｵｺﾅｲ", 1, ["行ない"]),  # a noun writing more kana than the stem is not cut
+            ("ｸﾞｱｲ", 1, ["具合", "具合い"]),  # common without okurigana
             ("ｺﾄﾞﾓ", 1, ["子ども", "子供"]),
             ("ｻｷﾎﾄﾞ", 1, ["先ほど", "先程"]),
             ("ﾜﾀｼﾀﾁ", 1, ["私たち", "私達"]),
