@@ -1043,14 +1043,16 @@ def spell_partly_kana(reading, moved, note):
 # One word's spellings set by the rules for public documents where the list's costs choose the
 # other: (reading, spelling first, spelling after it, part of speech; 0: every part of speech).
 # The adjective よい is written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word
-# by sense), and so are ない and its suffix なし (欠点がない, 出力なし), かまう of ~てもかまわない
-# and the adverb ぜひ; a kanji whose reading the common-use list does not give goes to kana
-# (酷い: ひどい, 忌々しい; the adverb いっぱい, not the cup of 一杯).  The verb 言う keeps its kanji
+# by sense), and so are ない and its suffix なし (欠点がない, 出力なし), とおり after a noun
+# (予定どおり), かまう of ~てもかまわない and the adverb ぜひ; a kanji whose reading the
+# common-use list does not give goes to kana (酷い: ひどい, 忌々しい; the adverb いっぱい, not
+# the cup of 一杯).  The verb 言う keeps its kanji
 # when it means saying (ことを言う, 言えない), while という and といった, which the grammar
 # attaches to と, stay in kana; 何か keeps the kanji of 何 (なに is a reading the list gives it).
 SPELLING_FIRST = [
     ("ヨ", "よ", "良", 37),
     ("ナシ", "なし", "無し", 21),
+    ("ドオリ", "どおり", "通り", 21),
     ("カマ", "かま", "構", 31),
     ("ヒド", "ひど", "酷", 37),
     ("イマイマシ", "いまいまし", "忌々し", 37),

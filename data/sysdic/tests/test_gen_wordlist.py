@@ -621,6 +621,8 @@ class SpellingTest(unittest.TestCase):
             row("ぜひ", 5000, "副詞", "一般", reading="ゼヒ"),
             row("朝御飯", 3000, "名詞", "一般", reading="アサゴハン"),
             row("風邪", 3000, "名詞", "一般", reading="カゼ"),
+            row("通り", 3000, "名詞", "接尾", "一般", reading="ドオリ"),
+            row("どおり", 4000, "名詞", "接尾", "一般", reading="ドオリ"),
             row("無し", 3000, "名詞", "接尾", "一般", reading="ナシ"),
             row("なし", 4000, "名詞", "接尾", "一般", reading="ナシ"),
             # a set phrase of the general vocabulary, its verb in kana
@@ -660,6 +662,7 @@ class SpellingTest(unittest.TestCase):
             ("ﾖ", 37, ["よ", "良"]),
             ("ｲ", 31, ["言", "い"]),
             ("ﾅｼ", 21, ["なし", "無し"]),
+            ("ﾄﾞｵﾘ", 21, ["どおり", "通り"]),
             ("ﾋﾄﾞ", 37, ["ひど", "酷"]),
             ("ﾅﾆｶ", 14, ["何か", "なにか"]),  # added where the list lacks it
             ("ｱｻｺﾞﾊﾝ", 1, ["朝ご飯", "朝御飯"]),
