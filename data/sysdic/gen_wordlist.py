@@ -29,7 +29,9 @@ Japanese documentation in Debian) say which words people write; these rules move
                           + GENERAL_MISSING_OFFSET; a verb or adjective spelt in kana follows the
                           kanji spelling the general costs prefer (行く before いく)
   counted words           - FREQ_WEIGHT x log2(1 + count): words in use come first, the more
-                          often seen the earlier
+                          often seen the earlier; verbs and adjectives of one reading that
+                          the documentation saw a few times only are evened out towards the
+                          general order first (混む before 込む; see count_bonuses)
   proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
   katakana-only spelling  + KATAKANA_COST_OFFSET, and after the first spelling with kanji,
                           when the reading has one (ホン after 本); katakana is one key away;
@@ -103,6 +105,9 @@ PROPER_NOUN_COST_OFFSET = 3000
 KATAKANA_COST_OFFSET = 3000
 PROPER_NOUNS = range(2, 9)
 FREQ_WEIGHT = 1000
+# Rival predicates of one reading that the documentation counted only a few times follow the
+# general order: their counts are evened out by COUNT_PRIOR pseudo-counts (count_bonuses).
+COUNT_PRIOR = 50
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
@@ -722,6 +727,36 @@ def read_general_costs(path):
     return out
 
 
+def count_bonuses(group):
+    """What the documentation counts take off the costs of the words of one reading
+    ([reading, cost, written, hinshi, count] lists, cost without the counts), in order:
+    FREQ_WEIGHT x log2(1 + count), the counts of rival verbs and adjectives evened out first
+    where the documentation has seen their reading a few times only.
+
+    The predicates of one reading and class spelt with kanji and counted, N counts in all, each
+    have a share of the general order, 2^(-cost / FREQ_WEIGHT) over theirs, and count as
+    N x (count + COUNT_PRIOR x share) / (N + COUNT_PRIOR): where N is large the documentation
+    decides (当てる before 充てる), where it is small the general order does (混む before 込む,
+    安い before 易い: 11 against 4 says little about everyday Japanese).  Words never counted
+    keep their cost, and a kana spelling is a question of spelling, not of which word."""
+    out = [int(FREQ_WEIGHT * math.log2(1 + w[4])) if w[4] else 0 for w in group]
+    classes = {}
+    for i, w in enumerate(group):
+        if w[4] and 23 <= w[3] <= 37 and has_kanji(w[2]):
+            classes.setdefault(w[3], []).append(i)
+    for members in classes.values():
+        if len(members) < 2:
+            continue
+        total = sum(group[i][4] for i in members)
+        low = min(group[i][1] for i in members)
+        weights = {i: 2.0 ** (-(group[i][1] - low) / FREQ_WEIGHT) for i in members}
+        norm = sum(weights.values())
+        for i in members:
+            count = total * (group[i][4] + COUNT_PRIOR * weights[i] / norm) / (total + COUNT_PRIOR)
+            out[i] = int(FREQ_WEIGHT * math.log2(1 + count))
+    return out
+
+
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
            general_costs=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
@@ -776,8 +811,6 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
             if h in PROPER_NOUNS:
                 cost += PROPER_NOUN_COST_OFFSET
-            if count:
-                cost -= int(FREQ_WEIGHT * math.log2(1 + count))
             if is_common:
                 cost -= COMMON_BONUS
             elif not count and general and general.has_rare_kanji(written):
@@ -785,6 +818,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             moved.append([reading_, cost, written, h, count])
         if not moved:
             continue
+        for w, bonus in zip(moved, count_bonuses(moved)):
+            w[1] -= bonus
         if general_costs is not None:
             # a verb or adjective spelt in kana goes after its kanji spelling when the general
             # costs say the kanji is the more usual (行く, not いく): the documentation counts

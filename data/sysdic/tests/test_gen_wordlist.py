@@ -450,6 +450,30 @@ class GeneralCostTest(unittest.TestCase):
         text, _ = run_generator(lines, freq=counts, general=general)
         self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["い", "行"])
 
+    def test_rival_predicates_seen_a_few_times_follow_the_general_order(self):
+        lines = [row("混む", 5000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="コム"),
+                 row("込む", 5000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="コム"),
+                 row("道", 5000, "名詞", "一般", reading="ミチ"),
+                 row("未知", 5000, "名詞", "一般", reading="ミチ")]
+        general = ["コム\t混む\tverb\t-2800", "コム\t込む\tverb\t-1400",
+                   "ミチ\t道\tnoun\t-2800", "ミチ\t未知\tnoun\t-1400"]
+        verb = "\tコム\t%s\t動詞,自立,*,*,五段・マ行"
+        noun = "\tミチ\t%s\t名詞,一般,*,*,*"
+        cases = [  # counts of 混む and 込む (道 and 未知 alike), first verb, first noun
+            ((4, 11), "混", "未知"),  # a few counts: the general order; nouns keep the counts'
+            ((40, 400), "込", "未知"),  # the documentation has seen the reading often
+            ((0, 11), "込", "未知"),  # a word never counted is no rival of a counted one
+            ((11, 4), "混", "道"),
+        ]
+        for (a, b), first_verb, first_noun in cases:
+            counts = [str(n) + (form % w) for n, w, form in ((a, "混む", verb), (b, "込む", verb),
+                                                            (a, "道", noun), (b, "未知", noun))
+                      if n]
+            text, _ = run_generator(lines, freq=counts, general=general)
+            with self.subTest(counts=(a, b)):
+                self.assertEqual(words_of(text, "ｺ")[0][0], first_verb)
+                self.assertEqual(words_of(text, "ﾐﾁ")[0][0], first_noun)
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
