@@ -60,6 +60,9 @@ stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
+A verbal noun whose reading is an everyday adverb and which the counts see far less often than
+the adverb (抗 and 奏 beside こう and そう) is stored as a plain noun: こうする is the adverb
+with suru, not one rare verb (see ADVERB_SURU_RATIO).
 Katakana words of the counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as
 nouns taking suru when the text mostly uses them so, which also turns IPADIC's plain katakana
 nouns into nouns taking suru (クリックする).
@@ -681,6 +684,22 @@ def particle_split(reading, common_readings):
     return False
 
 
+# A verbal noun counted fewer than 1/ADVERB_SURU_RATIO times as often as the adverb of its
+# reading is the analyser's misreading of the adverb with suru (奏 counted for そうする).
+ADVERB_SURU_RATIO = 4
+
+
+def adverb_reading(reading, group, common):
+    """How often the reading is an everyday adverb (こう, そう, けっこう): the adverbs' counts,
+    at least 1 for a common one.  Followed by suru it is the adverb with the verb, which the
+    analysis would take as one rare verbal noun of the same reading (抗する, 奏すれば), the
+    longer clause."""
+    n = sum(w[4] for w in group if w[3] == 14)
+    if not n and any(w[3] == 14 and (reading, w[2]) in common for w in group):
+        n = 1
+    return n
+
+
 def read_general_costs(path):
     """(katakana reading, written form, group) -> cost, from gen_general.py's table."""
     out = {}
@@ -723,9 +742,15 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings)
+        adverb = adverb_reading(reading, group, common)
         moved = []
         for reading_, cost, written, h, count in group:
             is_common = (reading, written) in common
+            if (adverb and h == 9 and count * ADVERB_SURU_RATIO < adverb and not is_common
+                    and has_kanji(written)):
+                # こうする, そうすれば: the adverb with suru, not a rare verbal noun (抗, 奏)
+                h = 1
+                note("verbal nouns read as an adverb with suru made plain nouns")
             # a single kanji only backs up its noun and compounds, the everyday words of
             # PREFERRED stay, and a counted word of the same reading and class keeps the others
             # as its later candidates

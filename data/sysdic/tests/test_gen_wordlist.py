@@ -266,6 +266,31 @@ class CountsTest(unittest.TestCase):
         text, _ = run_generator(rows)
         self.assertTrue({"野内", "尾和", "息", "大木"} <= {w[2] for w in parse(text)})
 
+    def test_verbal_nouns_read_as_an_everyday_adverb_take_no_suru(self):
+        rows = [
+            row("こう", 3000, "副詞", "助詞類接続", reading="コウ"),
+            row("抗", 9000, "名詞", "サ変接続", reading="コウ"),
+            row("そう", 3000, "副詞", "助詞類接続", reading="ソウ"),
+            row("奏", 6000, "名詞", "サ変接続", reading="ソウ"),
+            row("一層", 3000, "副詞", "助詞類接続", reading="イッソウ"),
+            row("一掃", 5000, "名詞", "サ変接続", reading="イッソウ"),
+        ]
+        freq = ["127\tコウ\tこう\t副詞,助詞類接続,*,*,*",
+                "429\tソウ\tそう\t副詞,助詞類接続,*,*,*",
+                "84\tソウ\t奏\t名詞,サ変接続,*,*,*",  # the analyser's そうする
+                "6\tイッソウ\t一層\t副詞,助詞類接続,*,*,*",
+                "5\tイッソウ\t一掃\t名詞,サ変接続,*,*,*"]
+        text, log = run_generator(rows, freq)
+        # こうする is the adverb with suru: 抗 and 奏 stay plain nouns; 一掃 is counted about as
+        # often as its adverb and keeps suru
+        self.assertIn(("抗", 1), words_of(text, "ｺｳ"))
+        self.assertIn(("奏", 1), words_of(text, "ｿｳ"))
+        self.assertIn(("一掃", 9), words_of(text, "ｲｯｿｳ"))
+        self.assertNotIn(("抗", 9), words_of(text, "ｺｳ"))
+        # without counts nothing says the adverb is an everyday one
+        text, _ = run_generator(rows)
+        self.assertIn(("抗", 9), words_of(text, "ｺｳ"))
+
     @staticmethod
     def has_single_kanji(text, reading, written):
         return any(w[0] == hw(reading) and w[2] == written and w[3] == 41 for w in parse(text))
