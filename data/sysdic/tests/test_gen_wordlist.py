@@ -513,6 +513,8 @@ class HonorificTest(unittest.TestCase):
         self.assertIn(("再起動", 9), words_of(text, "ｻｲｷﾄﾞｳ"))
         self.assertIn(("使用中", 1), words_of(text, "ｼﾖｳﾁｭｳ"))
         self.assertIn(("可能性", 1), words_of(text, "ｶﾉｳｾｲ"))
+        # 可能 after a verbal noun makes an adjectival noun (使用可能な)
+        self.assertIn(("使用可能", 11), words_of(text, "ｼﾖｳｶﾉｳ"))
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
