@@ -41,6 +41,9 @@ Japanese documentation in Debian) say which words people write; these rules move
   rare kanji              + RARE_KANJI_COST_OFFSET: a word neither counted nor common, written
                           with a kanji outside the common-use list (KANJI.tsv, default
                           kanji_ranks.tsv) follows the others (三叉)
+  counted suffixes        a suffix counted SUFFIX_COUNT_RATIO times as often as a suffix of
+                          the same reading goes before it (値 of 設定値 before 地, whose
+                          commonness is the noun's)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
 
@@ -109,7 +112,8 @@ DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
-KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
+KATAKANA_WORD_COST = 6000
+SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
 # counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
 # being MISLEAD_PAST_REF when the reading runs on past that word's stem (の+ない) and
@@ -797,6 +801,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     if (k[3] == w[3] and has_kanji(k[2]) and g is not None and gk is not None
                             and gk < g):
                         w[1] = max(w[1], k[1] + 1)
+        # a suffix the counts see far more often than a homophonous suffix goes before it (値
+        # of 設定値 before 地, which is common as the noun): suffixes are judged by use alone
+        suffixes = [w for w in moved if w[3] == 21]
+        for w in suffixes:
+            for k in suffixes:
+                if w[4] >= SUFFIX_COUNT_RATIO * max(1, k[4]) and w[1] >= k[1]:
+                    w[1] = k[1] - 1
         kanji_costs = [w[1] for w in moved if has_kanji(w[2])]
         if kanji_costs:
             for w in moved:

@@ -266,6 +266,25 @@ class CountsTest(unittest.TestCase):
         text, _ = run_generator(rows)
         self.assertTrue({"野内", "尾和", "息", "大木"} <= {w[2] for w in parse(text)})
 
+    def test_a_suffix_counted_far_more_often_goes_before_its_homophones(self):
+        rows = [row("地", 5000, "名詞", "接尾", "一般", reading="チ"),
+                row("値", 9000, "名詞", "接尾", "一般", reading="チ"),
+                row("後", 5000, "名詞", "接尾", "副詞可能", reading="ゴ"),
+                row("語", 5000, "名詞", "接尾", "一般", reading="ゴ")]
+        for freq, first in ((["3655\tチ\t値\t名詞,接尾,一般,*,*",
+                              "22\tチ\t地\t名詞,接尾,一般,*,*"], "値"),
+                            (["3655\tチ\t値\t名詞,接尾,一般,*,*",
+                              "400\tチ\t地\t名詞,接尾,一般,*,*"], "地"),
+                            (["100\tチ\t値\t名詞,接尾,一般,*,*",
+                              "22\tチ\t地\t名詞,接尾,一般,*,*"], "地")):
+            with self.subTest(freq=freq):
+                text, _ = run_generator(rows, freq, common=["チ\t地"], kanji=KANJI)
+                self.assertEqual(words_of(text, "ﾁ")[0], (first, 21))
+        # counts of the same order leave the order to the other rules
+        text, _ = run_generator(rows, ["719\tゴ\t後\t名詞,接尾,副詞可能,*,*",
+                                       "341\tゴ\t語\t名詞,接尾,一般,*,*"])
+        self.assertEqual(words_of(text, "ｺﾞ")[0], ("後", 21))
+
     def test_verbal_nouns_read_as_an_everyday_adverb_take_no_suru(self):
         rows = [
             row("こう", 3000, "副詞", "助詞類接続", reading="コウ"),
