@@ -1085,6 +1085,39 @@ def add_affix_compounds(builder, taken):
                     builder.general[key] = g + HONORIFIC_OFFSET
             added += 1
     builder.notes["affix compounds added"] = added
+    add_loan_word_affix_compounds(builder, taken)
+
+
+# Prefixes that make one word with a loan word (各ファイル, 全データベース): ("before", kana
+# reading, written form, part of speech made).
+LOAN_WORD_AFFIXES = [
+    ("before", "カク", "各", 1),
+    ("before", "ゼン", "全", 1),
+]
+LOAN_WORD_AFFIX_MIN = 3  # katakana characters of the loan word at least
+
+
+def add_loan_word_affix_compounds(builder, taken):
+    """Adds the compounds of LOAN_WORD_AFFIXES with the counted loan words in katakana: else the
+    analysis reads the prefix as the noun of its sound and leaves the loan word a clause of its
+    own (角 ファイル for 各ファイル)."""
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not is_katakana_only(written) or len(written) < LOAN_WORD_AFFIX_MIN:
+            continue
+        count = max(c[1] for c in costs.values())
+        if not count or not any(h in costs for h in (1, 9)):
+            continue
+        base_cost = min(c[0] for c in costs.values())
+        for side, kana, affix, made in LOAN_WORD_AFFIXES:
+            r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
+            w = affix + written if side == "before" else written + affix
+            if r in taken or (r, w) in builder.words:
+                continue
+            builder.cur_general = None
+            builder.add(to_katakana(r), w, made, base_cost + HONORIFIC_OFFSET, count)
+            added += 1
+    builder.notes["loan word affix compounds added"] = added
 
 
 COMPOUND_COST = 5000  # a common compound IPADIC lacks, before the common bonus

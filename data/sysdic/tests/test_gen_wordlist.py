@@ -538,6 +538,21 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
 
+    def test_prefix_compounds_of_counted_loan_words(self):
+        lines = [row("ファイル", 3000, "名詞", "一般", reading="ファイル"),
+                 row("ポート", 3000, "名詞", "一般", reading="ポート"),
+                 row("ドア", 3000, "名詞", "一般", reading="ドア"),
+                 row("角", 3000, "名詞", "一般", reading="カク")]
+        freq = ["50\tファイル\tファイル\t名詞,一般,*,*,*", "9\tポート\tポート\t名詞,一般,*,*,*",
+                "9\tドア\tドア\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq, common=["カク\t角"], kanji=KANJI)
+        self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [("各ファイル", 1)])
+        self.assertEqual(words_of(text, "ｾﾞﾝﾎﾟｰﾄ"), [("全ポート", 1)])
+        # a short loan word makes no compound, nor one the counts never saw
+        self.assertEqual(words_of(text, "ｶｸﾄﾞｱ"), [])
+        text, _ = run_generator(lines, common=["カク\t角"], kanji=KANJI)
+        self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [])
+
     def test_common_compounds_the_list_lacks_are_added(self):
         lines = [row("携帯", 3000, "名詞", "サ変接続", reading="ケイタイ"),
                  row("形態", 3000, "名詞", "一般", reading="ケイタイ"),
