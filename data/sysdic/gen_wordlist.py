@@ -1089,12 +1089,15 @@ def add_affix_compounds(builder, taken):
 
 
 # Prefixes that make one word with a loan word (各ファイル, 全データベース): ("before", kana
-# reading, written form, part of speech made).
+# reading, written form, part of speech made, katakana characters of the loan word at least: a
+# prefix of one kana needs a longer word, its sound ending many words, ひ of ひらいた).
 LOAN_WORD_AFFIXES = [
-    ("before", "カク", "各", 1),
-    ("before", "ゼン", "全", 1),
+    ("before", "カク", "各", 1, 3),
+    ("before", "ゼン", "全", 1, 3),
+    ("before", "サイ", "再", 9, 3),  # 再オープンする
+    ("before", "ヒ", "非", 1, 4),
+    ("before", "コ", "子", 1, 4),
 ]
-LOAN_WORD_AFFIX_MIN = 3  # katakana characters of the loan word at least
 
 
 def add_loan_word_affix_compounds(builder, taken):
@@ -1103,13 +1106,15 @@ def add_loan_word_affix_compounds(builder, taken):
     own (角 ファイル for 各ファイル)."""
     added = 0
     for (reading, written), costs in list(builder.words.items()):
-        if not is_katakana_only(written) or len(written) < LOAN_WORD_AFFIX_MIN:
+        if not is_katakana_only(written):
             continue
         count = max(c[1] for c in costs.values())
         if not count or not any(h in costs for h in (1, 9)):
             continue
         base_cost = min(c[0] for c in costs.values())
-        for side, kana, affix, made in LOAN_WORD_AFFIXES:
+        for side, kana, affix, made, least in LOAN_WORD_AFFIXES:
+            if len(written) < least:
+                continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
             w = affix + written if side == "before" else written + affix
             if r in taken or (r, w) in builder.words:
