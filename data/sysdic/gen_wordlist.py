@@ -63,6 +63,8 @@ stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
+A loan word that ends in a long mark is stored without it too (ポリシ beside ポリシー), the
+spelling of technical writing.
 A verbal noun whose reading is an everyday adverb and which the counts see far less often than
 the adverb (抗 and 奏 beside こう and そう) is stored as a plain noun: こうする is the adverb
 with suru, not one rare verb (see ADVERB_SURU_RATIO).
@@ -948,6 +950,40 @@ def add_loan_words(builder):
     builder.notes["loan words added"] = added
 
 
+LONG_MARK_VARIANT_OFFSET = 500  # the spelling without the long mark follows the word's cost
+LONG_MARK_VARIANT_MIN = 3  # katakana characters left without the mark at least
+
+
+def add_long_mark_variants(builder):
+    """Adds the loan words in katakana that end in a long mark (ポリシー, トリガー, プランナー)
+    spelt without it as well (ポリシ, トリガ, プランナ), the spelling of technical writing: else
+    the analysis reads the word so typed as kana and single kanji (ポリ氏, 取りが)."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not is_katakana_only(written) or not written.endswith("ー"):
+            continue
+        short = written[:-1]
+        if len(short) < LONG_MARK_VARIANT_MIN or short.endswith("ー"):
+            continue
+        kinds = [h for h in costs if h in (1, 9)]
+        if not kinds:
+            continue
+        r = reading[:-1]
+        if (r, short) in builder.words:
+            continue
+        count = max(c[1] for c in costs.values())
+        g = builder.general.get((reading, written))
+        for h in kinds:
+            builder.add(to_katakana(r), short, h, costs[h][0] + LONG_MARK_VARIANT_OFFSET, count)
+            if g is not None:
+                for key in ((r, short), (r, short, h)):
+                    builder.general[key] = g + LONG_MARK_VARIANT_OFFSET
+        added += 1
+    builder.notes["loan words spelt without the final long mark added"] = added
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
@@ -1208,6 +1244,7 @@ def main():
         add_katakana(b, counts)
     if general_costs is not None:
         add_loan_words(b)
+    add_long_mark_variants(b)
     if general is not None:
         add_common_compounds(b)
         add_honorifics(b)

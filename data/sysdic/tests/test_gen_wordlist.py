@@ -593,6 +593,22 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
 
 
+    def test_loan_words_ending_in_a_long_mark_are_spelt_without_it_too(self):
+        lines = [row("ポリシー", 3000, "名詞", "一般", reading="ポリシー"),
+                 row("トリガー", 3000, "名詞", "サ変接続", reading="トリガー"),
+                 row("キー", 3000, "名詞", "一般", reading="キー"),
+                 row("ユーザ", 3000, "名詞", "一般", reading="ユーザ"),
+                 row("ユーザー", 3500, "名詞", "一般", reading="ユーザー"),
+                 row("コーヒー", 3000, "名詞", "固有名詞", "一般", reading="コーヒー")]
+        text, _ = run_generator(lines)
+        self.assertEqual(words_of(text, "ﾎﾟﾘｼ"), [("ポリシ", 1)])
+        self.assertEqual(words_of(text, "ﾄﾘｶﾞ"), [("トリガ", 9)])
+        # a short word stays as it is, a spelling the list has keeps its cost, and names
+        # make no variants
+        self.assertEqual(words_of(text, "ｷ"), [])
+        self.assertEqual(words_of(text, "ﾕｰｻﾞ"), [("ユーザ", 1)])
+        self.assertEqual(words_of(text, "ｺｰﾋ"), [])
+
     def test_loan_words_of_the_general_costs_are_added(self):
         general = ["アクセラレータ\tアクセラレータ\tloan\t-6400"]
         text, _ = run_generator(FIXTURE, general=general)
