@@ -950,6 +950,33 @@ def add_loan_words(builder):
     builder.notes["loan words added"] = added
 
 
+DEMONSTRATIVE_HEADS = ("こう", "そう", "ああ", "どう")
+
+
+def add_demonstrative_series(builder):
+    """Completes the ko-so-a-do series of the adnominals in kana made with いう (IPADIC has
+    そういった but not こういった, which the analysis reads as こう 行った): each such
+    adnominal that begins with one head is added with the other heads, at its cost."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if 15 not in costs or not is_hiragana_only(written):
+            continue
+        for head in DEMONSTRATIVE_HEADS:
+            # the forms of いう only: こうした is also the verb after どう (どうしたの)
+            if not written.startswith(head + "い"):
+                continue
+            for other in DEMONSTRATIVE_HEADS:
+                w = other + written[len(head):]
+                r = to_reading(kata(w))
+                if r is None or (r, w) in builder.words:
+                    continue
+                builder.add(kata(w), w, 15, costs[15][0])
+                added += 1
+    builder.notes["demonstratives of the series added"] = added
+
+
 LONG_MARK_VARIANT_OFFSET = 500  # the spelling without the long mark follows the word's cost
 LONG_MARK_VARIANT_MIN = 3  # katakana characters left without the mark at least
 
@@ -1245,6 +1272,7 @@ def main():
     if general_costs is not None:
         add_loan_words(b)
     add_long_mark_variants(b)
+    add_demonstrative_series(b)
     if general is not None:
         add_common_compounds(b)
         add_honorifics(b)

@@ -609,6 +609,18 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾕｰｻﾞ"), [("ユーザ", 1)])
         self.assertEqual(words_of(text, "ｺｰﾋ"), [])
 
+    def test_the_demonstratives_made_with_iu_come_as_a_whole_series(self):
+        lines = [row("そういった", 4863, "連体詞", reading="ソウイッタ"),
+                 row("こういう", 4614, "連体詞", reading="コウイウ"),
+                 row("そうした", 4000, "連体詞", reading="ソウシタ")]
+        text, _ = run_generator(lines)
+        for reading, written in (("ｺｳｲｯﾀ", "こういった"), ("ﾄﾞｳｲｯﾀ", "どういった"),
+                                 ("ｱｱｲｳ", "ああいう"), ("ｿｳｲｳ", "そういう")):
+            with self.subTest(written=written):
+                self.assertEqual(words_of(text, reading), [(written, 15)])
+        # どうした stays the adverb and the verb
+        self.assertEqual(words_of(text, "ﾄﾞｳｼﾀ"), [])
+
     def test_loan_words_of_the_general_costs_are_added(self):
         general = ["アクセラレータ\tアクセラレータ\tloan\t-6400"]
         text, _ = run_generator(FIXTURE, general=general)
