@@ -51,7 +51,8 @@ The engine takes the longest word it finds, so a rare word whose reading runs ov
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
 out: one never counted whose reading the counts show starting, again and again, where counted
 words start (see MISLEAD_HITS), unless a counted word of the same reading and class stands in
-for it (a name that shares its reading with a common word stays, as a later candidate).  A common
+for it (a name that shares its reading with a common word stays, as a later candidate); a
+verbal noun in rare kanji goes even so (揣摩 would read しました as 揣摩した).  A common
 noun always stays: the documentation rarely writes everyday words, and its counts would leave out
 家, 庭, 野菜, 少し (read there as い+え, に+わ, や+さい, す+こし); the conversion engine weighs
 such a word against the words its reading runs over.  Any other common word needs
@@ -765,7 +766,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
             if (count == 0 and h != 41 and hits and not chosen
                     and not (is_common and stand_in_class(h) == 0)
-                    and stand_in_class(h) not in counted
+                    and (stand_in_class(h) not in counted
+                         or (not is_common and general and h in (9, 12)
+                             and general.has_rare_kanji(written)))
                     and misleading(reading, h, cost, hits, factor)):
                 note("misleading %s left out" % word_kind(h))
                 continue

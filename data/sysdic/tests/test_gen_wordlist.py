@@ -401,6 +401,18 @@ class GeneralVocabularyTest(unittest.TestCase):
         text, _ = run_generator(rows)
         self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["後援", "公園"])
 
+    def test_rare_verbal_nouns_are_left_out_even_beside_a_counted_homophone(self):
+        rows = [row("揣摩", 9000, "名詞", "サ変接続", reading="シマ"),
+                row("縞", 6000, "名詞", "一般", reading="シマ"),
+                row("姉妹", 6000, "名詞", "一般", reading="シマイ")]
+        freq = ["900\tシマ\t*\t読み,越",  # し of suru before ました
+                "3\tシマ\t縞\t名詞,一般,*,*,*"]
+        kanji = KANJI + ["縞\t2000\t9", "揣\t5000\t9", "摩\t1500\t8"]
+        text, _ = run_generator(rows, freq, common=["シマイ\t姉妹"], kanji=kanji)
+        # 縞 stands in for the names and nouns of its reading, but a verbal noun in rare kanji
+        # would read しました as 揣摩した
+        self.assertEqual([w for w, _ in words_of(text, "ｼﾏ")], ["縞"])
+
     def test_common_words_need_more_evidence_to_be_left_out(self):
         rows = [
             row("田舎", 6000, "名詞", "一般", reading="イナカ"),
