@@ -305,6 +305,11 @@ ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
           + PCONC + PARTICLES)
 
+# The stem of the passive and causative (sare, rare, re, sase, se) is a one-row stem that also
+# ends a clause as the continuative of written Japanese does (deeta ga shuushuu sare, bunseki
+# sareru); other attached one-row stems (te-i of te iru) do not, or shitei would read as shi-te-i.
+VOICE_STEM = "V1.vstem"
+
 # key -> list of (follows, output, c5).  One entry may become several stored records.
 ATTACHED = {}
 
@@ -339,7 +344,8 @@ att("ｯｹ", ["TA.conc", "DA.conc", "AN.anc"], "P.fin")
 att("ｯﾀｯﾃ", NP + CONC, "P.conj")
 att("ｯﾀﾗ", NP, "P.top")
 att("ｯﾁｬ", NP + CONC, "P.quo")
-att("ｯﾃ", NP + PCONC + DA + ["VOL", "P.fin"], "P.quo")
+# not after the adverbial particles: nanika katte kuru is not nanika ka tte
+att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin"], "P.quo")
 att("ｯﾄ", NP + CONC, "P.quo")
 att("ｯﾊﾟﾅｼ", CONT, "NOM")
 adjective_like("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"],
@@ -355,6 +361,8 @@ five_row("ｲ", ["P.te"], [("ｯ", "eT"), ("ｶ", "irr"), ("ｷ", "cont"), ("ｸ
                          ("ｺ", "vol")])
 # only -te ii (itte ii): after wa or ga, ii is a word of its own (kyou wa | ii tenki)
 att("ｲｲ", ["P.te"], "A.conc")
+# and after a case particle (hou ga ii, kore de ii): not hou-gai | i
+att("ｲｲ", ["P.case"], "A.conc")
 five_row("ｲﾀ", ["N", "V5.cont", "V1.cont"],
          [("ｻ", "irr"), ("ｼ", "cont"), ("ｼ", "eT"), ("ｽ", "conc"), ("ｾ", "e")])
 five_row("ｲﾀﾀﾞ", ["P.te", "N", "V5.cont", "V1.cont"],
@@ -371,6 +379,8 @@ att("ｵ", ["STEM.W"], "V5.vol")
 att("ｵ", ["P.fin"], "P.fin")
 five_row("ｵ", ["P.te"], [("ｶ", "irr"), ("ｷ", "cont"), ("ｸ", "conc"), ("ｹ", "e"), ("ｺ", "vol")])
 att("ｵﾘ", ["P.te"], "V5.cont")
+# oi of oku after te takes the euphonic endings (kimete oite, katte oita): written in kana
+att("ｵ", ["P.te"], "STEM.K", 0x01)
 att("ｶ", NP + PCONC + DA + ["VOL", "AN.stem", "P.case", "P.no"], "P.adv")
 att("ｶ", ["STEM.K"], "V5.irr")
 att("ｶｯ", ["ASTEM"], "A.eT")
@@ -416,9 +426,9 @@ for k in ("ｻ", "ｻｧ", "ｻｱ"):
     att(k, PCONC + NP + DA + ["P.fin"], "P.fin")
 att("ｻｴ", NP + ["P.case", "P.te", "P.ni"] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
-        [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+        [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 # sareru only after nouns that take suru (kakunin sareru, not yama sareru)
-att("ｻﾚ", ["SV.bare"], "V1.stem")
+att("ｻﾚ", ["SV.bare"], VOICE_STEM)
 att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
 # shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
@@ -446,7 +456,7 @@ att("ｽﾚ", ["P.ni", "P.to", "A.cont", "P.quo"], "SV.cond")
 att("ｽﾞ", IRRN, "NU.cont")
 att("ｽﾞﾂ", ["N", "NUM"], "P.adv")
 one_row("ｾ", IRR_RERU,
-        [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+        [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ｾﾞ", PCONC + DA, "P.fin")
 att("ｿｳ", PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], "AN.stem")
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾃﾞｽ", "DS.conc")):
@@ -510,6 +520,9 @@ att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
 att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
+# desu and deshita also close the greetings (otsukaresama desu, gokurousama deshita)
+for k, out in (("ﾃﾞｽ", "DS.conc"), ("ﾃﾞｼ", "DS.cont")):
+    att(k, ["OTH"], out)
 # deshita and deshou also close a polite negative (kakimasen deshita)
 att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont")
 att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.vol")
@@ -537,6 +550,9 @@ att("ﾄﾞｺﾛ", NP + PCONC, "NOM")
 att("ﾄﾞﾓ", ["N"], "NOM")
 for k in ("ﾅ", "ﾅｧ", "ﾅｱ"):
     att(k, PCONC + DA + ["VOL", "P.fin"], "P.fin")
+# na after the continuative is the plain request; only before yo or ne (motte iki na yo, tabe
+# na ne), or it would take the na of nashi and nai (soroe nashi, toiawase nai)
+att("ﾅ", CONT, "P.fin", 0x01)
 five_row("ﾅ", BECOME, [("ｯ", "eT"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"), ("ﾛ", "vol")])
 # nai ends like an adjective and also takes de (tabenaide, wasurenaide kudasai)
 att("ﾅｲ", NEGPRED, "NEG.conc")
@@ -568,8 +584,10 @@ att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")
 att("ﾉ", PCONC + ["AN.ana"], "P.no")
 att("ﾉ", PCONC + DA + ["P.fin"], "P.fin")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
-# nomi after the case particles as dake (kore ni nomi, soko de nomi)
-att("ﾉﾐ", NP + PCONC + ["P.case", "P.ni", "P.to"], "P.adv")
+att("ﾉﾐ", NP + PCONC, "P.adv")
+# nomi also after a case particle (baai ni nomi, keishiki de nomi, jibun to nomi), not the verb
+# nomu
+att("ﾉﾐ", ["P.case", "P.ni", "P.to"], "P.adv")
 # ni and to take wa and mo as the other case particles do (gakkou ni wa, tomo ni mo)
 att("ﾊ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
                "NU.cont", "DA.cont"] + CONT, "P.top")
@@ -597,6 +615,18 @@ att("ﾏｸｯ", CONT, "V5.eT")
 att("ﾏﾃﾞ", NPA + PCONC + ["A.cont"], "P.made")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
+# ikenai, ikemasen after a conditional (shinakereba ikenai, tabetara ikemasen) is the auxiliary,
+# written in kana; only its negative forms follow, so that ike stays the potential of iku and
+# the noun ike everywhere else
+IKE_STEM = "STEM.IKE"
+att("ｲｹ", ["P.conj", "P.teha"], IKE_STEM, 0x01)
+# wa after the te-form (shite wa, yonde wa): the topic particle, which also takes ikenai
+att("ﾊ", ["P.te"], "P.teha")
+att("ﾃﾞﾊ", EUD, "P.teha")
+att("ﾅｲ", [IKE_STEM], "NEG.conc")
+adjective_like("ﾅ", [IKE_STEM], [("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
+for k, out in (("ﾏｾ", "MS.irr"), ("ﾏｽ", "MS.conc"), ("ﾏｼ", "MS.cont")):
+    att(k, [IKE_STEM], out)
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
 att("ﾓ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
                "NU.cont", "DA.cont"] + CONT, "P.top")
@@ -624,8 +654,8 @@ att("ﾖﾘ", NPA + PCONC + ["P.ni"], "P.case")
 adjective_like("ﾗｼ", NP + PCONC + ["AN.stem"],
                [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
 one_row("ﾗﾚ", IRR_RARERU,
-        [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
-one_row("ﾚ", IRR_RERU, [("", "stem"), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+        [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
+one_row("ﾚ", IRR_RERU, [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ﾙ", ["P.te"], "V1.conc")
 # the endings of attached one-row stems (sugi-ru, deki-ru, sare-ru, mi-ro, kure-yo)
 att("ﾙ", ["STEM.V1"], "V1.conc")
@@ -643,7 +673,9 @@ att("ﾘｬ", ["STEM.R"], "P.conj")
 att("ﾜ", PCONC + DA, "P.fin")
 att("ﾜ", ["STEM.W"], "V5.irr")
 att("ﾜｹ", ATTRIB, "NOM")
-att("ﾝ", IRRN + ["MS.irr"], "NU.conc")
+# the colloquial negative n not after one-row verbs (taen, komen): it would read into the words
+# after them (buuru gata en-zanshi, komento)
+att("ﾝ", [t for t in IRRN if t != "V1.irr"] + ["MS.irr"], "NU.conc")
 att("ﾝ", PCONC + ["AN.ana"], "P.no")
 att("ｯｺ", ["V5.e", "V1.cont", "N"], "NOM")
 att("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"], "ASTEM", 0x01)
@@ -668,11 +700,14 @@ def token_class_form(token):
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc"}
+OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+                  "P.teha": "P.top"}
 
 
 def follows_out(follow, out):
     """Whether an attached word whose follows list holds `follow` may come after `out`."""
+    if out == VOICE_STEM:
+        out = "V1.stem"
     if "|" in out:
         return any(follows_out(follow, o) for o in out.split("|"))
     if follow == out or follow == OUTPUT_ALIASES.get(out):
@@ -710,6 +745,8 @@ def c4_of(out):
         return 0x10
     if out == "MS.irr":
         return 0x40
+    if out == VOICE_STEM:
+        return FORM_C4["cont"]
     form = out.split(".")[1]
     return FORM_C4[form]
 

@@ -55,7 +55,9 @@ for it (a name that shares its reading with a common word stays, as a later cand
 verbal noun in rare kanji goes even so (揣摩 would read しました as 揣摩した).  A common
 noun always stays: the documentation rarely writes everyday words, and its counts would leave out
 家, 庭, 野菜, 少し (read there as い+え, に+わ, や+さい, す+こし); the conversion engine weighs
-such a word against the words its reading runs over.  Any other common word needs
+such a word against the words its reading runs over.  So does a common verb or adjective the
+general costs rank as frequent (寝る, 泣く, 乾く: see FREQUENT_PREDICATE_COST).  Any other common
+word needs
 COMMON_MISLEAD_FACTOR times the evidence (田舎 lost to い+なかった, but 利す would take
 リスト).  A name or noun never counted and not common whose reading is a common noun with a
 particle after or before it (河野 as 川+の, 任海 as と+海) is left out as well: it would take the
@@ -133,6 +135,14 @@ MISLEAD_COST_STEP = 500
 # RARE_KANJI_COST_OFFSET.
 COMMON_BONUS = 4000
 COMMON_MISLEAD_FACTOR = 4
+# A common verb or adjective spelt with kanji that the general costs rank as frequent (below
+# FREQUENT_PREDICATE_COST) always stays, as a common noun does: the documentation rarely writes
+# everyday predicates (寝る, 泣く, 乾く, 偉い), and the kana of their stems (ネ, ナ, カワ, エラ)
+# start many of its words, so their evidence of misleading says nothing about them.
+FREQUENT_PREDICATE_COST = -1500
+# A predicate EDICT does not mark as common (参る, 揉める, 剥がす) stays when the general costs
+# rank it among the most frequent (below FREQUENT_UNCOMMON_PREDICATE_COST).
+FREQUENT_UNCOMMON_PREDICATE_COST = -3500
 RARE_KANJI_COST_OFFSET = 3000
 COMMON_USE_GRADE = 8
 # General-domain costs (general_costs.tsv from gen_general.py: UniDic's costs, trained on a
@@ -620,6 +630,18 @@ def form_hits(reading, hinshi, hits, past):
     return hits.get((kana, past), 0)
 
 
+def frequent_predicate(reading, written, hinshi, general_costs, limit=FREQUENT_PREDICATE_COST):
+    """Whether a verb or adjective (not a suru/zuru stem, whose one-kanji stems take the place
+    of loan words: 利す, リスト) is one the general costs rank as frequent; the extra one-row
+    stems of the u-euphony (問う) follow their verb's regular entry."""
+    if not (23 <= hinshi <= 34 or hinshi == 37) or not has_kanji(written) or not general_costs:
+        return False
+    if hinshi == 33 and written.endswith("う"):
+        return False
+    g = general_costs.get((reading, written, hinshi))
+    return g is not None and g < limit
+
+
 def misleading(reading, hinshi, cost, hits, factor=1):
     """Whether the counted text says the word would take the place of the words people write
     (the rule at MISLEAD_HITS); factor raises the evidence needed."""
@@ -766,6 +788,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
             if (count == 0 and h != 41 and hits and not chosen
                     and not (is_common and stand_in_class(h) == 0)
+                    and not (is_common
+                             and frequent_predicate(reading, written, h, general_costs))
+                    and not frequent_predicate(reading, written, h, general_costs,
+                                               FREQUENT_UNCOMMON_PREDICATE_COST)
                     and (stand_in_class(h) not in counted
                          or (not is_common and general and h in (9, 12)
                              and general.has_rare_kanji(written)))

@@ -24,23 +24,39 @@ bool CDicBlock::bReset(int32_t index) {
   return true;
 }
 
-bool CDicBlock::bLoad(CDicFile* file, const DicBlockRec& rec, int32_t index, bool readData) {
-  if (index_ == index && index >= 0 && !readData) return true;
-  index_ = -1;
+bool CDicBlock::bRecordFits(const DicBlockRec& rec) {
   if (rec.trie > kTrieMaxCells * 4 || rec.rec > kMaxBlockRecords * kBlockRecordBytes ||
       rec.data > kMaxDataBytes) {
     DIC_CORRUPT();
     return false;
   }
+  return true;
+}
+
+bool CDicBlock::bLoad(CDicFile* file, const DicBlockRec& rec, int32_t index, bool readData) {
+  if (index_ == index && index >= 0 && !readData) return true;
+  index_ = -1;
+  if (!bRecordFits(rec)) return false;
   const bool with_data = readData && rec.data != 0;
   const uint32_t n = static_cast<uint32_t>(rec.trie) + rec.rec + (with_data ? rec.data : 0);
   auto buf = AllocBytes(n, false);
   if (buf == nullptr) return false;
   if (!file->bReadAt(rec.offset, buf.get(), n)) return false;
-  if (!trie_.bFromBytes(buf.get(), rec.trie)) return false;
-  if (!recs_.bFromBytes(buf.get() + rec.trie, rec.rec)) return false;
-  if (with_data) {
-    if (!data_.bFromBytes(buf.get() + rec.trie + rec.rec, rec.data)) return false;
+  return bDecode(file, buf.get(), rec, index, readData);
+}
+
+bool CDicBlock::bLoadWhole(const uint8_t* bytes, const DicBlockRec& rec, int32_t index) {
+  index_ = -1;
+  if (!bRecordFits(rec)) return false;
+  return bDecode(nullptr, bytes, rec, index, true);
+}
+
+bool CDicBlock::bDecode(CDicFile* file, const uint8_t* bytes, const DicBlockRec& rec,
+                        int32_t index, bool readData) {
+  if (!trie_.bFromBytes(bytes, rec.trie)) return false;
+  if (!recs_.bFromBytes(bytes + rec.trie, rec.rec)) return false;
+  if (readData && rec.data != 0) {
+    if (!data_.bFromBytes(bytes + rec.trie + rec.rec, rec.data)) return false;
   } else if (readData) {
     if (!data_.bInit(kMaxDataBytes)) return false;
   } else if (!data_.bLoadEx(file, rec.offset + rec.trie + rec.rec, rec.data, false)) {

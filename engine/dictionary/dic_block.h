@@ -39,6 +39,11 @@ class CDicBlock {
   // block record (DICERR_BADFORMAT): trie size and cell count, record table, and each record's
   // list inside the data area.
   bool bLoad(CDicFile* file, const DicBlockRec& rec, int32_t index, bool readData);
+  // The same from the block's bytes already in memory (trie, records and data area as the file
+  // holds them, rec.trie + rec.rec + rec.data bytes): the data area is taken into memory.
+  bool bLoadWhole(const uint8_t* bytes, const DicBlockRec& rec, int32_t index);
+  // Whether the record's lengths are within the block limits (DICERR_BADFORMAT when not).
+  static bool bRecordFits(const DicBlockRec& rec);
   // Writes the whole block (trie, records, data area) at rec.offset as one write.
   bool bSave(CDicFile* file, const DicBlockRec& rec);
   // Looks the group's reading up: *result 1 found (group filled, list loaded when asked), 2 the
@@ -92,6 +97,10 @@ class CDicBlock {
   const CYomiRecTable& Records() const { return recs_; }
 
  private:
+  // Takes the block from its bytes (the data area only with readData; otherwise it stays in
+  // the file, read list by list).
+  bool bDecode(CDicFile* file, const uint8_t* bytes, const DicBlockRec& rec, int32_t index,
+               bool readData);
   bool bFillGroup(uint32_t record, CDicYomiGroup* group) const;
   uint32_t nUsedDataBytes(uint32_t except) const;
   bool bMakeRoom(uint32_t len, uint32_t except, uint32_t* place);

@@ -134,6 +134,7 @@ bool CDicFile::WriteAllowed() {
 bool CDicFile::bTruncate(uint32_t offset) {
   if (!bSeek(offset)) return false;
   if (!WriteAllowed()) return false;
+  ++write_count_;
   platform::Err e;
   {
     NoBoxes guard;
@@ -202,6 +203,7 @@ bool CDicFile::bReadAt(uint32_t offset, void* buffer, uint32_t n) {
 bool CDicFile::bWriteAt(uint32_t offset, const void* buffer, uint32_t n) {
   if (n == 0) return false;
   if (!WriteAllowed()) return false;
+  ++write_count_;
   if (static_cast<uint64_t>(offset) + n > 0xFFFFFFFFull) {
     // The format addresses bytes with 32-bit offsets: the dictionary cannot grow further.
     write_failed_ = true;

@@ -92,6 +92,9 @@ class CDicFile {
   bool IsOpen() const { return file_.IsOpen(); }
   // True after a failed write until the file is opened again.
   bool WriteFailed() const { return write_failed_; }
+  // Moves on every write or truncation tried through this object, so that copies of the file's
+  // bytes kept above (CDicBlockCache) can tell they may be stale.
+  uint64_t WriteCount() const { return write_count_; }
 
  private:
   bool WriteAllowed();
@@ -102,6 +105,7 @@ class CDicFile {
   uint32_t access_ = 0;
   uint64_t pos_ = 0;
   bool write_failed_ = false;
+  uint64_t write_count_ = 0;
 };
 
 }  // namespace ovra::dic

@@ -50,6 +50,7 @@ bool CSysDicFile::bUnload() {
   ok = table_.bReset() && ok;
   group_.Reset();
   block_.Invalidate();
+  block_cache_.Clear();
   results_.reset();
   text_.Unload();
   text_tried_ = false;
@@ -314,6 +315,7 @@ bool CSysDicFile::bOpenAndLoad(bool user) {
   checked_.clear();
   group_.Reset();
   block_.Invalidate();
+  block_cache_.Clear();
   results_.reset();
   text_.Unload();
   text_tried_ = false;
@@ -336,7 +338,16 @@ bool CSysDicFile::bLoadBlock(uint32_t i, bool readData) {
     SetDicError(DICERR_BADARG);
     return false;
   }
-  if (!block_.bLoad(this, rec, static_cast<int32_t>(i), readData)) return false;
+  // Opened for reading only, the file changes under this object only through a reload, which
+  // empties the cache; a file open for writing is read as before.
+  if ((GetAccess() & kDicAccessWrite) == 0 && !batch_) {
+    if (!CDicBlock::bRecordFits(rec)) return false;
+    const uint8_t* whole = block_cache_.Get(this, rec.offset, static_cast<uint32_t>(rec.trie) +
+                                                                   rec.rec + rec.data);
+    if (whole == nullptr || !block_.bLoadWhole(whole, rec, static_cast<int32_t>(i))) return false;
+  } else if (!block_.bLoad(this, rec, static_cast<int32_t>(i), readData)) {
+    return false;
+  }
   // Each block is checked as a whole the first time it is read after the file was loaded. The
   // blocks are known by their place in the file, which a split or removal elsewhere does not
   // change (their table indexes it does); a block this object rewrote came from memory, and

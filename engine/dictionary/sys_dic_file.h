@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "engine/dictionary/dic_block.h"
+#include "engine/dictionary/dic_block_cache.h"
 #include "engine/dictionary/dic_block_table.h"
 #include "engine/dictionary/dic_code_table_seg.h"
 #include "engine/dictionary/dic_example_items.h"
@@ -302,6 +303,8 @@ class CSysDicFile : public CDicFile {
   bool text_tried_ = false;
   CDicYomiGroup group_;
   CDicBlock block_;
+  // Blocks read lately, while the file is open for reading only.
+  CDicBlockCache block_cache_;
   // File offsets of the blocks checked as a whole since the file was loaded.
   std::unordered_set<uint32_t> checked_;
 

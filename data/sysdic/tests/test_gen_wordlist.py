@@ -506,6 +506,30 @@ class GeneralCostTest(unittest.TestCase):
         text, _ = run_generator(lines, freq=counts, general=general)
         self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["い", "行"])
 
+    def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
+        # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
+        lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
+                 row("腫れる", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ハレル"),
+                 row("利する", 6000, "動詞", "自立", ctype="サ変・−スル", cform="基本形",
+                     reading="リスル"),
+                 row("参る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="マイル"),
+                 row("揉める", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="モメル")]
+        general = ["ネル	寝る	verb	-2300", "ハレル	腫れる	verb	-1000",
+                   "リスル	利する	verb	-3000", "マイル	参る	verb	-6500",
+                   "モメル	揉める	verb	-3000"]
+        common = ["ネル	寝る", "ハレル	腫れる", "リスル	利する"]
+        freq = ["5000	ネ	*	読み,内", "5000	ハレ	*	読み,越", "5000	リス	*	読み,越",
+                "5000	マイリ	*	読み,越", "5000	モメ	*	読み,越"]
+        text, _ = run_generator(lines, freq, common=common, kanji=KANJI, general=general)
+        cases = [("ﾈ", ["寝"]),  # frequent in general text: stays
+                 ("ﾊﾚ", []),  # common but not frequent enough: the evidence decides
+                 ("ﾘ", []),  # a one-kanji suru stem would take the place of loan words
+                 ("ﾏｲ", ["参"]),  # not common in EDICT, but among the most frequent
+                 ("ﾓﾒ", [])]  # neither common nor frequent enough
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
     def test_a_broken_general_table_stops_the_generator(self):
         proc = run_generator(FIXTURE, check=False, general=["コウエン\t公園\tnoun"])
         self.assertNotEqual(proc.returncode, 0)

@@ -88,19 +88,19 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
-// After the te-form the auxiliary verbs are written in kana; the same verbs stand in kanji
-// after anything else.
+// After the te-form the auxiliary verbs are written in kana, in the clause of the te-form; the
+// same verbs stand in kanji after anything else.
 TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
   struct Row {
     const char* reading;
     const char* text;
   } rows[] = {
-      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いて|おいた"},
-      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んでは|いけない"},
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いておいた"},
+      {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んではいけない"},
       {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
       {"ｴｷﾃﾞﾐﾙ", "駅で|見る"},
       // して of する after a noun's particle is a te-form too
-      {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にして|おいた"},
+      {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にしておいた"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
@@ -121,6 +121,37 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
+}
+
+// Predicates and what attaches to them: oite of oku after the te-form in kana, the passive and
+// causative ending a clause as the continuative of written Japanese does, the everyday one-row
+// verbs of one-kana stems, ii after ga and de, the plain request with na, desu after
+// greetings, ikenai after a conditional and te wa, nomi after a case particle, the negative n.
+TEST_F(AcceptanceTest, PredicateForms) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ｷﾒﾃｵｲﾃ", "決めておいて"},
+      {"ﾃﾞｰﾀｶﾞｼｭｳｼｭｳｻﾚﾌﾞﾝｾｷｻﾚﾙ", "データが|収集され|分析される"},
+      {"ﾈﾃｼﾏｯﾀ", "寝てしまった"},
+      // ii after a case particle, na of the plain request before yo
+      {"ﾎｳｶﾞｲｲﾖ", "方がいいよ"},
+      {"ﾊﾔｸﾀﾍﾞﾅﾖ", "早く|食べなよ"},
+      // ikenai after a conditional or te wa is the auxiliary in kana; after a topic the
+      // potential
+      {"ｼﾅｹﾚﾊﾞｲｹﾏｾﾝ", "しなければいけません"},
+      {"ｱｼﾀﾊｲｹﾏｾﾝ", "明日は|行けません"},
+      {"ﾊｲﾚﾂﾃﾞｱｯﾃﾊｲｹﾏｾﾝ", "配列であってはいけません"},
+      // nomi after a case particle is the particle
+      {"ﾊﾞｱｲﾆﾉﾐｺｳｼﾝｽﾙ", "場合にのみ|更新する"},
+      // the colloquial negative n after five-row verbs only
+      {"ﾜｶﾗﾝ", "分からん"},
+      {"ﾖｳｷｭｳｻﾚﾀﾃﾝｶﾞｵｵｽｷﾞﾏｽ", "要求された|点が|多すぎます"},
+      // the polite copula after a greeting
+      {"ｵﾂｶﾚｻﾏﾃﾞｼﾀ", "お疲れさまでした"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
 // After the particle に the verbs of the compound particles are written as the compound is: に
