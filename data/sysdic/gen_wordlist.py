@@ -29,7 +29,9 @@ Japanese documentation in Debian) say which words people write; these rules move
                           + GENERAL_MISSING_OFFSET; a verb or adjective spelt in kana follows the
                           kanji spelling the general costs prefer (行く before いく)
   counted words           - FREQ_WEIGHT x log2(1 + count): words in use come first, the more
-                          often seen the earlier
+                          often seen the earlier; verbs and adjectives of one reading that
+                          the documentation saw a few times only are evened out towards the
+                          general order first (混む before 込む; see count_bonuses)
   proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
   katakana-only spelling  + KATAKANA_COST_OFFSET, and after the first spelling with kanji,
                           when the reading has one (ホン after 本); katakana is one key away;
@@ -41,6 +43,9 @@ Japanese documentation in Debian) say which words people write; these rules move
   rare kanji              + RARE_KANJI_COST_OFFSET: a word neither counted nor common, written
                           with a kanji outside the common-use list (KANJI.tsv, default
                           kanji_ranks.tsv) follows the others (三叉)
+  counted suffixes        a suffix counted SUFFIX_COUNT_RATIO times as often as a suffix of
+                          the same reading goes before it (値 of 設定値 before 地, whose
+                          commonness is the noun's)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
 
@@ -48,7 +53,8 @@ The engine takes the longest word it finds, so a rare word whose reading runs ov
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
 out: one never counted whose reading the counts show starting, again and again, where counted
 words start (see MISLEAD_HITS), unless a counted word of the same reading and class stands in
-for it (a name that shares its reading with a common word stays, as a later candidate).  A common
+for it (a name that shares its reading with a common word stays, as a later candidate); a
+verbal noun in rare kanji goes even so (揣摩 would read しました as 揣摩した).  A common
 noun always stays: the documentation rarely writes everyday words, and its counts would leave out
 家, 庭, 野菜, 少し (read there as い+え, に+わ, や+さい, す+こし); the conversion engine weighs
 such a word against the words its reading runs over.  So does a common verb or adjective the
@@ -62,6 +68,11 @@ stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
+A loan word that ends in a long mark is stored without it too (ポリシ beside ポリシー), the
+spelling of technical writing.
+A verbal noun whose reading is an everyday adverb and which the counts see far less often than
+the adverb (抗 and 奏 beside こう and そう) is stored as a plain noun: こうする is the adverb
+with suru, not one rare verb (see ADVERB_SURU_RATIO).
 Katakana words of the counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as
 nouns taking suru when the text mostly uses them so, which also turns IPADIC's plain katakana
 nouns into nouns taking suru (クリックする).
@@ -103,12 +114,16 @@ PROPER_NOUN_COST_OFFSET = 3000
 KATAKANA_COST_OFFSET = 3000
 PROPER_NOUNS = range(2, 9)
 FREQ_WEIGHT = 1000
+# Rival predicates of one reading that the documentation counted only a few times follow the
+# general order: their counts are evened out by COUNT_PRIOR pseudo-counts (count_bonuses).
+COUNT_PRIOR = 50
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
-KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
+KATAKANA_WORD_COST = 6000
+SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
 # counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
 # being MISLEAD_PAST_REF when the reading runs on past that word's stem (の+ない) and
@@ -703,6 +718,22 @@ def particle_split(reading, common_readings):
     return False
 
 
+# A verbal noun counted fewer than 1/ADVERB_SURU_RATIO times as often as the adverb of its
+# reading is the analyser's misreading of the adverb with suru (奏 counted for そうする).
+ADVERB_SURU_RATIO = 4
+
+
+def adverb_reading(reading, group, common):
+    """How often the reading is an everyday adverb (こう, そう, けっこう): the adverbs' counts,
+    at least 1 for a common one.  Followed by suru it is the adverb with the verb, which the
+    analysis would take as one rare verbal noun of the same reading (抗する, 奏すれば), the
+    longer clause."""
+    n = sum(w[4] for w in group if w[3] == 14)
+    if not n and any(w[3] == 14 and (reading, w[2]) in common for w in group):
+        n = 1
+    return n
+
+
 def read_general_costs(path):
     """(katakana reading, written form, group) -> cost, from gen_general.py's table."""
     out = {}
@@ -719,6 +750,36 @@ def read_general_costs(path):
             raise SystemExit("gen_wordlist: %s:%d: expected reading, written form, group and cost"
                              % (path, number))
         out[(cols[0], cols[1], cols[2])] = int(cols[3])
+    return out
+
+
+def count_bonuses(group):
+    """What the documentation counts take off the costs of the words of one reading
+    ([reading, cost, written, hinshi, count] lists, cost without the counts), in order:
+    FREQ_WEIGHT x log2(1 + count), the counts of rival verbs and adjectives evened out first
+    where the documentation has seen their reading a few times only.
+
+    The predicates of one reading and class spelt with kanji and counted, N counts in all, each
+    have a share of the general order, 2^(-cost / FREQ_WEIGHT) over theirs, and count as
+    N x (count + COUNT_PRIOR x share) / (N + COUNT_PRIOR): where N is large the documentation
+    decides (当てる before 充てる), where it is small the general order does (混む before 込む,
+    安い before 易い: 11 against 4 says little about everyday Japanese).  Words never counted
+    keep their cost, and a kana spelling is a question of spelling, not of which word."""
+    out = [int(FREQ_WEIGHT * math.log2(1 + w[4])) if w[4] else 0 for w in group]
+    classes = {}
+    for i, w in enumerate(group):
+        if w[4] and 23 <= w[3] <= 37 and has_kanji(w[2]):
+            classes.setdefault(w[3], []).append(i)
+    for members in classes.values():
+        if len(members) < 2:
+            continue
+        total = sum(group[i][4] for i in members)
+        low = min(group[i][1] for i in members)
+        weights = {i: 2.0 ** (-(group[i][1] - low) / FREQ_WEIGHT) for i in members}
+        norm = sum(weights.values())
+        for i in members:
+            count = total * (group[i][4] + COUNT_PRIOR * weights[i] / norm) / (total + COUNT_PRIOR)
+            out[i] = int(FREQ_WEIGHT * math.log2(1 + count))
     return out
 
 
@@ -752,9 +813,15 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings)
+        adverb = adverb_reading(reading, group, common)
         moved = []
         for reading_, cost, written, h, count in group:
             is_common = (reading, written) in common
+            if (adverb and h == 9 and count * ADVERB_SURU_RATIO < adverb and not is_common
+                    and has_kanji(written)):
+                # こうする, そうすれば: the adverb with suru, not a rare verbal noun (抗, 奏)
+                h = 1
+                note("verbal nouns read as an adverb with suru made plain nouns")
             # a single kanji only backs up its noun and compounds, the everyday words of
             # PREFERRED stay, and a counted word of the same reading and class keeps the others
             # as its later candidates
@@ -767,7 +834,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                              and frequent_predicate(reading, written, h, general_costs))
                     and not frequent_predicate(reading, written, h, general_costs,
                                                FREQUENT_UNCOMMON_PREDICATE_COST)
-                    and stand_in_class(h) not in counted
+                    and (stand_in_class(h) not in counted
+                         or (not is_common and general and h in (9, 12)
+                             and general.has_rare_kanji(written)))
                     and misleading(reading, h, cost, hits, factor)):
                 note("misleading %s left out" % word_kind(h))
                 continue
@@ -783,8 +852,6 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
             if h in PROPER_NOUNS:
                 cost += PROPER_NOUN_COST_OFFSET
-            if count:
-                cost -= int(FREQ_WEIGHT * math.log2(1 + count))
             if is_common:
                 cost -= COMMON_BONUS
             elif not count and general and general.has_rare_kanji(written):
@@ -792,6 +859,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             moved.append([reading_, cost, written, h, count])
         if not moved:
             continue
+        for w, bonus in zip(moved, count_bonuses(moved)):
+            w[1] -= bonus
         if general_costs is not None:
             # a verb or adjective spelt in kana goes after its kanji spelling when the general
             # costs say the kanji is the more usual (行く, not いく): the documentation counts
@@ -805,6 +874,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     if (k[3] == w[3] and has_kanji(k[2]) and g is not None and gk is not None
                             and gk < g):
                         w[1] = max(w[1], k[1] + 1)
+        # a suffix the counts see far more often than a homophonous suffix goes before it (値
+        # of 設定値 before 地, which is common as the noun): suffixes are judged by use alone
+        suffixes = [w for w in moved if w[3] == 21]
+        for w in suffixes:
+            for k in suffixes:
+                if w[4] >= SUFFIX_COUNT_RATIO * max(1, k[4]) and w[1] >= k[1]:
+                    w[1] = k[1] - 1
         kanji_costs = [w[1] for w in moved if has_kanji(w[2])]
         if kanji_costs:
             for w in moved:
@@ -1259,6 +1335,67 @@ def add_loan_words(builder):
     builder.notes["loan words added"] = added
 
 
+DEMONSTRATIVE_HEADS = ("こう", "そう", "ああ", "どう")
+
+
+def add_demonstrative_series(builder):
+    """Completes the ko-so-a-do series of the adnominals in kana made with いう (IPADIC has
+    そういった but not こういった, which the analysis reads as こう 行った): each such
+    adnominal that begins with one head is added with the other heads, at its cost."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if 15 not in costs or not is_hiragana_only(written):
+            continue
+        for head in DEMONSTRATIVE_HEADS:
+            # the forms of いう only: こうした is also the verb after どう (どうしたの)
+            if not written.startswith(head + "い"):
+                continue
+            for other in DEMONSTRATIVE_HEADS:
+                w = other + written[len(head):]
+                r = to_reading(kata(w))
+                if r is None or (r, w) in builder.words:
+                    continue
+                builder.add(kata(w), w, 15, costs[15][0])
+                added += 1
+    builder.notes["demonstratives of the series added"] = added
+
+
+LONG_MARK_VARIANT_OFFSET = 500  # the spelling without the long mark follows the word's cost
+LONG_MARK_VARIANT_MIN = 3  # katakana characters left without the mark at least
+
+
+def add_long_mark_variants(builder):
+    """Adds the loan words in katakana that end in a long mark (ポリシー, トリガー, プランナー)
+    spelt without it as well (ポリシ, トリガ, プランナ), the spelling of technical writing: else
+    the analysis reads the word so typed as kana and single kanji (ポリ氏, 取りが)."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not is_katakana_only(written) or not written.endswith("ー"):
+            continue
+        short = written[:-1]
+        if len(short) < LONG_MARK_VARIANT_MIN or short.endswith("ー"):
+            continue
+        kinds = [h for h in costs if h in (1, 9)]
+        if not kinds:
+            continue
+        r = reading[:-1]
+        if (r, short) in builder.words:
+            continue
+        count = max(c[1] for c in costs.values())
+        g = builder.general.get((reading, written))
+        for h in kinds:
+            builder.add(to_katakana(r), short, h, costs[h][0] + LONG_MARK_VARIANT_OFFSET, count)
+            if g is not None:
+                for key in ((r, short), (r, short, h)):
+                    builder.general[key] = g + LONG_MARK_VARIANT_OFFSET
+        added += 1
+    builder.notes["loan words spelt without the final long mark added"] = added
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
@@ -1361,6 +1498,9 @@ AFFIXES = [
     ("after", "ダイ", "代", (1, 9, 12), 1),  # 電気代, 食事代
     ("after", "ショウ", "証", (1, 9, 12), 1),  # 保険証, 会員証, 許可証
     ("before", "ヒ", "非", (1, 9, 11, 12, 39), 1),  # 非表示, 非推奨
+    ("after", "カノウ", "可能", (9, 12), 11),  # 実行可能, 利用可能な
+    ("after", "イチ", "位置", (9, 12), 1),  # 停止位置, 開始位置
+    ("after", "ニチジ", "日時", (9, 12), 1),  # 更新日時, 作成日時
 ]
 
 
@@ -1393,6 +1533,44 @@ def add_affix_compounds(builder, taken):
                     builder.general[key] = g + HONORIFIC_OFFSET
             added += 1
     builder.notes["affix compounds added"] = added
+    add_loan_word_affix_compounds(builder, taken)
+
+
+# Prefixes that make one word with a loan word (各ファイル, 全データベース): ("before", kana
+# reading, written form, part of speech made, katakana characters of the loan word at least: a
+# prefix of one kana needs a longer word, its sound ending many words, ひ of ひらいた).
+LOAN_WORD_AFFIXES = [
+    ("before", "カク", "各", 1, 3),
+    ("before", "ゼン", "全", 1, 3),
+    ("before", "サイ", "再", 9, 3),  # 再オープンする
+    ("before", "ヒ", "非", 1, 4),
+    ("before", "コ", "子", 1, 4),
+]
+
+
+def add_loan_word_affix_compounds(builder, taken):
+    """Adds the compounds of LOAN_WORD_AFFIXES with the counted loan words in katakana: else the
+    analysis reads the prefix as the noun of its sound and leaves the loan word a clause of its
+    own (角 ファイル for 各ファイル)."""
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not is_katakana_only(written):
+            continue
+        count = max(c[1] for c in costs.values())
+        if not count or not any(h in costs for h in (1, 9)):
+            continue
+        base_cost = min(c[0] for c in costs.values())
+        for side, kana, affix, made, least in LOAN_WORD_AFFIXES:
+            if len(written) < least:
+                continue
+            r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
+            w = affix + written if side == "before" else written + affix
+            if r in taken or (r, w) in builder.words:
+                continue
+            builder.cur_general = None
+            builder.add(to_katakana(r), w, made, base_cost + HONORIFIC_OFFSET, count)
+            added += 1
+    builder.notes["loan word affix compounds added"] = added
 
 
 COMPOUND_COST = 5000  # a common compound IPADIC lacks, before the common bonus
@@ -1478,6 +1656,8 @@ def main():
         add_katakana(b, counts)
     if general_costs is not None:
         add_loan_words(b)
+    add_long_mark_variants(b)
+    add_demonstrative_series(b)
     if general is not None:
         add_common_compounds(b)
         add_honorifics(b)
