@@ -802,6 +802,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     # readings of the general vocabulary's common words, for the particle-split rule
     common_readings = {w[0] for w in words
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
+    respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
+    # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
+    # of the okurigana rule
+    verb_stems = {}
+    for w in words:
+        if 23 <= w[3] <= 33:
+            verb_stems.setdefault(w[0], set()).add((w[1], w[2]))
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
@@ -897,13 +904,327 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     note("kana honorific spellings added")
                 other[1] = min(other[1], w[1] - 1)
 
+        spell_words(reading, moved, general, note, verb_stems, common, respelt)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
             if rank is not None:
                 w[1] = first - len(PREFERRED) + rank
         out.extend(tuple(w[:4]) for w in moved)
+    out.extend(spell_longer_words(out, respelt, note))
     return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Spelling of one word.  A word of several spellings shows first the one today's careful writers
+# use; the others stay as later candidates.  The standards followed, one function each:
+#
+#   kanji outside the common-use list   the 常用漢字表 (the kanji of kanji_ranks.tsv with a grade
+#                                       1-8): a word whose spelling needs another kanji is
+#                                       written in kana (殆ど -> ほとんど, お詫び -> おわび)
+#   one word, every part of speech      a kana spelling that comes first in one part of speech
+#                                       of the reading comes first in the word's other parts of
+#                                       speech too (すぐ as adverb, so すぐに, not 直ぐに)
+#   okurigana                           the 送り仮名の付け方, main rule (本則): 終わり, not 終り;
+#                                       except the nouns its rule 7 fixes without them
+#                                       (受付, 日付, 見積書)
+#   partly kana                         words today's newspapers and schools write partly in
+#                                       kana (子ども, 先ほど, 出かける) and the suffix たち,
+#                                       whose reading the common-use list does not give 達
+#   by table                            single words the public-document rules spell where
+#                                       the costs choose the other spelling (よい, 言う)
+
+
+def _kanji_seq(text):
+    return [ch for ch in text if has_kanji(ch)]
+
+
+def _hiragana(reading):
+    return "".join(chr(ord(ch) - 0x60) if "ァ" <= ch <= "ヶ" else ch
+                   for ch in to_katakana(reading))
+
+
+# Parts of speech of words whose spelling these rules change: not prefixes, suffixes, counters,
+# numerals and single kanji, whose kana spelling would match far too much (い, よ, だし).
+SPELT_KINDS = frozenset((1, 9, 11, 12, 14, 15, 16, 17, 39) + tuple(range(23, 38)))
+
+
+def _put_before(moved, spelt, first, later, hinshi, note, kind, kinds=SPELT_KINDS):
+    """Puts spelling `first` ahead of `later` in part of speech hinshi (one of kinds), adding
+    it there when the reading lacks it (at the cost of `later` less one)."""
+    w = spelt.get((later, hinshi))
+    if w is None or (kinds is not None and hinshi not in kinds):
+        return
+    k = spelt.get((first, hinshi))
+    if k is None:
+        k = [w[0], w[1] - 1, first, hinshi, 0]
+        moved.append(k)
+        spelt[(first, hinshi)] = k
+        note(kind + " added")
+    elif k[1] >= w[1]:
+        k[1] = w[1] - 1
+        note(kind + " moved first")
+
+
+def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
+    """常用漢字表: the kana spelling of a word comes before its spelling with a kanji outside
+    the common-use list, when the reading's kana spelling is a word of the list.  Only native
+    words are respelt: conjugating words and words written with kana besides the kanji (殆ど,
+    お詫び); a Sino-Japanese word in kanji alone (瞑想), names and single kanji keep it."""
+    if general is None:
+        return
+    kana = _hiragana(reading)
+    spelt = {(w[2], w[3]): w for w in moved}
+    if not any(w[2] == kana and w[3] not in PROPER_NOUNS for w in moved):
+        return
+    for w in list(moved):
+        if w[3] in PROPER_NOUNS or w[3] == 41 or not has_kanji(w[2]):
+            continue
+        if not (23 <= w[3] <= 37 or any("ぁ" <= ch <= "ゖ" for ch in w[2])):
+            continue
+        if general.has_rare_kanji(w[2]):
+            _put_before(moved, spelt, kana, w[2], w[3], note, "kana spellings of rare kanji")
+            if respelt is not None:
+                respelt[w[2]] = (reading, kana)
+
+
+def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=None):
+    """A kana spelling of the general vocabulary that comes before an uncommon kanji spelling
+    of the reading in a part of speech both have is the word's usual spelling (EDICT marks the
+    kana of a word usually written in kana as common, not the kanji): it comes before that
+    kanji spelling in the kanji spelling's other parts of speech as well (直ぐ is listed as
+    adverb and adjectival noun, すぐ as adverb only)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    for k in list(moved):
+        if (not is_hiragana_only(k[2]) or k[3] in PROPER_NOUNS or k[3] == 41
+                or (reading, k[2]) not in common):
+            continue
+        for w in list(moved):
+            if (not has_kanji(w[2]) or w[3] != k[3] or w[1] <= k[1]
+                    or (reading, w[2]) in common):
+                continue
+            for other in [x for x in moved if x[2] == w[2] and x[3] != k[3]]:
+                if other[3] in PROPER_NOUNS or other[3] == 41:
+                    continue
+                if respelt is not None:
+                    respelt[w[2]] = (reading, k[2])
+                _put_before(moved, spelt, k[2], other[2], other[3], note,
+                            "kana spellings in other parts of speech")
+
+
+# 送り仮名の付け方, rule 7: compound nouns written without okurigana by fixed usage.
+# The rule's words of particular fields come with the word they are fixed in (売上高, not
+# 売上 alone).
+FIXED_NOUNS = {
+    # particular fields
+    "関取", "頭取", "取締役", "事務取扱", "書留", "気付", "切手", "消印", "小包", "振替", "切符",
+    "踏切", "請負", "売値", "買値", "仲買", "歩合", "両替", "割引", "組合", "手当", "倉敷料",
+    "作付面積", "売上高", "貸付金", "借入金", "繰越金", "小売商", "積立金", "取扱所", "取扱注意",
+    "取次店", "取引所", "乗換駅", "乗組員", "引受人", "引受時刻", "引換券", "代金引換", "振出人",
+    "待合室", "見積書", "申込書",
+    # general use
+    "奥書", "木立", "子守", "献立", "座敷", "試合", "字引", "場合", "羽織", "葉巻", "番組",
+    "番付", "日付", "水引", "物置", "物語", "役割", "屋敷", "夕立", "割合", "合図", "合間",
+    "植木", "置物", "織物", "貸家", "敷石", "敷地", "敷物", "立場", "建物", "並木", "巻紙",
+    "受付", "受取", "浮世絵", "絵巻物", "仕立屋",
+}
+
+
+def _drops_okurigana(short, long_):
+    """Whether `short` is `long_` with some of its kana left out (the same kanji in order)."""
+    if len(short) >= len(long_) or _kanji_seq(short) != _kanji_seq(long_):
+        return False
+    i = 0
+    for ch in long_:
+        if i < len(short) and short[i] == ch:
+            i += 1
+        elif not "ぁ" <= ch <= "ゖ" or ch in "のが":
+            return False  # okurigana only, not a particle inside a name (堀の内)
+    return i == len(short)
+
+
+# 送り仮名の付け方, rule 1, allowed forms: verb stems that write one kana more than the main rule
+# (表わす, 現われる, 行なう, 断わる, 賜わる, 著わす).
+ALLOWED_LONGER_STEMS = {"表わ", "著わ", "現われ", "行な", "断わ", "賜わ"}
+
+
+def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
+    """送り仮名の付け方 (本則).  A noun made from a verb's continuative that writes less kana
+    than the verb's first stem of the same kanji (IPADIC's cost; rule 1's allowed longer forms
+    left out) follows that stem (終わる, so 終わり, not 終り); one that writes more stays (暮らし,
+    行い).  Of two spellings of a compound (two kanji or more) of one reading and part of
+    speech, the one that writes every part's okurigana comes first (取り扱い, 読み込む), unless
+    the rule's fixed nouns list the shorter (受付), or the general vocabulary has the shorter
+    as a common word and not the longer (具合, 組曲, 名残: fixed by usage like the rule's
+    examples).  Single-kanji verbs keep the order the list gives: the main rule writes more
+    kana in some (終わる, 暮らす) and less in others (行う, 滑る)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    if verb_stems is not None:
+        for w in list(moved):
+            if w[3] not in (1, 9) or len(w[2]) < 2 or not "ぁ" <= w[2][-1] <= "ゖ":
+                continue
+            ending = to_reading(kata(w[2][-1]))
+            if ending is None or not reading.endswith(ending) or len(reading) <= len(ending):
+                continue
+            if w[2] in FIXED_NOUNS:
+                continue
+            stems = [(c, st) for c, st in verb_stems.get(reading[:-len(ending)], ())
+                     if _kanji_seq(st) == _kanji_seq(w[2]) and st not in ALLOWED_LONGER_STEMS]
+            if not stems:
+                continue
+            stem = min(stems)[1]
+            full = stem + w[2][-1]
+            if _drops_okurigana(w[2], full):
+                _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
+    for w in list(moved):
+        if len(_kanji_seq(w[2])) < 2 or w[3] in PROPER_NOUNS:
+            continue
+        for k in list(moved):
+            if k[3] != w[3] or not _drops_okurigana(w[2], k[2]):
+                continue
+            if w[2] in FIXED_NOUNS and stand_in_class(w[3]) == 0:
+                _put_before(moved, spelt, w[2], k[2], k[3], note, "fixed nouns")
+            elif (k[1] >= w[1]
+                  and not ((reading, w[2]) in common and (reading, k[2]) not in common)):
+                _put_before(moved, spelt, k[2], w[2], w[3], note, "main-rule okurigana")
+
+
+# Words written partly in kana by today's newspapers and schools: (the part as the list spells
+# it, the part as written), replaced wherever the part stands in a word.
+PARTLY_KANA = [("子供", "子ども"), ("先程", "先ほど"), ("後程", "後ほど"), ("出掛", "出か"),
+               ("御飯", "ご飯")]  # the honorific prefix in kana inside a compound (朝ご飯)
+PARTLY_KANA_SUFFIXES = [("タチ", "達", "たち")]  # suffixes read outside the common-use list
+
+
+def spell_partly_kana(reading, moved, note):
+    """The partly kana spellings of PARTLY_KANA (and a suffix of PARTLY_KANA_SUFFIXES in kana)
+    come before the spelling the list has."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    kana = to_katakana(reading)
+    for w in list(moved):
+        if w[3] in PROPER_NOUNS or w[3] == 41:
+            continue
+        better = w[2]
+        for old, new in PARTLY_KANA:
+            better = better.replace(old, new)
+        for suffix_reading, old, new in PARTLY_KANA_SUFFIXES:
+            if (len(better) > len(old) and better.endswith(old) and kana.endswith(suffix_reading)
+                    and better != "友達"):
+                better = better[:-len(old)] + new
+        if better != w[2]:
+            _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
+
+
+# One word's spellings set by the rules for public documents where the list's costs choose the
+# other: (reading, spelling first, spelling after it, part of speech; 0: every part of speech).
+# The adjective よい is written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word
+# by sense), and so are ない and its suffix なし (欠点がない, 出力なし), とおり after a noun
+# (予定どおり), かまう of ~てもかまわない and the adverb ぜひ; a kanji whose reading the
+# common-use list does not give goes to kana (酷い: ひどい, 忌々しい; the adverb いっぱい, not
+# the cup of 一杯).  The verb 言う keeps its kanji
+# when it means saying (ことを言う, 言えない), while という and といった, which the grammar
+# attaches to と, stay in kana; 何か keeps the kanji of 何 (なに is a reading the list gives it).
+SPELLING_FIRST = [
+    ("ヨ", "よ", "良", 37),
+    ("ナシ", "なし", "無し", 21),
+    ("ドオリ", "どおり", "通り", 21),
+    ("カマ", "かま", "構", 31),
+    ("ヒド", "ひど", "酷", 37),
+    ("イマイマシ", "いまいまし", "忌々し", 37),
+    ("イッパイ", "いっぱい", "一杯", 14),
+    ("ナニカ", "何か", "なにか", 14),
+    ("ゼヒ", "ぜひ", "是非", 0),
+    ("イ", "言", "い", 31),
+    ("イエ", "言え", "いえ", 33),
+]
+# Set phrases of the general vocabulary typed as one word, spelt as above (気をつける, 風邪を
+# ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:
+# (reading of the stem, its spelling, the other spelling, part of speech, kana of the base
+# form's ending).
+KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け", 33, "る"),
+                     ("カゼヲヒ", "風邪をひ", "風邪を引", 23, "く")]
+KANA_VERB_PHRASE_COST = 3000
+
+
+def add_kana_verb_phrases(builder):
+    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists."""
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written, other, hinshi, ending in KANA_VERB_PHRASES:
+        base = kana + kata(ending)
+        if (base, written + ending) in builder.common_words:
+            builder.add(kana, written, hinshi, KANA_VERB_PHRASE_COST, 0, True)
+            if (base, other + ending) in builder.common_words:
+                builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
+
+
+# The quoting という and といった stay in kana where a reading begins with them (after a
+# name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
+# the table above puts 言う first and と + 言う would take their place.
+QUOTING_ADNOMINALS = [("トイウ", "という"), ("トイッタ", "といった")]
+QUOTING_ADNOMINAL_COST = 3301
+
+
+def add_quoting_adnominals(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in QUOTING_ADNOMINALS:
+        builder.add(kana, written, 15, QUOTING_ADNOMINAL_COST)
+
+
+def spell_by_table(reading, moved, note):
+    """The entries of SPELLING_FIRST; part of speech 0 puts the first spelling (in the parts
+    of speech it has) before the other in every part of speech (the adverb ぜひ before the
+    noun 是非 too)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    for kana, first, later, hinshi in SPELLING_FIRST:
+        if to_reading(kana) != reading:
+            continue
+        if hinshi:
+            _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table", None)
+            continue
+        others = [w[1] for w in moved if w[2] == later]
+        for w in moved:
+            if w[2] == first and others and w[1] >= min(others):
+                w[1] = min(others) - 1
+                note("spellings of the table moved first")
+
+
+def spell_longer_words(words, respelt, note):
+    """A word the list spells as a respelt word with kana after it (直ぐに, an adverb of its
+    own) gains the kana spelling too (すぐに), just before it; gives the added words."""
+    spelt = {(w[0], w[2], w[3]) for w in words}
+    added = []
+    for reading, cost, written, h in words:
+        if h not in SPELT_KINDS:
+            continue
+        for cut in range(len(written) - 1, 1, -1):
+            head = respelt.get(written[:cut])
+            if head is None or not is_hiragana_only(written[cut:]):
+                continue
+            head_reading, kana = head
+            if (reading == head_reading + (to_reading(kata(written[cut:])) or b"?")
+                    and (reading, kana + written[cut:], h) not in spelt):
+                added.append((reading, cost - 1, kana + written[cut:], h))
+                spelt.add((reading, kana + written[cut:], h))
+                note("kana spellings of longer words added")
+            break
+    return added
+
+
+def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset(),
+                respelt=None):
+    """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
+    a later one.  A reading of one kana is left alone: its kana spelling would be read into
+    every particle and ending (か for 化)."""
+    spell_by_table(reading, moved, note)
+    if len(to_katakana(reading)) < 2:
+        return
+    spell_outside_common_kanji(reading, moved, general, note, respelt)
+    spell_okurigana(reading, moved, note, verb_stems, common)
+    spell_partly_kana(reading, moved, note)
+    spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
 
 
 class Counts:
@@ -1341,6 +1662,8 @@ def main():
         add_common_compounds(b)
         add_honorifics(b)
     add_counter_variants(b)
+    add_quoting_adnominals(b)
+    add_kana_verb_phrases(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

@@ -686,5 +686,122 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(FIXTURE, general=general)
         self.assertEqual(words_of(text, "ｱｸｾﾗﾚｰﾀ"), [("アクセラレータ", 1)])
 
+
+class SpellingTest(unittest.TestCase):
+    """Which spelling of one word comes first; the others stay as later candidates."""
+
+    def test_the_standard_spelling_comes_first(self):
+        lines = [
+            # a kanji outside the common-use list (殆): the kana spelling, in every part of
+            # speech the word has
+            row("殆ど", 5000, "名詞", "副詞可能", reading="ホトンド"),
+            row("殆ど", 6000, "副詞", "一般", reading="ホトンド"),
+            row("ほとんど", 5500, "副詞", "一般", reading="ホトンド"),
+            row("纏める", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="マトメル"),
+            row("まとめる", 6001, "動詞", "自立", ctype="一段", cform="基本形", reading="マトメル"),
+            # a Sino-Japanese word in kanji alone keeps them (瞑想, not めいそう)
+            row("瞑想", 5000, "名詞", "サ変接続", reading="メイソウ"),
+            row("めいそう", 9000, "名詞", "サ変接続", reading="メイソウ"),
+            # common kana before an uncommon kanji spelling of the same adverb: also as
+            # adjectival noun (すぐに)
+            row("直ぐ", 4000, "名詞", "形容動詞語幹", reading="スグ"),
+            row("直ぐ", 6000, "副詞", "一般", reading="スグ"),
+            row("すぐ", 3000, "副詞", "一般", reading="スグ"),
+            row("直ぐに", 5000, "副詞", "一般", reading="スグニ"),  # and in longer words
+            # okurigana of the main rule: a compound writes them, a continuative noun follows
+            # its verb's first stem, the fixed nouns of rule 7 go without
+            row("読込み", 3000, "名詞", "一般", reading="ヨミコミ"),
+            row("読み込み", 4000, "名詞", "一般", reading="ヨミコミ"),
+            row("終わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("終る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("終り", 3000, "名詞", "一般", reading="オワリ"),
+            row("行ない", 3000, "名詞", "一般", reading="オコナイ"),
+            row("具合", 4000, "名詞", "一般", reading="グアイ"),
+            row("具合い", 3000, "名詞", "一般", reading="グアイ"),
+            row("受け付け", 3000, "名詞", "サ変接続", reading="ウケツケ"),
+            row("受付", 4000, "名詞", "サ変接続", reading="ウケツケ"),
+            row("行う", 5000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="オコナウ"),
+            row("行なう", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形",
+                reading="オコナウ"),
+            # partly kana, and the suffix たち
+            row("子供", 3000, "名詞", "一般", reading="コドモ"),
+            row("子ども", 4000, "名詞", "一般", reading="コドモ"),
+            row("先程", 3000, "名詞", "副詞可能", reading="サキホド"),
+            row("私達", 3000, "名詞", "代名詞", reading="ワタシタチ"),
+            row("友達", 3000, "名詞", "一般", reading="トモダチ"),
+            row("出掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="デカケル"),
+            # by table: the adjective よい in kana, the verb 言う in kanji
+            row("良い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヨイ"),
+            row("よい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヨイ"),
+            row("いう", 3000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("言う", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("酷い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヒドイ"),
+            row("ひどい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヒドイ"),
+            row("なにか", 3000, "副詞", "一般", reading="ナニカ"),
+            row("是非", 3000, "名詞", "サ変接続", reading="ゼヒ"),
+            row("ぜひ", 5000, "副詞", "一般", reading="ゼヒ"),
+            row("朝御飯", 3000, "名詞", "一般", reading="アサゴハン"),
+            row("風邪", 3000, "名詞", "一般", reading="カゼ"),
+            row("通り", 3000, "名詞", "接尾", "一般", reading="ドオリ"),
+            row("どおり", 4000, "名詞", "接尾", "一般", reading="ドオリ"),
+            row("無し", 3000, "名詞", "接尾", "一般", reading="ナシ"),
+            row("なし", 4000, "名詞", "接尾", "一般", reading="ナシ"),
+            # a set phrase of the general vocabulary, its verb in kana
+            row("気", 3000, "名詞", "一般", reading="キ"),
+            # a one-kana reading is left alone (か as a suffix would be read into every か)
+            row("化", 3000, "名詞", "接尾", "サ変接続", reading="カ"),
+            row("か", 2000, "名詞", "一般", reading="カ"),
+        ]
+        common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども",
+                  "グアイ\t具合", "キヲツケル\t気をつける", "キヲツケル\t気を付ける", "カゼヲヒク\t風邪をひく"]
+        kanji = KANJI + ["殆\t0\t0", "纏\t0\t0", "瞑\t0\t0", "想\t300\t3", "直\t200\t2",
+                         "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
+                         "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
+                         "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
+                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
+        text, _ = run_generator(lines, common=common, kanji=kanji)
+        cases = [  # reading, spellings of one part of speech in their order
+            ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
+            ("ﾎﾄﾝﾄﾞ", 14, ["ほとんど", "殆ど"]),
+            ("ﾏﾄﾒ", 33, ["まとめ", "纏め"]),
+            ("ﾒｲｿｳ", 9, ["瞑想", "めいそう"]),
+            ("ｽｸﾞ", 11, ["すぐ", "直ぐ"]),
+            ("ｽｸﾞ", 14, ["すぐ", "直ぐ"]),
+            ("ｽｸﾞﾆ", 14, ["すぐに", "直ぐに"]),
+            ("ﾖﾐｺﾐ", 1, ["読み込み", "読込み"]),
+            ("ｵﾜﾘ", 1, ["終わり", "終り"]),
+            ("ｳｹﾂｹ", 9, ["受付", "受け付け"]),
+            ("ｵｺﾅ", 31, ["行な", "行"]),  # a single-kanji verb keeps the list's order
+            ("ｵｺﾅｲ", 1, ["行ない"]),  # a noun writing more kana than the stem is not cut
+            ("ｸﾞｱｲ", 1, ["具合", "具合い"]),  # common without okurigana
+            ("ｺﾄﾞﾓ", 1, ["子ども", "子供"]),
+            ("ｻｷﾎﾄﾞ", 1, ["先ほど", "先程"]),
+            ("ﾜﾀｼﾀﾁ", 1, ["私たち", "私達"]),
+            ("ﾄﾓﾀﾞﾁ", 1, ["友達"]),
+            ("ﾃﾞｶｹ", 33, ["出かけ", "出掛け"]),
+            ("ｶ", 9, ["化"]),
+            ("ﾖ", 37, ["よ", "良"]),
+            ("ｲ", 31, ["言", "い"]),
+            ("ﾅｼ", 21, ["なし", "無し"]),
+            ("ﾄﾞｵﾘ", 21, ["どおり", "通り"]),
+            ("ﾋﾄﾞ", 37, ["ひど", "酷"]),
+            ("ﾅﾆｶ", 14, ["何か", "なにか"]),  # added where the list lacks it
+            ("ｱｻｺﾞﾊﾝ", 1, ["朝ご飯", "朝御飯"]),
+            ("ｶｾﾞｦﾋ", 23, ["風邪をひ"]),
+            ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
+            # the quoting という stays in kana where a reading begins with it
+            ("ﾄｲｳ", 15, ["という"]),
+        ]
+        for reading, hinshi, expected in cases:
+            with self.subTest(reading=reading, hinshi=hinshi):
+                self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi],
+                                 expected)
+        # the adverb ぜひ comes before the noun 是非 as well
+        self.assertEqual([w for w, _ in words_of(text, "ｾﾞﾋ")], ["ぜひ", "是非"])
+
 if __name__ == "__main__":
     unittest.main()

@@ -115,7 +115,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   } rows[] = {
       {"ﾜｽﾚﾅｲﾃﾞｸﾀﾞｻｲ", "忘れないで|ください"},
       {"ｵｿｸﾏﾃﾞﾊﾀﾗｸ", "遅くまで|働く"},
-      {"ｷｦﾂｹﾃﾈ", "気を|付けてね"},
+      {"ｷｦﾂｹﾃﾈ", "気をつけてね"},  // the set phrase, its verb in kana
       {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
       {"ﾛｯｸｻﾚﾃﾏｽ", "ロックされてます"},
   };
