@@ -585,8 +585,9 @@ att("ﾉ", PCONC + ["AN.ana"], "P.no")
 att("ﾉ", PCONC + DA + ["P.fin"], "P.fin")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
 att("ﾉﾐ", NP + PCONC, "P.adv")
-# nomi also after a case particle (baai ni nomi, keishiki de nomi), not the verb nomu
-att("ﾉﾐ", ["P.case", "P.ni"], "P.adv")
+# nomi also after a case particle (baai ni nomi, keishiki de nomi, jibun to nomi), not the verb
+# nomu
+att("ﾉﾐ", ["P.case", "P.ni", "P.to"], "P.adv")
 # ni and to take wa and mo as the other case particles do (gakkou ni wa, tomo ni mo)
 att("ﾊ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
                "NU.cont", "DA.cont"] + CONT, "P.top")

@@ -29,7 +29,9 @@ Japanese documentation in Debian) say which words people write; these rules move
                           + GENERAL_MISSING_OFFSET; a verb or adjective spelt in kana follows the
                           kanji spelling the general costs prefer (行く before いく)
   counted words           - FREQ_WEIGHT x log2(1 + count): words in use come first, the more
-                          often seen the earlier
+                          often seen the earlier; verbs and adjectives of one reading that
+                          the documentation saw a few times only are evened out towards the
+                          general order first (混む before 込む; see count_bonuses)
   proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
   katakana-only spelling  + KATAKANA_COST_OFFSET, and after the first spelling with kanji,
                           when the reading has one (ホン after 本); katakana is one key away;
@@ -41,6 +43,9 @@ Japanese documentation in Debian) say which words people write; these rules move
   rare kanji              + RARE_KANJI_COST_OFFSET: a word neither counted nor common, written
                           with a kanji outside the common-use list (KANJI.tsv, default
                           kanji_ranks.tsv) follows the others (三叉)
+  counted suffixes        a suffix counted SUFFIX_COUNT_RATIO times as often as a suffix of
+                          the same reading goes before it (値 of 設定値 before 地, whose
+                          commonness is the noun's)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
 
@@ -48,7 +53,8 @@ The engine takes the longest word it finds, so a rare word whose reading runs ov
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
 out: one never counted whose reading the counts show starting, again and again, where counted
 words start (see MISLEAD_HITS), unless a counted word of the same reading and class stands in
-for it (a name that shares its reading with a common word stays, as a later candidate).  A common
+for it (a name that shares its reading with a common word stays, as a later candidate); a
+verbal noun in rare kanji goes even so (揣摩 would read しました as 揣摩した).  A common
 noun always stays: the documentation rarely writes everyday words, and its counts would leave out
 家, 庭, 野菜, 少し (read there as い+え, に+わ, や+さい, す+こし); the conversion engine weighs
 such a word against the words its reading runs over.  So does a common verb or adjective the
@@ -62,6 +68,11 @@ stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
+A loan word that ends in a long mark is stored without it too (ポリシ beside ポリシー), the
+spelling of technical writing.
+A verbal noun whose reading is an everyday adverb and which the counts see far less often than
+the adverb (抗 and 奏 beside こう and そう) is stored as a plain noun: こうする is the adverb
+with suru, not one rare verb (see ADVERB_SURU_RATIO).
 Katakana words of the counts that IPADIC lacks (ビュー, シャットダウン) are added as nouns, as
 nouns taking suru when the text mostly uses them so, which also turns IPADIC's plain katakana
 nouns into nouns taking suru (クリックする).
@@ -103,12 +114,16 @@ PROPER_NOUN_COST_OFFSET = 3000
 KATAKANA_COST_OFFSET = 3000
 PROPER_NOUNS = range(2, 9)
 FREQ_WEIGHT = 1000
+# Rival predicates of one reading that the documentation counted only a few times follow the
+# general order: their counts are evened out by COUNT_PRIOR pseudo-counts (count_bonuses).
+COUNT_PRIOR = 50
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
-KATAKANA_WORD_COST = 6000  # a loan word IPADIC lacks, before its count moves it
+KATAKANA_WORD_COST = 6000
+SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
 # counted word starts at least MISLEAD_HITS x 2^((ref - cost) / MISLEAD_COST_STEP) times, ref
 # being MISLEAD_PAST_REF when the reading runs on past that word's stem (の+ない) and
@@ -703,6 +718,22 @@ def particle_split(reading, common_readings):
     return False
 
 
+# A verbal noun counted fewer than 1/ADVERB_SURU_RATIO times as often as the adverb of its
+# reading is the analyser's misreading of the adverb with suru (奏 counted for そうする).
+ADVERB_SURU_RATIO = 4
+
+
+def adverb_reading(reading, group, common):
+    """How often the reading is an everyday adverb (こう, そう, けっこう): the adverbs' counts,
+    at least 1 for a common one.  Followed by suru it is the adverb with the verb, which the
+    analysis would take as one rare verbal noun of the same reading (抗する, 奏すれば), the
+    longer clause."""
+    n = sum(w[4] for w in group if w[3] == 14)
+    if not n and any(w[3] == 14 and (reading, w[2]) in common for w in group):
+        n = 1
+    return n
+
+
 def read_general_costs(path):
     """(katakana reading, written form, group) -> cost, from gen_general.py's table."""
     out = {}
@@ -719,6 +750,36 @@ def read_general_costs(path):
             raise SystemExit("gen_wordlist: %s:%d: expected reading, written form, group and cost"
                              % (path, number))
         out[(cols[0], cols[1], cols[2])] = int(cols[3])
+    return out
+
+
+def count_bonuses(group):
+    """What the documentation counts take off the costs of the words of one reading
+    ([reading, cost, written, hinshi, count] lists, cost without the counts), in order:
+    FREQ_WEIGHT x log2(1 + count), the counts of rival verbs and adjectives evened out first
+    where the documentation has seen their reading a few times only.
+
+    The predicates of one reading and class spelt with kanji and counted, N counts in all, each
+    have a share of the general order, 2^(-cost / FREQ_WEIGHT) over theirs, and count as
+    N x (count + COUNT_PRIOR x share) / (N + COUNT_PRIOR): where N is large the documentation
+    decides (当てる before 充てる), where it is small the general order does (混む before 込む,
+    安い before 易い: 11 against 4 says little about everyday Japanese).  Words never counted
+    keep their cost, and a kana spelling is a question of spelling, not of which word."""
+    out = [int(FREQ_WEIGHT * math.log2(1 + w[4])) if w[4] else 0 for w in group]
+    classes = {}
+    for i, w in enumerate(group):
+        if w[4] and 23 <= w[3] <= 37 and has_kanji(w[2]):
+            classes.setdefault(w[3], []).append(i)
+    for members in classes.values():
+        if len(members) < 2:
+            continue
+        total = sum(group[i][4] for i in members)
+        low = min(group[i][1] for i in members)
+        weights = {i: 2.0 ** (-(group[i][1] - low) / FREQ_WEIGHT) for i in members}
+        norm = sum(weights.values())
+        for i in members:
+            count = total * (group[i][4] + COUNT_PRIOR * weights[i] / norm) / (total + COUNT_PRIOR)
+            out[i] = int(FREQ_WEIGHT * math.log2(1 + count))
     return out
 
 
@@ -741,13 +802,26 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     # readings of the general vocabulary's common words, for the particle-split rule
     common_readings = {w[0] for w in words
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
+    respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
+    # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
+    # of the okurigana rule
+    verb_stems = {}
+    for w in words:
+        if 23 <= w[3] <= 33:
+            verb_stems.setdefault(w[0], set()).add((w[1], w[2]))
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings)
+        adverb = adverb_reading(reading, group, common)
         moved = []
         for reading_, cost, written, h, count in group:
             is_common = (reading, written) in common
+            if (adverb and h == 9 and count * ADVERB_SURU_RATIO < adverb and not is_common
+                    and has_kanji(written)):
+                # こうする, そうすれば: the adverb with suru, not a rare verbal noun (抗, 奏)
+                h = 1
+                note("verbal nouns read as an adverb with suru made plain nouns")
             # a single kanji only backs up its noun and compounds, the everyday words of
             # PREFERRED stay, and a counted word of the same reading and class keeps the others
             # as its later candidates
@@ -760,7 +834,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                              and frequent_predicate(reading, written, h, general_costs))
                     and not frequent_predicate(reading, written, h, general_costs,
                                                FREQUENT_UNCOMMON_PREDICATE_COST)
-                    and stand_in_class(h) not in counted
+                    and (stand_in_class(h) not in counted
+                         or (not is_common and general and h in (9, 12)
+                             and general.has_rare_kanji(written)))
                     and misleading(reading, h, cost, hits, factor)):
                 note("misleading %s left out" % word_kind(h))
                 continue
@@ -776,8 +852,6 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
             if h in PROPER_NOUNS:
                 cost += PROPER_NOUN_COST_OFFSET
-            if count:
-                cost -= int(FREQ_WEIGHT * math.log2(1 + count))
             if is_common:
                 cost -= COMMON_BONUS
             elif not count and general and general.has_rare_kanji(written):
@@ -785,6 +859,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             moved.append([reading_, cost, written, h, count])
         if not moved:
             continue
+        for w, bonus in zip(moved, count_bonuses(moved)):
+            w[1] -= bonus
         if general_costs is not None:
             # a verb or adjective spelt in kana goes after its kanji spelling when the general
             # costs say the kanji is the more usual (行く, not いく): the documentation counts
@@ -798,6 +874,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     if (k[3] == w[3] and has_kanji(k[2]) and g is not None and gk is not None
                             and gk < g):
                         w[1] = max(w[1], k[1] + 1)
+        # a suffix the counts see far more often than a homophonous suffix goes before it (値
+        # of 設定値 before 地, which is common as the noun): suffixes are judged by use alone
+        suffixes = [w for w in moved if w[3] == 21]
+        for w in suffixes:
+            for k in suffixes:
+                if w[4] >= SUFFIX_COUNT_RATIO * max(1, k[4]) and w[1] >= k[1]:
+                    w[1] = k[1] - 1
         kanji_costs = [w[1] for w in moved if has_kanji(w[2])]
         if kanji_costs:
             for w in moved:
@@ -821,13 +904,327 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     note("kana honorific spellings added")
                 other[1] = min(other[1], w[1] - 1)
 
+        spell_words(reading, moved, general, note, verb_stems, common, respelt)
+
         first = min(w[1] for w in moved)
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
             if rank is not None:
                 w[1] = first - len(PREFERRED) + rank
         out.extend(tuple(w[:4]) for w in moved)
+    out.extend(spell_longer_words(out, respelt, note))
     return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Spelling of one word.  A word of several spellings shows first the one today's careful writers
+# use; the others stay as later candidates.  The standards followed, one function each:
+#
+#   kanji outside the common-use list   the 常用漢字表 (the kanji of kanji_ranks.tsv with a grade
+#                                       1-8): a word whose spelling needs another kanji is
+#                                       written in kana (殆ど -> ほとんど, お詫び -> おわび)
+#   one word, every part of speech      a kana spelling that comes first in one part of speech
+#                                       of the reading comes first in the word's other parts of
+#                                       speech too (すぐ as adverb, so すぐに, not 直ぐに)
+#   okurigana                           the 送り仮名の付け方, main rule (本則): 終わり, not 終り;
+#                                       except the nouns its rule 7 fixes without them
+#                                       (受付, 日付, 見積書)
+#   partly kana                         words today's newspapers and schools write partly in
+#                                       kana (子ども, 先ほど, 出かける) and the suffix たち,
+#                                       whose reading the common-use list does not give 達
+#   by table                            single words the public-document rules spell where
+#                                       the costs choose the other spelling (よい, 言う)
+
+
+def _kanji_seq(text):
+    return [ch for ch in text if has_kanji(ch)]
+
+
+def _hiragana(reading):
+    return "".join(chr(ord(ch) - 0x60) if "ァ" <= ch <= "ヶ" else ch
+                   for ch in to_katakana(reading))
+
+
+# Parts of speech of words whose spelling these rules change: not prefixes, suffixes, counters,
+# numerals and single kanji, whose kana spelling would match far too much (い, よ, だし).
+SPELT_KINDS = frozenset((1, 9, 11, 12, 14, 15, 16, 17, 39) + tuple(range(23, 38)))
+
+
+def _put_before(moved, spelt, first, later, hinshi, note, kind, kinds=SPELT_KINDS):
+    """Puts spelling `first` ahead of `later` in part of speech hinshi (one of kinds), adding
+    it there when the reading lacks it (at the cost of `later` less one)."""
+    w = spelt.get((later, hinshi))
+    if w is None or (kinds is not None and hinshi not in kinds):
+        return
+    k = spelt.get((first, hinshi))
+    if k is None:
+        k = [w[0], w[1] - 1, first, hinshi, 0]
+        moved.append(k)
+        spelt[(first, hinshi)] = k
+        note(kind + " added")
+    elif k[1] >= w[1]:
+        k[1] = w[1] - 1
+        note(kind + " moved first")
+
+
+def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
+    """常用漢字表: the kana spelling of a word comes before its spelling with a kanji outside
+    the common-use list, when the reading's kana spelling is a word of the list.  Only native
+    words are respelt: conjugating words and words written with kana besides the kanji (殆ど,
+    お詫び); a Sino-Japanese word in kanji alone (瞑想), names and single kanji keep it."""
+    if general is None:
+        return
+    kana = _hiragana(reading)
+    spelt = {(w[2], w[3]): w for w in moved}
+    if not any(w[2] == kana and w[3] not in PROPER_NOUNS for w in moved):
+        return
+    for w in list(moved):
+        if w[3] in PROPER_NOUNS or w[3] == 41 or not has_kanji(w[2]):
+            continue
+        if not (23 <= w[3] <= 37 or any("ぁ" <= ch <= "ゖ" for ch in w[2])):
+            continue
+        if general.has_rare_kanji(w[2]):
+            _put_before(moved, spelt, kana, w[2], w[3], note, "kana spellings of rare kanji")
+            if respelt is not None:
+                respelt[w[2]] = (reading, kana)
+
+
+def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=None):
+    """A kana spelling of the general vocabulary that comes before an uncommon kanji spelling
+    of the reading in a part of speech both have is the word's usual spelling (EDICT marks the
+    kana of a word usually written in kana as common, not the kanji): it comes before that
+    kanji spelling in the kanji spelling's other parts of speech as well (直ぐ is listed as
+    adverb and adjectival noun, すぐ as adverb only)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    for k in list(moved):
+        if (not is_hiragana_only(k[2]) or k[3] in PROPER_NOUNS or k[3] == 41
+                or (reading, k[2]) not in common):
+            continue
+        for w in list(moved):
+            if (not has_kanji(w[2]) or w[3] != k[3] or w[1] <= k[1]
+                    or (reading, w[2]) in common):
+                continue
+            for other in [x for x in moved if x[2] == w[2] and x[3] != k[3]]:
+                if other[3] in PROPER_NOUNS or other[3] == 41:
+                    continue
+                if respelt is not None:
+                    respelt[w[2]] = (reading, k[2])
+                _put_before(moved, spelt, k[2], other[2], other[3], note,
+                            "kana spellings in other parts of speech")
+
+
+# 送り仮名の付け方, rule 7: compound nouns written without okurigana by fixed usage.
+# The rule's words of particular fields come with the word they are fixed in (売上高, not
+# 売上 alone).
+FIXED_NOUNS = {
+    # particular fields
+    "関取", "頭取", "取締役", "事務取扱", "書留", "気付", "切手", "消印", "小包", "振替", "切符",
+    "踏切", "請負", "売値", "買値", "仲買", "歩合", "両替", "割引", "組合", "手当", "倉敷料",
+    "作付面積", "売上高", "貸付金", "借入金", "繰越金", "小売商", "積立金", "取扱所", "取扱注意",
+    "取次店", "取引所", "乗換駅", "乗組員", "引受人", "引受時刻", "引換券", "代金引換", "振出人",
+    "待合室", "見積書", "申込書",
+    # general use
+    "奥書", "木立", "子守", "献立", "座敷", "試合", "字引", "場合", "羽織", "葉巻", "番組",
+    "番付", "日付", "水引", "物置", "物語", "役割", "屋敷", "夕立", "割合", "合図", "合間",
+    "植木", "置物", "織物", "貸家", "敷石", "敷地", "敷物", "立場", "建物", "並木", "巻紙",
+    "受付", "受取", "浮世絵", "絵巻物", "仕立屋",
+}
+
+
+def _drops_okurigana(short, long_):
+    """Whether `short` is `long_` with some of its kana left out (the same kanji in order)."""
+    if len(short) >= len(long_) or _kanji_seq(short) != _kanji_seq(long_):
+        return False
+    i = 0
+    for ch in long_:
+        if i < len(short) and short[i] == ch:
+            i += 1
+        elif not "ぁ" <= ch <= "ゖ" or ch in "のが":
+            return False  # okurigana only, not a particle inside a name (堀の内)
+    return i == len(short)
+
+
+# 送り仮名の付け方, rule 1, allowed forms: verb stems that write one kana more than the main rule
+# (表わす, 現われる, 行なう, 断わる, 賜わる, 著わす).
+ALLOWED_LONGER_STEMS = {"表わ", "著わ", "現われ", "行な", "断わ", "賜わ"}
+
+
+def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
+    """送り仮名の付け方 (本則).  A noun made from a verb's continuative that writes less kana
+    than the verb's first stem of the same kanji (IPADIC's cost; rule 1's allowed longer forms
+    left out) follows that stem (終わる, so 終わり, not 終り); one that writes more stays (暮らし,
+    行い).  Of two spellings of a compound (two kanji or more) of one reading and part of
+    speech, the one that writes every part's okurigana comes first (取り扱い, 読み込む), unless
+    the rule's fixed nouns list the shorter (受付), or the general vocabulary has the shorter
+    as a common word and not the longer (具合, 組曲, 名残: fixed by usage like the rule's
+    examples).  Single-kanji verbs keep the order the list gives: the main rule writes more
+    kana in some (終わる, 暮らす) and less in others (行う, 滑る)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    if verb_stems is not None:
+        for w in list(moved):
+            if w[3] not in (1, 9) or len(w[2]) < 2 or not "ぁ" <= w[2][-1] <= "ゖ":
+                continue
+            ending = to_reading(kata(w[2][-1]))
+            if ending is None or not reading.endswith(ending) or len(reading) <= len(ending):
+                continue
+            if w[2] in FIXED_NOUNS:
+                continue
+            stems = [(c, st) for c, st in verb_stems.get(reading[:-len(ending)], ())
+                     if _kanji_seq(st) == _kanji_seq(w[2]) and st not in ALLOWED_LONGER_STEMS]
+            if not stems:
+                continue
+            stem = min(stems)[1]
+            full = stem + w[2][-1]
+            if _drops_okurigana(w[2], full):
+                _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
+    for w in list(moved):
+        if len(_kanji_seq(w[2])) < 2 or w[3] in PROPER_NOUNS:
+            continue
+        for k in list(moved):
+            if k[3] != w[3] or not _drops_okurigana(w[2], k[2]):
+                continue
+            if w[2] in FIXED_NOUNS and stand_in_class(w[3]) == 0:
+                _put_before(moved, spelt, w[2], k[2], k[3], note, "fixed nouns")
+            elif (k[1] >= w[1]
+                  and not ((reading, w[2]) in common and (reading, k[2]) not in common)):
+                _put_before(moved, spelt, k[2], w[2], w[3], note, "main-rule okurigana")
+
+
+# Words written partly in kana by today's newspapers and schools: (the part as the list spells
+# it, the part as written), replaced wherever the part stands in a word.
+PARTLY_KANA = [("子供", "子ども"), ("先程", "先ほど"), ("後程", "後ほど"), ("出掛", "出か"),
+               ("御飯", "ご飯")]  # the honorific prefix in kana inside a compound (朝ご飯)
+PARTLY_KANA_SUFFIXES = [("タチ", "達", "たち")]  # suffixes read outside the common-use list
+
+
+def spell_partly_kana(reading, moved, note):
+    """The partly kana spellings of PARTLY_KANA (and a suffix of PARTLY_KANA_SUFFIXES in kana)
+    come before the spelling the list has."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    kana = to_katakana(reading)
+    for w in list(moved):
+        if w[3] in PROPER_NOUNS or w[3] == 41:
+            continue
+        better = w[2]
+        for old, new in PARTLY_KANA:
+            better = better.replace(old, new)
+        for suffix_reading, old, new in PARTLY_KANA_SUFFIXES:
+            if (len(better) > len(old) and better.endswith(old) and kana.endswith(suffix_reading)
+                    and better != "友達"):
+                better = better[:-len(old)] + new
+        if better != w[2]:
+            _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
+
+
+# One word's spellings set by the rules for public documents where the list's costs choose the
+# other: (reading, spelling first, spelling after it, part of speech; 0: every part of speech).
+# The adjective よい is written in kana (~てよい, 都合のよい; its kanji 良 and 善 split one word
+# by sense), and so are ない and its suffix なし (欠点がない, 出力なし), とおり after a noun
+# (予定どおり), かまう of ~てもかまわない and the adverb ぜひ; a kanji whose reading the
+# common-use list does not give goes to kana (酷い: ひどい, 忌々しい; the adverb いっぱい, not
+# the cup of 一杯).  The verb 言う keeps its kanji
+# when it means saying (ことを言う, 言えない), while という and といった, which the grammar
+# attaches to と, stay in kana; 何か keeps the kanji of 何 (なに is a reading the list gives it).
+SPELLING_FIRST = [
+    ("ヨ", "よ", "良", 37),
+    ("ナシ", "なし", "無し", 21),
+    ("ドオリ", "どおり", "通り", 21),
+    ("カマ", "かま", "構", 31),
+    ("ヒド", "ひど", "酷", 37),
+    ("イマイマシ", "いまいまし", "忌々し", 37),
+    ("イッパイ", "いっぱい", "一杯", 14),
+    ("ナニカ", "何か", "なにか", 14),
+    ("ゼヒ", "ぜひ", "是非", 0),
+    ("イ", "言", "い", 31),
+    ("イエ", "言え", "いえ", 33),
+]
+# Set phrases of the general vocabulary typed as one word, spelt as above (気をつける, 風邪を
+# ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:
+# (reading of the stem, its spelling, the other spelling, part of speech, kana of the base
+# form's ending).
+KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け", 33, "る"),
+                     ("カゼヲヒ", "風邪をひ", "風邪を引", 23, "く")]
+KANA_VERB_PHRASE_COST = 3000
+
+
+def add_kana_verb_phrases(builder):
+    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists."""
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written, other, hinshi, ending in KANA_VERB_PHRASES:
+        base = kana + kata(ending)
+        if (base, written + ending) in builder.common_words:
+            builder.add(kana, written, hinshi, KANA_VERB_PHRASE_COST, 0, True)
+            if (base, other + ending) in builder.common_words:
+                builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
+
+
+# The quoting という and といった stay in kana where a reading begins with them (after a
+# name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
+# the table above puts 言う first and と + 言う would take their place.
+QUOTING_ADNOMINALS = [("トイウ", "という"), ("トイッタ", "といった")]
+QUOTING_ADNOMINAL_COST = 3301
+
+
+def add_quoting_adnominals(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in QUOTING_ADNOMINALS:
+        builder.add(kana, written, 15, QUOTING_ADNOMINAL_COST)
+
+
+def spell_by_table(reading, moved, note):
+    """The entries of SPELLING_FIRST; part of speech 0 puts the first spelling (in the parts
+    of speech it has) before the other in every part of speech (the adverb ぜひ before the
+    noun 是非 too)."""
+    spelt = {(w[2], w[3]): w for w in moved}
+    for kana, first, later, hinshi in SPELLING_FIRST:
+        if to_reading(kana) != reading:
+            continue
+        if hinshi:
+            _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table", None)
+            continue
+        others = [w[1] for w in moved if w[2] == later]
+        for w in moved:
+            if w[2] == first and others and w[1] >= min(others):
+                w[1] = min(others) - 1
+                note("spellings of the table moved first")
+
+
+def spell_longer_words(words, respelt, note):
+    """A word the list spells as a respelt word with kana after it (直ぐに, an adverb of its
+    own) gains the kana spelling too (すぐに), just before it; gives the added words."""
+    spelt = {(w[0], w[2], w[3]) for w in words}
+    added = []
+    for reading, cost, written, h in words:
+        if h not in SPELT_KINDS:
+            continue
+        for cut in range(len(written) - 1, 1, -1):
+            head = respelt.get(written[:cut])
+            if head is None or not is_hiragana_only(written[cut:]):
+                continue
+            head_reading, kana = head
+            if (reading == head_reading + (to_reading(kata(written[cut:])) or b"?")
+                    and (reading, kana + written[cut:], h) not in spelt):
+                added.append((reading, cost - 1, kana + written[cut:], h))
+                spelt.add((reading, kana + written[cut:], h))
+                note("kana spellings of longer words added")
+            break
+    return added
+
+
+def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset(),
+                respelt=None):
+    """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
+    a later one.  A reading of one kana is left alone: its kana spelling would be read into
+    every particle and ending (か for 化)."""
+    spell_by_table(reading, moved, note)
+    if len(to_katakana(reading)) < 2:
+        return
+    spell_outside_common_kanji(reading, moved, general, note, respelt)
+    spell_okurigana(reading, moved, note, verb_stems, common)
+    spell_partly_kana(reading, moved, note)
+    spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
 
 
 class Counts:
@@ -938,6 +1335,67 @@ def add_loan_words(builder):
     builder.notes["loan words added"] = added
 
 
+DEMONSTRATIVE_HEADS = ("こう", "そう", "ああ", "どう")
+
+
+def add_demonstrative_series(builder):
+    """Completes the ko-so-a-do series of the adnominals in kana made with いう (IPADIC has
+    そういった but not こういった, which the analysis reads as こう 行った): each such
+    adnominal that begins with one head is added with the other heads, at its cost."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if 15 not in costs or not is_hiragana_only(written):
+            continue
+        for head in DEMONSTRATIVE_HEADS:
+            # the forms of いう only: こうした is also the verb after どう (どうしたの)
+            if not written.startswith(head + "い"):
+                continue
+            for other in DEMONSTRATIVE_HEADS:
+                w = other + written[len(head):]
+                r = to_reading(kata(w))
+                if r is None or (r, w) in builder.words:
+                    continue
+                builder.add(kata(w), w, 15, costs[15][0])
+                added += 1
+    builder.notes["demonstratives of the series added"] = added
+
+
+LONG_MARK_VARIANT_OFFSET = 500  # the spelling without the long mark follows the word's cost
+LONG_MARK_VARIANT_MIN = 3  # katakana characters left without the mark at least
+
+
+def add_long_mark_variants(builder):
+    """Adds the loan words in katakana that end in a long mark (ポリシー, トリガー, プランナー)
+    spelt without it as well (ポリシ, トリガ, プランナ), the spelling of technical writing: else
+    the analysis reads the word so typed as kana and single kanji (ポリ氏, 取りが)."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not is_katakana_only(written) or not written.endswith("ー"):
+            continue
+        short = written[:-1]
+        if len(short) < LONG_MARK_VARIANT_MIN or short.endswith("ー"):
+            continue
+        kinds = [h for h in costs if h in (1, 9)]
+        if not kinds:
+            continue
+        r = reading[:-1]
+        if (r, short) in builder.words:
+            continue
+        count = max(c[1] for c in costs.values())
+        g = builder.general.get((reading, written))
+        for h in kinds:
+            builder.add(to_katakana(r), short, h, costs[h][0] + LONG_MARK_VARIANT_OFFSET, count)
+            if g is not None:
+                for key in ((r, short), (r, short, h)):
+                    builder.general[key] = g + LONG_MARK_VARIANT_OFFSET
+        added += 1
+    builder.notes["loan words spelt without the final long mark added"] = added
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
@@ -1040,6 +1498,9 @@ AFFIXES = [
     ("after", "ダイ", "代", (1, 9, 12), 1),  # 電気代, 食事代
     ("after", "ショウ", "証", (1, 9, 12), 1),  # 保険証, 会員証, 許可証
     ("before", "ヒ", "非", (1, 9, 11, 12, 39), 1),  # 非表示, 非推奨
+    ("after", "カノウ", "可能", (9, 12), 11),  # 実行可能, 利用可能な
+    ("after", "イチ", "位置", (9, 12), 1),  # 停止位置, 開始位置
+    ("after", "ニチジ", "日時", (9, 12), 1),  # 更新日時, 作成日時
 ]
 
 
@@ -1072,6 +1533,44 @@ def add_affix_compounds(builder, taken):
                     builder.general[key] = g + HONORIFIC_OFFSET
             added += 1
     builder.notes["affix compounds added"] = added
+    add_loan_word_affix_compounds(builder, taken)
+
+
+# Prefixes that make one word with a loan word (各ファイル, 全データベース): ("before", kana
+# reading, written form, part of speech made, katakana characters of the loan word at least: a
+# prefix of one kana needs a longer word, its sound ending many words, ひ of ひらいた).
+LOAN_WORD_AFFIXES = [
+    ("before", "カク", "各", 1, 3),
+    ("before", "ゼン", "全", 1, 3),
+    ("before", "サイ", "再", 9, 3),  # 再オープンする
+    ("before", "ヒ", "非", 1, 4),
+    ("before", "コ", "子", 1, 4),
+]
+
+
+def add_loan_word_affix_compounds(builder, taken):
+    """Adds the compounds of LOAN_WORD_AFFIXES with the counted loan words in katakana: else the
+    analysis reads the prefix as the noun of its sound and leaves the loan word a clause of its
+    own (角 ファイル for 各ファイル)."""
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not is_katakana_only(written):
+            continue
+        count = max(c[1] for c in costs.values())
+        if not count or not any(h in costs for h in (1, 9)):
+            continue
+        base_cost = min(c[0] for c in costs.values())
+        for side, kana, affix, made, least in LOAN_WORD_AFFIXES:
+            if len(written) < least:
+                continue
+            r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
+            w = affix + written if side == "before" else written + affix
+            if r in taken or (r, w) in builder.words:
+                continue
+            builder.cur_general = None
+            builder.add(to_katakana(r), w, made, base_cost + HONORIFIC_OFFSET, count)
+            added += 1
+    builder.notes["loan word affix compounds added"] = added
 
 
 COMPOUND_COST = 5000  # a common compound IPADIC lacks, before the common bonus
@@ -1157,10 +1656,14 @@ def main():
         add_katakana(b, counts)
     if general_costs is not None:
         add_loan_words(b)
+    add_long_mark_variants(b)
+    add_demonstrative_series(b)
     if general is not None:
         add_common_compounds(b)
         add_honorifics(b)
     add_counter_variants(b)
+    add_quoting_adnominals(b)
+    add_kana_verb_phrases(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

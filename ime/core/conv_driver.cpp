@@ -176,6 +176,19 @@ bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
   return !(first.attr.b[11] & 0xE0);
 }
 
+bool AdnominalAfterParticle(const CHenkanContext& c) {
+  if (c.nBunsetsu < 2 || !(c.pBunsetsu[1].attr.b[11] & 0x40) || c.pBunsetsu[1].attr.b[10] ||
+      c.pBunsetsu[1].attr.b[12]) {
+    return false;
+  }
+  // the demonstratives of the ko-, so-, a- and do- series (この, そんな, あの, どの), not ほんの
+  // of に|ほんの, which is 日本の
+  const int at = c.pYomiEnd[1];
+  if (at + 1 >= c.nYomiLen) return false;
+  const uint8_t k = c.pYomi[at];
+  return k == 0xBA || k == 0xBF || k == 0xB1 || (k == 0xC4 && c.pYomi[at + 1] == 0xDE);
+}
+
 bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenBytes) {
   return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
 }
@@ -188,7 +201,10 @@ void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void(
   c.heldPos = int16_t(m);
   convert();
   c.heldPos = 0;
-  if (LeadParticleSplitLoses(c, whole, written)) convert();
+  // an adnominal after the particle (は|この|うち against 箱の|うち) is a clause the reading
+  // into one word had inside that word: the split may take one clause more for it
+  const int adnominal = AdnominalAfterParticle(c) ? 1 : 0;
+  if (LeadParticleSplitLoses(c, whole + adnominal, written)) convert();
 }
 
 ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {

@@ -53,6 +53,9 @@ bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m);
 // Whether the first clause of a conversion is hiragana that reaches past the particle of length
 // m (a stretch no word was found for: のねの for の値の).
 bool FirstClauseUnread(const CHenkanContext& ctx, int m);
+// After the second conversion: whether its clause after the held particle is an adnominal
+// (この, その), which the whole reading's first word may have taken in (箱の for はこの).
+bool AdnominalAfterParticle(const CHenkanContext& ctx);
 // After the second conversion: whether it loses against the whole reading's, which had the given
 // clause count and written length (more clauses, or a text longer by more than two characters).
 bool LeadParticleSplitLoses(const CHenkanContext& ctx, int clauses, int writtenBytes);

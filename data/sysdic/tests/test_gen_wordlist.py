@@ -266,6 +266,50 @@ class CountsTest(unittest.TestCase):
         text, _ = run_generator(rows)
         self.assertTrue({"野内", "尾和", "息", "大木"} <= {w[2] for w in parse(text)})
 
+    def test_a_suffix_counted_far_more_often_goes_before_its_homophones(self):
+        rows = [row("地", 5000, "名詞", "接尾", "一般", reading="チ"),
+                row("値", 9000, "名詞", "接尾", "一般", reading="チ"),
+                row("後", 5000, "名詞", "接尾", "副詞可能", reading="ゴ"),
+                row("語", 5000, "名詞", "接尾", "一般", reading="ゴ")]
+        for freq, first in ((["3655\tチ\t値\t名詞,接尾,一般,*,*",
+                              "22\tチ\t地\t名詞,接尾,一般,*,*"], "値"),
+                            (["3655\tチ\t値\t名詞,接尾,一般,*,*",
+                              "400\tチ\t地\t名詞,接尾,一般,*,*"], "地"),
+                            (["100\tチ\t値\t名詞,接尾,一般,*,*",
+                              "22\tチ\t地\t名詞,接尾,一般,*,*"], "地")):
+            with self.subTest(freq=freq):
+                text, _ = run_generator(rows, freq, common=["チ\t地"], kanji=KANJI)
+                self.assertEqual(words_of(text, "ﾁ")[0], (first, 21))
+        # counts of the same order leave the order to the other rules
+        text, _ = run_generator(rows, ["719\tゴ\t後\t名詞,接尾,副詞可能,*,*",
+                                       "341\tゴ\t語\t名詞,接尾,一般,*,*"])
+        self.assertEqual(words_of(text, "ｺﾞ")[0], ("後", 21))
+
+    def test_verbal_nouns_read_as_an_everyday_adverb_take_no_suru(self):
+        rows = [
+            row("こう", 3000, "副詞", "助詞類接続", reading="コウ"),
+            row("抗", 9000, "名詞", "サ変接続", reading="コウ"),
+            row("そう", 3000, "副詞", "助詞類接続", reading="ソウ"),
+            row("奏", 6000, "名詞", "サ変接続", reading="ソウ"),
+            row("一層", 3000, "副詞", "助詞類接続", reading="イッソウ"),
+            row("一掃", 5000, "名詞", "サ変接続", reading="イッソウ"),
+        ]
+        freq = ["127\tコウ\tこう\t副詞,助詞類接続,*,*,*",
+                "429\tソウ\tそう\t副詞,助詞類接続,*,*,*",
+                "84\tソウ\t奏\t名詞,サ変接続,*,*,*",  # the analyser's そうする
+                "6\tイッソウ\t一層\t副詞,助詞類接続,*,*,*",
+                "5\tイッソウ\t一掃\t名詞,サ変接続,*,*,*"]
+        text, log = run_generator(rows, freq)
+        # こうする is the adverb with suru: 抗 and 奏 stay plain nouns; 一掃 is counted about as
+        # often as its adverb and keeps suru
+        self.assertIn(("抗", 1), words_of(text, "ｺｳ"))
+        self.assertIn(("奏", 1), words_of(text, "ｿｳ"))
+        self.assertIn(("一掃", 9), words_of(text, "ｲｯｿｳ"))
+        self.assertNotIn(("抗", 9), words_of(text, "ｺｳ"))
+        # without counts nothing says the adverb is an everyday one
+        text, _ = run_generator(rows)
+        self.assertIn(("抗", 9), words_of(text, "ｺｳ"))
+
     @staticmethod
     def has_single_kanji(text, reading, written):
         return any(w[0] == hw(reading) and w[2] == written and w[3] == 41 for w in parse(text))
@@ -356,6 +400,18 @@ class GeneralVocabularyTest(unittest.TestCase):
         # without the tables IPADIC's costs decide as before
         text, _ = run_generator(rows)
         self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["後援", "公園"])
+
+    def test_rare_verbal_nouns_are_left_out_even_beside_a_counted_homophone(self):
+        rows = [row("揣摩", 9000, "名詞", "サ変接続", reading="シマ"),
+                row("縞", 6000, "名詞", "一般", reading="シマ"),
+                row("姉妹", 6000, "名詞", "一般", reading="シマイ")]
+        freq = ["900\tシマ\t*\t読み,越",  # し of suru before ました
+                "3\tシマ\t縞\t名詞,一般,*,*,*"]
+        kanji = KANJI + ["縞\t2000\t9", "揣\t5000\t9", "摩\t1500\t8"]
+        text, _ = run_generator(rows, freq, common=["シマイ\t姉妹"], kanji=kanji)
+        # 縞 stands in for the names and nouns of its reading, but a verbal noun in rare kanji
+        # would read しました as 揣摩した
+        self.assertEqual([w for w, _ in words_of(text, "ｼﾏ")], ["縞"])
 
     def test_common_words_need_more_evidence_to_be_left_out(self):
         rows = [
@@ -450,6 +506,30 @@ class GeneralCostTest(unittest.TestCase):
         text, _ = run_generator(lines, freq=counts, general=general)
         self.assertEqual([w for w, _ in words_of(text, "ｲ")][:2], ["い", "行"])
 
+    def test_rival_predicates_seen_a_few_times_follow_the_general_order(self):
+        lines = [row("混む", 5000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="コム"),
+                 row("込む", 5000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="コム"),
+                 row("道", 5000, "名詞", "一般", reading="ミチ"),
+                 row("未知", 5000, "名詞", "一般", reading="ミチ")]
+        general = ["コム\t混む\tverb\t-2800", "コム\t込む\tverb\t-1400",
+                   "ミチ\t道\tnoun\t-2800", "ミチ\t未知\tnoun\t-1400"]
+        verb = "\tコム\t%s\t動詞,自立,*,*,五段・マ行"
+        noun = "\tミチ\t%s\t名詞,一般,*,*,*"
+        cases = [  # counts of 混む and 込む (道 and 未知 alike), first verb, first noun
+            ((4, 11), "混", "未知"),  # a few counts: the general order; nouns keep the counts'
+            ((40, 400), "込", "未知"),  # the documentation has seen the reading often
+            ((0, 11), "込", "未知"),  # a word never counted is no rival of a counted one
+            ((11, 4), "混", "道"),
+        ]
+        for (a, b), first_verb, first_noun in cases:
+            counts = [str(n) + (form % w) for n, w, form in ((a, "混む", verb), (b, "込む", verb),
+                                                            (a, "道", noun), (b, "未知", noun))
+                      if n]
+            text, _ = run_generator(lines, freq=counts, general=general)
+            with self.subTest(counts=(a, b)):
+                self.assertEqual(words_of(text, "ｺ")[0][0], first_verb)
+                self.assertEqual(words_of(text, "ﾐﾁ")[0][0], first_noun)
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
@@ -512,9 +592,26 @@ class HonorificTest(unittest.TestCase):
         self.assertIn(("再起動", 9), words_of(text, "ｻｲｷﾄﾞｳ"))
         self.assertIn(("使用中", 1), words_of(text, "ｼﾖｳﾁｭｳ"))
         self.assertIn(("可能性", 1), words_of(text, "ｶﾉｳｾｲ"))
+        # 可能 after a verbal noun makes an adjectival noun (使用可能な)
+        self.assertIn(("使用可能", 11), words_of(text, "ｼﾖｳｶﾉｳ"))
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
+
+    def test_prefix_compounds_of_counted_loan_words(self):
+        lines = [row("ファイル", 3000, "名詞", "一般", reading="ファイル"),
+                 row("ポート", 3000, "名詞", "一般", reading="ポート"),
+                 row("ドア", 3000, "名詞", "一般", reading="ドア"),
+                 row("角", 3000, "名詞", "一般", reading="カク")]
+        freq = ["50\tファイル\tファイル\t名詞,一般,*,*,*", "9\tポート\tポート\t名詞,一般,*,*,*",
+                "9\tドア\tドア\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq, common=["カク\t角"], kanji=KANJI)
+        self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [("各ファイル", 1)])
+        self.assertEqual(words_of(text, "ｾﾞﾝﾎﾟｰﾄ"), [("全ポート", 1)])
+        # a short loan word makes no compound, nor one the counts never saw
+        self.assertEqual(words_of(text, "ｶｸﾄﾞｱ"), [])
+        text, _ = run_generator(lines, common=["カク\t角"], kanji=KANJI)
+        self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [])
 
     def test_common_compounds_the_list_lacks_are_added(self):
         lines = [row("携帯", 3000, "名詞", "サ変接続", reading="ケイタイ"),
@@ -556,10 +653,155 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
 
 
+    def test_loan_words_ending_in_a_long_mark_are_spelt_without_it_too(self):
+        lines = [row("ポリシー", 3000, "名詞", "一般", reading="ポリシー"),
+                 row("トリガー", 3000, "名詞", "サ変接続", reading="トリガー"),
+                 row("キー", 3000, "名詞", "一般", reading="キー"),
+                 row("ユーザ", 3000, "名詞", "一般", reading="ユーザ"),
+                 row("ユーザー", 3500, "名詞", "一般", reading="ユーザー"),
+                 row("コーヒー", 3000, "名詞", "固有名詞", "一般", reading="コーヒー")]
+        text, _ = run_generator(lines)
+        self.assertEqual(words_of(text, "ﾎﾟﾘｼ"), [("ポリシ", 1)])
+        self.assertEqual(words_of(text, "ﾄﾘｶﾞ"), [("トリガ", 9)])
+        # a short word stays as it is, a spelling the list has keeps its cost, and names
+        # make no variants
+        self.assertEqual(words_of(text, "ｷ"), [])
+        self.assertEqual(words_of(text, "ﾕｰｻﾞ"), [("ユーザ", 1)])
+        self.assertEqual(words_of(text, "ｺｰﾋ"), [])
+
+    def test_the_demonstratives_made_with_iu_come_as_a_whole_series(self):
+        lines = [row("そういった", 4863, "連体詞", reading="ソウイッタ"),
+                 row("こういう", 4614, "連体詞", reading="コウイウ"),
+                 row("そうした", 4000, "連体詞", reading="ソウシタ")]
+        text, _ = run_generator(lines)
+        for reading, written in (("ｺｳｲｯﾀ", "こういった"), ("ﾄﾞｳｲｯﾀ", "どういった"),
+                                 ("ｱｱｲｳ", "ああいう"), ("ｿｳｲｳ", "そういう")):
+            with self.subTest(written=written):
+                self.assertEqual(words_of(text, reading), [(written, 15)])
+        # どうした stays the adverb and the verb
+        self.assertEqual(words_of(text, "ﾄﾞｳｼﾀ"), [])
+
     def test_loan_words_of_the_general_costs_are_added(self):
         general = ["アクセラレータ\tアクセラレータ\tloan\t-6400"]
         text, _ = run_generator(FIXTURE, general=general)
         self.assertEqual(words_of(text, "ｱｸｾﾗﾚｰﾀ"), [("アクセラレータ", 1)])
+
+
+class SpellingTest(unittest.TestCase):
+    """Which spelling of one word comes first; the others stay as later candidates."""
+
+    def test_the_standard_spelling_comes_first(self):
+        lines = [
+            # a kanji outside the common-use list (殆): the kana spelling, in every part of
+            # speech the word has
+            row("殆ど", 5000, "名詞", "副詞可能", reading="ホトンド"),
+            row("殆ど", 6000, "副詞", "一般", reading="ホトンド"),
+            row("ほとんど", 5500, "副詞", "一般", reading="ホトンド"),
+            row("纏める", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="マトメル"),
+            row("まとめる", 6001, "動詞", "自立", ctype="一段", cform="基本形", reading="マトメル"),
+            # a Sino-Japanese word in kanji alone keeps them (瞑想, not めいそう)
+            row("瞑想", 5000, "名詞", "サ変接続", reading="メイソウ"),
+            row("めいそう", 9000, "名詞", "サ変接続", reading="メイソウ"),
+            # common kana before an uncommon kanji spelling of the same adverb: also as
+            # adjectival noun (すぐに)
+            row("直ぐ", 4000, "名詞", "形容動詞語幹", reading="スグ"),
+            row("直ぐ", 6000, "副詞", "一般", reading="スグ"),
+            row("すぐ", 3000, "副詞", "一般", reading="スグ"),
+            row("直ぐに", 5000, "副詞", "一般", reading="スグニ"),  # and in longer words
+            # okurigana of the main rule: a compound writes them, a continuative noun follows
+            # its verb's first stem, the fixed nouns of rule 7 go without
+            row("読込み", 3000, "名詞", "一般", reading="ヨミコミ"),
+            row("読み込み", 4000, "名詞", "一般", reading="ヨミコミ"),
+            row("終わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("終る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
+            row("終り", 3000, "名詞", "一般", reading="オワリ"),
+            row("行ない", 3000, "名詞", "一般", reading="オコナイ"),
+            row("具合", 4000, "名詞", "一般", reading="グアイ"),
+            row("具合い", 3000, "名詞", "一般", reading="グアイ"),
+            row("受け付け", 3000, "名詞", "サ変接続", reading="ウケツケ"),
+            row("受付", 4000, "名詞", "サ変接続", reading="ウケツケ"),
+            row("行う", 5000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="オコナウ"),
+            row("行なう", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形",
+                reading="オコナウ"),
+            # partly kana, and the suffix たち
+            row("子供", 3000, "名詞", "一般", reading="コドモ"),
+            row("子ども", 4000, "名詞", "一般", reading="コドモ"),
+            row("先程", 3000, "名詞", "副詞可能", reading="サキホド"),
+            row("私達", 3000, "名詞", "代名詞", reading="ワタシタチ"),
+            row("友達", 3000, "名詞", "一般", reading="トモダチ"),
+            row("出掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="デカケル"),
+            # by table: the adjective よい in kana, the verb 言う in kanji
+            row("良い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヨイ"),
+            row("よい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヨイ"),
+            row("いう", 3000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("言う", 4000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+            row("酷い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヒドイ"),
+            row("ひどい", 4000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                reading="ヒドイ"),
+            row("なにか", 3000, "副詞", "一般", reading="ナニカ"),
+            row("是非", 3000, "名詞", "サ変接続", reading="ゼヒ"),
+            row("ぜひ", 5000, "副詞", "一般", reading="ゼヒ"),
+            row("朝御飯", 3000, "名詞", "一般", reading="アサゴハン"),
+            row("風邪", 3000, "名詞", "一般", reading="カゼ"),
+            row("通り", 3000, "名詞", "接尾", "一般", reading="ドオリ"),
+            row("どおり", 4000, "名詞", "接尾", "一般", reading="ドオリ"),
+            row("無し", 3000, "名詞", "接尾", "一般", reading="ナシ"),
+            row("なし", 4000, "名詞", "接尾", "一般", reading="ナシ"),
+            # a set phrase of the general vocabulary, its verb in kana
+            row("気", 3000, "名詞", "一般", reading="キ"),
+            # a one-kana reading is left alone (か as a suffix would be read into every か)
+            row("化", 3000, "名詞", "接尾", "サ変接続", reading="カ"),
+            row("か", 2000, "名詞", "一般", reading="カ"),
+        ]
+        common = ["ホトンド\tほとんど", "スグ\tすぐ", "コドモ\t子供", "コドモ\t子ども",
+                  "グアイ\t具合", "キヲツケル\t気をつける", "キヲツケル\t気を付ける", "カゼヲヒク\t風邪をひく"]
+        kanji = KANJI + ["殆\t0\t0", "纏\t0\t0", "瞑\t0\t0", "想\t300\t3", "直\t200\t2",
+                         "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
+                         "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
+                         "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
+                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
+        text, _ = run_generator(lines, common=common, kanji=kanji)
+        cases = [  # reading, spellings of one part of speech in their order
+            ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
+            ("ﾎﾄﾝﾄﾞ", 14, ["ほとんど", "殆ど"]),
+            ("ﾏﾄﾒ", 33, ["まとめ", "纏め"]),
+            ("ﾒｲｿｳ", 9, ["瞑想", "めいそう"]),
+            ("ｽｸﾞ", 11, ["すぐ", "直ぐ"]),
+            ("ｽｸﾞ", 14, ["すぐ", "直ぐ"]),
+            ("ｽｸﾞﾆ", 14, ["すぐに", "直ぐに"]),
+            ("ﾖﾐｺﾐ", 1, ["読み込み", "読込み"]),
+            ("ｵﾜﾘ", 1, ["終わり", "終り"]),
+            ("ｳｹﾂｹ", 9, ["受付", "受け付け"]),
+            ("ｵｺﾅ", 31, ["行な", "行"]),  # a single-kanji verb keeps the list's order
+            ("ｵｺﾅｲ", 1, ["行ない"]),  # a noun writing more kana than the stem is not cut
+            ("ｸﾞｱｲ", 1, ["具合", "具合い"]),  # common without okurigana
+            ("ｺﾄﾞﾓ", 1, ["子ども", "子供"]),
+            ("ｻｷﾎﾄﾞ", 1, ["先ほど", "先程"]),
+            ("ﾜﾀｼﾀﾁ", 1, ["私たち", "私達"]),
+            ("ﾄﾓﾀﾞﾁ", 1, ["友達"]),
+            ("ﾃﾞｶｹ", 33, ["出かけ", "出掛け"]),
+            ("ｶ", 9, ["化"]),
+            ("ﾖ", 37, ["よ", "良"]),
+            ("ｲ", 31, ["言", "い"]),
+            ("ﾅｼ", 21, ["なし", "無し"]),
+            ("ﾄﾞｵﾘ", 21, ["どおり", "通り"]),
+            ("ﾋﾄﾞ", 37, ["ひど", "酷"]),
+            ("ﾅﾆｶ", 14, ["何か", "なにか"]),  # added where the list lacks it
+            ("ｱｻｺﾞﾊﾝ", 1, ["朝ご飯", "朝御飯"]),
+            ("ｶｾﾞｦﾋ", 23, ["風邪をひ"]),
+            ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
+            # the quoting という stays in kana where a reading begins with it
+            ("ﾄｲｳ", 15, ["という"]),
+        ]
+        for reading, hinshi, expected in cases:
+            with self.subTest(reading=reading, hinshi=hinshi):
+                self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi],
+                                 expected)
+        # the adverb ぜひ comes before the noun 是非 as well
+        self.assertEqual([w for w, _ in words_of(text, "ｾﾞﾋ")], ["ぜひ", "是非"])
 
 if __name__ == "__main__":
     unittest.main()

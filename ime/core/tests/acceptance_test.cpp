@@ -79,6 +79,11 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       {"ｶﾗﾉ", "からの"},
       // は after a compound that ends in て goes with it
       {"ﾆﾀｲｼﾃﾊﾆﾝｼｷﾃﾞｷﾏｾﾝ", "に対しては|認識できません"},
+      // a demonstrative after the particle is a clause of its own, not the end of a word
+      // that swallowed the particle (箱の)
+      {"ﾊｺﾉｼｽﾃﾑﾃﾞﾊ", "は|この|システムでは"},
+      {"ﾊｿﾉﾌｧｲﾙｦ", "は|その|ファイルを"},
+      {"ﾆﾎﾝﾉﾅﾂﾊ", "日本の|夏は"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
@@ -110,7 +115,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   } rows[] = {
       {"ﾜｽﾚﾅｲﾃﾞｸﾀﾞｻｲ", "忘れないで|ください"},
       {"ｵｿｸﾏﾃﾞﾊﾀﾗｸ", "遅くまで|働く"},
-      {"ｷｦﾂｹﾃﾈ", "気を|付けてね"},
+      {"ｷｦﾂｹﾃﾈ", "気をつけてね"},  // the set phrase, its verb in kana
       {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
       {"ﾛｯｸｻﾚﾃﾏｽ", "ロックされてます"},
   };

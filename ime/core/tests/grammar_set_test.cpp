@@ -513,6 +513,8 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"kaku no ka", kKaRow, "", "ｸ", {"ﾉ", "ｶ"}, true},
       {"kakitakatta", kKaRow, "", "ｷ", {"ﾀｶｯ", "ﾀ"}, true},
       {"gakkou de wa", kNoun, "", "", {"ﾃﾞ", "ﾊ"}, true},
+      {"soko de nomi wo", kNoun, "", "", {"ﾃﾞ", "ﾉﾐ", "ｦ"}, true},
+      {"baai ni nomi", kNoun, "", "", {"ﾆ", "ﾉﾐ"}, true},
       {"go-kakunin itadakimasu", kNoun, "", "", {"ｲﾀﾀﾞｷ", "ﾏｽ"}, true, 'A'},
       {"go-kakunin itadakimasu", kNoun, "", "", {"ｲﾀﾀﾞ", "ｷ", "ﾏｽ"}, true, 'B'},
       {"tabeteru", kOneRow, "", "", {"ﾃﾙ"}, true, 'B'},
