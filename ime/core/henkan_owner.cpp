@@ -69,7 +69,7 @@ bool IHenkanOwner::bTypedToYomi(TYPEDKEYS& req) {
   int16_t map[kYomi + 2];
   int16_t yomiLen = 0, used = 0;
   const int r = nTypedToYomi(req.keys, req.keyAttr1 ? req.keyAttr1 : kZero,
-                             req.keyAttr2 ? req.keyAttr2 : kZero, uint16_t(req.count | 0x8000),
+                             req.keyAttr2 ? req.keyAttr2 : kZero, uint16_t(req.count | (req.finish ? 0x8000 : 0)),
                              yomi, attr1, attr2, &yomiLen, &used, map);
   if (r < 0 || yomiLen <= 0 || yomiLen > 120) return false;
   for (int i = 0; i < yomiLen; ++i) {

@@ -21,6 +21,9 @@ struct TYPEDKEYS {
   const uint8_t* keyAttr2 = nullptr;
   int count = 0;
   uint8_t prevChar = 0;
+  // Without it, keys at the end that do not yet make a unit are left over as they are while
+  // typing (a last n stays n: it may still begin な or にゃ).
+  bool finish = true;
   uint8_t outYomi[121] = {};
   uint8_t outAttr1[121] = {};
   uint8_t outAttr2[121] = {};

@@ -176,6 +176,9 @@ bool CHenkanEngine::bRekeyRange(int d) {
     req.keyAttr2 = a2 + startKey;
     req.count = e - startKey + 1;
     req.prevChar = pos > 0 ? c.pYomi[pos - 1] : 0;
+    // Keys cut off inside a unit stay over: a finished conversion would read the n of no as ﾝ
+    // and then the ﾝｵ rule would make it ﾝﾉ, an ん nobody typed.
+    req.finish = e + 1 >= c.nKeyLen;
     if (!c.TypedToYomi(req)) return false;
     int len = std::clamp(req.outYomiLen, 0, 120);
     if (req.outKeysUsed < req.count) {
@@ -183,7 +186,12 @@ bool CHenkanEngine::bRekeyRange(int d) {
       bool letter = false;
       for (int i = 0; i < len; ++i) letter = letter || IsLetter(req.outYomi[i]);
       if ((last != 'n' && last != 'N') || req.outKeysUsed != req.count - 1 || len >= 120) continue;
-      req.outYomi[len] = letter ? 0xDD : last;
+      // In a run the table left letters in, the n is taken as the ﾝ it stands for; in clean kana
+      // it is ﾝ only when the keys after it leave it alone.
+      if (!letter && !bRekeyNAlone(e)) continue;
+      req.outYomi[len] = 0xDD;
+      req.outAttr1[len] = a1[e];
+      req.outAttr2[len] = a2[e];
       req.outMap[len] = int16_t(req.count - 1);
       ++len;
     }
@@ -201,6 +209,23 @@ bool CHenkanEngine::bRekeyRange(int d) {
     if (bApplyRekey(pos, req, len, startKey, e)) return true;
   }
   return false;
+}
+
+// Whether the n at key index key reads as ﾝ by itself when the keys after it follow: not when it
+// begins な, にゃ or the like with them.
+bool CHenkanEngine::bRekeyNAlone(int key) {
+  CHenkanContext& c = *pContext;
+  if (key < 0 || key >= c.nKeyLen) return false;
+  uint8_t a1[kMaxKeys + 1], a2[kMaxKeys + 1];
+  RekeyKeyAttrs(a1, a2);
+  TYPEDKEYS rest;
+  rest.keys = c.pKeys + key;
+  rest.keyAttr1 = a1 + key;
+  rest.keyAttr2 = a2 + key;
+  rest.count = std::min(c.nKeyLen - key, 8);
+  rest.finish = key + rest.count >= c.nKeyLen;
+  if (!c.TypedToYomi(rest) || rest.outYomiLen < 1 || rest.outYomi[0] != 0xDD) return false;
+  return rest.outYomiLen == 1 ? rest.outKeysUsed == 1 : rest.outMap[1] == 1;
 }
 
 bool CHenkanEngine::bApplyRekey(int pos, const TYPEDKEYS& conv, int len, int firstKey, int lastKey) {

@@ -656,6 +656,41 @@ TEST(CCeInstanceTest, TypingConvertsWithTheSystemDictionary) {
   EXPECT_EQ(p.wStatus, 2);
   EXPECT_EQ(std::u16string(p.pResult, p.nResultLen), shown);
 }
+
+// Typed keys and the reading the conversion works on: n before a vowel begins a kana of the n
+// row, n before a consonant or at the end gives ﾝ, and the re-keying a conversion tries on the
+// keys (だったん is a word) never cuts an n from the vowel it was typed with.
+TEST(CCeInstanceTest, TypedKeysGiveTheirReadingWhenConverted) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  ASSERT_TRUE(OpenSystemDictionary(*ce)) << "bin/OVRA13S.DIC";
+  Cmd(*ce, CECMD_OPEN, 0);
+  struct Case {
+    const char* keys;
+    const char* yomi;
+  } cases[] = {
+      {"dattano", "ﾀﾞｯﾀﾉ"},   {"dattanode", "ﾀﾞｯﾀﾉﾃﾞ"}, {"dattani", "ﾀﾞｯﾀﾆ"},
+      {"dattana", "ﾀﾞｯﾀﾅ"},   {"dattanu", "ﾀﾞｯﾀﾇ"},     {"dattan", "ﾀﾞｯﾀﾝ"},
+      {"dattanka", "ﾀﾞｯﾀﾝｶ"}, {"attano", "ｱｯﾀﾉ"},       {"kittano", "ｷｯﾀﾉ"},
+      {"kinou", "ｷﾉｳ"},       {"hatadashiinamae", "ﾊﾀﾀﾞｼｲﾅﾏｴ"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.keys);
+    CECMDPARAM p = {};
+    for (char ch : std::string(k.keys) + " ") {
+      p = {};
+      p.wKeyCode = uint8_t(ch);
+      ce->CeCommand(CECMD_KEY, &p);
+    }
+    const ovra::core::CHenkanContext& c = *ce->pContext;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.pYomi), size_t(c.nYomiLen)), Yomi(k.yomi));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.pKeys), size_t(c.nKeyLen)), k.keys);
+    p = {};
+    p.wKeyCode = 0x010D;
+    ce->CeCommand(CECMD_KEY, &p);
+    Cmd(*ce, CECMD_CLEAR_UNDO, 0);
+  }
+}
 }  // namespace
 
 namespace {
