@@ -179,6 +179,9 @@ PREFERRED = [
     ("ゴザイ", "ござい", 33),
     ("モラ", "もら", 31),
     ("モラエ", "もらえ", 33),
+    # the verb of being, written in kana by the public-document rules (ここにいる, 家にいた),
+    # ahead of the rare 射る and 鋳る of its reading
+    ("イ", "い", 33),
 ]
 
 # ---------------------------------------------------------------------------------------------

@@ -150,6 +150,9 @@ TEST_F(AcceptanceTest, PredicateForms) {
       {"ﾖｳｷｭｳｻﾚﾀﾃﾝｶﾞｵｵｽｷﾞﾏｽ", "要求された|点が|多すぎます"},
       // the polite copula after a greeting
       {"ｵﾂｶﾚｻﾏﾃﾞｼﾀ", "お疲れさまでした"},
+      // the verb of being in kana, not the rare 射る of its reading
+      {"ｲﾁﾆﾁｼﾞｭｳｲｴﾆｲﾀ", "一日中|家に|いた"},
+      {"ｹﾞﾝｷﾃﾞｲﾗﾚﾙ", "元気で|いられる"},
   };
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
