@@ -587,7 +587,7 @@ class CHenkanEngine {
   bool bRekeyRange(int length);
   bool bApplyRekey(int pos, const TYPEDKEYS& conv, int len, int firstKey, int lastKey);
   bool bRekeyWordAt(const uint8_t* text, int len);
-  bool bRekeyNAlone(int key);
+  bool bRekeyNAlone(int key, const uint8_t* a1, const uint8_t* a2);
   void RekeyKeyAttrs(uint8_t* a1, uint8_t* a2) const;
   static bool bIsSeparator(uint8_t b);
   void FindDoubtfulSpot();

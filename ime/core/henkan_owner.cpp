@@ -68,9 +68,10 @@ bool IHenkanOwner::bTypedToYomi(TYPEDKEYS& req) {
   uint8_t yomi[kYomi], attr1[kYomi], attr2[kYomi];
   int16_t map[kYomi + 2];
   int16_t yomiLen = 0, used = 0;
+  const uint16_t count = uint16_t(req.count | (req.finish ? 0x8000 : 0));
   const int r = nTypedToYomi(req.keys, req.keyAttr1 ? req.keyAttr1 : kZero,
-                             req.keyAttr2 ? req.keyAttr2 : kZero, uint16_t(req.count | (req.finish ? 0x8000 : 0)),
-                             yomi, attr1, attr2, &yomiLen, &used, map);
+                             req.keyAttr2 ? req.keyAttr2 : kZero, count, yomi, attr1, attr2,
+                             &yomiLen, &used, map);
   if (r < 0 || yomiLen <= 0 || yomiLen > 120) return false;
   for (int i = 0; i < yomiLen; ++i) {
     const uint8_t left = i == 0 ? req.prevChar : yomi[i - 1];

@@ -188,7 +188,7 @@ bool CHenkanEngine::bRekeyRange(int d) {
       if ((last != 'n' && last != 'N') || req.outKeysUsed != req.count - 1 || len >= 120) continue;
       // In a run the table left letters in, the n is taken as the ﾝ it stands for; in clean kana
       // it is ﾝ only when the keys after it leave it alone.
-      if (!letter && !bRekeyNAlone(e)) continue;
+      if (!letter && !bRekeyNAlone(e, a1, a2)) continue;
       req.outYomi[len] = 0xDD;
       req.outAttr1[len] = a1[e];
       req.outAttr2[len] = a2[e];
@@ -212,12 +212,10 @@ bool CHenkanEngine::bRekeyRange(int d) {
 }
 
 // Whether the n at key index key reads as ﾝ by itself when the keys after it follow: not when it
-// begins な, にゃ or the like with them.
-bool CHenkanEngine::bRekeyNAlone(int key) {
+// begins な, にゃ or the like with them. a1 and a2 are the keys' attributes (RekeyKeyAttrs).
+bool CHenkanEngine::bRekeyNAlone(int key, const uint8_t* a1, const uint8_t* a2) {
   CHenkanContext& c = *pContext;
   if (key < 0 || key >= c.nKeyLen) return false;
-  uint8_t a1[kMaxKeys + 1], a2[kMaxKeys + 1];
-  RekeyKeyAttrs(a1, a2);
   TYPEDKEYS rest;
   rest.keys = c.pKeys + key;
   rest.keyAttr1 = a1 + key;
