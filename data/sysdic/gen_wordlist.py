@@ -1162,6 +1162,21 @@ def add_kana_verb_phrases(builder):
                 builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
+# The demonstrative adverbs take suru as one word in everyday speech (どうしよう, どうしたんですか,
+# そうすれば, こうしたら): as kana suru verbs (of 愛する), behind the adverbs themselves, so that the
+# analysis keeps the adverb and the verb together instead of a noun of the reading and a word
+# after it (同士 + 用, 同士 + 端).
+DEMONSTRATIVE_SURU = [("ドウ", "どう"), ("コウ", "こう"), ("ソウ", "そう"), ("アア", "ああ")]
+DEMONSTRATIVE_SURU_COST = 3500
+
+
+def add_demonstrative_suru(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in DEMONSTRATIVE_SURU:
+        builder.add(kana, written, 35, DEMONSTRATIVE_SURU_COST)
+
+
 # The quoting という and といった stay in kana where a reading begins with them (after a
 # name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
 # the table above puts 言う first and と + 言う would take their place.
@@ -1775,6 +1790,7 @@ def main():
     add_number_counters(b)
     add_quoting_adnominals(b)
     add_kana_verb_phrases(b)
+    add_demonstrative_suru(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
