@@ -918,8 +918,10 @@ void CHenkanEngine::RefillContinuation() {
       const uint8_t* y = pYomi + aGroupStart[0];
       if (ReadsAsLoanWord(y, unlistedLen)) {
         const int particle = TrailingParticleLen(y, unlistedLen);
-        const int word = nYomiToKana(y, unlistedLen - particle, w.hyoki, 80, 0, 0);
-        HiraganaToKatakana(w.hyoki);
+        nYomiToKana(y, unlistedLen - particle, w.hyoki, 80, 0, 0);
+        HiraganaToKatakana(w.hyoki);  // may shorten it: う and ゛ become one ヴ
+        int word = 0;
+        while (word < 80 && w.hyoki[word]) ++word;
         if (particle) nYomiToKana(y + unlistedLen - particle, particle, w.hyoki + word, 80 - word, 0, 0);
       } else {
         nYomiToKana(y, unlistedLen, w.hyoki, 80, 0, 0);
