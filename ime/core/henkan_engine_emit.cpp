@@ -201,8 +201,15 @@ void CHenkanEngine::FillStepClause(const SEGREC& s, const WORDREC& w, bool fromL
   c.stepMidLen = uint8_t(std::max(0, int(s.b[sg::kPart]) - int(s.head())));
   const int tail = std::max(0, s.len() - s.head());
   c.stepTailYomiLen = uint8_t(tail);
+  // The clause ends where the next one starts. A special segment (a number with its counter,
+  // 午後|6|時で) is emitted in parts, and its later part starts past the segment's own start,
+  // so its attached kana lie before the next clause, not after the segment's head.
+  int tailStart = start + s.head();
+  if (s.b[sg::kKind] && nFirstPos > start && nFirstPos - tail >= start && start + s.len() > nFirstPos) {
+    tailStart = nFirstPos - tail;
+  }
   if (tail > 0 && units < 79) {
-    units += nYomiToKana(pYomi + start + s.head(), tail, c.wStepHyoki + units, 79 - units, 0, 0);
+    units += nYomiToKana(pYomi + tailStart, tail, c.wStepHyoki + units, 79 - units, 0, 0);
   }
   c.wStepHyoki[units] = 0;
   c.nStepHyokiLen = int16_t(units * 2);

@@ -53,6 +53,10 @@ TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
 
 TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
   EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "325円");
+  // a number and its counter are emitted in parts: the kana attached to the counter are its
+  // own, not those at the end of the reading
+  EXPECT_EQ(Convert("ｺﾞｺﾞﾛｸｼﾞﾆｼｭｳﾘｮｳ", true), "午後|6|時に|終了");
+  EXPECT_EQ(Convert("ｺﾞｺﾞﾛｸｼﾞﾃﾞ", true), "午後|6|時で");
   ctx_->numNotationKana = 3;  // kanji numerals with place units
   EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
 }
