@@ -1470,7 +1470,8 @@ def add_long_mark_variants(builder):
 
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
-    noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
+    noun of two or more kanji (ご確認, ご連絡, ご参加; an adjectival noun only where no verbal
+    noun's compound has its reading: ご健康, ご不便, but ご協力 before ご強力) and お before the continuative of a common
     verb (お待ち, お聞き, お送り), both as nouns taking suru (ご確認ください, お待ちする).  A
     compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
     the word stays what that reading means.  Without them the analysis takes the longest word
@@ -1484,25 +1485,37 @@ def add_honorifics(builder):
         if group == "verb":
             verb_cost[written] = min(c, verb_cost.get(written, c))
     added = 0
+    adjectival = []
+
+    def add_go(reading, written, costs, made):
+        r = to_reading("ゴ") + reading
+        if r in taken:
+            return 0
+        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
+        builder.cur_general = None
+        g = builder.general.get((reading, written))
+        builder.add(to_katakana(r), "ご" + written, made, cost)
+        if g is not None:
+            builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
+            builder.general[(r, "ご" + written, made)] = g + HONORIFIC_OFFSET
+        taken.add(r)
+        return 1
+
     for (reading, written), costs in list(builder.words.items()):
-        if (reading, written) not in builder.common or not (9 in costs or 12 in costs or 1 in costs):
+        if (reading, written) not in builder.common or not any(h in costs
+                                                                for h in (1, 9, 12, 39)):
             continue
         if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
             continue
         if not (9 in costs or 12 in costs):
-            continue  # ご goes with verbal nouns of Sino-Japanese words (actions and states)
-        r = to_reading("ゴ") + reading
-        if r in taken:
+            # ご goes with verbal nouns of Sino-Japanese words (actions and states) and, where
+            # no verbal noun's compound has the reading, with adjectival nouns (ご健康, ご不便)
+            if 39 in costs:
+                adjectival.append((reading, written, costs))
             continue
-        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
-        builder.cur_general = None
-        g = builder.general.get((reading, written))
-        builder.add(to_katakana(r), "ご" + written, 9, cost)
-        if g is not None:
-            builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
-            builder.general[(r, "ご" + written, 9)] = g + HONORIFIC_OFFSET
-        taken.add(r)
-        added += 1
+        added += add_go(reading, written, costs, 9)
+    for reading, written, costs in adjectival:
+        added += add_go(reading, written, costs, 39)
     for reading_kata, written, base in builder.continuative:
         g = verb_cost.get(base)
         reading = to_reading(reading_kata)

@@ -621,6 +621,18 @@ class HonorificTest(unittest.TestCase):
         # kanji takes no ご
         self.assertEqual([w for w, _ in words_of(text, "ｺﾞｶｲ")], ["誤解"])
 
+    def test_go_before_adjectival_nouns_where_no_verbal_noun_has_the_reading(self):
+        lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),
+                 row("健康", 3000, "名詞", "一般", reading="ケンコウ"),
+                 row("強力", 3000, "名詞", "形容動詞語幹", reading="キョウリョク"),
+                 row("協力", 3500, "名詞", "サ変接続", reading="キョウリョク")]
+        common = ["ケンコウ\t健康", "キョウリョク\t強力", "キョウリョク\t協力"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        # ご健康 is one word, an adjectival noun as its base (ご健康な, ご健康を)
+        self.assertEqual({h for w, h in words_of(text, "ｺﾞｹﾝｺｳ")}, {11})
+        # ご協力 of the verbal noun keeps its reading, whatever the order of the list
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞｷｮｳﾘｮｸ")], ["ご協力"])
+
 
     def test_affix_compounds_of_common_sino_japanese_words(self):
         lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
