@@ -63,12 +63,12 @@ word needs
 COMMON_MISLEAD_FACTOR times the evidence (田舎 lost to い+なかった, but 利す would take
 リスト).  A name or noun never counted and not common whose reading is a common noun with a
 particle after or before it (河野 as 川+の, 任海 as と+海) is left out as well: it would take the
-place of the two, and the documentation counts cannot see everyday text.  So is a name or noun
-of two or more characters whose reading is a past, te or negative form of an everyday predicate
-(勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: ネル as 寝る), unless
-the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS), and a loan word
-spelt without its long mark whose reading is either (カッタ as 買った).  Single kanji always
-stay.
+place of the two, and the documentation counts cannot see everyday text.  So is a name, or a
+noun of two or more characters, whose reading is a past, te or negative form of an everyday
+predicate (勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: 煙管 as
+着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS),
+and a loan word spelt without its long mark whose reading is either (カッタ as 買った).
+Single kanji always stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
@@ -728,8 +728,8 @@ def particle_split(reading, common_readings):
 
 # The endings of the forms a predicate's stem takes most often in running text (the past, te and
 # negative forms, then the plain form), by conjugation class: a name or rare noun whose reading
-# is such a form of an everyday predicate (勝田 as 買った, 柏田 as 貸した, 井田 as 居た, ネル as
-# 寝る) would take the place of the verb (see predicate_forms).  Names are judged by the first
+# is such a form of an everyday predicate (勝田 as 買った, 赤下 as 明かした, 井田 as 居た, 煙管
+# as 着せる) would take the place of the verb (see predicate_forms).  Names are judged by the first
 # three only: a given name often is a plain form (光, 薫) and is typed as such.
 PREDICATE_FORM_ENDINGS = {
     23: ("イタ", "イテ", "カナイ", "ク"), 24: ("イダ", "イデ", "ガナイ", "グ"),
@@ -902,7 +902,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 note("particle-split %s left out" % word_kind(h))
                 continue
             # a loan word spelt without its long mark whose reading is a common word with a
-            # particle or a form of an everyday predicate (トリガ as 鳥が, カッタ as 買った): the
+            # particle or a form of an everyday predicate (サンデ as 三で, カッタ as 買った): the
             # short spelling is a convenience, the two words are what the reading says
             if (reading, written) in variants and (split or pred_split):
                 note("long-mark spellings read as other words left out")
@@ -1230,6 +1230,21 @@ def add_kana_verb_phrases(builder):
                 builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
+# The demonstrative adverbs take suru as one word in everyday speech (どうしよう, どうしたんですか,
+# そうすれば, こうしたら): as kana suru verbs (of 愛する), behind the adverbs themselves, so that the
+# analysis keeps the adverb and the verb together instead of a noun of the reading and a word
+# after it (同士 + 用, 同士 + 端).
+DEMONSTRATIVE_SURU = [("ドウ", "どう"), ("コウ", "こう"), ("ソウ", "そう"), ("アア", "ああ")]
+DEMONSTRATIVE_SURU_COST = 3500
+
+
+def add_demonstrative_suru(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in DEMONSTRATIVE_SURU:
+        builder.add(kana, written, 35, DEMONSTRATIVE_SURU_COST)
+
+
 # The quoting という and といった stay in kana where a reading begins with them (after a
 # name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
 # the table above puts 言う first and と + 言う would take their place.
@@ -1384,6 +1399,107 @@ def add_counter_variants(builder):
     builder.notes["counter variants added"] = added
 
 
+# Numbers one to ten (and 何) with the everyday counters, as people say them: the number's
+# final kana doubles before k, s, t and h (一回 いっかい, 八冊 はっさつ, 十分 じゅっぷん) and the
+# counter's h turns to p or b (三本 さんぼん, 六分 ろっぷん). The analysis cannot build these
+# from the number and the counter, whose sounds changed, and without them a rare word of the
+# reading takes their place (胡粉 for ごふん, 述懐 for じゅっかい); IPADIC has only a few
+# (三本, 三枚). Larger numbers join in front (さんじゅっぷん: 三 and 十分).
+NUMBER_COUNTER_COST = 2000  # after the common words of a reading (誤解, 発見), before rare ones
+NUMBER_EVERYDAY_COST = 300  # the counters of everyday talk (一回, 十分, 五個)
+EVERYDAY_COUNTERS = {"回", "分", "個", "本", "歳", "冊", "匹", "杯", "階", "件", "回目"}
+TENS = [("二", "ニ"), ("三", "サン"), ("四", "ヨン"), ("五", "ゴ"), ("六", "ロク"), ("七", "ナナ"),
+        ("八", "ハチ"), ("九", "キュウ")]
+NUMBER_READINGS = [  # (kanji, plain reading, doubled reading or None)
+    ("一", "イチ", "イッ"), ("二", "ニ", None), ("三", "サン", None), ("四", "ヨン", None),
+    ("五", "ゴ", None), ("六", "ロク", "ロッ"), ("七", "ナナ", None), ("八", "ハチ", "ハッ"),
+    ("九", "キュウ", None), ("十", "ジュウ", "ジュッ"), ("何", "ナン", None),
+]
+# (written, reading, sound class): k, s, t: the number doubles (一, 六 before k only, 八, 十);
+# h: it doubles and the counter takes p, and after 三 and 何 the counter takes b (or p where
+# given: "hp"), after 四 p as well for 分 ("hp4"); a second letter g or z: the counter's first
+# sound voiced after 三 and 何 (三階 さんがい, 三足 さんぞく). Counters whose sound never changes
+# (枚, 台) the analysis builds from the number and the counter.
+NUMBER_COUNTERS = [
+    ("個", "コ", "k"), ("回", "カイ", "k"), ("階", "カイ", "kg"), ("曲", "キョク", "k"),
+    ("件", "ケン", "k"), ("軒", "ケン", "kg"), ("缶", "カン", "k"), ("巻", "カン", "k"),
+    ("か月", "カゲツ", "k"), ("カ月", "カゲツ", "k"), ("ヶ月", "カゲツ", "k"), ("か所", "カショ", "k"),
+    ("冊", "サツ", "s"), ("歳", "サイ", "s"), ("才", "サイ", "s"), ("足", "ソク", "sz"),
+    ("週間", "シュウカン", "s"), ("種類", "シュルイ", "s"), ("社", "シャ", "s"), ("周", "シュウ", "s"),
+    ("章", "ショウ", "s"), ("勝", "ショウ", "s"), ("席", "セキ", "s"), ("隻", "セキ", "s"),
+    ("頭", "トウ", "t"), ("通", "ツウ", "t"), ("着", "チャク", "t"), ("点", "テン", "t"),
+    ("等", "トウ", "t"), ("丁", "チョウ", "t"),
+    ("分", "フン", "hp4"), ("本", "ホン", "hb"), ("匹", "ヒキ", "hb"), ("杯", "ハイ", "hb"),
+    ("泊", "ハク", "hp"), ("発", "ハツ", "hp"), ("票", "ヒョウ", "hb"), ("歩", "ホ", "hp"),
+    ("品", "ヒン", "hp"), ("編", "ヘン", "hp"),
+    ("回目", "カイメ", "k"),
+]
+HALF_VOICED = {"フ": "プ", "ホ": "ポ", "ヒ": "ピ", "ハ": "パ", "ヘ": "ペ"}
+VOICED = {"フ": "ブ", "ホ": "ボ", "ヒ": "ビ", "ハ": "バ", "ヘ": "ベ", "カ": "ガ", "ケ": "ゲ",
+          "ソ": "ゾ"}
+
+
+def number_counter_readings(number, plain, doubled, counter, cls):
+    """The readings of a number and a counter said together, the usual one first."""
+    first = counter[0]
+    sound = cls[0]
+    if sound == "h":
+        if number in ("三", "何"):
+            changed = (HALF_VOICED if "p" in cls else VOICED)[first] + counter[1:]
+            return [plain + changed]
+        if number == "四" and "4" in cls:
+            return [plain + HALF_VOICED[first] + counter[1:]]
+        if doubled:
+            out = [doubled + HALF_VOICED[first] + counter[1:]]
+            if number == "十":
+                out.append("ジッ" + HALF_VOICED[first] + counter[1:])
+            if number == "八":
+                out.append(plain + counter)
+            return out
+        return [plain + counter]
+    if number in ("三", "何") and len(cls) > 1:
+        return [plain + VOICED[first] + counter[1:]]
+    if doubled and (sound == "k" or number != "六"):
+        out = [doubled + counter]
+        if number == "十":
+            out.append("ジッ" + counter)
+        if number == "八":
+            out.append(plain + counter)
+        return out
+    return [plain + counter]
+
+
+def add_number_counters(builder):
+    """Adds the numbers one to ten, the tens (二十 to 九十, whose ten doubles as 十 does) and 何
+    said with a counter; a spelling IPADIC has gets the cost too if it is lower."""
+    builder._keeping = False
+    added = 0
+    numbers = list(NUMBER_READINGS)
+    for kanji, reading in TENS:
+        numbers.append((kanji + "十", reading + "ジュウ", reading + "ジュッ"))
+    for order, (written_counter, counter, cls) in enumerate(NUMBER_COUNTERS):
+        for number, plain, doubled in numbers:
+            written = number + written_counter
+            if len(number) > 1:  # a ten changes as 十 does (二十分 にじゅっぷん), never as 三
+                readings = [r for r in number_counter_readings("十", plain, doubled, counter, cls)
+                            if r.startswith(plain[:-3])]
+            else:
+                readings = number_counter_readings(number, plain, doubled, counter, cls)
+            for k, reading in enumerate(readings):
+                # the changed sounds of the everyday counters are what people say most; a plain
+                # reading (五分 ごふん) stays behind the words of its reading (ご+noun compounds)
+                changed = reading != plain + counter
+                base = (NUMBER_EVERYDAY_COST if changed and written_counter in EVERYDAY_COUNTERS
+                        else NUMBER_COUNTER_COST)
+                if 14 in builder.words.get((to_reading(reading), written), {}):
+                    continue  # IPADIC knows it as an adverb too (一杯 of いっぱい): its order stays
+                builder.cur_general = None
+                # the spellings of one counter in the table's order (歳 before 才, か月 first)
+                builder.add(reading, written, 1, base + order + 100 * k)
+                added += 1
+    builder.notes["number and counter words added"] = added
+
+
 LOAN_WORD_OFFSET = 1500  # a loan word of UniDic's follows the words of its reading IPADIC has
 
 
@@ -1470,8 +1586,7 @@ def add_long_mark_variants(builder):
 
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
-    noun of two or more kanji (ご確認, ご連絡, ご参加; an adjectival noun only where no verbal
-    noun's compound has its reading: ご健康, ご不便, but ご協力 before ご強力) and お before the continuative of a common
+    noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
     verb (お待ち, お聞き, お送り), both as nouns taking suru (ご確認ください, お待ちする).  A
     compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
     the word stays what that reading means.  Without them the analysis takes the longest word
@@ -1485,37 +1600,31 @@ def add_honorifics(builder):
         if group == "verb":
             verb_cost[written] = min(c, verb_cost.get(written, c))
     added = 0
-    adjectival = []
-
-    def add_go(reading, written, costs, made):
-        r = to_reading("ゴ") + reading
-        if r in taken:
-            return 0
-        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
-        builder.cur_general = None
-        g = builder.general.get((reading, written))
-        builder.add(to_katakana(r), "ご" + written, made, cost)
-        if g is not None:
-            builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
-            builder.general[(r, "ご" + written, made)] = g + HONORIFIC_OFFSET
-        taken.add(r)
-        return 1
-
-    for (reading, written), costs in list(builder.words.items()):
-        if (reading, written) not in builder.common or not any(h in costs
-                                                                for h in (1, 9, 12, 39)):
-            continue
-        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
-            continue
-        if not (9 in costs or 12 in costs):
-            # ご goes with verbal nouns of Sino-Japanese words (actions and states) and, where
-            # no verbal noun's compound has the reading, with adjectival nouns (ご健康, ご不便)
-            if 39 in costs:
-                adjectival.append((reading, written, costs))
-            continue
-        added += add_go(reading, written, costs, 9)
-    for reading, written, costs in adjectival:
-        added += add_go(reading, written, costs, 39)
+    # ご goes with verbal nouns of Sino-Japanese words (actions and states), then with their
+    # adjectival nouns (ご健康, ご不便, ご多忙) where no verbal noun took the reading (ご協力,
+    # never ご強力)
+    for adjectival in (False, True):
+        for (reading, written), costs in list(builder.words.items()):
+            if (reading, written) not in builder.common:
+                continue
+            if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+                continue
+            verbal = 9 in costs or 12 in costs
+            if verbal == adjectival or (adjectival and 39 not in costs):
+                continue
+            r = to_reading("ゴ") + reading
+            if r in taken:
+                continue
+            cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
+            builder.cur_general = None
+            g = builder.general.get((reading, written))
+            made = 39 if adjectival else 9  # ご丁寧に, ご親切な
+            builder.add(to_katakana(r), "ご" + written, made, cost)
+            if g is not None:
+                builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
+                builder.general[(r, "ご" + written, made)] = g + HONORIFIC_OFFSET
+            taken.add(r)
+            added += 1
     for reading_kata, written, base in builder.continuative:
         g = verb_cost.get(base)
         reading = to_reading(reading_kata)
@@ -1747,8 +1856,10 @@ def main():
         add_common_compounds(b)
         add_honorifics(b)
     add_counter_variants(b)
+    add_number_counters(b)
     add_quoting_adnominals(b)
     add_kana_verb_phrases(b)
+    add_demonstrative_suru(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants)

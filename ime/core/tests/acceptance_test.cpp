@@ -173,6 +173,37 @@ TEST_F(AcceptanceTest, CompoundParticlesAfterNi) {
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
+// The demonstrative adverbs with suru stay together as people say them, and their readings
+// stay nouns before a particle.
+TEST_F(AcceptanceTest, DemonstrativeAdverbsWithSuru) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾄﾞｳｼﾖｳ", "どうしよう"},
+      {"ﾄﾞｳｼﾀﾝﾃﾞｽｶ", "どうしたんですか"},
+      {"ｿｳｽﾚﾊﾞ", "そうすれば"},
+      {"ﾄﾞｳｶﾞｦﾐﾙ", "動画を|見る"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
+// A stretch no word covers that reads as a loan word is written in katakana, but the particle
+// the analysis ran it into stays a particle in kana.
+TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾌｫｰｷｭﾘｱﾉｾｯﾃｲ", "フォーキュリアの|設定"},
+      {"ﾗｰｼﾞｵﾌﾞｼﾞｪｸﾄﾉﾖﾐｺﾐ", "ラージオブジェクトの|読み込み"},
+      {"ﾋﾟｭｱﾗｰｼﾞｭﾆｽﾙ", "ピュア|ラージュに|する"},
+      // a stretch of native kana stays hiragana
+      {"ﾌﾟﾘﾍﾟｱﾄﾞﾌﾞﾝﾊ", "ぷりぺあどぶんは"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
