@@ -63,8 +63,12 @@ word needs
 COMMON_MISLEAD_FACTOR times the evidence (田舎 lost to い+なかった, but 利す would take
 リスト).  A name or noun never counted and not common whose reading is a common noun with a
 particle after or before it (河野 as 川+の, 任海 as と+海) is left out as well: it would take the
-place of the two, and the documentation counts cannot see everyday text.  Single kanji always
-stay.
+place of the two, and the documentation counts cannot see everyday text.  So is a name, or a
+noun of two or more characters, whose reading is a past, te or negative form of an everyday
+predicate (勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: 煙管 as
+着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS),
+and a loan word spelt without its long mark whose reading is either (カッタ as 買った).
+Single kanji always stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
@@ -377,6 +381,7 @@ class Builder:
         self.freq = freq.words if freq else {}
         self.relation_words = relation_words()
         self.keep = set()  # (reading, written) of stored words the relation data needs
+        self.variants = set()  # (reading, written) of the loan words spelt without the long mark
         self._keeping = False
 
     def base_is_common(self, base):
@@ -721,6 +726,50 @@ def particle_split(reading, common_readings):
     return False
 
 
+# The endings of the forms a predicate's stem takes most often in running text (the past, te and
+# negative forms, then the plain form), by conjugation class: a name or rare noun whose reading
+# is such a form of an everyday predicate (勝田 as 買った, 赤下 as 明かした, 井田 as 居た, 煙管
+# as 着せる) would take the place of the verb (see predicate_forms).  Names are judged by the first
+# three only: a given name often is a plain form (光, 薫) and is typed as such.
+PREDICATE_FORM_ENDINGS = {
+    23: ("イタ", "イテ", "カナイ", "ク"), 24: ("イダ", "イデ", "ガナイ", "グ"),
+    25: ("シタ", "シテ", "サナイ", "ス"), 26: ("ッタ", "ッテ", "タナイ", "ツ"),
+    27: ("ンダ", "ンデ", "ナナイ", "ヌ"), 28: ("ンダ", "ンデ", "バナイ", "ブ"),
+    29: ("ンダ", "ンデ", "マナイ", "ム"), 30: ("ッタ", "ッテ", "ラナイ", "ル"),
+    31: ("ッタ", "ッテ", "ワナイ", "ウ"), 33: ("タ", "テ", "ナイ", "ル"),
+    37: ("カッタ", "クテ", "クナイ", "イ"),
+}
+# The general cost of the verb of being, which the general costs hold under its kanji only.
+BEING_GENERAL_COST = -6000
+
+
+def predicate_forms(words, common, general_costs):
+    """{reading of a form: (lowest general cost of the predicates giving it, whether a plain
+    form only)} for the everyday predicates: the verbs and adjectives spelt with kanji that EDICT
+    marks as common or the general costs rank as frequent, and the verb of being (い of いた)."""
+    out = {}
+    for reading, _cost, written, h, count in words:
+        if h not in PREDICATE_FORM_ENDINGS:
+            continue
+        being = (reading, written) == (to_reading("イ"), "い")
+        if not being and not (has_kanji(written) and ((reading, written) in common
+                                                     or frequent_predicate(reading, written, h,
+                                                                           general_costs))):
+            continue
+        g = BEING_GENERAL_COST if being else (general_costs or {}).get((reading, written, h))
+        if g is None:
+            g = 0
+        for i, ending in enumerate(PREDICATE_FORM_ENDINGS[h]):
+            form = reading + to_reading(ending)
+            plain = i == 3
+            old = out.get(form)
+            if old is None:
+                out[form] = (g, plain)
+            else:
+                out[form] = (min(old[0], g), old[1] and plain)
+    return out
+
+
 # A verbal noun counted fewer than 1/ADVERB_SURU_RATIO times as often as the adverb of its
 # reading is the analyser's misreading of the adverb with suru (奏 counted for そうする).
 ADVERB_SURU_RATIO = 4
@@ -787,10 +836,11 @@ def count_bonuses(group):
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None):
+           general_costs=None, variants=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
-    written) of the general vocabulary's common words, general the kanji table."""
+    written) of the general vocabulary's common words, general the kanji table, variants the
+    (reading, written) of the loan words spelt without their final long mark."""
     by_reading = {}
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
@@ -812,10 +862,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for w in words:
         if 23 <= w[3] <= 33:
             verb_stems.setdefault(w[0], set()).add((w[1], w[2]))
+    predicate_form_readings = predicate_forms(words, common, general_costs)
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings)
+        pred_split = predicate_form_readings.get(reading)
         adverb = adverb_reading(reading, group, common)
         moved = []
         for reading_, cost, written, h, count in group:
@@ -848,6 +900,22 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            # a loan word spelt without its long mark whose reading is a common word with a
+            # particle or a form of an everyday predicate (サンデ as 三で, カッタ as 買った): the
+            # short spelling is a convenience, the two words are what the reading says
+            if (reading, written) in variants and (split or pred_split):
+                note("long-mark spellings read as other words left out")
+                continue
+            # the same for a reading that is a form of an everyday predicate (かった, 勝田) where
+            # the general costs rank the word rarer than the predicate
+            if (pred_split and count == 0 and not is_common and not chosen
+                    and ((h in PROPER_NOUNS and not pred_split[1])
+                         or (h not in PROPER_NOUNS and stand_in_class(h) == 0
+                             and h not in (21, 22, 41) and len(written) > 1))
+                    and (general_costs or {}).get((reading, written), pred_split[0] + 1)
+                    > pred_split[0]):
+                note("predicate-form %s left out" % word_kind(h))
                 continue
             if general_costs is not None:
                 g = general_costs.get((reading, written))
@@ -1508,6 +1576,7 @@ def add_long_mark_variants(builder):
         g = builder.general.get((reading, written))
         for h in kinds:
             builder.add(to_katakana(r), short, h, costs[h][0] + LONG_MARK_VARIANT_OFFSET, count)
+            builder.variants.add((r, short))
             if g is not None:
                 for key in ((r, short), (r, short, h)):
                     builder.general[key] = g + LONG_MARK_VARIANT_OFFSET
@@ -1792,7 +1861,8 @@ def main():
     add_kana_verb_phrases(b)
     add_demonstrative_suru(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
-                   general, b.keep, b.general if general_costs is not None else None)
+                   general, b.keep, b.general if general_costs is not None else None,
+                   b.variants)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

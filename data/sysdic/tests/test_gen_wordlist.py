@@ -457,6 +457,47 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 common=common, kanji=KANJI)
         self.assertIn("河野", {w[2] for w in parse(text)})
 
+    def test_names_and_rare_nouns_that_read_as_a_form_of_an_everyday_verb_are_left_out(self):
+        rows = [
+            row("買う", 6000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="カウ"),
+            row("貸す", 6000, "動詞", "自立", ctype="五段・サ行", cform="基本形", reading="カス"),
+            row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
+            row("勝田", 9000, "名詞", "固有名詞", "人名", "姓", reading="カッタ"),
+            row("樫田", 9000, "名詞", "固有名詞", "地域", "一般", reading="カシタ"),
+            row("薫", 9000, "名詞", "固有名詞", "人名", "名", reading="カオル"),
+            row("香る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="カオル"),
+            row("山田", 9000, "名詞", "固有名詞", "人名", "姓", reading="ヤマダ"),
+            row("病む", 6000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="ヤム"),
+            row("ネル", 5000, "名詞", "一般", reading="ネル"),
+            row("叱咤", 6000, "名詞", "サ変接続", reading="シッタ"),
+            row("知る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="シル"),
+            row("借り手", 6000, "名詞", "一般", reading="カリテ"),
+            row("借りる", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="カリル"),
+        ]
+        common = ["カウ\t買う", "カス\t貸す", "ネル\t寝る", "カオル\t香る", "ヤム\t病む",
+                  "シル\t知る", "カリル\t借りる"]
+        general = ["カウ\t買う\tverb\t-5000", "ネル\t寝る\tverb\t-4000",
+                   "シル\t知る\tverb\t-5000", "シッタ\t叱咤\tnoun\t-5500",
+                   "ネル\tネル\tnoun\t-3000", "ヤマダ\t山田\tnoun\t-6000"]
+        text, log = run_generator(rows, common=common, kanji=KANJI, general=general)
+        kept = {w[2] for w in parse(text)}
+        cases = [("勝田", False),  # かった: 買った
+                 ("樫田", False),  # かした: 貸した, though the verb has no general cost
+                 ("ネル", False),  # ねる: 寝る, which the general costs rank as more usual
+                 ("薫", True),  # a given name is typed in its plain form: only past, te and
+                                # negative forms count against a name
+                 ("山田", True),  # やまだ is no form of 病む
+                 ("叱咤", True),  # the general costs rank it above 知る
+                 ("借り手", False)]  # かりて, no general cost of its own
+        for word, expected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("2 predicate-form names left out", log)
+        # a counted name stays
+        text, _ = run_generator(rows, ["3\tカッタ\t勝田\t名詞,固有名詞,人名,姓,*"],
+                                common=common, kanji=KANJI, general=general)
+        self.assertIn("勝田", {w[2] for w in parse(text)})
+
     def test_damaged_tables_are_a_clear_error(self):
         cases = [
             ("common", ["カワ"], "common.tsv:2"),
@@ -581,7 +622,6 @@ class HonorificTest(unittest.TestCase):
         spellings = [w for w, _ in words_of(text, "ｺﾞｶｲ")]
         self.assertEqual(spellings[0], "誤解")
         self.assertNotIn("ご会", spellings)
-
 
     def test_go_before_adjectival_nouns_where_no_verbal_noun_takes_the_reading(self):
         lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),
