@@ -134,7 +134,7 @@ def predicate(words, verbs, written, hira):
     reading_k = wl.kata(hira)
     ctype = verbs.get((written, reading_k))
     if ctype is None:
-        return words.noun(written, hira)
+        return adjective(words, written, hira) or words.noun(written, hira)
     if ctype in wl.FIVE_ROW:
         hinshi, _ = wl.FIVE_ROW[ctype]
         stem_w, stem_r = written[:-1], reading_k[:-1]
@@ -146,6 +146,16 @@ def predicate(words, verbs, written, hira):
     if reading is None or not stem_w or not words.has(reading, stem_w, hinshi):
         return None
     return (reading, stem_w, hinshi)
+
+
+def adjective(words, written, hira):
+    """The stem of an adjective in い the word list holds (暑 of 暑い), or None."""
+    if not (written.endswith("い") and hira.endswith("い") and len(written) > 1):
+        return None
+    reading = wl.to_reading(wl.kata(hira[:-1]))
+    if reading is None or not words.has(reading, written[:-1], 37):
+        return None
+    return (reading, written[:-1], 37)
 
 
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")

@@ -16,7 +16,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ヤメ", "辞め", 33), ("シャシン", "写真", 1), ("シャシン", "斜進", 1), ("ト", "撮", 30),
          ("ト", "取", 30), ("ト", "と", 30), ("トメ", "止め", 33), ("トメ", "停め", 33),
          ("ウマ", "馬", 1), ("ウマ", "午", 1), ("ハシ", "橋", 1), ("ハシ", "箸", 1),
-         ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13)]
+         ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("アツ", "暑", 37),
+         ("アツ", "熱", 1)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -85,6 +86,10 @@ class GenRelationsTest(unittest.TestCase):
         self.assertEqual(self.words["三"][5], "040000")
         # a case frame's predicate gets its grammar block: F1 0, F2 0x24
         self.assertTrue(self.words["渡"][6].startswith("0024"))
+        # so does an adjective's stem (暑 of 暑い), and only an adjective's: the noun 熱 shares
+        # the written form of 熱い but is no predicate of the tables
+        self.assertTrue(self.words["暑"][6].startswith("0024"))
+        self.assertNotIn("熱", {w for w, l in self.words.items() if l[6]})
 
 
 if __name__ == "__main__":
