@@ -213,6 +213,7 @@ PREDICATE_ORDER = [
     ("すすめる", "進める", "勧める", "薦める"),
     ("なおす", "直す", "治す"),
     ("なおる", "治る", "直る"),
+    ("あやしい", "怪しい", "妖しい", "異しい"),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -830,12 +831,14 @@ def predicate_order_stems(order=PREDICATE_ORDER):
             ending = kata(written[-1])
             if ending == "イ":
                 kinds = (37,)
+                # IPADIC cuts some adjectives in しい before the し (怪 of 怪しい), others after
+                if written.endswith("しい") and has_kanji(written[-3]):
+                    stems.append((to_reading(kata(reading[:-2])), written[:-2], kinds))
             elif ending == "ル":
                 kinds = (33,) if not has_kanji(written[-2]) else (30, 33)
             else:
                 kinds = (endings[ending],)
-            stem_reading = to_reading(kata(reading[:-1]))
-            stems.append((stem_reading, written[:-1], kinds))
+            stems.append((to_reading(kata(reading[:-1])), written[:-1], kinds))
         by = {}
         for stem_reading, written, kinds in stems:
             by.setdefault(stem_reading, []).append((written, kinds))
