@@ -1394,6 +1394,107 @@ def add_counter_variants(builder):
     builder.notes["counter variants added"] = added
 
 
+# Numbers one to ten (and 何) with the everyday counters, as people say them: the number's
+# final kana doubles before k, s, t and h (一回 いっかい, 八冊 はっさつ, 十分 じゅっぷん) and the
+# counter's h turns to p or b (三本 さんぼん, 六分 ろっぷん). The analysis cannot build these
+# from the number and the counter, whose sounds changed, and without them a rare word of the
+# reading takes their place (胡粉 for ごふん, 述懐 for じゅっかい); IPADIC has only a few
+# (三本, 三枚). Larger numbers join in front (さんじゅっぷん: 三 and 十分).
+NUMBER_COUNTER_COST = 2000  # after the common words of a reading (誤解, 発見), before rare ones
+NUMBER_EVERYDAY_COST = 300  # the counters of everyday talk (一回, 十分, 五個)
+EVERYDAY_COUNTERS = {"回", "分", "個", "本", "歳", "冊", "匹", "杯", "階", "件", "回目"}
+TENS = [("二", "ニ"), ("三", "サン"), ("四", "ヨン"), ("五", "ゴ"), ("六", "ロク"), ("七", "ナナ"),
+        ("八", "ハチ"), ("九", "キュウ")]
+NUMBER_READINGS = [  # (kanji, plain reading, doubled reading or None)
+    ("一", "イチ", "イッ"), ("二", "ニ", None), ("三", "サン", None), ("四", "ヨン", None),
+    ("五", "ゴ", None), ("六", "ロク", "ロッ"), ("七", "ナナ", None), ("八", "ハチ", "ハッ"),
+    ("九", "キュウ", None), ("十", "ジュウ", "ジュッ"), ("何", "ナン", None),
+]
+# (written, reading, sound class): k, s, t: the number doubles (一, 六 before k only, 八, 十);
+# h: it doubles and the counter takes p, and after 三 and 何 the counter takes b (or p where
+# given: "hp"), after 四 p as well for 分 ("hp4"); a second letter g or z: the counter's first
+# sound voiced after 三 and 何 (三階 さんがい, 三足 さんぞく). Counters whose sound never changes
+# (枚, 台) the analysis builds from the number and the counter.
+NUMBER_COUNTERS = [
+    ("個", "コ", "k"), ("回", "カイ", "k"), ("階", "カイ", "kg"), ("曲", "キョク", "k"),
+    ("件", "ケン", "k"), ("軒", "ケン", "kg"), ("缶", "カン", "k"), ("巻", "カン", "k"),
+    ("か月", "カゲツ", "k"), ("カ月", "カゲツ", "k"), ("ヶ月", "カゲツ", "k"), ("か所", "カショ", "k"),
+    ("冊", "サツ", "s"), ("歳", "サイ", "s"), ("才", "サイ", "s"), ("足", "ソク", "sz"),
+    ("週間", "シュウカン", "s"), ("種類", "シュルイ", "s"), ("社", "シャ", "s"), ("周", "シュウ", "s"),
+    ("章", "ショウ", "s"), ("勝", "ショウ", "s"), ("席", "セキ", "s"), ("隻", "セキ", "s"),
+    ("頭", "トウ", "t"), ("通", "ツウ", "t"), ("着", "チャク", "t"), ("点", "テン", "t"),
+    ("等", "トウ", "t"), ("丁", "チョウ", "t"),
+    ("分", "フン", "hp4"), ("本", "ホン", "hb"), ("匹", "ヒキ", "hb"), ("杯", "ハイ", "hb"),
+    ("泊", "ハク", "hp"), ("発", "ハツ", "hp"), ("票", "ヒョウ", "hb"), ("歩", "ホ", "hp"),
+    ("品", "ヒン", "hp"), ("編", "ヘン", "hp"),
+    ("回目", "カイメ", "k"),
+]
+HALF_VOICED = {"フ": "プ", "ホ": "ポ", "ヒ": "ピ", "ハ": "パ", "ヘ": "ペ"}
+VOICED = {"フ": "ブ", "ホ": "ボ", "ヒ": "ビ", "ハ": "バ", "ヘ": "ベ", "カ": "ガ", "ケ": "ゲ",
+          "ソ": "ゾ"}
+
+
+def number_counter_readings(number, plain, doubled, counter, cls):
+    """The readings of a number and a counter said together, the usual one first."""
+    first = counter[0]
+    sound = cls[0]
+    if sound == "h":
+        if number in ("三", "何"):
+            changed = (HALF_VOICED if "p" in cls else VOICED)[first] + counter[1:]
+            return [plain + changed]
+        if number == "四" and "4" in cls:
+            return [plain + HALF_VOICED[first] + counter[1:]]
+        if doubled:
+            out = [doubled + HALF_VOICED[first] + counter[1:]]
+            if number == "十":
+                out.append("ジッ" + HALF_VOICED[first] + counter[1:])
+            if number == "八":
+                out.append(plain + counter)
+            return out
+        return [plain + counter]
+    if number in ("三", "何") and len(cls) > 1:
+        return [plain + VOICED[first] + counter[1:]]
+    if doubled and (sound == "k" or number != "六"):
+        out = [doubled + counter]
+        if number == "十":
+            out.append("ジッ" + counter)
+        if number == "八":
+            out.append(plain + counter)
+        return out
+    return [plain + counter]
+
+
+def add_number_counters(builder):
+    """Adds the numbers one to ten, the tens (二十 to 九十, whose ten doubles as 十 does) and 何
+    said with a counter; a spelling IPADIC has gets the cost too if it is lower."""
+    builder._keeping = False
+    added = 0
+    numbers = list(NUMBER_READINGS)
+    for kanji, reading in TENS:
+        numbers.append((kanji + "十", reading + "ジュウ", reading + "ジュッ"))
+    for order, (written_counter, counter, cls) in enumerate(NUMBER_COUNTERS):
+        for number, plain, doubled in numbers:
+            written = number + written_counter
+            if len(number) > 1:  # a ten changes as 十 does (二十分 にじゅっぷん), never as 三
+                readings = [r for r in number_counter_readings("十", plain, doubled, counter, cls)
+                            if r.startswith(plain[:-3])]
+            else:
+                readings = number_counter_readings(number, plain, doubled, counter, cls)
+            for k, reading in enumerate(readings):
+                # the changed sounds of the everyday counters are what people say most; a plain
+                # reading (五分 ごふん) stays behind the words of its reading (ご+noun compounds)
+                changed = reading != plain + counter
+                base = (NUMBER_EVERYDAY_COST if changed and written_counter in EVERYDAY_COUNTERS
+                        else NUMBER_COUNTER_COST)
+                if 14 in builder.words.get((to_reading(reading), written), {}):
+                    continue  # IPADIC knows it as an adverb too (一杯 of いっぱい): its order stays
+                builder.cur_general = None
+                # the spellings of one counter in the table's order (歳 before 才, か月 first)
+                builder.add(reading, written, 1, base + order + 100 * k)
+                added += 1
+    builder.notes["number and counter words added"] = added
+
+
 LOAN_WORD_OFFSET = 1500  # a loan word of UniDic's follows the words of its reading IPADIC has
 
 
@@ -1743,6 +1844,7 @@ def main():
         add_common_compounds(b)
         add_honorifics(b)
     add_counter_variants(b)
+    add_number_counters(b)
     add_quoting_adnominals(b)
     add_kana_verb_phrases(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,

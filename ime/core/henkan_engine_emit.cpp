@@ -48,6 +48,26 @@ bool ReadsAsLoanWord(const uint8_t* y, int n) {
   return loan;
 }
 
+// The length of the particle that an unlisted stretch read as a loan word runs into
+// (ソールの, ラージオブジェクトの): the clause analysis ends such a stretch after the particle
+// that follows it, and a loan word does not end in these kana. と is left out: loan words end
+// in ト all the time (プロジェクト), and so is anything after which less than two kana remain.
+int TrailingParticleLen(const uint8_t* y, int n) {
+  int k = 0;
+  if (n >= 2 && y[n - 1] == 0xDE && (y[n - 2] == 0xB6 || y[n - 2] == 0xC3)) {
+    k = 2;  // ｶﾞ ﾃﾞ
+  } else if (n >= 1 && (y[n - 1] == 0xC9 || y[n - 1] == 0xA6 || y[n - 1] == 0xC6 || y[n - 1] == 0xCA ||
+                        y[n - 1] == 0xCD || y[n - 1] == 0xD3)) {
+    k = 1;  // ﾉ ｦ ﾆ ﾊ ﾍ ﾓ
+  }
+  if (k == 0 || n - k < 2) return 0;
+  if (y[n - k - 1] == 0xDE || y[n - k - 1] == 0xDF) {
+    // a voiced mark belongs to the kana before it: the word needs two kana of its own
+    if (n - k < 3) return 0;
+  }
+  return ReadsAsLoanWord(y, n - k) ? k : 0;
+}
+
 // A written form of katakana alone (and the long-vowel mark): a loan word.
 bool IsKatakanaWord(const char16_t* text) {
   if (!*text) return false;
@@ -895,8 +915,17 @@ void CHenkanEngine::RefillContinuation() {
       seg.setCand(-1);
       WORDREC& w = wordLane[0];
       w = WORDREC{};
-      nYomiToKana(pYomi + aGroupStart[0], unlistedLen, w.hyoki, 80, 0, 0);
-      if (ReadsAsLoanWord(pYomi + aGroupStart[0], unlistedLen)) HiraganaToKatakana(w.hyoki);
+      const uint8_t* y = pYomi + aGroupStart[0];
+      if (ReadsAsLoanWord(y, unlistedLen)) {
+        const int particle = TrailingParticleLen(y, unlistedLen);
+        nYomiToKana(y, unlistedLen - particle, w.hyoki, 80, 0, 0);
+        HiraganaToKatakana(w.hyoki);  // may shorten it: う and ゛ become one ヴ
+        int word = 0;
+        while (word < 80 && w.hyoki[word]) ++word;
+        if (particle) nYomiToKana(y + unlistedLen - particle, particle, w.hyoki + word, 80 - word, 0, 0);
+      } else {
+        nYomiToKana(y, unlistedLen, w.hyoki, 80, 0, 0);
+      }
       w.flags = kBunJoinedPrev;
     }
     contSource = -1;

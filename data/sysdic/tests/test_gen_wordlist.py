@@ -606,7 +606,9 @@ class HonorificTest(unittest.TestCase):
         self.assertIn(("お待ち", 9), [(w, h) for w, h in words_of(text, "ｵﾏﾁ")])
         # a reading that is a common word's stays that word's (ごかい is 誤解), and a single
         # kanji takes no ご
-        self.assertEqual([w for w, _ in words_of(text, "ｺﾞｶｲ")], ["誤解"])
+        spellings = [w for w, _ in words_of(text, "ｺﾞｶｲ")]
+        self.assertEqual(spellings[0], "誤解")
+        self.assertNotIn("ご会", spellings)
 
 
     def test_affix_compounds_of_common_sino_japanese_words(self):
@@ -680,6 +682,30 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾎﾞﾝ"), [])
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
 
+
+    def test_numbers_and_counters_as_people_say_them(self):
+        lines = [row("一杯", 3000, "副詞", "一般", reading="イッパイ"),
+                 row("いっぱい", 2000, "副詞", "一般", reading="イッパイ")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, the spellings first in the list, in order
+            ("ｼﾞｭｯﾌﾟﾝ", ["十分"]), ("ｼﾞｯﾌﾟﾝ", ["十分"]), ("ｲｯﾌﾟﾝ", ["一分"]),
+            ("ｻﾝﾌﾟﾝ", ["三分"]), ("ﾖﾝﾌﾟﾝ", ["四分"]), ("ｻﾝﾎﾞﾝ", ["三本"]), ("ﾛｯﾎﾟﾝ", ["六本"]),
+            ("ｻﾝﾋﾞｷ", ["三匹"]), ("ｻﾝｶﾞｲ", ["三階"]), ("ｻﾝｿﾞｸ", ["三足"]),
+            ("ｲｯｶｲ", ["一回", "一階"]), ("ﾊｯｻｲ", ["八歳", "八才"]), ("ﾊﾁｻｲ", ["八歳", "八才"]),
+            ("ｲｯｶｹﾞﾂ", ["一か月", "一カ月", "一ヶ月"]),
+            # the tens double as ten does, and never take the voicing of 三
+            ("ﾆｼﾞｭｯｻｲ", ["二十歳", "二十才"]), ("ｻﾝｼﾞｭｯﾎﾟﾝ", ["三十本"]),
+            ("ﾅﾝﾎﾞﾝ", ["何本"]),
+        ]
+        for reading, spellings in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
+        # what never changes stays with the analysis: 六 before s, 三 before k, plain counters
+        for reading in ("ﾛｯｻﾂ", "ｻﾝｼﾞｭｯﾎﾞﾝ", "ｻﾝｶﾞｲﾒ", "ｲﾁﾏｲ", "ﾆｼﾞｯﾌﾟﾝ"):
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), [])
+        # a word IPADIC knows as an adverb keeps its order
+        self.assertEqual(words_of(text, "ｲｯﾊﾟｲ")[0], ("いっぱい", 14))
 
     def test_loan_words_ending_in_a_long_mark_are_spelt_without_it_too(self):
         lines = [row("ポリシー", 3000, "名詞", "一般", reading="ポリシー"),

@@ -173,6 +173,22 @@ TEST_F(AcceptanceTest, CompoundParticlesAfterNi) {
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
+// A stretch no word covers that reads as a loan word is written in katakana, but the particle
+// the analysis ran it into stays a particle in kana.
+TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾌｫｰｷｭﾘｱﾉｾｯﾃｲ", "フォーキュリアの|設定"},
+      {"ﾗｰｼﾞｵﾌﾞｼﾞｪｸﾄﾉﾖﾐｺﾐ", "ラージオブジェクトの|読み込み"},
+      {"ﾋﾟｭｱﾗｰｼﾞｭﾆｽﾙ", "ピュア|ラージュに|する"},
+      // a stretch of native kana stays hiragana
+      {"ﾌﾟﾘﾍﾟｱﾄﾞﾌﾞﾝﾊ", "ぷりぺあどぶんは"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
