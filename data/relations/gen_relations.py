@@ -128,6 +128,19 @@ def read_verbs(ipadic):
     return verbs
 
 
+ADJECTIVE_STEM = 37
+
+
+def adjective(words, written, hira):
+    """The stem of an adjective in its dictionary form (高い → 高), as the word list holds it."""
+    if len(written) < 2 or not written.endswith("い") or not hira.endswith("い"):
+        return None
+    reading = wl.to_reading(wl.kata(hira[:-1]))
+    if reading is None or not words.has(reading, written[:-1], ADJECTIVE_STEM):
+        return None
+    return (reading, written[:-1], ADJECTIVE_STEM)
+
+
 def predicate(words, verbs, written, hira):
     """The dictionary key of a predicate in its dictionary form (its stem for verbs)."""
     if written.endswith("する") and hira.endswith("する"):
@@ -135,7 +148,7 @@ def predicate(words, verbs, written, hira):
     reading_k = wl.kata(hira)
     ctype = verbs.get((written, reading_k))
     if ctype is None:
-        return adjective(words, written, hira) or words.noun(written, hira)
+        return words.noun(written, hira) or adjective(words, written, hira)
     if ctype in wl.FIVE_ROW:
         hinshi, _ = wl.FIVE_ROW[ctype]
         stem_w, stem_r = written[:-1], reading_k[:-1]
@@ -147,16 +160,6 @@ def predicate(words, verbs, written, hira):
     if reading is None or not stem_w or not words.has(reading, stem_w, hinshi):
         return None
     return (reading, stem_w, hinshi)
-
-
-def adjective(words, written, hira):
-    """The stem of an adjective in い the word list holds (暑 of 暑い), or None."""
-    if not (written.endswith("い") and hira.endswith("い") and len(written) > 1):
-        return None
-    reading = wl.to_reading(wl.kata(hira[:-1]))
-    if reading is None or not words.has(reading, written[:-1], 37):
-        return None
-    return (reading, written[:-1], 37)
 
 
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")

@@ -1240,6 +1240,21 @@ def add_kana_verb_phrases(builder):
                 builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
+# The demonstrative adverbs take suru as one word in everyday speech (どうしよう, どうしたんですか,
+# そうすれば, こうしたら): as kana suru verbs (of 愛する), behind the adverbs themselves, so that the
+# analysis keeps the adverb and the verb together instead of a noun of the reading and a word
+# after it (同士 + 用, 同士 + 端).
+DEMONSTRATIVE_SURU = [("ドウ", "どう"), ("コウ", "こう"), ("ソウ", "そう"), ("アア", "ああ")]
+DEMONSTRATIVE_SURU_COST = 3500
+
+
+def add_demonstrative_suru(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in DEMONSTRATIVE_SURU:
+        builder.add(kana, written, 35, DEMONSTRATIVE_SURU_COST)
+
+
 # The quoting という and といった stay in kana where a reading begins with them (after a
 # name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
 # the table above puts 言う first and と + 言う would take their place.
@@ -1594,25 +1609,31 @@ def add_honorifics(builder):
         if group == "verb":
             verb_cost[written] = min(c, verb_cost.get(written, c))
     added = 0
-    for (reading, written), costs in list(builder.words.items()):
-        if (reading, written) not in builder.common or not (9 in costs or 12 in costs or 1 in costs):
-            continue
-        if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
-            continue
-        if not (9 in costs or 12 in costs):
-            continue  # ご goes with verbal nouns of Sino-Japanese words (actions and states)
-        r = to_reading("ゴ") + reading
-        if r in taken:
-            continue
-        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
-        builder.cur_general = None
-        g = builder.general.get((reading, written))
-        builder.add(to_katakana(r), "ご" + written, 9, cost)
-        if g is not None:
-            builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
-            builder.general[(r, "ご" + written, 9)] = g + HONORIFIC_OFFSET
-        taken.add(r)
-        added += 1
+    # ご goes with verbal nouns of Sino-Japanese words (actions and states), then with their
+    # adjectival nouns (ご健康, ご不便, ご多忙) where no verbal noun took the reading (ご協力,
+    # never ご強力)
+    for adjectival in (False, True):
+        for (reading, written), costs in list(builder.words.items()):
+            if (reading, written) not in builder.common:
+                continue
+            if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+                continue
+            verbal = 9 in costs or 12 in costs
+            if verbal == adjectival or (adjectival and 39 not in costs):
+                continue
+            r = to_reading("ゴ") + reading
+            if r in taken:
+                continue
+            cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
+            builder.cur_general = None
+            g = builder.general.get((reading, written))
+            made = 39 if adjectival else 9  # ご丁寧に, ご親切な
+            builder.add(to_katakana(r), "ご" + written, made, cost)
+            if g is not None:
+                builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
+                builder.general[(r, "ご" + written, made)] = g + HONORIFIC_OFFSET
+            taken.add(r)
+            added += 1
     for reading_kata, written, base in builder.continuative:
         g = verb_cost.get(base)
         reading = to_reading(reading_kata)
@@ -1847,6 +1868,7 @@ def main():
     add_number_counters(b)
     add_quoting_adnominals(b)
     add_kana_verb_phrases(b)
+    add_demonstrative_suru(b)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

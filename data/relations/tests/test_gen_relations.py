@@ -16,8 +16,9 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ヤメ", "辞め", 33), ("シャシン", "写真", 1), ("シャシン", "斜進", 1), ("ト", "撮", 30),
          ("ト", "取", 30), ("ト", "と", 30), ("トメ", "止め", 33), ("トメ", "停め", 33),
          ("ウマ", "馬", 1), ("ウマ", "午", 1), ("ハシ", "橋", 1), ("ハシ", "箸", 1),
-         ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("アツ", "暑", 37),
-         ("アツ", "熱", 1), ("コート", "コート", 1)]
+         ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("ミチ", "道", 1),
+         ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19),
+         ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -70,6 +71,13 @@ class GenRelationsTest(unittest.TestCase):
         self.assertIn(("橋", "渡"), self.pairs)  # the hand-written table
         self.assertIn(("写真", "撮"), self.pairs)  # the kanji spelling wins
         self.assertNotIn(("写真", "と"), self.pairs)
+
+    def test_adjectives_go_with_their_stem(self):
+        adjectives = {(l[2], l[5]): l[6] for l in self.lines if l[0] == "P"}
+        for noun, stem, hinshi in (("道", "狭", "37"),  # 道が狭い: the stem the word list holds
+                                   ("温度", "低", None)):  # 低 only as a prefix: no adjective
+            with self.subTest(noun=noun):
+                self.assertEqual(adjectives.get((noun, stem)), hinshi)
 
     def test_ambiguous_expressions_are_left_out(self):
         # usually kana, but one spelling of the noun lacks the kana verb: it would respell it

@@ -611,6 +611,15 @@ class HonorificTest(unittest.TestCase):
         self.assertNotIn("ご会", spellings)
 
 
+    def test_go_before_adjectival_nouns_where_no_verbal_noun_takes_the_reading(self):
+        lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),
+                 row("協力", 3000, "名詞", "サ変接続", reading="キョウリョク"),
+                 row("強力", 2000, "名詞", "形容動詞語幹", reading="キョウリョク")]
+        common = ["ケンコウ\t健康", "キョウリョク\t協力", "キョウリョク\t強力"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertEqual(words_of(text, "ｺﾞｹﾝｺｳ"), [("ご健康", 11)])  # an adjectival noun
+        self.assertEqual(words_of(text, "ｺﾞｷｮｳﾘｮｸ"), [("ご協力", 9)])
+
     def test_affix_compounds_of_common_sino_japanese_words(self):
         lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
                  row("使用", 3000, "名詞", "サ変接続", reading="シヨウ"),

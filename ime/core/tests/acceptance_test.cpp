@@ -173,6 +173,21 @@ TEST_F(AcceptanceTest, CompoundParticlesAfterNi) {
   for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
 }
 
+// The demonstrative adverbs with suru stay together as people say them, and their readings
+// stay nouns before a particle.
+TEST_F(AcceptanceTest, DemonstrativeAdverbsWithSuru) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ﾄﾞｳｼﾖｳ", "どうしよう"},
+      {"ﾄﾞｳｼﾀﾝﾃﾞｽｶ", "どうしたんですか"},
+      {"ｿｳｽﾚﾊﾞ", "そうすれば"},
+      {"ﾄﾞｳｶﾞｦﾐﾙ", "動画を|見る"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {

@@ -83,6 +83,19 @@ const Case kCases[] = {
     {"ｶﾐｦｵﾙ", u"紙を折る", "ｶﾐ", u"髪"},
     {"ｱﾒｶﾞﾌﾙ", u"雨が降る", "ｱﾒ", u"飴"},
     {"ｱﾒｦﾅﾒﾙ", u"飴を舐める", "ｱﾒ", u"雨"},
+    // Everyday nouns whose software-text rival is counted far more often, and that rival in
+    // its own company.
+    {"ﾐﾁｶﾞｺﾑ", u"道が混む", "ﾐﾁ", u"未知"},
+    {"ｼﾞｺｶﾞｵｷﾙ", u"事故が起きる", "ｼﾞｺ", u"自己"},
+    {"ｶﾜﾃﾞｵﾖｸﾞ", u"川で泳ぐ", "ｶﾜ", u"皮"},
+    {"ｷﾆﾉﾎﾞﾙ", u"木に登る", "ｷ", u"気"},
+    {"ﾍﾝｼﾝｦﾏﾂ", u"返信を待つ", "ﾍﾝｼﾝ", u"変身"},
+    {"ｼﾞｼﾝｶﾞｵｷﾙ", u"地震が起きる", "ｼﾞｼﾝ", u"自身"},
+    {"ｼﾞﾝｺｳｶﾞﾍﾙ", u"人口が減る", "ｼﾞﾝｺｳ", u"人工"},
+    {"ｷﾉｳｦﾂｶｳ", u"機能を使う", "ｷﾉｳ", u"昨日"},
+    // The field a sentence names (the police, the prime minister) brings its noun forward.
+    {"ｹｲｻﾂﾊｼﾞｺﾉｹﾞﾝｲﾝｦｼﾗﾍﾞﾙ", u"警察は事故の原因を調べる", "ｼﾞｺ", u"自己"},
+    {"ｼｭｼｮｳﾊｾｲｻｸｦﾊｯﾋﾟｮｳｼﾀ", u"首相は政策を発表した", "ｾｲｻｸ", u"製作"},
 };
 
 TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {

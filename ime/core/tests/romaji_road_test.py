@@ -3,7 +3,9 @@
 
 Readings of a sample of the development sets are typed as romaji keys through an engine instance
 of the input-method module (ovra13conv --romaji: the keys one by one, Space, Enter) and must
-commit the same text as the direct conversion of the same readings (ovra13conv). The sample
+commit the same text as the direct conversion of the same readings committed line by line
+(ovra13conv --commit): the instance's commits carry their topics to the lines after them, as
+an input method's do, so the direct road must commit too to be compared line for line. The sample
 takes every third sentence of the shared development corpus (when it is there) and of the
 everyday and check sets kept in the repository.
 
@@ -63,7 +65,7 @@ def main():
         rows = [l.rstrip("\n").split("\t") for l in open(path, encoding="utf-8")
                 if l.strip() and not l.startswith("#")]
         readings += [r[0] for r in rows[::3]]
-    rc_d, direct, err_d = run(conv, readings)
+    rc_d, direct, err_d = run(conv + ["--commit"], readings)
     rc_t, typed, err_t = run(conv + ["--romaji"], [to_romaji(r) for r in readings])
     if rc_d != 0 or rc_t != 0:
         failures.append("exit status %d (direct) %d (typed): %s%s" % (rc_d, rc_t, err_d, err_t))
