@@ -34,7 +34,8 @@ block and partner words of a word):
   extra data      a 3-byte header (byte 0: 0x04 a numeral, 0x01 a unit word), then triples of
                   code, weight and use: the noun's classes as codes 48-72 (weight 2, use 0x02,
                   the parallel-phrase check), its topics (topics.tsv, codes 1-19, weight 3 or
-                  as given, use 0x03: the topic check and the parallel check), and for a
+                  as given, and the topic of each class unless classes.tsv's fourth column is
+                  "-"; use 0x03: the topic check and the parallel check), and for a
                   counter its unit code last (weight byte 0x08, use 0x04: the number check)
   grammar block   predicates of frames.tsv: flag bytes F1 = 0, F2 = 0x24; the class list of
                   F2 bit 5 (8-byte items: class, any value, code as the left word (none), code
@@ -292,7 +293,7 @@ def main(argv):
             if c not in e["classes"]:
                 e["classes"].append(c)
             t = CLASS_TOPICS.get(name)
-            if t:
+            if t and not (len(cols) > 3 and cols[3] == "-"):
                 e["topics"].setdefault(TOPICS.index(t) + 1, 3)
     for cols in rows(os.path.join(HERE, "topics.tsv")):
         key = words.noun(cols[0], cols[1])

@@ -48,6 +48,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           commonness is the noun's)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
+  PREDICATE_ORDER below   the predicates of one reading in the order of their everyday use
+                          (話す before 放す, 帰る before 返る), each just before the next
 
 The engine takes the longest word it finds, so a rare word whose reading runs over the words
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
@@ -186,6 +188,36 @@ PREFERRED = [
     # the verb of being, written in kana by the public-document rules (ここにいる, 家にいた),
     # ahead of the rare 射る and 鋳る of its reading
     ("イ", "い", 33),
+]
+
+# The predicates of one reading that everyday Japanese tells apart by meaning, in the order of
+# their everyday use (dictionary forms: reading, then the kanji spellings, commonest first):
+# where the documentation counts or IPADIC's and UniDic's costs put a rarer one first (放す
+# before 話す, 腫れる before 晴れる, 返る before 帰る: 返り値 counted as 返り + 値), each goes just
+# before the next of its set; the case frames of data/relations choose among them where an
+# argument speaks.  Other words of the reading keep their places.
+PREDICATE_ORDER = [
+    ("かえる", "帰る", "変える", "返る", "替える", "代える", "換える", "還る"),
+    ("はなす", "話す", "離す", "放す"),
+    ("はなれる", "離れる", "放れる"),
+    ("かう", "買う", "飼う"),
+    ("さく", "咲く", "割く", "裂く"),
+    ("はれる", "晴れる", "腫れる", "張れる", "貼れる"),
+    ("あつい", "暑い", "熱い", "厚い"),
+    ("のびる", "伸びる", "延びる"),
+    ("のばす", "伸ばす", "延ばす"),
+    ("しめる", "閉める", "締める", "占める", "絞める"),
+    ("あける", "開ける", "明ける", "空ける"),
+    ("さめる", "覚める", "冷める"),
+    ("はやい", "早い", "速い"),
+    ("おくる", "送る", "贈る"),
+    ("とる", "取る", "撮る", "採る", "捕る", "執る"),
+    ("きく", "聞く", "聴く", "効く", "利く"),
+    ("かわる", "変わる", "代わる", "替わる", "換わる"),
+    ("すすめる", "進める", "勧める", "薦める"),
+    ("なおす", "直す", "治す"),
+    ("なおる", "治る", "直る"),
+    ("あやしい", "怪しい", "妖しい", "異しい"),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -835,6 +867,49 @@ def count_bonuses(group):
     return out
 
 
+def predicate_order_stems(order=PREDICATE_ORDER):
+    """PREDICATE_ORDER as stem reading -> sets of (stem written, kinds) in order, kinds being the
+    parts of speech the stem may have: the kana ending gives the five-row verbs and adjectives,
+    and a verb in る is a one-row verb where its stem is written with a kana ending (変え of
+    変える) and may be either where it is one kanji (着る, 切る: the word list decides)."""
+    endings = {kana: hinshi for hinshi, kana in FIVE_ROW.values()}
+    out = {}
+    for reading, *spellings in order:
+        stems = []
+        for written in spellings:
+            ending = kata(written[-1])
+            if ending == "イ":
+                kinds = (37,)
+                # IPADIC cuts some adjectives in しい before the し (怪 of 怪しい), others after
+                if written.endswith("しい") and has_kanji(written[-3]):
+                    stems.append((to_reading(kata(reading[:-2])), written[:-2], kinds))
+            elif ending == "ル":
+                kinds = (33,) if not has_kanji(written[-2]) else (30, 33)
+            else:
+                kinds = (endings[ending],)
+            stems.append((to_reading(kata(reading[:-1])), written[:-1], kinds))
+        by = {}
+        for stem_reading, written, kinds in stems:
+            by.setdefault(stem_reading, []).append((written, kinds))
+        for stem_reading, members in by.items():
+            out.setdefault(stem_reading, []).append(members)
+    return out
+
+
+def order_predicates(reading, moved, predicate_order):
+    """Puts each predicate of a PREDICATE_ORDER set just before the next one of the set where
+    it stands behind it; the words of the reading not in the set keep their costs."""
+    for members in predicate_order.get(reading, ()):
+        found = []
+        for written, kinds in members:
+            ws = [w for w in moved if w[2] == written and w[3] in kinds]
+            if ws:
+                found.append(ws[0])
+        for i in range(len(found) - 2, -1, -1):
+            if found[i][1] >= found[i + 1][1]:
+                found[i][1] = found[i + 1][1] - 1
+
+
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
            general_costs=None, variants=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
@@ -847,6 +922,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     preferred = {}
     for rank, (reading_kata, written, hinshi) in enumerate(PREFERRED):
         preferred[(to_reading(reading_kata), written, hinshi)] = rank
+    predicate_order = predicate_order_stems()
 
     def note(kind):
         if notes is not None:
@@ -976,6 +1052,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 other[1] = min(other[1], w[1] - 1)
 
         spell_words(reading, moved, general, note, verb_stems, common, respelt)
+
+        order_predicates(reading, moved, predicate_order)
 
         first = min(w[1] for w in moved)
         for w in moved:

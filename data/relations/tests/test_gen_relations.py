@@ -17,7 +17,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ト", "取", 30), ("ト", "と", 30), ("トメ", "止め", 33), ("トメ", "停め", 33),
          ("ウマ", "馬", 1), ("ウマ", "午", 1), ("ハシ", "橋", 1), ("ハシ", "箸", 1),
          ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("ミチ", "道", 1),
-         ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19)]
+         ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19),
+         ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -93,6 +94,17 @@ class GenRelationsTest(unittest.TestCase):
         self.assertEqual(self.words["三"][5], "040000")
         # a case frame's predicate gets its grammar block: F1 0, F2 0x24
         self.assertTrue(self.words["渡"][6].startswith("0024"))
+        # so does an adjective's stem (暑 of 暑い), and only an adjective's: the noun 熱 shares
+        # the written form of 熱い but is no predicate of the tables
+        self.assertTrue(self.words["暑"][6].startswith("0024"))
+        self.assertNotIn("熱", {w for w, l in self.words.items() if l[6]})
+
+    def test_classes_give_their_topic_unless_the_table_says_none(self):
+        def triples(written):
+            extra = self.words[written][5][6:]
+            return [extra[i:i + 6] for i in range(0, len(extra), 6)]
+        self.assertEqual(triples("箸"), ["%02X0202" % (48 + 5), "020303"])  # utensil: food
+        self.assertEqual(triples("コート"), ["%02X0202" % (48 + 10)])  # clothing, "-": none
 
 
 if __name__ == "__main__":

@@ -571,6 +571,34 @@ class GeneralCostTest(unittest.TestCase):
                 self.assertEqual(words_of(text, "ｺ")[0][0], first_verb)
                 self.assertEqual(words_of(text, "ﾐﾁ")[0][0], first_noun)
 
+    def test_predicate_homophones_follow_their_everyday_order(self):
+        # IPADIC's costs (and the counts of 返り値 read as 返り + 値) put the rarer predicate first
+        v5s, v5r, v1 = "五段・サ行", "五段・ラ行", "一段"
+        lines = [row("放す", 3000, "動詞", "自立", ctype=v5s, cform="基本形", reading="ハナス"),
+                 row("離す", 4000, "動詞", "自立", ctype=v5s, cform="基本形", reading="ハナス"),
+                 row("話す", 5000, "動詞", "自立", ctype=v5s, cform="基本形", reading="ハナス"),
+                 row("返る", 3000, "動詞", "自立", ctype=v5r, cform="基本形", reading="カエル"),
+                 row("帰る", 6000, "動詞", "自立", ctype=v5r, cform="基本形", reading="カエル"),
+                 row("変える", 5000, "動詞", "自立", ctype=v1, cform="基本形", reading="カエル"),
+                 row("返す", 3000, "動詞", "自立", ctype=v5s, cform="基本形", reading="カエス"),
+                 row("帰す", 6000, "動詞", "自立", ctype=v5s, cform="基本形", reading="カエス"),
+                 row("切る", 3000, "動詞", "自立", ctype=v5r, cform="基本形", reading="キル"),
+                 row("着る", 5000, "動詞", "自立", ctype=v1, cform="基本形", reading="キル")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, part of speech, the order of its words
+            ("ﾊﾅ", 25, ["話", "離", "放"]),
+            ("ｶｴ", 30, ["帰", "返"]),
+            ("ｶｴ", 33, ["変え"]),
+            ("ｶｴ", 25, ["返", "帰"]),  # 返す, not a rival of 帰る: no set names it
+            ("ｷ", 30, ["切"]),  # a set not in the table keeps its costs
+        ]
+        for reading, hinshi, order in cases:
+            with self.subTest(reading=reading, hinshi=hinshi):
+                self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi], order)
+        # the set orders across parts of speech: 帰る, 変える, 返る
+        kae = [w for w, h in words_of(text, "ｶｴ") if h in (30, 33)]
+        self.assertEqual(kae, ["帰", "変え", "返"])
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
