@@ -1316,11 +1316,12 @@ DEMONSTRATIVE_SURU = [("ドウ", "どう"), ("コウ", "こう"), ("ソウ", "�
 DEMONSTRATIVE_SURU_COST = 3500
 
 
-def add_demonstrative_suru(builder):
+def add_fixed_words(builder, table, hinshi, cost):
+    """Adds the (katakana reading, written) words of a table under one part of speech and cost."""
     builder._keeping = False
     builder.cur_general = None
-    for kana, written in DEMONSTRATIVE_SURU:
-        builder.add(kana, written, 35, DEMONSTRATIVE_SURU_COST)
+    for kana, written in table:
+        builder.add(kana, written, hinshi, cost)
 
 
 # The quoting という and といった stay in kana where a reading begins with them (after a
@@ -1329,12 +1330,6 @@ def add_demonstrative_suru(builder):
 QUOTING_ADNOMINALS = [("トイウ", "という"), ("トイッタ", "といった")]
 QUOTING_ADNOMINAL_COST = 3301
 
-
-def add_quoting_adnominals(builder):
-    builder._keeping = False
-    builder.cur_general = None
-    for kana, written in QUOTING_ADNOMINALS:
-        builder.add(kana, written, 15, QUOTING_ADNOMINAL_COST)
 
 
 def spell_by_table(reading, moved, note):
@@ -1935,9 +1930,9 @@ def main():
         add_honorifics(b)
     add_counter_variants(b)
     add_number_counters(b)
-    add_quoting_adnominals(b)
+    add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
-    add_demonstrative_suru(b)
+    add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants)
