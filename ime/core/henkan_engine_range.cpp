@@ -20,6 +20,53 @@ const uint8_t kFixedCond[4][kCondBytes] = {
     {0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0x20, 0, 0},     // a run of digits
 };
 
+// The readings of the everyday counters whose sound never changes after a number (the ones that
+// change, 十分 じゅっぷん, are words of the list). A stretch read as a whole kana number and
+// followed by one of these is the number even where a word of the same reading exists
+// (ごじゅう|えん is 50円, not 後住|園): the word would leave the counter without its number.
+// A word that is itself the number in kanji (七 of なな, 一 of いち) keeps its place.
+const char* const kPlainCounterReadings[] = {
+    "\xB4\xDD",                  // えん
+    "\xC6\xDD",                  // にん
+    "\xCF\xB2",                  // まい
+    "\xC8\xDD",                  // ねん
+    "\xBC\xDE",                  // じ (not じゅう, じょう: checked below)
+    "\xB6\xDE\xC2",             // がつ
+    "\xC6\xC1",                  // にち
+    "\xCA\xDE\xB2",             // ばい
+    "\xC0\xDE\xB2",             // だい
+    "\xCB\xDE\xAE\xB3",        // びょう
+    "\xCA\xDE\xDD",             // ばん
+    "\xBA\xDE\xB3",             // ごう
+    "\xD2\xB0\xC4\xD9",        // めーとる
+    "\xB7\xDB",                  // きろ
+    "\xB8\xDE\xD7\xD1",        // ぐらむ
+    "\xCA\xDF\xB0\xBE\xDD\xC4",  // ぱーせんと
+    "\xCD\xDF\xB0\xBC\xDE",   // ぺーじ
+};
+
+bool PlainCounterAt(const uint8_t* yomi, int pos, int limit) {
+  for (const char* c : kPlainCounterReadings) {
+    const int m = int(std::strlen(c));
+    if (pos + m > limit || std::memcmp(yomi + pos, c, size_t(m)) != 0) continue;
+    // a small kana after the last sound makes another syllable (じゅう, じょう)
+    if (pos + m < limit && yomi[pos + m] >= 0xA7 && yomi[pos + m] <= 0xAF) continue;
+    return true;
+  }
+  return false;
+}
+
+bool IsKanjiNumeral(const char16_t* text, int len) {
+  static const char16_t kNumerals[] = u"〇一二三四五六七八九十百千万億兆";
+  if (len <= 0) return false;
+  for (int i = 0; i < len; ++i) {
+    const char16_t* k = kNumerals;
+    while (*k && *k != text[i]) ++k;
+    if (!*k) return false;
+  }
+  return true;
+}
+
 bool IsClosingSymbol(uint8_t b) {
   return b == 0x22 || b == ')' || b == '>' || b == ']' || b == '}' || b == 0xA3;
 }
@@ -220,6 +267,12 @@ int CHenkanEngine::nLookupRange(int a, int b, bool fromAnalysisStart) {
     if (GroupStartOfClause() == 0 && extraLen == 0 && stepCount == 1) bVerifySet();
   }
   result = nDicLookup();
+  if (result > 0 && wordKind == 2 && (condMask[10] & 0x20) &&
+      PlainCounterAt(pYomi, rangeEnd + 1, yomiLimit) &&
+      !IsKanjiNumeral(lookHyoki, std::min<int>(lookHyokiLen, 100))) {
+    char digits[33];
+    if (ParseKanaNumber(rangeText, n, digits, false) == 1) result = 0;
+  }
   if (result > 0 && wordKind == 1) {
     // The reading check gives the classes of every word with this reading.
     for (int i = 0; i < 4; ++i) foundCond[9 + i] |= lookClass[i];

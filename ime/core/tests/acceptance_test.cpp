@@ -61,6 +61,32 @@ TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
   EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
 }
 
+// A kana number followed by a counter is the number even where a word has the number's
+// reading; the word keeps its place where no counter follows, and a word that is the number in
+// kanji stays as it is.
+TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
+  struct Row {
+    const char* reading;
+    const char* text;
+  } rows[] = {
+      {"ｻﾝﾏﾝｴﾝ", "30000|円"},      // not 散漫|園
+      {"ｺﾞｼﾞｭｳｴﾝ", "50|円"},       // not 後住|園
+      {"ﾆｼﾞｭｳｴﾝ", "20|円"},
+      {"ﾆｼﾞｭｳﾈﾝ", "20|年"},
+      {"ｻﾝﾏﾝｴﾝﾃﾞｽ", "30000|円です"},
+      {"ｻﾝｼﾞｭｳｴﾝﾃﾞｽ", "30|円です"},
+      // no counter after it: the word
+      {"ｻﾝﾏﾝ", "散漫"},
+      {"ｻﾝﾏﾝﾅ", "散漫な"},
+      // the number read by a kanji word stays that word
+      {"ﾅﾅｼﾞﾆｵｷﾙ", "七|時に|起きる"},
+      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ctx_->numNotationKana = 3;  // kanji numerals with place units
+  EXPECT_EQ(Convert("ｻﾝﾏﾝｴﾝ", true), "三万|円");
+}
+
 // A reading that begins with a particle continues what was typed before it (a name, a number,
 // a Latin word): the particle is not read as the noun of the same sound.
 TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
