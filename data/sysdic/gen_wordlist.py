@@ -406,6 +406,7 @@ class Builder:
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
         self.common_written = None
         self.common_words = general.words if general else set()
+        self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -1446,6 +1447,7 @@ ADJECTIVAL_SUFFIXES = {("テキ", "的")}
 HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost by this much
 HONORIFIC_VERB_COST = 3000
 HONORIFIC_VERB_REF = -5300  # the general cost of a common verb
+HONORIFIC_RARE_KANJI = 9999  # the rank of a kanji missing from the newspaper ranks
 
 
 # Counters whose first kana sounds voiced or half-voiced after some numbers (三分 さんぷん, 一本
@@ -1675,8 +1677,11 @@ def add_honorifics(builder):
     added = 0
     # ご goes with verbal nouns of Sino-Japanese words (actions and states), then with their
     # adjectival nouns (ご健康, ご不便, ご多忙) where no verbal noun took the reading (ご協力,
-    # never ご強力)
+    # never ご強力).  Homophones of one pass are all made (ご検討 and ご健闘, ご返信 and ご変身),
+    # each following its own word's cost: the first one met must not take the reading.
     for adjectival in (False, True):
+        taken_before = set(taken)
+        go_compounds = []
         for (reading, written), costs in list(builder.words.items()):
             if (reading, written) not in builder.common:
                 continue
@@ -1686,18 +1691,21 @@ def add_honorifics(builder):
             if verbal == adjectival or (adjectival and 39 not in costs):
                 continue
             r = to_reading("ゴ") + reading
-            if r in taken:
+            if r in taken_before:
                 continue
             cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
-            builder.cur_general = None
-            g = builder.general.get((reading, written))
             made = 39 if adjectival else 9  # ご丁寧に, ご親切な
+            go_compounds.append((r, reading, written, made, cost,
+                                 builder.general.get((reading, written))))
+        for r, written, made, cost, g in honorific_count_order(builder, go_compounds):
+            builder.cur_general = None
             builder.add(to_katakana(r), "ご" + written, made, cost)
             if g is not None:
                 builder.general[(r, "ご" + written)] = g + HONORIFIC_OFFSET
                 builder.general[(r, "ご" + written, made)] = g + HONORIFIC_OFFSET
             taken.add(r)
             added += 1
+    verb_compounds = []
     for reading_kata, written, base in builder.continuative:
         g = verb_cost.get(base)
         reading = to_reading(reading_kata)
@@ -1722,7 +1730,9 @@ def add_honorifics(builder):
             cost = HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2
         else:
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
-        builder.add("オ" + reading_kata, "お" + written, 9, cost)
+        verb_compounds.append(("オ" + reading_kata, "お" + written, cost))
+    for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
+        builder.add(reading_kata, written, 9, cost)
         added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
     # kanji read with two kana or more
@@ -1747,6 +1757,56 @@ def add_honorifics(builder):
         added += 1
     builder.notes["honorific compounds added"] = added
     add_affix_compounds(builder, taken)
+
+
+def honorific_count_order(builder, compounds):
+    """Orders the ご compounds of one reading by how often their base words occur in the
+    software documentation (ご検討 before ご健闘, ご参加 before ご酸化): ご goes with the
+    words of requests and notices, which those texts are full of, and the costs of the list
+    put a rare word first often enough.  The compounds of a reading keep the costs and general
+    costs they had among themselves, handed out again in that order."""
+    if not hasattr(builder, "_written_counts"):
+        counts = {}
+        for (kana, surface, _), n in builder.freq.items():
+            key = (to_reading(kana), surface)
+            counts[key] = counts.get(key, 0) + n
+        builder._written_counts = counts
+    by_reading = {}
+    for item in compounds:
+        by_reading.setdefault(item[0], []).append(item)
+    out = []
+    for r, items in by_reading.items():
+        costs = sorted(it[4] for it in items)
+        generals = sorted(it[5] for it in items if it[5] is not None)
+        generals += [None] * (len(items) - len(generals))
+        ranked = sorted(items, key=lambda it: (-builder._written_counts.get((it[1], it[2]), 0),
+                                               it[4]))
+        out.extend((r, it[2], it[3], c, g) for it, c, g in zip(ranked, costs, generals))
+    return out
+
+
+def honorific_kanji_order(builder, compounds):
+    """Orders the お+continuative compounds of one reading by how common their kanji are (お取り
+    before お捕り, お切り before お斬り, お会い before お合い): the verbs' general costs put rare
+    verbs first, the software counts put 合う before 会う, and the polite compound follows the
+    everyday verb of the sound.  The compounds of a reading keep the costs they had among
+    themselves, handed out again in that order, so nothing moves against other words."""
+    def rarity(written):
+        # the school grade first (聞 before 利, 探 before 捜), then the newspaper rank
+        ranks = [builder.kanji_ranks.get(ch, (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI))
+                 for ch in written if has_kanji(ch)]
+        if not ranks:
+            return (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI)
+        return (max(g for _, g in ranks), max(k for k, _ in ranks))
+    by_reading = {}
+    for item in compounds:
+        by_reading.setdefault(item[0], []).append(item)
+    out = []
+    for reading_kata, items in by_reading.items():
+        costs = sorted(c for _, _, c in items)
+        ranked = sorted(items, key=lambda it: (rarity(it[1]), it[2]))
+        out.extend((reading_kata, w, c) for (_, w, _), c in zip(ranked, costs))
+    return out
 
 
 # Affixes that make compounds people type as one word, with what they attach to: ("before" or

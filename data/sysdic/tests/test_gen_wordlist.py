@@ -651,6 +651,36 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(spellings[0], "誤解")
         self.assertNotIn("ご会", spellings)
 
+    def test_honorific_homophones_are_all_made_the_everyday_one_first(self):
+        def verb(stem, kana, cost):
+            return [row(stem + "る", cost, "動詞", "自立", ctype="五段・ラ行", cform="基本形",
+                        reading=kana + "ル"),
+                    row(stem + "り", cost, "動詞", "自立", ctype="五段・ラ行", cform="連用形",
+                        base=stem + "る", reading=kana + "リ")]
+        lines = [row("健闘", 3000, "名詞", "サ変接続", reading="ケントウ"),
+                 row("検討", 4000, "名詞", "サ変接続", reading="ケントウ"),
+                 row("酸化", 3000, "名詞", "サ変接続", reading="サンカ"),
+                 row("参加", 4000, "名詞", "サ変接続", reading="サンカ")]
+        lines += verb("捕", "ト", 5000) + verb("取", "ト", 5000)
+        lines += verb("斬", "キ", 5000) + verb("切", "キ", 5000)
+        common = ["ケントウ\t健闘", "ケントウ\t検討", "サンカ\t酸化", "サンカ\t参加",
+                  "トル\t捕る", "トル\t取る", "キル\t斬る", "キル\t切る"]
+        # the verbs' general costs put the rare one first, as UniDic's do for these
+        general = ["トル\t捕る\tverb\t-7000", "トル\t取る\tverb\t-4700",
+                   "キル\t斬る\tverb\t-4500", "キル\t切る\tverb\t-3900"]
+        kanji = KANJI + ["取\t122\t3", "捕\t604\t8", "切\t324\t2", "斬\t2132\t8"]
+        freq = ["38\tケントウ\t検討\t名詞,サ変接続,*,*,*",
+                "59\tサンカ\t参加\t名詞,サ変接続,*,*,*"]
+        text, _ = run_generator(lines, freq=freq, common=common, kanji=kanji, general=general)
+        # the first compound met never takes the reading from the others, and the word of
+        # requests and notices comes first whatever the costs of the list
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞｹﾝﾄｳ")][:2], ["ご検討", "ご健闘"])
+        self.assertEqual([w for w, _ in words_of(text, "ｺﾞｻﾝｶ")][:2], ["ご参加", "ご酸化"])
+        # お+continuative follows the everyday kanji of the sound
+        for reading, want in (("ｵﾄﾘ", ["お取り", "お捕り"]), ("ｵｷﾘ", ["お切り", "お斬り"])):
+            got = [w for w, _ in words_of(text, reading) if w.startswith("お")]
+            self.assertEqual(got, want)
+
     def test_go_before_adjectival_nouns_where_no_verbal_noun_takes_the_reading(self):
         lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),
                  row("協力", 3000, "名詞", "サ変接続", reading="キョウリョク"),
