@@ -18,6 +18,12 @@ namespace {
 using testing::U8;
 using testing::Yomi;
 
+// A reading and the text it converts to, clauses joined by |.
+struct Row {
+  const char* reading;
+  const char* text;
+};
+
 class AcceptanceTest : public testing::LibraryFixture {
  protected:
   static void SetUpTestSuite() {
@@ -29,13 +35,15 @@ class AcceptanceTest : public testing::LibraryFixture {
   std::string Convert(const std::string& reading, bool boundaries, ConvertStats* stats = nullptr) {
     return ConvertReading(reading, boundaries, nullptr, stats);
   }
+
+  template <size_t N>
+  void ExpectAll(const Row (&rows)[N]) {
+    for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  }
 };
 
 TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ｶﾞｯｺｳﾆｲｸ", "学校に|行く"},
       {"ｷｮｳﾊｲｲﾃﾝｷﾃﾞｽ", "今日は|いい|天気です"},
       {"ﾃｶﾞﾐｦｶｷﾏｼﾀ", "手紙を|書きました"},
@@ -48,7 +56,7 @@ TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
       // A reading that is also a prefix or a single kanji is the word when it stands alone.
       {"ｷｮｳ", "今日"},
   };
-  for (const Row& row : rows) EXPECT_EQ(Convert(row.reading, true), row.text) << row.reading;
+  ExpectAll(rows);
 }
 
 TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
@@ -65,10 +73,7 @@ TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
 // reading; the word keeps its place where no counter follows, and a word that is the number in
 // kanji stays as it is.
 TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ｻﾝﾏﾝｴﾝ", "30000|円"},      // not 散漫|園
       {"ｺﾞｼﾞｭｳｴﾝ", "50|円"},       // not 後住|園
       {"ﾆｼﾞｭｳｴﾝ", "20|円"},
@@ -82,7 +87,7 @@ TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
       {"ﾅﾅｼﾞﾆｵｷﾙ", "七|時に|起きる"},
       {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
   ctx_->numNotationKana = 3;  // kanji numerals with place units
   EXPECT_EQ(Convert("ｻﾝﾏﾝｴﾝ", true), "三万|円");
 }
@@ -90,10 +95,7 @@ TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
 // A reading that begins with a particle continues what was typed before it (a name, a number,
 // a Latin word): the particle is not read as the noun of the same sound.
 TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ﾊﾐﾂｶﾘﾏｾﾝ", "は|見つかりません"},
       {"ﾆｼｯﾊﾟｲｼﾏｼﾀ", "に|失敗しました"},
       {"ﾄﾊﾄﾞｳｼﾞﾆﾂｶｴﾏｾﾝ", "とは|同時に|使えません"},
@@ -115,16 +117,13 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       {"ﾊｿﾉﾌｧｲﾙｦ", "は|その|ファイルを"},
       {"ﾆﾎﾝﾉﾅﾂﾊ", "日本の|夏は"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
 }
 
 // After the te-form the auxiliary verbs are written in kana, in the clause of the te-form; the
 // same verbs stand in kanji after anything else.
 TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", "手紙を|書いておいた"},
       {"ｺｺﾃﾞｱｿﾝﾃﾞﾊｲｹﾅｲ", "ここで|遊んではいけない"},
       {"ﾁｮｯﾄﾃﾂﾀﾞｯﾃﾓﾗｴﾙｶﾅ", "ちょっと|手伝って|もらえるかな"},
@@ -132,24 +131,21 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
       // して of する after a noun's particle is a te-form too
       {"ｼﾁｼﾞﾆｼﾃｵｲﾀ", "七時にしておいた"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
 }
 
 // Attached words the grammar lets follow: de after the negative nai, made after an adjective's
 // continuative, ne and masu (the i of iru dropped) after the te-form; sareru only after a noun
 // that takes suru.
 TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ﾜｽﾚﾅｲﾃﾞｸﾀﾞｻｲ", "忘れないで|ください"},
       {"ｵｿｸﾏﾃﾞﾊﾀﾗｸ", "遅くまで|働く"},
       {"ｷｦﾂｹﾃﾈ", "気をつけてね"},  // the set phrase, its verb in kana
       {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
       {"ﾛｯｸｻﾚﾃﾏｽ", "ロックされてます"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
 }
 
@@ -158,10 +154,7 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
 // verbs of one-kana stems, ii after ga and de, the plain request with na, desu after
 // greetings, ikenai after a conditional and te wa, nomi after a case particle, the negative n.
 TEST_F(AcceptanceTest, PredicateForms) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ｷﾒﾃｵｲﾃ", "決めておいて"},
       {"ﾃﾞｰﾀｶﾞｼｭｳｼｭｳｻﾚﾌﾞﾝｾｷｻﾚﾙ", "データが|収集され|分析される"},
       {"ﾈﾃｼﾏｯﾀ", "寝てしまった"},
@@ -184,54 +177,45 @@ TEST_F(AcceptanceTest, PredicateForms) {
       {"ｲﾁﾆﾁｼﾞｭｳｲｴﾆｲﾀ", "一日中|家に|いた"},
       {"ｹﾞﾝｷﾃﾞｲﾗﾚﾙ", "元気で|いられる"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
 }
 
 // After the particle に the verbs of the compound particles are written as the compound is: に
 // 対して in kanji (not the adverb たいして), において and における in kana (not 置いて); the
 // verb itself stays where more of it follows.
 TEST_F(AcceptanceTest, CompoundParticlesAfterNi) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ﾌｧｲﾙﾆﾀｲｼﾃｼﾞｯｺｳｽﾙ", "ファイルに|対して|実行する"},
       {"ﾌｧｲﾙﾆｵｲﾃﾑｼｽﾙ", "ファイルに|おいて|無視する"},
       {"ﾌｧｲﾙﾆｵｹﾙｾｯﾃｲ", "ファイルに|おける|設定"},
       {"ｺｺﾆｵｲﾃｵｸ", "ここに|置いておく"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
 }
 
 // The demonstrative adverbs with suru stay together as people say them, and their readings
 // stay nouns before a particle.
 TEST_F(AcceptanceTest, DemonstrativeAdverbsWithSuru) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ﾄﾞｳｼﾖｳ", "どうしよう"},
       {"ﾄﾞｳｼﾀﾝﾃﾞｽｶ", "どうしたんですか"},
       {"ｿｳｽﾚﾊﾞ", "そうすれば"},
       {"ﾄﾞｳｶﾞｦﾐﾙ", "動画を|見る"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
 }
 
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
-  struct Row {
-    const char* reading;
-    const char* text;
-  } rows[] = {
+  const Row rows[] = {
       {"ﾌｫｰｷｭﾘｱﾉｾｯﾃｲ", "フォーキュリアの|設定"},
       {"ﾗｰｼﾞｵﾌﾞｼﾞｪｸﾄﾉﾖﾐｺﾐ", "ラージオブジェクトの|読み込み"},
       {"ﾋﾟｭｱﾗｰｼﾞｭﾆｽﾙ", "ピュア|ラージュに|する"},
       // a stretch of native kana stays hiragana
       {"ﾌﾟﾘﾍﾟｱﾄﾞﾌﾞﾝﾊ", "ぷりぺあどぶんは"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.reading;
+  ExpectAll(rows);
 }
 
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
