@@ -1831,6 +1831,39 @@ AFFIXES = [
 ]
 
 
+FULL_WIDTH_DIGITS = frozenset("０１２３４５６７８９")
+KANJI_NUMERALS = frozenset("〇一二三四五六七八九十百千万")
+
+
+def kanji_numerals_first(words):
+    """A word IPADIC spells with full-width digits (４月, １番) follows the spellings of its
+    reading with kanji numerals (四月, 一番): the numbers the engine reads itself come out in
+    the notation the user chose, and full-width digits are nobody's first choice in running
+    text.  The words of such a reading only exchange the costs they had."""
+    def kind(written):
+        if any(ch in FULL_WIDTH_DIGITS for ch in written):
+            return 2
+        return 1 if any(ch in KANJI_NUMERALS for ch in written) else 0
+    groups = {}
+    for i, (reading, _, written, _) in enumerate(words):
+        k = kind(written)
+        if k:
+            groups.setdefault(reading, []).append((i, k))
+    words = list(words)
+    for members in groups.values():
+        # only spellings of the same part of speech exchange (四月, ４月; not the name 五津)
+        digit_kinds = {words[i][3] for i, k in members if k == 2}
+        members = [(i, k) for i, k in members if words[i][3] in digit_kinds]
+        if {k for _, k in members} != {1, 2}:
+            continue
+        costs = sorted(words[i][1] for i, _ in members)
+        ordered = sorted(members, key=lambda m: (m[1], words[m[0]][1]))
+        for (i, _), cost in zip(ordered, costs):
+            reading, _, written, h = words[i]
+            words[i] = (reading, cost, written, h)
+    return words
+
+
 def add_affix_compounds(builder, taken):
     """Adds the compounds of AFFIXES with common Sino-Japanese words of two or more kanji: the
     analysis would otherwise read the affix as the common single kanji of its sound (際 for 再,
@@ -1996,6 +2029,7 @@ def main():
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants)
+    words = kanji_numerals_first(words)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -786,6 +786,16 @@ class HonorificTest(unittest.TestCase):
         # a word IPADIC knows as an adverb keeps its order
         self.assertEqual(words_of(text, "ｲｯﾊﾟｲ")[0], ("いっぱい", 14))
 
+    def test_kanji_numerals_before_full_width_digits(self):
+        lines = [row("４月", 1000, "名詞", "副詞可能", reading="シガツ"),
+                 row("四月", 3000, "名詞", "副詞可能", reading="シガツ"),
+                 row("５つ", 1000, "名詞", "一般", reading="イツツ"),
+                 row("五津", 900, "名詞", "固有名詞", "地域", "一般", reading="イツツ")]
+        text, _ = run_generator(lines)
+        self.assertEqual([w for w, _ in words_of(text, "ｼｶﾞﾂ")], ["四月", "４月"])
+        # a word of another part of speech keeps its place
+        self.assertEqual(words_of(text, "ｲﾂﾂ"), [("５つ", 1), ("五津", 5)])
+
     def test_loan_words_ending_in_a_long_mark_are_spelt_without_it_too(self):
         lines = [row("ポリシー", 3000, "名詞", "一般", reading="ポリシー"),
                  row("トリガー", 3000, "名詞", "サ変接続", reading="トリガー"),
