@@ -1759,6 +1759,30 @@ def add_honorifics(builder):
     add_affix_compounds(builder, taken)
 
 
+def trade_in_order(groups, rank, *values):
+    """Hands the values a group of words had among themselves out again in a new order: each
+    getter in values is read from every member of a group, sorted (unknown values last) and
+    given back to the members ranked by rank, so the first ranked takes the smallest.  Words
+    only trade with words of their group, and nothing moves against words outside it.  Yields
+    (member, value, ...) group by group in rank order; the sort is stable, so ties keep the
+    order the members came in."""
+    for members in groups:
+        ranked = sorted(members, key=rank)
+        columns = []
+        for get in values:
+            known = sorted(v for v in map(get, members) if v is not None)
+            columns.append(known + [None] * (len(members) - len(known)))
+        for k, member in enumerate(ranked):
+            yield (member,) + tuple(column[k] for column in columns)
+
+
+def group_by(items, key):
+    groups = {}
+    for item in items:
+        groups.setdefault(key(item), []).append(item)
+    return list(groups.values())
+
+
 def honorific_count_order(builder, compounds):
     """Orders the ご compounds of one reading by how often their base words occur in the
     software documentation (ご検討 before ご健闘, ご参加 before ご酸化): ご goes with the
@@ -1771,18 +1795,11 @@ def honorific_count_order(builder, compounds):
             key = (to_reading(kana), surface)
             counts[key] = counts.get(key, 0) + n
         builder._written_counts = counts
-    by_reading = {}
-    for item in compounds:
-        by_reading.setdefault(item[0], []).append(item)
-    out = []
-    for r, items in by_reading.items():
-        costs = sorted(it[4] for it in items)
-        generals = sorted(it[5] for it in items if it[5] is not None)
-        generals += [None] * (len(items) - len(generals))
-        ranked = sorted(items, key=lambda it: (-builder._written_counts.get((it[1], it[2]), 0),
-                                               it[4]))
-        out.extend((r, it[2], it[3], c, g) for it, c, g in zip(ranked, costs, generals))
-    return out
+    traded = trade_in_order(
+        group_by(compounds, lambda it: it[0]),
+        lambda it: (-builder._written_counts.get((it[1], it[2]), 0), it[4]),
+        lambda it: it[4], lambda it: it[5])
+    return [(it[0], it[2], it[3], c, g) for it, c, g in traded]
 
 
 def honorific_kanji_order(builder, compounds):
@@ -1798,15 +1815,9 @@ def honorific_kanji_order(builder, compounds):
         if not ranks:
             return (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI)
         return (max(g for _, g in ranks), max(k for k, _ in ranks))
-    by_reading = {}
-    for item in compounds:
-        by_reading.setdefault(item[0], []).append(item)
-    out = []
-    for reading_kata, items in by_reading.items():
-        costs = sorted(c for _, _, c in items)
-        ranked = sorted(items, key=lambda it: (rarity(it[1]), it[2]))
-        out.extend((reading_kata, w, c) for (_, w, _), c in zip(ranked, costs))
-    return out
+    traded = trade_in_order(group_by(compounds, lambda it: it[0]),
+                            lambda it: (rarity(it[1]), it[2]), lambda it: it[2])
+    return [(reading_kata, w, c) for (reading_kata, w, _), c in traded]
 
 
 # Affixes that make compounds people type as one word, with what they attach to: ("before" or
@@ -1844,23 +1855,19 @@ def kanji_numerals_first(words):
         if any(ch in FULL_WIDTH_DIGITS for ch in written):
             return 2
         return 1 if any(ch in KANJI_NUMERALS for ch in written) else 0
-    groups = {}
-    for i, (reading, _, written, _) in enumerate(words):
-        k = kind(written)
-        if k:
-            groups.setdefault(reading, []).append((i, k))
-    words = list(words)
-    for members in groups.values():
+    numbered = [(i, kind(w[2])) for i, w in enumerate(words) if kind(w[2])]
+    exchanging = []
+    for members in group_by(numbered, lambda m: words[m[0]][0]):
         # only spellings of the same part of speech exchange (四月, ４月; not the name 五津)
         digit_kinds = {words[i][3] for i, k in members if k == 2}
         members = [(i, k) for i, k in members if words[i][3] in digit_kinds]
-        if {k for _, k in members} != {1, 2}:
-            continue
-        costs = sorted(words[i][1] for i, _ in members)
-        ordered = sorted(members, key=lambda m: (m[1], words[m[0]][1]))
-        for (i, _), cost in zip(ordered, costs):
-            reading, _, written, h = words[i]
-            words[i] = (reading, cost, written, h)
+        if {k for _, k in members} == {1, 2}:
+            exchanging.append(members)
+    words = list(words)
+    for (i, _), cost in list(trade_in_order(exchanging, lambda m: (m[1], words[m[0]][1]),
+                                            lambda m: words[m[0]][1])):
+        reading, _, written, h = words[i]
+        words[i] = (reading, cost, written, h)
     return words
 
 
