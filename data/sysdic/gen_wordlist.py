@@ -2,7 +2,8 @@
 """Turns Debian's mecab-ipadic into the word list of the system dictionary.
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
-                       [--common WORDS.tsv --kanji KANJI.tsv | --no-common]
+                       [--common WORDS.tsv --kanji KANJI.tsv [--honorifics HONORIFICS.tsv]
+                        | --no-common]
                        [--general GENERAL_COSTS.tsv | --no-general]
 
 Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
@@ -127,6 +128,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
+DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -407,6 +409,8 @@ class Builder:
         self.common_written = None
         self.common_words = general.words if general else set()
         self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
+        # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
+        self.honorific_listed = general.honorifics if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -510,7 +514,8 @@ class Builder:
             if p2 != "自立":
                 self.skip("covered by the grammar")
                 return
-            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and common_base:
+            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
+                    common_base or ("オ" + reading, "お" + surface) in self.honorific_listed):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
                 self.continuative.append((reading, surface, cols[10]))
             if cform != "基本形":
@@ -705,11 +710,15 @@ class General:
     def __init__(self):
         self.words = set()  # (reading in katakana, written form)
         self.kanji = {}  # kanji -> (rank, grade)
+        self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
 
     @staticmethod
-    def read(words_path, kanji_path):
+    def read(words_path, kanji_path, honorifics_path=None):
         g = General()
-        for path, what in ((words_path, "common words"), (kanji_path, "kanji ranks")):
+        tables = [(words_path, "common words"), (kanji_path, "kanji ranks")]
+        if honorifics_path:
+            tables.append((honorifics_path, "honorific words"))
+        for path, what in tables:
             try:
                 with open(path, "rb") as f:
                     text = f.read().decode("utf-8")
@@ -719,11 +728,11 @@ class General:
                 if line.startswith("#") or not line.strip():
                     continue
                 cols = line.split("\t")
-                if what == "common words":
+                if what in ("common words", "honorific words"):
                     if len(cols) != 2 or not cols[0] or not cols[1]:
                         raise SystemExit("gen_wordlist: %s:%d: expected reading and written "
                                          "form" % (path, number))
-                    g.words.add((cols[0], cols[1]))
+                    (g.words if what == "common words" else g.honorifics).add((cols[0], cols[1]))
                 else:
                     if (len(cols) != 3 or len(cols[0]) != 1 or not cols[1].isascii()
                             or not cols[1].isdigit() or not cols[2].isascii()
@@ -1712,7 +1721,14 @@ def add_honorifics(builder):
         if reading is None or len(reading_kata) < 2 or not has_kanji(written):
             continue
         r = to_reading("オ") + reading
-        if r in taken:
+        listed = ("オ" + reading_kata, "お" + written)
+        if r in taken and (listed not in builder.honorific_listed
+                           or listed in builder.common_words):
+            # a common word keeps its reading, unless EDICT lists the polite compound as a word
+            # of its own (お呼び beside 及び, お越し): bare, the reading still gives the common
+            # word first (the compound's cost is a noun's), but お呼びします, お越しください
+            # are one clause with it, which the analysis prefers to 及び|します.  A compound
+            # that is itself a common word (お話し) already has what the common words give.
             continue
         builder.cur_general = None
         # the general costs of verbs run higher than those of nouns: the compound, a noun, is
@@ -1732,7 +1748,10 @@ def add_honorifics(builder):
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
         verb_compounds.append(("オ" + reading_kata, "お" + written, cost))
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
+        # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
+        builder._keeping = (reading_kata, written) in builder.honorific_listed
         builder.add(reading_kata, written, 9, cost)
+        builder._keeping = False
         added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
     # kanji read with two kana or more
@@ -1815,8 +1834,11 @@ def honorific_kanji_order(builder, compounds):
         if not ranks:
             return (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI)
         return (max(g for _, g in ranks), max(k for k, _ in ranks))
+    # a compound EDICT lists as a word goes first (お掛け before お欠け)
     traded = trade_in_order(group_by(compounds, lambda it: it[0]),
-                            lambda it: (rarity(it[1]), it[2]), lambda it: it[2])
+                            lambda it: ((it[0], it[1]) not in builder.honorific_listed,
+                                        rarity(it[1]), it[2]),
+                            lambda it: it[2])
     return [(reading_kata, w, c) for (reading_kata, w, _), c in traded]
 
 
@@ -2007,6 +2029,8 @@ def main():
     ap.add_argument("--no-freq", action="store_true", help="order by IPADIC's costs alone")
     ap.add_argument("--common", default=DEFAULT_COMMON, help="common words (gen_common.py)")
     ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
+    ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
+                    help="words with an honorific prefix (gen_common.py)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2015,7 +2039,8 @@ def main():
                     help="order by IPADIC's costs instead of the general-domain costs")
     args = ap.parse_args()
     counts = None if args.no_freq else Counts.read(args.freq)
-    general = None if args.no_common else General.read(args.common, args.kanji)
+    general = (None if args.no_common
+               else General.read(args.common, args.kanji, args.honorifics))
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
