@@ -706,6 +706,23 @@ class HonorificTest(unittest.TestCase):
         # a listed compound goes before the others of its reading (お掛け before お欠け)
         self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["お掛け", "お欠け"])
 
+    def test_nouns_of_polite_speech_take_the_prefix(self):
+        lines = [row("返信", 3000, "名詞", "一般", reading="ヘンシン"),
+                 row("変身", 2000, "名詞", "サ変接続", reading="ヘンシン"),
+                 row("主人", 3000, "名詞", "一般", reading="シュジン"),
+                 row("親拝", 3000, "名詞", "サ変接続", reading="シンパイ"),
+                 row("会計", 3000, "名詞", "サ変接続", reading="カイケイ")]
+        common = ["ヘンシン\t返信", "ヘンシン\t変身", "シュジン\t主人", "カイケイ\t会計"]
+        honorifics = ["ゴシュジン\tご主人", "ゴシンパイ\tご親拝"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, honorifics=honorifics)
+        # a plain noun of the authored list takes ご, and goes before the compound the verbal
+        # nouns' pass made from its homophone
+        self.assertEqual(words_of(text, "ｺﾞﾍﾝｼﾝ"), [("ご返信", 1), ("ご変身", 9)])
+        self.assertEqual(words_of(text, "ｵｶｲｹｲ"), [("お会計", 9)])
+        # EDICT's prefixed words come in where their noun is common
+        self.assertEqual(words_of(text, "ｺﾞｼｭｼﾞﾝ"), [("ご主人", 1)])
+        self.assertEqual(words_of(text, "ｺﾞｼﾝﾊﾟｲ"), [])
+
     def test_go_before_adjectival_nouns_where_no_verbal_noun_takes_the_reading(self):
         lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),
                  row("協力", 3000, "名詞", "サ変接続", reading="キョウリョク"),
