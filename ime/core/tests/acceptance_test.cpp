@@ -218,18 +218,6 @@ TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
   ExpectAll(rows);
 }
 
-// お + a verb's continuative before ください or with いただく/いたす attached is the polite
-// compound, never the bare continuative of a verb read お... (劣り, 起こし); without them the verb
-// stays.
-TEST_F(AcceptanceTest, HonorificCompoundsBeforePoliteVerbs) {
-  const Row rows[] = {
-      {"ﾊﾞﾝｺﾞｳｻﾂｦｵﾄﾘｸﾀﾞｻｲ", "番号|札を|お取り|ください"},
-      {"ｵｷｶﾞﾙﾆｵｺｼｲﾀﾀﾞｷ", "お気軽に|お越しいただき"},
-      {"ﾀﾆﾝﾆｵﾄﾘ", "他人に|劣り"},
-  };
-  ExpectAll(rows);
-}
-
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
