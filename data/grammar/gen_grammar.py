@@ -515,6 +515,9 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
     att(pre + "ｺｳ", fol, "VOL")
     att(pre + "ﾙ", fol, "V1.conc")
     att(pre + "ﾝ", fol, "P.no")
+# The continuatives of desu and masu (deshi, mashi) live only before ta, te and tara: a clause
+# never ends in them, or toshokan de shi|ken would read toshokan deshi as a clause of its own.
+POLITE_CONT_C5 = 0x01
 att("ﾃﾞ", EUD + ["NEG.conc"], "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
@@ -522,9 +525,9 @@ att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
 # desu and deshita also close the greetings (otsukaresama desu, gokurousama deshita)
 for k, out in (("ﾃﾞｽ", "DS.conc"), ("ﾃﾞｼ", "DS.cont")):
-    att(k, ["OTH"], out)
+    att(k, ["OTH"], out, POLITE_CONT_C5 if out == "DS.cont" else 0)
 # deshita and deshou also close a polite negative (kakimasen deshita)
-att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont")
+att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont", POLITE_CONT_C5)
 att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.vol")
 att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc", "NU.beki"] + COPULA_MORE, "DS.conc")
 att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD + COPULA_MORE, "P.top")
@@ -604,7 +607,7 @@ att("ﾎﾄﾞ", NP + PCONC, "P.adv")
 att("ﾏｲ", ["V5.conc", "V1.irr", "SV.cont", "KV.irr"], "VOL")
 # masu also right after the te-form, the i of iru dropped as writers drop it (shitemasu,
 # shitemashita, shitemasen)
-att("ﾏｼ", CONT + ["P.te"], "MS.cont")
+att("ﾏｼ", CONT + ["P.te"], "MS.cont", POLITE_CONT_C5)
 att("ﾏｼｮ", CONT, "MS.vol")
 att("ﾏｽ", CONT + ["P.te"], "MS.conc")
 att("ﾏｽﾚ", CONT, "MS.cond")
