@@ -475,7 +475,9 @@ adjective_like("ﾀ", CONT, [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"
 five_row("ﾀｶﾞ", CONT, [("ｯ", "eT"), ("ﾗ", "irr"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"),
                       ("ﾛ", "vol")])
 att("ﾀｶﾞ", CONT, "STEM.R", 0x01)
-att("ﾀﾒ", ATTRIB + ["N"], "NOM")
+# tame follows an attributive or no (kiku tame, kenkou no tame) and the adnominals (sono tame),
+# never a bare noun: kikutameno would read 菊 + tame.
+att("ﾀﾒ", ATTRIB + ["OTH"], "NOM")
 # tara and nara end a clause as conjunctive particles do (owattara, hitsuyou nara); as a
 # conditional form alone nothing could follow them and no clause could end with them
 att("ﾀﾗ", PAST, "P.conj")

@@ -545,6 +545,9 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"hitsuyou naraba", kNoun, "", "", {"ﾅﾗ", "ﾊﾞ"}, true},
       {"sono you na", kAdnominal, "", "", {"ﾖｳﾅ"}, true},
       {"kono you ni", kAdnominal, "", "", {"ﾖｳﾆ"}, true},
+      {"sono tame ni", kAdnominal, "", "", {"ﾀﾒ", "ﾆ"}, true},
+      {"kiku tame no", kKaRow, "", "ｸ", {"ﾀﾒ", "ﾉ"}, true},
+      {"kenkou no tame", kNoun, "", "", {"ﾉ", "ﾀﾒ"}, true},
       // refused
       {"kakita", kKaRow, "", "ｷ", {"ﾀ"}, false},
       {"kakanai as continuative", kKaRow, "", "ｷ", {"ﾅｲ"}, false},
@@ -552,6 +555,7 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"kaita with da", kKaRow, "", "ｲ", {"ﾀﾞ"}, false},
       {"ka row with wa-row i", kKaRow, "", "ｲ", {"ﾏｽ"}, false},
       {"kaka alone", kKaRow, "", "ｶ", {}, false},
+      {"tame right after a noun (kiku as a noun, no no)", kNoun, "", "", {"ﾀﾒ", "ﾉ"}, false},
       {"kakimashi alone (masu's continuative needs ta or te)", kKaRow, "", "ｷ", {"ﾏｼ"}, false},
       {"tenki deshi alone (desu's continuative needs ta or te)", kNoun, "", "", {"ﾃﾞｼ"}, false},
       {"tenki deshita", kNoun, "", "", {"ﾃﾞｼ", "ﾀ"}, true},
