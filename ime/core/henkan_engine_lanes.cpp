@@ -748,6 +748,22 @@ void CHenkanEngine::CrossGroupCheck(int* group) {
   if (marked[chosen] && !marked[other]) *group = 1 - *group;
 }
 
+// The group whose first clause is a one-row or suru verb's te-form when the other group's first
+// clause is the same reading without the te and with nothing attached (a bare continuative or a
+// noun of that reading); -1 otherwise.
+int CHenkanEngine::nTeFormGroup(const SEGREC& a, const SEGREC& b) const {
+  const bool aLonger = a.len() == b.len() + 1;
+  if (!aLonger && b.len() != a.len() + 1) return -1;
+  const SEGREC& te = aLonger ? a : b;
+  const SEGREC& bare = aLonger ? b : a;
+  if (!bare.len() || bare.b[sg::kKind] || te.b[sg::kKind] || bare.tail() != 0) return -1;
+  if (!(te.A(12) & 0x60)) return -1;
+  const int end = nFirstPos + te.len();
+  if (ByteAt(end - 1) != 0xC3 || ByteAt(end) == 0xDE) return -1;  // ends in ﾃ, not ﾃﾞ
+  if ((te.A(12) & 0x40) ? te.tail() != 1 : (te.tail() != 2 || ByteAt(end - 2) != 0xBC)) return -1;
+  return aLonger ? 0 : 1;
+}
+
 int CHenkanEngine::nCompareGroups() {
   int b0 = bestOfGroup[0], b1 = bestOfGroup[1];
   if (b1 < 0) return 10;
@@ -877,6 +893,11 @@ int CHenkanEngine::nCompareGroups() {
       if (one) answer = 1;
     }
   }
+  // A first clause that parts a te-form from its verb loses to the te-form, whatever the costs of
+  // the words after them say (比べ|手本を against 比べて|本を); the shorter clause may also be the
+  // noun of the same reading (比べ, 調べ).
+  const int te = nTeFormGroup(*P, *P1);
+  if (te >= 0) return te;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {
     const int v = nPairPreference(1, 2, b0, b1);
     const int r = nPairPreference(1, 2, b1, b0);

@@ -211,6 +211,7 @@ TEST_F(AcceptanceTest, DemonstrativeAdverbsWithSuru) {
 TEST_F(AcceptanceTest, TeFormsAndPoliteContinuativesStayWhole) {
   const Row rows[] = {
       {"ﾑｶｼﾆｸﾗﾍﾞﾃﾎﾝｦﾖﾑ", "昔に|比べて|本を|読む"},
+      {"ｸﾗﾍﾞﾃﾎﾝｦﾖﾑ", "比べて|本を|読む"},  // the first clause: 比べ is also a noun
       {"ｷｮｳﾘｮｸｼﾃﾆﾓﾂｦﾊｺﾌﾞ", "協力して|荷物を|運ぶ"},
       {"ﾄｼｮｶﾝﾃﾞｼｹﾝｦｳｹﾙ", "図書館で|試験を|受ける"},
       {"ｼｹﾝﾊｶﾝﾀﾝﾃﾞｼﾀ", "試験は|簡単でした"},
