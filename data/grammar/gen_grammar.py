@@ -268,7 +268,7 @@ FORM_BITS = {
 }
 GROUP_BITS = {"N": 0x20, "NUM": 0x10, "ADV": 0x80, "OTH": 0x40}
 
-PARTICLE_C4 = {"P.case": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.te": 0x11,
+PARTICLE_C4 = {"P.case": 0x81, "P.ga": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.te": 0x11,
                "P.top": 0x09, "P.to": 0x05}
 FORM_C4 = {"irr": 0x80, "cont": 0x40, "eT": 0x42, "eD": 0x42, "conc": 0x30, "e": 0x40,
            "cond": 0x08, "imp": 0x04, "vol": 0x80, "stem": 0x80, "dn": 0x00, "anc": 0x10,
@@ -298,7 +298,7 @@ ATTRIB = PCONC + ["AN.ana", "P.no"]
 FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
                     "KV.imp", "MS.irr"]
 FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
-PARTICLES = ["P.case", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
+PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
              "P.quo", "P.to"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
@@ -362,7 +362,7 @@ five_row("ｲ", ["P.te"], [("ｯ", "eT"), ("ｶ", "irr"), ("ｷ", "cont"), ("ｸ
 # only -te ii (itte ii): after wa or ga, ii is a word of its own (kyou wa | ii tenki)
 att("ｲｲ", ["P.te"], "A.conc")
 # and after a case particle (hou ga ii, kore de ii): not hou-gai | i
-att("ｲｲ", ["P.case"], "A.conc")
+att("ｲｲ", ["P.case", "P.ga"], "A.conc")
 five_row("ｲﾀ", ["N", "V5.cont", "V1.cont"],
          [("ｻ", "irr"), ("ｼ", "cont"), ("ｼ", "eT"), ("ｽ", "conc"), ("ｾ", "e")])
 five_row("ｲﾀﾀﾞ", ["P.te", "N", "V5.cont", "V1.cont"],
@@ -395,7 +395,9 @@ att("ｶﾗ", NPA + PCONC + DA + ["P.te", "P.no"], "P.case")
 for k in ("ｶﾗｻﾞﾙ", "ｶﾗｽﾞ", "ｶﾗﾇ", "ｶﾚ"):
     att(k, ["A.stem", "ASTEM"], "NU.conc")
 att("ｶﾛ", ["ASTEM"], "A.vol")
-att("ｶﾞ", NPA + ["P.no"], "P.case")
+# The case particle ga takes nothing attached after it but ii (hou ga ii) and punctuation: junbi
+# ga de|kishi dai would otherwise read ga + de as one clause.
+att("ｶﾞ", NPA + ["P.no"], "P.ga")
 att("ｶﾞ", PCONC + DA + ["VOL"], "P.conj")
 att("ｶﾞﾀ", CONT, "ASTEM", 0x01)
 att("ｷ", ["P.te"], "KV.cont")
