@@ -1197,6 +1197,23 @@ def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
                 respelt[w[2]] = (reading, kana)
 
 
+def spell_mixed_kana_in_hiragana(reading, moved, general, note):
+    """A word IPADIC spells partly in katakana (オバアちゃん, サッと, ホッと) that the general
+    vocabulary writes in hiragana (おばあちゃん, さっと) is spelt so first: the katakana of such
+    spellings marks a tone of voice, not a loan word."""
+    if general is None:
+        return
+    kana = _hiragana(reading)
+    if (to_katakana(reading), kana) not in general.words:
+        return
+    spelt = {(w[2], w[3]): w for w in moved}
+    for w in list(moved):
+        if (has_kanji(w[2]) or is_hiragana_only(w[2]) or is_katakana_only(w[2])
+                or w[3] in PROPER_NOUNS):
+            continue
+        _put_before(moved, spelt, kana, w[2], w[3], note, "hiragana spellings of mixed kana")
+
+
 def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=None):
     """A kana spelling of the general vocabulary that comes before an uncommon kanji spelling
     of the reading in a part of speech both have is the word's usual spelling (EDICT marks the
@@ -1443,6 +1460,7 @@ def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset
     spell_okurigana(reading, moved, note, verb_stems, common)
     spell_partly_kana(reading, moved, note)
     spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
+    spell_mixed_kana_in_hiragana(reading, moved, general, note)
 
 
 class Counts:

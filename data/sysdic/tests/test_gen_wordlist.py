@@ -886,6 +886,24 @@ class HonorificTest(unittest.TestCase):
 class SpellingTest(unittest.TestCase):
     """Which spelling of one word comes first; the others stay as later candidates."""
 
+    def test_a_spelling_partly_in_katakana_follows_the_hiragana_of_the_general_vocabulary(self):
+        lines = [row("オバアちゃん", 3000, "名詞", "一般", reading="オバアチャン"),
+                 row("サッと", 3000, "副詞", "一般", reading="サット"),
+                 row("さっと", 5000, "副詞", "一般", reading="サット"),
+                 row("ズボン下", 3000, "名詞", "一般", reading="ズボンシタ"),
+                 row("ガラリと", 3000, "副詞", "一般", reading="ガラリト")]
+        common = ["オバアチャン\tおばあちゃん", "サット\tさっと", "ズボンシタ\tズボン下"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        cases = [
+            ("ｵﾊﾞｱﾁｬﾝ", ["おばあちゃん", "オバアちゃん"]),  # added where IPADIC lacks it
+            ("ｻｯﾄ", ["さっと", "サッと"]),  # moved ahead
+            ("ｽﾞﾎﾞﾝｼﾀ", ["ズボン下"]),  # a loan word with kanji: no kana spelling
+            ("ｶﾞﾗﾘﾄ", ["ガラリと"]),  # the general vocabulary has no hiragana spelling
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
     def test_the_standard_spelling_comes_first(self):
         lines = [
             # a kanji outside the common-use list (殆): the kana spelling, in every part of
