@@ -75,7 +75,8 @@ loan word of two kana the documentation rarely writes whose reading is either (�
 ネル as 寝る: see SHORT_LOAN_MIN_COUNT).
 Single kanji always stay.
 
-Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
+Adjectival nouns serve as nouns too (必要が), and so are stored as both; one whose first sense
+EDICT marks as taking suru (suru_words.tsv) takes suru too (寝坊した); a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
 A loan word that ends in a long mark is stored without it too (ポリシ beside ポリシー), the
 spelling of technical writing.
@@ -135,6 +136,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
+DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
@@ -415,6 +417,8 @@ class Builder:
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
         self.common_written = None
         self.common_words = general.words if general else set()
+        # (reading, written) of the common words whose first sense takes suru
+        self.suru_words = {(to_reading(r), w) for r, w in general.suru} if general else set()
         self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
         # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
         self.honorific_listed = general.honorifics if general else set()
@@ -620,6 +624,9 @@ class Builder:
                     taken.append(costs[into])
                 costs[into] = [min(t[0] for t in taken), sum(t[1] for t in taken)]
 
+            if 39 in costs and 9 not in costs and (reading, written) in self.suru_words:
+                # an adjectival noun whose first sense EDICT gives as taking suru (寝坊した)
+                costs[9] = [costs[39][0], 0]
             if 39 in costs:
                 # an adjectival noun serves as a noun too (hitsuyou ga, kanou na, anzen wo)
                 costs.setdefault(1, [costs[39][0], 0])
@@ -717,7 +724,25 @@ class General:
     def __init__(self):
         self.words = set()  # (reading in katakana, written form)
         self.kanji = {}  # kanji -> (rank, grade)
+        self.suru = set()  # (reading in katakana, written form) of words taking suru
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
+
+    @staticmethod
+    def read_suru(path):
+        """The common words taking suru (gen_common.py --suru); none when the table is absent."""
+        out = set()
+        if not os.path.exists(path):
+            return out
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                if line.startswith("#") or not line.strip():
+                    continue
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != 2 or not cols[0] or not cols[1]:
+                    raise SystemExit("gen_wordlist: %s:%d: expected reading and written form"
+                                     % (path, number))
+                out.add((cols[0], cols[1]))
+        return out
 
     @staticmethod
     def read(words_path, kanji_path, honorifics_path=None):
@@ -2228,6 +2253,8 @@ def main():
     ap.add_argument("--no-freq", action="store_true", help="order by IPADIC's costs alone")
     ap.add_argument("--common", default=DEFAULT_COMMON, help="common words (gen_common.py)")
     ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
+    ap.add_argument("--suru", default=DEFAULT_SURU,
+                    help="common words taking suru (gen_common.py --suru)")
     ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
                     help="words with an honorific prefix (gen_common.py)")
     ap.add_argument("--no-common", action="store_true",
@@ -2240,6 +2267,8 @@ def main():
     counts = None if args.no_freq else Counts.read(args.freq)
     general = (None if args.no_common
                else General.read(args.common, args.kanji, args.honorifics))
+    if general is not None:
+        general.suru = General.read_suru(args.suru)
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)

@@ -63,7 +63,7 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=()):
+                  honorifics=(), suru=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -81,7 +81,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
         for name, head, rows in (("freq", "count\treading\twritten\tpart-of-speech", freq),
                                  ("common", "reading\twritten", common),
                                  ("kanji", "kanji\trank\tgrade", kanji),
-                                 ("honorifics", "reading\twritten", honorifics)):
+                                 ("honorifics", "reading\twritten", honorifics),
+                                 ("suru", "reading\twritten", suru)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -801,6 +802,18 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(lines, common=common, kanji=KANJI)
         self.assertEqual(words_of(text, "ｺﾞｹﾝｺｳ"), [("ご健康", 11)])  # an adjectival noun
         self.assertEqual(words_of(text, "ｺﾞｷｮｳﾘｮｸ"), [("ご協力", 9)])
+
+    def test_adjectival_nouns_edict_gives_as_taking_suru_take_suru(self):
+        lines = [row("寝坊", 3000, "名詞", "形容動詞語幹", reading="ネボウ"),
+                 row("平気", 3000, "名詞", "形容動詞語幹", reading="ヘイキ"),
+                 row("印象", 3000, "名詞", "一般", reading="インショウ")]
+        common = ["ネボウ\t寝坊", "ヘイキ\t平気", "インショウ\t印象"]
+        suru = ["ネボウ\t寝坊", "インショウ\t印象"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, suru=suru)
+        self.assertEqual(words_of(text, "ﾈﾎﾞｳ"), [("寝坊", 12)])  # 寝坊した
+        self.assertEqual(words_of(text, "ﾍｲｷ"), [("平気", 11)])  # not in the table
+        # only adjectival nouns: a plain noun stays plain whatever EDICT's tags say
+        self.assertEqual(words_of(text, "ｲﾝｼｮｳ"), [("印象", 1)])
 
     def test_affix_compounds_of_common_sino_japanese_words(self):
         lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
