@@ -123,6 +123,11 @@ FREQ_WEIGHT = 1000
 # Rival predicates of one reading that the documentation counted only a few times follow the
 # general order: their counts are evened out by COUNT_PRIOR pseudo-counts (count_bonuses).
 COUNT_PRIOR = 50
+# The same for the nouns of one reading spelt with kanji when the documentation counted them
+# fewer than NOUN_COUNT_EVIDENCE times in all: a handful of uses in software texts (人工 6, 人口
+# 1; 非難 2, 避難 never) says nothing about everyday Japanese, where the general order is right.
+# Above it the documentation knows its own words (構文 239 before 公文 1) and decides.
+NOUN_COUNT_EVIDENCE = 10
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
@@ -947,22 +952,36 @@ def count_bonuses(group):
     N x (count + COUNT_PRIOR x share) / (N + COUNT_PRIOR): where N is large the documentation
     decides (当てる before 充てる), where it is small the general order does (混む before 込む,
     安い before 易い: 11 against 4 says little about everyday Japanese).  Words never counted
-    keep their cost, and a kana spelling is a question of spelling, not of which word."""
+    keep their cost, and a kana spelling is a question of spelling, not of which word.
+
+    The nouns of one reading spelt with kanji are evened out the same way when they were
+    counted fewer than NOUN_COUNT_EVIDENCE times in all; the uncounted nouns of the reading
+    take part in the general order (a counted rare noun draws little from it), but keep their
+    cost."""
     out = [int(FREQ_WEIGHT * math.log2(1 + w[4])) if w[4] else 0 for w in group]
+
+    def even_out(members, evened):
+        # the counts of the members in evened, drawn towards the members' general order
+        total = sum(group[i][4] for i in members)
+        low = min(group[i][1] for i in members)
+        weights = {i: 2.0 ** (-(group[i][1] - low) / FREQ_WEIGHT) for i in members}
+        norm = sum(weights.values())
+        for i in evened:
+            count = total * (group[i][4] + COUNT_PRIOR * weights[i] / norm) / (total + COUNT_PRIOR)
+            out[i] = int(FREQ_WEIGHT * math.log2(1 + count))
+
     classes = {}
     for i, w in enumerate(group):
         if w[4] and 23 <= w[3] <= 37 and has_kanji(w[2]):
             classes.setdefault(w[3], []).append(i)
     for members in classes.values():
-        if len(members) < 2:
-            continue
-        total = sum(group[i][4] for i in members)
-        low = min(group[i][1] for i in members)
-        weights = {i: 2.0 ** (-(group[i][1] - low) / FREQ_WEIGHT) for i in members}
-        norm = sum(weights.values())
-        for i in members:
-            count = total * (group[i][4] + COUNT_PRIOR * weights[i] / norm) / (total + COUNT_PRIOR)
-            out[i] = int(FREQ_WEIGHT * math.log2(1 + count))
+        if len(members) >= 2:
+            even_out(members, members)
+    nouns = [i for i, w in enumerate(group)
+             if stand_in_class(w[3]) == 0 and w[3] not in PROPER_NOUNS
+             and w[3] not in (21, 22, 41) and has_kanji(w[2])]
+    if len(nouns) >= 2 and 0 < sum(group[i][4] for i in nouns) < NOUN_COUNT_EVIDENCE:
+        even_out(nouns, [i for i in nouns if group[i][4]])
     return out
 
 

@@ -64,6 +64,10 @@ int CLookupIter::nState() {
 
 void CHenkanEngine::ResetPosition(int pos) {
   nextCand[pos] = -1;
+  // A fresh alternative starts preferred; the position check takes the flag away from one that
+  // only a short word after a qualifying first word keeps. Without it no position would ever be
+  // preferred, and the pair pass would drop every position after a の (町の様子, 川の水位).
+  preferred[pos] = 1;
   std::memset(nextAttr[pos], 0, kCondBytes);
   nextCount[pos] = 0;
   classByte3[pos] = 0;

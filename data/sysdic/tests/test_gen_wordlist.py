@@ -571,6 +571,23 @@ class GeneralCostTest(unittest.TestCase):
                 self.assertEqual(words_of(text, "ｺ")[0][0], first_verb)
                 self.assertEqual(words_of(text, "ﾐﾁ")[0][0], first_noun)
 
+    def test_nouns_seen_a_handful_of_times_follow_the_general_order(self):
+        lines = [row("道", 5000, "名詞", "一般", reading="ミチ"),
+                 row("未知", 5000, "名詞", "一般", reading="ミチ")]
+        general = ["ミチ\t道\tnoun\t-3800", "ミチ\t未知\tnoun\t-1400"]
+        noun = "\tミチ\t%s\t名詞,一般,*,*,*"
+        cases = [  # counts of 道 and 未知, the first noun
+            ((1, 6), "道"),  # a handful of uses in software text: the general order
+            ((0, 6), "道"),  # an uncounted noun of the reading keeps its place in that order
+            ((2, 20), "未知"),  # enough uses: the documentation decides
+            ((0, 20), "未知"),
+        ]
+        for (a, b), first in cases:
+            counts = [str(n) + (noun % w) for n, w in ((a, "道"), (b, "未知")) if n]
+            text, _ = run_generator(lines, freq=counts, general=general)
+            with self.subTest(counts=(a, b)):
+                self.assertEqual(words_of(text, "ﾐﾁ")[0][0], first)
+
     def test_predicate_homophones_follow_their_everyday_order(self):
         # IPADIC's costs (and the counts of 返り値 read as 返り + 値) put the rarer predicate first
         v5s, v5r, v1 = "五段・サ行", "五段・ラ行", "一段"
