@@ -2,6 +2,7 @@
 """Extracts general-domain commonness from the EDRDG dictionaries packaged in Debian.
 
 Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
+                     [--honorifics OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -16,7 +17,8 @@ Inputs (EUC-JP, as the Debian packages install them):
 
     apt-get install edict kanjidic
     data/sysdic/gen_common.py --words data/sysdic/common_words.tsv \\
-                              --kanji data/sysdic/kanji_ranks.tsv
+                              --kanji data/sysdic/kanji_ranks.tsv \\
+                              --honorifics data/sysdic/honorific_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -32,6 +34,14 @@ Inputs (EUC-JP, as the Debian packages install them):
     kanji   newspaper frequency rank (0: unranked)   grade (0: none)
 
   for every KANJIDIC kanji with a rank or a grade.
+
+--honorifics writes the words EDICT lists with the honorific prefix お or ご (お呼び, お越し,
+ご来店), in the same two columns as --words, the prefix written in kana (御越し as お越し):
+every line whose written form is お, ご or 御 followed by kanji and perhaps kana after them,
+read お... or ご..., marked common or not (the polite compounds are rarely marked).  An
+expression that is such a word before 下さい (お掛け下さい) gives the word (お掛け).  These
+are the compounds that are words of their own in polite speech, not a prefix put before any
+noun or verb.
 
 Every run over the same files gives the same bytes.  Both outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -104,6 +114,42 @@ def common_words(text):
     return sorted(words)
 
 
+# The tails of the polite expressions whose head is the prefixed word (お掛け下さい).
+HONORIFIC_EXPRESSION_TAILS = (("下さい", "ください"), ("ください", "ください"))
+
+
+def honorific_words(text):
+    """(reading in katakana, written form with the prefix in kana) of every EDICT word made of
+    the prefix お or ご and a kanji word (see --honorifics)."""
+    words = set()
+    for line in text.split("\n"):
+        m = EDICT_LINE.match(line)
+        if not m or not m.group("reading"):
+            continue
+        written, reading = m.group("written"), m.group("reading")
+        if written[:1] not in ("お", "ご", "御") or reading[:1] not in ("お", "ご"):
+            continue
+        if written[0] != "御" and written[0] != reading[0]:
+            continue
+        rest = written[1:]
+        if "(exp)" in m.group("senses").split("/")[0]:
+            for tail, tail_reading in HONORIFIC_EXPRESSION_TAILS:
+                if rest.endswith(tail) and reading.endswith(tail_reading):
+                    rest, reading = rest[:-len(tail)], reading[:-len(tail_reading)]
+                    break
+            else:
+                continue
+        kanji = 0
+        while kanji < len(rest) and "\u4e00" <= rest[kanji] <= "\u9fff":
+            kanji += 1
+        if not kanji or not all("\u3041" <= ch <= "\u3096" for ch in rest[kanji:]):
+            continue
+        if len(reading) < 2 or not is_kana(reading):
+            continue
+        words.add((katakana(reading), reading[0] + rest))
+    return sorted(words)
+
+
 def kanji_ranks(text):
     """(kanji, frequency rank, grade) of every KANJIDIC kanji that has a rank or a grade."""
     rows = []
@@ -141,12 +187,15 @@ def main():
     ap.add_argument("--kanjidic", default=KANJIDIC)
     ap.add_argument("--words", help="write the common words here")
     ap.add_argument("--kanji", help="write the kanji ranks here")
+    ap.add_argument("--honorifics", help="write the words with an honorific prefix here")
     args = ap.parse_args()
-    if not args.words and not args.kanji:
-        ap.error("nothing to write: give --words, --kanji or both")
+    if not args.words and not args.kanji and not args.honorifics:
+        ap.error("nothing to write: give --words, --kanji, --honorifics or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
-    words = common_words(read_text(args.edict, "EDICT")) if args.words else None
+    edict = read_text(args.edict, "EDICT") if args.words or args.honorifics else None
+    words = common_words(edict) if args.words else None
+    honorifics = honorific_words(edict) if args.honorifics else None
     kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
     if args.words:
         head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
@@ -158,6 +207,11 @@ def main():
         write(args.kanji, ["# Kanji with their newspaper frequency rank and school grade"] +
               head + ["# kanji\trank\tgrade"] + ["%s\t%d\t%d" % r for r in kanji])
         print("gen_common: %d kanji" % len(kanji), file=sys.stderr)
+    if args.honorifics:
+        head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
+        write(args.honorifics, ["# Words EDICT lists with the honorific prefix お or ご"] + head +
+              ["# reading\twritten"] + ["%s\t%s" % w for w in honorifics])
+        print("gen_common: %d honorific words" % len(honorifics), file=sys.stderr)
 
 if __name__ == "__main__":
     main()

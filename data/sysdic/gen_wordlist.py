@@ -2,7 +2,8 @@
 """Turns Debian's mecab-ipadic into the word list of the system dictionary.
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
-                       [--common WORDS.tsv --kanji KANJI.tsv | --no-common]
+                       [--common WORDS.tsv --kanji KANJI.tsv [--honorifics HONORIFICS.tsv]
+                        | --no-common]
                        [--general GENERAL_COSTS.tsv | --no-general]
 
 Output: UTF-8, one word a line, tab-separated, after '#' comment lines:
@@ -132,6 +133,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
+DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -510,6 +512,8 @@ class Builder:
         self.common_written = None
         self.common_words = general.words if general else set()
         self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
+        # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
+        self.honorific_listed = general.honorifics if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -613,7 +617,8 @@ class Builder:
             if p2 != "自立":
                 self.skip("covered by the grammar")
                 return
-            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and common_base:
+            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
+                    common_base or ("オ" + reading, "お" + surface) in self.honorific_listed):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
                 self.continuative.append((reading, surface, cols[10]))
             if cform != "基本形":
@@ -808,11 +813,15 @@ class General:
     def __init__(self):
         self.words = set()  # (reading in katakana, written form)
         self.kanji = {}  # kanji -> (rank, grade)
+        self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
 
     @staticmethod
-    def read(words_path, kanji_path):
+    def read(words_path, kanji_path, honorifics_path=None):
         g = General()
-        for path, what in ((words_path, "common words"), (kanji_path, "kanji ranks")):
+        tables = [(words_path, "common words"), (kanji_path, "kanji ranks")]
+        if honorifics_path:
+            tables.append((honorifics_path, "honorific words"))
+        for path, what in tables:
             try:
                 with open(path, "rb") as f:
                     text = f.read().decode("utf-8")
@@ -822,11 +831,11 @@ class General:
                 if line.startswith("#") or not line.strip():
                     continue
                 cols = line.split("\t")
-                if what == "common words":
+                if what in ("common words", "honorific words"):
                     if len(cols) != 2 or not cols[0] or not cols[1]:
                         raise SystemExit("gen_wordlist: %s:%d: expected reading and written "
                                          "form" % (path, number))
-                    g.words.add((cols[0], cols[1]))
+                    (g.words if what == "common words" else g.honorifics).add((cols[0], cols[1]))
                 else:
                     if (len(cols) != 3 or len(cols[0]) != 1 or not cols[1].isascii()
                             or not cols[1].isdigit() or not cols[2].isascii()
@@ -1565,6 +1574,25 @@ HONORIFIC_OFFSET = 1500  # an honorific compound follows the plain word's cost b
 HONORIFIC_VERB_COST = 3000
 HONORIFIC_VERB_REF = -5300  # the general cost of a common verb
 HONORIFIC_RARE_KANJI = 9999  # the rank of a kanji missing from the newspaper ranks
+# Nouns that take the honorific prefix in polite speech (mail, shops, notices, letters) where
+# the passes above make no compound: a noun that is not EDICT-common (来場, 来館, 査収), a plain
+# noun in IPADIC (返信, 住所, 家族, 都合), or a verbal noun the prefix お goes with (会計, 食事).
+# Written from everyday usage: the words of requests and notices to customers (ご来場の皆様,
+# ご返信ください, ご住所, お会計), of letters (ご清祥, ご冥福, ご高覧) and of talk about another's
+# family, home and work (ご家族, ご実家, ご職業, お仕事).  EDICT's own list of prefixed words
+# (honorific_words.tsv) adds the others it has (ご主人, ご両親, ご自身).  Only nouns: the prefix
+# before a verb's continuative is the お+continuative pass.
+POLITE_PREFIXED_NOUNS = {
+    "ご": """来場 来館 来社 来院 来校 入館 退室 退会 退場 入場 乗車 降車 乗船 搭乗 宿泊 滞在
+             列席 臨席 来臨 光臨 来賓 返信 返答 返送 返却 返金 返品 捺印 押印 署名 記入 承知
+             承諾 愛顧 愛用 自愛 栄転 昇進 退職 結婚 出産 入学 卒業 就職 解除 解約 査収 一読
+             高覧 笑覧 試着 試食 賞味 住所 氏名 年齢 職業 連絡先 自宅 実家 家族 家庭 親族 親戚
+             兄弟 夫婦 一家 子息 令嬢 友人 近所 出身 経歴 趣味 専門 職場 勤務先 身分 印鑑 口座
+             名義 契約者 利用者 購入者 担当者 請求書 用件 用命 都合 事情 予定 感想 意向 意見
+             要望 厚意 好意 厚情 親切 高配 配慮 冥福 清祥 健勝 盛栄 多幸 繁栄 無事 心配 心労""",
+    "お": """会計 支払い 買い物 仕事 食事 料理 掃除 洗濯 化粧 手洗い 振込 気持ち 気遣い
+             心遣い 年寄り 近く 手 口 噂 兄さん 姉さん""",
+}
 
 
 # Counters whose first kana sounds voiced or half-voiced after some numbers (三分 さんぷん, 一本
@@ -1829,7 +1857,14 @@ def add_honorifics(builder):
         if reading is None or len(reading_kata) < 2 or not has_kanji(written):
             continue
         r = to_reading("オ") + reading
-        if r in taken:
+        listed = ("オ" + reading_kata, "お" + written)
+        if r in taken and (listed not in builder.honorific_listed
+                           or listed in builder.common_words):
+            # a common word keeps its reading, unless EDICT lists the polite compound as a word
+            # of its own (お呼び beside 及び, お越し): bare, the reading still gives the common
+            # word first (the compound's cost is a noun's), but お呼びします, お越しください
+            # are one clause with it, which the analysis prefers to 及び|します.  A compound
+            # that is itself a common word (お話し) already has what the common words give.
             continue
         builder.cur_general = None
         # the general costs of verbs run higher than those of nouns: the compound, a noun, is
@@ -1849,7 +1884,10 @@ def add_honorifics(builder):
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
         verb_compounds.append(("オ" + reading_kata, "お" + written, cost))
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
+        # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
+        builder._keeping = (reading_kata, written) in builder.honorific_listed
         builder.add(reading_kata, written, 9, cost)
+        builder._keeping = False
         added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
     # kanji read with two kana or more
@@ -1873,7 +1911,92 @@ def add_honorifics(builder):
                 builder.general[key] = g + HONORIFIC_OFFSET
         added += 1
     builder.notes["honorific compounds added"] = added
+    add_polite_prefixed_nouns(builder)
     add_affix_compounds(builder, taken)
+
+
+def add_polite_prefixed_nouns(builder):
+    """Adds the prefixed nouns of POLITE_PREFIXED_NOUNS and those EDICT lists with ご (ご主人):
+    each follows its noun's cost (and general cost) by HONORIFIC_OFFSET and takes its classes
+    (ご返信ください, ご来場します, ご親切な).  A reading a common word holds stays that word's
+    unless EDICT lists the compound; a compound the list already has is left as it is.  One of
+    the same reading the passes above made from another noun (ご変身 for ごへんしん, ご新設 for
+    ごしんせつ) stays, but after an authored one: the two trade their costs."""
+    taken = {r for r, w in builder.words if (r, w) in builder.common}
+    wanted = {}  # (prefix, noun) -> whether EDICT lists the compound
+    for kana, written in builder.honorific_listed:
+        if written[0] == "ご" and len(written) > 1 and all(
+                0x4E00 <= ord(ch) <= 0x9FFF for ch in written[1:]):
+            wanted[("ご", written[1:])] = True
+    authored = set()
+    for prefix, bases in POLITE_PREFIXED_NOUNS.items():
+        for base in bases.split():
+            authored.add((prefix, base))
+            wanted.setdefault((prefix, base), False)
+    by_written = {}
+    bases = {b for _, b in wanted}
+    for (reading, written), costs in builder.words.items():
+        if written in bases:
+            by_written.setdefault(written, []).append((reading, costs))
+    prefixed = {}  # reading -> the prefixed words the passes above made
+    for (reading, written) in builder.words:
+        if written[:1] in POLITE_PREFIXED_NOUNS:
+            prefixed.setdefault(reading, []).append(written)
+    added = 0
+    builder._keeping = True  # words of polite speech, never misleading ones
+    for (prefix, base), listed in sorted(wanted.items()):
+        # EDICT's list has words of the court and the temple too (ご親拝): only those of a
+        # common noun are taken from it
+        nouns = [(reading, costs) for reading, costs in by_written.get(base, [])
+                 if any(h in costs for h in (1, 9, 11, 12, 39))
+                 and ((prefix, base) in authored or (reading, base) in builder.common)]
+        if not nouns:
+            continue
+        reading, costs = min(nouns, key=lambda it: min(c[0] for c in it[1].values()))
+        r = to_reading("ゴ" if prefix == "ご" else "オ") + reading
+        if (r, prefix + base) in builder.words or (r in taken and not listed):
+            continue
+        made = 9 if (9 in costs or 12 in costs) else 39 if (39 in costs or 11 in costs) else 1
+        builder.cur_general = None
+        builder.add(to_katakana(r), prefix + base, made,
+                    min(c[0] for c in costs.values()) + HONORIFIC_OFFSET)
+        g = builder.general.get((reading, base))
+        if g is not None:
+            for key in ((r, prefix + base), (r, prefix + base, made)):
+                builder.general[key] = g + HONORIFIC_OFFSET
+        if (prefix, base) in authored:
+            put_before_prefixed_rivals(builder, r, prefix + base, prefixed.get(r, ()))
+        added += 1
+    builder._keeping = False
+    builder.notes["polite prefixed nouns added"] = added
+
+
+def put_before_prefixed_rivals(builder, r, written, others):
+    """Makes the word (r, written) trade costs and general costs with the cheapest of the other
+    words of its reading (others), when that one comes first."""
+    mine = builder.words[(r, written)]
+    rivals = [(min(c[0] for c in builder.words[(r, w)].values()), w) for w in others
+              if w != written and w[:1] == written[:1] and builder.words.get((r, w))]
+    if not rivals:
+        return
+    best, other = min(rivals)
+    own = min(c[0] for c in mine.values())
+    if best >= own:
+        return
+    theirs = builder.words[(r, other)]
+    for costs, delta in ((mine, best - own), (theirs, own - best)):
+        for c in costs.values():
+            c[0] += delta
+    for key_a, key_b in (((r, written), (r, other)),):
+        ga, gb = builder.general.get(key_a), builder.general.get(key_b)
+        if ga is not None and gb is not None and gb < ga:
+            builder.general[key_a], builder.general[key_b] = gb, ga
+            for h in mine:
+                if (r, written, h) in builder.general:
+                    builder.general[(r, written, h)] = gb
+            for h in theirs:
+                if (r, other, h) in builder.general:
+                    builder.general[(r, other, h)] = ga
 
 
 def trade_in_order(groups, rank, *values):
@@ -1932,8 +2055,11 @@ def honorific_kanji_order(builder, compounds):
         if not ranks:
             return (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI)
         return (max(g for _, g in ranks), max(k for k, _ in ranks))
+    # a compound EDICT lists as a word goes first (お掛け before お欠け)
     traded = trade_in_order(group_by(compounds, lambda it: it[0]),
-                            lambda it: (rarity(it[1]), it[2]), lambda it: it[2])
+                            lambda it: ((it[0], it[1]) not in builder.honorific_listed,
+                                        rarity(it[1]), it[2]),
+                            lambda it: it[2])
     return [(reading_kata, w, c) for (reading_kata, w, _), c in traded]
 
 
@@ -2124,6 +2250,8 @@ def main():
     ap.add_argument("--no-freq", action="store_true", help="order by IPADIC's costs alone")
     ap.add_argument("--common", default=DEFAULT_COMMON, help="common words (gen_common.py)")
     ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
+    ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
+                    help="words with an honorific prefix (gen_common.py)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2132,7 +2260,8 @@ def main():
                     help="order by IPADIC's costs instead of the general-domain costs")
     args = ap.parse_args()
     counts = None if args.no_freq else Counts.read(args.freq)
-    general = None if args.no_common else General.read(args.common, args.kanji)
+    general = (None if args.no_common
+               else General.read(args.common, args.kanji, args.honorifics))
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)

@@ -764,6 +764,8 @@ class CHenkanEngine {
   bool bSpecialReadingCheck();
   int nSuruNounCode();
   int nSuffixCode();
+  int nHonorificCompoundLen() const;
+  bool bHonorificCompoundCheck();
   bool bInExceptionList(const uint8_t* head, int list) const;
   int nTopicCheck();
   int nParallelCheck();

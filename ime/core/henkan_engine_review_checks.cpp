@@ -21,6 +21,14 @@ bool SuruTail(const uint8_t* t) {
   return BeginsWith(t, n, "\xA6\xBC") || BeginsWith(t, n, "\xA6\xBD\xD9") || BeginsWith(t, n, "\xBE\xBD\xDE");
 }
 
+// The polite verbs that follow the honorific お+continuative and never a bare continuative:
+// ください as the next clause (お取りください), いただく and いたす inside the clause (お越し
+// いただき, お待ちいたします).
+constexpr const char* kPoliteNextClause = "\xB8\xC0\xDE\xBB";  // ｸﾀﾞｻ
+const char* const kPoliteAttached[] = {"\xB2\xC0\xC0\xDE", "\xB2\xC0\xBC", "\xB2\xC0\xBD",
+                                       "\xB2\xC0\xBB", "\xB2\xC0\xBE"};  // ｲﾀﾀﾞ ｲﾀｼ ｲﾀｽ ｲﾀｻ ｲﾀｾ
+constexpr uint8_t kHonorificO = 0xB5;  // ｵ
+
 bool TopicCode(int c) { return c >= 1 && c <= kTopics; }
 bool SharedCode(int c) { return TopicCode(c) || (c >= 48 && c <= 72); }
 
@@ -112,6 +120,85 @@ bool CHenkanEngine::bSpecialReadingCheck() {
     v.rec->reviewFlags = savedFlags | 0x80000000u;
   }
   v.rec->reviewFlags |= 0x80000000u | (uint32_t(code) << 16);
+  return true;
+}
+
+// The honorific お+continuative -----------------------------------------------------------------
+
+// A clause that reads お + a verb's continuative and is taken as that verb (劣り for おとり, 起こし
+// for おこし) is the polite compound when a polite verb follows it: the bare continuative never
+// takes ください, いただく or いたす, the compound (a noun taking suru) does. Returns the length of
+// the compound's reading at the clause's start, or 0 when the clause is no such case.
+int CHenkanEngine::nHonorificCompoundLen() const {
+  const REVIEWWINDOW& w = *pReviewWindow;
+  const REVIEWVIEW& v = *w.pv[0];
+  if (v.state != 3 || !v.rec || v.kind == 2) return 0;
+  const uint8_t* a = v.rec->attr.b;
+  // a verb (five-row or one-row) that is no noun taking suru already
+  if (!(a[12] & 0xC0) || (a[10] & 0x40) || (a[12] & 0x20)) return 0;
+  int n = 0;
+  const uint8_t* y = pClauseYomi(raK + reviewClause, &n);
+  if (!y || n < 3 || y[0] != kHonorificO) return 0;
+  const int head = n - std::min<int>(v.rec->tailYomiLen, n);
+  for (int p = std::max(3, head); p + 3 <= n; ++p) {
+    for (const char* t : kPoliteAttached) {
+      if (BeginsWith(y + p, n - p, t)) return p;
+    }
+  }
+  if (!bNextReady()) return 0;
+  int m = 0;
+  const uint8_t* z = pClauseYomi(raK + reviewClause + 1, &m);
+  if (!z || !BeginsWith(z, m, kPoliteNextClause)) return 0;
+  // the clause is the bare form: nothing but the verb's ending after its stem
+  return n - head <= 1 ? n : 0;
+}
+
+bool CHenkanEngine::bHonorificCompoundCheck() {
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  const int len = nHonorificCompoundLen();
+  if (!len || !bInExceptionList(v.head, 2)) return false;
+  int n = 0;
+  if (!pClauseYomi(raK + reviewClause, &n)) return false;
+  const int tailLen = n - len;  // the kana after the compound: いただき, いたします or nothing
+  const int shift = len - (n - std::min<int>(v.rec->tailYomiLen, n));
+  if (!bTakeViewHead(&v, shift)) return false;
+  SetClassCondition(9);
+  condPresent = 0;
+  passFlag = 0;
+  startCond[1] = 0x0C;
+  wordKind = 7;
+  bool found = false;
+  for (int guard = 0; guard < 512; ++guard) {
+    const int r = nDicLookup();
+    wordKind = 8;
+    if (r == -1) break;
+    if (bHitFitsCondition() >= 0 && lookAttr[3] <= 63 && !(lookAttr[6] & 0xD0) &&
+        lookHyokiLen > 1 && lookHyoki[0] == u'\u304A') {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return false;
+  // Applied as the only item of a list of its own, its head ending where the compound does.
+  REVIEWITEM item;
+  StoreViewCand(&item);
+  REVIEWITEM* savedItems = v.items;
+  const int16_t savedCount = v.count, savedSplit1 = v.split1Count, savedChosen = v.chosen,
+                savedSearched = v.searched, savedShift = v.splitShift;
+  v.items = &item;
+  v.count = 1;
+  v.split1Count = 0;
+  v.chosen = 0;
+  v.splitShift = int16_t(v.rec->tailYomiLen - tailLen);
+  const bool ok = bApplyViewCand(&v);
+  v.items = savedItems;
+  v.count = savedCount;
+  v.split1Count = savedSplit1;
+  v.chosen = savedChosen;
+  v.searched = savedSearched;
+  v.splitShift = savedShift;
+  if (!ok) return false;
+  v.rec->reviewFlags |= 0x80000000u | (9u << 16);
   return true;
 }
 

@@ -75,6 +75,31 @@ class GenCommonTest(unittest.TestCase):
             ("ハレル", "晴れる"),  # only a later sense is usually written in kana
         ])
 
+    def test_honorific_words_are_the_prefixed_words(self):
+        edict = EDICT + [
+            "御越し [おこし] /(n) (hon) coming/going/",
+            "お呼び [および] /(n,vs) (hon) call/invitation/",
+            "お掛け下さい [おかけください] /(exp) (uk) please sit down/",
+            "お先に失礼します [おさきにしつれいします] /(exp) pardon me for leaving (first)/",
+            "御来店 [ごらいてん] /(n,vs) (hon) coming to the store/",
+            "お握り [おにぎり] /(n) (uk) (pol) onigiri/",
+            "御幸 [みゆき] /(n) imperial visit/",
+            "お洒落 [おしゃれ] /(adj-na,n) smartly dressed/",
+            "お互い様 [おたがいさま] /(adj-na,n) we're even/",
+            "御ＩＤ [おあいでぃー] /(n) no such word/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--honorifics",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn("Attribution-ShareAlike 3.0", texts["--honorifics"])
+        self.assertEqual(rows(texts["--honorifics"]), [
+            ("オカケ", "お掛け"),  # the word before 下さい of a polite expression
+            ("オコシ", "お越し"),  # 御 written as the kana of its reading
+            ("オシャレ", "お洒落"),
+            ("オニギリ", "お握り"),
+            ("オヨビ", "お呼び"),
+            ("ゴライテン", "ご来店"),
+        ])  # no other expression, no 御 read otherwise, no kanji after kana (お互い様)
+
     def test_kanji_ranks_and_grades(self):
         self.assertEqual(rows(self.texts["--kanji"]), [
             ("叉", "0", "9"), ("日", "1", "1"), ("箕", "2023", "9")])  # 嚢 has neither

@@ -62,7 +62,8 @@ FIXTURE = [
 ]
 
 
-def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None):
+def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
+                  honorifics=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -79,7 +80,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None)
             tables += ["--general", path]
         for name, head, rows in (("freq", "count\treading\twritten\tpart-of-speech", freq),
                                  ("common", "reading\twritten", common),
-                                 ("kanji", "kanji\trank\tgrade", kanji)):
+                                 ("kanji", "kanji\trank\tgrade", kanji),
+                                 ("honorifics", "reading\twritten", honorifics)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -722,6 +724,46 @@ class HonorificTest(unittest.TestCase):
         for reading, want in (("ｵﾄﾘ", ["お取り", "お捕り"]), ("ｵｷﾘ", ["お切り", "お斬り"])):
             got = [w for w, _ in words_of(text, reading) if w.startswith("お")]
             self.assertEqual(got, want)
+
+    def test_compounds_edict_lists_are_made_where_a_common_word_has_the_reading(self):
+        def verb(stem, kana, row_kind, ending, kana_ending, cost):
+            return [row(stem + ending[0], cost, "動詞", "自立", ctype=row_kind, cform="基本形",
+                        reading=kana + kana_ending[0]),
+                    row(stem + ending[1], cost, "動詞", "自立", cform="連用形",
+                        base=stem + ending[0], ctype=row_kind, reading=kana + kana_ending[1])]
+        lines = [row("及び", 1000, "接続詞", "*", reading="オヨビ")]
+        lines += verb("呼", "ヨ", "五段・バ行", ("ぶ", "び"), ("ブ", "ビ"), 5000)
+        lines += verb("欠", "カ", "一段", ("ける", "け"), ("ケル", "ケ"), 5000)
+        lines += verb("掛", "カ", "一段", ("ける", "け"), ("ケル", "ケ"), 5000)
+        # 掛ける is not common: its compound comes from EDICT's list alone
+        common = ["オヨビ\t及び", "ヨブ\t呼ぶ", "カケル\t欠ける"]
+        kanji = KANJI + ["呼\t1000\t6", "欠\t800\t4", "掛\t900\t8"]
+        honorifics = ["オヨビ\tお呼び", "オカケ\tお掛け"]
+        text, _ = run_generator(lines, common=common, kanji=kanji)
+        self.assertEqual([w for w, _ in words_of(text, "ｵﾖﾋﾞ")], ["及び"])
+        self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["お欠け"])
+        text, _ = run_generator(lines, common=common, kanji=kanji, honorifics=honorifics)
+        # the common word keeps its reading first; the listed compound is made beside it
+        self.assertEqual(words_of(text, "ｵﾖﾋﾞ"), [("及び", 16), ("お呼び", 9)])
+        # a listed compound goes before the others of its reading (お掛け before お欠け)
+        self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["お掛け", "お欠け"])
+
+    def test_nouns_of_polite_speech_take_the_prefix(self):
+        lines = [row("返信", 3000, "名詞", "一般", reading="ヘンシン"),
+                 row("変身", 2000, "名詞", "サ変接続", reading="ヘンシン"),
+                 row("主人", 3000, "名詞", "一般", reading="シュジン"),
+                 row("親拝", 3000, "名詞", "サ変接続", reading="シンパイ"),
+                 row("会計", 3000, "名詞", "サ変接続", reading="カイケイ")]
+        common = ["ヘンシン\t返信", "ヘンシン\t変身", "シュジン\t主人", "カイケイ\t会計"]
+        honorifics = ["ゴシュジン\tご主人", "ゴシンパイ\tご親拝"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, honorifics=honorifics)
+        # a plain noun of the authored list takes ご, and goes before the compound the verbal
+        # nouns' pass made from its homophone
+        self.assertEqual(words_of(text, "ｺﾞﾍﾝｼﾝ"), [("ご返信", 1), ("ご変身", 9)])
+        self.assertEqual(words_of(text, "ｵｶｲｹｲ"), [("お会計", 9)])
+        # EDICT's prefixed words come in where their noun is common
+        self.assertEqual(words_of(text, "ｺﾞｼｭｼﾞﾝ"), [("ご主人", 1)])
+        self.assertEqual(words_of(text, "ｺﾞｼﾝﾊﾟｲ"), [])
 
     def test_go_before_adjectival_nouns_where_no_verbal_noun_takes_the_reading(self):
         lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),

@@ -120,6 +120,31 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
   }
 }
 
+// お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
+// compound the review puts in place of the bare continuative of a verb read お... (劣り,
+// 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
+TEST(RelationsSysdicTest, HonorificCompoundsBeforePoliteVerbs) {
+  struct Row {
+    const char* yomi;
+    const char16_t* withPasses;
+    const char16_t* without;
+  };
+  const Row rows[] = {
+      {"ﾊﾞﾝｺﾞｳｻﾂｦｵﾄﾘｸﾀﾞｻｲ", u"番号札をお取りください", u"番号札を劣りください"},
+      {"ｵｷｶﾞﾙﾆｵｺｼｸﾀﾞｻｲ", u"お気軽にお越しください", u"お気軽に起こしください"},
+      // EDICT's お越し is a word: with いただき it is one clause, passes or not
+      {"ﾎﾝｼﾞﾂﾊｵｺｼｲﾀﾀﾞｷ", u"本日はお越しいただき", u"本日はお越しいただき"},
+      {"ﾀﾆﾝﾆｵﾄﾘ", u"他人に劣り", u"他人に劣り"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.yomi);
+    Converter conv;
+    ASSERT_TRUE(conv.ok);
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.withPasses));
+    EXPECT_EQ(U8(conv.Convert(r.yomi, false)), U8(r.without));
+  }
+}
+
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   Converter conv;
   ASSERT_TRUE(conv.ok);
