@@ -70,7 +70,9 @@ place of the two, and the documentation counts cannot see everyday text.  So is 
 noun of two or more characters, whose reading is a past, te or negative form of an everyday
 predicate (勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: 煙管 as
 着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS),
-and a loan word spelt without its long mark whose reading is either (カッタ as 買った).
+and a loan word spelt without its long mark whose reading is either (カッタ as 買った), and a
+loan word of two kana the documentation rarely writes whose reading is either (ネガ as 値が,
+ネル as 寝る: see SHORT_LOAN_MIN_COUNT).
 Single kanji always stay.
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
@@ -1037,6 +1039,51 @@ def order_predicates(reading, moved, predicate_order):
                 found[i][1] = found[i + 1][1] - 1
 
 
+# An answer or interjection opens a spoken sentence (うん、それで; いや、そういう) where a noun of
+# its reading standing alone (運、嫌、) is rare; the general costs see the interjection far more
+# often (うん -7,900 against 運 -750), while the documentation counts, the common bonus and
+# IPADIC's costs put the noun first.  An interjection in hiragana of two kana or more whose
+# general cost is below that of every other word of its reading by INTERJECTION_MARGIN goes
+# first: the grammar lets an interjection stand only alone, so the noun keeps every clause with
+# a particle (運が).
+INTERJECTION_MARGIN = 3000
+
+
+def interjections_first(reading, moved, general_costs):
+    """Puts an interjection in hiragana ahead of its reading's other words where the general
+    costs see it far more often than any of them."""
+    if not general_costs or len(reading) < 2:
+        return False
+    firsts = []
+    for w in moved:
+        if w[3] != 17 or not is_hiragana_only(w[2]):
+            continue
+        g = general_costs.get((reading, w[2], 17))
+        others = [general_costs.get((reading, k[2], k[3])) for k in moved
+                  if k[3] != 17 and k[2] != w[2]]
+        others = [o for o in others if o is not None]
+        if g is not None and others and all(g + INTERJECTION_MARGIN <= o for o in others):
+            firsts.append(w)
+    head = min(moved, key=lambda w: w[1])
+    # the interjection's spelling already first (ああ, まあ as adverbs): its parts of speech
+    # keep their order
+    firsts = [w for w in firsts if w[2] != head[2]]
+    if not firsts:
+        return False
+    for w in firsts:
+        w[1] = min(w[1], head[1] - 1)
+    return True
+
+
+# A loan word of two kana reads like the everyday words its kana make in running text: a common
+# word with a particle (ネガ as 値が, メガ as 目が, ミニ as 身に) or a form of an everyday
+# predicate (ネル as 寝る, エル as 得る); as one clause it takes their place (映画をミニ行かない).
+# Unless the documentation writes it at least SHORT_LOAN_MIN_COUNT times (in any part of
+# speech: メモ), it is left out:
+# katakana is one key away.
+SHORT_LOAN_MIN_COUNT = 5
+
+
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
            general_costs=None, variants=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
@@ -1072,6 +1119,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         split = particle_split(reading, common_readings)
         pred_split = predicate_form_readings.get(reading)
         adverb = adverb_reading(reading, group, common)
+        written_counts = {}
+        for w in group:
+            written_counts[w[2]] = max(written_counts.get(w[2], 0), w[4])
         moved = []
         for reading_, cost, written, h, count in group:
             is_common = (reading, written) in common
@@ -1103,6 +1153,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            if ((split or pred_split) and is_katakana_only(written) and len(written) <= 2
+                    and written_counts.get(written, 0) < SHORT_LOAN_MIN_COUNT and not chosen
+                    and h not in (17, 41)):
+                note("short loan words read as other words left out")
                 continue
             # a loan word spelt without its long mark whose reading is a common word with a
             # particle or a form of an everyday predicate (サンデ as 三で, カッタ as 買った): the
@@ -1181,6 +1236,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         spell_words(reading, moved, general, note, verb_stems, common, respelt)
 
         order_predicates(reading, moved, predicate_order)
+
+        if interjections_first(reading, moved, general_costs):
+            note("interjections put first")
 
         first = min(w[1] for w in moved)
         for w in moved:
@@ -1263,6 +1321,23 @@ def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
             _put_before(moved, spelt, kana, w[2], w[3], note, "kana spellings of rare kanji")
             if respelt is not None:
                 respelt[w[2]] = (reading, kana)
+
+
+def spell_mixed_kana_in_hiragana(reading, moved, general, note):
+    """A word IPADIC spells partly in katakana (オバアちゃん, サッと, ホッと) that the general
+    vocabulary writes in hiragana (おばあちゃん, さっと) is spelt so first: the katakana of such
+    spellings marks a tone of voice, not a loan word."""
+    if general is None:
+        return
+    kana = _hiragana(reading)
+    if (to_katakana(reading), kana) not in general.words:
+        return
+    spelt = {(w[2], w[3]): w for w in moved}
+    for w in list(moved):
+        if (has_kanji(w[2]) or is_hiragana_only(w[2]) or is_katakana_only(w[2])
+                or w[3] in PROPER_NOUNS):
+            continue
+        _put_before(moved, spelt, kana, w[2], w[3], note, "hiragana spellings of mixed kana")
 
 
 def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=None):
@@ -1511,6 +1586,7 @@ def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset
     spell_okurigana(reading, moved, note, verb_stems, common)
     spell_partly_kana(reading, moved, note)
     spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
+    spell_mixed_kana_in_hiragana(reading, moved, general, note)
 
 
 class Counts:

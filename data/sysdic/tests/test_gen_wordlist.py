@@ -667,6 +667,59 @@ class GeneralCostTest(unittest.TestCase):
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)], expected)
 
+    def test_short_loan_words_that_read_as_everyday_words_are_left_out(self):
+        lines = [row("値", 3000, "名詞", "一般", reading="ネ"),
+                 row("ネガ", 3000, "名詞", "一般", reading="ネガ"),
+                 row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
+                 row("ネル", 3000, "名詞", "一般", reading="ネル"),
+                 row("目", 3000, "名詞", "一般", reading="メ"),
+                 row("メモ", 3000, "名詞", "サ変接続", reading="メモ"),
+                 row("メモ", 3000, "名詞", "一般", reading="メモ"),
+                 row("模", 3000, "名詞", "一般", reading="モ"),
+                 row("トリガ", 3000, "名詞", "サ変接続", reading="トリガ"),
+                 row("鳥", 3000, "名詞", "一般", reading="トリ"),
+                 row("パン", 3000, "名詞", "一般", reading="パン")]
+        common = ["ネ\t値", "ネル\t寝る", "メ\t目", "トリ\t鳥", "ネガ\tネガ"]
+        general = ["ネル\t寝る\tverb\t-2300"]
+        counts = ["3\tネガ\tネガ\t名詞,一般,*,*,*", "6\tメモ\tメモ\t名詞,サ変接続,*,*,*",
+                  "2\tトリガ\tトリガ\t名詞,サ変接続,*,*,*", "1\tネル\tネル\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=counts, common=common, kanji=KANJI, general=general)
+        cases = [
+            ("ﾈｶﾞ", []),  # 値が, whatever EDICT and a few counts say
+            ("ﾈﾙ", []),  # 寝る, though counted once
+            ("ﾒﾓ", ["メモ"]),  # counted often enough as a suru noun: the plain noun stays too
+            ("ﾄﾘｶﾞ", ["トリガ"]),  # three kana: stays, however few its counts
+            ("ﾊﾟﾝ", ["パン"]),  # reads as no everyday words
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
+    def test_interjections_come_before_a_far_rarer_noun_of_their_reading(self):
+        # IPADIC's costs, the documentation counts (運 of 運用 and 運転) and the common bonus
+        # put the noun first
+        lines = [row("運", 3535, "名詞", "一般", reading="ウン"),
+                 row("うん", 3328, "感動詞", reading="ウン"),
+                 row("親", 3000, "名詞", "一般", reading="オヤ"),
+                 row("おや", 4000, "感動詞", reading="オヤ"),
+                 row("嫌", 3320, "名詞", "形容動詞語幹", reading="イヤ"),
+                 row("いや", 4948, "感動詞", reading="イヤ"),
+                 row("いや", 4948, "接続詞", reading="イヤ")]
+        general = ["ウン\t運\tnoun\t-753", "ウン\tうん\tother\t-7945",
+                   "オヤ\t親\tnoun\t-2822", "オヤ\tおや\tother\t-2758",
+                   "イヤ\t嫌\tnoun\t-835", "イヤ\tいや\tother\t-6560"]
+        common = ["ウン\t運", "ウン\tうん", "オヤ\t親", "オヤ\tおや", "イヤ\t嫌"]
+        counts = ["180\tウン\t運\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=counts, common=common, kanji=KANJI, general=general)
+        cases = [
+            ("ｳﾝ", "うん"),  # the answer, far more usual than the noun
+            ("ｲﾔ", "いや"),  # its other part of speech does not hold it back
+            ("ｵﾔ", "親"),  # the general costs see the two about as often: the noun stays
+        ]
+        for reading, first in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading)[0][0], first)
+
     def test_a_broken_general_table_stops_the_generator(self):
         proc = run_generator(FIXTURE, check=False, general=["コウエン\t公園\tnoun"])
         self.assertNotEqual(proc.returncode, 0)
@@ -916,6 +969,24 @@ class HonorificTest(unittest.TestCase):
 
 class SpellingTest(unittest.TestCase):
     """Which spelling of one word comes first; the others stay as later candidates."""
+
+    def test_a_spelling_partly_in_katakana_follows_the_hiragana_of_the_general_vocabulary(self):
+        lines = [row("オバアちゃん", 3000, "名詞", "一般", reading="オバアチャン"),
+                 row("サッと", 3000, "副詞", "一般", reading="サット"),
+                 row("さっと", 5000, "副詞", "一般", reading="サット"),
+                 row("ズボン下", 3000, "名詞", "一般", reading="ズボンシタ"),
+                 row("ガラリと", 3000, "副詞", "一般", reading="ガラリト")]
+        common = ["オバアチャン\tおばあちゃん", "サット\tさっと", "ズボンシタ\tズボン下"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        cases = [
+            ("ｵﾊﾞｱﾁｬﾝ", ["おばあちゃん", "オバアちゃん"]),  # added where IPADIC lacks it
+            ("ｻｯﾄ", ["さっと", "サッと"]),  # moved ahead
+            ("ｽﾞﾎﾞﾝｼﾀ", ["ズボン下"]),  # a loan word with kanji: no kana spelling
+            ("ｶﾞﾗﾘﾄ", ["ガラリと"]),  # the general vocabulary has no hiragana spelling
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
 
     def test_the_standard_spelling_comes_first(self):
         lines = [
