@@ -619,6 +619,31 @@ class GeneralCostTest(unittest.TestCase):
         kae = [w for w, h in words_of(text, "ｶｴ") if h in (30, 33)]
         self.assertEqual(kae, ["帰", "変え", "返"])
 
+    def test_more_everyday_predicate_sets_follow_their_order(self):
+        # sets of the longer table: a one-row verb (炊ける), a five-row verb, an adjective
+        v1, v5k = "一段", "五段・カ行イ音便"
+        lines = [row("長ける", 3000, "動詞", "自立", ctype=v1, cform="基本形", reading="タケル"),
+                 row("炊ける", 6000, "動詞", "自立", ctype=v1, cform="基本形", reading="タケル"),
+                 row("挙げる", 3000, "動詞", "自立", ctype=v1, cform="基本形", reading="アゲル"),
+                 row("揚げる", 4000, "動詞", "自立", ctype=v1, cform="基本形", reading="アゲル"),
+                 row("上げる", 6000, "動詞", "自立", ctype=v1, cform="基本形", reading="アゲル"),
+                 row("焚く", 3000, "動詞", "自立", ctype=v5k, cform="基本形", reading="タク"),
+                 row("炊く", 6000, "動詞", "自立", ctype=v5k, cform="基本形", reading="タク"),
+                 row("硬い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="カタイ"),
+                 row("固い", 6000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="カタイ")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, part of speech, the order of its words
+            ("ﾀｹ", 33, ["炊け", "長け"]),
+            ("ｱｹﾞ", 33, ["上げ", "挙げ", "揚げ"]),
+            ("ﾀ", 23, ["炊", "焚"]),
+            ("ｶﾀ", 37, ["固", "硬"]),
+        ]
+        for reading, hinshi, order in cases:
+            with self.subTest(reading=reading, hinshi=hinshi):
+                self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi], order)
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
