@@ -268,7 +268,7 @@ FORM_BITS = {
 }
 GROUP_BITS = {"N": 0x20, "NUM": 0x10, "ADV": 0x80, "OTH": 0x40}
 
-PARTICLE_C4 = {"P.case": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.te": 0x11,
+PARTICLE_C4 = {"P.case": 0x81, "P.ga": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.te": 0x11,
                "P.top": 0x09, "P.to": 0x05}
 FORM_C4 = {"irr": 0x80, "cont": 0x40, "eT": 0x42, "eD": 0x42, "conc": 0x30, "e": 0x40,
            "cond": 0x08, "imp": 0x04, "vol": 0x80, "stem": 0x80, "dn": 0x00, "anc": 0x10,
@@ -298,7 +298,7 @@ ATTRIB = PCONC + ["AN.ana", "P.no"]
 FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
                     "KV.imp", "MS.irr"]
 FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
-PARTICLES = ["P.case", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
+PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
              "P.quo", "P.to"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
@@ -362,7 +362,7 @@ five_row("ｲ", ["P.te"], [("ｯ", "eT"), ("ｶ", "irr"), ("ｷ", "cont"), ("ｸ
 # only -te ii (itte ii): after wa or ga, ii is a word of its own (kyou wa | ii tenki)
 att("ｲｲ", ["P.te"], "A.conc")
 # and after a case particle (hou ga ii, kore de ii): not hou-gai | i
-att("ｲｲ", ["P.case"], "A.conc")
+att("ｲｲ", ["P.case", "P.ga"], "A.conc")
 five_row("ｲﾀ", ["N", "V5.cont", "V1.cont"],
          [("ｻ", "irr"), ("ｼ", "cont"), ("ｼ", "eT"), ("ｽ", "conc"), ("ｾ", "e")])
 five_row("ｲﾀﾀﾞ", ["P.te", "N", "V5.cont", "V1.cont"],
@@ -395,7 +395,9 @@ att("ｶﾗ", NPA + PCONC + DA + ["P.te", "P.no"], "P.case")
 for k in ("ｶﾗｻﾞﾙ", "ｶﾗｽﾞ", "ｶﾗﾇ", "ｶﾚ"):
     att(k, ["A.stem", "ASTEM"], "NU.conc")
 att("ｶﾛ", ["ASTEM"], "A.vol")
-att("ｶﾞ", NPA + ["P.no"], "P.case")
+# The case particle ga takes nothing attached after it but ii (hou ga ii) and punctuation: junbi
+# ga de|kishi dai would otherwise read ga + de as one clause.
+att("ｶﾞ", NPA + ["P.no"], "P.ga")
 att("ｶﾞ", PCONC + DA + ["VOL"], "P.conj")
 att("ｶﾞﾀ", CONT, "ASTEM", 0x01)
 att("ｷ", ["P.te"], "KV.cont")
@@ -475,7 +477,9 @@ adjective_like("ﾀ", CONT, [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"
 five_row("ﾀｶﾞ", CONT, [("ｯ", "eT"), ("ﾗ", "irr"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"),
                       ("ﾛ", "vol")])
 att("ﾀｶﾞ", CONT, "STEM.R", 0x01)
-att("ﾀﾒ", ATTRIB + ["N"], "NOM")
+# tame follows an attributive or no (kiku tame, kenkou no tame) and the adnominals (sono tame),
+# never a bare noun: kikutameno would read 菊 + tame.
+att("ﾀﾒ", ATTRIB + ["OTH"], "NOM")
 # tara and nara end a clause as conjunctive particles do (owattara, hitsuyou nara); as a
 # conditional form alone nothing could follow them and no clause could end with them
 att("ﾀﾗ", PAST, "P.conj")
@@ -515,6 +519,9 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
     att(pre + "ｺｳ", fol, "VOL")
     att(pre + "ﾙ", fol, "V1.conc")
     att(pre + "ﾝ", fol, "P.no")
+# The continuatives of desu and masu (deshi, mashi) live only before ta, te and tara: a clause
+# never ends in them, or toshokan de shi|ken would read toshokan deshi as a clause of its own.
+POLITE_CONT_C5 = 0x01
 att("ﾃﾞ", EUD + ["NEG.conc"], "P.te")
 att("ﾃﾞ", NPA + ["P.no"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
@@ -522,9 +529,9 @@ att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
 # desu and deshita also close the greetings (otsukaresama desu, gokurousama deshita)
 for k, out in (("ﾃﾞｽ", "DS.conc"), ("ﾃﾞｼ", "DS.cont")):
-    att(k, ["OTH"], out)
+    att(k, ["OTH"], out, POLITE_CONT_C5 if out == "DS.cont" else 0)
 # deshita and deshou also close a polite negative (kakimasen deshita)
-att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont")
+att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont", POLITE_CONT_C5)
 att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.vol")
 att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc", "NU.beki"] + COPULA_MORE, "DS.conc")
 att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD + COPULA_MORE, "P.top")
@@ -604,7 +611,7 @@ att("ﾎﾄﾞ", NP + PCONC, "P.adv")
 att("ﾏｲ", ["V5.conc", "V1.irr", "SV.cont", "KV.irr"], "VOL")
 # masu also right after the te-form, the i of iru dropped as writers drop it (shitemasu,
 # shitemashita, shitemasen)
-att("ﾏｼ", CONT + ["P.te"], "MS.cont")
+att("ﾏｼ", CONT + ["P.te"], "MS.cont", POLITE_CONT_C5)
 att("ﾏｼｮ", CONT, "MS.vol")
 att("ﾏｽ", CONT + ["P.te"], "MS.conc")
 att("ﾏｽﾚ", CONT, "MS.cond")

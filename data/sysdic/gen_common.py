@@ -18,6 +18,7 @@ Inputs (EUC-JP, as the Debian packages install them):
     apt-get install edict kanjidic
     data/sysdic/gen_common.py --words data/sysdic/common_words.tsv \\
                               --kanji data/sysdic/kanji_ranks.tsv \\
+                              --suru data/sysdic/suru_words.tsv \\
                               --honorifics data/sysdic/honorific_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
@@ -34,6 +35,10 @@ Inputs (EUC-JP, as the Debian packages install them):
     kanji   newspaper frequency rank (0: unranked)   grade (0: none)
 
   for every KANJIDIC kanji with a rank or a grade.
+
+--suru writes, in the same format, the common words whose first sense EDICT marks as taking
+suru "(vs)" (寝坊 (n,vs,adj-na)): mecab-ipadic gives some of them as adjectival nouns only, and
+gen_wordlist.py lets those take suru too (寝坊した).  Words written in kana alone are left out.
 
 --honorifics writes the words EDICT lists with the honorific prefix お or ご (お呼び, お越し,
 ご来店), in the same two columns as --words, the prefix written in kana (御越し as お越し):
@@ -114,6 +119,28 @@ def common_words(text):
     return sorted(words)
 
 
+def suru_words(text):
+    """(reading in katakana, written form) of every EDICT line marked (P) whose first sense
+    takes suru: the part-of-speech tags that open its senses include "vs" (寝坊 (n,vs,adj-na)),
+    whatever mecab-ipadic's class of the word says (寝坊 is an adjectival noun only there)."""
+    words = set()
+    for line in text.split("\n"):
+        if not line or line.startswith("\u3000"):
+            continue
+        m = EDICT_LINE.match(line)
+        if not m or "/(P)/" not in "/" + m.group("senses"):
+            continue
+        tags = re.match(r"\(([^)]*)\)", m.group("senses"))
+        if not tags or "vs" not in tags.group(1).split(","):
+            continue
+        written = m.group("written")
+        reading = m.group("reading") or written
+        if not is_kana(reading) or is_kana(written) or any(ch < " " for ch in written):
+            continue
+        words.add((katakana(reading), written))
+    return sorted(words)
+
+
 # The tails of the polite expressions whose head is the prefixed word (お掛け下さい).
 HONORIFIC_EXPRESSION_TAILS = (("下さい", "ください"), ("ください", "ください"))
 
@@ -187,14 +214,17 @@ def main():
     ap.add_argument("--kanjidic", default=KANJIDIC)
     ap.add_argument("--words", help="write the common words here")
     ap.add_argument("--kanji", help="write the kanji ranks here")
+    ap.add_argument("--suru", help="write the common words whose first sense takes suru here")
     ap.add_argument("--honorifics", help="write the words with an honorific prefix here")
     args = ap.parse_args()
-    if not args.words and not args.kanji and not args.honorifics:
-        ap.error("nothing to write: give --words, --kanji, --honorifics or several")
+    if not args.words and not args.kanji and not args.suru and not args.honorifics:
+        ap.error("nothing to write: give --words, --kanji, --suru, --honorifics or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
-    edict = read_text(args.edict, "EDICT") if args.words or args.honorifics else None
+    edict = (read_text(args.edict, "EDICT") if args.words or args.suru or args.honorifics
+             else None)
     words = common_words(edict) if args.words else None
+    suru = suru_words(edict) if args.suru else None
     honorifics = honorific_words(edict) if args.honorifics else None
     kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
     if args.words:
@@ -202,6 +232,11 @@ def main():
         write(args.words, ["# Words EDICT marks as common (P): general vocabulary"] + head +
               ["# reading\twritten"] + ["%s\t%s" % w for w in words])
         print("gen_common: %d common words" % len(words), file=sys.stderr)
+    if args.suru:
+        head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
+        write(args.suru, ["# Common words (P) whose first sense EDICT marks as taking suru (vs)"]
+              + head + ["# reading\twritten"] + ["%s\t%s" % w for w in suru])
+        print("gen_common: %d common words taking suru" % len(suru), file=sys.stderr)
     if args.kanji:
         head = [l % "KANJIDIC" if "%s" in l else l for l in ATTRIBUTION]
         write(args.kanji, ["# Kanji with their newspaper frequency rank and school grade"] +

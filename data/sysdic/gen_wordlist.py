@@ -70,10 +70,13 @@ place of the two, and the documentation counts cannot see everyday text.  So is 
 noun of two or more characters, whose reading is a past, te or negative form of an everyday
 predicate (勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: 煙管 as
 着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS),
-and a loan word spelt without its long mark whose reading is either (カッタ as 買った).
+and a loan word spelt without its long mark whose reading is either (カッタ as 買った), and a
+loan word of two kana the documentation rarely writes whose reading is either (ネガ as 値が,
+ネル as 寝る: see SHORT_LOAN_MIN_COUNT).
 Single kanji always stay.
 
-Adjectival nouns serve as nouns too (必要が), and so are stored as both; a suffix taking suru
+Adjectival nouns serve as nouns too (必要が), and so are stored as both; one whose first sense
+EDICT marks as taking suru (suru_words.tsv) takes suru too (寝坊した); a suffix taking suru
 (化, 視) is stored as a suru noun too, so that 暗号化して is not read as 暗号 and 課して.
 A loan word that ends in a long mark is stored without it too (ポリシ beside ポリシー), the
 spelling of technical writing.
@@ -133,6 +136,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
+DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
@@ -225,6 +229,104 @@ PREDICATE_ORDER = [
     ("なおす", "直す", "治す"),
     ("なおる", "治る", "直る"),
     ("あやしい", "怪しい", "妖しい", "異しい"),
+] + [
+    # more sets of the same rule: verbs and adjectives a Japanese writer uses every day, the
+    # everyday spelling (the one of the official kanji table's main reading) ahead of the
+    # narrower or literary ones
+    ("あげる", "上げる", "挙げる", "揚げる"),
+    ("あがる", "上がる", "挙がる", "揚がる"),
+    ("あたためる", "温める", "暖める"),
+    ("あらわす", "表す", "現す", "著す"),
+    ("あらわれる", "現れる", "表れる"),
+    ("いたむ", "痛む", "傷む", "悼む"),
+    ("いためる", "炒める", "痛める", "傷める"),
+    ("うつ", "打つ", "撃つ", "討つ"),
+    ("うつす", "移す", "写す", "映す"),
+    ("うつる", "移る", "映る", "写る"),
+    ("うむ", "生む", "産む"),
+    ("おさめる", "収める", "納める", "治める", "修める"),
+    ("おさまる", "収まる", "治まる", "納まる", "修まる"),
+    ("おす", "押す", "推す"),
+    ("おりる", "降りる", "下りる"),
+    ("おろす", "下ろす", "降ろす", "卸す"),
+    ("かたい", "固い", "硬い", "堅い"),
+    ("きわめる", "極める", "究める", "窮める"),
+    ("こたえる", "答える", "応える"),
+    ("さがす", "探す", "捜す"),
+    ("さげる", "下げる", "提げる"),
+    ("さす", "指す", "差す", "刺す", "挿す"),
+    ("しずめる", "沈める", "静める", "鎮める"),
+    ("すむ", "住む", "済む", "澄む"),
+    ("そなえる", "備える", "供える"),
+    ("たつ", "立つ", "経つ", "建つ", "絶つ", "断つ", "裁つ"),
+    ("たてる", "立てる", "建てる"),
+    ("つとめる", "勤める", "務める", "努める"),
+    ("つくる", "作る", "造る", "創る"),
+    ("ととのえる", "整える", "調える"),
+    ("ととのう", "整う", "調う"),
+    ("とく", "解く", "説く", "溶く"),
+    ("とまる", "止まる", "泊まる", "留まる", "停まる"),
+    ("とめる", "止める", "泊める", "留める", "停める"),
+    ("なく", "泣く", "鳴く"),
+    ("のせる", "乗せる", "載せる"),
+    ("はじめる", "始める", "初める"),
+    ("ひく", "引く", "弾く", "轢く", "挽く"),
+    ("ふく", "吹く", "拭く", "噴く"),
+    ("ふる", "降る", "振る"),
+    ("みる", "見る", "観る", "診る", "看る"),
+    ("やぶれる", "破れる", "敗れる"),
+    ("わかる", "分かる", "判る", "解る"),
+    ("おくれる", "遅れる", "後れる"),
+    ("かわく", "乾く", "渇く"),
+    ("しぼる", "絞る", "搾る"),
+    ("すわる", "座る", "据わる"),
+    ("そう", "沿う", "添う"),
+    ("たえる", "耐える", "絶える", "堪える"),
+    ("たく", "炊く", "焚く"),
+    ("たける", "炊ける", "長ける", "猛る"),
+    ("とぶ", "飛ぶ", "跳ぶ"),
+    ("のぞむ", "望む", "臨む"),
+    ("はえる", "生える", "映える", "栄える"),
+    ("ふえる", "増える", "殖える"),
+    ("まぜる", "混ぜる", "交ぜる"),
+    ("まじる", "混じる", "交じる"),
+    ("まざる", "混ざる", "交ざる"),
+    ("やく", "焼く", "妬く"),
+    ("やける", "焼ける", "妬ける"),
+    ("よむ", "読む", "詠む"),
+    ("わく", "沸く", "湧く"),
+    ("あてる", "当てる", "充てる", "宛てる"),
+    ("うたう", "歌う", "謳う", "唄う"),
+    ("おどる", "踊る", "躍る"),
+    ("こす", "越す", "超す"),
+    ("さます", "覚ます", "冷ます"),
+    ("しまる", "閉まる", "締まる", "絞まる"),
+    ("つぐ", "次ぐ", "継ぐ", "注ぐ", "接ぐ"),
+    ("ならう", "習う", "倣う"),
+    ("ほす", "干す", "乾す"),
+    ("まもる", "守る", "護る"),
+    ("よる", "寄る", "因る", "拠る", "依る", "縁る"),
+    ("わける", "分ける", "別ける"),
+    ("あらためる", "改める", "検める"),
+    ("つかう", "使う", "遣う"),
+    ("さわる", "触る", "障る"),
+    ("たたかう", "戦う", "闘う"),
+    ("かなう", "叶う", "適う", "敵う"),
+    ("のむ", "飲む", "呑む"),
+    ("まく", "巻く", "撒く", "蒔く", "播く"),
+    ("ほる", "掘る", "彫る"),
+    ("ふるう", "振るう", "奮う", "震う"),
+    ("まわる", "回る", "周る"),
+    ("いきる", "生きる", "活きる"),
+    ("いかす", "生かす", "活かす"),
+    ("かる", "刈る", "狩る", "駆る"),
+    ("しく", "敷く", "布く"),
+    ("ためる", "貯める", "溜める"),
+    ("たまる", "貯まる", "溜まる"),
+    ("いれる", "入れる", "淹れる"),
+    ("なれる", "慣れる", "馴れる"),
+    ("まるい", "丸い", "円い"),
+    ("やさしい", "優しい", "易しい"),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -413,6 +515,8 @@ class Builder:
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
         self.common_written = None
         self.common_words = general.words if general else set()
+        # (reading, written) of the common words whose first sense takes suru
+        self.suru_words = {(to_reading(r), w) for r, w in general.suru} if general else set()
         self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
         # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
         self.honorific_listed = general.honorifics if general else set()
@@ -618,6 +722,9 @@ class Builder:
                     taken.append(costs[into])
                 costs[into] = [min(t[0] for t in taken), sum(t[1] for t in taken)]
 
+            if 39 in costs and 9 not in costs and (reading, written) in self.suru_words:
+                # an adjectival noun whose first sense EDICT gives as taking suru (寝坊した)
+                costs[9] = [costs[39][0], 0]
             if 39 in costs:
                 # an adjectival noun serves as a noun too (hitsuyou ga, kanou na, anzen wo)
                 costs.setdefault(1, [costs[39][0], 0])
@@ -715,7 +822,25 @@ class General:
     def __init__(self):
         self.words = set()  # (reading in katakana, written form)
         self.kanji = {}  # kanji -> (rank, grade)
+        self.suru = set()  # (reading in katakana, written form) of words taking suru
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
+
+    @staticmethod
+    def read_suru(path):
+        """The common words taking suru (gen_common.py --suru); none when the table is absent."""
+        out = set()
+        if not os.path.exists(path):
+            return out
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                if line.startswith("#") or not line.strip():
+                    continue
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != 2 or not cols[0] or not cols[1]:
+                    raise SystemExit("gen_wordlist: %s:%d: expected reading and written form"
+                                     % (path, number))
+                out.add((cols[0], cols[1]))
+        return out
 
     @staticmethod
     def read(words_path, kanji_path, honorifics_path=None):
@@ -939,6 +1064,51 @@ def order_predicates(reading, moved, predicate_order):
                 found[i][1] = found[i + 1][1] - 1
 
 
+# An answer or interjection opens a spoken sentence (うん、それで; いや、そういう) where a noun of
+# its reading standing alone (運、嫌、) is rare; the general costs see the interjection far more
+# often (うん -7,900 against 運 -750), while the documentation counts, the common bonus and
+# IPADIC's costs put the noun first.  An interjection in hiragana of two kana or more whose
+# general cost is below that of every other word of its reading by INTERJECTION_MARGIN goes
+# first: the grammar lets an interjection stand only alone, so the noun keeps every clause with
+# a particle (運が).
+INTERJECTION_MARGIN = 3000
+
+
+def interjections_first(reading, moved, general_costs):
+    """Puts an interjection in hiragana ahead of its reading's other words where the general
+    costs see it far more often than any of them."""
+    if not general_costs or len(reading) < 2:
+        return False
+    firsts = []
+    for w in moved:
+        if w[3] != 17 or not is_hiragana_only(w[2]):
+            continue
+        g = general_costs.get((reading, w[2], 17))
+        others = [general_costs.get((reading, k[2], k[3])) for k in moved
+                  if k[3] != 17 and k[2] != w[2]]
+        others = [o for o in others if o is not None]
+        if g is not None and others and all(g + INTERJECTION_MARGIN <= o for o in others):
+            firsts.append(w)
+    head = min(moved, key=lambda w: w[1])
+    # the interjection's spelling already first (ああ, まあ as adverbs): its parts of speech
+    # keep their order
+    firsts = [w for w in firsts if w[2] != head[2]]
+    if not firsts:
+        return False
+    for w in firsts:
+        w[1] = min(w[1], head[1] - 1)
+    return True
+
+
+# A loan word of two kana reads like the everyday words its kana make in running text: a common
+# word with a particle (ネガ as 値が, メガ as 目が, ミニ as 身に) or a form of an everyday
+# predicate (ネル as 寝る, エル as 得る); as one clause it takes their place (映画をミニ行かない).
+# Unless the documentation writes it at least SHORT_LOAN_MIN_COUNT times (in any part of
+# speech: メモ), it is left out:
+# katakana is one key away.
+SHORT_LOAN_MIN_COUNT = 5
+
+
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
            general_costs=None, variants=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
@@ -974,6 +1144,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         split = particle_split(reading, common_readings)
         pred_split = predicate_form_readings.get(reading)
         adverb = adverb_reading(reading, group, common)
+        written_counts = {}
+        for w in group:
+            written_counts[w[2]] = max(written_counts.get(w[2], 0), w[4])
         moved = []
         for reading_, cost, written, h, count in group:
             is_common = (reading, written) in common
@@ -1005,6 +1178,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            if ((split or pred_split) and is_katakana_only(written) and len(written) <= 2
+                    and written_counts.get(written, 0) < SHORT_LOAN_MIN_COUNT and not chosen
+                    and h not in (17, 41)):
+                note("short loan words read as other words left out")
                 continue
             # a loan word spelt without its long mark whose reading is a common word with a
             # particle or a form of an everyday predicate (サンデ as 三で, カッタ as 買った): the
@@ -1083,6 +1261,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         spell_words(reading, moved, general, note, verb_stems, common, respelt)
 
         order_predicates(reading, moved, predicate_order)
+
+        if interjections_first(reading, moved, general_costs):
+            note("interjections put first")
 
         first = min(w[1] for w in moved)
         for w in moved:
@@ -1165,6 +1346,23 @@ def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
             _put_before(moved, spelt, kana, w[2], w[3], note, "kana spellings of rare kanji")
             if respelt is not None:
                 respelt[w[2]] = (reading, kana)
+
+
+def spell_mixed_kana_in_hiragana(reading, moved, general, note):
+    """A word IPADIC spells partly in katakana (オバアちゃん, サッと, ホッと) that the general
+    vocabulary writes in hiragana (おばあちゃん, さっと) is spelt so first: the katakana of such
+    spellings marks a tone of voice, not a loan word."""
+    if general is None:
+        return
+    kana = _hiragana(reading)
+    if (to_katakana(reading), kana) not in general.words:
+        return
+    spelt = {(w[2], w[3]): w for w in moved}
+    for w in list(moved):
+        if (has_kanji(w[2]) or is_hiragana_only(w[2]) or is_katakana_only(w[2])
+                or w[3] in PROPER_NOUNS):
+            continue
+        _put_before(moved, spelt, kana, w[2], w[3], note, "hiragana spellings of mixed kana")
 
 
 def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=None):
@@ -1413,6 +1611,7 @@ def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset
     spell_okurigana(reading, moved, note, verb_stems, common)
     spell_partly_kana(reading, moved, note)
     spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
+    spell_mixed_kana_in_hiragana(reading, moved, general, note)
 
 
 class Counts:
@@ -2206,6 +2405,8 @@ def main():
     ap.add_argument("--no-freq", action="store_true", help="order by IPADIC's costs alone")
     ap.add_argument("--common", default=DEFAULT_COMMON, help="common words (gen_common.py)")
     ap.add_argument("--kanji", default=DEFAULT_KANJI, help="kanji ranks (gen_common.py)")
+    ap.add_argument("--suru", default=DEFAULT_SURU,
+                    help="common words taking suru (gen_common.py --suru)")
     ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
                     help="words with an honorific prefix (gen_common.py)")
     ap.add_argument("--no-common", action="store_true",
@@ -2218,6 +2419,8 @@ def main():
     counts = None if args.no_freq else Counts.read(args.freq)
     general = (None if args.no_common
                else General.read(args.common, args.kanji, args.honorifics))
+    if general is not None:
+        general.suru = General.read_suru(args.suru)
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)

@@ -293,6 +293,7 @@ class CHenkanEngine {
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
   int nSegCost(int type, int lane) const;
   int nCompareGroups();
+  int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
   static bool bIsBracketOrMark(uint8_t b);

@@ -14,6 +14,8 @@ namespace {
 
 // Link-score points a tied lane loses for each rare word it reads (IsRareLaneWord).
 constexpr int kRareWordPenalty = 10;
+// Link-score points a tied lane loses when it parts a te-form from its verb (EndsBeforeItsOwnTe).
+constexpr int kSplitTePenalty = 10;
 // Pair preference: the cost class of a word the table of word costs does not hold, and the
 // difference of the two lanes' summed cost classes (steps of 160 in the word list's costs,
 // about a factor of 10 in frequency per 25 classes) below which there is no verdict.
@@ -27,6 +29,17 @@ bool IsRareLaneWord(const SEGREC& s) {
   if (!s.len() || !(s.A(10) & 0x80)) return false;
   if (s.A(9) & 0xFE) return true;
   return s.len() == 1 && s.head() == 1 && !(s.A(10) & 0x2F) && !s.A(12) && !(s.A(11) & 0xF3);
+}
+
+// A segment that ends in the bare continuative of a one-row verb (比べ, 起き) or of a suru verb
+// (協力し), where the reading goes on with て: that continuative and て are the verb's te-form, so a
+// lane that starts its next word at the て (比べ|手本, 協力し|手間) splits one common form into a
+// rarer pair. Written Japanese marks a continuative that ends a clause with a comma.
+bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t after) {
+  if (!s.len() || next != 0xC3 || after == 0xDE) return false;  // ﾃ, not ﾃﾞ
+  if (s.b[sg::kKind] || s.len() != s.b[sg::kPart]) return false;  // no particle after it
+  if ((s.A(12) & 0x40) && s.tail() == 0) return true;
+  return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
 }
 
 }  // namespace
@@ -598,6 +611,14 @@ void CHenkanEngine::TiesAndChoice(int g) {
       const int rare = (IsRareLaneWord(segLane[L]) ? 1 : 0) + (IsRareLaneWord(segNext[L]) ? 1 : 0);
       if (rare) total[L] = int16_t(std::max(1, total[L] - kRareWordPenalty * rare));
     }
+    for (int i = 0; i < 3; ++i) {
+      const int L = F + i;
+      if (!atMax[i] || !bHasNext(L)) continue;
+      const int n = nSegPos(3, L);
+      if (EndsBeforeItsOwnTe(segLane[L], ByteAt(n - 1), ByteAt(n), ByteAt(n + 1))) {
+        total[L] = int16_t(std::max(1, total[L] - kSplitTePenalty));
+      }
+    }
     if (total[F] == total[S] && atMax[0] && atMax[1] && bHasNext(F) && bHasNext(S) &&
         aGroupStart[g] >= pContext->nJoinYomi && !(segLane[F].A(6) & 0x40) &&
         !(nextAttr[F][6] & 0x40) && segLane[S].head() + segNext[S].head() < segLane[F].head() + segNext[F].head()) {
@@ -725,6 +746,22 @@ void CHenkanEngine::CrossGroupCheck(int* group) {
   const int chosen = bestOfGroup[*group];
   const int other = bestOfGroup[1 - *group];
   if (marked[chosen] && !marked[other]) *group = 1 - *group;
+}
+
+// The group whose first clause is a one-row or suru verb's te-form when the other group's first
+// clause is the same reading without the te and with nothing attached (a bare continuative or a
+// noun of that reading); -1 otherwise.
+int CHenkanEngine::nTeFormGroup(const SEGREC& a, const SEGREC& b) const {
+  const bool aLonger = a.len() == b.len() + 1;
+  if (!aLonger && b.len() != a.len() + 1) return -1;
+  const SEGREC& te = aLonger ? a : b;
+  const SEGREC& bare = aLonger ? b : a;
+  if (!bare.len() || bare.b[sg::kKind] || te.b[sg::kKind] || bare.tail() != 0) return -1;
+  if (!(te.A(12) & 0x60)) return -1;
+  const int end = nFirstPos + te.len();
+  if (ByteAt(end - 1) != 0xC3 || ByteAt(end) == 0xDE) return -1;  // ends in ﾃ, not ﾃﾞ
+  if ((te.A(12) & 0x40) ? te.tail() != 1 : (te.tail() != 2 || ByteAt(end - 2) != 0xBC)) return -1;
+  return aLonger ? 0 : 1;
 }
 
 int CHenkanEngine::nCompareGroups() {
@@ -856,6 +893,11 @@ int CHenkanEngine::nCompareGroups() {
       if (one) answer = 1;
     }
   }
+  // A first clause that parts a te-form from its verb loses to the te-form, whatever the costs of
+  // the words after them say (比べ|手本を against 比べて|本を); the shorter clause may also be the
+  // noun of the same reading (比べ, 調べ).
+  const int te = nTeFormGroup(*P, *P1);
+  if (te >= 0) return te;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {
     const int v = nPairPreference(1, 2, b0, b1);
     const int r = nPairPreference(1, 2, b1, b0);

@@ -75,6 +75,15 @@ class GenCommonTest(unittest.TestCase):
             ("ハレル", "晴れる"),  # only a later sense is usually written in kana
         ])
 
+    def test_suru_words_are_common_words_whose_first_sense_takes_suru(self):
+        proc, texts = run(EDICT + [
+            "寝坊 [ねぼう] /(n,vs,adj-na,adj-no) (1) oversleeping/(n) (2) late riser/(P)/",
+            "迷惑 [めいわく] /(n,adj-na) (1) trouble/(vs) (2) to be troubled/(P)/",
+            "びっくり /(adv,n,vs) surprised/(P)/"], outputs=("--suru",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # 後援 is not common, 迷惑 takes suru only in a later sense, びっくり is kana alone
+        self.assertEqual(rows(texts["--suru"]), [("ネボウ", "寝坊")])
+
     def test_honorific_words_are_the_prefixed_words(self):
         edict = EDICT + [
             "御越し [おこし] /(n) (hon) coming/going/",

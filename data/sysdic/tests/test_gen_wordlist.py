@@ -63,7 +63,7 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=()):
+                  honorifics=(), suru=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -81,7 +81,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
         for name, head, rows in (("freq", "count\treading\twritten\tpart-of-speech", freq),
                                  ("common", "reading\twritten", common),
                                  ("kanji", "kanji\trank\tgrade", kanji),
-                                 ("honorifics", "reading\twritten", honorifics)):
+                                 ("honorifics", "reading\twritten", honorifics),
+                                 ("suru", "reading\twritten", suru)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -618,6 +619,31 @@ class GeneralCostTest(unittest.TestCase):
         kae = [w for w, h in words_of(text, "ｶｴ") if h in (30, 33)]
         self.assertEqual(kae, ["帰", "変え", "返"])
 
+    def test_more_everyday_predicate_sets_follow_their_order(self):
+        # sets of the longer table: a one-row verb (炊ける), a five-row verb, an adjective
+        v1, v5k = "一段", "五段・カ行イ音便"
+        lines = [row("長ける", 3000, "動詞", "自立", ctype=v1, cform="基本形", reading="タケル"),
+                 row("炊ける", 6000, "動詞", "自立", ctype=v1, cform="基本形", reading="タケル"),
+                 row("挙げる", 3000, "動詞", "自立", ctype=v1, cform="基本形", reading="アゲル"),
+                 row("揚げる", 4000, "動詞", "自立", ctype=v1, cform="基本形", reading="アゲル"),
+                 row("上げる", 6000, "動詞", "自立", ctype=v1, cform="基本形", reading="アゲル"),
+                 row("焚く", 3000, "動詞", "自立", ctype=v5k, cform="基本形", reading="タク"),
+                 row("炊く", 6000, "動詞", "自立", ctype=v5k, cform="基本形", reading="タク"),
+                 row("硬い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="カタイ"),
+                 row("固い", 6000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="カタイ")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, part of speech, the order of its words
+            ("ﾀｹ", 33, ["炊け", "長け"]),
+            ("ｱｹﾞ", 33, ["上げ", "挙げ", "揚げ"]),
+            ("ﾀ", 23, ["炊", "焚"]),
+            ("ｶﾀ", 37, ["固", "硬"]),
+        ]
+        for reading, hinshi, order in cases:
+            with self.subTest(reading=reading, hinshi=hinshi):
+                self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi], order)
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
@@ -641,6 +667,59 @@ class GeneralCostTest(unittest.TestCase):
         for reading, expected in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
+    def test_short_loan_words_that_read_as_everyday_words_are_left_out(self):
+        lines = [row("値", 3000, "名詞", "一般", reading="ネ"),
+                 row("ネガ", 3000, "名詞", "一般", reading="ネガ"),
+                 row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
+                 row("ネル", 3000, "名詞", "一般", reading="ネル"),
+                 row("目", 3000, "名詞", "一般", reading="メ"),
+                 row("メモ", 3000, "名詞", "サ変接続", reading="メモ"),
+                 row("メモ", 3000, "名詞", "一般", reading="メモ"),
+                 row("模", 3000, "名詞", "一般", reading="モ"),
+                 row("トリガ", 3000, "名詞", "サ変接続", reading="トリガ"),
+                 row("鳥", 3000, "名詞", "一般", reading="トリ"),
+                 row("パン", 3000, "名詞", "一般", reading="パン")]
+        common = ["ネ\t値", "ネル\t寝る", "メ\t目", "トリ\t鳥", "ネガ\tネガ"]
+        general = ["ネル\t寝る\tverb\t-2300"]
+        counts = ["3\tネガ\tネガ\t名詞,一般,*,*,*", "6\tメモ\tメモ\t名詞,サ変接続,*,*,*",
+                  "2\tトリガ\tトリガ\t名詞,サ変接続,*,*,*", "1\tネル\tネル\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=counts, common=common, kanji=KANJI, general=general)
+        cases = [
+            ("ﾈｶﾞ", []),  # 値が, whatever EDICT and a few counts say
+            ("ﾈﾙ", []),  # 寝る, though counted once
+            ("ﾒﾓ", ["メモ"]),  # counted often enough as a suru noun: the plain noun stays too
+            ("ﾄﾘｶﾞ", ["トリガ"]),  # three kana: stays, however few its counts
+            ("ﾊﾟﾝ", ["パン"]),  # reads as no everyday words
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
+    def test_interjections_come_before_a_far_rarer_noun_of_their_reading(self):
+        # IPADIC's costs, the documentation counts (運 of 運用 and 運転) and the common bonus
+        # put the noun first
+        lines = [row("運", 3535, "名詞", "一般", reading="ウン"),
+                 row("うん", 3328, "感動詞", reading="ウン"),
+                 row("親", 3000, "名詞", "一般", reading="オヤ"),
+                 row("おや", 4000, "感動詞", reading="オヤ"),
+                 row("嫌", 3320, "名詞", "形容動詞語幹", reading="イヤ"),
+                 row("いや", 4948, "感動詞", reading="イヤ"),
+                 row("いや", 4948, "接続詞", reading="イヤ")]
+        general = ["ウン\t運\tnoun\t-753", "ウン\tうん\tother\t-7945",
+                   "オヤ\t親\tnoun\t-2822", "オヤ\tおや\tother\t-2758",
+                   "イヤ\t嫌\tnoun\t-835", "イヤ\tいや\tother\t-6560"]
+        common = ["ウン\t運", "ウン\tうん", "オヤ\t親", "オヤ\tおや", "イヤ\t嫌"]
+        counts = ["180\tウン\t運\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=counts, common=common, kanji=KANJI, general=general)
+        cases = [
+            ("ｳﾝ", "うん"),  # the answer, far more usual than the noun
+            ("ｲﾔ", "いや"),  # its other part of speech does not hold it back
+            ("ｵﾔ", "親"),  # the general costs see the two about as often: the noun stays
+        ]
+        for reading, first in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading)[0][0], first)
 
     def test_a_broken_general_table_stops_the_generator(self):
         proc = run_generator(FIXTURE, check=False, general=["コウエン\t公園\tnoun"])
@@ -748,6 +827,18 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(lines, common=common, kanji=KANJI)
         self.assertEqual(words_of(text, "ｺﾞｹﾝｺｳ"), [("ご健康", 11)])  # an adjectival noun
         self.assertEqual(words_of(text, "ｺﾞｷｮｳﾘｮｸ"), [("ご協力", 9)])
+
+    def test_adjectival_nouns_edict_gives_as_taking_suru_take_suru(self):
+        lines = [row("寝坊", 3000, "名詞", "形容動詞語幹", reading="ネボウ"),
+                 row("平気", 3000, "名詞", "形容動詞語幹", reading="ヘイキ"),
+                 row("印象", 3000, "名詞", "一般", reading="インショウ")]
+        common = ["ネボウ\t寝坊", "ヘイキ\t平気", "インショウ\t印象"]
+        suru = ["ネボウ\t寝坊", "インショウ\t印象"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, suru=suru)
+        self.assertEqual(words_of(text, "ﾈﾎﾞｳ"), [("寝坊", 12)])  # 寝坊した
+        self.assertEqual(words_of(text, "ﾍｲｷ"), [("平気", 11)])  # not in the table
+        # only adjectival nouns: a plain noun stays plain whatever EDICT's tags say
+        self.assertEqual(words_of(text, "ｲﾝｼｮｳ"), [("印象", 1)])
 
     def test_affix_compounds_of_common_sino_japanese_words(self):
         lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
@@ -891,6 +982,24 @@ class HonorificTest(unittest.TestCase):
 
 class SpellingTest(unittest.TestCase):
     """Which spelling of one word comes first; the others stay as later candidates."""
+
+    def test_a_spelling_partly_in_katakana_follows_the_hiragana_of_the_general_vocabulary(self):
+        lines = [row("オバアちゃん", 3000, "名詞", "一般", reading="オバアチャン"),
+                 row("サッと", 3000, "副詞", "一般", reading="サット"),
+                 row("さっと", 5000, "副詞", "一般", reading="サット"),
+                 row("ズボン下", 3000, "名詞", "一般", reading="ズボンシタ"),
+                 row("ガラリと", 3000, "副詞", "一般", reading="ガラリト")]
+        common = ["オバアチャン\tおばあちゃん", "サット\tさっと", "ズボンシタ\tズボン下"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        cases = [
+            ("ｵﾊﾞｱﾁｬﾝ", ["おばあちゃん", "オバアちゃん"]),  # added where IPADIC lacks it
+            ("ｻｯﾄ", ["さっと", "サッと"]),  # moved ahead
+            ("ｽﾞﾎﾞﾝｼﾀ", ["ズボン下"]),  # a loan word with kanji: no kana spelling
+            ("ｶﾞﾗﾘﾄ", ["ガラリと"]),  # the general vocabulary has no hiragana spelling
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
 
     def test_the_standard_spelling_comes_first(self):
         lines = [

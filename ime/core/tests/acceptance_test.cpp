@@ -205,6 +205,20 @@ TEST_F(AcceptanceTest, DemonstrativeAdverbsWithSuru) {
   ExpectAll(rows);
 }
 
+// A one-row or suru verb's continuative and the te after it are the te-form: a noun that starts
+// at the te (手本, 手間) does not part them. And a clause never ends in desu's or masu's
+// continuative (deshi, mashi), which lives only before ta and te.
+TEST_F(AcceptanceTest, TeFormsAndPoliteContinuativesStayWhole) {
+  const Row rows[] = {
+      {"ﾑｶｼﾆｸﾗﾍﾞﾃﾎﾝｦﾖﾑ", "昔に|比べて|本を|読む"},
+      {"ｸﾗﾍﾞﾃﾎﾝｦﾖﾑ", "比べて|本を|読む"},  // the first clause: 比べ is also a noun
+      {"ｷｮｳﾘｮｸｼﾃﾆﾓﾂｦﾊｺﾌﾞ", "協力して|荷物を|運ぶ"},
+      {"ﾄｼｮｶﾝﾃﾞｼｹﾝｦｳｹﾙ", "図書館で|試験を|受ける"},
+      {"ｼｹﾝﾊｶﾝﾀﾝﾃﾞｼﾀ", "試験は|簡単でした"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
