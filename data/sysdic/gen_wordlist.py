@@ -1868,7 +1868,7 @@ def add_time_spans_after(builder):
             # the counter's general cost goes with it: 後 after a counter is as usual as the counter
             key = (to_reading(kana), written)
             builder.cur_general = builder.general.get(key + (22,), builder.general.get(key))
-            builder.add(kana + after_reading, written + after, 22, costs[22][0],
+            builder.add(kana + after_reading, written + after, 22, costs[22][0], costs[22][1],
                         common=(to_reading(kana), written) in builder.common)
             builder.cur_general = None
             added += 1
