@@ -119,6 +119,17 @@ class WordList:
         return None
 
 
+def with_honorifics(words, key, written, hira):
+    """The noun's key and the keys of its polite compounds with ご or お that the word list
+    holds: ご依頼 goes with the words 依頼 goes with (ご依頼の件), お子様 is a person as 子様 is."""
+    keys = [key]
+    for prefix in ("ご", "お"):
+        compound = words.noun(prefix + written, prefix + hira)
+        if compound is not None:
+            keys.append(compound)
+    return keys
+
+
 def read_verbs(ipadic):
     verbs = {}  # (surface, reading) -> conjugation type
     with open(os.path.join(ipadic, "Verb.csv"), encoding="euc_jp", errors="replace") as f:
@@ -287,24 +298,26 @@ def main(argv):
         if key is None:
             missing.append("class " + cols[0])
             continue
-        e = entry(key)
-        for name in cols[2].split(","):
-            c = CLASSES.index(name)
-            if c not in e["classes"]:
-                e["classes"].append(c)
-            t = CLASS_TOPICS.get(name)
-            if t and not (len(cols) > 3 and cols[3] == "-"):
-                e["topics"].setdefault(TOPICS.index(t) + 1, 3)
+        for k in with_honorifics(words, key, cols[0], cols[1]):
+            e = entry(k)
+            for name in cols[2].split(","):
+                c = CLASSES.index(name)
+                if c not in e["classes"]:
+                    e["classes"].append(c)
+                t = CLASS_TOPICS.get(name)
+                if t and not (len(cols) > 3 and cols[3] == "-"):
+                    e["topics"].setdefault(TOPICS.index(t) + 1, 3)
     for cols in rows(os.path.join(HERE, "topics.tsv")):
         key = words.noun(cols[0], cols[1])
         if key is None:
             missing.append("topic " + cols[0])
             continue
-        e = entry(key)
-        e["topics"] = {}
-        for item in cols[2].split(","):
-            name, _, weight = item.partition(":")
-            e["topics"][TOPICS.index(name) + 1] = int(weight or 3)
+        for k in with_honorifics(words, key, cols[0], cols[1]):
+            e = entry(k)
+            e["topics"] = {}
+            for item in cols[2].split(","):
+                name, _, weight = item.partition(":")
+                e["topics"][TOPICS.index(name) + 1] = int(weight or 3)
     for cols in rows(os.path.join(HERE, "frames.tsv")):
         key = predicate(words, verbs, cols[0], cols[1])
         if key is None:
@@ -322,7 +335,8 @@ def main(argv):
         if noun is None or other is None:
             missing.append("collocation %s%s%s" % (cols[0], cols[2], cols[3]))
             continue
-        pairs.add((noun, other, PARTICLES[cols[2]]))
+        for k in with_honorifics(words, noun, cols[0], cols[1]):
+            pairs.add((k, other, PARTICLES[cols[2]]))
 
     def covered():
         return {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}

@@ -18,7 +18,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ウマ", "馬", 1), ("ウマ", "午", 1), ("ハシ", "橋", 1), ("ハシ", "箸", 1),
          ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("ミチ", "道", 1),
          ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19),
-         ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1)]
+         ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1), ("オハシ", "お箸", 1),
+         ("オシャシン", "お写真", 1)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -98,6 +99,11 @@ class GenRelationsTest(unittest.TestCase):
         # the written form of 熱い but is no predicate of the tables
         self.assertTrue(self.words["暑"][6].startswith("0024"))
         self.assertNotIn("熱", {w for w, l in self.words.items() if l[6]})
+
+    def test_polite_compounds_take_the_relations_of_their_noun(self):
+        self.assertIn(("お写真", "撮"), self.pairs)  # お写真を撮る as 写真を撮る
+        self.assertEqual(self.words["お箸"][4], self.words["箸"][4])  # a utensil too
+        self.assertEqual(self.words["お箸"][5], self.words["箸"][5])
 
     def test_classes_give_their_topic_unless_the_table_says_none(self):
         def triples(written):
