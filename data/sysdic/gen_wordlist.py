@@ -1821,6 +1821,60 @@ def add_number_counters(builder):
     builder.notes["number and counter words added"] = added
 
 
+# A time span and 後 said together (三日後, 一週間後, 三時間後, 十分後): the suffix 語 of language
+# names is far cheaper than the suffix 後 (EDICT marks the noun 語 common), and a time span is
+# never followed by 語, so the span takes its 後 as one word. The spans that are words of the
+# list (a number and a counter whose sound changes, the days) are added with 後 whole, at the
+# cost of a number and counter; the counters a number joins unchanged (時間, 年, 秒) are added
+# with 後 as counters, at the counter's own cost; 数 spans (数日後) are added whole.
+TIME_SPAN_COUNTERS = {"週間", "か月", "カ月", "ヶ月", "分"}
+DAY_SPANS = [("二日", "フツカ"), ("三日", "ミッカ"), ("四日", "ヨッカ"), ("五日", "イツカ"),
+             ("六日", "ムイカ"), ("七日", "ナノカ"), ("八日", "ヨウカ"), ("九日", "ココノカ"),
+             ("十日", "トオカ"), ("十四日", "ジュウヨッカ"), ("二十日", "ハツカ"),
+             ("数日", "スウジツ"), ("数年", "スウネン"), ("数時間", "スウジカン"),
+             ("数週間", "スウシュウカン"), ("数か月", "スウカゲツ"), ("数ヶ月", "スウカゲツ"),
+             ("数分", "スウフン"), ("数秒", "スウビョウ"), ("数十年", "スウジュウネン"),
+             ("一年", "イチネン"), ("一日", "イチニチ"), ("一時間", "イチジカン")]
+TIME_SPAN_WORD_COUNTERS = [("時間", "ジカン"), ("年", "ネン"), ("秒", "ビョウ"), ("日", "ニチ"),
+                           ("週間", "シュウカン"), ("か月", "カゲツ"), ("ヶ月", "カゲツ"),
+                           ("年間", "ネンカン"), ("日間", "ニチカン")]
+TIME_SPAN_AFTER = ("後", "ゴ")
+
+
+def add_time_spans_after(builder):
+    """Adds the time spans with 後 (after add_number_counters, whose words it extends)."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    after, after_reading = TIME_SPAN_AFTER
+    spans = []
+    for written_counter, counter, cls in NUMBER_COUNTERS:
+        if written_counter not in TIME_SPAN_COUNTERS:
+            continue
+        for (reading, written), costs in list(builder.words.items()):
+            if written.endswith(written_counter) and 1 in costs and written[:-len(written_counter)] in (
+                    {n for n, _, _ in NUMBER_READINGS} | {k + "十" for k, _ in TENS}):
+                spans.append((to_katakana(reading), written, costs[1][0]))
+    for written, kana in DAY_SPANS:
+        spans.append((kana, written, NUMBER_COUNTER_COST))
+    for kana, written, cost in spans:
+        if kana is None:
+            continue
+        builder.add(kana + after_reading, written + after, 1, cost)
+        added += 1
+    for written, kana in TIME_SPAN_WORD_COUNTERS:
+        costs = builder.words.get((to_reading(kana), written), {})
+        if 22 in costs:
+            # the counter's general cost goes with it: 後 after a counter is as usual as the counter
+            key = (to_reading(kana), written)
+            builder.cur_general = builder.general.get(key + (22,), builder.general.get(key))
+            builder.add(kana + after_reading, written + after, 22, costs[22][0], costs[22][1],
+                        common=(to_reading(kana), written) in builder.common)
+            builder.cur_general = None
+            added += 1
+    builder.notes["time spans with after added"] = added
+
+
 LOAN_WORD_OFFSET = 1500  # a loan word of UniDic's follows the words of its reading IPADIC has
 
 
@@ -2381,6 +2435,7 @@ def main():
         add_honorifics(b)
     add_counter_variants(b)
     add_number_counters(b)
+    add_time_spans_after(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
     add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)

@@ -936,6 +936,25 @@ class HonorificTest(unittest.TestCase):
         # a word IPADIC knows as an adverb keeps its order
         self.assertEqual(words_of(text, "ｲｯﾊﾟｲ")[0], ("いっぱい", 14))
 
+    def test_time_spans_take_after_not_the_suffix_of_languages(self):
+        lines = [row("語", 100, "名詞", "接尾", "一般", reading="ゴ"),
+                 row("後", 3000, "名詞", "接尾", "副詞可能", reading="ゴ"),
+                 row("時間", 500, "名詞", "接尾", "助数詞", reading="ジカン"),
+                 row("看護", 2000, "名詞", "サ変接続", reading="カンゴ")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, the word of the span with 後 that the list must hold
+            ("ｲｯｼｭｳｶﾝｺﾞ", ("一週間後", 1)), ("ｼﾞｭｯﾌﾟﾝｺﾞ", ("十分後", 1)),
+            ("ｻﾝｶｹﾞﾂｺﾞ", ("三か月後", 1)), ("ﾐｯｶｺﾞ", ("三日後", 1)),
+            ("ｽｳｼﾞﾂｺﾞ", ("数日後", 1)), ("ｽｳｼﾞｶﾝｺﾞ", ("数時間後", 1)),
+            # a counter a number joins unchanged takes 後 as a counter: 三|時間後
+            ("ｼﾞｶﾝｺﾞ", ("時間後", 22)),
+        ]
+        for reading, word in cases:
+            with self.subTest(reading=reading):
+                self.assertIn(word, words_of(text, reading))
+        # a span with 後 never comes from a counter that is not of time
+        self.assertEqual(words_of(text, "ｲｯｺｺﾞ"), [])
+
     def test_kanji_numerals_before_full_width_digits(self):
         lines = [row("４月", 1000, "名詞", "副詞可能", reading="シガツ"),
                  row("四月", 3000, "名詞", "副詞可能", reading="シガツ"),

@@ -92,6 +92,20 @@ TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
   EXPECT_EQ(Convert("ｻﾝﾏﾝｴﾝ", true), "三万|円");
 }
 
+// A time span takes 後, never the suffix 語 of language names, which the list puts first.
+TEST_F(AcceptanceTest, TimeSpansTakeAfter) {
+  const Row rows[] = {
+      {"ﾐｯｶｺﾞﾆ", "三日後に"},
+      {"ｽｳｼﾞﾂｺﾞ", "数日後"},
+      {"ｲｯｼｭｳｶﾝｺﾞ", "一週間後"},
+      {"ｼﾞｭｯﾌﾟﾝｺﾞﾆ", "十分後に"},
+      {"ﾆｼﾞｶﾝｺﾞﾆ", "二|時間後に"},
+      // a language name keeps its 語
+      {"ﾆﾎﾝｺﾞﾃﾞ", "日本語で"},
+  };
+  ExpectAll(rows);
+}
+
 // A reading that begins with a particle continues what was typed before it (a name, a number,
 // a Latin word): the particle is not read as the noun of the same sound.
 TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
