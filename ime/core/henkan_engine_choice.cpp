@@ -8,6 +8,7 @@
 
 #include "ime/core/henkan_engine.h"
 #include "common/str_routines.h"
+#include "ime/core/word_cost.h"
 
 namespace ovra::core {
 
@@ -476,7 +477,16 @@ struct CodeTrial {
   int stem = 0;
   bool affix = false;    // prefix, suffix or number: its class is the context's to decide
   bool nominal = false;  // conjugates no further: no conjugating word, or one made a noun (高さ)
+  int cost = -1;         // the found stem's general cost (word_cost.h), -1 unknown
+  bool oneRow = false;   // a one-row verb's stem (生き)
+  bool continuative = false;  // a five-row verb's continuative that ends where its entry's
+                              // inflection ends (行+き)
 };
+
+// How much more common a five-row stem must be than the one-row stem that spans its
+// continuative kana before it is taken instead (in the steps of the cost table, about 4,000 of
+// the word list's cost).
+constexpr int kShorterStemMargin = 32;
 
 bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
   if (x.code != y.code && !(x.nominal && y.nominal)) return false;
@@ -508,7 +518,21 @@ int PickTrial(const CodeTrial* t, int n) {
       if (!t[i].affix && t[i].stem - t[i].from >= 2) return bestOf(i);
     }
   }
-  return bestOf(0);
+  const int r = bestOf(0);
+  // The entries are ranked by stem length, so a one-row stem (生き, 尽き) is found before the
+  // five-row stem whose continuative spells the same kana (行+き, 付+き) under the same code:
+  // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
+  // and 置きます, both everyday, stay with the order).
+  const CodeTrial& c = t[r];
+  if (!c.oneRow || c.affix || c.nominal || c.cost < 0) return r;
+  for (int i = 0; i < n; ++i) {
+    const CodeTrial& o = t[i];
+    if (o.continuative && o.code == c.code && o.from == c.from && o.stem + 1 == c.stem &&
+        !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost) {
+      return bestOf(i);
+    }
+  }
+  return r;
 }
 
 }  // namespace
@@ -587,6 +611,13 @@ int CHenkanEngine::nChooseByCodes(int row) {
           // Form 0x01 after an ending is the stem form that さ, み and げ make a noun of.
           t.nominal = chosenCond[12] == 0 ||
                       (e.A(15) == 0x01 && e.b[we::kInflEnd] > e.b[we::kStemEnd]);
+          const int start = GroupStartOfClause() + anaStart + t.from;
+          if (t.stem > t.from && writtenLen > 0) {
+            t.cost = WordCost(pYomi + start, t.stem - t.from, writtenBuf, writtenLen);
+          }
+          t.oneRow = (e.A(12) & 0x40) != 0;
+          t.continuative = (e.A(12) & 0x80) && e.A(15) == 0x40 &&
+                           e.b[we::kInflEnd] == e.b[we::kStemEnd] + 1;
         }
       }
     }

@@ -233,6 +233,21 @@ TEST_F(AcceptanceTest, TeFormsAndPoliteContinuativesStayWhole) {
   ExpectAll(rows);
 }
 
+// A one-row stem is ranked before a five-row stem whose continuative spells the same kana (生き
+// against 行+き); a far more common five-row verb takes the stretch, everything else keeps the
+// order: both of おきます are everyday words, and the one-row verb's own forms stay its.
+TEST_F(AcceptanceTest, ContinuativesOfAFarMoreCommonFiveRowVerb) {
+  const Row rows[] = {
+      {"ｶﾞｯｺｳﾍｲｷﾏｽ", "学校へ|行きます"},
+      {"ｲｷﾀｲ", "行きたい"},
+      {"ｲｷﾏｼｮｳ", "行きましょう"},
+      {"ｱｻﾆｵｷﾏｽ", "朝に|起きます"},
+      {"ｲｷﾙ", "生きる"},
+      {"ﾂｶﾚﾃｲﾙ", "疲れている"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
