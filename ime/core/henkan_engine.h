@@ -763,6 +763,8 @@ class CHenkanEngine {
   bool bDateBefore();
   // Special readings, topics and parallel phrases.
   bool bSpecialReadingCheck();
+  bool bFindClassWord(int code, bool honorificO);
+  bool bApplyFoundWordAlone(REVIEWVIEW* v, int16_t split1Count, int16_t splitShift);
   int nSuruNounCode();
   int nSuffixCode();
   int nHonorificCompoundLen() const;

@@ -71,6 +71,49 @@ int CHenkanEngine::nSuffixCode() {
   return std::strcmp(reinterpret_cast<const char*>(v.head), reinterpret_cast<const char*>(p.head)) ? 21 : 0;
 }
 
+// Looks the view's head up (taken by bTakeViewHead) for the first word of the class of code that
+// the review may put in; with honorificO only one written with お at its start.
+bool CHenkanEngine::bFindClassWord(int code, bool honorificO) {
+  SetClassCondition(code);
+  condPresent = 0;
+  passFlag = 0;
+  startCond[1] = 0x0C;
+  wordKind = 7;
+  for (int guard = 0; guard < 512; ++guard) {
+    const int r = nDicLookup();
+    wordKind = 8;
+    if (r == -1) return false;
+    if (bHitFitsCondition() >= 0 && lookAttr[3] <= 63 && !(lookAttr[6] & 0xD0) &&
+        (!honorificO || (lookHyokiLen > 1 && lookHyoki[0] == u'\u304A'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Applies the word just found as the only item of a list of its own; the view's list stays as
+// it was.
+bool CHenkanEngine::bApplyFoundWordAlone(REVIEWVIEW* v, int16_t split1Count, int16_t splitShift) {
+  REVIEWITEM item;
+  StoreViewCand(&item);
+  REVIEWITEM* savedItems = v->items;
+  const int16_t savedCount = v->count, savedSplit1 = v->split1Count, savedChosen = v->chosen,
+                savedSearched = v->searched, savedShift = v->splitShift;
+  v->items = &item;
+  v->count = 1;
+  v->split1Count = split1Count;
+  v->chosen = 0;
+  v->splitShift = splitShift;
+  const bool ok = bApplyViewCand(v);
+  v->items = savedItems;
+  v->count = savedCount;
+  v->split1Count = savedSplit1;
+  v->chosen = savedChosen;
+  v->searched = savedSearched;
+  v->splitShift = savedShift;
+  return ok;
+}
+
 bool CHenkanEngine::bSpecialReadingCheck() {
   REVIEWVIEW& v = *pReviewWindow->pv[0];
   if (v.state != 3 || !v.rec) return false;
@@ -83,40 +126,9 @@ bool CHenkanEngine::bSpecialReadingCheck() {
     if (v.kind == 2) return false;
     // Search the head for the first word of the code's class.
     if (!bTakeViewHead(&v, 0)) return false;
-    SetClassCondition(code);
-    condPresent = 0;
-    passFlag = 0;
-    startCond[1] = 0x0C;
-    wordKind = 7;
-    bool found = false;
-    for (int guard = 0; guard < 512; ++guard) {
-      const int r = nDicLookup();
-      wordKind = 8;
-      if (r == -1) break;
-      if (bHitFitsCondition() >= 0 && lookAttr[3] <= 63 && !(lookAttr[6] & 0xD0)) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
-    // The hit is applied as the only item of a list of its own; the view's list stays as it was.
-    REVIEWITEM item;
-    StoreViewCand(&item);
-    REVIEWITEM* savedItems = v.items;
-    const int16_t savedCount = v.count, savedSplit1 = v.split1Count, savedChosen = v.chosen,
-                  savedSearched = v.searched;
+    if (!bFindClassWord(code, false)) return false;
     const uint32_t savedFlags = v.rec->reviewFlags;
-    v.items = &item;
-    v.count = 1;
-    v.split1Count = 1;
-    v.chosen = 0;
-    const bool ok = bApplyViewCand(&v);
-    v.items = savedItems;
-    v.count = savedCount;
-    v.split1Count = savedSplit1;
-    v.chosen = savedChosen;
-    v.searched = savedSearched;
-    if (!ok) return false;
+    if (!bApplyFoundWordAlone(&v, 1, v.splitShift)) return false;
     v.rec->reviewFlags = savedFlags | 0x80000000u;
   }
   v.rec->reviewFlags |= 0x80000000u | (uint32_t(code) << 16);
@@ -162,42 +174,9 @@ bool CHenkanEngine::bHonorificCompoundCheck() {
   const int tailLen = n - len;  // the kana after the compound: いただき, いたします or nothing
   const int shift = len - (n - std::min<int>(v.rec->tailYomiLen, n));
   if (!bTakeViewHead(&v, shift)) return false;
-  SetClassCondition(9);
-  condPresent = 0;
-  passFlag = 0;
-  startCond[1] = 0x0C;
-  wordKind = 7;
-  bool found = false;
-  for (int guard = 0; guard < 512; ++guard) {
-    const int r = nDicLookup();
-    wordKind = 8;
-    if (r == -1) break;
-    if (bHitFitsCondition() >= 0 && lookAttr[3] <= 63 && !(lookAttr[6] & 0xD0) &&
-        lookHyokiLen > 1 && lookHyoki[0] == u'\u304A') {
-      found = true;
-      break;
-    }
-  }
-  if (!found) return false;
-  // Applied as the only item of a list of its own, its head ending where the compound does.
-  REVIEWITEM item;
-  StoreViewCand(&item);
-  REVIEWITEM* savedItems = v.items;
-  const int16_t savedCount = v.count, savedSplit1 = v.split1Count, savedChosen = v.chosen,
-                savedSearched = v.searched, savedShift = v.splitShift;
-  v.items = &item;
-  v.count = 1;
-  v.split1Count = 0;
-  v.chosen = 0;
-  v.splitShift = int16_t(v.rec->tailYomiLen - tailLen);
-  const bool ok = bApplyViewCand(&v);
-  v.items = savedItems;
-  v.count = savedCount;
-  v.split1Count = savedSplit1;
-  v.chosen = savedChosen;
-  v.searched = savedSearched;
-  v.splitShift = savedShift;
-  if (!ok) return false;
+  if (!bFindClassWord(9, true)) return false;
+  // Its head ends where the compound does.
+  if (!bApplyFoundWordAlone(&v, 0, int16_t(v.rec->tailYomiLen - tailLen))) return false;
   v.rec->reviewFlags |= 0x80000000u | (9u << 16);
   return true;
 }
