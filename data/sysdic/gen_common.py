@@ -227,26 +227,24 @@ def main():
     suru = suru_words(edict) if args.suru else None
     honorifics = honorific_words(edict) if args.honorifics else None
     kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
+    def write_table(path, title, source, columns, rows, count):
+        head = [l % source if "%s" in l else l for l in ATTRIBUTION]
+        write(path, ["# " + title] + head + ["# " + columns] + rows)
+        print("gen_common: %d %s" % (len(rows), count), file=sys.stderr)
+
     if args.words:
-        head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
-        write(args.words, ["# Words EDICT marks as common (P): general vocabulary"] + head +
-              ["# reading\twritten"] + ["%s\t%s" % w for w in words])
-        print("gen_common: %d common words" % len(words), file=sys.stderr)
+        write_table(args.words, "Words EDICT marks as common (P): general vocabulary", "EDICT",
+                    "reading\twritten", ["%s\t%s" % w for w in words], "common words")
     if args.suru:
-        head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
-        write(args.suru, ["# Common words (P) whose first sense EDICT marks as taking suru (vs)"]
-              + head + ["# reading\twritten"] + ["%s\t%s" % w for w in suru])
-        print("gen_common: %d common words taking suru" % len(suru), file=sys.stderr)
+        write_table(args.suru, "Common words (P) whose first sense EDICT marks as taking suru (vs)",
+                    "EDICT", "reading\twritten", ["%s\t%s" % w for w in suru],
+                    "common words taking suru")
     if args.kanji:
-        head = [l % "KANJIDIC" if "%s" in l else l for l in ATTRIBUTION]
-        write(args.kanji, ["# Kanji with their newspaper frequency rank and school grade"] +
-              head + ["# kanji\trank\tgrade"] + ["%s\t%d\t%d" % r for r in kanji])
-        print("gen_common: %d kanji" % len(kanji), file=sys.stderr)
+        write_table(args.kanji, "Kanji with their newspaper frequency rank and school grade",
+                    "KANJIDIC", "kanji\trank\tgrade", ["%s\t%d\t%d" % r for r in kanji], "kanji")
     if args.honorifics:
-        head = [l % "EDICT" if "%s" in l else l for l in ATTRIBUTION]
-        write(args.honorifics, ["# Words EDICT lists with the honorific prefix お or ご"] + head +
-              ["# reading\twritten"] + ["%s\t%s" % w for w in honorifics])
-        print("gen_common: %d honorific words" % len(honorifics), file=sys.stderr)
+        write_table(args.honorifics, "Words EDICT lists with the honorific prefix お or ご", "EDICT",
+                    "reading\twritten", ["%s\t%s" % w for w in honorifics], "honorific words")
 
 if __name__ == "__main__":
     main()

@@ -826,50 +826,47 @@ class General:
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
 
     @staticmethod
+    def _rows(path, what):
+        """(line number, columns) of the data lines of a table; one that cannot be read stops
+        the generator."""
+        try:
+            with open(path, "rb") as f:
+                text = f.read().decode("utf-8")
+        except (OSError, UnicodeDecodeError) as e:
+            raise SystemExit("gen_wordlist: cannot read the %s %s: %s" % (what, path, e))
+        for number, line in enumerate(text.split("\n"), 1):
+            if not line.startswith("#") and line.strip():
+                yield number, line.split("\t")
+
+    @staticmethod
+    def _read_words(path, what, out):
+        """Adds the (reading, written form) rows of a two-column table to out."""
+        for number, cols in General._rows(path, what):
+            if len(cols) != 2 or not cols[0] or not cols[1]:
+                raise SystemExit("gen_wordlist: %s:%d: expected reading and written form"
+                                 % (path, number))
+            out.add((cols[0], cols[1]))
+
+    @staticmethod
     def read_suru(path):
         """The common words taking suru (gen_common.py --suru); none when the table is absent."""
         out = set()
-        if not os.path.exists(path):
-            return out
-        with open(path, encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                if line.startswith("#") or not line.strip():
-                    continue
-                cols = line.rstrip("\n").split("\t")
-                if len(cols) != 2 or not cols[0] or not cols[1]:
-                    raise SystemExit("gen_wordlist: %s:%d: expected reading and written form"
-                                     % (path, number))
-                out.add((cols[0], cols[1]))
+        if os.path.exists(path):
+            General._read_words(path, "words taking suru", out)
         return out
 
     @staticmethod
     def read(words_path, kanji_path, honorifics_path=None):
         g = General()
-        tables = [(words_path, "common words"), (kanji_path, "kanji ranks")]
+        General._read_words(words_path, "common words", g.words)
+        for number, cols in General._rows(kanji_path, "kanji ranks"):
+            if (len(cols) != 3 or len(cols[0]) != 1 or not cols[1].isascii()
+                    or not cols[1].isdigit() or not cols[2].isascii() or not cols[2].isdigit()):
+                raise SystemExit("gen_wordlist: %s:%d: expected kanji, rank and grade"
+                                 % (kanji_path, number))
+            g.kanji[cols[0]] = (int(cols[1]), int(cols[2]))
         if honorifics_path:
-            tables.append((honorifics_path, "honorific words"))
-        for path, what in tables:
-            try:
-                with open(path, "rb") as f:
-                    text = f.read().decode("utf-8")
-            except (OSError, UnicodeDecodeError) as e:
-                raise SystemExit("gen_wordlist: cannot read the %s %s: %s" % (what, path, e))
-            for number, line in enumerate(text.split("\n"), 1):
-                if line.startswith("#") or not line.strip():
-                    continue
-                cols = line.split("\t")
-                if what in ("common words", "honorific words"):
-                    if len(cols) != 2 or not cols[0] or not cols[1]:
-                        raise SystemExit("gen_wordlist: %s:%d: expected reading and written "
-                                         "form" % (path, number))
-                    (g.words if what == "common words" else g.honorifics).add((cols[0], cols[1]))
-                else:
-                    if (len(cols) != 3 or len(cols[0]) != 1 or not cols[1].isascii()
-                            or not cols[1].isdigit() or not cols[2].isascii()
-                            or not cols[2].isdigit()):
-                        raise SystemExit("gen_wordlist: %s:%d: expected kanji, rank and grade"
-                                         % (path, number))
-                    g.kanji[cols[0]] = (int(cols[1]), int(cols[2]))
+            General._read_words(honorifics_path, "honorific words", g.honorifics)
         return g
 
     def has_rare_kanji(self, written):
@@ -2142,16 +2139,15 @@ def put_before_prefixed_rivals(builder, r, written, others):
     for costs, delta in ((mine, best - own), (theirs, own - best)):
         for c in costs.values():
             c[0] += delta
-    for key_a, key_b in (((r, written), (r, other)),):
-        ga, gb = builder.general.get(key_a), builder.general.get(key_b)
-        if ga is not None and gb is not None and gb < ga:
-            builder.general[key_a], builder.general[key_b] = gb, ga
-            for h in mine:
-                if (r, written, h) in builder.general:
-                    builder.general[(r, written, h)] = gb
-            for h in theirs:
-                if (r, other, h) in builder.general:
-                    builder.general[(r, other, h)] = ga
+    ga, gb = builder.general.get((r, written)), builder.general.get((r, other))
+    if ga is not None and gb is not None and gb < ga:
+        builder.general[(r, written)], builder.general[(r, other)] = gb, ga
+        for h in mine:
+            if (r, written, h) in builder.general:
+                builder.general[(r, written, h)] = gb
+        for h in theirs:
+            if (r, other, h) in builder.general:
+                builder.general[(r, other, h)] = ga
 
 
 def trade_in_order(groups, rank, *values):
