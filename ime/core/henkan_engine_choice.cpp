@@ -490,6 +490,9 @@ struct CodeTrial {
 // continuative kana before it is taken instead (in the steps of the cost table, about 4,000 of
 // the word list's cost).
 constexpr int kShorterStemMargin = 32;
+// How much more common a verb must be than a noun of the same kana before its bare
+// continuative takes a clause the noun would fill alone (about 10,000 of the word list's cost).
+constexpr int kBareContinuativeMargin = 64;
 
 bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
   if (x.code != y.code && !(x.nominal && y.nominal)) return false;
@@ -534,6 +537,18 @@ int PickTrial(const CodeTrial* t, int n) {
     for (int i = 0; i < n; ++i) {
       const CodeTrial& o = t[i];
       if (o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem + 1 == o.acc) {
+        return bestOf(i);
+      }
+    }
+  }
+  // A noun alone against the bare continuative of a verb spelt with the same kana, where the
+  // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
+  // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.
+  if (c.nominal && !c.affix && c.acc == c.stem && c.cost >= 0) {
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
+          o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost) {
         return bestOf(i);
       }
     }
