@@ -484,6 +484,7 @@ struct CodeTrial {
   bool verb = false;          // its word is a verb (not an adjective)
   int acc = 0;                // where its entry ends, attached words included
   bool endsInTopic = false;   // the entry ends in は or も
+  bool bare = false;          // nothing but a punctuation mark follows its inflection
 };
 
 // How much more common a five-row stem must be than the one-row stem that spans its
@@ -544,7 +545,7 @@ int PickTrial(const CodeTrial* t, int n) {
   // A noun alone against the bare continuative of a verb spelt with the same kana, where the
   // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
   // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.
-  if (c.nominal && !c.affix && c.acc == c.stem && c.cost >= 0) {
+  if (c.nominal && !c.affix && c.bare && c.cost >= 0) {
     for (int i = 0; i < n; ++i) {
       const CodeTrial& o = t[i];
       if (o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
@@ -651,6 +652,8 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.acc = e.b[we::kAccEnd];
           const uint8_t last = ByteAt(start - t.from + t.acc - 1);
           t.endsInTopic = t.acc > t.stem && (last == 0xCA || last == 0xD3);
+          const int infl = e.b[we::kInflEnd];
+          t.bare = t.acc == infl || (t.acc == infl + 1 && bIsPunct(last));
         }
       }
     }

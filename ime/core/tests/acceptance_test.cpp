@@ -267,6 +267,7 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
   const Row rows[] = {
       {"ﾋﾂﾖｳｱﾘ", "必要|あり"},
       {"ﾍﾝｺｳｱﾘ", "変更|あり"},
+      {"ﾓﾝﾀﾞｲｱﾘ､", "問題|あり、"},
       {"ｱﾘｶﾞｵｵｲ", "蟻が|多い"},
   };
   ExpectAll(rows);
