@@ -294,6 +294,9 @@ class CHenkanEngine {
   int nSegCost(int type, int lane) const;
   int nCompareGroups();
   int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
+  // True when the segment of type ta in lane x reads a listed loan word whose last kana are the
+  // whole loan word of the segment of type tb in lane y (モジュール against も|ジュール).
+  bool bWholeLoanWord(int ta, int x, int tb, int y) const;
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
   static bool bIsBracketOrMark(uint8_t b);

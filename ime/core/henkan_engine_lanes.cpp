@@ -42,6 +42,15 @@ bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t aft
   return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
 }
 
+// A written form of katakana alone (and the long-vowel mark): a loan word.
+bool IsKatakanaText(const char16_t* text) {
+  if (!*text) return false;
+  for (; *text; ++text) {
+    if (!((*text >= u'ァ' && *text <= u'ヺ') || *text == u'ー')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CHenkanEngine::bIsBracketOrMark(uint8_t b) {
@@ -311,6 +320,25 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
   if (cx + kPairCostMargin <= cy) return 1;
   if (cy + kPairCostMargin <= cx) return 2;
   return 0;
+}
+
+// A loan word of the list read whole against a rival that gives its first kana to the word before
+// it (a particle or a kanji: 認証|モジュール against 認証も|ジュール, 新|クラスタ against 辛苦|ラスタ)
+// and reads the rest as a shorter loan word. Loan words are long and rarely end in another loan
+// word: the whole word is meant unless the shorter one is the more common.
+bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
+  const SEGREC* a = pSeg(ta, x);
+  const SEGREC* b = pSeg(tb, y);
+  if (!a || !b || !a->len() || !b->len() || a->b[sg::kKind] || b->b[sg::kKind]) return false;
+  if (a->b[sg::kPre1] || a->b[sg::kPre2] || b->b[sg::kPre1] || b->b[sg::kPre2]) return false;
+  const int aStart = nSegPos(ta, x), bStart = nSegPos(tb, y);
+  if (aStart >= bStart || aStart + a->head() != bStart + b->head()) return false;
+  if (aStart + a->len() != bStart + b->len()) return false;
+  const WORDREC& wa = ta == 1 ? wordFirst[x / 3] : ta == 2 ? wordLane[x] : wordNext[x];
+  const WORDREC& wb = tb == 1 ? wordFirst[y / 3] : tb == 2 ? wordLane[y] : wordNext[y];
+  if (!IsKatakanaText(wa.hyoki) || !IsKatakanaText(wb.hyoki)) return false;
+  const int ca = nSegCost(ta, x), cb = nSegCost(tb, y);
+  return ca >= 0 && (cb < 0 || ca <= cb);
 }
 
 // The comparison -----------------------------------------------------------------------------------
@@ -655,6 +683,12 @@ void CHenkanEngine::TiesAndChoice(int g) {
       for (int j = i + 1; j < 3; ++j) {
         const int X = lanes[i], Y = lanes[j];
         if (!laneValid[X] || !laneValid[Y]) continue;
+        if (bWholeLoanWord(3, X, 3, Y) || bWholeLoanWord(3, Y, 3, X)) {
+          const bool xWhole = bWholeLoanWord(3, X, 3, Y);
+          marks[xWhole ? Y : X] = 1;
+          marks[xWhole ? X : Y] = 0;
+          continue;
+        }
         const int v = nPairPreference(2, 3, X, Y);
         const int strength = v / 10, which = v % 10;
         if (which == 1 && total[Y] >= 0) {
@@ -898,6 +932,8 @@ int CHenkanEngine::nCompareGroups() {
   // noun of the same reading (比べ, 調べ).
   const int te = nTeFormGroup(*P, *P1);
   if (te >= 0) return te;
+  if (bWholeLoanWord(2, b0, 2, b1)) return 10;
+  if (bWholeLoanWord(2, b1, 2, b0)) return 11;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {
     const int v = nPairPreference(1, 2, b0, b1);
     const int r = nPairPreference(1, 2, b1, b0);

@@ -248,6 +248,18 @@ TEST_F(AcceptanceTest, ContinuativesOfAFarMoreCommonFiveRowVerb) {
   ExpectAll(rows);
 }
 
+// A loan word of the list is read whole rather than giving its first kana to the word before it
+// and reading the rest as a rarer, shorter loan word (入力も|ジュール, 辛苦|ラスタ).
+TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
+  const Row rows[] = {
+      {"ﾆｭｳﾘｮｸﾓｼﾞｭｰﾙｦﾖﾐｺﾑ", "入力|モジュールを|読み込む"},
+      {"ｼﾝｸﾗｽﾀﾆｲｺｳｽﾙ", "新|クラスタに|移行する"},
+      // a longer loan word that is no rival's tail changes nothing
+      {"ｺﾉﾓﾃﾞﾙｦﾂｶｳ", "この|モデルを|使う"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
