@@ -295,7 +295,8 @@ class CHenkanEngine {
   int nCompareGroups();
   int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
   // True when the segment of type ta in lane x reads a listed loan word whose last kana are the
-  // whole loan word of the segment of type tb in lane y (モジュール against も|ジュール).
+  // whole word of the segment of type tb in lane y, and the loan word is meant (モジュール
+  // against も|ジュール).
   bool bWholeLoanWord(int ta, int x, int tb, int y) const;
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.

@@ -21,6 +21,9 @@ constexpr int kSplitTePenalty = 10;
 // about a factor of 10 in frequency per 25 classes) below which there is no verdict.
 constexpr int kUnknownWordCost = 150;
 constexpr int kPairCostMargin = 60;
+// Cost classes by which a loan word must be more common than the native word a rival reads at
+// its end (about a factor of 10 in frequency) to be read whole.
+constexpr int kLoanOverNativeMargin = 25;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -323,9 +326,10 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
 }
 
 // A loan word of the list read whole against a rival that gives its first kana to the word before
-// it (a particle or a kanji: 認証|モジュール against 認証も|ジュール, 新|クラスタ against 辛苦|ラスタ)
-// and reads the rest as a shorter loan word. Loan words are long and rarely end in another loan
-// word: the whole word is meant unless the shorter one is the more common.
+// it (a particle or a kanji: 認証|モジュール against 認証も|ジュール, 新|クラスタ against 辛苦|ラスタ,
+// 同期|スタンバイ against 同期す|探梅) and reads the rest as a shorter word. A loan word's kana
+// rarely end in another word by chance: the whole word is meant unless the shorter one is the
+// more common.
 bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
   const SEGREC* a = pSeg(ta, x);
   const SEGREC* b = pSeg(tb, y);
@@ -336,9 +340,14 @@ bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
   if (aStart + a->len() != bStart + b->len()) return false;
   const WORDREC& wa = ta == 1 ? wordFirst[x / 3] : ta == 2 ? wordLane[x] : wordNext[x];
   const WORDREC& wb = tb == 1 ? wordFirst[y / 3] : tb == 2 ? wordLane[y] : wordNext[y];
-  if (!IsKatakanaText(wa.hyoki) || !IsKatakanaText(wb.hyoki)) return false;
+  if (!IsKatakanaText(wa.hyoki)) return false;
   const int ca = nSegCost(ta, x), cb = nSegCost(tb, y);
-  return ca >= 0 && (cb < 0 || ca <= cb);
+  if (ca < 0) return false;
+  if (IsKatakanaText(wb.hyoki)) return cb < 0 || ca <= cb;
+  // Against a native word the loan word must be long and clearly more common (ツアリ is not, by
+  // 蟻), and the native word known: a short loan word (ウナ, ラム) is itself often the tail of a
+  // native phrase (ような, からむ).
+  return cb >= 0 && ca + kLoanOverNativeMargin <= cb && nFullKana(pYomi + aStart, a->head()) >= 3;
 }
 
 // The comparison -----------------------------------------------------------------------------------

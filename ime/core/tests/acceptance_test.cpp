@@ -254,6 +254,8 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
   const Row rows[] = {
       {"ﾆｭｳﾘｮｸﾓｼﾞｭｰﾙｦﾖﾐｺﾑ", "入力|モジュールを|読み込む"},
       {"ｼﾝｸﾗｽﾀﾆｲｺｳｽﾙ", "新|クラスタに|移行する"},
+      // against a far rarer native word at its end (同期す|探梅)
+      {"ﾄﾞｳｷｽﾀﾝﾊﾞｲﾆｷﾘｶｴﾙ", "同期|スタンバイに|切り替える"},
       // a longer loan word that is no rival's tail changes nothing
       {"ｺﾉﾓﾃﾞﾙｦﾂｶｳ", "この|モデルを|使う"},
   };
