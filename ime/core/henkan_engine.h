@@ -1205,6 +1205,9 @@ class CHenkanEngine {
   bool bResolveEntryWord(int slot, int row);
   void PreferParticleSplit(int x, int cls, const uint8_t* list);
   int nUnlistedLen();
+  // The length of an unlisted stretch read as a loan word, cut before a listed loan word it runs
+  // into (n when it runs into none).
+  int nCutBeforeLoanWord(int from, int n) const;
   void ResetPosition(int pos);
   int PickerA(int g, const SEGREC& s) const;
   int PickerB(int g, const SEGREC& s) const;

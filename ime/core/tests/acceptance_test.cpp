@@ -263,12 +263,15 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
 }
 
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
-// the analysis ran it into stays a particle in kana.
+// the analysis ran it into stays a particle in kana, and a listed word it ran into stays whole.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
   const Row rows[] = {
       {"ﾌｫｰｷｭﾘｱﾉｾｯﾃｲ", "フォーキュリアの|設定"},
       {"ﾗｰｼﾞｵﾌﾞｼﾞｪｸﾄﾉﾖﾐｺﾐ", "ラージオブジェクトの|読み込み"},
       {"ﾋﾟｭｱﾗｰｼﾞｭﾆｽﾙ", "ピュア|ラージュに|する"},
+      // the stretch ends where a listed loan word it runs into starts (not ダーティーデー|他を)
+      {"ﾀﾞｰﾃｨｰﾃﾞｰﾀｦｹｽ", "ダーティー|データを|消す"},
+      {"ﾌｫｰｷｭﾘｱﾃﾞｰﾀｦﾖﾑ", "フォーキュリア|データを|読む"},
       // a stretch of native kana stays hiragana
       {"ﾌﾟﾘﾍﾟｱﾄﾞﾌﾞﾝﾊ", "ぷりぺあどぶんは"},
   };
