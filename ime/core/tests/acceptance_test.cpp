@@ -256,6 +256,8 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
       {"ｼﾝｸﾗｽﾀﾆｲｺｳｽﾙ", "新|クラスタに|移行する"},
       // against a far rarer native word at its end (同期す|探梅)
       {"ﾄﾞｳｷｽﾀﾝﾊﾞｲﾆｷﾘｶｴﾙ", "同期|スタンバイに|切り替える"},
+      // a suru noun takes no classical す (not 作業す|レッドを)
+      {"ｻｷﾞｮｳｽﾚｯﾄﾞｦﾊｼﾞﾒﾙ", "作業|スレッドを|始める"},
       // a longer loan word that is no rival's tail changes nothing
       {"ｺﾉﾓﾃﾞﾙｦﾂｶｳ", "この|モデルを|使う"},
   };
