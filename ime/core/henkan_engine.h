@@ -298,6 +298,9 @@ class CHenkanEngine {
   // whole word of the segment of type tb in lane y, and the loan word is meant (モジュール
   // against も|ジュール).
   bool bWholeLoanWord(int ta, int x, int tb, int y) const;
+  // True when lane x's segment reads a listed loan word that lane y reads as a shorter loan word
+  // and a word after it (パッキング against パッキン|具), and the whole loan word is meant.
+  bool bLoanWordKeepsItsEnd(int x, int y) const;
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
   static bool bIsBracketOrMark(uint8_t b);

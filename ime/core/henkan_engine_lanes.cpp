@@ -350,6 +350,22 @@ bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
   return cb >= 0 && ca + kLoanOverNativeMargin <= cb && nFullKana(pYomi + aStart, a->head()) >= 3;
 }
 
+// The same at the loan word's end: a rival lane that reads a shorter loan word of the same start
+// and gives the last kana to a word of its own (パッキン|具する, ラッピン|具する for パッキング,
+// ラッピング) loses to the whole word unless the shorter one is the more common.
+bool CHenkanEngine::bLoanWordKeepsItsEnd(int x, int y) const {
+  const SEGREC& a = segLane[x];
+  const SEGREC& b = segLane[y];
+  if (!a.len() || !b.len() || a.b[sg::kKind] || b.b[sg::kKind] || !bHasNext(y)) return false;
+  if (a.b[sg::kPre1] || a.b[sg::kPre2] || b.b[sg::kPre1] || b.b[sg::kPre2]) return false;
+  if (b.tail() || b.head() >= a.head()) return false;
+  const SEGREC& n = segNext[y];
+  if (n.b[sg::kPre1] || n.b[sg::kPre2] || b.head() + n.head() != a.head()) return false;
+  if (!IsKatakanaText(wordLane[x].hyoki) || !IsKatakanaText(wordLane[y].hyoki)) return false;
+  const int ca = nSegCost(2, x), cb = nSegCost(2, y);
+  return ca >= 0 && (cb < 0 || ca <= cb);
+}
+
 // The comparison -----------------------------------------------------------------------------------
 
 void CHenkanEngine::ValidityPass() {
@@ -692,8 +708,9 @@ void CHenkanEngine::TiesAndChoice(int g) {
       for (int j = i + 1; j < 3; ++j) {
         const int X = lanes[i], Y = lanes[j];
         if (!laneValid[X] || !laneValid[Y]) continue;
-        if (bWholeLoanWord(3, X, 3, Y) || bWholeLoanWord(3, Y, 3, X)) {
-          const bool xWhole = bWholeLoanWord(3, X, 3, Y);
+        if (bWholeLoanWord(3, X, 3, Y) || bWholeLoanWord(3, Y, 3, X) || bLoanWordKeepsItsEnd(X, Y) ||
+            bLoanWordKeepsItsEnd(Y, X)) {
+          const bool xWhole = bWholeLoanWord(3, X, 3, Y) || bLoanWordKeepsItsEnd(X, Y);
           marks[xWhole ? Y : X] = 1;
           marks[xWhole ? X : Y] = 0;
           continue;

@@ -249,13 +249,15 @@ TEST_F(AcceptanceTest, ContinuativesOfAFarMoreCommonFiveRowVerb) {
 }
 
 // A loan word of the list is read whole rather than giving its first kana to the word before it
-// and reading the rest as a rarer, shorter loan word (入力も|ジュール, 辛苦|ラスタ).
+// and reading the rest as a rarer, shorter word (入力も|ジュール, 辛苦|ラスタ).
 TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
   const Row rows[] = {
       {"ﾆｭｳﾘｮｸﾓｼﾞｭｰﾙｦﾖﾐｺﾑ", "入力|モジュールを|読み込む"},
       {"ｼﾝｸﾗｽﾀﾆｲｺｳｽﾙ", "新|クラスタに|移行する"},
       // against a far rarer native word at its end (同期す|探梅)
       {"ﾄﾞｳｷｽﾀﾝﾊﾞｲﾆｷﾘｶｴﾙ", "同期|スタンバイに|切り替える"},
+      // nor its last kana to a word of its own (not ラッピン|具する)
+      {"ﾀﾝｺﾞｦﾗｯﾋﾟﾝｸﾞｽﾙ", "単語を|ラッピング|する"},
       // a suru noun takes no classical す (not 作業す|レッドを)
       {"ｻｷﾞｮｳｽﾚｯﾄﾞｦﾊｼﾞﾒﾙ", "作業|スレッドを|始める"},
       // a longer loan word that is no rival's tail changes nothing
