@@ -266,6 +266,19 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
   ExpectAll(rows);
 }
 
+// After an adverb the verbs are tried first; a verb form with は or も (来れは, 逸れは) is the
+// rare 〜はしない, so the pronoun of the same kana takes the particle.
+TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
+  const Row rows[] = {
+      {"ﾔﾊﾘｺﾚﾊﾀﾞﾒﾀﾞ", "やはり|これは|ダメだ"},
+      {"ﾁｮｯﾄｿﾚﾊﾑﾘﾀﾞ", "ちょっと|それは|無理だ"},
+      {"ﾀﾌﾞﾝｺﾚﾓｵﾅｼﾞﾀﾞ", "多分|これも|同じだ"},
+      // an adjective's continuative keeps its は
+      {"ﾖｸﾊﾅｲ", "よくはない"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana, and a listed word it ran into stays whole.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
