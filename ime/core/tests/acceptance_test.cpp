@@ -258,6 +258,8 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
       {"ﾄﾞｳｷｽﾀﾝﾊﾞｲﾆｷﾘｶｴﾙ", "同期|スタンバイに|切り替える"},
       // nor its last kana to a word of its own (not ラッピン|具する)
       {"ﾀﾝｺﾞｦﾗｯﾋﾟﾝｸﾞｽﾙ", "単語を|ラッピング|する"},
+      // nor its whole reading to a noun with a particle (not 債と|コード)
+      {"ﾖﾋﾞﾀﾞｼｻｲﾄｺｰﾄﾞ", "呼び出し|サイト|コード"},
       // a suru noun takes no classical す (not 作業す|レッドを)
       {"ｻｷﾞｮｳｽﾚｯﾄﾞｦﾊｼﾞﾒﾙ", "作業|スレッドを|始める"},
       // a longer loan word that is no rival's tail changes nothing
