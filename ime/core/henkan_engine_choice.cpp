@@ -485,6 +485,7 @@ struct CodeTrial {
   int acc = 0;                // where its entry ends, attached words included
   bool endsInTopic = false;   // the entry ends in は or も
   bool loanWord = false;      // its written form is katakana alone
+  bool bare = false;          // nothing but a punctuation mark follows its inflection
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -495,6 +496,9 @@ constexpr int kLoanOverParticleMargin = 25;
 // continuative kana before it is taken instead (in the steps of the cost table, about 4,000 of
 // the word list's cost).
 constexpr int kShorterStemMargin = 32;
+// How much more common a verb must be than a noun of the same kana before its bare
+// continuative takes a clause the noun would fill alone (about 10,000 of the word list's cost).
+constexpr int kBareContinuativeMargin = 64;
 
 bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
   if (x.code != y.code && !(x.nominal && y.nominal)) return false;
@@ -550,6 +554,18 @@ int PickTrial(const CodeTrial* t, int n) {
       const CodeTrial& o = t[i];
       if (o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem == c.acc &&
           o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost)) {
+        return bestOf(i);
+      }
+    }
+  }
+  // A noun alone against the bare continuative of a verb spelt with the same kana, where the
+  // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
+  // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.
+  if (c.nominal && !c.affix && c.bare && c.cost >= 0) {
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
+          o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost) {
         return bestOf(i);
       }
     }
@@ -657,6 +673,8 @@ int CHenkanEngine::nChooseByCodes(int row) {
             const char16_t ch = writtenBuf[k];
             if (!((ch >= u'ァ' && ch <= u'ヺ') || ch == u'ー')) t.loanWord = false;
           }
+          const int infl = e.b[we::kInflEnd];
+          t.bare = t.acc == infl || (t.acc == infl + 1 && bIsPunct(last));
         }
       }
     }

@@ -281,6 +281,18 @@ TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
   ExpectAll(rows);
 }
 
+// A clause of one of the most common verbs' continuative alone (あり of ある) is not the rare
+// noun of its kana (蟻), which keeps the clause when a particle follows it.
+TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
+  const Row rows[] = {
+      {"ﾋﾂﾖｳｱﾘ", "必要|あり"},
+      {"ﾍﾝｺｳｱﾘ", "変更|あり"},
+      {"ﾓﾝﾀﾞｲｱﾘ､", "問題|あり、"},
+      {"ｱﾘｶﾞｵｵｲ", "蟻が|多い"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana, and a listed word it ran into stays whole.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
