@@ -120,6 +120,29 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
   }
 }
 
+// 言 + った reads as 行く's one-row stem 行っ + た, which the order puts first; the things said
+// (意見, 冗談, お礼) take 言った through their collocations, and a place keeps 行った.
+TEST(RelationsSysdicTest, WhatIsSaidTakesTheFormsOfIu) {
+  struct Said {
+    const char* yomi;
+    const char16_t* expected;
+    const char16_t* withoutPasses;
+  };
+  const Said cases[] = {
+      {"ｲｹﾝｦｲｯﾀ", u"意見を言った", u"意見を行った"},
+      {"ｼﾞｮｳﾀﾞﾝｦｲｯﾃ", u"冗談を言って", u"冗談を行って"},
+      {"ｵﾚｲｦｲｯﾀ", u"お礼を言った", u"お礼を行った"},
+      {"ﾋﾞｮｳｲﾝﾆｲｯﾀ", u"病院に行った", u"病院に行った"},
+  };
+  for (const Said& c : cases) {
+    SCOPED_TRACE(c.yomi);
+    Converter conv;
+    ASSERT_TRUE(conv.ok);
+    EXPECT_EQ(U8(conv.Convert(c.yomi, true)), U8(c.expected));
+    EXPECT_EQ(U8(conv.Convert(c.yomi, false)), U8(c.withoutPasses));
+  }
+}
+
 // お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
 // compound the review puts in place of the bare continuative of a verb read お... (劣り,
 // 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
