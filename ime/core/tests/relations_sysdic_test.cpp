@@ -120,9 +120,11 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
   }
 }
 
-// 言 + った reads as 行く's one-row stem 行っ + た, which the order puts first; the things said
-// (意見, 冗談, お礼) take 言った through their collocations, and a place keeps 行った.
-TEST(RelationsSysdicTest, WhatIsSaidTakesTheFormsOfIu) {
+// Predicates of one reading told apart by the noun they go with, where the order puts the rival
+// first: 言 + った reads as 行く's one-row stem 行っ + た, and the things said (意見, 冗談, お礼)
+// take 言った while a place keeps 行った; あつい is the weather's 暑い unless a thing with
+// thickness (厚いコート) or a hot drink (熱いお茶) goes with it.
+TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   struct Said {
     const char* yomi;
     const char16_t* expected;
@@ -133,6 +135,9 @@ TEST(RelationsSysdicTest, WhatIsSaidTakesTheFormsOfIu) {
       {"ｼﾞｮｳﾀﾞﾝｦｲｯﾃ", u"冗談を言って", u"冗談を行って"},
       {"ｵﾚｲｦｲｯﾀ", u"お礼を言った", u"お礼を行った"},
       {"ﾋﾞｮｳｲﾝﾆｲｯﾀ", u"病院に行った", u"病院に行った"},
+      {"ｱﾂｲｺｰﾄ", u"厚いコート", u"暑いコート"},
+      {"ｱﾂｲｵﾁｬ", u"熱いお茶", u"暑いお茶"},
+      {"ｱﾂｲﾋｶﾞﾂﾂﾞｸ", u"暑い日が続く", u"暑い日が続く"},
   };
   for (const Said& c : cases) {
     SCOPED_TRACE(c.yomi);
