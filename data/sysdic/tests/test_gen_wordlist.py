@@ -886,6 +886,17 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(lines, common=["カク\t角"], kanji=KANJI)
         self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [])
 
+    def test_loan_words_taking_suru_take_the_suffix_after(self):
+        lines = [row("インポート", 3000, "名詞", "サ変接続", reading="インポート"),
+                 row("フランス", 3000, "名詞", "固有名詞", "地域", reading="フランス"),
+                 row("語", 3000, "名詞", "接尾", reading="ゴ")]
+        freq = ["50\tインポート\tインポート\t名詞,サ変接続,*,*,*",
+                "50\tフランス\tフランス\t名詞,固有名詞,地域,一般,*"]
+        text, _ = run_generator(lines, freq, kanji=KANJI)
+        self.assertEqual(words_of(text, "ｲﾝﾎﾟｰﾄｺﾞ"), [("インポート後", 1)])
+        # a loan noun that takes no suru is left to the suffix of its own (フランス語)
+        self.assertNotIn(("フランス後", 1), words_of(text, "ﾌﾗﾝｽｺﾞ"))
+
     def test_common_compounds_the_list_lacks_are_added(self):
         lines = [row("携帯", 3000, "名詞", "サ変接続", reading="ケイタイ"),
                  row("形態", 3000, "名詞", "一般", reading="ケイタイ"),
