@@ -123,7 +123,7 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
 // Predicates of one reading told apart by the noun they go with, where the order puts the rival
 // first: 言 + った reads as 行く's one-row stem 行っ + た, and the things said (意見, 冗談, お礼)
 // take 言った while a place keeps 行った; あつい is the weather's 暑い unless a thing with
-// thickness (厚いコート) or a hot drink (熱いお茶) goes with it.
+// thickness (厚いコート) or a hot drink (熱いお茶) goes with it; gifts are 贈った.
 TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   struct Said {
     const char* yomi;
@@ -138,6 +138,9 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
       {"ｱﾂｲｺｰﾄ", u"厚いコート", u"暑いコート"},
       {"ｱﾂｲｵﾁｬ", u"熱いお茶", u"暑いお茶"},
       {"ｱﾂｲﾋｶﾞﾂﾂﾞｸ", u"暑い日が続く", u"暑い日が続く"},
+      // 贈る of gifts, 送る of what is sent
+      {"ﾌﾟﾚｾﾞﾝﾄｦｵｸｯﾀ", u"プレゼントを贈った", u"プレゼントを送った"},
+      {"ﾆﾓﾂｦｵｸｯﾀ", u"荷物を送った", u"荷物を送った"},
   };
   for (const Said& c : cases) {
     SCOPED_TRACE(c.yomi);
