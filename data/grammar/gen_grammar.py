@@ -219,6 +219,12 @@ def ending_records(colloquial):
         su_forms.append(("ｽﾘｬ", F_COND))
     for mask in (0x20, 0x0C):
         for k, form in su_forms:
+            if mask == 0x20 and k == "ｽ":
+                # The classical conclusive す of a suru noun (接続す) is not written today; as a
+                # clause end it took the first kana of a loan word after it (接続す|ロット,
+                # 作業す|レッド, 固定す|ライダ). The verbs that end in す today (要す, 課す, 愛す)
+                # are five-row verbs of their own, and suru itself keeps its す.
+                continue
             add(k, 0x00, mask, 0, form)
     for k, form in (("ｼﾞ", F_STEM1), ("ｾﾞ", F_IRR), ("ｽﾞﾙ", F_CONC), ("ｽﾞ", F_CONC),
                     ("ｽﾞﾚ", F_COND), ("ｼﾞﾛ", F_IMP), ("ｾﾞﾖ", F_IMP)):

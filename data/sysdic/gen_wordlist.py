@@ -883,17 +883,24 @@ class General:
 
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+# the demonstratives before a noun read the same way (このむら, 此村: この村)
+ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
 
 def particle_split(reading, common_readings):
     """Whether the reading reads as a common word with a particle after it (かわの, 川の) or
-    before it (とうみ, と海)."""
+    before it (とうみ, と海), or with a demonstrative before it (このむら, この村)."""
     for p in PARTICLE_AFTER:
         if len(reading) > len(p) and reading.endswith(p) and reading[:-len(p)] in common_readings:
             return True
     for p in PARTICLE_BEFORE:
         rest = reading[len(p):]
         if reading.startswith(p) and rest in common_readings and rest[0] not in (0xDE, 0xDF):
+            return True
+    for p in ADNOMINALS_BEFORE:
+        rest = reading[len(p):]
+        if (reading.startswith(p) and len(rest) >= 2 and rest in common_readings
+                and rest[0] not in (0xDE, 0xDF)):
             return True
     return False
 

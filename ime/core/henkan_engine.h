@@ -294,6 +294,13 @@ class CHenkanEngine {
   int nSegCost(int type, int lane) const;
   int nCompareGroups();
   int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
+  // True when the segment of type ta in lane x reads a listed loan word whose last kana are the
+  // whole word of the segment of type tb in lane y, and the loan word is meant (モジュール
+  // against も|ジュール).
+  bool bWholeLoanWord(int ta, int x, int tb, int y) const;
+  // True when lane x's segment reads a listed loan word that lane y reads as a shorter loan word
+  // and a word after it (パッキング against パッキン|具), and the whole loan word is meant.
+  bool bLoanWordKeepsItsEnd(int x, int y) const;
   static bool bIsClauseEndMark(uint8_t b);
   // Brackets, marks and ASCII symbols: with the punctuation, the bytes bIsSymbolByte takes.
   static bool bIsBracketOrMark(uint8_t b);
@@ -1201,6 +1208,9 @@ class CHenkanEngine {
   bool bResolveEntryWord(int slot, int row);
   void PreferParticleSplit(int x, int cls, const uint8_t* list);
   int nUnlistedLen();
+  // The length of an unlisted stretch read as a loan word, cut before a listed loan word it runs
+  // into (n when it runs into none).
+  int nCutBeforeLoanWord(int from, int n) const;
   void ResetPosition(int pos);
   int PickerA(int g, const SEGREC& s) const;
   int PickerB(int g, const SEGREC& s) const;

@@ -484,7 +484,13 @@ struct CodeTrial {
   bool verb = false;          // its word is a verb (not an adjective)
   int acc = 0;                // where its entry ends, attached words included
   bool endsInTopic = false;   // the entry ends in は or も
+  bool loanWord = false;      // its written form is katakana alone
+  bool bare = false;          // nothing but a punctuation mark follows its inflection
 };
+
+// How much more common a loan word must be than the noun a rival find reads with a particle
+// over the same kana (サイト against 債+と) before it is taken instead: about a factor of 10.
+constexpr int kLoanOverParticleMargin = 25;
 
 // How much more common a five-row stem must be than the one-row stem that spans its
 // continuative kana before it is taken instead (in the steps of the cost table, about 4,000 of
@@ -541,10 +547,21 @@ int PickTrial(const CodeTrial* t, int n) {
       }
     }
   }
+  // A listed loan word spanning the whole stretch against a noun with a particle over the
+  // same kana (呼び出し債と|コード for サイト|コード): the loan word when it is far more common.
+  if (c.nominal && c.stem < c.acc) {
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem == c.acc &&
+          o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost)) {
+        return bestOf(i);
+      }
+    }
+  }
   // A noun alone against the bare continuative of a verb spelt with the same kana, where the
   // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
   // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.
-  if (c.nominal && !c.affix && c.acc == c.stem && c.cost >= 0) {
+  if (c.nominal && !c.affix && c.bare && c.cost >= 0) {
     for (int i = 0; i < n; ++i) {
       const CodeTrial& o = t[i];
       if (o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
@@ -651,6 +668,13 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.acc = e.b[we::kAccEnd];
           const uint8_t last = ByteAt(start - t.from + t.acc - 1);
           t.endsInTopic = t.acc > t.stem && (last == 0xCA || last == 0xD3);
+          t.loanWord = writtenLen > 0;
+          for (int k = 0; k < writtenLen; ++k) {
+            const char16_t ch = writtenBuf[k];
+            if (!((ch >= u'ァ' && ch <= u'ヺ') || ch == u'ー')) t.loanWord = false;
+          }
+          const int infl = e.b[we::kInflEnd];
+          t.bare = t.acc == infl || (t.acc == infl + 1 && bIsPunct(last));
         }
       }
     }

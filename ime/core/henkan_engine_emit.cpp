@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/word_cost.h"
 #include "common/str_routines.h"
 
 namespace ovra::core {
@@ -504,7 +505,31 @@ int CHenkanEngine::nUnlistedLen() {
     n = 1;
     while (from + n < yomiLimit && nBoundaryBefore(from + n) == -1) ++n;
   }
-  return std::min(n, std::min(32, yomiLimit - from));
+  return nCutBeforeLoanWord(from, std::min(n, std::min(32, yomiLimit - from)));
+}
+
+// The clause analysis ends an unlisted stretch where a clause of the list can start, which may be
+// the last kana of a listed loan word the stretch ran into (だーてぃーでー|た for ダーティー|デー
+// タ). When a loan word of the list of three kana or more (ー counted) starts inside a stretch read as a loan
+// word and reaches past its end, the stretch ends where that word starts, if what it keeps still
+// reads as a loan word.
+int CHenkanEngine::nCutBeforeLoanWord(int from, int n) const {
+  constexpr int kLongestLoanWord = 24;  // reading bytes looked at after the cut
+  const uint8_t* y = pYomi + from;
+  if (n < 3 || !ReadsAsLoanWord(y, n)) return n;
+  for (int k = 2; k < n; ++k) {
+    if (nBoundaryBefore(from + k) != 1 || nFullKana(y, k) < 2 || !ReadsAsLoanWord(y, k)) continue;
+    for (int len = n - k + 1; len <= kLongestLoanWord && from + k + len <= yomiLimit; ++len) {
+      if (nBoundaryBefore(from + k + len) == -1 || len < 3 || nFullKana(y + k, len) < 2) continue;
+      char16_t w[kWordRecUnits] = {};
+      nYomiToKana(y + k, len, w, kWordRecUnits - 1, 0, 0);
+      HiraganaToKatakana(w);
+      int units = 0;
+      while (units < kWordRecUnits && w[units]) ++units;
+      if (IsKatakanaWord(w) && WordCost(y + k, len, w, units) >= 0) return k;
+    }
+  }
+  return n;
 }
 
 void CHenkanEngine::CommitGroup() {

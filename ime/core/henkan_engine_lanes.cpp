@@ -21,6 +21,9 @@ constexpr int kSplitTePenalty = 10;
 // about a factor of 10 in frequency per 25 classes) below which there is no verdict.
 constexpr int kUnknownWordCost = 150;
 constexpr int kPairCostMargin = 60;
+// Cost classes by which a loan word must be more common than the native word a rival reads at
+// its end (about a factor of 10 in frequency) to be read whole.
+constexpr int kLoanOverNativeMargin = 25;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -40,6 +43,15 @@ bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t aft
   if (s.b[sg::kKind] || s.len() != s.b[sg::kPart]) return false;  // no particle after it
   if ((s.A(12) & 0x40) && s.tail() == 0) return true;
   return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
+}
+
+// A written form of katakana alone (and the long-vowel mark): a loan word.
+bool IsKatakanaText(const char16_t* text) {
+  if (!*text) return false;
+  for (; *text; ++text) {
+    if (!((*text >= u'ァ' && *text <= u'ヺ') || *text == u'ー')) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -311,6 +323,47 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
   if (cx + kPairCostMargin <= cy) return 1;
   if (cy + kPairCostMargin <= cx) return 2;
   return 0;
+}
+
+// A loan word of the list read whole against a rival that gives its first kana to the word before
+// it (a particle or a kanji: 認証|モジュール against 認証も|ジュール, 新|クラスタ against 辛苦|ラスタ,
+// 同期|スタンバイ against 同期す|探梅) and reads the rest as a shorter word. A loan word's kana
+// rarely end in another word by chance: the whole word is meant unless the shorter one is the
+// more common.
+bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
+  const SEGREC* a = pSeg(ta, x);
+  const SEGREC* b = pSeg(tb, y);
+  if (!a || !b || !a->len() || !b->len() || a->b[sg::kKind] || b->b[sg::kKind]) return false;
+  if (a->b[sg::kPre1] || a->b[sg::kPre2] || b->b[sg::kPre1] || b->b[sg::kPre2]) return false;
+  const int aStart = nSegPos(ta, x), bStart = nSegPos(tb, y);
+  if (aStart >= bStart || aStart + a->head() != bStart + b->head()) return false;
+  if (aStart + a->len() != bStart + b->len()) return false;
+  const WORDREC& wa = ta == 1 ? wordFirst[x / 3] : ta == 2 ? wordLane[x] : wordNext[x];
+  const WORDREC& wb = tb == 1 ? wordFirst[y / 3] : tb == 2 ? wordLane[y] : wordNext[y];
+  if (!IsKatakanaText(wa.hyoki)) return false;
+  const int ca = nSegCost(ta, x), cb = nSegCost(tb, y);
+  if (ca < 0) return false;
+  if (IsKatakanaText(wb.hyoki)) return cb < 0 || ca <= cb;
+  // Against a native word the loan word must be long and clearly more common (ツアリ is not, by
+  // 蟻), and the native word known: a short loan word (ウナ, ラム) is itself often the tail of a
+  // native phrase (ような, からむ).
+  return cb >= 0 && ca + kLoanOverNativeMargin <= cb && nFullKana(pYomi + aStart, a->head()) >= 3;
+}
+
+// The same at the loan word's end: a rival lane that reads a shorter loan word of the same start
+// and gives the last kana to a word of its own (パッキン|具する, ラッピン|具する for パッキング,
+// ラッピング) loses to the whole word unless the shorter one is the more common.
+bool CHenkanEngine::bLoanWordKeepsItsEnd(int x, int y) const {
+  const SEGREC& a = segLane[x];
+  const SEGREC& b = segLane[y];
+  if (!a.len() || !b.len() || a.b[sg::kKind] || b.b[sg::kKind] || !bHasNext(y)) return false;
+  if (a.b[sg::kPre1] || a.b[sg::kPre2] || b.b[sg::kPre1] || b.b[sg::kPre2]) return false;
+  if (b.tail() || b.head() >= a.head()) return false;
+  const SEGREC& n = segNext[y];
+  if (n.b[sg::kPre1] || n.b[sg::kPre2] || b.head() + n.head() != a.head()) return false;
+  if (!IsKatakanaText(wordLane[x].hyoki) || !IsKatakanaText(wordLane[y].hyoki)) return false;
+  const int ca = nSegCost(2, x), cb = nSegCost(2, y);
+  return ca >= 0 && (cb < 0 || ca <= cb);
 }
 
 // The comparison -----------------------------------------------------------------------------------
@@ -655,6 +708,13 @@ void CHenkanEngine::TiesAndChoice(int g) {
       for (int j = i + 1; j < 3; ++j) {
         const int X = lanes[i], Y = lanes[j];
         if (!laneValid[X] || !laneValid[Y]) continue;
+        if (bWholeLoanWord(3, X, 3, Y) || bWholeLoanWord(3, Y, 3, X) || bLoanWordKeepsItsEnd(X, Y) ||
+            bLoanWordKeepsItsEnd(Y, X)) {
+          const bool xWhole = bWholeLoanWord(3, X, 3, Y) || bLoanWordKeepsItsEnd(X, Y);
+          marks[xWhole ? Y : X] = 1;
+          marks[xWhole ? X : Y] = 0;
+          continue;
+        }
         const int v = nPairPreference(2, 3, X, Y);
         const int strength = v / 10, which = v % 10;
         if (which == 1 && total[Y] >= 0) {
@@ -898,6 +958,8 @@ int CHenkanEngine::nCompareGroups() {
   // noun of the same reading (比べ, 調べ).
   const int te = nTeFormGroup(*P, *P1);
   if (te >= 0) return te;
+  if (bWholeLoanWord(2, b0, 2, b1)) return 10;
+  if (bWholeLoanWord(2, b1, 2, b0)) return 11;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {
     const int v = nPairPreference(1, 2, b0, b1);
     const int r = nPairPreference(1, 2, b1, b0);

@@ -460,15 +460,19 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("任海", 9000, "名詞", "固有名詞", "地域", "一般", reading="トウミ"),
             row("家野", 9000, "名詞", "固有名詞", "地域", "一般", reading="イエノ"),
             row("家が", 9000, "名詞", "一般", reading="イエガ"),
+            row("村", 5000, "名詞", "一般", reading="ムラ"),
+            row("此村", 9000, "名詞", "固有名詞", "人名", "姓", reading="コノムラ"),
+            row("其田", 9000, "名詞", "固有名詞", "人名", "姓", reading="ソノダ"),
         ]
-        common = ["カワ\t川", "ウミ\t海"]
+        common = ["カワ\t川", "ウミ\t海", "ムラ\t村"]
         text, log = run_generator(rows, common=common, kanji=KANJI)
         kept = {w[2] for w in parse(text)}
+        # a demonstrative before a common noun reads the same way (この村); その+だ does not
         for word, expected in (("河野", False), ("任海", False), ("家野", True), ("家が", True),
-                               ("川", True), ("海", True)):
+                               ("川", True), ("海", True), ("此村", False), ("其田", True)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)  # 家 is no common word here
-        self.assertIn("2 particle-split names left out", log)
+        self.assertIn("3 particle-split names left out", log)
         # a counted name stays
         text, _ = run_generator(rows, ["3\tカワノ\t河野\t名詞,固有名詞,人名,姓,*"],
                                 common=common, kanji=KANJI)

@@ -248,6 +248,26 @@ TEST_F(AcceptanceTest, ContinuativesOfAFarMoreCommonFiveRowVerb) {
   ExpectAll(rows);
 }
 
+// A loan word of the list is read whole rather than giving its first kana to the word before it
+// and reading the rest as a rarer, shorter word (入力も|ジュール, 辛苦|ラスタ).
+TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
+  const Row rows[] = {
+      {"ﾆｭｳﾘｮｸﾓｼﾞｭｰﾙｦﾖﾐｺﾑ", "入力|モジュールを|読み込む"},
+      {"ｼﾝｸﾗｽﾀﾆｲｺｳｽﾙ", "新|クラスタに|移行する"},
+      // against a far rarer native word at its end (同期す|探梅)
+      {"ﾄﾞｳｷｽﾀﾝﾊﾞｲﾆｷﾘｶｴﾙ", "同期|スタンバイに|切り替える"},
+      // nor its last kana to a word of its own (not ラッピン|具する)
+      {"ﾀﾝｺﾞｦﾗｯﾋﾟﾝｸﾞｽﾙ", "単語を|ラッピング|する"},
+      // nor its whole reading to a noun with a particle (not 債と|コード)
+      {"ﾖﾋﾞﾀﾞｼｻｲﾄｺｰﾄﾞ", "呼び出し|サイト|コード"},
+      // a suru noun takes no classical す (not 作業す|レッドを)
+      {"ｻｷﾞｮｳｽﾚｯﾄﾞｦﾊｼﾞﾒﾙ", "作業|スレッドを|始める"},
+      // a longer loan word that is no rival's tail changes nothing
+      {"ｺﾉﾓﾃﾞﾙｦﾂｶｳ", "この|モデルを|使う"},
+  };
+  ExpectAll(rows);
+}
+
 // After an adverb the verbs are tried first; a verb form with は or も (来れは, 逸れは) is the
 // rare 〜はしない, so the pronoun of the same kana takes the particle.
 TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
@@ -267,18 +287,22 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
   const Row rows[] = {
       {"ﾋﾂﾖｳｱﾘ", "必要|あり"},
       {"ﾍﾝｺｳｱﾘ", "変更|あり"},
+      {"ﾓﾝﾀﾞｲｱﾘ､", "問題|あり、"},
       {"ｱﾘｶﾞｵｵｲ", "蟻が|多い"},
   };
   ExpectAll(rows);
 }
 
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
-// the analysis ran it into stays a particle in kana.
+// the analysis ran it into stays a particle in kana, and a listed word it ran into stays whole.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
   const Row rows[] = {
       {"ﾌｫｰｷｭﾘｱﾉｾｯﾃｲ", "フォーキュリアの|設定"},
       {"ﾗｰｼﾞｵﾌﾞｼﾞｪｸﾄﾉﾖﾐｺﾐ", "ラージオブジェクトの|読み込み"},
       {"ﾋﾟｭｱﾗｰｼﾞｭﾆｽﾙ", "ピュア|ラージュに|する"},
+      // the stretch ends where a listed loan word it runs into starts (not ダーティーデー|他を)
+      {"ﾀﾞｰﾃｨｰﾃﾞｰﾀｦｹｽ", "ダーティー|データを|消す"},
+      {"ﾌｫｰｷｭﾘｱﾃﾞｰﾀｦﾖﾑ", "フォーキュリア|データを|読む"},
       // a stretch of native kana stays hiragana
       {"ﾌﾟﾘﾍﾟｱﾄﾞﾌﾞﾝﾊ", "ぷりぺあどぶんは"},
   };

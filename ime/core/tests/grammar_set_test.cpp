@@ -559,6 +559,8 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
       {"kakimashi alone (masu's continuative needs ta or te)", kKaRow, "", "ｷ", {"ﾏｼ"}, false},
       {"tenki deshi alone (desu's continuative needs ta or te)", kNoun, "", "", {"ﾃﾞｼ"}, false},
       {"tenki deshita", kNoun, "", "", {"ﾃﾞｼ", "ﾀ"}, true},
+      {"setsuzoku su (the classical su of a suru noun)", kSuruNoun, "", "ｽ", {}, false},
+      {"setsuzoku suru", kSuruNoun, "", "ｽﾙ", {}, true},
       {"junbi ga de (nothing attached follows ga)", kNoun, "", "", {"ｶﾞ", "ﾃﾞ"}, false},
       {"hou ga ii", kNoun, "", "", {"ｶﾞ", "ｲｲ"}, true},
       {"watashi ga, (comma after ga)", kNoun, "", "", {"ｶﾞ", "､"}, true},
