@@ -175,6 +175,19 @@ def predicate(words, verbs, written, hira):
     return (reading, stem_w, hinshi)
 
 
+# five-row stems whose form before ta/te the word list also holds as a one-row stem + っ
+# (行っ, 言っ: see gen_wordlist.py), so that a clause of that stem meets the same relations
+Q_EUPHONIC_STEM_ROWS = (23, 26, 30, 31)
+
+
+def euphonic_stems(words, key):
+    reading, written, hinshi = key
+    if hinshi not in Q_EUPHONIC_STEM_ROWS:
+        return []
+    q = (reading + b"\xAF", written + "っ", 33)
+    return [q] if words.has(*q) else []
+
+
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
 
 
@@ -346,6 +359,12 @@ def main(argv):
     if os.path.exists(edict):
         pairs |= edict_pairs(words, verbs, edict, covered())
     pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
+    pairs |= {(a, q, code) for a, b, code in pairs for q in euphonic_stems(words, b)}
+    for key in list(data):
+        for q in euphonic_stems(words, key):
+            if data[key]["frames"]:
+                entry(q)["frames"].extend(f for f in data[key]["frames"]
+                                          if f not in entry(q)["frames"])
 
     # Counters and numerals from IPADIC, as the word list holds them.
     counters = []

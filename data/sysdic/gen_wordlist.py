@@ -101,6 +101,9 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
   tsu-euphony ka-row (行く), special ra-row (下さる) and u-euphony wa-row (問う) verbs
   keep their regular entry and gain a one-row stem for the form the rows cannot give:
   行っ ｲｯ, 下さい ｸﾀﾞｻｲ, 問う ﾄｳ (33).
+  A five-row verb whose stem + っ reads as such an extra stem (言っ, 要っ against 行っ ｲｯ)
+  gains that one-row stem too, at its own cost: the conversion ranks stems by length first,
+  so 言 + った would otherwise never meet 行っ + た on cost or relations (意見を言った).
 
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
@@ -2019,6 +2022,45 @@ def add_loan_words(builder):
 DEMONSTRATIVE_HEADS = ("こう", "そう", "ああ", "どう")
 
 
+# five-row rows whose euphonic form before ta/te is the stem + っ (言っ, 立っ, 入っ)
+Q_EUPHONIC_ROWS = (26, 30, 31)
+
+
+def add_shadowed_euphonic_stems(builder):
+    """Gives a five-row verb whose stem + っ reads as the extra one-row stem of another verb
+    (言っ against 行っ, both ｲｯ) that stem too, at the verb's own cost: the conversion ranks a
+    clause's words by stem length first, so 言 + った never met 行っ + た on cost, nor could the
+    relation data (意見を言う) reach it."""
+    builder._keeping = False
+    builder.cur_general = None
+    extra = set()
+    for (reading, written), costs in builder.words.items():
+        if 33 in costs and reading.endswith(b"\xAF") and written[-1:] in ("っ", "ッ") and \
+                23 in builder.words.get((reading[:-1], written[:-1]), {}):
+            extra.add(reading)
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        q = reading + b"\xAF"
+        if q not in extra or not any(h in costs for h in Q_EUPHONIC_ROWS):
+            continue
+        w = written + ("ッ" if written and "ァ" <= written[-1] <= "ヶ" else "っ")
+        if 33 in builder.words.get((q, w), {}):
+            continue
+        hinshi = next(h for h in Q_EUPHONIC_ROWS if h in costs)
+        cost, count = costs[hinshi]
+        for key in ((q, w), (q, w, 33)):
+            g = builder.general.get((reading, written, hinshi), builder.general.get((reading, written)))
+            if g is not None:
+                builder.general[key] = min(builder.general.get(key, g), g)
+        if (reading, written) in builder.common:
+            builder.common.add((q, w))
+        if (reading, written) in builder.keep:
+            builder.keep.add((q, w))
+        builder.words.setdefault((q, w), {})[33] = [cost, count]
+        added += 1
+    builder.notes["euphonic stems shadowed by an extra stem added"] = added
+
+
 def add_demonstrative_series(builder):
     """Completes the ko-so-a-do series of the adnominals in kana made with いう (IPADIC has
     そういった but not こういった, which the analysis reads as こう 行った): each such
@@ -2553,6 +2595,7 @@ def main():
         add_loan_words(b)
     add_long_mark_variants(b)
     add_demonstrative_series(b)
+    add_shadowed_euphonic_stems(b)
     if general is not None:
         add_common_compounds(b)
         add_honorifics(b)

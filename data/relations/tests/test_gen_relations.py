@@ -19,8 +19,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("ミチ", "道", 1),
          ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19),
          ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1), ("オハシ", "お箸", 1),
-         ("オシャシン", "お写真", 1), ("サイシン", "細心", 11), ("サイシン", "最新", 1),
-         ("チュウイ", "注意", 9)]
+         ("オシャシン", "お写真", 1), ("トッ", "撮っ", 33), ("ワタッ", "渡っ", 33),
+         ("サイシン", "細心", 11), ("サイシン", "最新", 1), ("チュウイ", "注意", 9)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -106,6 +106,13 @@ class GenRelationsTest(unittest.TestCase):
         # the written form of 熱い but is no predicate of the tables
         self.assertTrue(self.words["暑"][6].startswith("0024"))
         self.assertNotIn("熱", {w for w, l in self.words.items() if l[6]})
+
+    def test_the_one_row_stem_plus_tsu_takes_the_relations_of_its_verb(self):
+        # the word list holds 撮っ and 渡っ as stems of their own (撮った, 渡って): a clause of
+        # that stem meets its verb's collocations and frames; 取っ is not in the list
+        self.assertIn(("写真", "撮っ"), self.pairs)
+        self.assertNotIn(("写真", "取っ"), self.pairs)
+        self.assertEqual(self.words["渡っ"][6], self.words["渡"][6])
 
     def test_polite_compounds_take_the_relations_of_their_noun(self):
         self.assertIn(("お写真", "撮"), self.pairs)  # お写真を撮る as 写真を撮る

@@ -23,6 +23,9 @@ FIXTURE = [
         reading="カカ"),
     row("行く", 6763, "動詞", "自立", ctype="五段・カ行促音便", cform="基本形", reading="イク"),
     row("下さる", 7656, "動詞", "自立", ctype="五段・ラ行特殊", cform="基本形", reading="クダサル"),
+    row("言う", 6500, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="イウ"),
+    row("要る", 8000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="イル"),
+    row("買う", 6900, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="カウ"),
     row("食べる", 7169, "動詞", "自立", ctype="一段", cform="基本形", reading="タベル"),
     row("愛する", 6141, "動詞", "自立", ctype="サ変・−スル", cform="基本形", reading="アイスル"),
     row("感ずる", 7150, "動詞", "自立", ctype="サ変・−ズル", cform="基本形", reading="カンズル"),
@@ -137,6 +140,17 @@ class GenWordlistTest(unittest.TestCase):
                 self.assertTrue(self.has(reading, written, hinshi))
         # only base forms are read, and the grammar's own words stay out
         self.assertFalse(any(w[2] in ("書か", "い", "が") for w in self.words))
+
+    def test_a_stem_plus_tsu_that_reads_as_another_verbs_extra_stem_gets_that_stem_too(self):
+        # 行っ (ｲｯ) is 行く's extra one-row stem; 言 + っ and 要 + っ read the same, so they get
+        # one too, at their own cost; 買 + っ reads as no extra stem and gets none
+        cases = [("ｲｯ", "言っ", 33, True), ("ｲｯ", "要っ", 33, True), ("ｲ", "言", 31, True),
+                 ("ｶｯ", "買っ", 33, False)]
+        for reading, written, hinshi, present in cases:
+            with self.subTest(written=written):
+                self.assertEqual(self.has(reading, written, hinshi), present)
+        cost = {w[2]: w[4] for w in self.words if w[0] == hw("ｲｯ")}
+        self.assertLess(cost["言っ"], cost["要っ"])
 
     def test_parts_of_speech_of_uninflected_words(self):
         cases = [

@@ -120,6 +120,37 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
   }
 }
 
+// Predicates of one reading told apart by the noun they go with, where the order puts the rival
+// first: 言 + った reads as 行く's one-row stem 行っ + た, and the things said (意見, 冗談, お礼)
+// take 言った while a place keeps 行った; あつい is the weather's 暑い unless a thing with
+// thickness (厚いコート) or a hot drink (熱いお茶) goes with it; gifts are 贈った.
+TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
+  struct Said {
+    const char* yomi;
+    const char16_t* expected;
+    const char16_t* withoutPasses;
+  };
+  const Said cases[] = {
+      {"ｲｹﾝｦｲｯﾀ", u"意見を言った", u"意見を行った"},
+      {"ｼﾞｮｳﾀﾞﾝｦｲｯﾃ", u"冗談を言って", u"冗談を行って"},
+      {"ｵﾚｲｦｲｯﾀ", u"お礼を言った", u"お礼を行った"},
+      {"ﾋﾞｮｳｲﾝﾆｲｯﾀ", u"病院に行った", u"病院に行った"},
+      {"ｱﾂｲｺｰﾄ", u"厚いコート", u"暑いコート"},
+      {"ｱﾂｲｵﾁｬ", u"熱いお茶", u"暑いお茶"},
+      {"ｱﾂｲﾋｶﾞﾂﾂﾞｸ", u"暑い日が続く", u"暑い日が続く"},
+      // 贈る of gifts, 送る of what is sent
+      {"ﾌﾟﾚｾﾞﾝﾄｦｵｸｯﾀ", u"プレゼントを贈った", u"プレゼントを送った"},
+      {"ﾆﾓﾂｦｵｸｯﾀ", u"荷物を送った", u"荷物を送った"},
+  };
+  for (const Said& c : cases) {
+    SCOPED_TRACE(c.yomi);
+    Converter conv;
+    ASSERT_TRUE(conv.ok);
+    EXPECT_EQ(U8(conv.Convert(c.yomi, true)), U8(c.expected));
+    EXPECT_EQ(U8(conv.Convert(c.yomi, false)), U8(c.withoutPasses));
+  }
+}
+
 // お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
 // compound the review puts in place of the bare continuative of a verb read お... (劣り,
 // 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
