@@ -3,6 +3,7 @@
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
                        [--common WORDS.tsv --kanji KANJI.tsv [--honorifics HONORIFICS.tsv]
+                        [--suru SURU.tsv] [--suffixed SUFFIXED.tsv]
                         | --no-common]
                        [--general GENERAL_COSTS.tsv | --no-general]
 
@@ -138,6 +139,7 @@ DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
+DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -520,6 +522,7 @@ class Builder:
         self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
         # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
         self.honorific_listed = general.honorifics if general else set()
+        self.suffixed = general.suffixed if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -824,6 +827,7 @@ class General:
         self.kanji = {}  # kanji -> (rank, grade)
         self.suru = set()  # (reading in katakana, written form) of words taking suru
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
+        self.suffixed = set()  # (reading in katakana, written form): 仮想化, 優先度
 
     @staticmethod
     def _rows(path, what):
@@ -853,6 +857,15 @@ class General:
         out = set()
         if os.path.exists(path):
             General._read_words(path, "words taking suru", out)
+        return out
+
+    @staticmethod
+    def read_suffixed(path):
+        """The words made with a noun suffix (gen_common.py --suffixed); none when the table is
+        absent."""
+        out = set()
+        if os.path.exists(path):
+            General._read_words(path, "words with a noun suffix", out)
         return out
 
     @staticmethod
@@ -2295,6 +2308,42 @@ def add_affix_compounds(builder, taken):
             added += 1
     builder.notes["affix compounds added"] = added
     add_loan_word_affix_compounds(builder, taken)
+    add_suffixed_compounds(builder, taken)
+
+
+# The noun suffixes of the EDICT compounds (gen_common.py --suffixed) with their readings and
+# the part of speech each makes: 化 makes a noun taking suru (仮想化する).
+NOUN_SUFFIXES = {"化": ("カ", 9), "度": ("ド", 1), "下": ("カ", 1), "毎": ("ゴト", 1)}
+NOUN_SUFFIX_BASES = (1, 9, 11, 12, 39)
+
+
+def add_suffixed_compounds(builder, taken):
+    """Adds the compounds of a noun and a suffix that EDICT lists (仮想化, 優先度, 影響下) where
+    the noun is a word of the list under the reading before the suffix's: else the analysis
+    reads the suffix as the common word of its sound (仮想か, 優先ど).  A compound follows its
+    noun's cost, as the affix compounds do; a reading that belongs to a common word keeps it."""
+    added = 0
+    for reading_kata, written in sorted(builder.suffixed):
+        kana, made = NOUN_SUFFIXES.get(written[-1], (None, None))
+        r = to_reading(reading_kata)
+        if kana is None or not reading_kata.endswith(kana) or r in taken:
+            continue
+        if (r, written) in builder.words:
+            continue
+        base = (to_reading(reading_kata[:-len(kana)]), written[:-1])
+        costs = builder.words.get(base)
+        if not costs or not any(h in costs for h in NOUN_SUFFIX_BASES):
+            continue
+        builder.cur_general = None
+        count = max(c[1] for c in costs.values())
+        builder.add(reading_kata, written, made, min(c[0] for c in costs.values())
+                    + HONORIFIC_OFFSET, count)
+        g = builder.general.get(base)
+        if g is not None:
+            for key in ((r, written), (r, written, made)):
+                builder.general[key] = g + HONORIFIC_OFFSET
+        added += 1
+    builder.notes["suffixed compounds added"] = added
 
 
 # Prefixes that make one word with a loan word (各ファイル, 全データベース): ("before", kana
@@ -2405,6 +2454,8 @@ def main():
                     help="common words taking suru (gen_common.py --suru)")
     ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
                     help="words with an honorific prefix (gen_common.py)")
+    ap.add_argument("--suffixed", default=DEFAULT_SUFFIXED,
+                    help="words made with a noun suffix (gen_common.py --suffixed)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2417,6 +2468,7 @@ def main():
                else General.read(args.common, args.kanji, args.honorifics))
     if general is not None:
         general.suru = General.read_suru(args.suru)
+        general.suffixed = General.read_suffixed(args.suffixed)
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)

@@ -63,7 +63,7 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=(), suru=()):
+                  honorifics=(), suru=(), suffixed=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -82,7 +82,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("common", "reading\twritten", common),
                                  ("kanji", "kanji\trank\tgrade", kanji),
                                  ("honorifics", "reading\twritten", honorifics),
-                                 ("suru", "reading\twritten", suru)):
+                                 ("suru", "reading\twritten", suru),
+                                 ("suffixed", "reading\twritten", suffixed)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -856,6 +857,25 @@ class HonorificTest(unittest.TestCase):
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
+    def test_compounds_with_a_noun_suffix_that_edict_lists(self):
+        lines = [row("仮想", 3000, "名詞", "サ変接続", reading="カソウ"),
+                 row("優先", 3000, "名詞", "サ変接続", reading="ユウセン"),
+                 row("影響", 3000, "名詞", "サ変接続", reading="エイキョウ"),
+                 row("火葬", 2000, "名詞", "サ変接続", reading="カソウ"),
+                 row("天下", 3000, "名詞", "一般", reading="テンカ")]
+        common = ["カソウ\t火葬", "ユウセン\t優先", "エイキョウ\t影響", "テンカ\t天下"]
+        suffixed = ["カソウカ\t仮想化", "ユウセンド\t優先度", "エイキョウカ\t影響下",
+                    "テンカ\t天化", "ケイエイカ\t経営下"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, suffixed=suffixed)
+        # made from its noun, common or not; 化 takes suru (仮想化する)
+        self.assertEqual(words_of(text, "ｶｿｳｶ"), [("仮想化", 9)])
+        self.assertEqual(words_of(text, "ﾕｳｾﾝﾄﾞ"), [("優先度", 1)])
+        self.assertEqual(words_of(text, "ｴｲｷｮｳｶ"), [("影響下", 1)])
+        # a common word keeps its reading; a compound whose noun the list lacks is not made
+        self.assertEqual([w for w, _ in words_of(text, "ﾃﾝｶ")], ["天下"])
+        self.assertEqual(words_of(text, "ｹｲｴｲｶ"), [])
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertEqual(words_of(text, "ﾕｳｾﾝﾄﾞ"), [])
 
     def test_prefix_compounds_of_counted_loan_words(self):
         lines = [row("ファイル", 3000, "名詞", "一般", reading="ファイル"),
