@@ -1831,6 +1831,46 @@ def add_number_counters(builder):
     builder.notes["number and counter words added"] = added
 
 
+# Counters that join a number without a sound change (年, 人, 枚, 時), said with the numbers one
+# to ten, 何 and, for the hours, 十一 and 十二: the analysis builds them from the number and the
+# counter, but a rare word of the same reading (十念, 従妹, 余念) is one word and wins over the
+# two, so the pairs are words too, at NUMBER_COUNTER_COST: after the common words of their
+# reading (十字, 虹), before the rare ones.  Spans (時間, 年間, 秒) are left to the analysis and
+# add_time_spans_after: as words they take 後 from the language names' 語 (二時間|語).  (written,
+# reading, readings of the numbers that differ from NUMBER_READINGS: 四 is よ before 年, 人 and
+# 時; 九 く and 七 しち before 時.)
+PLAIN_NUMBER_COUNTERS = [
+    ("年", "ネン", {"四": "ヨ"}), ("人", "ニン", {"四": "ヨ", "七": "シチ"}),
+    ("時", "ジ", {"四": "ヨ", "七": "シチ", "九": "ク"}), ("枚", "マイ", {}), ("台", "ダイ", {}),
+    ("円", "エン", {"四": "ヨ"}), ("倍", "バイ", {}), ("番", "バン", {}), ("番目", "バンメ", {}),
+    ("度", "ド", {}),
+]
+PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
+
+
+def add_plain_number_counters(builder):
+    """Adds the words of PLAIN_NUMBER_COUNTERS (一人 and 二人 are read ひとり, ふたり: not made);
+    they are kept whatever the counts of their reading's forms say (二番目 beside 二番)."""
+    builder._keeping = True
+    added = 0
+    for written_counter, counter, changed in PLAIN_NUMBER_COUNTERS:
+        numbers = [(n, plain) for n, plain, _ in NUMBER_READINGS]
+        if written_counter == "時":
+            numbers += PLAIN_NUMBER_HOURS
+        for number, plain in numbers:
+            if written_counter == "人" and number in ("一", "二"):
+                continue
+            reading = changed.get(number, plain) + counter
+            written = number + written_counter
+            if 14 in builder.words.get((to_reading(reading), written), {}):
+                continue  # IPADIC knows it as an adverb too (一番, 一度): its order stays
+            builder.cur_general = None
+            builder.add(reading, written, 1, NUMBER_COUNTER_COST)
+            added += 1
+    builder._keeping = False
+    builder.notes["plain number and counter words added"] = added
+
+
 # A time span and 後 said together (三日後, 一週間後, 三時間後, 十分後): the suffix 語 of language
 # names is far cheaper than the suffix 後 (EDICT marks the noun 語 common), and a time span is
 # never followed by 語, so the span takes its 後 as one word. The spans that are words of the
@@ -2483,6 +2523,7 @@ def main():
         add_honorifics(b)
     add_counter_variants(b)
     add_number_counters(b)
+    add_plain_number_counters(b)
     add_time_spans_after(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)

@@ -949,12 +949,33 @@ class HonorificTest(unittest.TestCase):
         for reading, spellings in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
-        # what never changes stays with the analysis: 六 before s, 三 before k, plain counters
-        for reading in ("ﾛｯｻﾂ", "ｻﾝｼﾞｭｯﾎﾞﾝ", "ｻﾝｶﾞｲﾒ", "ｲﾁﾏｲ", "ﾆｼﾞｯﾌﾟﾝ"):
+        # what never changes stays with the analysis: 六 before s, 三 before k
+        for reading in ("ﾛｯｻﾂ", "ｻﾝｼﾞｭｯﾎﾞﾝ", "ｻﾝｶﾞｲﾒ", "ﾆｼﾞｯﾌﾟﾝ"):
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), [])
         # a word IPADIC knows as an adverb keeps its order
         self.assertEqual(words_of(text, "ｲｯﾊﾟｲ")[0], ("いっぱい", 14))
+
+    def test_plain_counters_with_a_number_go_before_a_rare_word_of_their_reading(self):
+        lines = [row("十念", 6000, "名詞", "一般", reading="ジュウネン"),
+                 row("従妹", 6000, "名詞", "一般", reading="ジュウマイ"),
+                 row("一番", 3000, "副詞", "一般", reading="イチバン"),
+                 row("いちばん", 2000, "副詞", "一般", reading="イチバン")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, the spellings first in the list, in order
+            ("ｼﾞｭｳﾈﾝ", ["十年", "十念"]), ("ｼﾞｭｳﾏｲ", ["十枚", "従妹"]),
+            # 四 is よ before 年, 人 and 時; 九 く and 七 しち before 時; hours up to 十二
+            ("ﾖﾈﾝ", ["四年"]), ("ﾖﾆﾝ", ["四人"]), ("ｸｼﾞ", ["九時"]), ("ｼﾁｼﾞ", ["七時"]),
+            ("ｼﾞｭｳﾆｼﾞ", ["十二時"]), ("ﾖﾝﾏｲ", ["四枚"]), ("ﾆﾊﾞﾝﾒ", ["二番目"]),
+        ]
+        for reading, spellings in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
+        # 一人 and 二人 are ひとり and ふたり; an adverb of IPADIC keeps its order
+        for reading in ("ｲﾁﾆﾝ", "ﾆﾆﾝ", "ﾖﾝﾈﾝ", "ｷｭｳｼﾞ"):
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), [])
+        self.assertEqual(words_of(text, "ｲﾁﾊﾞﾝ")[0], ("いちばん", 14))
 
     def test_time_spans_take_after_not_the_suffix_of_languages(self):
         lines = [row("語", 100, "名詞", "接尾", "一般", reading="ゴ"),
