@@ -2355,6 +2355,10 @@ def add_affix_compounds(builder, taken):
 # the part of speech each makes: 化 makes a noun taking suru (仮想化する).
 NOUN_SUFFIXES = {"化": ("カ", 9), "度": ("ド", 1), "下": ("カ", 1), "毎": ("ゴト", 1)}
 NOUN_SUFFIX_BASES = (1, 9, 11, 12, 39)
+# Nouns of a condition, a control or a surrounding that take 下 (か, "under") in writing, where
+# EDICT lists few such compounds (環境下, 管理下, 条件下): made as the listed ones are.
+UNDER_NOUNS = """環境 管理 影響 支配 監視 制御 条件 状況 指導 統制 占領 戦時 政権 体制 指揮 保護
+                 監督 規制 制約 負荷 高温 低温 高圧 真空 水面 意識 統治 圧力 庇護 戒厳""".split()
 
 
 def add_suffixed_compounds(builder, taken):
@@ -2363,7 +2367,11 @@ def add_suffixed_compounds(builder, taken):
     reads the suffix as the common word of its sound (仮想か, 優先ど).  A compound follows its
     noun's cost, as the affix compounds do; a reading that belongs to a common word keeps it."""
     added = 0
-    for reading_kata, written in sorted(builder.suffixed):
+    listed = set(builder.suffixed)
+    for (reading, written), costs in list(builder.words.items()):
+        if written in UNDER_NOUNS and any(h in costs for h in NOUN_SUFFIX_BASES):
+            listed.add((to_katakana(reading) + "カ", written + "下"))
+    for reading_kata, written in sorted(listed):
         kana, made = NOUN_SUFFIXES.get(written[-1], (None, None))
         r = to_reading(reading_kata)
         if kana is None or not reading_kata.endswith(kana) or r in taken:
