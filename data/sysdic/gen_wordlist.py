@@ -893,17 +893,24 @@ class General:
 
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+# the demonstratives before a noun read the same way (このむら, 此村: この村)
+ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
 
 def particle_split(reading, common_readings):
     """Whether the reading reads as a common word with a particle after it (かわの, 川の) or
-    before it (とうみ, と海)."""
+    before it (とうみ, と海), or with a demonstrative before it (このむら, この村)."""
     for p in PARTICLE_AFTER:
         if len(reading) > len(p) and reading.endswith(p) and reading[:-len(p)] in common_readings:
             return True
     for p in PARTICLE_BEFORE:
         rest = reading[len(p):]
         if reading.startswith(p) and rest in common_readings and rest[0] not in (0xDE, 0xDF):
+            return True
+    for p in ADNOMINALS_BEFORE:
+        rest = reading[len(p):]
+        if (reading.startswith(p) and len(rest) >= 2 and rest in common_readings
+                and rest[0] not in (0xDE, 0xDF)):
             return True
     return False
 
@@ -2394,32 +2401,37 @@ def add_suffixed_compounds(builder, taken):
     builder.notes["suffixed compounds added"] = added
 
 
-# Prefixes that make one word with a loan word (各ファイル, 全データベース): ("before", kana
-# reading, written form, part of speech made, katakana characters of the loan word at least: a
-# prefix of one kana needs a longer word, its sound ending many words, ひ of ひらいた).
+# Affixes that make one word with a loan word (各ファイル, 全データベース, インポート後): (side,
+# kana reading, written form, part of speech made, katakana characters of the loan word at
+# least, parts of speech of the loan word: a prefix of one kana needs a longer word, its sound
+# ending many words, ひ of ひらいた).  後 follows only loan words taking suru, as in its kanji
+# compounds (使用後): a loan noun before ご is a language (スコットランド語).  時 is left out:
+# the compound wins where a word begins with its じ (ソート自体 would read ソート時|体).
 LOAN_WORD_AFFIXES = [
-    ("before", "カク", "各", 1, 3),
-    ("before", "ゼン", "全", 1, 3),
-    ("before", "サイ", "再", 9, 3),  # 再オープンする
-    ("before", "ヒ", "非", 1, 4),
-    ("before", "コ", "子", 1, 4),
+    ("before", "カク", "各", 1, 3, (1, 9)),
+    ("before", "ゼン", "全", 1, 3, (1, 9)),
+    ("before", "サイ", "再", 9, 3, (1, 9)),  # 再オープンする
+    ("before", "ヒ", "非", 1, 4, (1, 9)),
+    ("before", "コ", "子", 1, 4, (1, 9)),
+    ("after", "ゴ", "後", 1, 3, (9,)),  # インポート後, シャットダウン後
 ]
 
 
 def add_loan_word_affix_compounds(builder, taken):
     """Adds the compounds of LOAN_WORD_AFFIXES with the counted loan words in katakana: else the
     analysis reads the prefix as the noun of its sound and leaves the loan word a clause of its
-    own (角 ファイル for 各ファイル)."""
+    own (角 ファイル for 各ファイル), and a suffix of one kana as the cheaper noun of its
+    sound (インポート語)."""
     added = 0
     for (reading, written), costs in list(builder.words.items()):
         if not is_katakana_only(written):
             continue
         count = max(c[1] for c in costs.values())
-        if not count or not any(h in costs for h in (1, 9)):
+        if not count:
             continue
         base_cost = min(c[0] for c in costs.values())
-        for side, kana, affix, made, least in LOAN_WORD_AFFIXES:
-            if len(written) < least:
+        for side, kana, affix, made, least, bases in LOAN_WORD_AFFIXES:
+            if len(written) < least or not any(h in costs for h in bases):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
             w = affix + written if side == "before" else written + affix

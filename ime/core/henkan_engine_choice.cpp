@@ -481,12 +481,19 @@ struct CodeTrial {
   bool oneRow = false;   // a one-row verb's stem (生き)
   bool continuative = false;  // a five-row verb's continuative that ends where its entry's
                               // inflection ends (行+き)
+  bool verb = false;          // its word is a verb (not an adjective)
+  int acc = 0;                // where its entry ends, attached words included
+  bool endsInTopic = false;   // the entry ends in は or も
+  bool bare = false;          // nothing but a punctuation mark follows its inflection
 };
 
 // How much more common a five-row stem must be than the one-row stem that spans its
 // continuative kana before it is taken instead (in the steps of the cost table, about 4,000 of
 // the word list's cost).
 constexpr int kShorterStemMargin = 32;
+// How much more common a verb must be than a noun of the same kana before its bare
+// continuative takes a clause the noun would fill alone (about 10,000 of the word list's cost).
+constexpr int kBareContinuativeMargin = 64;
 
 bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
   if (x.code != y.code && !(x.nominal && y.nominal)) return false;
@@ -524,6 +531,29 @@ int PickTrial(const CodeTrial* t, int n) {
   // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
   // and 置きます, both everyday, stay with the order).
   const CodeTrial& c = t[r];
+  // A verb form with は or も (来れは, 荒れは) is the rare 〜はしない of its continuative, while
+  // a noun of the same kana with the particle (これは, あれは) is everyday: after an adverb the
+  // code order tries the verbs first, and 多分これは came out as 多分来れは.
+  if (c.verb && !c.nominal && !c.affix && c.endsInTopic) {
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem + 1 == o.acc) {
+        return bestOf(i);
+      }
+    }
+  }
+  // A noun alone against the bare continuative of a verb spelt with the same kana, where the
+  // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
+  // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.
+  if (c.nominal && !c.affix && c.bare && c.cost >= 0) {
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
+          o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost) {
+        return bestOf(i);
+      }
+    }
+  }
   if (!c.oneRow || c.affix || c.nominal || c.cost < 0) return r;
   for (int i = 0; i < n; ++i) {
     const CodeTrial& o = t[i];
@@ -618,6 +648,12 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.oneRow = (e.A(12) & 0x40) != 0;
           t.continuative = (e.A(12) & 0x80) && e.A(15) == 0x40 &&
                            e.b[we::kInflEnd] == e.b[we::kStemEnd] + 1;
+          t.verb = (e.A(12) & 0xFC) && !(e.A(12) & 0x03);
+          t.acc = e.b[we::kAccEnd];
+          const uint8_t last = ByteAt(start - t.from + t.acc - 1);
+          t.endsInTopic = t.acc > t.stem && (last == 0xCA || last == 0xD3);
+          const int infl = e.b[we::kInflEnd];
+          t.bare = t.acc == infl || (t.acc == infl + 1 && bIsPunct(last));
         }
       }
     }

@@ -447,15 +447,19 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("任海", 9000, "名詞", "固有名詞", "地域", "一般", reading="トウミ"),
             row("家野", 9000, "名詞", "固有名詞", "地域", "一般", reading="イエノ"),
             row("家が", 9000, "名詞", "一般", reading="イエガ"),
+            row("村", 5000, "名詞", "一般", reading="ムラ"),
+            row("此村", 9000, "名詞", "固有名詞", "人名", "姓", reading="コノムラ"),
+            row("其田", 9000, "名詞", "固有名詞", "人名", "姓", reading="ソノダ"),
         ]
-        common = ["カワ\t川", "ウミ\t海"]
+        common = ["カワ\t川", "ウミ\t海", "ムラ\t村"]
         text, log = run_generator(rows, common=common, kanji=KANJI)
         kept = {w[2] for w in parse(text)}
+        # a demonstrative before a common noun reads the same way (この村); その+だ does not
         for word, expected in (("河野", False), ("任海", False), ("家野", True), ("家が", True),
-                               ("川", True), ("海", True)):
+                               ("川", True), ("海", True), ("此村", False), ("其田", True)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)  # 家 is no common word here
-        self.assertIn("2 particle-split names left out", log)
+        self.assertIn("3 particle-split names left out", log)
         # a counted name stays
         text, _ = run_generator(rows, ["3\tカワノ\t河野\t名詞,固有名詞,人名,姓,*"],
                                 common=common, kanji=KANJI)
@@ -894,6 +898,17 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｶｸﾄﾞｱ"), [])
         text, _ = run_generator(lines, common=["カク\t角"], kanji=KANJI)
         self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [])
+
+    def test_loan_words_taking_suru_take_the_suffix_after(self):
+        lines = [row("インポート", 3000, "名詞", "サ変接続", reading="インポート"),
+                 row("フランス", 3000, "名詞", "固有名詞", "地域", reading="フランス"),
+                 row("語", 3000, "名詞", "接尾", reading="ゴ")]
+        freq = ["50\tインポート\tインポート\t名詞,サ変接続,*,*,*",
+                "50\tフランス\tフランス\t名詞,固有名詞,地域,一般,*"]
+        text, _ = run_generator(lines, freq, kanji=KANJI)
+        self.assertEqual(words_of(text, "ｲﾝﾎﾟｰﾄｺﾞ"), [("インポート後", 1)])
+        # a loan noun that takes no suru is left to the suffix of its own (フランス語)
+        self.assertNotIn(("フランス後", 1), words_of(text, "ﾌﾗﾝｽｺﾞ"))
 
     def test_common_compounds_the_list_lacks_are_added(self):
         lines = [row("携帯", 3000, "名詞", "サ変接続", reading="ケイタイ"),

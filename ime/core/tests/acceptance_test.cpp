@@ -261,6 +261,31 @@ TEST_F(AcceptanceTest, ContinuativesOfAFarMoreCommonFiveRowVerb) {
   ExpectAll(rows);
 }
 
+// After an adverb the verbs are tried first; a verb form with は or も (来れは, 逸れは) is the
+// rare 〜はしない, so the pronoun of the same kana takes the particle.
+TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
+  const Row rows[] = {
+      {"ﾔﾊﾘｺﾚﾊﾀﾞﾒﾀﾞ", "やはり|これは|ダメだ"},
+      {"ﾁｮｯﾄｿﾚﾊﾑﾘﾀﾞ", "ちょっと|それは|無理だ"},
+      {"ﾀﾌﾞﾝｺﾚﾓｵﾅｼﾞﾀﾞ", "多分|これも|同じだ"},
+      // an adjective's continuative keeps its は
+      {"ﾖｸﾊﾅｲ", "よくはない"},
+  };
+  ExpectAll(rows);
+}
+
+// A clause of one of the most common verbs' continuative alone (あり of ある) is not the rare
+// noun of its kana (蟻), which keeps the clause when a particle follows it.
+TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
+  const Row rows[] = {
+      {"ﾋﾂﾖｳｱﾘ", "必要|あり"},
+      {"ﾍﾝｺｳｱﾘ", "変更|あり"},
+      {"ﾓﾝﾀﾞｲｱﾘ､", "問題|あり、"},
+      {"ｱﾘｶﾞｵｵｲ", "蟻が|多い"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
