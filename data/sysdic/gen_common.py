@@ -2,7 +2,7 @@
 """Extracts general-domain commonness from the EDRDG dictionaries packaged in Debian.
 
 Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
-                     [--honorifics OUT.tsv]
+                     [--honorifics OUT.tsv] [--suffixed OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -19,7 +19,8 @@ Inputs (EUC-JP, as the Debian packages install them):
     data/sysdic/gen_common.py --words data/sysdic/common_words.tsv \\
                               --kanji data/sysdic/kanji_ranks.tsv \\
                               --suru data/sysdic/suru_words.tsv \\
-                              --honorifics data/sysdic/honorific_words.tsv
+                              --honorifics data/sysdic/honorific_words.tsv \\
+                              --suffixed data/sysdic/suffixed_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -47,6 +48,12 @@ read お... or ご..., marked common or not (the polite compounds are rarely mar
 expression that is such a word before 下さい (お掛け下さい) gives the word (お掛け).  These
 are the compounds that are words of their own in polite speech, not a prefix put before any
 noun or verb.
+
+--suffixed writes, in the same two columns, the words EDICT lists as a kanji word of two or
+more kanji with one of the noun suffixes 化, 度, 下 or 毎 (仮想化, 優先度, 影響下, 週末毎), read
+with the suffix's reading (か, ど, か, ごと), marked common or not: the compounds are rarely
+marked, and mecab-ipadic has few of them, so the analysis reads the suffix as the common word
+of its sound (仮想か, 優先ど).  Only the suffixes of SUFFIXES are taken.
 
 Every run over the same files gives the same bytes.  Both outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -177,6 +184,30 @@ def honorific_words(text):
     return sorted(words)
 
 
+# The noun suffixes of --suffixed with their readings.
+SUFFIXES = (("化", "か"), ("度", "ど"), ("下", "か"), ("毎", "ごと"))
+
+
+def suffixed_words(text):
+    """(reading in katakana, written form) of every EDICT word made of a kanji word of two or
+    more kanji and a suffix of SUFFIXES read as the suffix (see --suffixed)."""
+    words = set()
+    for line in text.split("\n"):
+        m = EDICT_LINE.match(line)
+        if not m or not m.group("reading"):
+            continue
+        written, reading = m.group("written"), m.group("reading")
+        if not is_kana(reading):
+            continue
+        for suffix, suffix_reading in SUFFIXES:
+            base = written[:-len(suffix)]
+            if (written.endswith(suffix) and reading.endswith(suffix_reading)
+                    and len(reading) > len(suffix_reading) + 1 and len(base) >= 2
+                    and all("\u4e00" <= ch <= "\u9fff" for ch in base)):
+                words.add((katakana(reading), written))
+    return sorted(words)
+
+
 def kanji_ranks(text):
     """(kanji, frequency rank, grade) of every KANJIDIC kanji that has a rank or a grade."""
     rows = []
@@ -216,16 +247,20 @@ def main():
     ap.add_argument("--kanji", help="write the kanji ranks here")
     ap.add_argument("--suru", help="write the common words whose first sense takes suru here")
     ap.add_argument("--honorifics", help="write the words with an honorific prefix here")
+    ap.add_argument("--suffixed", help="write the words made with a noun suffix here")
     args = ap.parse_args()
-    if not args.words and not args.kanji and not args.suru and not args.honorifics:
-        ap.error("nothing to write: give --words, --kanji, --suru, --honorifics or several")
+    if (not args.words and not args.kanji and not args.suru and not args.honorifics
+            and not args.suffixed):
+        ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed"
+                 " or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
-    edict = (read_text(args.edict, "EDICT") if args.words or args.suru or args.honorifics
-             else None)
+    edict = (read_text(args.edict, "EDICT")
+             if args.words or args.suru or args.honorifics or args.suffixed else None)
     words = common_words(edict) if args.words else None
     suru = suru_words(edict) if args.suru else None
     honorifics = honorific_words(edict) if args.honorifics else None
+    suffixed = suffixed_words(edict) if args.suffixed else None
     kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
     def write_table(path, title, source, columns, rows, count):
         head = [l % source if "%s" in l else l for l in ATTRIBUTION]
@@ -245,6 +280,10 @@ def main():
     if args.honorifics:
         write_table(args.honorifics, "Words EDICT lists with the honorific prefix お or ご", "EDICT",
                     "reading\twritten", ["%s\t%s" % w for w in honorifics], "honorific words")
+    if args.suffixed:
+        write_table(args.suffixed, "Words EDICT lists with the noun suffix 化, 度, 下 or 毎",
+                    "EDICT", "reading\twritten", ["%s\t%s" % w for w in suffixed],
+                    "suffixed words")
 
 if __name__ == "__main__":
     main()

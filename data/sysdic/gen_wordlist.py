@@ -3,6 +3,7 @@
 
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
                        [--common WORDS.tsv --kanji KANJI.tsv [--honorifics HONORIFICS.tsv]
+                        [--suru SURU.tsv] [--suffixed SUFFIXED.tsv]
                         | --no-common]
                        [--general GENERAL_COSTS.tsv | --no-general]
 
@@ -143,6 +144,7 @@ DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
 DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
+DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -525,6 +527,7 @@ class Builder:
         self.kanji_ranks = general.kanji if general else {}  # kanji -> (rank, grade)
         # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
         self.honorific_listed = general.honorifics if general else set()
+        self.suffixed = general.suffixed if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -829,6 +832,7 @@ class General:
         self.kanji = {}  # kanji -> (rank, grade)
         self.suru = set()  # (reading in katakana, written form) of words taking suru
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
+        self.suffixed = set()  # (reading in katakana, written form): 仮想化, 優先度
 
     @staticmethod
     def _rows(path, what):
@@ -858,6 +862,15 @@ class General:
         out = set()
         if os.path.exists(path):
             General._read_words(path, "words taking suru", out)
+        return out
+
+    @staticmethod
+    def read_suffixed(path):
+        """The words made with a noun suffix (gen_common.py --suffixed); none when the table is
+        absent."""
+        out = set()
+        if os.path.exists(path):
+            General._read_words(path, "words with a noun suffix", out)
         return out
 
     @staticmethod
@@ -1943,6 +1956,46 @@ def add_number_counters(builder):
     builder.notes["number and counter words added"] = added
 
 
+# Counters that join a number without a sound change (年, 人, 枚, 時), said with the numbers one
+# to ten, 何 and, for the hours, 十一 and 十二: the analysis builds them from the number and the
+# counter, but a rare word of the same reading (十念, 従妹, 余念) is one word and wins over the
+# two, so the pairs are words too, at NUMBER_COUNTER_COST: after the common words of their
+# reading (十字, 虹), before the rare ones.  Spans (時間, 年間, 秒) are left to the analysis and
+# add_time_spans_after: as words they take 後 from the language names' 語 (二時間|語).  (written,
+# reading, readings of the numbers that differ from NUMBER_READINGS: 四 is よ before 年, 人 and
+# 時; 九 く and 七 しち before 時.)
+PLAIN_NUMBER_COUNTERS = [
+    ("年", "ネン", {"四": "ヨ"}), ("人", "ニン", {"四": "ヨ", "七": "シチ"}),
+    ("時", "ジ", {"四": "ヨ", "七": "シチ", "九": "ク"}), ("枚", "マイ", {}), ("台", "ダイ", {}),
+    ("円", "エン", {"四": "ヨ"}), ("倍", "バイ", {}), ("番", "バン", {}), ("番目", "バンメ", {}),
+    ("度", "ド", {}),
+]
+PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
+
+
+def add_plain_number_counters(builder):
+    """Adds the words of PLAIN_NUMBER_COUNTERS (一人 and 二人 are read ひとり, ふたり: not made);
+    they are kept whatever the counts of their reading's forms say (二番目 beside 二番)."""
+    builder._keeping = True
+    added = 0
+    for written_counter, counter, changed in PLAIN_NUMBER_COUNTERS:
+        numbers = [(n, plain) for n, plain, _ in NUMBER_READINGS]
+        if written_counter == "時":
+            numbers += PLAIN_NUMBER_HOURS
+        for number, plain in numbers:
+            if written_counter == "人" and number in ("一", "二"):
+                continue
+            reading = changed.get(number, plain) + counter
+            written = number + written_counter
+            if 14 in builder.words.get((to_reading(reading), written), {}):
+                continue  # IPADIC knows it as an adverb too (一番, 一度): its order stays
+            builder.cur_general = None
+            builder.add(reading, written, 1, NUMBER_COUNTER_COST)
+            added += 1
+    builder._keeping = False
+    builder.notes["plain number and counter words added"] = added
+
+
 # A time span and 後 said together (三日後, 一週間後, 三時間後, 十分後): the suffix 語 of language
 # names is far cheaper than the suffix 後 (EDICT marks the noun 語 common), and a time span is
 # never followed by 語, so the span takes its 後 as one word. The spans that are words of the
@@ -2459,6 +2512,50 @@ def add_affix_compounds(builder, taken):
             added += 1
     builder.notes["affix compounds added"] = added
     add_loan_word_affix_compounds(builder, taken)
+    add_suffixed_compounds(builder, taken)
+
+
+# The noun suffixes of the EDICT compounds (gen_common.py --suffixed) with their readings and
+# the part of speech each makes: 化 makes a noun taking suru (仮想化する).
+NOUN_SUFFIXES = {"化": ("カ", 9), "度": ("ド", 1), "下": ("カ", 1), "毎": ("ゴト", 1)}
+NOUN_SUFFIX_BASES = (1, 9, 11, 12, 39)
+# Nouns of a condition, a control or a surrounding that take 下 (か, "under") in writing, where
+# EDICT lists few such compounds (環境下, 管理下, 条件下): made as the listed ones are.
+UNDER_NOUNS = """環境 管理 影響 支配 監視 制御 条件 状況 指導 統制 占領 戦時 政権 体制 指揮 保護
+                 監督 規制 制約 負荷 高温 低温 高圧 真空 水面 意識 統治 圧力 庇護 戒厳""".split()
+
+
+def add_suffixed_compounds(builder, taken):
+    """Adds the compounds of a noun and a suffix that EDICT lists (仮想化, 優先度, 影響下) where
+    the noun is a word of the list under the reading before the suffix's: else the analysis
+    reads the suffix as the common word of its sound (仮想か, 優先ど).  A compound follows its
+    noun's cost, as the affix compounds do; a reading that belongs to a common word keeps it."""
+    added = 0
+    listed = set(builder.suffixed)
+    for (reading, written), costs in list(builder.words.items()):
+        if written in UNDER_NOUNS and any(h in costs for h in NOUN_SUFFIX_BASES):
+            listed.add((to_katakana(reading) + "カ", written + "下"))
+    for reading_kata, written in sorted(listed):
+        kana, made = NOUN_SUFFIXES.get(written[-1], (None, None))
+        r = to_reading(reading_kata)
+        if kana is None or not reading_kata.endswith(kana) or r in taken:
+            continue
+        if (r, written) in builder.words:
+            continue
+        base = (to_reading(reading_kata[:-len(kana)]), written[:-1])
+        costs = builder.words.get(base)
+        if not costs or not any(h in costs for h in NOUN_SUFFIX_BASES):
+            continue
+        builder.cur_general = None
+        count = max(c[1] for c in costs.values())
+        builder.add(reading_kata, written, made, min(c[0] for c in costs.values())
+                    + HONORIFIC_OFFSET, count)
+        g = builder.general.get(base)
+        if g is not None:
+            for key in ((r, written), (r, written, made)):
+                builder.general[key] = g + HONORIFIC_OFFSET
+        added += 1
+    builder.notes["suffixed compounds added"] = added
 
 
 # Affixes that make one word with a loan word (各ファイル, 全データベース, インポート後): (side,
@@ -2574,6 +2671,8 @@ def main():
                     help="common words taking suru (gen_common.py --suru)")
     ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
                     help="words with an honorific prefix (gen_common.py)")
+    ap.add_argument("--suffixed", default=DEFAULT_SUFFIXED,
+                    help="words made with a noun suffix (gen_common.py --suffixed)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2586,6 +2685,7 @@ def main():
                else General.read(args.common, args.kanji, args.honorifics))
     if general is not None:
         general.suru = General.read_suru(args.suru)
+        general.suffixed = General.read_suffixed(args.suffixed)
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
@@ -2601,6 +2701,7 @@ def main():
         add_honorifics(b)
     add_counter_variants(b)
     add_number_counters(b)
+    add_plain_number_counters(b)
     add_time_spans_after(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)

@@ -109,6 +109,27 @@ class GenCommonTest(unittest.TestCase):
             ("ゴライテン", "ご来店"),
         ])  # no other expression, no 御 read otherwise, no kanji after kana (お互い様)
 
+    def test_suffixed_words_are_kanji_words_with_a_noun_suffix(self):
+        edict = EDICT + [
+            "仮想化 [かそうか] /(n,vs) virtualization/",
+            "優先度 [ゆうせんど] /(n) priority/",
+            "影響下 [えいきょうか] /(n) under the influence/",
+            "週末毎 [しゅうまつごと] /(n) every weekend/",
+            "低下 [ていか] /(n,vs) fall/decline/(P)/",
+            "角度 [かくど] /(n) angle/(P)/",
+            "地下 [ちか] /(n) basement/(P)/",
+            "お化 [おか] /(n) no such word/",
+            "ＩＴ化 [あいてぃーか] /(n) computerisation/",
+            "天下 [てんげ] /(n) a reading of its own/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--suffixed",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn("Attribution-ShareAlike 3.0", texts["--suffixed"])
+        # two kanji at least before the suffix, read with the suffix's reading
+        self.assertEqual(rows(texts["--suffixed"]), [
+            ("エイキョウカ", "影響下"), ("カソウカ", "仮想化"), ("シュウマツゴト", "週末毎"),
+            ("ユウセンド", "優先度")])
+
     def test_kanji_ranks_and_grades(self):
         self.assertEqual(rows(self.texts["--kanji"]), [
             ("叉", "0", "9"), ("日", "1", "1"), ("箕", "2023", "9")])  # 嚢 has neither

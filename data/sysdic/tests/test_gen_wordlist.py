@@ -66,7 +66,7 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=(), suru=()):
+                  honorifics=(), suru=(), suffixed=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -85,7 +85,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("common", "reading\twritten", common),
                                  ("kanji", "kanji\trank\tgrade", kanji),
                                  ("honorifics", "reading\twritten", honorifics),
-                                 ("suru", "reading\twritten", suru)):
+                                 ("suru", "reading\twritten", suru),
+                                 ("suffixed", "reading\twritten", suffixed)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -898,6 +899,28 @@ class HonorificTest(unittest.TestCase):
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
 
+    def test_compounds_with_a_noun_suffix_that_edict_lists(self):
+        lines = [row("仮想", 3000, "名詞", "サ変接続", reading="カソウ"),
+                 row("優先", 3000, "名詞", "サ変接続", reading="ユウセン"),
+                 row("影響", 3000, "名詞", "サ変接続", reading="エイキョウ"),
+                 row("火葬", 2000, "名詞", "サ変接続", reading="カソウ"),
+                 row("天下", 3000, "名詞", "一般", reading="テンカ"),
+                 row("管理", 3000, "名詞", "サ変接続", reading="カンリ")]
+        common = ["カソウ\t火葬", "ユウセン\t優先", "エイキョウ\t影響", "テンカ\t天下"]
+        suffixed = ["カソウカ\t仮想化", "ユウセンド\t優先度", "エイキョウカ\t影響下",
+                    "テンカ\t天化", "ケイエイカ\t経営下"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, suffixed=suffixed)
+        # made from its noun, common or not; 化 takes suru (仮想化する)
+        self.assertEqual(words_of(text, "ｶｿｳｶ"), [("仮想化", 9)])
+        self.assertEqual(words_of(text, "ﾕｳｾﾝﾄﾞ"), [("優先度", 1)])
+        self.assertEqual(words_of(text, "ｴｲｷｮｳｶ"), [("影響下", 1)])
+        # nouns of a condition or control take 下 though EDICT does not list the compound
+        self.assertEqual(words_of(text, "ｶﾝﾘｶ"), [("管理下", 1)])
+        # a common word keeps its reading; a compound whose noun the list lacks is not made
+        self.assertEqual([w for w, _ in words_of(text, "ﾃﾝｶ")], ["天下"])
+        self.assertEqual(words_of(text, "ｹｲｴｲｶ"), [])
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertEqual(words_of(text, "ﾕｳｾﾝﾄﾞ"), [])
 
     def test_prefix_compounds_of_counted_loan_words(self):
         lines = [row("ファイル", 3000, "名詞", "一般", reading="ファイル"),
@@ -982,12 +1005,33 @@ class HonorificTest(unittest.TestCase):
         for reading, spellings in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
-        # what never changes stays with the analysis: 六 before s, 三 before k, plain counters
-        for reading in ("ﾛｯｻﾂ", "ｻﾝｼﾞｭｯﾎﾞﾝ", "ｻﾝｶﾞｲﾒ", "ｲﾁﾏｲ", "ﾆｼﾞｯﾌﾟﾝ"):
+        # what never changes stays with the analysis: 六 before s, 三 before k
+        for reading in ("ﾛｯｻﾂ", "ｻﾝｼﾞｭｯﾎﾞﾝ", "ｻﾝｶﾞｲﾒ", "ﾆｼﾞｯﾌﾟﾝ"):
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), [])
         # a word IPADIC knows as an adverb keeps its order
         self.assertEqual(words_of(text, "ｲｯﾊﾟｲ")[0], ("いっぱい", 14))
+
+    def test_plain_counters_with_a_number_go_before_a_rare_word_of_their_reading(self):
+        lines = [row("十念", 6000, "名詞", "一般", reading="ジュウネン"),
+                 row("従妹", 6000, "名詞", "一般", reading="ジュウマイ"),
+                 row("一番", 3000, "副詞", "一般", reading="イチバン"),
+                 row("いちばん", 2000, "副詞", "一般", reading="イチバン")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, the spellings first in the list, in order
+            ("ｼﾞｭｳﾈﾝ", ["十年", "十念"]), ("ｼﾞｭｳﾏｲ", ["十枚", "従妹"]),
+            # 四 is よ before 年, 人 and 時; 九 く and 七 しち before 時; hours up to 十二
+            ("ﾖﾈﾝ", ["四年"]), ("ﾖﾆﾝ", ["四人"]), ("ｸｼﾞ", ["九時"]), ("ｼﾁｼﾞ", ["七時"]),
+            ("ｼﾞｭｳﾆｼﾞ", ["十二時"]), ("ﾖﾝﾏｲ", ["四枚"]), ("ﾆﾊﾞﾝﾒ", ["二番目"]),
+        ]
+        for reading, spellings in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
+        # 一人 and 二人 are ひとり and ふたり; an adverb of IPADIC keeps its order
+        for reading in ("ｲﾁﾆﾝ", "ﾆﾆﾝ", "ﾖﾝﾈﾝ", "ｷｭｳｼﾞ"):
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), [])
+        self.assertEqual(words_of(text, "ｲﾁﾊﾞﾝ")[0], ("いちばん", 14))
 
     def test_time_spans_take_after_not_the_suffix_of_languages(self):
         lines = [row("語", 100, "名詞", "接尾", "一般", reading="ゴ"),

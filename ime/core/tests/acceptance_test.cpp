@@ -85,7 +85,7 @@ TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
       {"ｻﾝﾏﾝﾅ", "散漫な"},
       // the number read by a kanji word stays that word
       {"ﾅﾅｼﾞﾆｵｷﾙ", "七|時に|起きる"},
-      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二番目の|アイコン"},
   };
   ExpectAll(rows);
   ctx_->numNotationKana = 3;  // kanji numerals with place units
@@ -106,6 +106,19 @@ TEST_F(AcceptanceTest, TimeSpansTakeAfter) {
   ExpectAll(rows);
 }
 
+// A number with a plain counter is not one rare word of the same reading (十念, 従妹), and a
+// noun takes the suffix a dictionary lists with it (仮想化, 優先度), not the word of its sound.
+TEST_F(AcceptanceTest, NumbersWithCountersAndNounsWithSuffixes) {
+  const Row rows[] = {
+      {"ｺﾉｼﾞｭｳﾈﾝﾃﾞ", "この|十年で"},
+      {"ｼﾞｭｳﾏｲﾉ", "十枚の"},
+      {"ﾖﾈﾝﾏｴﾆ", "四年|前に"},
+      {"ｶｿｳｶｶﾝｷｮｳ", "仮想化|環境"},
+      {"ﾕｳｾﾝﾄﾞﾉ", "優先度の"},
+  };
+  ExpectAll(rows);
+}
+
 // A reading that begins with a particle continues what was typed before it (a name, a number,
 // a Latin word): the particle is not read as the noun of the same sound.
 TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
@@ -116,7 +129,7 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       // a word that only begins like a particle stays the word
       {"ｶﾗﾀﾞｶﾞｲﾀｲ", "体が|痛い"},
       // a number before its counter stays the number
-      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二|番目の|アイコン"},
+      {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二番目の|アイコン"},
       // the particle is not read into the word after it
       {"ﾉﾚｺｰﾄﾞｶﾞｱﾘﾏｾﾝ", "の|レコードが|ありません"},
       {"ﾃﾞｱﾙﾀﾒ", "である|ため"},
