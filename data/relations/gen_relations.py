@@ -87,7 +87,9 @@ FRAME_FORMS = 0x94
 TRIPLE_MIN = 5
 MAX_EXTRA = 18
 MAX_UNIT_CODE = 235
-NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8]
+# the parts of speech a noun of the tables is looked for under, in this order; an adjectival
+# noun comes last, for the homophones the word list holds only as one (細心の注意, not 最新)
+NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8, 11]
 
 
 def rows(path):

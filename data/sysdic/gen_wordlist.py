@@ -52,6 +52,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           text does not use (天気 before 転記)
   PREDICATE_ORDER below   the predicates of one reading in the order of their everyday use
                           (話す before 放す, 帰る before 返る), each just before the next
+  NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
+                          (温度 before 音頭, 給料 before 丘陵), each just before the next
 
 The engine takes the longest word it finds, so a rare word whose reading runs over the words
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
@@ -1084,6 +1086,117 @@ def order_predicates(reading, moved, predicate_order):
                 found[i][1] = found[i + 1][1] - 1
 
 
+# Nouns of one reading where everyday Japanese means the first far more often than the others,
+# whatever the text (温度 before 音頭, 給料 before 丘陵, 階段 before 会談, 来週 before 来襲): the
+# general costs carry no reliable order between homophones (they are trained on segmenting, where
+# homophones never compete) and the documentation counts see few of these words, so a set
+# written here puts each of its nouns just before the next where it stands behind it, as
+# PREDICATE_ORDER does for predicates.  Only sets whose order holds in every register are
+# written: pairs that software text and everyday text use the other way round (機能/昨日,
+# 補完/保管, 選択/洗濯, 構文/公文) are left to the collocations and topics of data/relations.
+NOUN_ORDER = [
+    ("おんど", "温度", "音頭"),
+    ("きゅうりょう", "給料", "丘陵"),
+    ("こうちょう", "校長", "紅潮"),
+    ("かいだん", "階段", "会談"),
+    ("らいしゅう", "来週", "来襲"),
+    ("しゅうまつ", "週末", "終末"),
+    ("せんしゅう", "先週", "選集", "専修"),
+    ("かんこう", "観光", "刊行", "慣行"),
+    ("きかん", "期間", "帰還"),
+    ("こうよう", "紅葉", "公用"),
+    ("へんしん", "返信", "変身"),
+    ("かさ", "傘", "笠"),
+    ("せいふく", "制服", "征服"),
+    ("じしょ", "辞書", "地所"),
+    ("じょうし", "上司", "城址"),
+    ("きゅうか", "休暇", "旧家"),
+    ("えき", "駅", "液"),
+    ("せんきょ", "選挙", "占拠"),
+    ("ぼうえき", "貿易", "防疫"),
+    ("かいご", "介護", "悔悟"),
+    ("せいせき", "成績", "聖跡"),
+    ("たいちょう", "体調", "体長", "隊長"),
+    ("てんき", "天気", "転機"),
+    ("きせつ", "季節", "既設"),
+    ("でんき", "電気", "伝記"),
+    ("しょうかい", "紹介", "照会"),
+    ("たいしょく", "退職", "退色"),
+    ("いけん", "意見", "違憲"),
+    ("ぜんぶ", "全部", "前部"),
+    ("りょうしん", "両親", "良心"),
+    ("きょうだい", "兄弟", "鏡台"),
+    ("ごぜん", "午前", "御前"),
+    ("しあい", "試合", "仕合"),
+    ("しけん", "試験", "私見"),
+    ("せいと", "生徒", "聖徒"),
+    ("しゅっちょう", "出張", "出超"),
+    ("きしゃ", "記者", "汽車"),
+    ("けんこう", "健康", "兼好"),
+    ("かがみ", "鏡", "鑑"),
+    ("さいふ", "財布", "採譜"),
+    ("しょくじ", "食事", "食餌"),
+    ("こうすい", "香水", "硬水", "降水"),
+    ("ちゅうい", "注意", "中尉"),
+    ("しんせつ", "親切", "新設", "新雪"),
+    ("かじ", "火事", "鍛冶"),
+    ("いしゃ", "医者", "慰藉"),
+    ("かちょう", "課長", "花鳥"),
+    ("かいちょう", "会長", "快調"),
+    ("きんこ", "金庫", "禁錮", "禁固"),
+    ("げんりょう", "原料", "減量"),
+    ("ひしょ", "秘書", "避暑"),
+    ("むち", "無知", "無恥"),
+    ("たいこ", "太鼓", "太古"),
+    ("たんき", "短期", "短気"),
+    ("とうばん", "当番", "登板"),
+    ("とうしゃ", "当社", "投射"),
+    ("へいしゃ", "弊社", "兵舎"),
+    ("はんせい", "反省", "半生"),
+    ("ふくしゅう", "復習", "復讐"),
+    ("しきゅう", "支給", "至急", "四球"),
+    ("じゅよう", "需要", "受容"),
+    ("じきゅう", "時給", "持久"),
+    ("こうはい", "後輩", "荒廃"),
+    ("こうばん", "交番", "降板", "鋼板"),
+    ("こうふく", "幸福", "降伏"),
+    ("しょくたく", "食卓", "嘱託"),
+    ("しょうたい", "招待", "正体"),
+    ("すいとう", "水筒", "水稲"),
+    ("ふきょう", "不況", "布教"),
+    ("じしゅ", "自主", "自首"),
+    ("しょうせつ", "小説", "小節"),
+    ("たいど", "態度", "大度"),
+    ("ちめい", "地名", "致命"),
+    ("げんか", "原価", "減価"),
+    ("じっせき", "実績", "十席"),
+    ("じっかん", "実感", "十缶"),
+]
+NOUN_KINDS = (1, 9)
+
+
+def order_nouns(reading, moved, noun_order):
+    """Puts each noun of a NOUN_ORDER set just before the next one of the set where it stands
+    behind it; the words of the reading not in the set keep their costs."""
+    for spellings in noun_order.get(reading, ()):
+        found = []
+        for written in spellings:
+            ws = sorted((w for w in moved if w[2] == written and w[3] in NOUN_KINDS),
+                        key=lambda w: w[1])
+            if ws:
+                found.append(ws[0])
+        for i in range(len(found) - 2, -1, -1):
+            if found[i][1] >= found[i + 1][1]:
+                found[i][1] = found[i + 1][1] - 1
+
+
+def noun_order_readings(order=NOUN_ORDER):
+    out = {}
+    for reading, *spellings in order:
+        out.setdefault(to_reading(kata(reading)), []).append(spellings)
+    return out
+
+
 # An answer or interjection opens a spoken sentence (うん、それで; いや、そういう) where a noun of
 # its reading standing alone (運、嫌、) is rare; the general costs see the interjection far more
 # often (うん -7,900 against 運 -750), while the documentation counts, the common bonus and
@@ -1142,6 +1255,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for rank, (reading_kata, written, hinshi) in enumerate(PREFERRED):
         preferred[(to_reading(reading_kata), written, hinshi)] = rank
     predicate_order = predicate_order_stems()
+    noun_order = noun_order_readings()
 
     def note(kind):
         if notes is not None:
@@ -1281,6 +1395,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         spell_words(reading, moved, general, note, verb_stems, common, respelt)
 
         order_predicates(reading, moved, predicate_order)
+        order_nouns(reading, moved, noun_order)
 
         if interjections_first(reading, moved, general_costs):
             note("interjections put first")

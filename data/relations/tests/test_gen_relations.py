@@ -19,7 +19,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ワタ", "渡", 30), ("コ", "個", 22), ("サン", "三", 13), ("ミチ", "道", 1),
          ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19),
          ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1), ("オハシ", "お箸", 1),
-         ("オシャシン", "お写真", 1), ("トッ", "撮っ", 33), ("ワタッ", "渡っ", 33)]
+         ("オシャシン", "お写真", 1), ("トッ", "撮っ", 33), ("ワタッ", "渡っ", 33),
+         ("サイシン", "細心", 11), ("サイシン", "最新", 1), ("チュウイ", "注意", 9)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -79,6 +80,12 @@ class GenRelationsTest(unittest.TestCase):
                                    ("温度", "低", None)):  # 低 only as a prefix: no adjective
             with self.subTest(noun=noun):
                 self.assertEqual(adjectives.get((noun, stem)), hinshi)
+
+    def test_adjectival_nouns_take_their_collocations(self):
+        # 細心の注意: the word list holds 細心 only as an adjectival noun
+        hinshi = {(l[2], l[5]): (l[3], l[7]) for l in self.lines if l[0] == "P"}
+        self.assertEqual(hinshi.get(("細心", "注意")), ("11", "008000"))
+        self.assertNotIn(("最新", "注意"), hinshi)
 
     def test_ambiguous_expressions_are_left_out(self):
         # usually kana, but one spelling of the noun lacks the kana verb: it would respell it

@@ -663,6 +663,30 @@ class GeneralCostTest(unittest.TestCase):
             with self.subTest(reading=reading, hinshi=hinshi):
                 self.assertEqual([w for w, h in words_of(text, reading) if h == hinshi], order)
 
+    def test_noun_homophones_follow_their_everyday_order(self):
+        # IPADIC's costs put the rarer noun first (音頭, 丘陵, 紅潮)
+        lines = [row("音頭", 3000, "名詞", "一般", reading="オンド"),
+                 row("温度", 5000, "名詞", "一般", reading="オンド"),
+                 row("丘陵", 3000, "名詞", "一般", reading="キュウリョウ"),
+                 row("給料", 6000, "名詞", "一般", reading="キュウリョウ"),
+                 row("好調", 2000, "名詞", "形容動詞語幹", reading="コウチョウ"),
+                 row("紅潮", 3000, "名詞", "サ変接続", reading="コウチョウ"),
+                 row("校長", 5000, "名詞", "一般", reading="コウチョウ"),
+                 row("機能", 3000, "名詞", "サ変接続", reading="キノウ"),
+                 row("昨日", 5000, "名詞", "一般", reading="キノウ")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, the order of its nouns
+            ("ｵﾝﾄﾞ", ["温度", "音頭"]),
+            ("ｷｭｳﾘｮｳ", ["給料", "丘陵"]),
+            # a word of the reading outside the set keeps its place before both
+            ("ｺｳﾁｮｳ", ["好調", "校長", "紅潮"]),
+            # a pair the two kinds of text use the other way round is not in the table
+            ("ｷﾉｳ", ["機能", "昨日"]),
+        ]
+        for reading, order in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, h in words_of(text, reading)], order)
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
