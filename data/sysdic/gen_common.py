@@ -102,23 +102,31 @@ def read_text(path, what):
                          % (what, path, e))
 
 
-def common_words(text):
-    """(reading in katakana, written form) of every EDICT line marked (P)."""
-    words = set()
+def edict_entries(text, strict=False):
+    """(written form, reading or None, senses) of each EDICT line past the file's header line;
+    a line that is not 'written [reading] /senses/' stops the run when strict, else is skipped."""
     for number, line in enumerate(text.split("\n"), 1):
         if not line or line.startswith("\u3000"):  # the file's own header line
             continue
         m = EDICT_LINE.match(line)
         if not m:
-            raise SystemExit("gen_common: EDICT line %d is not 'written [reading] /senses/'"
-                             % number)
-        if "/(P)/" not in "/" + m.group("senses"):
+            if strict:
+                raise SystemExit("gen_common: EDICT line %d is not 'written [reading] /senses/'"
+                                 % number)
             continue
-        written = m.group("written")
-        reading = m.group("reading") or written
+        yield m.group("written"), m.group("reading"), m.group("senses")
+
+
+def common_words(text):
+    """(reading in katakana, written form) of every EDICT line marked (P)."""
+    words = set()
+    for written, reading, senses in edict_entries(text, strict=True):
+        if "/(P)/" not in "/" + senses:
+            continue
+        reading = reading or written
         if not is_kana(reading) or any(ch < " " for ch in written):
             continue
-        if "(uk)" in m.group("senses").split("/")[0]:
+        if "(uk)" in senses.split("/")[0]:
             # its first sense is usually written in kana (下さい as ください): the kana spelling
             # is the common one
             written = hiragana(reading)
@@ -131,17 +139,13 @@ def suru_words(text):
     takes suru: the part-of-speech tags that open its senses include "vs" (寝坊 (n,vs,adj-na)),
     whatever mecab-ipadic's class of the word says (寝坊 is an adjectival noun only there)."""
     words = set()
-    for line in text.split("\n"):
-        if not line or line.startswith("\u3000"):
+    for written, reading, senses in edict_entries(text):
+        if "/(P)/" not in "/" + senses:
             continue
-        m = EDICT_LINE.match(line)
-        if not m or "/(P)/" not in "/" + m.group("senses"):
-            continue
-        tags = re.match(r"\(([^)]*)\)", m.group("senses"))
+        tags = re.match(r"\(([^)]*)\)", senses)
         if not tags or "vs" not in tags.group(1).split(","):
             continue
-        written = m.group("written")
-        reading = m.group("reading") or written
+        reading = reading or written
         if not is_kana(reading) or is_kana(written) or any(ch < " " for ch in written):
             continue
         words.add((katakana(reading), written))
@@ -156,17 +160,15 @@ def honorific_words(text):
     """(reading in katakana, written form with the prefix in kana) of every EDICT word made of
     the prefix お or ご and a kanji word (see --honorifics)."""
     words = set()
-    for line in text.split("\n"):
-        m = EDICT_LINE.match(line)
-        if not m or not m.group("reading"):
+    for written, reading, senses in edict_entries(text):
+        if not reading:
             continue
-        written, reading = m.group("written"), m.group("reading")
         if written[:1] not in ("お", "ご", "御") or reading[:1] not in ("お", "ご"):
             continue
         if written[0] != "御" and written[0] != reading[0]:
             continue
         rest = written[1:]
-        if "(exp)" in m.group("senses").split("/")[0]:
+        if "(exp)" in senses.split("/")[0]:
             for tail, tail_reading in HONORIFIC_EXPRESSION_TAILS:
                 if rest.endswith(tail) and reading.endswith(tail_reading):
                     rest, reading = rest[:-len(tail)], reading[:-len(tail_reading)]
@@ -192,12 +194,8 @@ def suffixed_words(text):
     """(reading in katakana, written form) of every EDICT word made of a kanji word of two or
     more kanji and a suffix of SUFFIXES read as the suffix (see --suffixed)."""
     words = set()
-    for line in text.split("\n"):
-        m = EDICT_LINE.match(line)
-        if not m or not m.group("reading"):
-            continue
-        written, reading = m.group("written"), m.group("reading")
-        if not is_kana(reading):
+    for written, reading, _ in edict_entries(text):
+        if not reading or not is_kana(reading):
             continue
         for suffix, suffix_reading in SUFFIXES:
             base = written[:-len(suffix)]
