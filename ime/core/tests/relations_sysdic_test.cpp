@@ -120,17 +120,30 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
   }
 }
 
+// A reading, what it converts to with the refinement passes and what without them.
+struct WithAndWithout {
+  const char* yomi;
+  const char16_t* withPasses;
+  const char16_t* without;
+};
+
+template <size_t N>
+void ExpectWithAndWithoutPasses(const WithAndWithout (&rows)[N]) {
+  for (const WithAndWithout& r : rows) {
+    SCOPED_TRACE(r.yomi);
+    Converter conv;
+    ASSERT_TRUE(conv.ok);
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.withPasses));
+    EXPECT_EQ(U8(conv.Convert(r.yomi, false)), U8(r.without));
+  }
+}
+
 // Predicates of one reading told apart by the noun they go with, where the order puts the rival
 // first: 言 + った reads as 行く's one-row stem 行っ + た, and the things said (意見, 冗談, お礼)
 // take 言った while a place keeps 行った; あつい is the weather's 暑い unless a thing with
 // thickness (厚いコート) or a hot drink (熱いお茶) goes with it; gifts are 贈った.
 TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
-  struct Said {
-    const char* yomi;
-    const char16_t* expected;
-    const char16_t* withoutPasses;
-  };
-  const Said cases[] = {
+  const WithAndWithout rows[] = {
       {"ｲｹﾝｦｲｯﾀ", u"意見を言った", u"意見を行った"},
       {"ｼﾞｮｳﾀﾞﾝｦｲｯﾃ", u"冗談を言って", u"冗談を行って"},
       {"ｵﾚｲｦｲｯﾀ", u"お礼を言った", u"お礼を行った"},
@@ -142,38 +155,21 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
       {"ﾌﾟﾚｾﾞﾝﾄｦｵｸｯﾀ", u"プレゼントを贈った", u"プレゼントを送った"},
       {"ﾆﾓﾂｦｵｸｯﾀ", u"荷物を送った", u"荷物を送った"},
   };
-  for (const Said& c : cases) {
-    SCOPED_TRACE(c.yomi);
-    Converter conv;
-    ASSERT_TRUE(conv.ok);
-    EXPECT_EQ(U8(conv.Convert(c.yomi, true)), U8(c.expected));
-    EXPECT_EQ(U8(conv.Convert(c.yomi, false)), U8(c.withoutPasses));
-  }
+  ExpectWithAndWithoutPasses(rows);
 }
 
 // お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
 // compound the review puts in place of the bare continuative of a verb read お... (劣り,
 // 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
 TEST(RelationsSysdicTest, HonorificCompoundsBeforePoliteVerbs) {
-  struct Row {
-    const char* yomi;
-    const char16_t* withPasses;
-    const char16_t* without;
-  };
-  const Row rows[] = {
+  const WithAndWithout rows[] = {
       {"ﾊﾞﾝｺﾞｳｻﾂｦｵﾄﾘｸﾀﾞｻｲ", u"番号札をお取りください", u"番号札を劣りください"},
       {"ｵｷｶﾞﾙﾆｵｺｼｸﾀﾞｻｲ", u"お気軽にお越しください", u"お気軽に起こしください"},
       // EDICT's お越し is a word: with いただき it is one clause, passes or not
       {"ﾎﾝｼﾞﾂﾊｵｺｼｲﾀﾀﾞｷ", u"本日はお越しいただき", u"本日はお越しいただき"},
       {"ﾀﾆﾝﾆｵﾄﾘ", u"他人に劣り", u"他人に劣り"},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.yomi);
-    Converter conv;
-    ASSERT_TRUE(conv.ok);
-    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.withPasses));
-    EXPECT_EQ(U8(conv.Convert(r.yomi, false)), U8(r.without));
-  }
+  ExpectWithAndWithoutPasses(rows);
 }
 
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
