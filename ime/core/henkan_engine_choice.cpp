@@ -486,6 +486,8 @@ struct CodeTrial {
   bool endsInTopic = false;   // the entry ends in は or も
   bool loanWord = false;      // its written form is katakana alone
   bool bare = false;          // nothing but a punctuation mark follows its inflection
+  int infl = 0;               // where its inflection ends
+  bool nominalized = false;   // an adjective's stem made a noun by さ, み or げ (安み)
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -536,6 +538,18 @@ int PickTrial(const CodeTrial* t, int n) {
   // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
   // and 置きます, both everyday, stay with the order).
   const CodeTrial& c = t[r];
+  // A noun of the list spelling the whole stretch goes before an adjective's stem made a noun
+  // (休み before 安み, found first after が, where the adjectives are tried first): the form is
+  // one anybody can make, the noun one people use.
+  if (c.nominalized && !c.affix) {
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.nominal && !o.nominalized && !o.affix && o.from == c.from && o.stem == c.infl &&
+          o.acc == c.acc) {
+        return bestOf(i);
+      }
+    }
+  }
   // A verb form with は or も (来れは, 荒れは) is the rare 〜はしない of its continuative, while
   // a noun of the same kana with the particle (これは, あれは) is everyday: after an adverb the
   // code order tries the verbs first, and 多分これは came out as 多分来れは.
@@ -673,8 +687,9 @@ int CHenkanEngine::nChooseByCodes(int row) {
             const char16_t ch = writtenBuf[k];
             if (!((ch >= u'ァ' && ch <= u'ヺ') || ch == u'ー')) t.loanWord = false;
           }
-          const int infl = e.b[we::kInflEnd];
-          t.bare = t.acc == infl || (t.acc == infl + 1 && bIsPunct(last));
+          t.infl = e.b[we::kInflEnd];
+          t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
+          t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
         }
       }
     }

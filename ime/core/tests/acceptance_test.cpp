@@ -306,6 +306,16 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
   ExpectAll(rows);
 }
 
+// After が the adjectives are tried first; a noun of the list spelling the whole stretch goes
+// before an adjective's stem made a noun (休み, not 安み), which stays where no noun is.
+TEST_F(AcceptanceTest, ListedNounsBeforeAdjectiveStemsMadeNouns) {
+  const Row rows[] = {
+      {"ｹﾞﾂﾖｳﾋﾞｶﾞﾔｽﾐﾀﾞ", "月曜日が|休みだ"},
+      {"ﾂﾖｻｶﾞﾁｶﾞｳ", "強さが|違う"},
+  };
+  ExpectAll(rows);
+}
+
 // A stretch no word covers that reads as a loan word is written in katakana, but the particle
 // the analysis ran it into stays a particle in kana, and a listed word it ran into stays whole.
 TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
