@@ -255,33 +255,32 @@ def main():
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed else None)
-    words = common_words(edict) if args.words else None
-    suru = suru_words(edict) if args.suru else None
-    honorifics = honorific_words(edict) if args.honorifics else None
-    suffixed = suffixed_words(edict) if args.suffixed else None
     kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
     def write_table(path, title, source, columns, rows, count):
         head = [l % source if "%s" in l else l for l in ATTRIBUTION]
         write(path, ["# " + title] + head + ["# " + columns] + rows)
         print("gen_common: %d %s" % (len(rows), count), file=sys.stderr)
 
-    if args.words:
-        write_table(args.words, "Words EDICT marks as common (P): general vocabulary", "EDICT",
-                    "reading\twritten", ["%s\t%s" % w for w in words], "common words")
-    if args.suru:
-        write_table(args.suru, "Common words (P) whose first sense EDICT marks as taking suru (vs)",
-                    "EDICT", "reading\twritten", ["%s\t%s" % w for w in suru],
-                    "common words taking suru")
+    # the (reading, written) tables of EDICT, all made before any is written: option, title, what
+    # makes them, what is counted
+    edict_tables = [
+        (args.words, "Words EDICT marks as common (P): general vocabulary", common_words,
+         "common words"),
+        (args.suru, "Common words (P) whose first sense EDICT marks as taking suru (vs)",
+         suru_words, "common words taking suru"),
+        (args.honorifics, "Words EDICT lists with the honorific prefix お or ご", honorific_words,
+         "honorific words"),
+        (args.suffixed, "Words EDICT lists with the noun suffix 化, 度, 下 or 毎", suffixed_words,
+         "suffixed words"),
+    ]
+    edict_rows = [(path, title, make(edict), count)
+                  for path, title, make, count in edict_tables if path]
+    for path, title, words, count in edict_rows:
+        write_table(path, title, "EDICT", "reading\twritten", ["%s\t%s" % w for w in words],
+                    count)
     if args.kanji:
         write_table(args.kanji, "Kanji with their newspaper frequency rank and school grade",
                     "KANJIDIC", "kanji\trank\tgrade", ["%s\t%d\t%d" % r for r in kanji], "kanji")
-    if args.honorifics:
-        write_table(args.honorifics, "Words EDICT lists with the honorific prefix お or ご", "EDICT",
-                    "reading\twritten", ["%s\t%s" % w for w in honorifics], "honorific words")
-    if args.suffixed:
-        write_table(args.suffixed, "Words EDICT lists with the noun suffix 化, 度, 下 or 毎",
-                    "EDICT", "reading\twritten", ["%s\t%s" % w for w in suffixed],
-                    "suffixed words")
 
 if __name__ == "__main__":
     main()

@@ -212,6 +212,9 @@ class CHenkanEngine {
   bool bTakeWordAsPrefix();
   int nClauseLengthCheck(const WORDENTRY* e) const;
   static bool bIsPunct(uint8_t b);
+  // A written form of katakana alone (and the long-vowel mark), up to its end or cap units: a
+  // loan word.
+  static bool bIsKatakanaWord(const char16_t* text, int cap);
   int nAnalyzeClause();
   int GroupStartForDirector() const { return GroupStartOfClause() + anaStart; }
 

@@ -533,66 +533,60 @@ int PickTrial(const CodeTrial* t, int n) {
     }
   }
   const int r = bestOf(0);
-  // The entries are ranked by stem length, so a one-row stem (生き, 尽き) is found before the
-  // five-row stem whose continuative spells the same kana (行+き, 付+き) under the same code:
-  // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
-  // and 置きます, both everyday, stay with the order).
   const CodeTrial& c = t[r];
+  // The best of the finds that meets a rule against the first choice, -1 when none does.
+  auto firstOf = [&](auto&& meets) {
+    for (int i = 0; i < n; ++i) {
+      if (meets(t[i])) return bestOf(i);
+    }
+    return -1;
+  };
+  int k = -1;
   // A noun of the list spelling the whole stretch goes before an adjective's stem made a noun
   // (休み before 安み, found first after が, where the adjectives are tried first): the form is
   // one anybody can make, the noun one people use.
   if (c.nominalized && !c.affix) {
-    for (int i = 0; i < n; ++i) {
-      const CodeTrial& o = t[i];
-      if (o.nominal && !o.nominalized && !o.affix && o.from == c.from && o.stem == c.infl &&
-          o.acc == c.acc) {
-        return bestOf(i);
-      }
-    }
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.nominalized && !o.affix && o.from == c.from && o.stem == c.infl &&
+             o.acc == c.acc;
+    });
   }
   // A verb form with は or も (来れは, 荒れは) is the rare 〜はしない of its continuative, while
   // a noun of the same kana with the particle (これは, あれは) is everyday: after an adverb the
   // code order tries the verbs first, and 多分これは came out as 多分来れは.
-  if (c.verb && !c.nominal && !c.affix && c.endsInTopic) {
-    for (int i = 0; i < n; ++i) {
-      const CodeTrial& o = t[i];
-      if (o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem + 1 == o.acc) {
-        return bestOf(i);
-      }
-    }
+  if (k < 0 && c.verb && !c.nominal && !c.affix && c.endsInTopic) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem + 1 == o.acc;
+    });
   }
   // A listed loan word spanning the whole stretch against a noun with a particle over the
   // same kana (呼び出し債と|コード for サイト|コード): the loan word when it is far more common.
-  if (c.nominal && c.stem < c.acc) {
-    for (int i = 0; i < n; ++i) {
-      const CodeTrial& o = t[i];
-      if (o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem == c.acc &&
-          o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost)) {
-        return bestOf(i);
-      }
-    }
+  if (k < 0 && c.nominal && c.stem < c.acc) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem == c.acc &&
+             o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost);
+    });
   }
   // A noun alone against the bare continuative of a verb spelt with the same kana, where the
   // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
   // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.
-  if (c.nominal && !c.affix && c.bare && c.cost >= 0) {
-    for (int i = 0; i < n; ++i) {
-      const CodeTrial& o = t[i];
-      if (o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
-          o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost) {
-        return bestOf(i);
-      }
-    }
+  if (k < 0 && c.nominal && !c.affix && c.bare && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
+             o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost;
+    });
   }
-  if (!c.oneRow || c.affix || c.nominal || c.cost < 0) return r;
-  for (int i = 0; i < n; ++i) {
-    const CodeTrial& o = t[i];
-    if (o.continuative && o.code == c.code && o.from == c.from && o.stem + 1 == c.stem &&
-        !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost) {
-      return bestOf(i);
-    }
+  // The entries are ranked by stem length, so a one-row stem (生き, 尽き) is found before the
+  // five-row stem whose continuative spells the same kana (行+き, 付+き) under the same code:
+  // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
+  // and 置きます, both everyday, stay with the order).
+  if (k < 0 && c.oneRow && !c.affix && !c.nominal && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.continuative && o.code == c.code && o.from == c.from && o.stem + 1 == c.stem &&
+             !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost;
+    });
   }
-  return r;
+  return k >= 0 ? k : r;
 }
 
 }  // namespace
@@ -682,11 +676,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.acc = e.b[we::kAccEnd];
           const uint8_t last = ByteAt(start - t.from + t.acc - 1);
           t.endsInTopic = t.acc > t.stem && (last == 0xCA || last == 0xD3);
-          t.loanWord = writtenLen > 0;
-          for (int k = 0; k < writtenLen; ++k) {
-            const char16_t ch = writtenBuf[k];
-            if (!((ch >= u'ァ' && ch <= u'ヺ') || ch == u'ー')) t.loanWord = false;
-          }
+          t.loanWord = bIsKatakanaWord(writtenBuf, writtenLen);
           t.infl = e.b[we::kInflEnd];
           t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;

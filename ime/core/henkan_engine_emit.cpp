@@ -69,15 +69,6 @@ int TrailingParticleLen(const uint8_t* y, int n) {
   return ReadsAsLoanWord(y, n - k) ? k : 0;
 }
 
-// A written form of katakana alone (and the long-vowel mark): a loan word.
-bool IsKatakanaWord(const char16_t* text) {
-  if (!*text) return false;
-  for (; *text; ++text) {
-    if (!((*text >= u'ァ' && *text <= u'ヺ') || *text == u'ー')) return false;
-  }
-  return true;
-}
-
 // The object particle を never belongs to a loan word and stays as it is. Hiragana has no ゔ in
 // the system code page, so the kana reading writes う and ゛; in katakana they are one ヴ.
 void HiraganaToKatakana(char16_t* text) {
@@ -513,6 +504,14 @@ int CHenkanEngine::nUnlistedLen() {
 // タ). When a loan word of the list of three kana or more (ー counted) starts inside a stretch read as a loan
 // word and reaches past its end, the stretch ends where that word starts, if what it keeps still
 // reads as a loan word.
+bool CHenkanEngine::bIsKatakanaWord(const char16_t* text, int cap) {
+  if (cap <= 0 || !*text) return false;
+  for (int i = 0; i < cap && text[i]; ++i) {
+    if (!((text[i] >= u'ァ' && text[i] <= u'ヺ') || text[i] == u'ー')) return false;
+  }
+  return true;
+}
+
 int CHenkanEngine::nCutBeforeLoanWord(int from, int n) const {
   constexpr int kLongestLoanWord = 24;  // reading bytes looked at after the cut
   const uint8_t* y = pYomi + from;
@@ -526,7 +525,7 @@ int CHenkanEngine::nCutBeforeLoanWord(int from, int n) const {
       HiraganaToKatakana(w);
       int units = 0;
       while (units < kWordRecUnits && w[units]) ++units;
-      if (IsKatakanaWord(w) && WordCost(y + k, len, w, units) >= 0) return k;
+      if (bIsKatakanaWord(w, kWordRecUnits) && WordCost(y + k, len, w, units) >= 0) return k;
     }
   }
   return n;
@@ -806,7 +805,7 @@ void CHenkanEngine::GiveAlternatives(int x, const uint8_t* list) {
 // looked up here, while the word entries of the stretch are at hand. A loan word in katakana
 // stays whole: its last kana belong to it (リスト, ソフト, セット, not リス, 祖父 or 接 with と).
 void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
-  if (IsKatakanaWord(wordLane[x].hyoki)) return;
+  if (bIsKatakanaWord(wordLane[x].hyoki, kWordRecUnits)) return;
   const int pa = PickerA(x, segLane[x]);
   if (pa < 0) return;
   const int slot = segAlt[x][pa].cand();

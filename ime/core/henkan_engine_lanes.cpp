@@ -45,15 +45,6 @@ bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t aft
   return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
 }
 
-// A written form of katakana alone (and the long-vowel mark): a loan word.
-bool IsKatakanaText(const char16_t* text) {
-  if (!*text) return false;
-  for (; *text; ++text) {
-    if (!((*text >= u'ァ' && *text <= u'ヺ') || *text == u'ー')) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CHenkanEngine::bIsBracketOrMark(uint8_t b) {
@@ -340,10 +331,10 @@ bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
   if (aStart + a->len() != bStart + b->len()) return false;
   const WORDREC& wa = ta == 1 ? wordFirst[x / 3] : ta == 2 ? wordLane[x] : wordNext[x];
   const WORDREC& wb = tb == 1 ? wordFirst[y / 3] : tb == 2 ? wordLane[y] : wordNext[y];
-  if (!IsKatakanaText(wa.hyoki)) return false;
+  if (!bIsKatakanaWord(wa.hyoki, kWordRecUnits)) return false;
   const int ca = nSegCost(ta, x), cb = nSegCost(tb, y);
   if (ca < 0) return false;
-  if (IsKatakanaText(wb.hyoki)) return cb < 0 || ca <= cb;
+  if (bIsKatakanaWord(wb.hyoki, kWordRecUnits)) return cb < 0 || ca <= cb;
   // Against a native word the loan word must be long and clearly more common (ツアリ is not, by
   // 蟻), and the native word known: a short loan word (ウナ, ラム) is itself often the tail of a
   // native phrase (ような, からむ).
@@ -361,7 +352,10 @@ bool CHenkanEngine::bLoanWordKeepsItsEnd(int x, int y) const {
   if (b.tail() || b.head() >= a.head()) return false;
   const SEGREC& n = segNext[y];
   if (n.b[sg::kPre1] || n.b[sg::kPre2] || b.head() + n.head() != a.head()) return false;
-  if (!IsKatakanaText(wordLane[x].hyoki) || !IsKatakanaText(wordLane[y].hyoki)) return false;
+  if (!bIsKatakanaWord(wordLane[x].hyoki, kWordRecUnits) ||
+      !bIsKatakanaWord(wordLane[y].hyoki, kWordRecUnits)) {
+    return false;
+  }
   const int ca = nSegCost(2, x), cb = nSegCost(2, y);
   return ca >= 0 && (cb < 0 || ca <= cb);
 }
@@ -708,9 +702,8 @@ void CHenkanEngine::TiesAndChoice(int g) {
       for (int j = i + 1; j < 3; ++j) {
         const int X = lanes[i], Y = lanes[j];
         if (!laneValid[X] || !laneValid[Y]) continue;
-        if (bWholeLoanWord(3, X, 3, Y) || bWholeLoanWord(3, Y, 3, X) || bLoanWordKeepsItsEnd(X, Y) ||
-            bLoanWordKeepsItsEnd(Y, X)) {
-          const bool xWhole = bWholeLoanWord(3, X, 3, Y) || bLoanWordKeepsItsEnd(X, Y);
+        const bool xWhole = bWholeLoanWord(3, X, 3, Y) || bLoanWordKeepsItsEnd(X, Y);
+        if (xWhole || bWholeLoanWord(3, Y, 3, X) || bLoanWordKeepsItsEnd(Y, X)) {
           marks[xWhole ? Y : X] = 1;
           marks[xWhole ? X : Y] = 0;
           continue;
