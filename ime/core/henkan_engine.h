@@ -760,6 +760,7 @@ class CHenkanEngine {
   bool bTryExclusionRules();
   bool bApplyExclusionRule(int i);
   bool bTryAuxRules();
+  bool bTryQuoteRule();
   bool bAfterTeForm();
   bool bPreferredScript(int i);
   bool bRuleYomiMatches(const char* yomi, int match) const;

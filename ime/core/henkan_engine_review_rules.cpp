@@ -129,7 +129,7 @@ static const REVIEWRULE* ReviewHyokiRule(int i) {
 
 int CHenkanEngine::nReviewRules() {
   if (!bPrepareRuleBlock() || !bRulesApplicable()) return 3;
-  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules()) return 1;
+  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules() || bTryQuoteRule()) return 1;
   return 0;
 }
 
@@ -494,6 +494,29 @@ bool CHenkanEngine::bTryAuxRules() {
   }
   b.mark = 0;
   return false;
+}
+
+// The quoting と -----------------------------------------------------------------------------------
+
+// いっ after a clause that ends in と behind a predicate or an ending (できないと, 嫌だと, 来るよと)
+// is the verb of saying: 言っ and 行っ share the stem's reading, and 行っ, the commoner, comes first
+// everywhere else. A noun with と alone (友達と) keeps the verb of going. Outside the tables: it is
+// kept apart from their rule marks, so the review's learning leaves it alone.
+bool CHenkanEngine::bTryQuoteRule() {
+  static const char kStem[] = "\xB2\xAF";  // ｲｯ
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (b.headLen != 2 || std::memcmp(b.head, kStem, 2) != 0 || b.written[0] != u'行') return false;
+  if (!bPrevReady()) return false;
+  const REVIEWVIEW& P = *pReviewWindow->pv[1];
+  const int ptl = BLen(P.tail);
+  if (ptl < 2 || P.tail[ptl - 1] != 0xC4) return false;
+  b.table = 4;
+  b.mark = 0;
+  if (!bApplyRule(kStem, u"言っ", 33, 10)) return false;
+  v.rec->reviewRule = 0;
+  v.kind = 2;
+  return true;
 }
 
 // Applying a rule's word ------------------------------------------------------------------------------
