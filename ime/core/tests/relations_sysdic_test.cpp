@@ -159,6 +159,34 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// いっ after と behind a predicate or an ending is the verb of saying, which the review puts in
+// place of the commoner 行っ; a noun with と alone, or another particle, keeps the verb of going.
+TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
+  const WithAndWithout rows[] = {
+      {"ﾃﾞｷﾅｲﾄｲｯﾃｲﾙ", u"できないと言っている", u"できないと行っている"},
+      {"ｶﾚﾊｲｶﾅｲﾄｲｯﾀ", u"彼は行かないと言った", u"彼は行かないと行った"},
+      {"ﾏﾆｱﾜﾅｲﾄｲｯﾀ", u"間に合わないと言った", u"間に合わないと行った"},
+      {"ﾄﾓﾀﾞﾁﾄｲｯﾀ", u"友達といった", u"友達といった"},
+      {"ｶﾞｯｺｳﾆｲｯﾀ", u"学校に行った", u"学校に行った"},
+      {"ﾄｳｷｮｳﾏﾃﾞｲｯﾃｷﾀ", u"東京まで行ってきた", u"東京まで行ってきた"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// 挙げる of what is named or listed, 代わる of one standing in for another, 測る of what is
+// measured; what is raised or changes keeps 上げる and 変わる.
+TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
+  const WithAndWithout rows[] = {
+      {"ﾘﾕｳｦｱｹﾞﾙ", u"理由を挙げる", u"理由を上げる"},
+      {"ｹﾞﾝｲﾝｦｱｹﾞﾀ", u"原因を挙げた", u"原因を上げた"},
+      {"ｺｴｦｱｹﾞﾙ", u"声を上げる", u"声を上げる"},
+      {"ｺﾚﾆｶﾜﾙﾎｳﾎｳ", u"これに代わる方法", u"これに変わる方法"},
+      {"ｲﾛｶﾞｶﾜﾙ", u"色が変わる", u"色が変わる"},
+      {"ﾐｬｸｦﾊｶﾙ", u"脈を測る", u"脈を図る"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
 // compound the review puts in place of the bare continuative of a verb read お... (劣り,
 // 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
