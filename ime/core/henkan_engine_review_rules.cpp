@@ -498,10 +498,11 @@ bool CHenkanEngine::bTryAuxRules() {
 
 // The quoting と -----------------------------------------------------------------------------------
 
-// いっ after a clause that ends in と behind a predicate or an ending (できないと, 嫌だと, 来るよと)
-// is the verb of saying: 言っ and 行っ share the stem's reading, and 行っ, the commoner, comes first
-// everywhere else. A noun with と alone (友達と) keeps the verb of going. Outside the tables: it is
-// kept apart from their rule marks, so the review's learning leaves it alone.
+// いっ after a clause that ends in と behind a predicate or an ending (できないと, 無理だと, 来ると)
+// is the verb of saying, and so is いっ after an object with を (何を, 同じことを): 言っ and
+// 行っ share the stem's reading, and 行っ, the commoner, comes first everywhere else. A noun with
+// と alone (友達と) keeps the verb of going. Outside the tables: it is kept apart from their rule
+// marks, so the review's learning leaves it alone.
 bool CHenkanEngine::bTryQuoteRule() {
   static const char kStem[] = "\xB2\xAF";  // ｲｯ
   RULEBLOCK& b = *pRuleBlock;
@@ -510,7 +511,9 @@ bool CHenkanEngine::bTryQuoteRule() {
   if (!bPrevReady()) return false;
   const REVIEWVIEW& P = *pReviewWindow->pv[1];
   const int ptl = BLen(P.tail);
-  if (ptl < 2 || P.tail[ptl - 1] != 0xC4) return false;
+  const bool quote = ptl >= 2 && P.tail[ptl - 1] == 0xC4;
+  const bool object = ptl >= 1 && P.tail[ptl - 1] == 0xA6;
+  if (!quote && !object) return false;
   b.table = 4;
   b.mark = 0;
   if (!bApplyRule(kStem, u"言っ", 33, 10)) return false;

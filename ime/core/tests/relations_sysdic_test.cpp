@@ -159,13 +159,16 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   ExpectWithAndWithoutPasses(rows);
 }
 
-// いっ after と behind a predicate or an ending is the verb of saying, which the review puts in
-// place of the commoner 行っ; a noun with と alone, or another particle, keeps the verb of going.
+// いっ after と behind a predicate or an ending, or after an object with を, is the verb
+// of saying, which the review puts in place of the commoner 行っ; a noun with と alone, or
+// another particle, keeps the verb of going.
 TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   const WithAndWithout rows[] = {
       {"ﾃﾞｷﾅｲﾄｲｯﾃｲﾙ", u"できないと言っている", u"できないと行っている"},
       {"ｶﾚﾊｲｶﾅｲﾄｲｯﾀ", u"彼は行かないと言った", u"彼は行かないと行った"},
       {"ﾏﾆｱﾜﾅｲﾄｲｯﾀ", u"間に合わないと言った", u"間に合わないと行った"},
+      {"ﾅﾆｦｲｯﾃｲﾙﾉ", u"何を言っているの", u"何を行っているの"},
+      {"ｵﾅｼﾞｺﾄｦｲｯﾀ", u"同じことを言った", u"同じことを行った"},
       {"ﾄﾓﾀﾞﾁﾄｲｯﾀ", u"友達といった", u"友達といった"},
       {"ｶﾞｯｺｳﾆｲｯﾀ", u"学校に行った", u"学校に行った"},
       {"ﾄｳｷｮｳﾏﾃﾞｲｯﾃｷﾀ", u"東京まで行ってきた", u"東京まで行ってきた"},
