@@ -499,10 +499,10 @@ bool CHenkanEngine::bTryAuxRules() {
 // The quoting と -----------------------------------------------------------------------------------
 
 // いっ after a clause that ends in と behind a predicate or an ending (できないと, 無理だと, 来ると)
-// is the verb of saying, and so is いっ after an object with を (何を, 同じことを): 言っ and
-// 行っ share the stem's reading, and 行っ, the commoner, comes first everywhere else. A noun with
-// と alone (友達と) keeps the verb of going. Outside the tables: it is kept apart from their rule
-// marks, so the review's learning leaves it alone.
+// is the verb of saying, and so is いっ after an object with を (何を, 同じことを) and after 何と
+// and なんて: 言っ and 行っ share the stem's reading, and 行っ, the commoner, comes first
+// everywhere else. A noun with と alone (友達と) keeps the verb of going. Outside the tables: it is
+// kept apart from their rule marks, so the review's learning leaves it alone.
 bool CHenkanEngine::bTryQuoteRule() {
   static const char kStem[] = "\xB2\xAF";  // ｲｯ
   RULEBLOCK& b = *pRuleBlock;
@@ -513,7 +513,17 @@ bool CHenkanEngine::bTryQuoteRule() {
   const int ptl = BLen(P.tail);
   const bool quote = ptl >= 2 && P.tail[ptl - 1] == 0xC4;
   const bool object = ptl >= 1 && P.tail[ptl - 1] == 0xA6;
-  if (!quote && !object) return false;
+  // 何と and なんて ask what was said.
+  const int phl = BLen(P.head);
+  uint8_t pfull[8] = {};
+  const bool shortPrev = phl + ptl <= 4;
+  if (shortPrev) {
+    std::memcpy(pfull, P.head, size_t(phl));
+    std::memcpy(pfull + phl, P.tail, size_t(ptl));
+  }
+  auto prevIs = [&](const char* y) { return std::strcmp(reinterpret_cast<const char*>(pfull), y) == 0; };
+  const bool what = shortPrev && (prevIs("\xC5\xDD\xC4") || prevIs("\xC5\xDD\xC3"));  // ﾅﾝﾄ ﾅﾝﾃ
+  if (!quote && !object && !what) return false;
   b.table = 4;
   b.mark = 0;
   if (!bApplyRule(kStem, u"言っ", 33, 10)) return false;
