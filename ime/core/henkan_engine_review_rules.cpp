@@ -7,6 +7,7 @@
 // auxiliary after a te-form in kana or kanji, as the user last wrote it).
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/yomi_text.h"
@@ -129,7 +130,8 @@ static const REVIEWRULE* ReviewHyokiRule(int i) {
 
 int CHenkanEngine::nReviewRules() {
   if (!bPrepareRuleBlock() || !bRulesApplicable()) return 3;
-  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules() || bTryQuoteRule()) return 1;
+  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules() || bTryQuoteRule() ||
+      bTryBeginRule()) return 1;
   return 0;
 }
 
@@ -527,6 +529,47 @@ bool CHenkanEngine::bTryQuoteRule() {
   b.table = 4;
   b.mark = 0;
   if (!bApplyRule(kStem, u"言っ", 33, 10)) return false;
+  v.rec->reviewRule = 0;
+  v.kind = 2;
+  return true;
+}
+
+// はじめ after a verb's bare continuative (食べ, 読み, 勉強し), or after a noun made of one (働き),
+// is the verb 始める that the continuative begins, not the adverb 初めて the order puts first
+// (食べ始めて, 働き始めて).
+bool CHenkanEngine::bTryBeginRule() {
+  static const char kStem[] = "\xCA\xBC\xDE\xD2";  // ﾊｼﾞﾒ
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (b.headLen < 4 || std::memcmp(b.head, kStem, 4) != 0 || b.written[0] != u'初') return false;
+  if (!bPrevReady()) return false;
+  const REVIEWVIEW& P = *pReviewWindow->pv[1];
+  const uint8_t* a = P.rec->attr.b;
+  const int ptl = BLen(P.tail);
+  bool continuative = false;
+  if ((a[12] & 0xC0) && !(a[10] & 0x40)) {
+    // a one-row stem alone, or a five-row stem with its i-row ending
+    static const char* const kEndings[] = {"\xB2", "\xB7", "\xB7\xDE", "\xBC", "\xC1", "\xC6",
+                                           "\xCB\xDE", "\xD0", "\xD8"};  // ｲ ｷ ｷﾞ ｼ ﾁ ﾆ ﾋﾞ ﾐ ﾘ
+    continuative = ptl == 0;
+    for (const char* e : kEndings) {
+      if (ptl == int(std::strlen(e)) && std::memcmp(P.tail, e, size_t(ptl)) == 0) continuative = true;
+    }
+  } else if (a[10] & 0x40) {
+    continuative = ptl == 1 && P.tail[0] == 0xBC;  // a noun taking suru with し
+  } else if (ptl == 0) {
+    // a noun made of a continuative (働き, 読み): a kanji and an i-row kana
+    int n = 0;
+    const char16_t* h = pClauseHyoki(P.kind == 3 ? P.index : raK + P.index, &n);
+    const int head = h ? std::min<int>(P.rec->headHyokiLen / 2, n) : 0;
+    static const char16_t kIRow[] = u"いきぎしちにびみり";
+    continuative = head >= 2 && h[head - 2] >= 0x4E00 && h[head - 2] <= 0x9FFF &&
+                   std::char_traits<char16_t>::find(kIRow, 9, h[head - 1]) != nullptr;
+  }
+  if (!continuative) return false;
+  b.table = 4;
+  b.mark = 0;
+  if (!bApplyRule(kStem, u"始め", 33, 10)) return false;
   v.rec->reviewRule = 0;
   v.kind = 2;
   return true;

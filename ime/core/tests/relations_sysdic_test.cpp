@@ -178,6 +178,18 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// はじめ after a verb's bare continuative, or a noun made of one, is 始める; after another
+// noun it stays the adverb 初めて.
+TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
+  const WithAndWithout rows[] = {
+      {"ﾀﾍﾞﾊｼﾞﾒﾃ", u"食べ始めて", u"食べ初めて"},
+      {"ﾊﾀﾗｷﾊｼﾞﾒﾃ", u"働き始めて", u"働き初めて"},
+      {"ｷﾞﾀｰｦﾅﾗｲﾊｼﾞﾒﾃ", u"ギターを習い始めて", u"ギターを習い初めて"},
+      {"ｺﾄｼﾊｼﾞﾒﾃﾕｷｶﾞﾌｯﾀ", u"今年初めて雪が降った", u"今年初めて雪が降った"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // 挙げる of what is named or listed, 代わる of one standing in for another, 測る of what is
 // measured; what is raised or changes keeps 上げる and 変わる.
 TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
