@@ -503,8 +503,9 @@ bool CHenkanEngine::bTryAuxRules() {
 // いっ after a clause that ends in と behind a predicate or an ending (できないと, 無理だと, 来ると)
 // is the verb of saying, and so is いっ after an object with を (何を, 同じことを) and after 何と
 // and なんて: 言っ and 行っ share the stem's reading, and 行っ, the commoner, comes first
-// everywhere else. A noun with と alone (友達と) keeps the verb of going. Outside the tables: it is
-// kept apart from their rule marks, so the review's learning leaves it alone.
+// everywhere else. A noun with と alone (友達と) and a way with を (道を, 先を) keep the verb of
+// going. Outside the tables: it is kept apart from their rule marks, so the review's learning
+// leaves it alone.
 bool CHenkanEngine::bTryQuoteRule() {
   static const char kStem[] = "\xB2\xAF";  // ｲｯ
   RULEBLOCK& b = *pRuleBlock;
@@ -514,7 +515,19 @@ bool CHenkanEngine::bTryQuoteRule() {
   const REVIEWVIEW& P = *pReviewWindow->pv[1];
   const int ptl = BLen(P.tail);
   const bool quote = ptl >= 2 && P.tail[ptl - 1] == 0xC4;
-  const bool object = ptl >= 1 && P.tail[ptl - 1] == 0xA6;
+  bool object = ptl >= 1 && P.tail[ptl - 1] == 0xA6;
+  if (object) {
+    // A way or a place passed along is gone (道を行く, 先を行く, 右を行く).
+    static const char16_t* const kWays[] = {u"道", u"先", u"上", u"前", u"後ろ", u"横", u"脇", u"端",
+                                            u"中", u"真ん中", u"右", u"左", u"通り", u"坂", u"山道"};
+    int n = 0;
+    const char16_t* h = pClauseHyoki(P.kind == 3 ? P.index : raK + P.index, &n);
+    const int head = h ? std::min<int>(P.rec->headHyokiLen / 2, n) : 0;
+    for (const char16_t* way : kWays) {
+      const int wl = int(std::char_traits<char16_t>::length(way));
+      if (head == wl && std::memcmp(h, way, size_t(wl) * 2) == 0) object = false;
+    }
+  }
   // 何と and なんて ask what was said.
   const int phl = BLen(P.head);
   uint8_t pfull[8] = {};

@@ -161,7 +161,7 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
 
 // いっ after と behind a predicate or an ending, after an object with を, and after 何と or
 // なんて is the verb of saying, which the review puts in place of the commoner 行っ; a noun with
-// と alone, or another particle, keeps the verb of going.
+// と alone, a way with を, or another particle keeps the verb of going.
 TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   const WithAndWithout rows[] = {
       {"ﾃﾞｷﾅｲﾄｲｯﾃｲﾙ", u"できないと言っている", u"できないと行っている"},
@@ -169,6 +169,7 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
       {"ﾏﾆｱﾜﾅｲﾄｲｯﾀ", u"間に合わないと言った", u"間に合わないと行った"},
       {"ﾅﾆｦｲｯﾃｲﾙﾉ", u"何を言っているの", u"何を行っているの"},
       {"ｵﾅｼﾞｺﾄｦｲｯﾀ", u"同じことを言った", u"同じことを行った"},
+      {"ｼﾞﾀﾞｲﾉｻｷｦｲｯﾃｲﾀ", u"時代の先を行っていた", u"時代の先を行っていた"},
       {"ﾅﾝﾄｲｯﾀ", u"何と言った", u"何と行った"},
       {"ﾅﾝﾃｲｯﾀﾉ", u"なんて言ったの", u"なんて行ったの"},
       {"ﾄﾓﾀﾞﾁﾄｲｯﾀ", u"友達といった", u"友達といった"},
