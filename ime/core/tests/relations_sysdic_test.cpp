@@ -192,7 +192,8 @@ TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
 }
 
 // 挙げる of what is named or listed, 代わる of one standing in for another, 測る of what is
-// measured; what is raised or changes keeps 上げる and 変わる.
+// measured, and the rarer spellings with what they are said of; what is raised or changes keeps
+// 上げる and 変わる, what is written 書く, a car 止める.
 TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
   const WithAndWithout rows[] = {
       {"ﾘﾕｳｦｱｹﾞﾙ", u"理由を挙げる", u"理由を上げる"},
@@ -201,6 +202,14 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
       {"ｺﾚﾆｶﾜﾙﾎｳﾎｳ", u"これに代わる方法", u"これに変わる方法"},
       {"ｲﾛｶﾞｶﾜﾙ", u"色が変わる", u"色が変わる"},
       {"ﾐｬｸｦﾊｶﾙ", u"脈を測る", u"脈を図る"},
+      // 欠く what is lacking, 泊める a guest, 充てる money to a use, 著す a book, 現す oneself
+      {"ﾊｲﾘｮｦｶｲﾃｲﾙ", u"配慮を欠いている", u"配慮を書いている"},
+      {"ﾃｶﾞﾐｦｶｲﾃｲﾙ", u"手紙を書いている", u"手紙を書いている"},
+      {"ｷｬｸｦﾄﾒﾙ", u"客を泊める", u"客を止める"},
+      {"ｸﾙﾏｦﾄﾒﾙ", u"車を止める", u"車を止める"},
+      {"ﾋﾖｳﾆｱﾃﾙ", u"費用に充てる", u"費用に当てる"},
+      {"ﾎﾝｦｱﾗﾜｼﾀ", u"本を著した", u"本を表した"},
+      {"ｽｶﾞﾀｦｱﾗﾜｼﾀ", u"姿を現した", u"姿を表した"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
