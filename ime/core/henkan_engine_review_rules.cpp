@@ -549,13 +549,23 @@ bool CHenkanEngine::bTryQuoteRule() {
 
 // はじめ after a verb's bare continuative (食べ, 読み, 勉強し), or after a noun made of one (働き),
 // is the verb 始める that the continuative begins, not the adverb 初めて the order puts first
-// (食べ始めて, 働き始めて).
+// (食べ始めて, 働き始めて); はじめての alone is the adverb's (初めての経験).
 bool CHenkanEngine::bTryBeginRule() {
   static const char kStem[] = "\xCA\xBC\xDE\xD2";  // ﾊｼﾞﾒ
   RULEBLOCK& b = *pRuleBlock;
   REVIEWVIEW& v = *pReviewWindow->pv[0];
-  if (b.headLen < 4 || std::memcmp(b.head, kStem, 4) != 0 || b.written[0] != u'初') return false;
-  if (!bPrevReady()) return false;
+  if (b.headLen < 4 || std::memcmp(b.head, kStem, 4) != 0) return false;
+  // はじめての is the first of its kind (初めての経験); a te-form takes no の.
+  static const char kFirstOf[] = "\xCA\xBC\xDE\xD2\xC3\xC9";  // ﾊｼﾞﾒﾃﾉ
+  if (b.written[0] == u'始' && b.fullLen == 6 && std::memcmp(b.full, kFirstOf, 6) == 0) {
+    b.table = 4;
+    b.mark = 0;
+    if (!bApplyRule("\xCA\xBC\xDE\xD2\xC3", u"初めて", 14, 10)) return false;
+    v.rec->reviewRule = 0;
+    v.kind = 2;
+    return true;
+  }
+  if (b.written[0] != u'初' || !bPrevReady()) return false;
   const REVIEWVIEW& P = *pReviewWindow->pv[1];
   const uint8_t* a = P.rec->attr.b;
   const int ptl = BLen(P.tail);

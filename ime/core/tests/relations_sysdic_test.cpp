@@ -180,13 +180,15 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
 }
 
 // はじめ after a verb's bare continuative, or a noun made of one, is 始める; after another
-// noun it stays the adverb 初めて.
+// noun it stays the adverb 初めて, and はじめての is always the adverb's.
 TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
   const WithAndWithout rows[] = {
       {"ﾀﾍﾞﾊｼﾞﾒﾃ", u"食べ始めて", u"食べ初めて"},
       {"ﾊﾀﾗｷﾊｼﾞﾒﾃ", u"働き始めて", u"働き初めて"},
       {"ｷﾞﾀｰｦﾅﾗｲﾊｼﾞﾒﾃ", u"ギターを習い始めて", u"ギターを習い初めて"},
       {"ｺﾄｼﾊｼﾞﾒﾃﾕｷｶﾞﾌｯﾀ", u"今年初めて雪が降った", u"今年初めて雪が降った"},
+      {"ﾊｼﾞﾒﾃﾉｹｲｹﾝ", u"初めての経験", u"始めての経験"},
+      {"ｳﾏﾚﾃﾊｼﾞﾒﾃﾉﾘｮｺｳ", u"生まれて初めての旅行", u"生まれて始めての旅行"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
