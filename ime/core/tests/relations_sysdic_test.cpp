@@ -212,6 +212,10 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
       {"ﾋﾖｳﾆｱﾃﾙ", u"費用に充てる", u"費用に当てる"},
       {"ﾎﾝｦｱﾗﾜｼﾀ", u"本を著した", u"本を表した"},
       {"ｽｶﾞﾀｦｱﾗﾜｼﾀ", u"姿を現した", u"姿を表した"},
+      // 遭う what befalls one, 裂く what is torn, 載せる what is printed
+      {"ｱﾒﾆｱｯﾀ", u"雨に遭った", u"雨にあった"},
+      {"ｶﾐｦｻｸ", u"紙を裂く", u"紙を咲く"},
+      {"ｻﾞｯｼﾆﾉｾﾙ", u"雑誌に載せる", u"雑誌に乗せる"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
