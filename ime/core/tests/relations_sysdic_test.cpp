@@ -216,6 +216,10 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
       {"ｱﾒﾆｱｯﾀ", u"雨に遭った", u"雨にあった"},
       {"ｶﾐｦｻｸ", u"紙を裂く", u"紙を咲く"},
       {"ｻﾞｯｼﾆﾉｾﾙ", u"雑誌に載せる", u"雑誌に乗せる"},
+      // 延ばす what is put off, 勧める what one is urged to do; a story goes on (進める)
+      {"ｼｭｯﾊﾟﾂｦﾉﾊﾞｽ", u"出発を延ばす", u"出発を伸ばす"},
+      {"ﾆｭｳｶｲｦｽｽﾒﾙ", u"入会を勧める", u"入会を進める"},
+      {"ﾊﾅｼｦｽｽﾒﾙ", u"話を進める", u"話を進める"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
