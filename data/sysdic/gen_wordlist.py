@@ -1171,6 +1171,9 @@ NOUN_ORDER = [
     ("げんか", "原価", "減価"),
     ("じっせき", "実績", "十席"),
     ("じっかん", "実感", "十缶"),
+    # 大家 is read おおや in everyday use; 直観 is the philosophers' spelling
+    ("たいか", "耐火", "対価", "大家"),
+    ("ちょっかん", "直感", "直観"),
 ]
 NOUN_KINDS = (1, 9)
 
