@@ -54,6 +54,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           (話す before 放す, 帰る before 返る), each just before the next
   NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
                           (温度 before 音頭, 給料 before 丘陵), each just before the next
+  PLACE_SUFFIX_SLOTS      a place suffix that only names the list holds whole use (市 read
+                          いち, 府) gives its slot to the noun ending compounds (位置, 符)
 
 The engine takes the longest word it finds, so a rare word whose reading runs over the words
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
