@@ -210,8 +210,9 @@ int Morae(const uint8_t* y, int n) {
 }
 
 // The cost class of clause k's head word (its reading and written form as the word list holds
-// them), or kWordCostUnknown. A head of one kana other than a verb's stem (葉, 子, 詩) shares its
-// reading with too many uses for its cost to say anything.
+// them), or kWordCostUnknown. A head of one kana written in kana (other than a verb's stem, な of
+// なる) shares its reading with too many uses for its cost to say anything; written in kanji (他,
+// 子) it is that word.
 int ClauseHeadCost(const CHenkanContext& c, int k) {
   if (k < 0 || k >= c.nBunsetsu) return kWordCostUnknown;
   const BUNSETSUREC& b = c.pBunsetsu[k];
@@ -219,7 +220,9 @@ int ClauseHeadCost(const CHenkanContext& c, int k) {
   const int head = c.pYomiEnd[k + 1] - from - b.tailYomiLen;
   const int units = b.headHyokiLen / 2;
   if (b.tailYomiLen == 255 || head <= 0 || units <= 0) return kWordCostUnknown;
-  if (Morae(c.pYomi + from, head) < 2 && !b.attr.b[12]) return kWordCostUnknown;
+  if (Morae(c.pYomi + from, head) < 2 && !b.attr.b[12] && c.pHyoki[c.pHyokiEnd[k] / 2] < 0x4E00) {
+    return kWordCostUnknown;
+  }
   return WordCost(c.pYomi + from, head, c.pHyoki + c.pHyokiEnd[k] / 2, units);
 }
 
