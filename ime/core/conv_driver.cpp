@@ -233,10 +233,11 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   if (c.nBunsetsu < 1) return w;
   w.end = c.pYomiEnd[1];
   w.clauses = c.nBunsetsu;
-  // only a head that took the particle's kana and more is the particle read into a word, and a
-  // loan word written in katakana (デコード) holds the kana as its own
+  // only a head that took the particle's kana (画 of 画できません) or more (箱 of 箱となります) is
+  // the particle read into a word, and a loan word written in katakana (デコード) holds the kana
+  // as its own
   const BUNSETSUREC& first = c.pBunsetsu[0];
-  if (c.pYomiEnd[1] - first.tailYomiLen <= m) return w;
+  if (c.pYomiEnd[1] - first.tailYomiLen < m) return w;
   const int units = first.headHyokiLen / 2;
   if (units > 0 && CHenkanEngine::bIsKatakanaWord(c.pHyoki, units)) return w;
   const int cost = ClauseHeadCost(c, 0);

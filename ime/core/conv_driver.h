@@ -61,7 +61,7 @@ bool AdnominalAfterParticle(const CHenkanContext& ctx);
 bool LeadParticleSplitLoses(const CHenkanContext& ctx, int clauses, int writtenBytes);
 // The first clause of a conversion of a reading that begins with a particle of length m: where it
 // ends, how many clauses the conversion made, and the cost class of its head word when that head
-// took the particle's kana and more into it (-1 otherwise; a head the word list does not rank
+// took the particle's kana into it (-1 otherwise; a head the word list does not rank
 // counts as kUnknownLeadWordCost).
 struct LeadWord {
   int end = 0;
