@@ -200,6 +200,7 @@ namespace {
 // than the word that took the particle's kana into it, for the particle to stand alone at the
 // cost of one clause more.
 constexpr int kLeadWordCostMargin = 40;
+constexpr int kOneKanaWordMargin = 20;
 
 int Morae(const uint8_t* y, int n) {
   int k = 0;
@@ -243,6 +244,13 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   const int cost = ClauseHeadCost(c, 0);
   // a head the list does not rank (a compound the analysis made, a kana stretch) counts as rare
   w.cost = cost < 0 ? kUnknownLeadWordCost : cost;
+  w.ranked = cost >= 0;
+  w.longer = c.pYomiEnd[1] - first.tailYomiLen > m;
+  // a word of one kana after it (配置|位 for はいちい) is a reading taken in pieces
+  if (c.nBunsetsu > 1) {
+    const int next = c.pYomiEnd[2] - c.pYomiEnd[1] - c.pBunsetsu[1].tailYomiLen;
+    w.longer = w.longer && next > 0 && Morae(c.pYomi + c.pYomiEnd[1], next) >= 2;
+  }
   return w;
 }
 
@@ -255,7 +263,21 @@ bool LeadParticleWordWins(const CHenkanContext& c, int m, const LeadWord& whole)
   // a suffix or counter (番目 of 二番目) does not begin a clause
   if (c.pBunsetsu[1].attr.b[10] & 0x0C) return false;
   const int cost = ClauseHeadCost(c, 1);
-  return cost >= 0 && cost + kLeadWordCostMargin <= whole.cost;
+  if (cost < 0) return false;
+  // a word of one kana (他 against 旗, 和 against 庭) is less sure to be meant than a longer one
+  // or than a verb's stem, which its ending confirms (な|ります)
+  const int head = c.pYomiEnd[2] - m - c.pBunsetsu[1].tailYomiLen;
+  const bool oneKana = Morae(c.pYomi + m, head) < 2 && !c.pBunsetsu[1].attr.b[12];
+  const int margin = kLeadWordCostMargin + (oneKana ? kOneKanaWordMargin : 0);
+  return cost + margin <= whole.cost;
+}
+
+bool LeadWordKeepsItsKana(const CHenkanContext& c, int m, const LeadWord& whole) {
+  if (!whole.ranked || !whole.longer || c.nBunsetsu != whole.clauses || c.nBunsetsu < 2 || c.pYomiEnd[1] != m) {
+    return false;
+  }
+  const int cost = ClauseHeadCost(c, 1);
+  return whole.cost + kLeadWordCostMargin <= (cost < 0 ? kUnknownLeadWordCost : cost);
 }
 
 void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void()>& convert) {
@@ -274,6 +296,10 @@ void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void(
   convert();
   c.heldPos = 0;
   if (LeadParticleWordWins(c, m, lead)) return;
+  if (LeadWordKeepsItsKana(c, m, lead)) {
+    convert();
+    return;
+  }
   // an adnominal after the particle (は|この|うち against 箱の|うち) is a clause the reading
   // into one word had inside that word: the split may take one clause more for it
   const int adnominal = AdnominalAfterParticle(c) ? 1 : 0;

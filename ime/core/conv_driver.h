@@ -67,6 +67,9 @@ struct LeadWord {
   int end = 0;
   int clauses = 0;
   int cost = -1;
+  bool ranked = false;  // the cost is the word list's, not kUnknownLeadWordCost
+  // the head reaches past the particle's kana and the clause after it is no word of one kana
+  bool longer = false;
 };
 constexpr int kUnknownLeadWordCost = 150;
 LeadWord LeadWordOf(const CHenkanContext& ctx, int m);
@@ -74,6 +77,10 @@ LeadWord LeadWordOf(const CHenkanContext& ctx, int m);
 // clause as the particle and one word far more common than the word that took the particle in
 // (は|異なります against 箱となります, は|他の against 旗の), the rest of the reading alike.
 bool LeadParticleWordWins(const CHenkanContext& ctx, int m, const LeadWord& whole);
+// After the conversion with the particle held, when it needs no more clauses than `whole`:
+// whether the word that took the particle's kana is far more common than the word after the
+// held particle (画面|上で against が|免状で, 文字|参照が against も|持参証が).
+bool LeadWordKeepsItsKana(const CHenkanContext& ctx, int m, const LeadWord& whole);
 
 // After a conversion of the whole live reading that begins with the particle of length m: the
 // conversion with the particle held as a clause of its own, made by `convert` from the start of
