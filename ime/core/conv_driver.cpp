@@ -177,9 +177,19 @@ bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m, bool longFirst
   return !(first.attr.b[11] & 0xE0);
 }
 
+namespace {
+
+// か, や and へ begin a great many words (会場, 野菜, 並行, 過去) and a reading far more rarely than
+// the case particles and は, も do.
+bool WeakLeadParticle(const CHenkanContext& c, int m) {
+  return m == 1 && (c.pYomi[0] == 0xB6 || c.pYomi[0] == 0xD4 || c.pYomi[0] == 0xCD);
+}
+
+}  // namespace
+
 bool AdnominalAfterParticle(const CHenkanContext& c) {
   if (c.nBunsetsu < 2 || !(c.pBunsetsu[1].attr.b[11] & 0x40) || c.pBunsetsu[1].attr.b[10] ||
-      c.pBunsetsu[1].attr.b[12]) {
+      c.pBunsetsu[1].attr.b[12] || WeakLeadParticle(c, c.pYomiEnd[1])) {
     return false;
   }
   // the demonstratives of the ko-, so-, a- and do- series (この, そんな, あの, どの), not ほんの
@@ -257,9 +267,7 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
 bool LeadParticleWordWins(const CHenkanContext& c, int m, const LeadWord& whole) {
   if (whole.cost < 0 || c.nBunsetsu != whole.clauses + 1 || c.nBunsetsu < 2) return false;
   if (c.pYomiEnd[1] != m || c.pYomiEnd[2] != whole.end) return false;
-  // か, や and へ begin a great many words (会場, 野菜, 並行) and a reading far more rarely than
-  // the case particles and は, も do
-  if (m == 1 && (c.pYomi[0] == 0xB6 || c.pYomi[0] == 0xD4 || c.pYomi[0] == 0xCD)) return false;
+  if (WeakLeadParticle(c, m)) return false;
   // a suffix or counter (番目 of 二番目) does not begin a clause
   if (c.pBunsetsu[1].attr.b[10] & 0x0C) return false;
   const int cost = ClauseHeadCost(c, 1);

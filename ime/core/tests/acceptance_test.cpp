@@ -143,6 +143,8 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       {"ﾊｺﾉｼｽﾃﾑﾃﾞﾊ", "は|この|システムでは"},
       {"ﾊｿﾉﾌｧｲﾙｦ", "は|その|ファイルを"},
       {"ﾆﾎﾝﾉﾅﾂﾊ", "日本の|夏は"},
+      // not after か, や or へ, which begin far more words than readings (過去の)
+      {"ｶｺﾉｷﾛｸ", "過去の|記録"},
   };
   ExpectAll(rows);
 }
