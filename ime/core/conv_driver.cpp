@@ -281,7 +281,8 @@ bool LeadParticleWordWins(const CHenkanContext& c, int m, const LeadWord& whole)
 }
 
 bool LeadWordKeepsItsKana(const CHenkanContext& c, int m, const LeadWord& whole) {
-  if (!whole.ranked || !whole.longer || c.nBunsetsu != whole.clauses || c.nBunsetsu < 2 || c.pYomiEnd[1] != m) {
+  if (!whole.ranked || !whole.longer || c.nBunsetsu > whole.clauses || c.nBunsetsu < 2 ||
+      c.pYomiEnd[1] != m) {
     return false;
   }
   const int cost = ClauseHeadCost(c, 1);
