@@ -161,6 +161,7 @@ TEST_F(AcceptanceTest, ParticleOrWordAtTheStartByHowCommonTheWordsAre) {
       {"ﾊﾀﾉﾌｧｲﾙ", "は|他の|ファイル"},
       {"ｶﾞﾃﾞｷﾏｾﾝ", "が|できません"},
       {"ﾊﾓｳｱﾘﾏｾﾝ", "は|もう|ありません"},
+      {"ﾖﾘﾓｱﾀﾗｼｲ", "よりも|新しい"},
       {"ｶﾞﾒﾝｼﾞｮｳﾃﾞ", "画面|上で"},
       {"ﾓｼﾞｻﾝｼｮｳｶﾞ", "文字|参照が"},
       // a common word stays: the one after the particle is no more common (子 against 箱), is of
