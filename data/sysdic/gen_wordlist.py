@@ -54,6 +54,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           (話す before 放す, 帰る before 返る), each just before the next
   NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
                           (温度 before 音頭, 給料 before 丘陵), each just before the next
+  PLACE_SUFFIX_SLOTS      a place suffix that only names the list holds whole use (市 read
+                          いち, 府) gives its slot to the noun ending compounds (位置, 符)
 
 The engine takes the longest word it finds, so a rare word whose reading runs over the words
 people write wins over them (いみのない as 意味 野内, いきます as 息ま-す).  Such a word is left
@@ -1171,6 +1173,9 @@ NOUN_ORDER = [
     ("げんか", "原価", "減価"),
     ("じっせき", "実績", "十席"),
     ("じっかん", "実感", "十缶"),
+    # 大家 is read おおや in everyday use; 直観 is the philosophers' spelling
+    ("たいか", "耐火", "対価", "大家"),
+    ("ちょっかん", "直感", "直観"),
 ]
 NOUN_KINDS = (1, 9)
 
@@ -2457,6 +2462,42 @@ FULL_WIDTH_DIGITS = frozenset("０１２３４５６７８９")
 KANJI_NUMERALS = frozenset("〇一二三四五六七八九十百千万")
 
 
+# Place suffixes (IPADIC's 名詞,接尾,地域) whose slot after a noun a compound-ending noun of the
+# same reading needs: the analysis makes a noun and a suffix one clause, so the suffix wins over
+# the noun that ends compounds in running text (カーソル市 for カーソル位置, 引用府 for 引用符,
+# 何も市内 for 何もしない).  (reading in katakana, place suffix, the noun that takes its place as
+# a suffix or "" for none, place names that go into the list whole with the suffix): 市 read
+# いち only ends place names the list holds whole (四日市); 府 ends two (大阪府, 京都府); 市内
+# after a name is the name with 市 and 内.
+PLACE_SUFFIX_SLOTS = [
+    ("イチ", "市", "位置", ()),  # 初期位置, 垂直位置, シーク位置
+    ("フ", "府", "符", (("オオサカ", "大阪"), ("キョウト", "京都"))),  # 引用符, 区切り符
+    ("シナイ", "市内", "", ()),
+]
+
+
+def place_suffix_slots(words, slots=PLACE_SUFFIX_SLOTS):
+    """Gives the slot of each place suffix of PLACE_SUFFIX_SLOTS to its noun (at the suffix's
+    cost) where the list holds that noun, and lists the suffix's places whole, each at its
+    name's cost."""
+    out = list(words)
+    have = {(w[0], w[2]): w for w in words if w[3] in (1, 9)}
+    places = {(w[0], w[2]): w for w in words if w[3] == 5}
+    for kana, suffix, noun, names in slots:
+        reading = to_reading(kana)
+        old = [w for w in out if w[0] == reading and w[2] == suffix and w[3] == 21]
+        if not old:
+            continue
+        out = [w for w in out if w not in old]
+        if noun and (reading, noun) in have:
+            out.append((reading, old[0][1], noun, 21))
+        for name_kana, name in names:
+            base = places.get((to_reading(name_kana), name))
+            if base is not None:
+                out.append((to_reading(name_kana + kana), base[1], name + suffix, 5))
+    return out
+
+
 def kanji_numerals_first(words):
     """A word IPADIC spells with full-width digits (４月, １番) follows the spellings of its
     reading with kanji numerals (四月, 一番): the numbers the engine reads itself come out in
@@ -2710,6 +2751,7 @@ def main():
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants)
     words = kanji_numerals_first(words)
+    words = place_suffix_slots(words)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

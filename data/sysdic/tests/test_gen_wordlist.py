@@ -687,6 +687,30 @@ class GeneralCostTest(unittest.TestCase):
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, h in words_of(text, reading)], order)
 
+    def test_place_suffixes_give_their_slot_to_the_noun_that_ends_compounds(self):
+        # the analysis makes noun + suffix one clause: カーソル市, 引用府, 何も市内
+        lines = [row("市", 14123, "名詞", "接尾", "地域", reading="イチ"),
+                 row("位置", 3000, "名詞", "サ変接続", reading="イチ"),
+                 row("府", 11202, "名詞", "接尾", "地域", reading="フ"),
+                 row("符", 6000, "名詞", "一般", reading="フ"),
+                 row("大阪", 4000, "名詞", "固有名詞", "地域", "一般", reading="オオサカ"),
+                 row("市内", 12879, "名詞", "接尾", "地域", reading="シナイ"),
+                 row("市内", 5000, "名詞", "一般", reading="シナイ"),
+                 row("県", 6399, "名詞", "接尾", "地域", reading="ケン")]
+        text, _ = run_generator(lines)
+        cases = [  # reading, its words and parts of speech
+            ("ｲﾁ", [("位置", 9), ("位置", 21)]),
+            ("ﾌ", [("符", 1), ("符", 21)]),
+            # the places the suffix ended are listed whole
+            ("ｵｵｻｶﾌ", [("大阪府", 5)]),
+            ("ｼﾅｲ", [("市内", 1)]),
+            # a place suffix outside the table stays
+            ("ｹﾝ", [("県", 21)]),
+        ]
+        for reading, words in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(sorted(words_of(text, reading)), sorted(words))
+
     def test_frequent_common_predicates_are_never_left_out_as_misleading(self):
         # the kana of a short stem start many words of the counted text (ネ of ネットワーク)
         lines = [row("寝る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="ネル"),
