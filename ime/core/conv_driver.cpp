@@ -255,6 +255,7 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   // a head the list does not rank (a compound the analysis made, a kana stretch) counts as rare
   w.cost = cost < 0 ? kUnknownLeadWordCost : cost;
   w.ranked = cost >= 0;
+  w.alone = c.nBunsetsu == 1 && first.tailYomiLen == 0 && c.pYomiEnd[1] == c.nYomiLen;
   w.longer = c.pYomiEnd[1] - first.tailYomiLen > m;
   // a word of one kana after it (配置|位 for はいちい) is a reading taken in pieces
   if (c.nBunsetsu > 1) {
@@ -265,7 +266,10 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
 }
 
 bool LeadParticleWordWins(const CHenkanContext& c, int m, const LeadWord& whole) {
-  if (whole.cost < 0 || c.nBunsetsu != whole.clauses + 1 || c.nBunsetsu < 2) return false;
+  // a word that is the whole reading (隣 for となり) is that word, as 葉 and 二 are
+  if (whole.cost < 0 || whole.alone || c.nBunsetsu != whole.clauses + 1 || c.nBunsetsu < 2) {
+    return false;
+  }
   if (c.pYomiEnd[1] != m || c.pYomiEnd[2] != whole.end) return false;
   if (WeakLeadParticle(c, m)) return false;
   // a suffix or counter (番目 of 二番目) does not begin a clause

@@ -68,6 +68,7 @@ struct LeadWord {
   int clauses = 0;
   int cost = -1;
   bool ranked = false;  // the cost is the word list's, not kUnknownLeadWordCost
+  bool alone = false;   // the head is the whole reading, nothing attached
   // the head reaches past the particle's kana and the clause after it is no word of one kana
   bool longer = false;
 };

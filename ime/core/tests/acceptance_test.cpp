@@ -171,6 +171,8 @@ TEST_F(AcceptanceTest, ParticleOrWordAtTheStartByHowCommonTheWordsAre) {
       {"ﾆﾜﾉﾊﾅ", "庭の|花"},
       {"ｶｲｼﾞｮｳﾏﾃﾞ", "会場まで"},
       {"ﾃﾞｺｰﾄﾞｼﾏｽ", "デコードします"},
+      // a word that is the whole reading is that word (隣, not と|なり)
+      {"ﾄﾅﾘ", "隣"},
   };
   ExpectAll(rows);
 }
