@@ -21,6 +21,13 @@ constexpr int kSplitTePenalty = 10;
 // about a factor of 10 in frequency per 25 classes) below which there is no verdict.
 constexpr int kUnknownWordCost = 150;
 constexpr int kPairCostMargin = 60;
+// A lane that reads a rare native word (cost class kRareCrossClass or more: 真章魚, 小判, 破裂)
+// where the other lane reads only words below kCommonSplitClass (まだ|来ない, 演算子|番号) needs
+// only kRareCrossMargin classes (about a factor of 10) to lose: a rare word whose reading runs
+// across common words is seldom what was meant.
+constexpr int kRareCrossClass = 118;
+constexpr int kCommonSplitClass = 110;
+constexpr int kRareCrossMargin = 25;
 // Cost classes by which a loan word must be more common than the native word a rival reads at
 // its end (about a factor of 10 in frequency) to be read whole.
 constexpr int kLoanOverNativeMargin = 25;
@@ -276,6 +283,13 @@ int CHenkanEngine::nLinkScore(int ta, int tb, int lane) {
 
 // Pair preference: a verdict between two lanes with equal totals ------------------------------------
 
+// A segment whose word is not spelt in katakana only: a loan word's cost comes from few counts
+// and says little about how rare it is (デコーディング against で|コーディング).
+bool CHenkanEngine::bNativeWordAt(int type, int lane) const {
+  const WORDREC& w = type == 1 ? wordFirst[lane / 3] : type == 2 ? wordLane[lane] : wordNext[lane];
+  return !bIsKatakanaWord(w.hyoki, kWordRecUnits);
+}
+
 int CHenkanEngine::nSegCost(int type, int lane) const {
   const SEGREC* s = pSeg(type, lane);
   if (!s || !s->len()) return -1;
@@ -306,13 +320,18 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
     ly += sy ? sy->len() : 0;
   }
   if (lx != ly || lx == 0) return 0;
+  int rx = -1, ry = -1;  // the rarest native word each lane reads
   for (int t = ta; t <= tb; ++t) {
     const int a = nSegCost(t, x), b = nSegCost(t, y);
     cx += a < 0 ? kUnknownWordCost : a;
     cy += b < 0 ? kUnknownWordCost : b;
+    rx = std::max(rx, bNativeWordAt(t, x) ? a : -1);
+    ry = std::max(ry, bNativeWordAt(t, y) ? b : -1);
   }
-  if (cx + kPairCostMargin <= cy) return 1;
-  if (cy + kPairCostMargin <= cx) return 2;
+  const int marginX = ry >= kRareCrossClass && rx < kCommonSplitClass ? kRareCrossMargin : kPairCostMargin;
+  const int marginY = rx >= kRareCrossClass && ry < kCommonSplitClass ? kRareCrossMargin : kPairCostMargin;
+  if (cx + marginX <= cy) return 1;
+  if (cy + marginY <= cx) return 2;
   return 0;
 }
 

@@ -311,6 +311,20 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
   ExpectAll(rows);
 }
 
+// A rare word whose reading runs across common words (真章魚 over まだ|来ない, 苦笑 over ごく|少量)
+// loses to them at a smaller difference of cost than two common splits need.
+TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
+  const Row rows[] = {
+      {"ﾄﾓﾀﾞﾁｶﾞﾏﾀﾞｺﾅｲ", "友達が|まだ|来ない"},
+      {"ｺﾞｸｼｮｳﾘｮｳﾉﾐｽﾞ", "ごく|少量の|水"},
+      // a rival read as one-kana words counts as rare too: the common noun stays (not か|具)
+      {"ﾌﾙｸﾅｯﾀｶｸﾞｦｽﾃﾙ", "古くなった|家具を|捨てる"},
+      // a loan word's cost says little about its rarity (not 論理で|コーディングで)
+      {"ﾛﾝﾘﾃﾞｺｰﾃﾞｨﾝｸﾞﾃﾞｼﾖｳｽﾙ", "論理|デコーディングで|使用する"},
+  };
+  ExpectAll(rows);
+}
+
 // After an adverb the verbs are tried first; a verb form with は or も (来れは, 逸れは) is the
 // rare 〜はしない, so the pronoun of the same kana takes the particle.
 TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
