@@ -761,6 +761,8 @@ class CHenkanEngine {
   bool bTryExclusionRules();
   bool bApplyExclusionRule(int i);
   bool bTryAuxRules();
+  bool bTryQuoteRule();
+  bool bTryBeginRule();
   bool bAfterTeForm();
   bool bPreferredScript(int i);
   bool bRuleYomiMatches(const char* yomi, int match) const;

@@ -7,6 +7,7 @@
 // auxiliary after a te-form in kana or kanji, as the user last wrote it).
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/yomi_text.h"
@@ -129,7 +130,8 @@ static const REVIEWRULE* ReviewHyokiRule(int i) {
 
 int CHenkanEngine::nReviewRules() {
   if (!bPrepareRuleBlock() || !bRulesApplicable()) return 3;
-  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules()) return 1;
+  if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules() || bTryQuoteRule() ||
+      bTryBeginRule()) return 1;
   return 0;
 }
 
@@ -494,6 +496,106 @@ bool CHenkanEngine::bTryAuxRules() {
   }
   b.mark = 0;
   return false;
+}
+
+// The quoting と -----------------------------------------------------------------------------------
+
+// いっ after a clause that ends in と behind a predicate or an ending (できないと, 無理だと, 来ると)
+// is the verb of saying, and so is いっ after an object with を (何を, 同じことを) and after 何と
+// and なんて: 言っ and 行っ share the stem's reading, and 行っ, the commoner, comes first
+// everywhere else. A noun with と alone (友達と) and a way with を (道を, 先を) keep the verb of
+// going. Outside the tables: it is kept apart from their rule marks, so the review's learning
+// leaves it alone.
+bool CHenkanEngine::bTryQuoteRule() {
+  static const char kStem[] = "\xB2\xAF";  // ｲｯ
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (b.headLen != 2 || std::memcmp(b.head, kStem, 2) != 0 || b.written[0] != u'行') return false;
+  if (!bPrevReady()) return false;
+  const REVIEWVIEW& P = *pReviewWindow->pv[1];
+  const int ptl = BLen(P.tail);
+  const bool quote = ptl >= 2 && P.tail[ptl - 1] == 0xC4;
+  bool object = ptl >= 1 && P.tail[ptl - 1] == 0xA6;
+  if (object) {
+    // A way or a place passed along is gone (道を行く, 先を行く, 右を行く).
+    static const char16_t* const kWays[] = {u"道", u"先", u"上", u"前", u"後ろ", u"横", u"脇", u"端",
+                                            u"中", u"真ん中", u"右", u"左", u"通り", u"坂", u"山道"};
+    int n = 0;
+    const char16_t* h = pClauseHyoki(P.kind == 3 ? P.index : raK + P.index, &n);
+    const int head = h ? std::min<int>(P.rec->headHyokiLen / 2, n) : 0;
+    for (const char16_t* way : kWays) {
+      const int wl = int(std::char_traits<char16_t>::length(way));
+      if (head == wl && std::memcmp(h, way, size_t(wl) * 2) == 0) object = false;
+    }
+  }
+  // 何と and なんて ask what was said.
+  const int phl = BLen(P.head);
+  uint8_t pfull[8] = {};
+  const bool shortPrev = phl + ptl <= 4;
+  if (shortPrev) {
+    std::memcpy(pfull, P.head, size_t(phl));
+    std::memcpy(pfull + phl, P.tail, size_t(ptl));
+  }
+  auto prevIs = [&](const char* y) { return std::strcmp(reinterpret_cast<const char*>(pfull), y) == 0; };
+  const bool what = shortPrev && (prevIs("\xC5\xDD\xC4") || prevIs("\xC5\xDD\xC3"));  // ﾅﾝﾄ ﾅﾝﾃ
+  if (!quote && !object && !what) return false;
+  b.table = 4;
+  b.mark = 0;
+  if (!bApplyRule(kStem, u"言っ", 33, 10)) return false;
+  v.rec->reviewRule = 0;
+  v.kind = 2;
+  return true;
+}
+
+// はじめ after a verb's bare continuative (食べ, 読み, 勉強し), or after a noun made of one (働き),
+// is the verb 始める that the continuative begins, not the adverb 初めて the order puts first
+// (食べ始めて, 働き始めて); はじめての alone is the adverb's (初めての経験).
+bool CHenkanEngine::bTryBeginRule() {
+  static const char kStem[] = "\xCA\xBC\xDE\xD2";  // ﾊｼﾞﾒ
+  RULEBLOCK& b = *pRuleBlock;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (b.headLen < 4 || std::memcmp(b.head, kStem, 4) != 0) return false;
+  // はじめての is the first of its kind (初めての経験); a te-form takes no の.
+  static const char kFirstOf[] = "\xCA\xBC\xDE\xD2\xC3\xC9";  // ﾊｼﾞﾒﾃﾉ
+  if (b.written[0] == u'始' && b.fullLen == 6 && std::memcmp(b.full, kFirstOf, 6) == 0) {
+    b.table = 4;
+    b.mark = 0;
+    if (!bApplyRule("\xCA\xBC\xDE\xD2\xC3", u"初めて", 14, 10)) return false;
+    v.rec->reviewRule = 0;
+    v.kind = 2;
+    return true;
+  }
+  if (b.written[0] != u'初' || !bPrevReady()) return false;
+  const REVIEWVIEW& P = *pReviewWindow->pv[1];
+  const uint8_t* a = P.rec->attr.b;
+  const int ptl = BLen(P.tail);
+  bool continuative = false;
+  if ((a[12] & 0xC0) && !(a[10] & 0x40)) {
+    // a one-row stem alone, or a five-row stem with its i-row ending
+    static const char* const kEndings[] = {"\xB2", "\xB7", "\xB7\xDE", "\xBC", "\xC1", "\xC6",
+                                           "\xCB\xDE", "\xD0", "\xD8"};  // ｲ ｷ ｷﾞ ｼ ﾁ ﾆ ﾋﾞ ﾐ ﾘ
+    continuative = ptl == 0;
+    for (const char* e : kEndings) {
+      if (ptl == int(std::strlen(e)) && std::memcmp(P.tail, e, size_t(ptl)) == 0) continuative = true;
+    }
+  } else if (a[10] & 0x40) {
+    continuative = ptl == 1 && P.tail[0] == 0xBC;  // a noun taking suru with し
+  } else if (ptl == 0) {
+    // a noun made of a continuative (働き, 読み): a kanji and an i-row kana
+    int n = 0;
+    const char16_t* h = pClauseHyoki(P.kind == 3 ? P.index : raK + P.index, &n);
+    const int head = h ? std::min<int>(P.rec->headHyokiLen / 2, n) : 0;
+    static const char16_t kIRow[] = u"いきぎしちにびみり";
+    continuative = head >= 2 && h[head - 2] >= 0x4E00 && h[head - 2] <= 0x9FFF &&
+                   std::char_traits<char16_t>::find(kIRow, 9, h[head - 1]) != nullptr;
+  }
+  if (!continuative) return false;
+  b.table = 4;
+  b.mark = 0;
+  if (!bApplyRule(kStem, u"始め", 33, 10)) return false;
+  v.rec->reviewRule = 0;
+  v.kind = 2;
+  return true;
 }
 
 // Applying a rule's word ------------------------------------------------------------------------------

@@ -161,6 +161,71 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// いっ after と behind a predicate or an ending, after an object with を, and after 何と or
+// なんて is the verb of saying, which the review puts in place of the commoner 行っ; a noun with
+// と alone, a way with を, or another particle keeps the verb of going.
+TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
+  const WithAndWithout rows[] = {
+      {"ﾃﾞｷﾅｲﾄｲｯﾃｲﾙ", u"できないと言っている", u"できないと行っている"},
+      {"ｶﾚﾊｲｶﾅｲﾄｲｯﾀ", u"彼は行かないと言った", u"彼は行かないと行った"},
+      {"ﾏﾆｱﾜﾅｲﾄｲｯﾀ", u"間に合わないと言った", u"間に合わないと行った"},
+      {"ﾅﾆｦｲｯﾃｲﾙﾉ", u"何を言っているの", u"何を行っているの"},
+      {"ｵﾅｼﾞｺﾄｦｲｯﾀ", u"同じことを言った", u"同じことを行った"},
+      {"ｼﾞﾀﾞｲﾉｻｷｦｲｯﾃｲﾀ", u"時代の先を行っていた", u"時代の先を行っていた"},
+      {"ﾅﾝﾄｲｯﾀ", u"何と言った", u"何と行った"},
+      {"ﾅﾝﾃｲｯﾀﾉ", u"なんて言ったの", u"なんて行ったの"},
+      {"ﾄﾓﾀﾞﾁﾄｲｯﾀ", u"友達といった", u"友達といった"},
+      {"ｶﾞｯｺｳﾆｲｯﾀ", u"学校に行った", u"学校に行った"},
+      {"ﾄｳｷｮｳﾏﾃﾞｲｯﾃｷﾀ", u"東京まで行ってきた", u"東京まで行ってきた"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// はじめ after a verb's bare continuative, or a noun made of one, is 始める; after another
+// noun it stays the adverb 初めて, and はじめての is always the adverb's.
+TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
+  const WithAndWithout rows[] = {
+      {"ﾀﾍﾞﾊｼﾞﾒﾃ", u"食べ始めて", u"食べ初めて"},
+      {"ﾊﾀﾗｷﾊｼﾞﾒﾃ", u"働き始めて", u"働き初めて"},
+      {"ｷﾞﾀｰｦﾅﾗｲﾊｼﾞﾒﾃ", u"ギターを習い始めて", u"ギターを習い初めて"},
+      {"ｺﾄｼﾊｼﾞﾒﾃﾕｷｶﾞﾌｯﾀ", u"今年初めて雪が降った", u"今年初めて雪が降った"},
+      {"ﾊｼﾞﾒﾃﾉｹｲｹﾝ", u"初めての経験", u"始めての経験"},
+      {"ｳﾏﾚﾃﾊｼﾞﾒﾃﾉﾘｮｺｳ", u"生まれて初めての旅行", u"生まれて始めての旅行"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// 挙げる of what is named or listed, 代わる of one standing in for another, 測る of what is
+// measured, and the rarer spellings with what they are said of; what is raised or changes keeps
+// 上げる and 変わる, what is written 書く, a car 止める.
+TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
+  const WithAndWithout rows[] = {
+      {"ﾘﾕｳｦｱｹﾞﾙ", u"理由を挙げる", u"理由を上げる"},
+      {"ｹﾞﾝｲﾝｦｱｹﾞﾀ", u"原因を挙げた", u"原因を上げた"},
+      {"ｺｴｦｱｹﾞﾙ", u"声を上げる", u"声を上げる"},
+      {"ｺﾚﾆｶﾜﾙﾎｳﾎｳ", u"これに代わる方法", u"これに変わる方法"},
+      {"ｲﾛｶﾞｶﾜﾙ", u"色が変わる", u"色が変わる"},
+      {"ﾐｬｸｦﾊｶﾙ", u"脈を測る", u"脈を図る"},
+      // 欠く what is lacking, 泊める a guest, 充てる money to a use, 著す a book, 現す oneself
+      {"ﾊｲﾘｮｦｶｲﾃｲﾙ", u"配慮を欠いている", u"配慮を書いている"},
+      {"ﾃｶﾞﾐｦｶｲﾃｲﾙ", u"手紙を書いている", u"手紙を書いている"},
+      {"ｷｬｸｦﾄﾒﾙ", u"客を泊める", u"客を止める"},
+      {"ｸﾙﾏｦﾄﾒﾙ", u"車を止める", u"車を止める"},
+      {"ﾋﾖｳﾆｱﾃﾙ", u"費用に充てる", u"費用に当てる"},
+      {"ﾎﾝｦｱﾗﾜｼﾀ", u"本を著した", u"本を表した"},
+      {"ｽｶﾞﾀｦｱﾗﾜｼﾀ", u"姿を現した", u"姿を表した"},
+      // 遭う what befalls one, 裂く what is torn, 載せる what is printed
+      {"ｱﾒﾆｱｯﾀ", u"雨に遭った", u"雨にあった"},
+      {"ｶﾐｦｻｸ", u"紙を裂く", u"紙を咲く"},
+      {"ｻﾞｯｼﾆﾉｾﾙ", u"雑誌に載せる", u"雑誌に乗せる"},
+      // 延ばす what is put off, 勧める what one is urged to do; a story goes on (進める)
+      {"ｼｭｯﾊﾟﾂｦﾉﾊﾞｽ", u"出発を延ばす", u"出発を伸ばす"},
+      {"ﾆｭｳｶｲｦｽｽﾒﾙ", u"入会を勧める", u"入会を進める"},
+      {"ﾊﾅｼｦｽｽﾒﾙ", u"話を進める", u"話を進める"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
 // compound the review puts in place of the bare continuative of a verb read お... (劣り,
 // 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
