@@ -5,6 +5,7 @@
 
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/sentence_analyzer.h"
+#include "ime/core/word_cost.h"
 
 namespace ovra::core {
 
@@ -159,12 +160,12 @@ int LeadParticleSplitLength(const CHenkanContext& c) {
   return m;
 }
 
-bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
+bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m, bool longFirst) {
   if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
   // a first clause that reaches five reading bytes or more past the particle is a long word that
   // begins with the particle's kana, all but never a particle and a word after it (measured on
-  // the development sets); the second conversion is spared
-  if (c.pYomiEnd[1] >= m + 5) return false;
+  // the development sets); the second conversion is spared unless the caller weighs the words
+  if (c.pYomiEnd[1] >= m + 5 && !longFirst) return false;
   // a number before its counter or suffix (二番目, 二段目), a name before its honorific (花子
   // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
   // what the reading begins with
@@ -176,9 +177,19 @@ bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
   return !(first.attr.b[11] & 0xE0);
 }
 
+namespace {
+
+// か, や and へ begin a great many words (会場, 野菜, 並行, 過去) and a reading far more rarely than
+// the case particles and は, も do.
+bool WeakLeadParticle(const CHenkanContext& c, int m) {
+  return m == 1 && (c.pYomi[0] == 0xB6 || c.pYomi[0] == 0xD4 || c.pYomi[0] == 0xCD);
+}
+
+}  // namespace
+
 bool AdnominalAfterParticle(const CHenkanContext& c) {
   if (c.nBunsetsu < 2 || !(c.pBunsetsu[1].attr.b[11] & 0x40) || c.pBunsetsu[1].attr.b[10] ||
-      c.pBunsetsu[1].attr.b[12]) {
+      c.pBunsetsu[1].attr.b[12] || WeakLeadParticle(c, c.pYomiEnd[1])) {
     return false;
   }
   // the demonstratives of the ko-, so-, a- and do- series (この, そんな, あの, どの), not ほんの
@@ -193,18 +204,119 @@ bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenByt
   return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
 }
 
+namespace {
+
+// How much more common (in cost classes of the word list) the word after a held particle must be
+// than the word that took the particle's kana into it, for the particle to stand alone at the
+// cost of one clause more.
+constexpr int kLeadWordCostMargin = 40;
+constexpr int kOneKanaWordMargin = 20;
+
+int Morae(const uint8_t* y, int n) {
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!((y[i] >= 0xA7 && y[i] <= 0xAF) || y[i] == 0xDE || y[i] == 0xDF)) ++k;
+  }
+  return k;
+}
+
+// The cost class of clause k's head word (its reading and written form as the word list holds
+// them), or kWordCostUnknown. A head of one kana written in kana (other than a verb's stem, な of
+// なる) shares its reading with too many uses for its cost to say anything; written in kanji (他,
+// 子) it is that word.
+int ClauseHeadCost(const CHenkanContext& c, int k) {
+  if (k < 0 || k >= c.nBunsetsu) return kWordCostUnknown;
+  const BUNSETSUREC& b = c.pBunsetsu[k];
+  const int from = c.pYomiEnd[k];
+  const int head = c.pYomiEnd[k + 1] - from - b.tailYomiLen;
+  const int units = b.headHyokiLen / 2;
+  if (b.tailYomiLen == 255 || head <= 0 || units <= 0) return kWordCostUnknown;
+  if (Morae(c.pYomi + from, head) < 2 && !b.attr.b[12] && c.pHyoki[c.pHyokiEnd[k] / 2] < 0x4E00) {
+    return kWordCostUnknown;
+  }
+  return WordCost(c.pYomi + from, head, c.pHyoki + c.pHyokiEnd[k] / 2, units);
+}
+
+}  // namespace
+
+LeadWord LeadWordOf(const CHenkanContext& c, int m) {
+  LeadWord w;
+  if (c.nBunsetsu < 1) return w;
+  w.end = c.pYomiEnd[1];
+  w.clauses = c.nBunsetsu;
+  // only a head that took the particle's kana (画 of 画できません) or more (箱 of 箱となります) is
+  // the particle read into a word, and a loan word written in katakana (デコード) holds the kana
+  // as its own
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  if (c.pYomiEnd[1] - first.tailYomiLen < m) return w;
+  const int units = first.headHyokiLen / 2;
+  if (units > 0 && CHenkanEngine::bIsKatakanaWord(c.pHyoki, units)) return w;
+  const int cost = ClauseHeadCost(c, 0);
+  // a head the list does not rank (a compound the analysis made, a kana stretch) counts as rare
+  w.cost = cost < 0 ? kUnknownLeadWordCost : cost;
+  w.ranked = cost >= 0;
+  w.alone = c.nBunsetsu == 1 && first.tailYomiLen == 0 && c.pYomiEnd[1] == c.nYomiLen;
+  w.longer = c.pYomiEnd[1] - first.tailYomiLen > m;
+  // a word of one kana after it (配置|位 for はいちい) is a reading taken in pieces
+  if (c.nBunsetsu > 1) {
+    const int next = c.pYomiEnd[2] - c.pYomiEnd[1] - c.pBunsetsu[1].tailYomiLen;
+    w.longer = w.longer && next > 0 && Morae(c.pYomi + c.pYomiEnd[1], next) >= 2;
+  }
+  return w;
+}
+
+bool LeadParticleWordWins(const CHenkanContext& c, int m, const LeadWord& whole) {
+  // a word that is the whole reading (隣 for となり) is that word, as 葉 and 二 are
+  if (whole.cost < 0 || whole.alone || c.nBunsetsu != whole.clauses + 1 || c.nBunsetsu < 2) {
+    return false;
+  }
+  if (c.pYomiEnd[1] != m || c.pYomiEnd[2] != whole.end) return false;
+  if (WeakLeadParticle(c, m)) return false;
+  // a suffix or counter (番目 of 二番目) does not begin a clause
+  if (c.pBunsetsu[1].attr.b[10] & 0x0C) return false;
+  const int cost = ClauseHeadCost(c, 1);
+  if (cost < 0) return false;
+  // a word of one kana (他 against 旗, 和 against 庭) is less sure to be meant than a longer one
+  // or than a verb's stem, which its ending confirms (な|ります)
+  const int head = c.pYomiEnd[2] - m - c.pBunsetsu[1].tailYomiLen;
+  const bool oneKana = Morae(c.pYomi + m, head) < 2 && !c.pBunsetsu[1].attr.b[12];
+  const int margin = kLeadWordCostMargin + (oneKana ? kOneKanaWordMargin : 0);
+  return cost + margin <= whole.cost;
+}
+
+bool LeadWordKeepsItsKana(const CHenkanContext& c, int m, const LeadWord& whole) {
+  if (!whole.ranked || !whole.longer || c.nBunsetsu > whole.clauses || c.nBunsetsu < 2 ||
+      c.pYomiEnd[1] != m) {
+    return false;
+  }
+  const int cost = ClauseHeadCost(c, 1);
+  return whole.cost + kLeadWordCostMargin <= (cost < 0 ? kUnknownLeadWordCost : cost);
+}
+
 void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void()>& convert) {
-  if (!LeadParticleSplitWorthTrying(c, m)) return;
+  // A long first clause (箱となります) is a word that begins with the particle's kana unless the
+  // reading after the particle is a far more common word over the same stretch (は|異なります).
+  const bool longFirst = m > 0 && c.nBunsetsu > 0 && c.pYomiEnd[1] >= m + 5;
+  if (longFirst ? !LeadParticleSplitWorthTrying(c, m, true) : !LeadParticleSplitWorthTrying(c, m)) {
+    return;
+  }
+  const LeadWord lead = LeadWordOf(c, m);
+  if (longFirst && lead.cost < 0) return;
   // A first clause left in hiragana past the particle (のねの, はつぎの) was not read: the split
   // may take one clause more.
   const int whole = c.nBunsetsu + (FirstClauseUnread(c, m) ? 1 : 0), written = c.nHyokiLen;
   c.heldPos = int16_t(m);
   convert();
   c.heldPos = 0;
+  if (LeadParticleWordWins(c, m, lead)) return;
+  if (LeadWordKeepsItsKana(c, m, lead)) {
+    convert();
+    return;
+  }
   // an adnominal after the particle (は|この|うち against 箱の|うち) is a clause the reading
   // into one word had inside that word: the split may take one clause more for it
   const int adnominal = AdnominalAfterParticle(c) ? 1 : 0;
-  if (LeadParticleSplitLoses(c, whole + adnominal, written)) convert();
+  if (longFirst || LeadParticleSplitLoses(c, whole + adnominal, written)) convert();
 }
 
 ConvertStats ConvertAll(CHenkanContext& c, CHenkanEngine& engine, const ConvertHooks* hooks) {

@@ -49,7 +49,7 @@ int LeadParticleSplitLength(const CHenkanContext& ctx);
 // After a conversion of the whole reading: whether holding the leading particle of length m is
 // worth a second conversion (the first clause is not already the particle, nor a number or a
 // conjunction or adverb that begins with the particle's kana).
-bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m);
+bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m, bool longFirst = false);
 // Whether the first clause of a conversion is hiragana that reaches past the particle of length
 // m (a stretch no word was found for: のねの for の値の).
 bool FirstClauseUnread(const CHenkanContext& ctx, int m);
@@ -59,6 +59,29 @@ bool AdnominalAfterParticle(const CHenkanContext& ctx);
 // After the second conversion: whether it loses against the whole reading's, which had the given
 // clause count and written length (more clauses, or a text longer by more than two characters).
 bool LeadParticleSplitLoses(const CHenkanContext& ctx, int clauses, int writtenBytes);
+// The first clause of a conversion of a reading that begins with a particle of length m: where it
+// ends, how many clauses the conversion made, and the cost class of its head word when that head
+// took the particle's kana into it (-1 otherwise; a head the word list does not rank
+// counts as kUnknownLeadWordCost).
+struct LeadWord {
+  int end = 0;
+  int clauses = 0;
+  int cost = -1;
+  bool ranked = false;  // the cost is the word list's, not kUnknownLeadWordCost
+  bool alone = false;   // the head is the whole reading, nothing attached
+  // the head reaches past the particle's kana and the clause after it is no word of one kana
+  bool longer = false;
+};
+constexpr int kUnknownLeadWordCost = 150;
+LeadWord LeadWordOf(const CHenkanContext& ctx, int m);
+// After the conversion with the particle held: whether it reads the stretch of `whole`'s first
+// clause as the particle and one word far more common than the word that took the particle in
+// (は|異なります against 箱となります, は|他の against 旗の), the rest of the reading alike.
+bool LeadParticleWordWins(const CHenkanContext& ctx, int m, const LeadWord& whole);
+// After the conversion with the particle held, when it needs no more clauses than `whole`:
+// whether the word that took the particle's kana is far more common than the word after the
+// held particle (画面|上で against が|免状で, 文字|参照が against も|持参証が).
+bool LeadWordKeepsItsKana(const CHenkanContext& ctx, int m, const LeadWord& whole);
 
 // After a conversion of the whole live reading that begins with the particle of length m: the
 // conversion with the particle held as a clause of its own, made by `convert` from the start of

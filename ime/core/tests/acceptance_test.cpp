@@ -143,6 +143,36 @@ TEST_F(AcceptanceTest, ReadingsThatBeginWithAParticle) {
       {"ﾊｺﾉｼｽﾃﾑﾃﾞﾊ", "は|この|システムでは"},
       {"ﾊｿﾉﾌｧｲﾙｦ", "は|その|ファイルを"},
       {"ﾆﾎﾝﾉﾅﾂﾊ", "日本の|夏は"},
+      // not after か, や or へ, which begin far more words than readings (過去の)
+      {"ｶｺﾉｷﾛｸ", "過去の|記録"},
+  };
+  ExpectAll(rows);
+}
+
+// Which reads a stretch at the start of a reading better: a word that took the particle's kana
+// into it, or the particle and the word after it. The far more common word wins, whether it
+// comes after the particle (異なる, 中, なる, 他, できる, もう against 箱, 野中, 担う, 旗, 画,
+// 食む) or took the kana (画面, 文字 against 免状, 持参証).
+TEST_F(AcceptanceTest, ParticleOrWordAtTheStartByHowCommonTheWordsAre) {
+  const Row rows[] = {
+      {"ﾊｺﾄﾅﾘﾏｽ", "は|異なります"},
+      {"ﾉﾅｶﾆ", "の|中に"},
+      {"ﾆﾅｯﾃｲﾏｽ", "に|なっています"},
+      {"ﾊﾀﾉﾌｧｲﾙ", "は|他の|ファイル"},
+      {"ｶﾞﾃﾞｷﾏｾﾝ", "が|できません"},
+      {"ﾊﾓｳｱﾘﾏｾﾝ", "は|もう|ありません"},
+      {"ﾖﾘﾓｱﾀﾗｼｲ", "よりも|新しい"},
+      {"ｶﾞﾒﾝｼﾞｮｳﾃﾞ", "画面|上で"},
+      {"ﾓｼﾞｻﾝｼｮｳｶﾞ", "文字|参照が"},
+      // a common word stays: the one after the particle is no more common (子 against 箱), is of
+      // one kana and not clearly more common (和 against 庭), or the particle is one that begins
+      // far more words than readings (か of 会場); a katakana word keeps its kana (デコード)
+      {"ﾊｺｦｱｹﾙ", "箱を|開ける"},
+      {"ﾆﾜﾉﾊﾅ", "庭の|花"},
+      {"ｶｲｼﾞｮｳﾏﾃﾞ", "会場まで"},
+      {"ﾃﾞｺｰﾄﾞｼﾏｽ", "デコードします"},
+      // a word that is the whole reading is that word (隣, not と|なり)
+      {"ﾄﾅﾘ", "隣"},
   };
   ExpectAll(rows);
 }
