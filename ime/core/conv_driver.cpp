@@ -138,6 +138,9 @@ bool IsHonorificSuffix(const uint8_t* y, int n) {
 
 }  // namespace
 
+// The cost class below which a word written in kana is one people write so (もの is 43, のろ 129).
+constexpr int kEverydayKanaWordCost = 110;
+
 bool FirstClauseUnread(const CHenkanContext& c, int m) {
   if (c.nBunsetsu < 1 || c.pYomiEnd[1] <= m) return false;
   // a verb or adjective written in kana (できるのなら) is read
@@ -148,7 +151,13 @@ bool FirstClauseUnread(const CHenkanContext& c, int m) {
   for (int i = 0; i < h1; ++i) {
     if (c.pHyoki[i] < 0x3041 || c.pHyoki[i] > 0x3096) return false;
   }
-  return true;
+  // and so is an everyday word that people write in kana (もの, こと): else ものが|多い lost to
+  // も|のが|多い. A rarer kana word of the list (のね, のろ) is as likely a stretch the analysis
+  // could not split.
+  const int headYomi = c.pYomiEnd[1] - first.tailYomiLen, headUnits = first.headHyokiLen / 2;
+  if (headYomi <= 0 || headUnits < 2) return true;
+  const int cost = WordCost(c.pYomi, headYomi, c.pHyoki, headUnits);
+  return cost == kWordCostUnknown || cost >= kEverydayKanaWordCost;
 }
 
 int LeadParticleSplitLength(const CHenkanContext& c) {

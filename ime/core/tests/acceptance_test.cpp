@@ -173,6 +173,9 @@ TEST_F(AcceptanceTest, ParticleOrWordAtTheStartByHowCommonTheWordsAre) {
       {"ﾃﾞｺｰﾄﾞｼﾏｽ", "デコードします"},
       // a word that is the whole reading is that word (隣, not と|なり)
       {"ﾄﾅﾘ", "隣"},
+      // an everyday word written in kana is a word read, not a stretch left unread (も|のが)
+      {"ﾓﾉｶﾞｵｵｲ", "ものが|多い"},
+      {"ﾓﾉｦﾀｲｾﾂﾆｽﾙ", "ものを|大切にする"},
   };
   ExpectAll(rows);
 }
