@@ -763,6 +763,7 @@ class CHenkanEngine {
   bool bTryAuxRules();
   bool bTryQuoteRule();
   bool bTryBeginRule();
+  bool bApplyContextRule(const char* search, const char16_t* hyoki, int hinshi);
   bool bAfterTeForm();
   bool bPreferredScript(int i);
   bool bRuleYomiMatches(const char* yomi, int match) const;

@@ -509,7 +509,6 @@ bool CHenkanEngine::bTryAuxRules() {
 bool CHenkanEngine::bTryQuoteRule() {
   static const char kStem[] = "\xB2\xAF";  // ｲｯ
   RULEBLOCK& b = *pRuleBlock;
-  REVIEWVIEW& v = *pReviewWindow->pv[0];
   if (b.headLen != 2 || std::memcmp(b.head, kStem, 2) != 0 || b.written[0] != u'行') return false;
   if (!bPrevReady()) return false;
   const REVIEWVIEW& P = *pReviewWindow->pv[1];
@@ -539,12 +538,7 @@ bool CHenkanEngine::bTryQuoteRule() {
   auto prevIs = [&](const char* y) { return std::strcmp(reinterpret_cast<const char*>(pfull), y) == 0; };
   const bool what = shortPrev && (prevIs("\xC5\xDD\xC4") || prevIs("\xC5\xDD\xC3"));  // ﾅﾝﾄ ﾅﾝﾃ
   if (!quote && !object && !what) return false;
-  b.table = 4;
-  b.mark = 0;
-  if (!bApplyRule(kStem, u"言っ", 33, 10)) return false;
-  v.rec->reviewRule = 0;
-  v.kind = 2;
-  return true;
+  return bApplyContextRule(kStem, u"言っ", 33);
 }
 
 // はじめ after a verb's bare continuative (食べ, 読み, 勉強し), or after a noun made of one (働き),
@@ -553,17 +547,11 @@ bool CHenkanEngine::bTryQuoteRule() {
 bool CHenkanEngine::bTryBeginRule() {
   static const char kStem[] = "\xCA\xBC\xDE\xD2";  // ﾊｼﾞﾒ
   RULEBLOCK& b = *pRuleBlock;
-  REVIEWVIEW& v = *pReviewWindow->pv[0];
   if (b.headLen < 4 || std::memcmp(b.head, kStem, 4) != 0) return false;
   // はじめての is the first of its kind (初めての経験); a te-form takes no の.
   static const char kFirstOf[] = "\xCA\xBC\xDE\xD2\xC3\xC9";  // ﾊｼﾞﾒﾃﾉ
   if (b.written[0] == u'始' && b.fullLen == 6 && std::memcmp(b.full, kFirstOf, 6) == 0) {
-    b.table = 4;
-    b.mark = 0;
-    if (!bApplyRule("\xCA\xBC\xDE\xD2\xC3", u"初めて", 14, 10)) return false;
-    v.rec->reviewRule = 0;
-    v.kind = 2;
-    return true;
+    return bApplyContextRule("\xCA\xBC\xDE\xD2\xC3", u"初めて", 14);
   }
   if (b.written[0] != u'初' || !bPrevReady()) return false;
   const REVIEWVIEW& P = *pReviewWindow->pv[1];
@@ -590,9 +578,17 @@ bool CHenkanEngine::bTryBeginRule() {
                    std::char_traits<char16_t>::find(kIRow, 9, h[head - 1]) != nullptr;
   }
   if (!continuative) return false;
+  return bApplyContextRule(kStem, u"始め", 33);
+}
+
+// The rules beside the tables put their word in as the tables' written-form rules do, but leave
+// no rule mark: the review's learning never turns a table row off because of them.
+bool CHenkanEngine::bApplyContextRule(const char* search, const char16_t* hyoki, int hinshi) {
+  RULEBLOCK& b = *pRuleBlock;
   b.table = 4;
   b.mark = 0;
-  if (!bApplyRule(kStem, u"始め", 33, 10)) return false;
+  if (!bApplyRule(search, hyoki, hinshi, 10)) return false;
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
   v.rec->reviewRule = 0;
   v.kind = 2;
   return true;
