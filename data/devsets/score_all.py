@@ -66,7 +66,9 @@ def score(path, converter, romaji=False):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    # the value after --sets is no converter
+    args = [a for i, a in enumerate(sys.argv[1:], 1)
+            if not a.startswith("--") and sys.argv[i - 1] != "--sets"]
     converter = args[0] if args else os.path.join(ROOT, "build", "native", "bin", "ovra13conv")
     only = None
     if "--sets" in sys.argv:
