@@ -136,90 +136,17 @@ bool IsHonorificSuffix(const uint8_t* y, int n) {
   return false;
 }
 
-}  // namespace
-
-// The cost class below which a word written in kana is one people write so (もの is 43, のろ 129).
-constexpr int kEverydayKanaWordCost = 110;
-
-bool FirstClauseUnread(const CHenkanContext& c, int m) {
-  if (c.nBunsetsu < 1 || c.pYomiEnd[1] <= m) return false;
-  // a verb or adjective written in kana (できるのなら) is read
-  const BUNSETSUREC& first = c.pBunsetsu[0];
-  if (first.attr.b[12] || (first.attr.b[11] & 0x03)) return false;
-  const int h1 = c.pHyokiEnd[1] / 2;
-  if (h1 < 2) return false;
-  for (int i = 0; i < h1; ++i) {
-    if (c.pHyoki[i] < 0x3041 || c.pHyoki[i] > 0x3096) return false;
-  }
-  // and so is an everyday word that people write in kana (もの, こと): else ものが|多い lost to
-  // も|のが|多い. A rarer kana word of the list (のね, のろ) is as likely a stretch the analysis
-  // could not split.
-  const int headYomi = c.pYomiEnd[1] - first.tailYomiLen, headUnits = first.headHyokiLen / 2;
-  if (headYomi <= 0 || headUnits < 2) return true;
-  const int cost = WordCost(c.pYomi, headYomi, c.pHyoki, headUnits);
-  return cost == kWordCostUnknown || cost >= kEverydayKanaWordCost;
-}
-
-int LeadParticleSplitLength(const CHenkanContext& c) {
-  if (c.nFocus || c.heldPos || c.convMode == 1 || c.histClauseState == 1 || c.editClauseState ||
-      c.nYomiLen <= 1 || !c.pYomi) {
-    return 0;
-  }
-  const int m = CHenkanEngine::nLeadParticlePrefix(c.pYomi, c.nYomiLen);
-  return m;
-}
-
-bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m, bool longFirst) {
-  if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
-  // a first clause that reaches five reading bytes or more past the particle is a long word that
-  // begins with the particle's kana, all but never a particle and a word after it (measured on
-  // the development sets); the second conversion is spared unless the caller weighs the words
-  if (c.pYomiEnd[1] >= m + 5 && !longFirst) return false;
-  // a number before its counter or suffix (二番目, 二段目), a name before its honorific (花子
-  // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
-  // what the reading begins with
-  const BUNSETSUREC& first = c.pBunsetsu[0];
-  if (c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) {
-    if (first.attr.b[10] & 0x20) return false;
-    if (IsHonorificSuffix(c.pYomi + c.pYomiEnd[1], c.pYomiEnd[2] - c.pYomiEnd[1])) return false;
-  }
-  return !(first.attr.b[11] & 0xE0);
-}
-
-namespace {
+// How much more common (in cost classes of the word list) the word after a held particle must be
+// than the word that took the particle's kana into it, for the particle to stand alone at the
+// cost of one clause more.
+constexpr int kLeadWordCostMargin = 40;
+constexpr int kOneKanaWordMargin = 20;
 
 // か, や and へ begin a great many words (会場, 野菜, 並行, 過去) and a reading far more rarely than
 // the case particles and は, も do.
 bool WeakLeadParticle(const CHenkanContext& c, int m) {
   return m == 1 && (c.pYomi[0] == 0xB6 || c.pYomi[0] == 0xD4 || c.pYomi[0] == 0xCD);
 }
-
-}  // namespace
-
-bool AdnominalAfterParticle(const CHenkanContext& c) {
-  if (c.nBunsetsu < 2 || !(c.pBunsetsu[1].attr.b[11] & 0x40) || c.pBunsetsu[1].attr.b[10] ||
-      c.pBunsetsu[1].attr.b[12] || WeakLeadParticle(c, c.pYomiEnd[1])) {
-    return false;
-  }
-  // the demonstratives of the ko-, so-, a- and do- series (この, そんな, あの, どの), not ほんの
-  // of に|ほんの, which is 日本の
-  const int at = c.pYomiEnd[1];
-  if (at + 1 >= c.nYomiLen) return false;
-  const uint8_t k = c.pYomi[at];
-  return k == 0xBA || k == 0xBF || k == 0xB1 || (k == 0xC4 && c.pYomi[at + 1] == 0xDE);
-}
-
-bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenBytes) {
-  return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
-}
-
-namespace {
-
-// How much more common (in cost classes of the word list) the word after a held particle must be
-// than the word that took the particle's kana into it, for the particle to stand alone at the
-// cost of one clause more.
-constexpr int kLeadWordCostMargin = 40;
-constexpr int kOneKanaWordMargin = 20;
 
 int Morae(const uint8_t* y, int n) {
   int k = 0;
@@ -247,6 +174,65 @@ int ClauseHeadCost(const CHenkanContext& c, int k) {
 }
 
 }  // namespace
+
+// The cost class below which a word written in kana is one people write so (もの is 43, のろ 129).
+constexpr int kEverydayKanaWordCost = 110;
+
+bool FirstClauseUnread(const CHenkanContext& c, int m) {
+  if (c.nBunsetsu < 1 || c.pYomiEnd[1] <= m) return false;
+  // a verb or adjective written in kana (できるのなら) is read
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  if (first.attr.b[12] || (first.attr.b[11] & 0x03)) return false;
+  const int h1 = c.pHyokiEnd[1] / 2;
+  if (h1 < 2) return false;
+  for (int i = 0; i < h1; ++i) {
+    if (c.pHyoki[i] < 0x3041 || c.pHyoki[i] > 0x3096) return false;
+  }
+  // and so is an everyday word that people write in kana (もの, こと): else ものが|多い lost to
+  // も|のが|多い. A rarer kana word of the list (のね, のろ) is as likely a stretch the analysis
+  // could not split.
+  const int cost = ClauseHeadCost(c, 0);
+  return cost == kWordCostUnknown || cost >= kEverydayKanaWordCost;
+}
+
+int LeadParticleSplitLength(const CHenkanContext& c) {
+  if (c.nFocus || c.heldPos || c.convMode == 1 || c.histClauseState == 1 || c.editClauseState ||
+      c.nYomiLen <= 1 || !c.pYomi) {
+    return 0;
+  }
+  const int m = CHenkanEngine::nLeadParticlePrefix(c.pYomi, c.nYomiLen);
+  return m;
+}
+
+bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
+  if (m <= 0 || c.nBunsetsu <= 0 || (c.pYomiEnd[1] == m && m < c.nYomiLen)) return false;
+  // a number before its counter or suffix (二番目, 二段目), a name before its honorific (花子
+  // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
+  // what the reading begins with
+  const BUNSETSUREC& first = c.pBunsetsu[0];
+  if (c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) {
+    if (first.attr.b[10] & 0x20) return false;
+    if (IsHonorificSuffix(c.pYomi + c.pYomiEnd[1], c.pYomiEnd[2] - c.pYomiEnd[1])) return false;
+  }
+  return !(first.attr.b[11] & 0xE0);
+}
+
+bool AdnominalAfterParticle(const CHenkanContext& c) {
+  if (c.nBunsetsu < 2 || !(c.pBunsetsu[1].attr.b[11] & 0x40) || c.pBunsetsu[1].attr.b[10] ||
+      c.pBunsetsu[1].attr.b[12] || WeakLeadParticle(c, c.pYomiEnd[1])) {
+    return false;
+  }
+  // the demonstratives of the ko-, so-, a- and do- series (この, そんな, あの, どの), not ほんの
+  // of に|ほんの, which is 日本の
+  const int at = c.pYomiEnd[1];
+  if (at + 1 >= c.nYomiLen) return false;
+  const uint8_t k = c.pYomi[at];
+  return k == 0xBA || k == 0xBF || k == 0xB1 || (k == 0xC4 && c.pYomi[at + 1] == 0xDE);
+}
+
+bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenBytes) {
+  return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
+}
 
 LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   LeadWord w;
@@ -303,12 +289,12 @@ bool LeadWordKeepsItsKana(const CHenkanContext& c, int m, const LeadWord& whole)
 }
 
 void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void()>& convert) {
-  // A long first clause (箱となります) is a word that begins with the particle's kana unless the
-  // reading after the particle is a far more common word over the same stretch (は|異なります).
-  const bool longFirst = m > 0 && c.nBunsetsu > 0 && c.pYomiEnd[1] >= m + 5;
-  if (longFirst ? !LeadParticleSplitWorthTrying(c, m, true) : !LeadParticleSplitWorthTrying(c, m)) {
-    return;
-  }
+  if (!LeadParticleSplitWorthTrying(c, m)) return;
+  // A first clause that reaches five reading bytes or more past the particle (箱となります) is a
+  // long word that begins with the particle's kana, all but never a particle and a word after it
+  // (measured on the development sets), unless the reading after the particle is a far more
+  // common word over the same stretch (は|異なります): only that is tried for it.
+  const bool longFirst = c.pYomiEnd[1] >= m + 5;
   const LeadWord lead = LeadWordOf(c, m);
   if (longFirst && lead.cost < 0) return;
   // A first clause left in hiragana past the particle (のねの, はつぎの) was not read: the split

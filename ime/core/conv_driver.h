@@ -49,7 +49,7 @@ int LeadParticleSplitLength(const CHenkanContext& ctx);
 // After a conversion of the whole reading: whether holding the leading particle of length m is
 // worth a second conversion (the first clause is not already the particle, nor a number or a
 // conjunction or adverb that begins with the particle's kana).
-bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m, bool longFirst = false);
+bool LeadParticleSplitWorthTrying(const CHenkanContext& ctx, int m);
 // Whether the first clause of a conversion is hiragana that reaches past the particle of length
 // m (a stretch no word was found for: のねの for の値の).
 bool FirstClauseUnread(const CHenkanContext& ctx, int m);

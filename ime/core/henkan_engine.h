@@ -1237,6 +1237,8 @@ class CHenkanEngine {
 
   // Shared small accessors.
   const SEGREC* pSeg(int type, int lane) const;
+  // The word of a lane's segment of one type, as pSeg gives the segment.
+  const WORDREC* pSegWord(int type, int lane) const;
   const uint8_t* pSegAttr(int type, int lane) const;
   const uint8_t* pSegYomiAt(int type, int lane) const;
   int nSegPos(int type, int lane) const;

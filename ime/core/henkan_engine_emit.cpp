@@ -500,11 +500,6 @@ int CHenkanEngine::nUnlistedLen() {
   return nCutBeforeLoanWord(from, std::min(n, std::min(32, yomiLimit - from)));
 }
 
-// The clause analysis ends an unlisted stretch where a clause of the list can start, which may be
-// the last kana of a listed loan word the stretch ran into (だーてぃーでー|た for ダーティー|デー
-// タ). When a loan word of the list of three kana or more (ー counted) starts inside a stretch read as a loan
-// word and reaches past its end, the stretch ends where that word starts, if what it keeps still
-// reads as a loan word.
 bool CHenkanEngine::bIsKatakanaWord(const char16_t* text, int cap) {
   if (cap <= 0 || !*text) return false;
   for (int i = 0; i < cap && text[i]; ++i) {
@@ -513,6 +508,11 @@ bool CHenkanEngine::bIsKatakanaWord(const char16_t* text, int cap) {
   return true;
 }
 
+// The clause analysis ends an unlisted stretch where a clause of the list can start, which may be
+// the last kana of a listed loan word the stretch ran into (だーてぃーでー|た for ダーティー|デー
+// タ). When a loan word of the list of three kana or more (ー counted) starts inside a stretch
+// read as a loan word and reaches past its end, the stretch ends where that word starts, if what
+// it keeps still reads as a loan word.
 int CHenkanEngine::nCutBeforeLoanWord(int from, int n) const {
   constexpr int kLongestLoanWord = 24;  // reading bytes looked at after the cut
   const uint8_t* y = pYomi + from;

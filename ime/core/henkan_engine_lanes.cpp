@@ -94,6 +94,17 @@ const SEGREC* CHenkanEngine::pSeg(int type, int lane) const {
   }
 }
 
+const WORDREC* CHenkanEngine::pSegWord(int type, int lane) const {
+  if (lane < 0 || lane >= kLanes) return nullptr;
+  switch (type) {
+    case 0: return &wordLeft;
+    case 1: return &wordFirst[lane / 3];
+    case 2: return &wordLane[lane];
+    case 3: return &wordNext[lane];
+    default: return nullptr;
+  }
+}
+
 const uint8_t* CHenkanEngine::pSegAttr(int type, int lane) const {
   const SEGREC* s = pSeg(type, lane);
   return s ? s->b + sg::kAttr : nullptr;
@@ -117,15 +128,8 @@ const uint8_t* CHenkanEngine::pSegYomiAt(int type, int lane) const {
 }
 
 int CHenkanEngine::nWordLen(int type, int lane) const {
-  const WORDREC* w = nullptr;
-  switch (type) {
-    case 0: w = &wordLeft; break;
-    case 1: w = &wordFirst[lane / 3]; break;
-    case 2: w = &wordLane[lane]; break;
-    case 3: w = &wordNext[lane]; break;
-    case 10: return 0;
-    default: return 0;
-  }
+  const WORDREC* w = pSegWord(type, lane);
+  if (!w) return 0;
   int n = 0;
   while (n < kWordRecUnits && w->hyoki[n]) ++n;
   return n;
@@ -286,14 +290,14 @@ int CHenkanEngine::nLinkScore(int ta, int tb, int lane) {
 // A segment whose word is not spelt in katakana only: a loan word's cost comes from few counts
 // and says little about how rare it is (デコーディング against で|コーディング).
 bool CHenkanEngine::bNativeWordAt(int type, int lane) const {
-  const WORDREC& w = type == 1 ? wordFirst[lane / 3] : type == 2 ? wordLane[lane] : wordNext[lane];
-  return !bIsKatakanaWord(w.hyoki, kWordRecUnits);
+  const WORDREC* w = pSegWord(type, lane);
+  return w && !bIsKatakanaWord(w->hyoki, kWordRecUnits);
 }
 
 int CHenkanEngine::nSegCost(int type, int lane) const {
   const SEGREC* s = pSeg(type, lane);
   if (!s || !s->len()) return -1;
-  const WORDREC* w = type == 1 ? &wordFirst[lane / 3] : type == 2 ? &wordLane[lane] : &wordNext[lane];
+  const WORDREC* w = pSegWord(type, lane);
   const int units = nWordLen(type, lane);
   const int start = nSegPos(type, lane) + s->b[sg::kPre1] + s->b[sg::kPre2];
   const int head = s->head() - s->b[sg::kPre1] - s->b[sg::kPre2];
@@ -348,8 +352,8 @@ bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
   const int aStart = nSegPos(ta, x), bStart = nSegPos(tb, y);
   if (aStart >= bStart || aStart + a->head() != bStart + b->head()) return false;
   if (aStart + a->len() != bStart + b->len()) return false;
-  const WORDREC& wa = ta == 1 ? wordFirst[x / 3] : ta == 2 ? wordLane[x] : wordNext[x];
-  const WORDREC& wb = tb == 1 ? wordFirst[y / 3] : tb == 2 ? wordLane[y] : wordNext[y];
+  const WORDREC& wa = *pSegWord(ta, x);
+  const WORDREC& wb = *pSegWord(tb, y);
   if (!bIsKatakanaWord(wa.hyoki, kWordRecUnits)) return false;
   const int ca = nSegCost(ta, x), cb = nSegCost(tb, y);
   if (ca < 0) return false;

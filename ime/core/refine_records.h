@@ -131,7 +131,7 @@ struct RULEBLOCK {
   int16_t fullLen, headLen, tailLen;
   char16_t written[65];
   int16_t writtenLen;
-  int16_t table;  // 1 written-form, 2 exclusion, 3 auxiliary-verb rules, 4 the quoting と
+  int16_t table;  // 1 written-form, 2 exclusion, 3 auxiliary-verb rules, 4 the rules beside them
   uint32_t mark;
 };
 
