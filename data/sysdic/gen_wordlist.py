@@ -2523,6 +2523,20 @@ def kanji_numerals_first(words):
     return words
 
 
+def add_compound(builder, base, costs, reading, written, made):
+    """Adds the compound (reading, written) of the base word (reading, written) of the list,
+    whose costs by part of speech are costs, as part of speech made: at its base's lowest cost
+    and highest count, and ordered among its homophones as its base is (再試行 before 再施行)."""
+    builder.cur_general = None
+    builder.add(to_katakana(reading), written, made,
+                min(c[0] for c in costs.values()) + HONORIFIC_OFFSET,
+                max(c[1] for c in costs.values()))
+    g = builder.general.get(base)
+    if g is not None:
+        for key in ((reading, written), (reading, written, made)):
+            builder.general[key] = g + HONORIFIC_OFFSET
+
+
 def add_affix_compounds(builder, taken):
     """Adds the compounds of AFFIXES with common Sino-Japanese words of two or more kanji: the
     analysis would otherwise read the affix as the common single kanji of its sound (際 for 再,
@@ -2534,7 +2548,6 @@ def add_affix_compounds(builder, taken):
             continue
         if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
             continue
-        base_cost = min(c[0] for c in costs.values())
         for side, kana, affix, bases, made in AFFIXES:
             if not any(h in costs for h in bases):
                 continue
@@ -2542,14 +2555,7 @@ def add_affix_compounds(builder, taken):
             if r in taken:
                 continue
             w = affix + written if side == "before" else written + affix
-            builder.cur_general = None
-            count = max(c[1] for c in costs.values())
-            builder.add(to_katakana(r), w, made, base_cost + HONORIFIC_OFFSET, count)
-            g = builder.general.get((reading, written))
-            if g is not None:
-                # ordered among its homophones as its base is (再試行 before 再施行)
-                for key in ((r, w), (r, w, made)):
-                    builder.general[key] = g + HONORIFIC_OFFSET
+            add_compound(builder, (reading, written), costs, r, w, made)
             added += 1
     builder.notes["affix compounds added"] = added
     add_loan_word_affix_compounds(builder, taken)
@@ -2587,14 +2593,7 @@ def add_suffixed_compounds(builder, taken):
         costs = builder.words.get(base)
         if not costs or not any(h in costs for h in NOUN_SUFFIX_BASES):
             continue
-        builder.cur_general = None
-        count = max(c[1] for c in costs.values())
-        builder.add(reading_kata, written, made, min(c[0] for c in costs.values())
-                    + HONORIFIC_OFFSET, count)
-        g = builder.general.get(base)
-        if g is not None:
-            for key in ((r, written), (r, written, made)):
-                builder.general[key] = g + HONORIFIC_OFFSET
+        add_compound(builder, base, costs, r, written, made)
         added += 1
     builder.notes["suffixed compounds added"] = added
 

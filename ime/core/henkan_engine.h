@@ -745,6 +745,8 @@ class CHenkanEngine {
   bool bReplaceReviewHyoki(int d, const char16_t* text, int clause, int shift);
   void UpdateReviewedRec(REVIEWVIEW* v, int shift);
   bool bViewYomi(const REVIEWVIEW* v, const uint8_t** yomi, int* len, const uint8_t** attr) const;
+  // A view's head written form and its length in units (0 when its clause has none).
+  const char16_t* pViewHead(const REVIEWVIEW* v, int* units) const;
   // The view's head (its split moved by shift) as the look-up reading; false at a protected
   // byte or outside the search range.
   bool bTakeViewHead(const REVIEWVIEW* v, int shift);

@@ -128,6 +128,13 @@ void CHenkanEngine::ClearView(REVIEWVIEW* v) {
   v->splitMode = 1;
 }
 
+const char16_t* CHenkanEngine::pViewHead(const REVIEWVIEW* v, int* units) const {
+  int n = 0;
+  const char16_t* h = pClauseHyoki(v->kind == 3 ? v->index : raK + v->index, &n);
+  *units = h ? std::min<int>(v->rec->headHyokiLen / 2, n) : 0;
+  return h;
+}
+
 bool CHenkanEngine::bViewYomi(const REVIEWVIEW* v, const uint8_t** yomi, int* len,
                               const uint8_t** attr) const {
   // A view's index is its clause's index in its own table; the pass's clause views take carried

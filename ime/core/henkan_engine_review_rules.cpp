@@ -222,9 +222,8 @@ bool CHenkanEngine::bDateBefore() {
   if ((c < 2) != (q->kind == 3)) return false;
   if ((q->rec->attr.b[10] & 0x20) && q->rec->bunClass == 16) return true;
   if (BLen(q->tail)) return false;
-  int n = 0;
-  const char16_t* h = pClauseHyoki(q->kind == 3 ? q->index : raK + q->index, &n);
-  const int head = std::min<int>(q->rec->headHyokiLen / 2, n);
+  int head = 0;
+  const char16_t* h = pViewHead(q, &head);
   return h && head > 0 && h[head - 1] == u'日';
 }
 
@@ -519,9 +518,8 @@ bool CHenkanEngine::bTryQuoteRule() {
     // A way or a place passed along is gone (道を行く, 先を行く, 右を行く).
     static const char16_t* const kWays[] = {u"道", u"先", u"上", u"前", u"後ろ", u"横", u"脇", u"端",
                                             u"中", u"真ん中", u"右", u"左", u"通り", u"坂", u"山道"};
-    int n = 0;
-    const char16_t* h = pClauseHyoki(P.kind == 3 ? P.index : raK + P.index, &n);
-    const int head = h ? std::min<int>(P.rec->headHyokiLen / 2, n) : 0;
+    int head = 0;
+    const char16_t* h = pViewHead(&P, &head);
     for (const char16_t* way : kWays) {
       const int wl = int(std::char_traits<char16_t>::length(way));
       if (head == wl && std::memcmp(h, way, size_t(wl) * 2) == 0) object = false;
@@ -570,9 +568,8 @@ bool CHenkanEngine::bTryBeginRule() {
     continuative = ptl == 1 && P.tail[0] == 0xBC;  // a noun taking suru with し
   } else if (ptl == 0) {
     // a noun made of a continuative (働き, 読み): a kanji and an i-row kana
-    int n = 0;
-    const char16_t* h = pClauseHyoki(P.kind == 3 ? P.index : raK + P.index, &n);
-    const int head = h ? std::min<int>(P.rec->headHyokiLen / 2, n) : 0;
+    int head = 0;
+    const char16_t* h = pViewHead(&P, &head);
     static const char16_t kIRow[] = u"いきぎしちにびみり";
     continuative = head >= 2 && h[head - 2] >= 0x4E00 && h[head - 2] <= 0x9FFF &&
                    std::char_traits<char16_t>::find(kIRow, 9, h[head - 1]) != nullptr;
