@@ -162,7 +162,9 @@ struct IMCPRIVATE {
   int32_t tipPlacement;           // 892
   int32_t handwritingOpen;        // 896
   int32_t handwritingFullScreen;  // 900
-  uint8_t unused904[32];          // 904
+  // The five pointers above are eight bytes in a 64-bit build; the unused tail gives them the
+  // room, so the block keeps its size in both widths (the fields after the first pointer move).
+  uint8_t unused904[32 - 5 * (sizeof(void*) - 4)];  // 904
 };
 
 // The standard IMM headers with fixed-width fields.
@@ -238,6 +240,10 @@ OVRA_IMC_AT(uiRequest, 148);
 OVRA_IMC_AT(wordDelWnd, 152);
 OVRA_IMC_AT(defaultSet, 156);
 OVRA_IMC_AT(currentSet, 160);
+static_assert(sizeof(IMCPRIVATE) == kImcPrivateSize);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+// The pointer fields hold addresses of this process: four bytes in every build we ship, where
+// the fields after them stand at the offsets of the byte map.
 OVRA_IMC_AT(wordIsPredict, 176);
 OVRA_IMC_AT(word, 180);
 OVRA_IMC_AT(envFile, 316);
@@ -264,9 +270,6 @@ OVRA_IMC_AT(notice, 688);
 OVRA_IMC_AT(tipPlacement, 892);
 OVRA_IMC_AT(handwritingOpen, 896);
 OVRA_IMC_AT(handwritingFullScreen, 900);
-static_assert(sizeof(IMCPRIVATE) == kImcPrivateSize);
-#if UINTPTR_MAX == 0xFFFFFFFFu
-// The pointer fields hold addresses of this process: four bytes in every build we ship.
 OVRA_IMC_AT(historyView, 164);
 OVRA_IMC_AT(commentOptions, 172);
 OVRA_IMC_AT(guideTable, 584);
@@ -303,9 +306,12 @@ enum CandTrailer : uint32_t {
   kCandSortState = 9,
   kCandSwitchText = 10,
   kCandAltReadings = 11,
-  kCandExamples = 12,
+  kCandExamples = 12,        // address of the engine's usage examples in this process
   kCandExampleRequest = 13,  // 0 none, 1 show wrapped, 2 show unwrapped, 3 close
-  kCandTrailerWords = 14,
+  // A 64-bit build keeps the high half of the examples' address in the spare word after the
+  // trailer; the 32-bit list has fourteen words.
+  kCandExamplesHigh = 14,
+  kCandTrailerWords = sizeof(void*) == 4 ? 14 : 15,
 };
 
 // A checked view of the candidate list inside a locked candidate block: every word it hands

@@ -5,18 +5,21 @@
 #   ime-e2e.sh <windows build dir> test           the end-to-end checks (CTest)
 #   ime-e2e.sh <windows build dir> demo [romaji]  types a sentence and prints the control's text
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
-# X display of scripts/wine-start.sh.
+# X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 mode=${2:-test}
 romaji=${3:-kyouhaiitenkidesu}
 source "$(dirname "$0")/wine-env.sh"
+# The build's width picks the prefix, display and loader (32-bit and 64-bit builds).
+bits=$(ovra_pe_bits "$build/bin/ovra13setup.exe")
+ovra_wine_width "$bits"
 
 base=$WINEPREFIX
-export WINEPREFIX=$OVRA_WINE_ROOT/prefix-ime
+export WINEPREFIX=$OVRA_WINE_ROOT/prefix-ime$([ "$bits" = 64 ] && echo 64)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   if [ ! -f "$base/system.reg" ]; then
-    echo "ime-e2e: no Wine prefix yet (run scripts/wine-start.sh first)" >&2
+    echo "ime-e2e: no Wine prefix yet (run scripts/wine-start.sh $bits first)" >&2
     exit 1
   fi
   cp -a "$base" "$WINEPREFIX"
@@ -27,7 +30,7 @@ mkdir -p "$shots"
 # The server of this prefix runs detached, so that nothing keeps the caller's pipes open.
 setsid wineserver -p >/dev/null 2>&1 </dev/null &
 sleep 0.2
-wenv wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "${shooter:-}" ] && kill "$shooter" 2>/dev/null
@@ -36,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 
 bin=$build/bin
-if ! wenv wine "$bin/ovra13setup.exe" "$(winepath -w "$bin")" </dev/null; then
+if ! wenv "$OVRA_WINE" "$bin/ovra13setup.exe" "$(ovra_winpath "$bin")" </dev/null; then
   echo "ime-e2e: the installer failed" >&2
   exit 1
 fi
@@ -57,9 +60,9 @@ fi
 ) &
 shooter=$!
 
-wshots=$(winepath -w "$shots")
+wshots=$(ovra_winpath "$shots")
 if [ "$mode" = demo ]; then
-  wenv wine "$bin/typing_e2e.exe" demo "$wshots" "$romaji" </dev/null
+  wenv "$OVRA_WINE" "$bin/typing_e2e.exe" demo "$wshots" "$romaji" </dev/null
 else
-  wenv wine "$bin/typing_e2e.exe" test "$wshots" </dev/null
+  wenv "$OVRA_WINE" "$bin/typing_e2e.exe" test "$wshots" </dev/null
 fi

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Prepares and starts the Wine side of the tests: Japanese locale, a 32-bit capable prefix with
-# font substitutes, an X display (Xvfb) and a detached wineserver (CTest would otherwise wait
-# on the pipes that wineserver inherits).
+# Prepares and starts the Wine side of one Windows build's tests: scripts/wine-start.sh [32|64]
+# (default 32). Japanese locale, a prefix of that width with font substitutes, an X display
+# (Xvfb) and a detached wineserver (CTest would otherwise wait on the pipes that wineserver
+# inherits).
 set -euo pipefail
-if [ "$(bash "$(dirname "$0")/ia32.sh")" != native ]; then
+bits=${1:-32}
+if [ "$bits" = 32 ] && [ "$(bash "$(dirname "$0")/ia32.sh")" != native ]; then
   echo "wine: this machine's kernel cannot run 32-bit x86 programs; Wine's 32-bit side cannot run" >&2
   exit 1
 fi
 source "$(dirname "$0")/wine-env.sh"
+ovra_wine_width "$bits"
 mkdir -p "$OVRA_WINE_ROOT"
 
 if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
@@ -17,13 +20,13 @@ fi
 
 if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-  echo $! > "$OVRA_WINE_ROOT/xvfb.pid"
+  echo $! > "$OVRA_WINE_ROOT/xvfb$bits.pid"
   for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "wine: creating the prefix (first run takes about 20 s)"
-  wenv wineboot -i >/dev/null 2>&1 </dev/null || true
+  echo "wine: creating the $bits-bit prefix (the first run takes a while)"
+  wenv "$OVRA_WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
   wineserver -w
   # Japanese system faces map onto the IPA fonts.
   cat > "$OVRA_WINE_ROOT/fonts.utf8.reg" <<'REG'
@@ -42,9 +45,9 @@ Windows Registry Editor Version 5.00
 REG
   # regedit reads version-5 files as UTF-16LE with a byte-order mark.
   { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$OVRA_WINE_ROOT/fonts.utf8.reg"; } > "$OVRA_WINE_ROOT/fonts.reg"
-  wenv wine regedit "$(winepath -w "$OVRA_WINE_ROOT/fonts.reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null || true
+  wenv "$OVRA_WINE" regedit "$(ovra_winpath "$OVRA_WINE_ROOT/fonts.reg")" >/dev/null 2>&1 </dev/null || true
   wineserver -w
 fi
 
 wenv wineserver -p >/dev/null 2>&1 </dev/null || true
-wenv wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Stops what wine-start.sh started.
+# Stops what wine-start.sh started: scripts/wine-stop.sh [32|64] (both when no width is given).
 source "$(dirname "$0")/wine-env.sh"
-wineserver -k >/dev/null 2>&1 || true
-if [ -f "$OVRA_WINE_ROOT/xvfb.pid" ]; then
-  kill "$(cat "$OVRA_WINE_ROOT/xvfb.pid")" >/dev/null 2>&1 || true
-  rm -f "$OVRA_WINE_ROOT/xvfb.pid"
-fi
+for bits in ${1:-32 64}; do
+  ovra_wine_width "$bits"
+  [ -d "$WINEPREFIX" ] && wineserver -k >/dev/null 2>&1
+  pidfile=$OVRA_WINE_ROOT/xvfb$bits.pid
+  if [ -f "$pidfile" ]; then
+    kill "$(cat "$pidfile")" >/dev/null 2>&1 || true
+    rm -f "$pidfile"
+  fi
+done
+exit 0

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
 
 namespace ovra {
 namespace {
 
 constexpr UINT_PTR kRestTimer = 1;
 constexpr UINT_PTR kShowTimer = 2;
-constexpr int kLongObject = 0;
+constexpr int kLongObject = WndLong(0);
 constexpr int kLongObject28 = 28;
 
 CToolTipWnd* g_creating = nullptr;
@@ -154,7 +155,7 @@ bool CToolTipWnd::CreateTipWindow(HINSTANCE instance, HWND owner) {
   wc.cbSize = sizeof(wc);
   wc.style = CS_IME | CS_SAVEBITS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = &CToolTipWnd::WndProc;
-  wc.cbWndExtra = 32;
+  wc.cbWndExtra = WndLong(8);
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kToolTipClassName;

@@ -24,19 +24,14 @@ namespace {
 // Whether threads can be created in this process; dropped for good when one cannot.
 int g_threadsUsable = 1;
 
-// Fields of the open block (little-endian, 32-bit pointers; all ones = keep the default).
+// Fields of the open block (little-endian; all ones = keep the default).
 uint8_t Byte(const uint8_t* o, int off) { return o[off]; }
 uint16_t Word(const uint8_t* o, int off) { return uint16_t(o[off] | (o[off + 1] << 8)); }
 uint32_t Dword(const uint8_t* o, int off) {
   return uint32_t(o[off]) | (uint32_t(o[off + 1]) << 8) | (uint32_t(o[off + 2]) << 16) |
          (uint32_t(o[off + 3]) << 24);
 }
-// A pointer field; null for none (-1) as well as for 0.
-void* Pointer(const uint8_t* o, int off) {
-  const uint32_t v = Dword(o, off);
-  if (v == 0xFFFFFFFFu) return nullptr;
-  return reinterpret_cast<void*>(uintptr_t(v));
-}
+void* Pointer(const uint8_t* o, int off) { return OpenPointer(o, off); }
 
 }  // namespace
 

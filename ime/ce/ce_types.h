@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/romaji_table_image.h"
 
@@ -170,6 +171,36 @@ constexpr uint16_t kChgKeyState = 0x8000;
 // 0xFF) keeps the default. The instance reads it through these offsets; the unnamed gaps are
 // not read.
 constexpr int kOpenParamSize = 1024;
+// In a 64-bit build an address does not fit its four-byte field: the field then only says
+// whether there is one (0 or all ones: none, 1: given), and the address stands in a pointer area
+// after the image, eight bytes at kOpenParamSize + 2 x the field's offset. The 32-bit block is
+// the image alone, exactly as the settings block gives it.
+constexpr int kOpenBlockSize = sizeof(void*) == 4 ? kOpenParamSize : 3 * kOpenParamSize;
+
+inline void SetOpenPointer(uint8_t* block, int off, const void* p) {
+  if constexpr (sizeof(void*) == 4) {
+    const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(p));
+    std::memcpy(block + off, &v, 4);
+  } else {
+    const uint32_t given = p ? 1 : 0;
+    std::memcpy(block + off, &given, 4);
+    std::memcpy(block + kOpenParamSize + 2 * off, &p, sizeof p);
+  }
+}
+
+// A pointer field of the block; null for none (all ones) as well as for 0.
+inline void* OpenPointer(const uint8_t* block, int off) {
+  uint32_t v;
+  std::memcpy(&v, block + off, 4);
+  if (v == 0xFFFFFFFFu || v == 0) return nullptr;
+  if constexpr (sizeof(void*) == 4) {
+    return reinterpret_cast<void*>(uintptr_t(v));
+  } else {
+    void* p;
+    std::memcpy(&p, block + kOpenParamSize + 2 * off, sizeof p);
+    return p;
+  }
+}
 
 namespace openp {
 constexpr int kKeyboardType = 0;      // 16

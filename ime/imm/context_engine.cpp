@@ -23,11 +23,7 @@ ce::PFN_OVRACMMU g_command = &OVRAcmmu;
 constexpr int kOffsetFields[] = {88, 92, 128, 168, 172, 220};
 constexpr int kOffsetTables = 7;  // ten dwords each, 64 bytes apart from 256
 
-// The open block carries 32-bit addresses (the engine's layout).
-void PutAddress(uint8_t* block, int at, const void* p) {
-  static_assert(sizeof(void*) == 4, "the open block holds 32-bit addresses");
-  std::memcpy(block + at, &p, sizeof p);
-}
+void PutAddress(uint8_t* block, int at, const void* p) { ce::SetOpenPointer(block, at, p); }
 
 void ToAddress(uint8_t* block, int at, const SETTINGSBLOCK* sb) {
   const int32_t v = Get<int32_t>(block, uint32_t(at));
@@ -55,7 +51,7 @@ ce::PFN_OVRACMMU SetEngineCommandFn(ce::PFN_OVRACMMU fn) {
 ce::CCeInstance* OpenContextEngine() {
   SETTINGSBLOCK* sb = ProcessSettings().Block();
   if (sb == nullptr) return nullptr;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[ce::kOpenParamSize]);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[ce::kOpenBlockSize]());
   if (!block) return nullptr;
   uint8_t* b = block.get();
   std::memcpy(b, BlockBytes(sb) + kEngineImageAt, ce::kOpenParamSize);

@@ -189,7 +189,11 @@ bool CWinUICtrlr::BuildCandList(CCandidateSet& src, int selection, bool afresh, 
     T(kCandAltReadings, int32_t(text.Bytes(kEmptyRecord, sizeof kEmptyRecord, true)));
   }
   // The findings stay in the engine; the UI reads them through this address of the process.
-  T(kCandExamples, int32_t(uint32_t(reinterpret_cast<uintptr_t>(src.findings))));
+  const uint64_t findings = reinterpret_cast<uintptr_t>(src.findings);
+  T(kCandExamples, int32_t(uint32_t(findings)));
+  if (kCandTrailerWords > kCandExamplesHigh) {
+    T(kCandExamplesHigh, int32_t(uint32_t(findings >> 32)));
+  }
   T(kCandExampleRequest, src.style3);
   for (uint32_t i = 0; i < n && text.ok(); ++i) {
     CCandidateItem& item = src.items[i];

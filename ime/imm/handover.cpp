@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/handle_word.h"
 #include "ime/imm/entry_system.h"
 #include "ime/imm/imc_port.h"
 #include "ime/imm/module_state.h"
@@ -16,8 +17,8 @@ namespace ovra::imm {
 namespace {
 
 // Window handles are kept in the block as 32-bit values.
-WndHandle Wnd(uint32_t v) { return reinterpret_cast<WndHandle>(uintptr_t(v)); }
-uint32_t Word(WndHandle w) { return uint32_t(reinterpret_cast<uintptr_t>(w)); }
+WndHandle Wnd(uint32_t v) { return HandleFromWord<WndHandle>(v); }
+uint32_t Word(WndHandle w) { return HandleWord(w); }
 
 IImcPort* Port() { return DefaultImcPort(); }
 bool IsWnd(uint32_t v) { return v != 0 && Port() != nullptr && Port()->IsWindow(Wnd(v)); }

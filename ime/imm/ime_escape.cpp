@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/handle_word.h"
 #include "common/imeesc.h"
 #include "common/settings_block.h"
 #include "common/suite_names.h"
@@ -93,6 +94,7 @@ intptr_t ContextFreeEscape(uint32_t code, void* data) {
     case IMEESC_GETHISTORYDESC: {
       if (data == nullptr || sb == nullptr) return 0;
       sb->stringBox.process = sys.CurrentProcessId();
+      // A 32-bit field: a 64-bit caller finds the ring from the descriptor's own address.
       sb->stringBox.ring1Address = uint32_t(reinterpret_cast<uintptr_t>(&sb->history[0]));
       *static_cast<void**>(data) = &sb->stringBox;
       return 1;
@@ -119,7 +121,7 @@ intptr_t ContextFreeEscape(uint32_t code, void* data) {
     case IMEESC_SENDTEXT: {
       if (data == nullptr || sb == nullptr) return 0;
       const auto* r = static_cast<const ESCSENDTEXT*>(data);
-      SendEscapeText(sb, r->text, r->face, uint32_t(reinterpret_cast<uintptr_t>(r->target)));
+      SendEscapeText(sb, r->text, r->face, HandleWord(r->target));
       return 1;
     }
     default:

@@ -1,5 +1,6 @@
 #include "ime/imm/key_road.h"
 
+#include "common/handle_word.h"
 #include "ime/imm/context.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/win_ui_ctrlr.h"
@@ -83,7 +84,7 @@ bool KeyRoadProcessKey(CWinUICtrlr& c, int v, uint8_t ch, uint16_t f, const uint
   if (ProcessModuleFlags().popupShown != 0 && !up) c.Raise(chg::kToolBar);
   if (p->handwritingOpen != 0) c.Raise(chg::kKeyRoad2);
   if (!c.Context()->fOpen) return false;
-  if (p->wordDelWnd != 0 && port.IsWindow(reinterpret_cast<WndHandle>(uintptr_t(p->wordDelWnd)))) {
+  if (p->wordDelWnd != 0 && port.IsWindow(HandleFromWord<WndHandle>(p->wordDelWnd))) {
     return true;
   }
 
@@ -114,7 +115,7 @@ void KeyRoadToAsciiEx(CWinUICtrlr& c, int v, uint8_t ch, uint16_t w, const uint8
   IMCPRIVATE* p = c.Private();
   const SETTINGSBLOCK* sb = c.Settings();
   CContext* context = c.ConvContext();
-  const WndHandle wordDel = reinterpret_cast<WndHandle>(uintptr_t(p->wordDelWnd));
+  const WndHandle wordDel = HandleFromWord<WndHandle>(p->wordDelWnd);
   if (p->wordDelWnd != 0 && port.IsWindow(wordDel)) {
     // The word-deletion window takes the keyboard while it is open.
     uint32_t msg = (w & kKeyUp) ? wm::kKeyUp : wm::kKeyDown;

@@ -13,6 +13,7 @@
 //   kind, accent kind, code system  102 message length  104 result kind  106 request word
 //   108-119 okurigana, punctuation, colloquial, compound  120/122 marks  124 key state
 //   126 state flags  128-240 the engine's buffers (valid for this call only)
+#include <cassert>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -36,19 +37,28 @@ using ce::CECMDPARAM;
 // Reading the block by the offsets of the engine's result part.
 class ResultView {
  public:
-  explicit ResultView(const CECMDPARAM& block) : b_(reinterpret_cast<const uint8_t*>(&block)) {}
-  uint8_t U8(uint32_t at) const { return b_[at]; }
-  uint16_t U16(uint32_t at) const { return Get<uint16_t>(b_, at); }
-  int16_t S16(uint32_t at) const { return Get<int16_t>(b_, at); }
-  template <typename T>
-  const T* Ptr(uint32_t at) const {
-    const void* p;
-    std::memcpy(&p, b_ + at, sizeof p);
-    return static_cast<const T*>(p);
+  explicit ResultView(const CECMDPARAM& block)
+      : block_(block), b_(reinterpret_cast<const uint8_t*>(&block)) {}
+  // The fixed head of the block (bytes 0-111, before the first pointer) is read by its byte
+  // map, which is the same in both widths; the fields after it by name.
+  uint8_t U8(uint32_t at) const { return b_[Head(at, 1)]; }
+  uint16_t U16(uint32_t at) const { return Get<uint16_t>(b_, Head(at, 2)); }
+  int16_t S16(uint32_t at) const { return Get<int16_t>(b_, Head(at, 2)); }
+  uint8_t Low(uint16_t CECMDPARAM::*field) const { return uint8_t(block_.*field); }
+  uint8_t High(uint16_t CECMDPARAM::*field) const { return uint8_t(block_.*field >> 8); }
+  template <typename T, typename F>
+  const T* Ptr(F* CECMDPARAM::*field) const {
+    return static_cast<const T*>(static_cast<const void*>(block_.*field));
   }
+  const CECMDPARAM& block() const { return block_; }
   uint16_t Change() const { return U16(66); }
 
  private:
+  static uint32_t Head(uint32_t at, uint32_t size) {
+    assert(at + size <= offsetof(CECMDPARAM, pPerClause));
+    return at;
+  }
+  const CECMDPARAM& block_;
   const uint8_t* b_;
 };
 
@@ -82,7 +92,7 @@ bool Latin1Result(char16_t u) {
 
 CGuideComment MakeComment(const ResultView& r) {
   CGuideComment g;
-  if (const auto* rec = r.Ptr<uint8_t>(192)) {
+  if (const auto* rec = r.Ptr<uint8_t>(&CECMDPARAM::pGuideRec)) {
     const auto* guide = reinterpret_cast<const ce::GUIDEREC*>(rec);
     g.value1 = int32_t(guide->kindsCurrent);
     g.value2 = int32_t(guide->itemHighlight);
@@ -93,8 +103,8 @@ CGuideComment MakeComment(const ResultView& r) {
     g.secondText = Text(guide->second, std::size(guide->second));
   }
   if (r.Change() & ce::kChgComment) {
-    g.extraText = Text(r.Ptr<char16_t>(200), guide::kExtraTextUnits - 1);
-    if (const auto* data = r.Ptr<uint8_t>(204)) {
+    g.extraText = Text(r.Ptr<char16_t>(&CECMDPARAM::pReplaceText), guide::kExtraTextUnits - 1);
+    if (const auto* data = r.Ptr<uint8_t>(&CECMDPARAM::pReplaceStart)) {
       g.count = 101;
       g.block.assign(data, data + 204);
     }
@@ -113,7 +123,7 @@ void CLocalContext::ApplyEngineResult(const CECMDPARAM& block, CUICtrlr& c) {
   ApplyCandidates(block, c);
   ApplyGuide(block, c);
 
-  if (const auto* image = r.Ptr<uint8_t>(240)) {
+  if (const auto* image = r.Ptr<uint8_t>(&CECMDPARAM::pSettings)) {
     if (SETTINGSBLOCK* sb = ProcessSettings().Block()) {
       std::memcpy(BlockBytes(sb) + offsetof(SETTINGSBLOCK, widthLearn), image, 1072);
     }
@@ -141,7 +151,7 @@ void CLocalContext::ApplyEngineResult(const CECMDPARAM& block, CUICtrlr& c) {
 void CLocalContext::ApplyModes(const CECMDPARAM& block, CUICtrlr& c) {
   const ResultView r(block);
   if (r.Change() & ce::kChgKeyState) {
-    keyState_ = r.U16(124);
+    keyState_ = r.block().nKeyState;
     c.SetKeyState(keyState_);
   }
   c.SetLoneShift(r.U16(54) != 0);
@@ -178,11 +188,11 @@ void CLocalContext::ApplyModes(const CECMDPARAM& block, CUICtrlr& c) {
   c.SetOkurigana(r.U8(108));
   c.SetPunctModeFlag(r.U8(111) != 0);
   c.SetPunctStyle(r.U8(110));
-  c.SetColloquial(r.U8(118) != 0);
-  c.SetCompoundDetail(r.U8(119));
-  c.SetDefaultMark(r.U16(120));
-  c.SetCurrentMark(r.U16(122));
-  c.SetCommentArea(r.Ptr<void>(208));
+  c.SetColloquial(r.Low(&CECMDPARAM::wCompound) != 0);
+  c.SetCompoundDetail(r.High(&CECMDPARAM::wCompound));
+  c.SetDefaultMark(r.block().wDefaultMark);
+  c.SetCurrentMark(r.block().wCurMark);
+  c.SetCommentArea(r.Ptr<void>(&CECMDPARAM::pCommentOpt));
   if (quiet) c.RestoreFlags();
   ++resultsApplied_;
 }
@@ -195,7 +205,7 @@ void CLocalContext::ApplyComposition(const CECMDPARAM& block, CUICtrlr& c) {
     c.ResetHistorySources();
     if (ProcessHooks().documentFeed) ProcessHooks().documentFeed(*this, c);
   }
-  const char16_t* notice = r.Ptr<char16_t>(236);
+  const char16_t* notice = r.Ptr<char16_t>(&CECMDPARAM::pPrediction);
   if ((change & ce::kChgPrediction) || (notice != nullptr && notice[0] != 0)) {
     static const char16_t kEmpty[1] = {0};
     if (c.bSetNotice(notice ? notice : kEmpty)) c.RaiseNotice();
@@ -203,15 +213,17 @@ void CLocalContext::ApplyComposition(const CECMDPARAM& block, CUICtrlr& c) {
   compPresent_ = compLen != 0;
 
   const int clauses = r.U16(72);
+  const auto* readAttr = r.Ptr<uint8_t>(&CECMDPARAM::pYomiAttr);
   const std::vector<uint8_t> readAttrs =
-      r.Ptr<uint8_t>(144) ? std::vector<uint8_t>(r.Ptr<uint8_t>(144), r.Ptr<uint8_t>(144) + r.U16(70))
-                          : std::vector<uint8_t>();
-  CWinDualCompStr reading(r.Ptr<char>(140), r.U16(70), clauses, r.Ptr<int32_t>(148),
+      readAttr ? std::vector<uint8_t>(readAttr, readAttr + r.U16(70)) : std::vector<uint8_t>();
+  CWinDualCompStr reading(r.Ptr<char>(&CECMDPARAM::pYomi), r.U16(70), clauses,
+                          r.Ptr<int32_t>(&CECMDPARAM::pYomiClause),
                           readAttrs.empty() ? nullptr : readAttrs.data(), 0, 0);
-  const std::vector<uint8_t> attrs = LowBytes(r.Ptr<uint16_t>(132), compLen);
+  const std::vector<uint8_t> attrs = LowBytes(r.Ptr<uint16_t>(&CECMDPARAM::pCompAttr), compLen);
   const int cursor = (change & ce::kChgCompCursor) ? r.U16(74) : compLen;
   const int delta = (change & ce::kChgCompDelta) ? r.U16(76) : 0;
-  CWinDualCompStr composition(r.Ptr<char16_t>(128), compLen, clauses, r.Ptr<int32_t>(136),
+  CWinDualCompStr composition(r.Ptr<char16_t>(&CECMDPARAM::pComp), compLen, clauses,
+                              r.Ptr<int32_t>(&CECMDPARAM::pCompClause),
                               attrs.empty() ? nullptr : attrs.data(), cursor, delta);
   CCompStrUpdate update;
   update.composition = &composition;
@@ -224,23 +236,24 @@ void CLocalContext::ApplyComposition(const CECMDPARAM& block, CUICtrlr& c) {
 void CLocalContext::ApplyResult(const CECMDPARAM& block, CUICtrlr& c) {
   const ResultView r(block);
   const int clauses = r.U16(82);
-  CWinDualCompStr reading(r.Ptr<char>(160), r.U16(80), clauses, r.Ptr<int32_t>(164), nullptr,
-                          0, 0);
-  const char16_t* text = r.Ptr<char16_t>(152);
+  CWinDualCompStr reading(r.Ptr<char>(&CECMDPARAM::pResultYomi), r.U16(80), clauses,
+                          r.Ptr<int32_t>(&CECMDPARAM::pResultYomiClause), nullptr, 0, 0);
+  const char16_t* text = r.Ptr<char16_t>(&CECMDPARAM::pResult);
+  const int32_t* textClauses = r.Ptr<int32_t>(&CECMDPARAM::pResultClause);
   const int length = r.U16(78);
   std::unique_ptr<CDualCompStr> result;
   if (european_ && length == 1 && text != nullptr && Latin1Result(text[0])) {
-    result.reset(new (std::nothrow) CLatin1DualCompStr(text, length, clauses,
-                                                      r.Ptr<int32_t>(156), nullptr, 0, 0));
+    result.reset(new (std::nothrow)
+                     CLatin1DualCompStr(text, length, clauses, textClauses, nullptr, 0, 0));
   } else {
-    result.reset(new (std::nothrow) CWinDualCompStr(text, length, clauses, r.Ptr<int32_t>(156),
-                                                   nullptr, 0, 0));
+    result.reset(new (std::nothrow)
+                     CWinDualCompStr(text, length, clauses, textClauses, nullptr, 0, 0));
   }
   CResultStrUpdate update;
   update.result = result.get();
   update.reading = &reading;
   update.clauseAttrs = clauses == 0 ? std::vector<uint8_t>{2}
-                                    : LowBytes(r.Ptr<uint16_t>(168), clauses);
+                                    : LowBytes(r.Ptr<uint16_t>(&CECMDPARAM::pResultAttr), clauses);
   switch (r.U16(104)) {
     case 1: update.kind = 3; break;
     case 2: update.kind = 4; break;
@@ -264,8 +277,8 @@ void CLocalContext::BuildCandidateSet(const CECMDPARAM& block) {
   int total = 0;
   int32_t extra = 0;
   curIndex_ = std::max(nGetCandidateList(candSet_.items, &total, &extra), 0);
-  if (const auto* records = r.Ptr<uint8_t>(212)) {
-    const auto* pool = r.Ptr<uint8_t>(216);
+  if (const auto* records = r.Ptr<uint8_t>(&CECMDPARAM::pCandList)) {
+    const auto* pool = r.Ptr<uint8_t>(&CECMDPARAM::pCandPool);
     for (size_t i = 0; i < candSet_.items.size(); ++i) {
       const uint8_t* rec = records + 57 * i;
       CCandidateItem& item = candSet_.items[i];
@@ -288,12 +301,12 @@ void CLocalContext::BuildCandidateSet(const CECMDPARAM& block) {
       item.value4 = Get<int16_t>(rec, 55);
     }
   }
-  const uint16_t state = r.U16(126);
+  const uint16_t state = r.block().wStateFlags;
   candSet_.zeroPosition = (state & 0x2) ? 1 : 0;
   candSet_.flag2 = (state & 0x1) ? 1 : 0;
   candSet_.style1 = (state & 0x1000) ? 1 : (state & 0x2000) ? 2 : 0;
   candSet_.style2 = (state & 0x200) ? 1 : (state & 0x400) ? 2 : (state & 0x100) ? 3 : 0;
-  candSet_.title = Text(r.Ptr<char16_t>(224), 100);
+  candSet_.title = Text(r.Ptr<char16_t>(&CECMDPARAM::pHistText), 100);
   // Alternative readings belong to the clause they were asked for: a rebuilt set starts
   // without them.
   candSet_.stringList.clear();
@@ -311,7 +324,7 @@ void CLocalContext::BuildCandidateSet(const CECMDPARAM& block) {
       }
     }
   }
-  candSet_.findings = r.Ptr<void>(228);
+  candSet_.findings = r.Ptr<void>(&CECMDPARAM::pFindings);
   candSet_.style3 = (state & 0x10) ? 1 : (state & 0x20) ? 2 : (state & 0x40) ? 3 : 0;
   candSet_.listExtra = extra;
 }
@@ -364,15 +377,15 @@ void CLocalContext::ApplyGuide(const CECMDPARAM& block, CUICtrlr& c) {
   const ResultView r(block);
   const uint16_t change = r.Change();
   if (change & ce::kChgMessage) {
-    const char16_t* text = r.Ptr<char16_t>(188);
+    const char16_t* text = r.Ptr<char16_t>(&CECMDPARAM::pMsgText);
     CDualString message(text, text ? std::min<int>(r.U16(102), 81) : 0);
     CGuideComment comment = MakeComment(r);
     c.ShowTimedGuide(r.U16(88), r.U16(90), message, comment);
   } else if (change & ce::kChgGuide) {
     c.SetCodeSystem(r.U8(100));
     const int length = std::min<int>(r.U16(86), 81);
-    const std::vector<uint8_t> attrs = LowBytes(r.Ptr<uint16_t>(184), length);
-    CWinDualCompStr text(r.Ptr<char16_t>(180), length, 0, nullptr,
+    const std::vector<uint8_t> attrs = LowBytes(r.Ptr<uint16_t>(&CECMDPARAM::pGuideAttr), length);
+    CWinDualCompStr text(r.Ptr<char16_t>(&CECMDPARAM::pGuide), length, 0, nullptr,
                          attrs.empty() ? nullptr : attrs.data(), 0, 0);
     CGuideComment comment = MakeComment(r);
     c.ShowInfoGuide(text, comment);
@@ -439,9 +452,9 @@ void CLocalContext::DispatchResultCode(uint16_t code, const CECMDPARAM& block, b
     }
     case 0x8601: {
       // The committed text is an address: open it and take the text back out.
-      const auto* rec = r.Ptr<uint8_t>(220);
+      const auto* rec = r.Ptr<uint8_t>(&CECMDPARAM::pResultClauses);
       const int length = rec ? rec[0] / 2 : 0;
-      c->OpenDocument(r.Ptr<char16_t>(152), std::min<int>(length, r.U16(78)));
+      c->OpenDocument(r.Ptr<char16_t>(&CECMDPARAM::pResult), std::min<int>(length, r.U16(78)));
       bExecKeyFunction(227, c, apply);
       break;
     }

@@ -185,7 +185,13 @@ std::vector<std::string> CandList::AltReadings() const {
   return out;
 }
 
-uintptr_t CandList::Examples() const { return uintptr_t(uint32_t(Word(kCandExamples))); }
+uintptr_t CandList::Examples() const {
+  uint64_t address = uint32_t(Word(kCandExamples));
+  if (kCandTrailerWords > kCandExamplesHigh) {
+    address |= uint64_t(uint32_t(Word(kCandExamplesHigh))) << 32;
+  }
+  return uintptr_t(address);
+}
 int CandList::ExampleRequest() const { return Word(kCandExampleRequest); }
 void CandList::ClearExampleRequest() {
   if (!Count()) return;

@@ -101,7 +101,7 @@ BENCHMARK(BM_TypeSentencePerKey)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_TypeSentencePerKeyWithDictionary(benchmark::State& state) {
   static const char kSentence[] = "kinouhatomodatitoissyonieigawominiikimasitaomosirokattadesu.";
   constexpr int kKeys = sizeof(kSentence) - 1;
-  uint8_t open[kOpenParamSize];
+  uint8_t open[kOpenBlockSize];
   std::memset(open, 0xFF, sizeof(open));
   std::memset(open + openp::kShareFlag, 0, 4);
   CCeInstance ce;
@@ -145,10 +145,7 @@ struct DicBlock : OpenBlock {
   std::string sys = platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
   explicit DicBlock(bool lookahead) : OpenBlock(false, BenchSuffix()) {
     static const char kNone[] = "";
-    auto put = [&](int off, const void* v) {
-      const uint32_t p = uint32_t(reinterpret_cast<uintptr_t>(v));
-      std::memcpy(b + off, &p, 4);
-    };
+    auto put = [&](int off, const void* v) { SetOpenPointer(b, off, v); };
     put(openp::kSetPaths, kNone);
     put(openp::kSetPaths + 64, sys.c_str());
     for (int i = 2; i < 6; ++i) put(openp::kSetPaths + 64 * i, kNone);

@@ -17,7 +17,7 @@
 namespace ovra::ce::cetest {
 
 struct OpenBlock {
-  uint8_t b[kOpenParamSize];
+  uint8_t b[kOpenBlockSize];
   OpenBlock() {
     std::memset(b, 0xFF, sizeof(b));
     std::memset(b + openp::kShareFlag, 0, 4);  // a private copy of the tables
@@ -31,10 +31,8 @@ struct OpenBlock {
     b[off + 1] = uint8_t(v >> 8);
     return *this;
   }
-  // Pointer fields are 32 bits wide (the builds are 32-bit).
   OpenBlock& Ptr(int off, const void* p) {
-    const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(p));
-    std::memcpy(b + off, &v, 4);
+    SetOpenPointer(b, off, p);
     return *this;
   }
 };

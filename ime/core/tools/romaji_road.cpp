@@ -43,11 +43,6 @@ struct Module {
   }
 };
 
-void PutPointer(uint8_t* block, int offset, const void* p) {
-  const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(p));
-  std::memcpy(block + offset, &v, 4);
-}
-
 class Road {
  public:
   Road(Module& m, ce::CCeInstance* ce) : m_(m), ce_(ce) {}
@@ -111,13 +106,13 @@ int RunRomajiRoad(const std::u16string& sysPath, const std::string& userPath, bo
   }
   // The open block: private key tables, set 0 with the system dictionary and the user
   // dictionary (none given: one in memory), the other fields at their defaults.
-  uint8_t block[ce::kOpenParamSize];
+  uint8_t block[ce::kOpenBlockSize];
   std::memset(block, 0xFF, sizeof(block));
   std::memset(block + ce::openp::kShareFlag, 0, 4);
   static const char kNone[] = "";
-  PutPointer(block, ce::openp::kSetPaths, userPath.c_str());
-  PutPointer(block, ce::openp::kSetPaths + 64, sys.c_str());
-  for (int i = 2; i < 6; ++i) PutPointer(block, ce::openp::kSetPaths + 64 * i, kNone);
+  ce::SetOpenPointer(block, ce::openp::kSetPaths, userPath.c_str());
+  ce::SetOpenPointer(block, ce::openp::kSetPaths + 64, sys.c_str());
+  for (int i = 2; i < 6; ++i) ce::SetOpenPointer(block, ce::openp::kSetPaths + 64 * i, kNone);
   // The set's on/off flag is its learning switch: without --learn a commit learns nothing, so
   // that every line converts as it would alone.
   block[ce::openp::kSetOn] = learn ? 1 : 0;

@@ -59,7 +59,7 @@ struct Engine {
   // holds beyond the defaults came through the settings block.
   bool Open() {
     if (!Module().ok()) return false;
-    uint8_t block[ce::kOpenParamSize];
+    uint8_t block[ce::kOpenBlockSize];
     std::memset(block, 0xFF, sizeof block);
     const uint32_t share = 0;
     std::memcpy(block + ce::openp::kShareFlag, &share, 4);

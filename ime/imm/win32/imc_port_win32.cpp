@@ -22,7 +22,8 @@ static_assert(offsetof(INPUTCONTEXT, cfCandForm) == offsetof(IMCCONTEXT, cfCandF
 static_assert(offsetof(INPUTCONTEXT, hCompStr) == offsetof(IMCCONTEXT, hCompStr));
 static_assert(offsetof(INPUTCONTEXT, hMsgBuf) == offsetof(IMCCONTEXT, hMsgBuf));
 static_assert(offsetof(INPUTCONTEXT, fdwInit) == offsetof(IMCCONTEXT, fdwInit));
-static_assert(sizeof(IMCTRANSMSG) == 12);  // TRANSMSG: message, wParam, lParam
+// TRANSMSG: message, wParam, lParam.
+static_assert(sizeof(IMCTRANSMSG) == (sizeof(void*) == 4 ? 12 : 24));
 static_assert(sizeof(RECONVERTSTRING) == sizeof(IMCRECONVERTSTRING));
 static_assert(sizeof(LOGFONTA) == sizeof(IMCLOGFONTA));
 static_assert(sizeof(LOGFONTW) == sizeof(IMCLOGFONTW));

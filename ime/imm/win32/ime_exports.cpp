@@ -124,6 +124,12 @@ BOOL WINAPI ImeProcessKey(HIMC himc, UINT vk, LPARAM keyData, const BYTE* state)
 
 UINT WINAPI ImeToAsciiEx(UINT vkey, UINT scanCode, const BYTE* state, void* list, UINT flags,
                          HIMC himc) {
+#if defined(_WIN64)
+  // A 64-bit system's list has its first message at byte 8, where the message's alignment puts
+  // it; Wine's 64-bit manager reads it at byte 4 and would deliver every message mangled. The
+  // context's own buffer, handed over with ImmGenerateMessage, is read alike by both.
+  list = nullptr;
+#endif
   return EntryImeToAsciiEx(vkey, scanCode, state, static_cast<IMCTRANSMSGLIST*>(list), flags,
                            himc);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/handle_word.h"
 #include "common/imc_blocks.h"
 #include "common/settings_block.h"
 #include "common/suite_names.h"
@@ -332,7 +333,7 @@ bool SetDefaultInputLang(HKL layout) {
     list.push_back(uint32_t(std::strtoul(value, nullptr, 16)));
   }
   const std::vector<uint32_t> order =
-      PreloadWithLayoutFirst(list, uint32_t(reinterpret_cast<uintptr_t>(layout)));
+      PreloadWithLayoutFirst(list, HandleWord(layout));
   // Every entry is written before anything is removed: a failed write leaves the old entries
   // past it in place, and the list is then put back as it was.
   bool ok = true;

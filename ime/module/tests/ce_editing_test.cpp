@@ -1048,10 +1048,7 @@ struct DictionaryBlock : OpenBlock {
     b[openp::kUseThread] = worker ? 1 : 0;
     b[openp::kUseThread + 1] = 0;
   }
-  void Ptr(int off, const void* p) {
-    const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(p));
-    std::memcpy(b + off, &v, 4);
-  }
+  void Ptr(int off, const void* p) { SetOpenPointer(b, off, p); }
 };
 
 TEST(CeEditingTest, TypedRomajiConvertsAndCommitsWithTheSystemDictionary) {

@@ -42,16 +42,13 @@ inline std::u16string ProcessSuffix() {
 }
 
 struct OpenBlock {
-  uint8_t b[kOpenParamSize];
+  uint8_t b[kOpenBlockSize];
   std::u16string suffix;
   explicit OpenBlock(bool share = false, const std::u16string& name = u"") : suffix(name) {
     std::memset(b, 0xFF, sizeof(b));
     const uint32_t flag = share ? 1 : 0;
     std::memcpy(b + openp::kShareFlag, &flag, 4);
-    if (!suffix.empty()) {
-      const uint32_t p = uint32_t(reinterpret_cast<uintptr_t>(suffix.c_str()));
-      std::memcpy(b + openp::kNameSuffix, &p, 4);
-    }
+    if (!suffix.empty()) SetOpenPointer(b, openp::kNameSuffix, suffix.c_str());
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/handle_word.h"
 #include "common/win32/monitor_win32.h"
 #include "ime/ui/bar_model.h"
 #include "ime/ui/win32/fkey_guide_wnd.h"
@@ -37,7 +38,7 @@ int Along(const RECT& r, bool vertical) { return vertical ? r.bottom - r.top : r
 }  // namespace
 
 HWND TrayManagerWindow() {
-  HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(Sb().tray.trayWnd));
+  HWND hwnd = HandleFromWord<HWND>(Sb().tray.trayWnd);
   return IsLive(hwnd) ? hwnd : nullptr;
 }
 

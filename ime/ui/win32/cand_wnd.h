@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "common/win32/imm_ddk.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/cand_layout.h"
 #include "ime/ui/ui_blocks.h"
 #include "ime/ui/win32/text_layer.h"
@@ -13,17 +14,19 @@
 
 namespace ovra::ui {
 
-// Window data of the candidate window (long 8 is the owner UI window).
-constexpr int kCandLongFont = 12;       // candidate font (text layer)
-constexpr int kCandLongLabelFont = 16;  // label font (GDI)
-constexpr int kCandWordMouse = 20;      // CandMouse
-constexpr int kCandWordDragged = 22;    // 1: the user dragged the window
-constexpr int kCandWordCell = 24;       // grid cell width
-constexpr int kCandWordPressed = 26;    // hit code pressed with the left button
-constexpr int kCandWordHot = 28;        // hit code drawn hot (107 or 50)
-constexpr int kCandWordLines = 30;      // rows (0, 1) or columns (16) shown
-constexpr int kCandWordColumns = 32;    // grid columns
-constexpr int kCandWordLayout = 34;     // 0, 1 or 16
+// Window data of the candidate window (long 2 is the owner UI window); eight 16-bit words
+// follow the two longs of the fonts.
+constexpr int kCandLongFont = WndLong(3);       // candidate font (text layer)
+constexpr int kCandLongLabelFont = WndLong(4);  // label font (GDI)
+constexpr int kCandWords = WndLong(5);
+constexpr int kCandWordMouse = kCandWords;         // CandMouse
+constexpr int kCandWordDragged = kCandWords + 2;   // 1: the user dragged the window
+constexpr int kCandWordCell = kCandWords + 4;      // grid cell width
+constexpr int kCandWordPressed = kCandWords + 6;   // hit code pressed with the left button
+constexpr int kCandWordHot = kCandWords + 8;       // hit code drawn hot (107 or 50)
+constexpr int kCandWordLines = kCandWords + 10;    // rows (0, 1) or columns (16) shown
+constexpr int kCandWordColumns = kCandWords + 12;  // grid columns
+constexpr int kCandWordLayout = kCandWords + 14;   // 0, 1 or 16
 
 enum CandMouse : int { kCandIdle = 0, kCandHeld = 1, kCandDragging = 3, kCandHot = 4 };
 

@@ -9,6 +9,7 @@
 
 #include "common/imc_blocks.h"
 #include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/comment_layout.h"
 #include "ime/ui/ui_blocks.h"
 #include "ime/ui/win32/ime_popup_menu.h"
@@ -25,13 +26,13 @@ namespace {
 
 constexpr wchar_t kCommentClass[] = L"OVRA13Comment";
 // Window longs (8 is the owner UI window).
-constexpr int kLongDrag = 12;     // 0 none, 1 moving, 0x4000 + frame part resizing
-constexpr int kLongLeft = 16;     // window origin, kept on WM_MOVE
-constexpr int kLongTop = 20;
-constexpr int kLongWidth = 24;    // window size, kept on WM_SIZE
-constexpr int kLongHeight = 28;
-constexpr int kLongPressed = 32;  // caption button pressed: 0 none, 2 close, 3 pin
-constexpr int kLongMoveTop = 36;  // top of a posted move (1265)
+constexpr int kLongDrag = WndLong(3);     // 0 none, 1 moving, 0x4000 + frame part resizing
+constexpr int kLongLeft = WndLong(4);     // window origin, kept on WM_MOVE
+constexpr int kLongTop = WndLong(5);
+constexpr int kLongWidth = WndLong(6);    // window size, kept on WM_SIZE
+constexpr int kLongHeight = WndLong(7);
+constexpr int kLongPressed = WndLong(8);  // caption button pressed: 0 none, 2 close, 3 pin
+constexpr int kLongMoveTop = WndLong(9);  // top of a posted move (1265)
 
 constexpr UINT kMsgCommentMove = 1265;
 constexpr UINT kMsgCommentMenu = 1266;

@@ -9,6 +9,7 @@
 
 #include "common/imeesc.h"
 #include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/comp_layout.h"
 #include "ime/ui/ui_blocks.h"
 #include "ime/ui/win32/ime_popup_menu.h"
@@ -23,12 +24,12 @@ namespace ovra::ui {
 namespace {
 
 // Window longs of a composition window (long 8 is the owner UI window).
-constexpr int kLongFont = 12;     // composition font: line window 0 (for all lines), default window
-constexpr int kLongStart = 16;    // line windows: first character shown
-constexpr int kLongCount = 20;    // line windows: characters shown
-constexpr int kLongTextDC = 24;   // line windows: text DC
-constexpr int kLongWinDC = 28;    // line windows 0-2: the window DC kept for their lifetime
-constexpr int kLongOldFont = 32;  // font selected into the text DC before the composition font
+constexpr int kLongFont = WndLong(3);     // composition font: line window 0 (for all lines), default window
+constexpr int kLongStart = WndLong(4);    // line windows: first character shown
+constexpr int kLongCount = WndLong(5);    // line windows: characters shown
+constexpr int kLongTextDC = WndLong(6);   // line windows: text DC
+constexpr int kLongWinDC = WndLong(7);    // line windows 0-2: the window DC kept for their lifetime
+constexpr int kLongOldFont = WndLong(8);  // font selected into the text DC before the composition font
 
 constexpr UINT kMsgCompMenu = 1235;
 constexpr wchar_t kCompClass[] = L"OVRA13CompStr";

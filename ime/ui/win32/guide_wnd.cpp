@@ -9,6 +9,7 @@
 
 #include "common/imeesc.h"
 #include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/guide_layout.h"
 #include "ime/ui/ui_blocks.h"
 #include "ime/ui/win32/ime_popup_menu.h"
@@ -25,10 +26,10 @@ namespace {
 
 constexpr wchar_t kGuideClass[] = L"OVRA13Guide";
 // Window longs (8 is the owner UI window).
-constexpr int kLongKind = 12;     // guide kind shown (0 forces a new layout)
-constexpr int kLongCount = 16;    // list characters (kind 2)
-constexpr int kLongMouse = 20;    // bit 0 captured, bit 1 moving the window
-constexpr int kLongPart = 24;     // pressed or tracked part
+constexpr int kLongKind = WndLong(3);     // guide kind shown (0 forces a new layout)
+constexpr int kLongCount = WndLong(4);    // list characters (kind 2)
+constexpr int kLongMouse = WndLong(5);    // bit 0 captured, bit 1 moving the window
+constexpr int kLongPart = WndLong(6);     // pressed or tracked part
 
 constexpr UINT kMsgGuideMenu = 1255;  // wParam 1: below the menu button
 constexpr UINT_PTR kFollowTimer = 5;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/bar_model.h"
 #include "ime/ui/win32/app_bar_client.h"
 #include "ime/ui/win32/bar_paint.h"
@@ -21,9 +22,9 @@ const char kPaletteClassName[] = "OVRAPaletteCommonWnd";
 
 namespace {
 
-constexpr int kLongOwner = 8;
-constexpr int kLongObject = 28;
-constexpr int kWindowBytes = 40;
+constexpr int kLongOwner = WndLong(2);
+constexpr int kLongObject = WndLong(7);
+constexpr int kWindowBytes = WndLong(10);
 
 // The object whose window is being created: its WM_CREATE comes before window long 28 is set.
 CPaletteCommonWnd* g_createObject = nullptr;

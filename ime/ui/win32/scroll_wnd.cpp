@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "common/win32/wnd_long.h"
 #include "ime/ui/win32/ui_draw.h"
 
 namespace ovra::ui {
 namespace {
 
-constexpr int kLongObject = 16;
-constexpr int kLongCapture = 12;
-constexpr int kLongPart = 20;
+constexpr int kLongObject = WndLong(4);
+constexpr int kLongCapture = WndLong(3);
+constexpr int kLongPart = WndLong(5);
 constexpr UINT_PTR kTimerId = 1;
 bool g_updateAtOnce = true;
 

@@ -1,6 +1,7 @@
 // The tool bar: its items and their templates, settings, layout along the bar, painting and
 // mouse. Docking through the coordinator is in app_bar_client.cpp, the notification area in
 // tray_dock.cpp.
+#include "common/handle_word.h"
 #include "ime/ui/win32/tool_bar_wnd.h"
 
 #include <algorithm>
@@ -459,7 +460,7 @@ int CToolBarWnd::ShowBar(int command) {
   }
   delete tip_;
   tip_ = nullptr;
-  sb.tray.clickTarget = uint32_t(reinterpret_cast<uintptr_t>(owner_));
+  sb.tray.clickTarget = HandleWord(owner_);
   bool wasDocked = docked_ != 0;
   ApplySettings();
   if (sb.toolbar.keyGuideShown && guide_ && guide_->bIsWindow() && !guide_->IsCombined())

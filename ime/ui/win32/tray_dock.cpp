@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/handle_word.h"
 #include "ime/ui/bar_model.h"
 #include "ime/ui/win32/app_bar_client.h"
 #include "ime/ui/win32/tool_bar_wnd.h"
@@ -30,7 +31,7 @@ bool g_usable = true;
 
 bool Windows98OrLater() { return Sb().windowsVersion >= 0x40A; }
 
-uint32_t Value32(HWND hwnd) { return uint32_t(reinterpret_cast<uintptr_t>(hwnd)); }
+uint32_t Value32(HWND hwnd) { return HandleWord(hwnd); }
 
 void PostToTrayManager(UINT msg, WPARAM wp, LPARAM lp) {
   if (HWND tray = TrayManagerWindow()) PostMessageW(tray, msg, wp, lp);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/handle_word.h"
 #include "common/imeesc.h"
 #include "ime/ui/ime_menu.h"
 #include "ime/ui/key_label.h"
@@ -79,7 +80,7 @@ LRESULT HandOutComposition(HWND ui, LPINPUTCONTEXT imc, LPARAM lp) {
   COMPHANDOUT record;
   std::memset(&record, 0, sizeof(record));
   record.one = 1;
-  record.contextWnd = uint32_t(reinterpret_cast<uintptr_t>(imc->hWnd));
+  record.contextWnd = HandleWord(imc->hWnd);
   CImccLock comp(imc->hCompStr);
   if (comp && comp.Size() >= kCompWideHeaderAt + sizeof(IMCCOMPSTR)) {
     const auto* w = reinterpret_cast<const IMCCOMPSTR*>(comp.Get() + kCompWideHeaderAt);

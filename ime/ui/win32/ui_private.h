@@ -18,6 +18,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include "common/win32/wnd_long.h"
 #include <imm.h>
 
 #include <cstddef>
@@ -30,17 +32,16 @@ class CToolBarWnd;
 class CFkeyGuideWnd;
 class CYoureiWnd;
 
-constexpr int kUiLongHimc = 0;
-constexpr int kUiLongPrivate = 4;
-constexpr int kUiLongHandoverTarget = 24;
-constexpr int kUiLongWordDelete = 28;
-constexpr int kUiWindowExtra = 40;
+constexpr int kUiLongHimc = WndLong(0);
+constexpr int kUiLongPrivate = WndLong(1);
+constexpr int kUiLongHandoverTarget = WndLong(6);
+constexpr int kUiLongWordDelete = WndLong(7);
+constexpr int kUiWindowExtra = WndLong(10);
 
 // The input context a UI window serves: the one the manager keeps in its first long, or, when
 // that value does not lock as an input context (Wine 8 keeps something else there), the context
 // of the window with the focus, which is the window the UI window serves. Null without either.
 HIMC UiContext(HWND ui);
-constexpr uint32_t kUiPrivateSize = 472;
 constexpr int32_t kUnplaced = int32_t(0x80000000u);
 
 struct UILINEWND {
@@ -91,10 +92,12 @@ struct UIPRIVATE {
   int32_t chosenMenuItem;        // 428
   int32_t reserved432[10];       // 432
 };
+// 472 bytes in the 32-bit module; the handles and pointers make it larger in a 64-bit one.
+constexpr uint32_t kUiPrivateSize = sizeof(UIPRIVATE);
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(UILINEWND) == 24);
-static_assert(sizeof(UIPRIVATE) == kUiPrivateSize);
+static_assert(sizeof(UIPRIVATE) == 472);
 static_assert(offsetof(UIPRIVATE, candX) == 12);
 static_assert(offsetof(UIPRIVATE, compStyle) == 28);
 static_assert(offsetof(UIPRIVATE, compWnd) == 36);

@@ -2,6 +2,7 @@
 // UIPRIVATE, the private messages and the routines that destroy the child windows.
 #include <cstring>
 
+#include "common/handle_word.h"
 #include "common/imeesc.h"
 #include "ime/ui/win32/companion_libs.h"
 #include "ime/ui/win32/default_ime_dlg.h"
@@ -33,8 +34,8 @@ HIMC UiContext(HWND ui) {
 
 namespace {
 
-HWND Hwnd32(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
-uint32_t Value32(HWND hwnd) { return uint32_t(reinterpret_cast<uintptr_t>(hwnd)); }
+HWND Hwnd32(uint32_t value) { return HandleFromWord<HWND>(value); }
+uint32_t Value32(HWND hwnd) { return HandleWord(hwnd); }
 
 HIMC ContextOf(HWND ui) { return UiContext(ui); }
 

@@ -10,12 +10,13 @@
 
 #include "common/settings_block.h"
 #include "common/win32/imm_ddk.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/win32/text_layer.h"
 
 namespace ovra::ui {
 
-// Every child window keeps its owner UI window in long 8.
-constexpr int kChildLongOwner = 8;
+// Every child window keeps its owner UI window in long 2.
+constexpr int kChildLongOwner = WndLong(2);
 
 template <typename T>
 T GetLong(HWND hwnd, int at) {

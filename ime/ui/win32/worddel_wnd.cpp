@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <string>
 
+#include "common/handle_word.h"
 #include "common/imeesc.h"
 #include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
 #include "ime/ui/worddel_layout.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_parts.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr wchar_t kBoxClass[] = L"OVRA13WordDel";
 constexpr wchar_t kMenuClass[] = L"OVRA13WordDelMenu";
-constexpr int kLongMouse = 4;  // bit 0 dragging, bit 1 moving the window
+constexpr int kLongMouse = WndLong(1);  // bit 0 dragging, bit 1 moving the window
 constexpr UINT_PTR kCaptureTimer = 1;
 constexpr int kWordMax = 64;   // characters of the word shown
 
@@ -779,7 +781,7 @@ void OpenWordDeleteWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   g_w.pressedShown = false;
   g_w.active = true;
   g_w.frameShown = false;
-  priv->wordDelWnd = uint32_t(reinterpret_cast<uintptr_t>(g_w.box));
+  priv->wordDelWnd = HandleWord(g_w.box);
   ReadMetrics();
   // The word field holds at most 64 characters; it is copied up to its terminator or that bound.
   g_w.word.clear();

@@ -34,9 +34,6 @@ struct TXITEXTFONT {
   HFONT base;              // built at creation; 0 when the fast build refused
   bool stale;              // records changed since the base was built
 };
-static_assert(offsetof(TXITEXTFONT, engineFont) == 8 && offsetof(TXITEXTFONT, current) == 12 &&
-                  offsetof(TXITEXTFONT, owner) == 16,
-              "engine-font flag, handle and owner sit where the glyph engine's objects have them");
 
 // The engine font object of the glyph engine, as the library reads it.
 struct EngineFontView {
@@ -50,8 +47,19 @@ struct EngineFontView {
   uint8_t pad[8];
   TXIFONTLAYOUT layout;
 };
-static_assert(offsetof(EngineFontView, coverage) == 20 && offsetof(EngineFontView, spec92) == 28 &&
-                  offsetof(EngineFontView, layout) == 128,
+// The engine-font flag, handle and owner sit where the glyph engine's objects have them, so a
+// font of either kind is told apart and used through one pointer. The engine is a 32-bit
+// library, whose byte offsets are pinned where pointers are four bytes.
+static_assert(offsetof(TXITEXTFONT, engineFont) == offsetof(EngineFontView, engineFont) &&
+              offsetof(TXITEXTFONT, current) == offsetof(EngineFontView, handle) &&
+              offsetof(TXITEXTFONT, owner) == offsetof(EngineFontView, owner));
+static_assert(sizeof(void*) != 4 ||
+                  (offsetof(TXITEXTFONT, engineFont) == 8 && offsetof(TXITEXTFONT, current) == 12 &&
+                   offsetof(TXITEXTFONT, owner) == 16),
+              "engine-font flag, handle and owner");
+static_assert(sizeof(void*) != 4 ||
+                  (offsetof(EngineFontView, coverage) == 20 && offsetof(EngineFontView, spec92) == 28 &&
+                   offsetof(EngineFontView, layout) == 128),
               "engine font layout");
 
 // Device kinds of a context.

@@ -61,8 +61,10 @@ TEST_F(CWinUICtrlrTest, SelectionSizesAndInitialisesEveryBlock) {
   EXPECT_EQ(guide->dwPrivateSize, 1336u);
   EXPECT_EQ(guide->dwPrivateOffset, 284u);
 
-  // The 40-entry message buffer is enlarged to 85 entries before use.
-  EXPECT_EQ(Size(imc->hMsgBuf), 85u * 12u);
+  // The 40-entry message buffer is enlarged to 85 entries before use (12 bytes an entry in the
+  // 32-bit module, 24 in a 64-bit one).
+  EXPECT_EQ(Size(imc->hMsgBuf), 85u * sizeof(ovra::imm::IMCTRANSMSG));
+  static_assert(sizeof(void*) != 4 || sizeof(ovra::imm::IMCTRANSMSG) == 12);
   EXPECT_EQ(port_.LockCount(himc), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/win32/wnd_long.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/tests/ui_window_fixture.h"
 #include "ime/ui/win32/ui_state.h"
@@ -111,7 +112,7 @@ TEST_F(CompWndTest, AnEmptyCompositionWithThePlaceholderShowsTheUnderscore) {
   UIPRIVATE p = Private();
   ASSERT_TRUE(IsWindow(p.lines[0].hwnd));
   EXPECT_TRUE(IsWindowVisible(p.lines[0].hwnd));
-  EXPECT_EQ(GetWindowLongPtrW(p.lines[0].hwnd, 20), 1);  // one character: "_"
+  EXPECT_EQ(GetWindowLongPtrW(p.lines[0].hwnd, WndLong(5)), 1);  // one character: "_"
   EXPECT_GT(p.lines[0].rect.right, p.lines[0].rect.left);
   // Without the placeholder an empty composition hides every composition window.
   Compose(u"", {}, false);
@@ -153,8 +154,8 @@ TEST_F(CompWndTest, ALongTextWrapsIntoFurtherLineWindowsAtTheAreaLeftEdge) {
   POINT left = Screen(POINT{0, 0});
   EXPECT_EQ(p.lines[1].rect.left, left.x);
   EXPECT_EQ(p.lines[1].rect.top, p.lines[0].rect.bottom);
-  LONG_PTR first = GetWindowLongPtrW(p.lines[0].hwnd, 20);
-  EXPECT_EQ(GetWindowLongPtrW(p.lines[1].hwnd, 16), first);
+  LONG_PTR first = GetWindowLongPtrW(p.lines[0].hwnd, WndLong(5));
+  EXPECT_EQ(GetWindowLongPtrW(p.lines[1].hwnd, WndLong(4)), first);
 }
 
 TEST_F(CompWndTest, AClickOnTheRightHalfOfTheThirdCharacterNamesIt) {

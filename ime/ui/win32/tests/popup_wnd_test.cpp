@@ -303,7 +303,7 @@ class WordDelTest : public PopupWndTest {
       priv->wordIsPredict = predictive ? 1 : 0;
     });
     Request(13);
-    HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui_, 28));
+    HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui_, kUiLongWordDelete));
     if (box) UpdateWindow(box);
     return box;
   }
@@ -453,7 +453,7 @@ class YoureiWndTest : public PopupWndTest {
     spec_.texts = {u"記者", u"汽車", u"貴社"};
     spec_.tags = {7, 7, 0};
     spec_.values = {1, 2, 0};
-    spec_.examples = uint32_t(reinterpret_cast<uintptr_t>(tables_));
+    spec_.examples = reinterpret_cast<uintptr_t>(tables_);
     ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
   }
   HWND Open() {

@@ -272,7 +272,10 @@ void TestContext::SetCandidates(const CandSpec& spec) {
     }
     trailer(kCandAltReadings, nested);
   }
-  trailer(kCandExamples, spec.examples);
+  trailer(kCandExamples, uint32_t(uint64_t(spec.examples)));
+  if (kCandTrailerWords > kCandExamplesHigh) {
+    trailer(kCandExamplesHigh, uint32_t(uint64_t(spec.examples) >> 32));
+  }
   trailer(kCandExampleRequest, uint32_t(spec.exampleRequest));
 }
 

@@ -131,7 +131,7 @@ struct CandSpec {
   bool readingLine = false;
   std::vector<std::string> altReadings;
   std::u16string switchText;             // empty = no switch row
-  uint32_t examples = 0;                 // in-process address of the engine's entries
+  uintptr_t examples = 0;                // in-process address of the engine's entries
   int exampleRequest = 0;
 };
 

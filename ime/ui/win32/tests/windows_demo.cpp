@@ -202,7 +202,7 @@ void ShowExamples() {
   spec.texts = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨"};
   spec.tags = {7, 7, 7, 0, 0};
   spec.values = {1, 2, 3, 0, 0};
-  spec.examples = uint32_t(reinterpret_cast<uintptr_t>(tables));
+  spec.examples = reinterpret_cast<uintptr_t>(tables);
   spec.reading = "\xB7\xBC\xAC";  // ｷｼｬ
   ctx.SetCandidates(spec);
   HWND ui = CreateUiWindow(ctx.himc());
@@ -239,7 +239,7 @@ void ShowWordDelete() {
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
   Pump(200);
-  HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui, 28));
+  HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui, kUiLongWordDelete));
   if (box) {
     Refresh(box);
     Pump(100);
