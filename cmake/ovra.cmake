@@ -34,6 +34,13 @@ else()
   endif()
 endif()
 
+# The prefix that makes a path of this machine a path for the tests: Wine sees it on drive Z:.
+if(OVRA_WINDOWS)
+  set(OVRA_TEST_PATH_PREFIX "Z:")
+else()
+  set(OVRA_TEST_PATH_PREFIX "")
+endif()
+
 set(OVRA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 if(OVRA_SANITIZE)
@@ -118,4 +125,14 @@ function(ovra_def_file out_var def)
   file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
   set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
+# ovra_copy_from_host(from to): a file another build of this tree made, copied when it changes.
+function(ovra_copy_from_host from to)
+  get_filename_component(name ${to} NAME)
+  add_custom_command(OUTPUT ${to}
+    COMMAND ${CMAKE_COMMAND} -E copy ${from} ${to}
+    DEPENDS ${from}
+    COMMENT "${name} (from ${from})"
+    VERBATIM)
 endfunction()

@@ -10,25 +10,18 @@ probe=$probe_dir/probe
 entry=/proc/sys/fs/binfmt_misc/qemu-i386
 
 # The probe is written byte by byte, so that the question can be asked before any 32-bit
-# compiler or library is installed: a static i386 ELF program of one segment whose code is
-# exit(0) through int 0x80.
+# compiler or library is installed: a static i386 ELF program (ELF header, one loadable
+# segment) whose code is exit(0) through int 0x80 (mov eax,1; xor ebx,ebx; int 0x80).
 if [ ! -x "$probe" ]; then
   mkdir -p "$probe_dir"
-  python3 - "$probe" <<'PY' || { echo none; exit 1; }
-import struct, sys
-base = 0x08048000
-code = bytes([0xB8, 1, 0, 0, 0, 0x31, 0xDB, 0xCD, 0x80])  # mov eax,1; xor ebx,ebx; int 0x80
-ehdr_size, phdr_size = 52, 32
-entry = base + ehdr_size + phdr_size
-ident = b'\x7fELF' + bytes([1, 1, 1, 0]) + bytes(8)
-ehdr = ident + struct.pack('<HHIIIIIHHHHHH', 2, 3, 1, entry, ehdr_size, 0, 0, ehdr_size,
-                           phdr_size, 1, 0, 0, 0)
-size = ehdr_size + phdr_size + len(code)
-phdr = struct.pack('<IIIIIIII', 1, 0, base, base, size, size, 5, 0x1000)
-with open(sys.argv[1], 'wb') as f:
-    f.write(ehdr + phdr + code)
-PY
-  chmod +x "$probe"
+  printf '%b' \
+    '\177\105\114\106\001\001\001\000\000\000\000\000\000\000\000\000\002\000'\
+    '\003\000\001\000\000\000\124\200\004\010\064\000\000\000\000\000\000\000'\
+    '\000\000\000\000\064\000\040\000\001\000\000\000\000\000\000\000\001\000'\
+    '\000\000\000\000\000\000\000\200\004\010\000\200\004\010\135\000\000\000'\
+    '\135\000\000\000\005\000\000\000\000\020\000\000\270\001\000\000\000\061'\
+    '\333\315\200'\
+    > "$probe.tmp" && chmod +x "$probe.tmp" && mv "$probe.tmp" "$probe"
 fi
 
 # An emulator registered for 32-bit programs would answer for the kernel: it is switched off

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on a Debian machine (run as root, or with sudo
 # available). Does nothing when everything is there already.
+#
+# Every machine gets what the 64-bit builds and the shipped 32-bit Windows build need. The
+# 32-bit native build and 32-bit Wine are installed only where the kernel runs 32-bit programs
+# (scripts/ia32.sh): elsewhere they could not run, and a Wine prefix would set up its 32-bit
+# side for nothing.
 set -euo pipefail
+here=$(dirname "$0")
 
 packages=(
-  cmake make g++ g++-multilib python3
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  wine wine32:i386 wine64 xvfb x11-utils imagemagick
+  cmake make g++ python3
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686          # the shipped 32-bit files
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64      # the 64-bit Windows build
+  wine wine64 xvfb x11-utils imagemagick
   fonts-ipafont-gothic fonts-ipafont-mincho locales
-  libgtest-dev:i386 libbenchmark-dev:i386 googletest
-  lib32asan8 lib32ubsan1
+  libgtest-dev libbenchmark-dev googletest
   mecab-ipadic mecab-utils libmecab-dev
-  qemu-user-static   # runs the 32-bit programs where the kernel cannot (scripts/ia32.sh)
 )
+if [ "$(bash "$here/ia32.sh")" = native ]; then
+  packages+=(g++-multilib wine32:i386 libgtest-dev:i386 libbenchmark-dev:i386)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +33,8 @@ fi
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 echo "setup: installing ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && \
+   ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 $SUDO apt-get update -qq

@@ -1,30 +1,32 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds the native, sanitizer and Windows
-# builds and runs every test (the Windows ones under Wine), then prints a summary.
-# Exit status is nonzero when anything failed.
+# The one test command: installs what is missing, builds every build this machine can run or
+# must ship, runs every test, then prints a summary naming the builds that ran and those that
+# could not, and why. Exit status is nonzero when anything failed.
+#
+#   native64   64-bit Linux: portable code, tests, console tools, benchmarks    every machine
+#   sanitize   64-bit Linux with ASan, UBSan and the leak check                 every machine
+#   windows64  every deliverable and test as 64-bit Windows files, 64-bit Wine  every machine
+#   windows    the shipped 32-bit files: built everywhere; their checks that need no execution
+#              (exports, resources against the 64-bit twins) run everywhere, their Wine tests
+#              where the kernel runs 32-bit programs
+#   native     32-bit Linux, where the kernel runs 32-bit programs
+#
+# native64 goes first: the other builds take its word list, dictionaries and dictionary builder
+# instead of making them again.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/setup.sh || { echo "setup failed"; exit 1; }
-# Whether 32-bit x86 programs run here natively, under emulation (the native tests run, Wine
-# does not) or not at all.
 ia32=$(bash scripts/ia32.sh)
 test_timeout=900
-if [ "$ia32" = emulated ]; then
-  test_timeout=2400
-  # The leak check stops the program's threads with ptrace, which the emulator does not offer:
-  # it would wait for ever at exit. The emulator's 32-bit address space fills before the
-  # sanitizer's default quarantine does, so freed blocks are held in a smaller one. Every other
-  # check runs.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:quarantine_size_mb=4"
-fi
+host=$root/build/native64
 
 declare -a summary
 status=0
 
-count_cases() {  # folder of gtest XML reports -> "tests=N failures=F"
+count_cases() {  # folder of gtest XML reports -> "N cases, F failed"
   python3 - "$1" <<'PY'
 import sys, glob, xml.etree.ElementTree as ET
 t = f = 0
@@ -59,55 +61,93 @@ for p in sorted(glob.glob(sys.argv[1] + '/*.xml')):
 PY
 }
 
-run_build() {  # name preset [build-only] -> builds and runs ctest
-  local name=$1 preset=$2 only=${3:-}
-  local dir=build/$preset
+build() {  # name preset [cmake -D options...] -> configures and builds; nonzero on failure
+  local name=$1 preset=$2
+  shift 2
+  local dir=build/$preset log=build/$preset.log
   echo "=== $name: configure and build ($preset)"
-  if ! cmake --preset "$preset" >"build/$preset.log" 2>&1 && \
-     ! { rm -rf "$dir/CMakeCache.txt"; cmake --preset "$preset" >>"build/$preset.log" 2>&1; }; then
-    tail -40 "build/$preset.log"; summary+=("$name: CONFIGURE FAILED"); status=1; return
+  local start=$SECONDS
+  if ! cmake --preset "$preset" "$@" >"$log" 2>&1 && \
+     ! { rm -rf "$dir/CMakeCache.txt"; cmake --preset "$preset" "$@" >>"$log" 2>&1; }; then
+    tail -40 "$log"; summary+=("$name: CONFIGURE FAILED (see $log)"); status=1; return 1
   fi
-  if ! cmake --build --preset "$preset" -j "$jobs" >>"build/$preset.log" 2>&1; then
-    grep -E 'error|Error' "build/$preset.log" | head -40
-    summary+=("$name: BUILD FAILED (see build/$preset.log)"); status=1; return
+  if ! cmake --build --preset "$preset" -j "$jobs" >>"$log" 2>&1; then
+    grep -E 'error|Error' "$log" | head -40
+    summary+=("$name: BUILD FAILED (see $log)"); status=1; return 1
   fi
-  if [ -n "$only" ]; then summary+=("$name: built; tests NOT RUN: $only"); return; fi
+  echo "    built in $((SECONDS - start)) s"
+}
+
+run_tests() {  # name preset [ctest options...] -> runs the build's tests and records the result
+  local name=$1 preset=$2
+  shift 2
+  local dir=build/$preset
   rm -rf "$dir/test-reports"; mkdir -p "$dir/test-reports"
   # ctest leaves the list of an earlier run's failures in place when every test passes now.
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
   echo "=== $name: tests"
+  local start=$SECONDS
   local ctest_jobs=$jobs
-  if [ "$preset" = windows ]; then ctest_jobs=$(( jobs < 4 ? jobs : 4 )); fi
-  if ctest --test-dir "$dir" -j "$ctest_jobs" --output-on-failure --timeout "$test_timeout" 2>&1 | tail -n 60; then :; fi
+  case $preset in windows*) ctest_jobs=$(( jobs < 4 ? jobs : 4 )) ;; esac
+  ctest --test-dir "$dir" -j "$ctest_jobs" --output-on-failure --timeout "$test_timeout" "$@" \
+    >"build/$preset.ctest.log" 2>&1
+  tail -n 40 "build/$preset.ctest.log"
+  local ran
+  ran=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "build/$preset.ctest.log" | grep -Eo '[0-9]+$')
   local cases
   cases=$(count_cases "$dir/test-reports")
-  if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
-    summary+=("$name: FAILED ($cases; failing executables: $(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' '))")
+  if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || ! grep -q 'tests passed' "build/$preset.ctest.log"; then
+    summary+=("$name: FAILED ($cases; failing tests: $(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' '))")
     while IFS= read -r line; do summary+=("$line"); done < <(failed_cases "$dir/test-reports")
     status=1
   else
-    summary+=("$name: passed ($cases)")
+    summary+=("$name: passed (${ran:-0} tests: $cases) in $((SECONDS - start)) s")
   fi
 }
 
 mkdir -p build
-run_build "native" native
-if [ "$ia32" = emulated ]; then
-  # Under the emulator the sanitizer runs ten times slower again: the dictionary's many-process
-  # stress and concurrency cases, which the native run above covers, are left out of it.
-  GTEST_FILTER='-DicConcurrencyTest.*:SystemAndUser/DicStressTest.*' \
-    run_build "sanitizer (ASan+UBSan; without the dictionary's many-process cases)" sanitize
-else
-  run_build "sanitizer (ASan+UBSan)" sanitize
+
+if build "native64" native64; then
+  run_tests "native64 (64-bit Linux)" native64
 fi
-if [ "$ia32" != native ]; then
-  run_build "windows" windows \
-    "this machine's kernel cannot run 32-bit x86 programs, so Wine cannot run here"
-elif bash scripts/wine-start.sh; then
-  run_build "windows (under Wine)" windows
-  bash scripts/wine-stop.sh
+
+# The leak check runs; the sanitizer's own allocator makes the many-process dictionary cases
+# slower, so the test time-out is the long one.
+if build "sanitizer" sanitize -DOVRA_HOST_BUILD="$host"; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
+    run_tests "sanitizer (64-bit ASan, UBSan and LeakSanitizer)" sanitize
+fi
+
+if build "windows64" windows64 -DOVRA_HOST_BUILD="$host"; then
+  if bash scripts/wine-start.sh 64; then
+    run_tests "windows64 (64-bit Windows files under 64-bit Wine, Xvfb, Japanese locale)" windows64
+    bash scripts/wine-stop.sh 64
+  else
+    summary+=("windows64: WINE START FAILED"); status=1
+  fi
+fi
+
+if build "windows" windows -DOVRA_HOST_BUILD="$host" -DOVRA_TWIN_BUILD="$root/build/windows64"; then
+  if [ "$ia32" = native ]; then
+    if bash scripts/wine-start.sh 32; then
+      run_tests "windows (the shipped 32-bit files under 32-bit Wine)" windows
+      bash scripts/wine-stop.sh 32
+    else
+      summary+=("windows: WINE START FAILED"); status=1
+    fi
+  else
+    run_tests "windows (the shipped 32-bit files: exports, resources against the 64-bit twins)" \
+      windows -L static
+    summary+=("windows: built; its Wine tests cannot run here: this machine's kernel runs no 32-bit x86 programs (scripts/ia32.sh), so 32-bit Wine cannot start; the same tests ran as windows64")
+  fi
+fi
+
+if [ "$ia32" = native ]; then
+  if build "native (32-bit)" native -DOVRA_HOST_BUILD="$host"; then
+    run_tests "native (32-bit Linux)" native
+  fi
 else
-  summary+=("windows: WINE START FAILED"); status=1
+  summary+=("native (32-bit): not built: this machine's kernel runs no 32-bit x86 programs (scripts/ia32.sh); its tests ran as native64 and in the sanitizer build")
 fi
 
 echo

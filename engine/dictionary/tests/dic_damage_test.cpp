@@ -264,11 +264,11 @@ TEST(DicDamageTest, DamagedTablesAndArraysGiveTheRightAnswersOrAnError) {
       uint32_t at;
     };
     std::vector<Damage> cases;
-    for (int i = 0; i < 60; ++i) cases.push_back({"code table", code_table + rng() % 512});
-    for (int i = 0; i < 60; ++i) cases.push_back({"directory", directory + rng() % (8 * 11)});
+    for (int i = 0; i < 60; ++i) cases.push_back({"code table", code_table + uint32_t(rng() % 512)});
+    for (int i = 0; i < 60; ++i) cases.push_back({"directory", directory + uint32_t(rng() % (8 * 11))});
     for (int i = 0; i < 120; ++i) {
       const auto& t = tries[rng() % tries.size()];
-      cases.push_back({"double array", t.first + rng() % t.second});
+      cases.push_back({"double array", t.first + uint32_t(rng() % t.second)});
     }
     const auto path = dir.File("damaged.dic");
     int refused = 0;
