@@ -50,7 +50,6 @@ class CUiContextQueries {
 
 constexpr uint16_t kNoKey = 0xFFFF;
 
-constexpr uint32_t kImcPrivateSize = 936;
 constexpr uint32_t kCompBlockSize = 6308;
 constexpr uint32_t kCandBlockSize = 10468;
 constexpr uint32_t kGuideLineSize = 1620;
@@ -84,8 +83,8 @@ enum UiRequest : int32_t {
   kUiReqHandwriting = 28,
 };
 
-#pragma pack(push, 1)
-
+// Every field stands at its natural alignment, so that the 32-bit block is the byte map above
+// without packing, and a 64-bit build's pointers are aligned too.
 struct IMCPRIVATE {
   char tag[4];                    // 0 "OVRA"
   uint32_t unused4;               // 4
@@ -162,10 +161,10 @@ struct IMCPRIVATE {
   int32_t tipPlacement;           // 892
   int32_t handwritingOpen;        // 896
   int32_t handwritingFullScreen;  // 900
-  // The five pointers above are eight bytes in a 64-bit build; the unused tail gives them the
-  // room, so the block keeps its size in both widths (the fields after the first pointer move).
-  uint8_t unused904[32 - 5 * (sizeof(void*) - 4)];  // 904
+  uint8_t unused904[32];          // 904
 };
+
+#pragma pack(push, 1)
 
 // The standard IMM headers with fixed-width fields.
 struct IMCCOMPSTR {  // COMPOSITIONSTRING
@@ -240,10 +239,11 @@ OVRA_IMC_AT(uiRequest, 148);
 OVRA_IMC_AT(wordDelWnd, 152);
 OVRA_IMC_AT(defaultSet, 156);
 OVRA_IMC_AT(currentSet, 160);
-static_assert(sizeof(IMCPRIVATE) == kImcPrivateSize);
+// 936 bytes in the module we ship; the five pointers make the block of a 64-bit build larger
+// (the fields after the first of them move). It never leaves the process.
+constexpr uint32_t kImcPrivateSize = sizeof(IMCPRIVATE);
 #if UINTPTR_MAX == 0xFFFFFFFFu
-// The pointer fields hold addresses of this process: four bytes in every build we ship, where
-// the fields after them stand at the offsets of the byte map.
+static_assert(sizeof(IMCPRIVATE) == 936);
 OVRA_IMC_AT(wordIsPredict, 176);
 OVRA_IMC_AT(word, 180);
 OVRA_IMC_AT(envFile, 316);

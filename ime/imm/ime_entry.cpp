@@ -60,7 +60,7 @@ constexpr int kFnAppCancel = 227;
 constexpr int kFnAppComplete = 228;
 
 constexpr uint32_t kDeferMenuMs = 300;
-constexpr uint32_t kPrivateBlockBytes = 936;
+constexpr uint32_t kPrivateBlockBytes = kImcPrivateSize;
 constexpr char kUiClass[] = "OVRA13UI";
 
 SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }

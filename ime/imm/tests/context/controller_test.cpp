@@ -20,7 +20,7 @@ TEST_F(CWinUICtrlrTest, SelectionSizesAndInitialisesEveryBlock) {
   ImcHandle himc = Select(40);
   IMCCONTEXT* imc = port_.Raw(himc);
   ovra::IMCPRIVATE* p = Priv(himc);
-  EXPECT_EQ(Size(imc->hPrivate), 936u);
+  EXPECT_EQ(Size(imc->hPrivate), ovra::kImcPrivateSize);  // 936 in the 32-bit module
   EXPECT_EQ(std::memcmp(p->tag, "OVRA", 4), 0);
   EXPECT_EQ(std::memcmp(p->version, "OV13", 4), 0);
   EXPECT_EQ(p->candCapacity, 30);

@@ -45,7 +45,7 @@ TEST_F(EntryPointsTest, InquireReportsTheCapabilitiesOfThePlatform) {
     char16_t name[16];
     std::memset(name, 0xCC, sizeof name);
     ASSERT_EQ(EntryImeInquire(&info, name, 0), 1);
-    EXPECT_EQ(info.dwPrivateDataSize, 936u);
+    EXPECT_EQ(info.dwPrivateDataSize, ovra::kImcPrivateSize);  // 936 in the 32-bit module
     EXPECT_EQ(info.fdwProperty, k.property) << k.wide;
     EXPECT_EQ(info.fdwConversionCaps, 0x53Bu);
     EXPECT_EQ(info.fdwSentenceCaps, 13u);
