@@ -22,9 +22,11 @@ if [ "$(bash "$here/ia32.sh")" = native ]; then
   packages+=(g++-multilib wine32:i386 libgtest-dev:i386 libbenchmark-dev:i386)
 fi
 
+# A package installed for both architectures answers only to its qualified name.
+arch=$(dpkg --print-architecture)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  dpkg -s "$p" >/dev/null 2>&1 || dpkg -s "$p:$arch" >/dev/null 2>&1 || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

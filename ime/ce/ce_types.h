@@ -2,8 +2,11 @@
 // command, the 1,024-byte open block of OVRAopen, the 29,704-byte key and input tables that all
 // engine instances of all processes share, and the romaji table image inside them.
 //
-// All of them are little-endian with 32-bit pointers; the static_asserts pin the byte offsets in
-// the 32-bit builds (a 64-bit build keeps the field order but not the offsets).
+// All of them are little-endian. The command and open blocks carry addresses of the caller's
+// process: their byte offsets are pinned in the 32-bit builds, where pointers are four bytes; a
+// 64-bit build keeps the command block's field order with eight-byte pointers, and the open
+// block's addresses in a pointer area after its image. The shared tables hold no pointers and
+// have one layout in both widths.
 #pragma once
 
 #include <cstddef>
