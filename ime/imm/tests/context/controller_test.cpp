@@ -229,7 +229,7 @@ TEST_F(CWinUICtrlrTest, ContextsItCannotUseAreRefused) {
     delete e;
   }
   ImcHandle foreign = port_.CreateContext(85);
-  ASSERT_NE(port_.ReSizeIMCC(port_.Raw(foreign)->hPrivate, 936), nullptr);
+  ASSERT_NE(port_.ReSizeIMCC(port_.Raw(foreign)->hPrivate, ovra::kImcPrivateSize), nullptr);
   try {
     CWinUICtrlr c(port_, foreign, false, false);
     ADD_FAILURE() << "a context without the tags was taken";

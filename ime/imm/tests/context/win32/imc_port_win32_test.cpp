@@ -83,7 +83,7 @@ TEST_F(Win32PortTest, ASelectionSizesTheSystemsBlocks) {
   CWinUICtrlr c(himc_, true, true);
   ASSERT_TRUE(c.IsConstructed());
   LPINPUTCONTEXT imc = ImmLockIMC(himc_);
-  EXPECT_EQ(ImmGetIMCCSize(imc->hPrivate), 936u);
+  EXPECT_EQ(ImmGetIMCCSize(imc->hPrivate), ovra::kImcPrivateSize);  // 936 in the 32-bit module
   EXPECT_EQ(ImmGetIMCCSize(imc->hCompStr), 6308u);
   EXPECT_EQ(ImmGetIMCCSize(imc->hCandInfo), 10468u);
   EXPECT_EQ(ImmGetIMCCSize(imc->hGuideLine), 1620u);
