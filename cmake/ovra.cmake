@@ -136,3 +136,17 @@ function(ovra_copy_from_host from to)
     COMMENT "${name} (from ${from})"
     VERBATIM)
 endfunction()
+
+# ovra_deliverable(target ...): files the suite ships. The target "deliverables" builds them
+# alone (the shipped 32-bit build of a machine that cannot run its tests needs nothing else),
+# and the 32-bit files are compared with their 64-bit twins by name.
+add_custom_target(deliverables)
+function(ovra_deliverable)
+  foreach(target ${ARGN})
+    add_dependencies(deliverables ${target})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "UTILITY")
+      set_property(GLOBAL APPEND PROPERTY OVRA_DELIVERABLE_FILES $<TARGET_FILE_NAME:${target}>)
+    endif()
+  endforeach()
+endfunction()

@@ -61,7 +61,9 @@ for p in sorted(glob.glob(sys.argv[1] + '/*.xml')):
 PY
 }
 
-build() {  # name preset [cmake -D options...] -> configures and builds; nonzero on failure
+# build name preset [cmake -D options...]: configures and builds (with $target set, only that
+# target and what it needs); nonzero on failure.
+build() {
   local name=$1 preset=$2
   shift 2
   local dir=build/$preset log=build/$preset.log
@@ -71,7 +73,7 @@ build() {  # name preset [cmake -D options...] -> configures and builds; nonzero
      ! { rm -rf "$dir/CMakeCache.txt"; cmake --preset "$preset" "$@" >>"$log" 2>&1; }; then
     tail -40 "$log"; summary+=("$name: CONFIGURE FAILED (see $log)"); status=1; return 1
   fi
-  if ! cmake --build --preset "$preset" -j "$jobs" >>"$log" 2>&1; then
+  if ! cmake --build --preset "$preset" -j "$jobs" ${target:+--target "$target"} >>"$log" 2>&1; then
     grep -E 'error|Error' "$log" | head -40
     summary+=("$name: BUILD FAILED (see $log)"); status=1; return 1
   fi
@@ -101,7 +103,10 @@ run_tests() {  # name preset [ctest options...] -> runs the build's tests and re
     while IFS= read -r line; do summary+=("$line"); done < <(failed_cases "$dir/test-reports")
     status=1
   else
-    summary+=("$name: passed (${ran:-0} tests: $cases) in $((SECONDS - start)) s")
+    case $cases in
+      "0 cases, 0 failed") summary+=("$name: passed (${ran:-0} tests) in $((SECONDS - start)) s") ;;
+      *) summary+=("$name: passed (${ran:-0} tests: $cases) in $((SECONDS - start)) s") ;;
+    esac
   fi
 }
 
@@ -127,7 +132,11 @@ if build "windows64" windows64 -DOVRA_HOST_BUILD="$host"; then
   fi
 fi
 
-if build "windows" windows -DOVRA_HOST_BUILD="$host" -DOVRA_TWIN_BUILD="$root/build/windows64"; then
+# Where its tests cannot run, the shipped build makes the shipped files alone.
+shipped_only=
+[ "$ia32" = native ] || shipped_only=deliverables
+if target=$shipped_only build "windows" windows -DOVRA_HOST_BUILD="$host" \
+     -DOVRA_TWIN_BUILD="$root/build/windows64"; then
   if [ "$ia32" = native ]; then
     if bash scripts/wine-start.sh 32; then
       run_tests "windows (the shipped 32-bit files under 32-bit Wine)" windows
