@@ -231,6 +231,7 @@ void ShowWordDelete() {
   UseEditor(ctx, editor);
   Port().open.insert(ctx.himc());
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) {
+    if (priv == nullptr) return;
     const char16_t word[] = u"汽車";
     std::memcpy(priv->word, word, sizeof(word));
     priv->wordIsPredict = 0;
