@@ -3,7 +3,7 @@
 
 Usage: data/devsets/score_all.py [CONVERTER] [--sets a,b,...] [--romaji]
 
-CONVERTER defaults to build/native/bin/ovra13conv.  Each set is scored as the shared
+CONVERTER defaults to build/native64/bin/ovra13conv.  Each set is scored as the shared
 corpus-score tool scores it (sentences exactly right; characters right as the longest common
 subsequence of the expected text).  The yardsticks (Anthy and Mozc, measured once with the
 shared yardstick tool on the same files, never copied into our data) are read from
@@ -69,7 +69,7 @@ def main():
     # the value after --sets is no converter
     args = [a for i, a in enumerate(sys.argv[1:], 1)
             if not a.startswith("--") and sys.argv[i - 1] != "--sets"]
-    converter = args[0] if args else os.path.join(ROOT, "build", "native", "bin", "ovra13conv")
+    converter = args[0] if args else os.path.join(ROOT, "build", "native64", "bin", "ovra13conv")
     only = None
     if "--sets" in sys.argv:
         only = set(sys.argv[sys.argv.index("--sets") + 1].split(","))
