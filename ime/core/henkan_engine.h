@@ -367,6 +367,10 @@ class CHenkanEngine {
   bool bAddConvertedCand(int mode, const uint8_t* bytes, int count, int len);
   bool bSecondConversion(char16_t* text, int* len, int capacity) const;
   void MergeNoteIndexes();
+  // Lists every text once: a later item that reads as an earlier one (the same word covering
+  // more or less of the reading, the kana again from another source) goes, with its
+  // alternatives.
+  void DropRepeatedTexts();
   int nItemFullText(int item, char16_t* out) const;
   bool bFindCandNotes(DICNOTEREC* note, bool first);
   // The composition clause whose reading starts at a live reading offset, -1 when none does.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ime/core/bunsetsu_checker.h"
 #include "common/char_conv.h"
@@ -123,6 +125,7 @@ int CHenkanEngine::nBuildCandList() {
     c.pCandPool[c.nCandPoolUsed + 1] = 0;
   }
   MergeNoteIndexes();
+  DropRepeatedTexts();
   return 0;
 }
 
@@ -615,6 +618,30 @@ int CHenkanEngine::nItemFullText(int item, char16_t* out) const {
   const int units = std::min(it->writtenBytes / 2, kItemMaxChars);
   std::memcpy(written, pContext->pCandPool + it->textOffset, size_t(units) * 2);
   return nFullForm(written, units, it->uncovered, out);
+}
+
+void CHenkanEngine::DropRepeatedTexts() {
+  CHenkanContext& c = *pContext;
+  if (c.nCand <= 1) return;
+  // The texts of the items kept so far; an item and its alternatives are kept or dropped as one.
+  std::vector<std::u16string> kept;
+  kept.reserve(size_t(c.nCand));
+  char16_t text[kItemMaxChars + 2];
+  int out = 0;
+  bool dropping = false;
+  for (int i = 0; i < c.nCand; ++i) {
+    CANDITEM* it = Item(i);
+    if (!(it->flags & kItemAlternative) || i == 0) {
+      const int n = nItemFullText(i, text);
+      const std::u16string t(text, text + n);
+      dropping = n > 0 && std::find(kept.begin(), kept.end(), t) != kept.end();
+      if (!dropping) kept.push_back(t);
+    }
+    if (dropping) continue;
+    if (out != i) *Item(out) = *it;
+    ++out;
+  }
+  c.nCand = out;
 }
 
 void CHenkanEngine::MergeNoteIndexes() {
