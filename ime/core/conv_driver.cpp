@@ -288,8 +288,27 @@ bool LeadWordKeepsItsKana(const CHenkanContext& c, int m, const LeadWord& whole)
   return whole.cost + kLeadWordCostMargin <= (cost < 0 ? kUnknownLeadWordCost : cost);
 }
 
+// The cost class below which a predicate is an everyday one (話す 83, 働く 87, 払う 90; 担う 101
+// and 隣る 133 are not).
+constexpr int kEverydayPredicateCost = 95;
+
+// A reading the whole conversion takes as one everyday predicate from its first kana to its end,
+// the predicate's word written in kanji over two kana or more (話していた, 入りません), is a
+// sentence of its own: the particle's kana are that word's. A stem of one kana (似 of にたいし, 出
+// of でない) is as likely the particle itself.
+bool WholeReadingIsOnePredicate(const CHenkanContext& c) {
+  if (c.nBunsetsu != 1 || c.pYomiEnd[1] != c.nYomiLen) return false;
+  const BUNSETSUREC& b = c.pBunsetsu[0];
+  if (!b.attr.b[12] && !(b.attr.b[11] & 0x03)) return false;
+  if (b.headHyokiLen < 2 || c.pHyoki[0] < 0x4E00 || c.pHyoki[0] > 0x9FFF) return false;
+  const int head = c.nYomiLen - b.tailYomiLen;
+  if (b.tailYomiLen == 255 || head <= 0 || Morae(c.pYomi, head) < 2) return false;
+  const int cost = ClauseHeadCost(c, 0);
+  return cost != kWordCostUnknown && cost <= kEverydayPredicateCost;
+}
+
 void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void()>& convert) {
-  if (!LeadParticleSplitWorthTrying(c, m)) return;
+  if (!LeadParticleSplitWorthTrying(c, m) || WholeReadingIsOnePredicate(c)) return;
   // A first clause that reaches five reading bytes or more past the particle (箱となります) is a
   // long word that begins with the particle's kana, all but never a particle and a word after it
   // (measured on the development sets), unless the reading after the particle is a far more

@@ -176,6 +176,15 @@ TEST_F(AcceptanceTest, ParticleOrWordAtTheStartByHowCommonTheWordsAre) {
       // an everyday word written in kana is a word read, not a stretch left unread (も|のが)
       {"ﾓﾉｶﾞｵｵｲ", "ものが|多い"},
       {"ﾓﾉｦﾀｲｾﾂﾆｽﾙ", "ものを|大切にする"},
+      // a reading that is one everyday predicate from its first kana is a sentence, not a
+      // particle and a stretch left in kana (は|なしていた); a stem of one kana is as likely
+      // the particle itself (に対し, でない), a rare verb is not the sentence (と|なります)
+      {"ﾊﾅｼﾃｲﾀ", "話していた"},
+      {"ﾊﾀﾗｲﾃｲﾀ", "働いていた"},
+      {"ﾊﾗｲﾏｼﾀ", "払いました"},
+      {"ﾆﾀｲｼ", "に対し"},
+      {"ﾃﾞﾅｲ", "でない"},
+      {"ﾄﾅﾘﾏｽ", "と|なります"},
   };
   ExpectAll(rows);
 }
