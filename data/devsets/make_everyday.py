@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""Makes everyday.tsv, the everyday development set, from everyday_source.txt.
+"""Makes the everyday sets from their sources: everyday.tsv, and the development and held-back
+halves of the second set, everyday2.tsv and heldback.tsv.
 
 Usage: make_everyday.py [--check]
 
-everyday_source.txt holds sentences of our own across registers (conversation, mail and
-letters, news, instructions and notices, polite speech, narrative, opinions), one a line, '#'
-lines are comments.  Their readings come from MeCab with IPADIC (apt-get install mecab
-mecab-ipadic) through the helpers of data/sysdic/gen_freq.py; where MeCab misreads a sentence
-(numbers with counters, 今日 as こんにち, 一人 as いちにん ...), everyday_readings.tsv
-("text<TAB>reading in hiragana") holds the reading checked by eye, and wins.  The output is
-"reading<TAB>text", the format of the shared corpus-score tool, in the order of the source.
---check prints the sentences MeCab could not read and the corrections no longer used.
+everyday_source.txt and everyday2_source.txt hold sentences of our own across registers
+(conversation, mail and letters, news, instructions and notices, polite speech, current topics,
+narrative, opinions, set phrases, names and places), one a line, '#' lines are comments.  Their
+readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic) through the helpers of
+data/sysdic/gen_freq.py; where MeCab misreads a sentence (numbers with counters, 今日 as こんにち,
+一人 as いちにん ...), everyday_readings.tsv and everyday2_readings.tsv ("text<TAB>reading in
+hiragana") hold the reading checked by eye, and win.  The output is "reading<TAB>text", the
+format of the shared corpus-score tool, in the order of the source.  The second set is split at
+random into a development half and a held-back half, by a hash of each sentence, so that a
+sentence keeps its half when others are added: the held-back half is scored only to decide
+whether a change is kept, and its errors are never read.  --check prints the sentences MeCab could not read and the corrections no longer used.
 """
 
+import hashlib
 import os
 import sys
 
@@ -20,9 +25,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "sysdic"))
 import gen_freq  # noqa: E402
 
-SOURCE = os.path.join(HERE, "everyday_source.txt")
-FIXES = os.path.join(HERE, "everyday_readings.tsv")
-OUTPUT = os.path.join(HERE, "everyday.tsv")
+# (source, corrections, outputs): one output, or a development and a held-back half.
+SETS = [
+    ("everyday_source.txt", "everyday_readings.tsv", ["everyday.tsv"]),
+    ("everyday2_source.txt", "everyday2_readings.tsv", ["everyday2.tsv", "heldback.tsv"]),
+]
+
+
+def held_back(row):
+    """Whether a sentence goes to the held-back half: a hash of its text, so that a sentence
+    keeps its half when others are added."""
+    text = row.split("\t")[1]
+    return hashlib.sha256(text.encode("utf-8")).digest()[0] & 1 == 1
 
 
 def reading_of(tokens):
@@ -39,17 +53,18 @@ def reading_of(tokens):
     return gen_freq.hira("".join(out))
 
 
-def main():
+def make(source, fixes_name, outputs, check):
     texts = []
     seen = set()
-    for line in open(SOURCE, encoding="utf-8"):
+    for line in open(os.path.join(HERE, source), encoding="utf-8"):
         t = line.strip()
         if t and not t.startswith("#") and t not in seen:
             seen.add(t)
             texts.append(t)
     fixes = {}
-    if os.path.exists(FIXES):
-        for line in open(FIXES, encoding="utf-8"):
+    fixes_path = os.path.join(HERE, fixes_name)
+    if os.path.exists(fixes_path):
+        for line in open(fixes_path, encoding="utf-8"):
             if line.startswith("#") or not line.strip():
                 continue
             t, r = line.rstrip("\n").split("\t")
@@ -61,14 +76,23 @@ def main():
             unread.append(t)
             continue
         rows.append("%s\t%s" % (r, t))
-    gen_freq.write_text(OUTPUT, rows)
-    print("make_everyday: %d sentences" % len(rows), file=sys.stderr)
-    if "--check" in sys.argv:
+    if len(outputs) == 1:
+        gen_freq.write_text(os.path.join(HERE, outputs[0]), rows)
+    else:
+        gen_freq.write_text(os.path.join(HERE, outputs[0]), [r for r in rows if not held_back(r)])
+        gen_freq.write_text(os.path.join(HERE, outputs[1]), [r for r in rows if held_back(r)])
+    print("make_everyday: %s: %d sentences" % (source, len(rows)), file=sys.stderr)
+    if check:
         for t in unread:
             print("unread: " + t)
         for t in fixes:
             if t not in seen:
                 print("unused correction: " + t)
+
+
+def main():
+    for source, fixes, outputs in SETS:
+        make(source, fixes, outputs, "--check" in sys.argv)
 
 
 if __name__ == "__main__":

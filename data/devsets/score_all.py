@@ -26,11 +26,15 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 _SHARED_PLACES = [os.path.normpath(os.path.join(ROOT, *up, "shared", "data", "dev-corpus.tsv"))
                   for up in (("..",), ("..", ".."))]
 SHARED = next((p for p in _SHARED_PLACES if os.path.exists(p)), _SHARED_PLACES[0])
+# The held-back half first: it is scored only to decide whether a change is kept; nothing here
+# lists its sentences or its errors.
 SETS = [
+    ("heldback", os.path.join(HERE, "heldback.tsv")),
     ("dev-corpus", os.environ.get("OVRA_DEV_CORPUS", SHARED)),
     ("check_general", os.path.join(ROOT, "data", "sysdic", "check_general.tsv")),
     ("check_sentences", os.path.join(ROOT, "data", "sysdic", "check_sentences.tsv")),
     ("everyday", os.path.join(HERE, "everyday.tsv")),
+    ("everyday2", os.path.join(HERE, "everyday2.tsv")),
     ("catalogs", os.path.join(HERE, "catalogs.tsv")),
     ("fragments", os.path.join(HERE, "fragments.tsv")),
 ]
