@@ -670,6 +670,11 @@ one_row("ﾗﾚ", IRR_RARERU,
         [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 one_row("ﾚ", IRR_RERU, [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ﾙ", ["P.te"], "V1.conc")
+# the same contraction of te iru in its past, conditional and te-form (matteta, kiteta ra,
+# mattete): the endings of iru right after the te-form
+att("ﾀ", ["P.te"], "TA.conc")
+att("ﾀﾗ", ["P.te"], "P.conj")
+att("ﾃ", ["P.te"], "P.te")
 # the endings of attached one-row stems (sugi-ru, deki-ru, sare-ru, mi-ro, kure-yo)
 att("ﾙ", ["STEM.V1"], "V1.conc")
 att("ﾚ", ["STEM.V1"], "V1.cond")

@@ -204,8 +204,8 @@ TEST_F(AcceptanceTest, AuxiliariesAfterTheTeFormInKana) {
 }
 
 // Attached words the grammar lets follow: de after the negative nai, made after an adjective's
-// continuative, ne and masu (the i of iru dropped) after the te-form; sareru only after a noun
-// that takes suru.
+// continuative, ne and masu, ta, tara and te (the i of iru dropped) after the te-form; sareru only
+// after a noun that takes suru.
 TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
   const Row rows[] = {
       {"ﾜｽﾚﾅｲﾃﾞｸﾀﾞｻｲ", "忘れないで|ください"},
@@ -213,6 +213,9 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
       {"ｷｦﾂｹﾃﾈ", "気をつけてね"},  // the set phrase, its verb in kana
       {"ｼｮｳﾀｲｻﾚﾙ", "招待される"},
       {"ﾛｯｸｻﾚﾃﾏｽ", "ロックされてます"},
+      {"ﾖﾛｺﾝﾃﾞﾀ", "喜んでた"},
+      {"ﾏｯﾃﾃ", "待ってて"},
+      {"ﾀﾍﾞﾃﾀﾗ", "食べてたら"},
   };
   ExpectAll(rows);
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
