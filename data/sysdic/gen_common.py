@@ -2,7 +2,7 @@
 """Extracts general-domain commonness from the EDRDG dictionaries packaged in Debian.
 
 Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
-                     [--honorifics OUT.tsv] [--suffixed OUT.tsv]
+                     [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -20,7 +20,8 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --kanji data/sysdic/kanji_ranks.tsv \\
                               --suru data/sysdic/suru_words.tsv \\
                               --honorifics data/sysdic/honorific_words.tsv \\
-                              --suffixed data/sysdic/suffixed_words.tsv
+                              --suffixed data/sysdic/suffixed_words.tsv \\
+                              --compounds data/sysdic/compound_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -54,6 +55,12 @@ more kanji with one of the noun suffixes 化, 度, 下 or 毎 (仮想化, 優先
 with the suffix's reading (か, ど, か, ごと), marked common or not: the compounds are rarely
 marked, and mecab-ipadic has few of them, so the analysis reads the suffix as the common word
 of its sound (仮想か, 優先ど).  Only the suffixes of SUFFIXES are taken.
+
+--compounds writes, in the same two columns, the nouns EDICT lists in three kanji or more alone
+that it does not mark common (the common ones are in --words): the compounds of news, offices
+and daily life that people type as one word (賞味期限, 医療機関, 厚生労働省, 天候不順), which
+the analysis would otherwise take apart where its longest word ends (正味|期限).  Entries whose
+first sense EDICT marks archaic, obsolete or rare are left out, and so are numbers.
 
 Every run over the same files gives the same bytes.  Both outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -186,6 +193,36 @@ def honorific_words(text):
     return sorted(words)
 
 
+# First-sense tags of the words --compounds leaves out: old or rare uses.
+COMPOUND_SKIP_TAGS = {"arch", "obs", "obsc", "rare", "ok", "oK", "ik", "iK", "io"}
+NUMERALS = set("〇一二三四五六七八九十百千万億兆")
+
+
+def is_kanji(ch):
+    return "\u4e00" <= ch <= "\u9fff" or ch == "々"
+
+
+def compound_words(text):
+    """(reading in katakana, written form) of every EDICT noun in three kanji or more alone
+    that is not marked (P) (see --compounds)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading) or "/(P)/" in "/" + senses:
+            continue
+        if len(written) < 3 or not all(is_kanji(ch) for ch in written):
+            continue
+        if all(ch in NUMERALS for ch in written):
+            continue
+        first = senses.split("/")[0]
+        tags = set()
+        for group in re.findall(r"\(([^)]*)\)", first):
+            tags.update(t.strip() for t in group.split(","))
+        if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
+            continue
+        words.add((katakana(reading), written))
+    return sorted(words)
+
+
 # The noun suffixes of --suffixed with their readings.
 SUFFIXES = (("化", "か"), ("度", "ど"), ("下", "か"), ("毎", "ごと"))
 
@@ -246,15 +283,17 @@ def main():
     ap.add_argument("--suru", help="write the common words whose first sense takes suru here")
     ap.add_argument("--honorifics", help="write the words with an honorific prefix here")
     ap.add_argument("--suffixed", help="write the words made with a noun suffix here")
+    ap.add_argument("--compounds", help="write the nouns in three kanji or more here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
-            and not args.suffixed):
-        ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed"
-                 " or several")
+            and not args.suffixed and not args.compounds):
+        ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
+                 " --compounds or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
-             if args.words or args.suru or args.honorifics or args.suffixed else None)
+             if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
+             else None)
     kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
     def write_table(path, title, source, columns, rows, count):
         head = [l % source if "%s" in l else l for l in ATTRIBUTION]
@@ -272,6 +311,8 @@ def main():
          "honorific words"),
         (args.suffixed, "Words EDICT lists with the noun suffix 化, 度, 下 or 毎", suffixed_words,
          "suffixed words"),
+        (args.compounds, "Nouns EDICT lists in three kanji or more, not marked common",
+         compound_words, "compounds"),
     ]
     edict_rows = [(path, title, make(edict), count)
                   for path, title, make, count in edict_tables if path]

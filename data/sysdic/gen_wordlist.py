@@ -147,6 +147,7 @@ DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
+DEFAULT_COMPOUNDS = os.path.join(HERE, "compound_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -2651,6 +2652,23 @@ def add_common_compounds(builder):
     finds ends (形態 電話, 自動 飯場 域).  A compound whose last part is a noun taking suru
     takes suru too (通信販売する), one ending in 的 is an adjectival noun (個人的な); numbers
     (九十) are left to the grammar."""
+    add_compounds(builder, builder.common_words, COMPOUND_COST, True, "common compounds added")
+
+
+# EDICT's other compounds follow the common ones of their reading by this much.
+EDICT_COMPOUND_COST = COMPOUND_COST + 3000
+
+
+def add_edict_compounds(builder, pairs):
+    """Adds the nouns EDICT lists in three kanji or more that it does not mark common
+    (compound_words.tsv: 賞味期限, 医療機関, 厚生労働省), behind the common compounds: the
+    analysis would otherwise take them apart where its longest word ends (正味|期限)."""
+    add_compounds(builder, pairs, EDICT_COMPOUND_COST, False, "EDICT compounds added")
+
+
+def add_compounds(builder, pairs, cost, common, note):
+    """Adds the (katakana reading, written form) pairs written in two kanji or more alone that
+    the list lacks, as nouns or as what their last part makes them."""
     builder._keeping = False
     builder.cur_general = None
     tails = {}  # written form of two kanji or more -> (reading, part of speech) of the list
@@ -2658,7 +2676,7 @@ def add_common_compounds(builder):
         if len(w) >= 2:
             tails.setdefault(w, []).extend((r, h) for h in costs)
     added = 0
-    for kana, written in sorted(builder.common_words):
+    for kana, written in sorted(pairs):
         if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF or ch == "々"
                                        for ch in written):
             continue
@@ -2680,9 +2698,21 @@ def add_common_compounds(builder):
                 if kinds:
                     made = 9 if kinds & {9, 12} else 1
                     break
-        builder.add(kana, written, made, COMPOUND_COST, 0, True)
+        builder.add(kana, written, made, cost, 0, common)
         added += 1
-    builder.notes["common compounds added"] = added
+    builder.notes[note] = added
+
+
+def read_pairs(path):
+    """(katakana reading, written form) pairs of a two-column table of gen_common.py."""
+    pairs = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            reading, written = line.rstrip("\n").split("\t")
+            pairs.add((reading, written))
+    return pairs
 
 
 def read_ipadic(folder, builder):
@@ -2713,6 +2743,8 @@ def main():
                     help="words with an honorific prefix (gen_common.py)")
     ap.add_argument("--suffixed", default=DEFAULT_SUFFIXED,
                     help="words made with a noun suffix (gen_common.py --suffixed)")
+    ap.add_argument("--compounds", default=DEFAULT_COMPOUNDS,
+                    help="EDICT's nouns in three kanji or more (gen_common.py --compounds)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2739,6 +2771,8 @@ def main():
     if general is not None:
         add_common_compounds(b)
         add_honorifics(b)
+        if os.path.exists(args.compounds):
+            add_edict_compounds(b, read_pairs(args.compounds))
     add_counter_variants(b)
     add_number_counters(b)
     add_plain_number_counters(b)
