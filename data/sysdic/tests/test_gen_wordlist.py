@@ -66,7 +66,7 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=(), suru=(), suffixed=()):
+                  honorifics=(), suru=(), suffixed=(), compounds=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -86,7 +86,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("kanji", "kanji\trank\tgrade", kanji),
                                  ("honorifics", "reading\twritten", honorifics),
                                  ("suru", "reading\twritten", suru),
-                                 ("suffixed", "reading\twritten", suffixed)):
+                                 ("suffixed", "reading\twritten", suffixed),
+                                 ("compounds", "reading\twritten", compounds)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -990,6 +991,20 @@ class HonorificTest(unittest.TestCase):
         # numbers stay with the grammar, and words with kana are no compounds of this kind
         self.assertEqual(words_of(text, "ｷｭｳｼﾞｭｳ"), [])
         self.assertEqual(words_of(text, "ﾖﾐｶﾀ"), [])
+
+    def test_edict_compounds_follow_the_common_ones(self):
+        lines = [row("正味", 3000, "名詞", "一般", reading="ショウミ"),
+                 row("賞味", 3000, "名詞", "サ変接続", reading="ショウミ"),
+                 row("期限", 3000, "名詞", "一般", reading="キゲン")]
+        common = ["ショウミ\t正味", "キゲン\t期限", "ショウミキゲン\t正味期限"]
+        compounds = ["ショウミキゲン\t賞味期限", "ショウミ\t正味", "ジュウニ\t十二"]
+        text, stderr = run_generator(lines, common=common, kanji=KANJI, compounds=compounds)
+        # the EDICT compound is a word of its reading, behind the common compound of the sound
+        self.assertEqual([w for w, _ in words_of(text, "ｼｮｳﾐｷｹﾞﾝ")], ["正味期限", "賞味期限"])
+        # a word the list has stays as it was, and numbers stay with the grammar
+        self.assertEqual(words_of(text, "ｼｮｳﾐ").count(("正味", 1)), 1)
+        self.assertEqual(words_of(text, "ｼﾞｭｳﾆ"), [])
+        self.assertIn("1 EDICT compounds added", stderr)
 
     def test_the_honorific_prefix_is_spelt_in_kana_first(self):
         lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),

@@ -163,7 +163,7 @@ TEST_F(AcceptanceTest, ParticleOrWordAtTheStartByHowCommonTheWordsAre) {
       {"ﾊﾓｳｱﾘﾏｾﾝ", "は|もう|ありません"},
       {"ﾖﾘﾓｱﾀﾗｼｲ", "よりも|新しい"},
       {"ｶﾞﾒﾝｼﾞｮｳﾃﾞ", "画面|上で"},
-      {"ﾓｼﾞｻﾝｼｮｳｶﾞ", "文字|参照が"},
+      {"ﾓｼﾞｻﾝｼｮｳｶﾞ", "文字参照が"},  // a compound EDICT lists, not 持参証
       // a common word stays: the one after the particle is no more common (子 against 箱), is of
       // one kana and not clearly more common (和 against 庭), or the particle is one that begins
       // far more words than readings (か of 会場); a katakana word keeps its kana (デコード)
