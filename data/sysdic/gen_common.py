@@ -3,6 +3,7 @@
 
 Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
+                     [--expressions OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -21,7 +22,8 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --suru data/sysdic/suru_words.tsv \\
                               --honorifics data/sysdic/honorific_words.tsv \\
                               --suffixed data/sysdic/suffixed_words.tsv \\
-                              --compounds data/sysdic/compound_words.tsv
+                              --compounds data/sysdic/compound_words.tsv \\
+                              --expressions data/sysdic/expressions.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -61,6 +63,15 @@ that it does not mark common (the common ones are in --words): the compounds of 
 and daily life that people type as one word (賞味期限, 医療機関, 厚生労働省, 天候不順), which
 the analysis would otherwise take apart where its longest word ends (正味|期限).  Entries whose
 first sense EDICT marks archaic, obsolete or rare are left out, and so are numbers.
+
+--expressions writes the idioms and proverbs EDICT lists as expressions "(exp)" marked "(id)" or
+"(proverb)", written in kanji and kana (身も蓋もない, 猫の手も借りたい, 肩の荷が下りる, 石の上にも三年),
+with a third column: how the phrase conjugates, after the tags of its first sense ("adj-i",
+"v1", "v5k" ... for a phrase ending in an adjective or a verb, "n" for any other).  Of the
+spellings of one reading the one that writes the most in common-use kanji (KANJIDIC grades 1-8)
+is taken; a reading whose spellings tie (背に腹は代えられない, 替えられない) is left out.  A phrase
+usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
+four kana or more than sixteen are left out.
 
 Every run over the same files gives the same bytes.  Both outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -223,6 +234,63 @@ def compound_words(text):
     return sorted(words)
 
 
+# How an expression conjugates, by the tags of its first sense; anything else is "n".
+EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5m", "v5r", "v5u")
+
+
+# Grades 1-8 of KANJIDIC: the kanji of common use.
+COMMON_USE_GRADE = 8
+
+
+def expression_words(text, kanji):
+    """(reading in katakana, written form, kind) of every EDICT idiom and proverb in kanji and
+    kana whose usual spelling can be told (see --expressions); kanji are KANJIDIC's rows."""
+    grades = {k: g for k, _, g in kanji}
+    words = []
+    seen = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading) or not 4 <= len(reading) <= 16:
+            continue
+        if not any(is_kanji(ch) for ch in written) or all(is_kanji(ch) for ch in written):
+            continue
+        if any(not (is_kanji(ch) or is_kana(ch)) for ch in written):
+            continue
+        first = senses.split("/")[0]
+        tags = set()
+        for group in re.findall(r"\(([^)]*)\)", first):
+            tags.update(t.strip() for t in group.split(","))
+        if "exp" not in tags or tags & COMPOUND_SKIP_TAGS or "uk" in tags:
+            continue
+        # idioms and proverbs only: the other expressions are greetings and polite formulas
+        # whose spellings (お願い致します, 宜しく) are a matter of house style that the word list
+        # settles word by word
+        if not tags & {"id", "proverb"}:
+            continue
+        kind = next((k for k in EXPRESSION_KINDS if k in tags), "n")
+        key = (katakana(reading), written)
+        if key not in seen:
+            seen.add(key)
+            words.append((key[0], written, kind))
+    # The spelling of a reading that writes the most of it in common-use kanji, the adjective
+    # ない in kana as that adjective is written (身も蓋もない before 身もふたもない and 身も蓋も
+    # 無い); a reading whose spellings tie (背に腹は代えられない, 替えられない, 変えられない) is
+    # left to the conversion word by word, which chooses among them better than a guess would.
+    def common_kanji(written):
+        plain = written.replace("無い", "ない")
+        return sum(1 for ch in plain if 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE)
+    by_reading = {}
+    for reading, written, kind in words:
+        by_reading.setdefault(reading, []).append((common_kanji(written), written, kind))
+    out = []
+    for reading, spellings in by_reading.items():
+        best = max(n for n, _, _ in spellings)
+        top = [(w, k) for n, w, k in spellings if n == best]
+        if len({w.replace("無い", "ない") for w, _ in top}) == 1:
+            written, kind = min(top, key=lambda t: ("無い" in t[0], t[0]))
+            out.append((reading, written, kind))
+    return sorted(out)
+
+
 # The noun suffixes of --suffixed with their readings.
 SUFFIXES = (("化", "か"), ("度", "ど"), ("下", "か"), ("毎", "ごと"))
 
@@ -284,17 +352,19 @@ def main():
     ap.add_argument("--honorifics", help="write the words with an honorific prefix here")
     ap.add_argument("--suffixed", help="write the words made with a noun suffix here")
     ap.add_argument("--compounds", help="write the nouns in three kanji or more here")
+    ap.add_argument("--expressions", help="write the set phrases and idioms here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
-            and not args.suffixed and not args.compounds):
+            and not args.suffixed and not args.compounds and not args.expressions):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
-                 " --compounds or several")
+                 " --compounds, --expressions or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
-             else None)
-    kanji = kanji_ranks(read_text(args.kanjidic, "KANJIDIC")) if args.kanji else None
+             or args.expressions else None)
+    kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
+             if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
         head = [l % source if "%s" in l else l for l in ATTRIBUTION]
         write(path, ["# " + title] + head + ["# " + columns] + rows)
@@ -319,6 +389,10 @@ def main():
     for path, title, words, count in edict_rows:
         write_table(path, title, "EDICT", "reading\twritten", ["%s\t%s" % w for w in words],
                     count)
+    if args.expressions:
+        rows = ["%s\t%s\t%s" % w for w in expression_words(edict, kanji)]
+        write_table(args.expressions, "Idioms and proverbs EDICT lists (exp, id or proverb)",
+                    "EDICT", "reading\twritten\tkind", rows, "expressions")
     if args.kanji:
         write_table(args.kanji, "Kanji with their newspaper frequency rank and school grade",
                     "KANJIDIC", "kanji\trank\tgrade", ["%s\t%d\t%d" % r for r in kanji], "kanji")

@@ -148,6 +148,7 @@ DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
 DEFAULT_COMPOUNDS = os.path.join(HERE, "compound_words.tsv")
+DEFAULT_EXPRESSIONS = os.path.join(HERE, "expressions.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -2703,16 +2704,53 @@ def add_compounds(builder, pairs, cost, common, note):
     builder.notes[note] = added
 
 
-def read_pairs(path):
-    """(katakana reading, written form) pairs of a two-column table of gen_common.py."""
-    pairs = set()
+# The idioms of expressions.tsv (gen_common.py --expressions) by how they conjugate: the
+# part of speech of their last word and the kana the stem loses.
+EXPRESSION_PARTS = {"adj-i": (37, "イ"), "v1": (33, "ル"), "v5k": (23, "ク"), "v5g": (24, "グ"),
+                    "v5s": (25, "ス"), "v5t": (26, "ツ"), "v5n": (27, "ヌ"), "v5b": (28, "ブ"),
+                    "v5m": (29, "ム"), "v5r": (30, "ル"), "v5u": (31, "ウ")}
+EXPRESSION_COST = COMPOUND_COST + 1000
+
+
+def add_expressions(builder, rows):
+    """Adds EDICT's idioms and proverbs (身も蓋もない, 猫の手も借りたい, 石の上にも三年) as words
+    of their own: the analysis would otherwise read their particles as clause
+    ends and choose each word alone (身も|フタもない).  A phrase ending in a verb or an adjective
+    conjugates as that word does (肩の荷が下りた); any other is a noun."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for kana, written, kind in sorted(rows):
+        hinshi, ending = EXPRESSION_PARTS.get(kind, (1, ""))
+        if ending:
+            if not kana.endswith(ending) or kata(written[-1:]) != ending:
+                continue
+            kana, written = kana[:-1], written[:-1]
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        builder.add(kana, written, hinshi, EXPRESSION_COST, 0, False)
+        added += 1
+    builder.notes["expressions added"] = added
+
+
+def read_rows(path, columns):
+    """The rows of a table of gen_common.py: tuples of its columns."""
+    rows = set()
     with open(path, encoding="utf-8") as f:
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
-            reading, written = line.rstrip("\n").split("\t")
-            pairs.add((reading, written))
-    return pairs
+            row = tuple(line.rstrip("\n").split("\t"))
+            if len(row) != columns:
+                raise SystemExit("gen_wordlist: %s: expected %d columns" % (path, columns))
+            rows.add(row)
+    return rows
+
+
+def read_pairs(path):
+    """(katakana reading, written form) pairs of a two-column table of gen_common.py."""
+    return read_rows(path, 2)
 
 
 def read_ipadic(folder, builder):
@@ -2745,6 +2783,8 @@ def main():
                     help="words made with a noun suffix (gen_common.py --suffixed)")
     ap.add_argument("--compounds", default=DEFAULT_COMPOUNDS,
                     help="EDICT's nouns in three kanji or more (gen_common.py --compounds)")
+    ap.add_argument("--expressions", default=DEFAULT_EXPRESSIONS,
+                    help="EDICT's set phrases and idioms (gen_common.py --expressions)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2773,6 +2813,8 @@ def main():
         add_honorifics(b)
         if os.path.exists(args.compounds):
             add_edict_compounds(b, read_pairs(args.compounds))
+        if os.path.exists(args.expressions):
+            add_expressions(b, read_rows(args.expressions, 3))
     add_counter_variants(b)
     add_number_counters(b)
     add_plain_number_counters(b)

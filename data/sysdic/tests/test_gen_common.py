@@ -130,6 +130,46 @@ class GenCommonTest(unittest.TestCase):
             ("エイキョウカ", "影響下"), ("カソウカ", "仮想化"), ("シュウマツゴト", "週末毎"),
             ("ユウセンド", "優先度")])
 
+    def test_compounds_are_nouns_of_three_kanji_or_more_not_marked_common(self):
+        edict = EDICT + [
+            "賞味期限 [しょうみきげん] /(n) best-before date/",
+            "携帯電話 [けいたいでんわ] /(n) mobile phone/(P)/",
+            "後援会 [こうえんかい] /(n) support group/",
+            "三十三 [さんじゅうさん] /(num) thirty-three/",
+            "古語辞典 [こごじてん] /(n) (arch) an old word/",
+            "見積書 [みつもりしょ] /(n) written estimate/",
+            "見積もり書 [みつもりしょ] /(n) kana inside/",
+            "公園 [こうえん] /(n) two kanji/",
+            "走り回る [はしりまわる] /(v5r) to run around/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--compounds",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn("Attribution-ShareAlike 3.0", texts["--compounds"])
+        # the common ones are in --words; numbers, old words, kana and verbs are none of these
+        self.assertEqual(rows(texts["--compounds"]), [
+            ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"), ("ミツモリショ", "見積書")])
+
+    def test_expressions_are_idioms_with_a_spelling_that_can_be_told(self):
+        edict = EDICT + [
+            "身も蓋もない [みもふたもない] /(exp,adj-i) (id) blunt/",
+            "身も蓋も無い [みもふたもない] /(exp,adj-i) (id) blunt/",
+            "身もふたもない [みもふたもない] /(exp,adj-i) (id) blunt/",
+            "日の出を見る [ひのでをみる] /(exp,v1) (id) made up for the test/",
+            "背に腹は代えられない [せにはらはかえられない] /(exp) (proverb) needs must/",
+            "背に腹は替えられない [せにはらはかえられない] /(exp) (proverb) needs must/",
+            "日本一 [にほんいち] /(exp) (id) kanji alone/",
+            "日がな一日 [ひがないちにち] /(exp) all day long (no idiom tag)/",
+            "有難う [ありがとう] /(exp) (id) (uk) thank you/",
+        ]
+        kanjidic = KANJIDIC + ["身 3F48 U8eab B158 G3 S7 F1 {body}",
+                               "蓋 332E U84cb B140 G8 S13 F2 {lid}",
+                               "見 3800 U898b B147 G1 S7 F3 {see}"]
+        proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # the spelling with the most kanji of common use, ない in kana; a tie is left out
+        self.assertEqual(rows(texts["--expressions"]), [
+            ("ヒノデヲミル", "日の出を見る", "v1"), ("ミモフタモナイ", "身も蓋もない", "adj-i")])
+
     def test_kanji_ranks_and_grades(self):
         self.assertEqual(rows(self.texts["--kanji"]), [
             ("叉", "0", "9"), ("日", "1", "1"), ("箕", "2023", "9")])  # 嚢 has neither

@@ -66,7 +66,7 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=(), suru=(), suffixed=(), compounds=()):
+                  honorifics=(), suru=(), suffixed=(), compounds=(), expressions=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -87,7 +87,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("honorifics", "reading\twritten", honorifics),
                                  ("suru", "reading\twritten", suru),
                                  ("suffixed", "reading\twritten", suffixed),
-                                 ("compounds", "reading\twritten", compounds)):
+                                 ("compounds", "reading\twritten", compounds),
+                                 ("expressions", "reading\twritten\tkind", expressions)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -1005,6 +1006,22 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｼｮｳﾐ").count(("正味", 1)), 1)
         self.assertEqual(words_of(text, "ｼﾞｭｳﾆ"), [])
         self.assertIn("1 EDICT compounds added", stderr)
+
+    def test_idioms_conjugate_as_their_last_word(self):
+        lines = [row("身", 3000, "名詞", "一般", reading="ミ")]
+        expressions = ["ミモフタモナイ\t身も蓋もない\tadj-i", "カタノニガオリル\t肩の荷が下りる\tv1",
+                       "ネコヲカブル\t猫をかぶる\tv5r", "イシノウエニモサンネン\t石の上にも三年\tn",
+                       "ヘンナクセ\t変な癖ね\tadj-i"]
+        text, stderr = run_generator(lines, common=["ミ\t身"], kanji=KANJI,
+                                     expressions=expressions)
+        # an adjective or a verb at the end leaves its stem, stored as that word's class
+        self.assertEqual(words_of(text, "ﾐﾓﾌﾀﾓﾅ"), [("身も蓋もな", 37)])
+        self.assertEqual(words_of(text, "ｶﾀﾉﾆｶﾞｵﾘ"), [("肩の荷が下り", 33)])
+        self.assertEqual(words_of(text, "ﾈｺｦｶﾌﾞ"), [("猫をかぶ", 30)])
+        self.assertEqual(words_of(text, "ｲｼﾉｳｴﾆﾓｻﾝﾈﾝ"), [("石の上にも三年", 1)])
+        # a phrase whose ending does not match its kind is left out
+        self.assertEqual(words_of(text, "ﾍﾝﾅｸｾ"), [])
+        self.assertIn("4 expressions added", stderr)
 
     def test_the_honorific_prefix_is_spelt_in_kana_first(self):
         lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),
