@@ -326,6 +326,20 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
   ExpectAll(rows);
 }
 
+// Compounds of news and daily life and idioms are words of the list: the analysis does not take
+// them apart where its longest word ends (正味|期限, 身も|フタもない), and an idiom conjugates as
+// its last word does.
+TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
+  const Row rows[] = {
+      {"ｼｮｳﾐｷｹﾞﾝｶﾞｷﾚﾀ", "賞味期限が|切れた"},
+      {"ｲﾘｮｳｷｶﾝﾆｿｳﾀﾞﾝｽﾙ", "医療機関に|相談する"},
+      {"ﾐﾓﾌﾀﾓﾅｲ", "身も蓋もない"},
+      {"ﾐﾓﾌﾀﾓﾅｶｯﾀ", "身も蓋もなかった"},
+      {"ﾈｺﾉﾃﾓｶﾘﾀｲ", "猫の手も借りたい"},
+  };
+  ExpectAll(rows);
+}
+
 // A rare word whose reading runs across common words (真章魚 over まだ|来ない, 苦笑 over ごく|少量)
 // loses to them at a smaller difference of cost than two common splits need.
 TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
