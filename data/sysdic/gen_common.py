@@ -3,7 +3,7 @@
 
 Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
-                     [--expressions OUT.tsv]
+                     [--expressions OUT.tsv] [--katakana OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -23,7 +23,8 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --honorifics data/sysdic/honorific_words.tsv \\
                               --suffixed data/sysdic/suffixed_words.tsv \\
                               --compounds data/sysdic/compound_words.tsv \\
-                              --expressions data/sysdic/expressions.tsv
+                              --expressions data/sysdic/expressions.tsv \\
+                              --katakana data/sysdic/katakana_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -72,6 +73,11 @@ spellings of one reading the one that writes the most in common-use kanji (KANJI
 is taken; a reading whose spellings tie (背に腹は代えられない, 替えられない) is left out.  A phrase
 usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
 four kana or more than sixteen are left out.
+
+--katakana writes, in the first two columns' form, the nouns EDICT lists in katakana alone, four
+characters or more, or three where EDICT marks them clipped or colloquial (スマホ, サブスク,
+インスタ, エコバッグ): the loan words and their clipped forms of today, which neither IPADIC nor
+UniDic's loan words have.  Archaic, obsolete and rare ones are left out.
 
 Every run over the same files gives the same bytes.  Both outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -238,6 +244,31 @@ def compound_words(text):
 EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5m", "v5r", "v5u")
 
 
+def is_katakana(text):
+    return all("\u30a1" <= ch <= "\u30fa" or ch == "\u30fc" for ch in text)
+
+
+def katakana_words(text):
+    """(reading in katakana, written form) of the EDICT nouns in katakana alone (see
+    --katakana)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if reading is not None or len(written) < 3 or not is_katakana(written):
+            continue
+        first = senses.split("/")[0]
+        tags = set()
+        for group in re.findall(r"\(([^)]*)\)", first):
+            tags.update(t.strip() for t in group.split(","))
+        if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
+            continue
+        # of three characters only the clipped forms (スマホ, フリマ): the other short loan words
+        # are as often kana of ordinary words run together (なんとかなる as 何と|カナル)
+        if len(written) == 3 and not tags & {"abbr", "col"}:
+            continue
+        words.add((written, written))
+    return sorted(words)
+
+
 # Grades 1-8 of KANJIDIC: the kanji of common use.
 COMMON_USE_GRADE = 8
 
@@ -353,16 +384,18 @@ def main():
     ap.add_argument("--suffixed", help="write the words made with a noun suffix here")
     ap.add_argument("--compounds", help="write the nouns in three kanji or more here")
     ap.add_argument("--expressions", help="write the set phrases and idioms here")
+    ap.add_argument("--katakana", help="write the nouns in katakana alone here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
-            and not args.suffixed and not args.compounds and not args.expressions):
+            and not args.suffixed and not args.compounds and not args.expressions
+            and not args.katakana):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
-                 " --compounds, --expressions or several")
+                 " --compounds, --expressions, --katakana or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
-             or args.expressions else None)
+             or args.expressions or args.katakana else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -383,6 +416,8 @@ def main():
          "suffixed words"),
         (args.compounds, "Nouns EDICT lists in three kanji or more, not marked common",
          compound_words, "compounds"),
+        (args.katakana, "Nouns EDICT lists in katakana alone, three characters or more",
+         katakana_words, "katakana nouns"),
     ]
     edict_rows = [(path, title, make(edict), count)
                   for path, title, make, count in edict_tables if path]

@@ -149,6 +149,7 @@ DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
 DEFAULT_COMPOUNDS = os.path.join(HERE, "compound_words.tsv")
 DEFAULT_EXPRESSIONS = os.path.join(HERE, "expressions.tsv")
+DEFAULT_KATAKANA = os.path.join(HERE, "katakana_words.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -2734,6 +2735,26 @@ def add_expressions(builder, rows):
     builder.notes["expressions added"] = added
 
 
+# EDICT's katakana nouns follow the loan words UniDic gives a cost by this much.
+EDICT_KATAKANA_COST = KATAKANA_WORD_COST + 2000
+
+
+def add_edict_katakana(builder, pairs):
+    """Adds the nouns EDICT lists in katakana alone (katakana_words.tsv: スマホ, サブスク,
+    エコバッグ) that the list lacks: a loan word or a clipped form typed in kana is otherwise read
+    as kanji of its sounds (す真面 for スマホ)."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for kana, written in sorted(pairs):
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        builder.add(kana, written, 1, EDICT_KATAKANA_COST)
+        added += 1
+    builder.notes["EDICT katakana nouns added"] = added
+
+
 def read_rows(path, columns):
     """The rows of a table of gen_common.py: tuples of its columns."""
     rows = set()
@@ -2785,6 +2806,8 @@ def main():
                     help="EDICT's nouns in three kanji or more (gen_common.py --compounds)")
     ap.add_argument("--expressions", default=DEFAULT_EXPRESSIONS,
                     help="EDICT's set phrases and idioms (gen_common.py --expressions)")
+    ap.add_argument("--katakana", default=DEFAULT_KATAKANA,
+                    help="EDICT's nouns in katakana (gen_common.py --katakana)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2815,6 +2838,8 @@ def main():
             add_edict_compounds(b, read_pairs(args.compounds))
         if os.path.exists(args.expressions):
             add_expressions(b, read_rows(args.expressions, 3))
+        if os.path.exists(args.katakana):
+            add_edict_katakana(b, read_pairs(args.katakana))
     add_counter_variants(b)
     add_number_counters(b)
     add_plain_number_counters(b)

@@ -170,6 +170,21 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(rows(texts["--expressions"]), [
             ("ヒノデヲミル", "日の出を見る", "v1"), ("ミモフタモナイ", "身も蓋もない", "adj-i")])
 
+    def test_katakana_nouns_of_four_characters_or_clipped_forms(self):
+        edict = EDICT + [
+            "スマホ /(n) (abbr) smartphone/",
+            "カナル /(n) canal/",
+            "エコバッグ /(n) eco bag/",
+            "ステイホーム /(n) staying at home/",
+            "ソワソワ /(adv) restlessly/",
+            "カンテラ /(n) (arch) an old lamp/",
+            "パン /(n) bread/(P)/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--katakana",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual(rows(texts["--katakana"]), [
+            ("エコバッグ", "エコバッグ"), ("ステイホーム", "ステイホーム"), ("スマホ", "スマホ")])
+
     def test_kanji_ranks_and_grades(self):
         self.assertEqual(rows(self.texts["--kanji"]), [
             ("叉", "0", "9"), ("日", "1", "1"), ("箕", "2023", "9")])  # 嚢 has neither

@@ -66,7 +66,8 @@ FIXTURE = [
 
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
-                  honorifics=(), suru=(), suffixed=(), compounds=(), expressions=()):
+                  honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
+                  katakana=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -88,7 +89,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("suru", "reading\twritten", suru),
                                  ("suffixed", "reading\twritten", suffixed),
                                  ("compounds", "reading\twritten", compounds),
-                                 ("expressions", "reading\twritten\tkind", expressions)):
+                                 ("expressions", "reading\twritten\tkind", expressions),
+                                 ("katakana", "reading\twritten", katakana)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -1022,6 +1024,14 @@ class HonorificTest(unittest.TestCase):
         # a phrase whose ending does not match its kind is left out
         self.assertEqual(words_of(text, "ﾍﾝﾅｸｾ"), [])
         self.assertIn("4 expressions added", stderr)
+
+    def test_edict_katakana_nouns_the_list_lacks_are_added(self):
+        lines = [row("パン", 3000, "名詞", "一般", reading="パン")]
+        katakana = ["スマホ\tスマホ", "パン\tパン"]
+        text, stderr = run_generator(lines, common=["パン\tパン"], kanji=KANJI, katakana=katakana)
+        self.assertEqual(words_of(text, "ｽﾏﾎ"), [("スマホ", 1)])
+        self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
+        self.assertIn("1 EDICT katakana nouns added", stderr)
 
     def test_the_honorific_prefix_is_spelt_in_kana_first(self):
         lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),

@@ -326,7 +326,7 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
   ExpectAll(rows);
 }
 
-// Compounds of news and daily life and idioms are words of the list: the analysis does not take
+// Compounds of news and daily life, idioms and loan words of today are words of the list: the analysis does not take
 // them apart where its longest word ends (正味|期限, 身も|フタもない), and an idiom conjugates as
 // its last word does.
 TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
@@ -336,6 +336,8 @@ TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
       {"ﾐﾓﾌﾀﾓﾅｲ", "身も蓋もない"},
       {"ﾐﾓﾌﾀﾓﾅｶｯﾀ", "身も蓋もなかった"},
       {"ﾈｺﾉﾃﾓｶﾘﾀｲ", "猫の手も借りたい"},
+      // loan words and clipped forms of today (す|真面 before)
+      {"ｽﾏﾎｦｶｲｶｴﾀ", "スマホを|買い替えた"},
   };
   ExpectAll(rows);
 }
