@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Extracts general-domain commonness from the EDRDG dictionaries packaged in Debian.
 
-Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--words OUT.tsv] [--kanji OUT.tsv]
+Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
+                     [--words OUT.tsv] [--kanji OUT.tsv]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
-                     [--expressions OUT.tsv] [--katakana OUT.tsv]
+                     [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
+                     [--organisations OUT.tsv] [--surnames OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -16,7 +18,7 @@ of rare kanji.
 
 Inputs (EUC-JP, as the Debian packages install them):
 
-    apt-get install edict kanjidic
+    apt-get install edict kanjidic enamdict
     data/sysdic/gen_common.py --words data/sysdic/common_words.tsv \\
                               --kanji data/sysdic/kanji_ranks.tsv \\
                               --suru data/sysdic/suru_words.tsv \\
@@ -24,7 +26,10 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --suffixed data/sysdic/suffixed_words.tsv \\
                               --compounds data/sysdic/compound_words.tsv \\
                               --expressions data/sysdic/expressions.tsv \\
-                              --katakana data/sysdic/katakana_words.tsv
+                              --katakana data/sysdic/katakana_words.tsv \\
+                              --okurigana data/sysdic/okurigana_words.tsv \\
+                              --organisations data/sysdic/organisation_names.tsv \\
+                              --surnames data/sysdic/surname_counts.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -79,7 +84,24 @@ characters or more, or three where EDICT marks them clipped or colloquial (ス�
 インスタ, エコバッグ): the loan words and their clipped forms of today, which neither IPADIC nor
 UniDic's loan words have.  Archaic, obsolete and rare ones are left out.
 
-Every run over the same files gives the same bytes.  Both outputs are derived from data of the
+--okurigana writes the nouns EDICT lists in two kanji or more with hiragana besides them, three
+characters or more, not marked common (寝落ち, 置き配, 言い直し, 高止まり), with a third column
+"vs" for those whose first sense takes suru and "n" for the others: words of today and everyday
+words IPADIC lacks.  Phrases (with の, を, が or へ, or an adjective or な before a noun: 良い天気),
+words that begin with kana, and archaic,
+obsolete and rare ones are left out.
+
+--organisations writes, in the first two columns' form, the names ENAMDICT (the EDRDG's
+dictionary of proper names) tags as organisations "(o)", in three kanji or more alone
+(厚生労働省, 国立天文台).
+
+--surnames writes the surnames ENAMDICT tags "(s)", in two kanji or more alone, with a third
+column: how many people ENAMDICT lists by a full name "(h)" that begins with the surname in
+writing and in reading (伊藤 312, 伊東 52, 井東 none).  ENAMDICT gives no frequencies; the
+people it knows by name are a sample of the population, so the count says how common a surname
+is.  Surnames of fewer than SURNAME_MIN_PEOPLE people are left out.
+
+Every run over the same files gives the same bytes.  All outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
 their headers; see data/sysdic/README.md.
 """
@@ -91,6 +113,7 @@ import sys
 
 EDICT = "/usr/share/edict/edict"
 KANJIDIC = "/usr/share/edict/kanjidic"
+ENAMDICT = "/usr/share/edict/enamdict"
 
 ATTRIBUTION = [
     "# Derived from %s, copyright the Electronic Dictionary Research and Development Group",
@@ -240,6 +263,89 @@ def compound_words(text):
     return sorted(words)
 
 
+# Particles that make a written form a phrase (水の精, 運命の皮肉), not one word.
+PHRASE_KANA = set("のをがへ")
+
+
+def okurigana_words(text):
+    """(reading in katakana, written form, n or vs) of every EDICT noun of two kanji or more
+    written with hiragana besides them (寝落ち, 置き配, 言い直し), three characters or more,
+    that is not marked (P) (see --okurigana)."""
+    adjectives = {w for w, _, senses in edict_entries(text)
+                  if re.search(r"\badj-i\b", senses.split("/")[0])}
+
+    def phrase(written):
+        # an adjective or な before a noun (良い天気, 嫌な天気): two words EDICT lists as one
+        return any(is_kanji(written[i + 1]) and ((ch == "い" and written[:i + 1] in adjectives)
+                                                   or ch == "な")
+                   for i, ch in enumerate(written[:-1]))
+
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading) or "/(P)/" in "/" + senses:
+            continue
+        kanji = sum(1 for ch in written if is_kanji(ch))
+        if len(written) < 3 or kanji < 2 or kanji == len(written):
+            continue
+        if not all(is_kanji(ch) or "\u3041" <= ch <= "\u3096" for ch in written):
+            continue
+        if not is_kanji(written[0]) or PHRASE_KANA & set(written) or phrase(written):
+            continue
+        first = senses.split("/")[0]
+        tags = set()
+        for group in re.findall(r"\(([^)]*)\)", first):
+            tags.update(t.strip() for t in group.split(","))
+        if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
+            continue
+        words.add((katakana(reading), written, "vs" if "vs" in tags else "n"))
+    return sorted(words)
+
+
+def organisation_names(text):
+    """(reading in katakana, written form) of the names ENAMDICT tags as organisations, in three
+    kanji or more alone (厚生労働省, 国立天文台) (see --organisations)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading):
+            continue
+        if len(written) < 3 or not all(is_kanji(ch) for ch in written):
+            continue
+        tags = re.match(r"\(([a-z,]+)\)", senses)
+        if tags and "o" in tags.group(1).split(","):
+            words.add((katakana(reading), written))
+    return sorted(words)
+
+
+# A surname counts when ENAMDICT lists at least this many people by their full name with it.
+SURNAME_MIN_PEOPLE = 3
+
+
+def surname_counts(text):
+    """(reading in katakana, written form, people) of the surnames ENAMDICT tags (s) in kanji
+    alone, people being how many full names of people it lists (h) that begin with the surname
+    in writing and in reading: a proxy of how common the surname is (伊藤 312, 伊東 52, 井東 0),
+    which ENAMDICT itself does not give (see --surnames)."""
+    surnames, people = set(), {}
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading):
+            continue
+        tags = re.match(r"\(([a-z,]+)\)", senses)
+        if not tags:
+            continue
+        tags = tags.group(1).split(",")
+        if "s" in tags and 2 <= len(written) and all(is_kanji(ch) for ch in written):
+            surnames.add((reading, written))
+        if "h" in tags:
+            for cut in range(1, len(written)):
+                people.setdefault(written[:cut], []).append(reading)
+    out = []
+    for reading, written in surnames:
+        n = sum(1 for r in people.get(written, ()) if r.startswith(reading) and r != reading)
+        if n >= SURNAME_MIN_PEOPLE:
+            out.append((katakana(reading), written, n))
+    return sorted(out)
+
+
 # How an expression conjugates, by the tags of its first sense; anything else is "n".
 EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5m", "v5r", "v5u")
 
@@ -377,6 +483,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--edict", default=EDICT)
     ap.add_argument("--kanjidic", default=KANJIDIC)
+    ap.add_argument("--enamdict", default=ENAMDICT)
     ap.add_argument("--words", help="write the common words here")
     ap.add_argument("--kanji", help="write the kanji ranks here")
     ap.add_argument("--suru", help="write the common words whose first sense takes suru here")
@@ -385,17 +492,27 @@ def main():
     ap.add_argument("--compounds", help="write the nouns in three kanji or more here")
     ap.add_argument("--expressions", help="write the set phrases and idioms here")
     ap.add_argument("--katakana", help="write the nouns in katakana alone here")
+    ap.add_argument("--surnames",
+                    help="write ENAMDICT's surnames with how many people it lists by them here")
+    ap.add_argument("--organisations",
+                    help="write ENAMDICT's names of organisations in three kanji or more here")
+    ap.add_argument("--okurigana",
+                    help="write the nouns in kanji with okurigana, not marked common, here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
-            and not args.katakana):
+            and not args.katakana and not args.okurigana and not args.organisations
+            and not args.surnames):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
-                 " --compounds, --expressions, --katakana or several")
+                 " --compounds, --expressions, --katakana, --okurigana, --organisations,"
+                 " --surnames or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
-             or args.expressions or args.katakana else None)
+             or args.expressions or args.katakana or args.okurigana else None)
+    enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
+                else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -428,6 +545,18 @@ def main():
         rows = ["%s\t%s\t%s" % w for w in expression_words(edict, kanji)]
         write_table(args.expressions, "Idioms and proverbs EDICT lists (exp, id or proverb)",
                     "EDICT", "reading\twritten\tkind", rows, "expressions")
+    if args.organisations:
+        rows = ["%s\t%s" % w for w in organisation_names(enamdict)]
+        write_table(args.organisations, "Names ENAMDICT tags as organisations, three kanji or more",
+                    "ENAMDICT", "reading\twritten", rows, "organisations")
+    if args.surnames:
+        rows = ["%s\t%s\t%d" % w for w in surname_counts(enamdict)]
+        write_table(args.surnames, "Surnames ENAMDICT lists, with how many people it lists by"
+                    " them", "ENAMDICT", "reading\twritten\tpeople", rows, "surnames")
+    if args.okurigana:
+        rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
+        write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana, not marked common",
+                    "EDICT", "reading\twritten\tn or vs", rows, "nouns with okurigana")
     if args.kanji:
         write_table(args.kanji, "Kanji with their newspaper frequency rank and school grade",
                     "KANJIDIC", "kanji\trank\tgrade", ["%s\t%d\t%d" % r for r in kanji], "kanji")

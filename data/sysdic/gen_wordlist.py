@@ -150,6 +150,9 @@ DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
 DEFAULT_COMPOUNDS = os.path.join(HERE, "compound_words.tsv")
 DEFAULT_EXPRESSIONS = os.path.join(HERE, "expressions.tsv")
 DEFAULT_KATAKANA = os.path.join(HERE, "katakana_words.tsv")
+DEFAULT_OKURIGANA = os.path.join(HERE, "okurigana_words.tsv")
+DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
+DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -211,6 +214,9 @@ PREFERRED = [
     # the verb of being, written in kana by the public-document rules (ここにいる, 家にいた),
     # ahead of the rare 射る and 鋳る of its reading
     ("イ", "い", 33),
+    # the name of the current era: UniDic's corpus is older than it and ranks it behind the
+    # rare 例話
+    ("レイワ", "令和", 0),
 ]
 
 # The predicates of one reading that everyday Japanese tells apart by meaning, in the order of
@@ -1183,6 +1189,26 @@ NOUN_ORDER = [
 NOUN_KINDS = (1, 9)
 
 
+# Surnames (surname_counts.tsv, gen_common.py --surnames: how many people ENAMDICT lists by
+# their full name with each) are ordered by that count among the surnames of their reading
+# (伊藤 before 井東 and 伊東, whose IPADIC costs come first); one with SURNAME_KEEP_PEOPLE or
+# more is never left out as misleading (加藤 beside 下等 and 果糖), though it still gives way to
+# a common word with a particle (上野 to うえ + の).
+SURNAME_KEEP_PEOPLE = 20
+
+
+def order_surnames(reading, moved, surnames):
+    """Gives the surnames of one reading their costs again in the order of their counts, the
+    most common the lowest cost the reading's surnames had; the others keep their order."""
+    names = [w for w in moved if w[3] == 2]
+    if len(names) < 2:
+        return
+    costs = sorted(w[1] for w in names)
+    names.sort(key=lambda w: (-surnames.get((reading, w[2]), 0), w[1]))
+    for w, cost in zip(names, costs):
+        w[1] = cost
+
+
 def order_nouns(reading, moved, noun_order):
     """Puts each noun of a NOUN_ORDER set just before the next one of the set where it stands
     behind it; the words of the reading not in the set keep their costs."""
@@ -1251,7 +1277,7 @@ SHORT_LOAN_MIN_COUNT = 5
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None, variants=frozenset()):
+           general_costs=None, variants=frozenset(), surnames=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
@@ -1302,8 +1328,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             # as its later candidates
             chosen = ((reading, written, h) in preferred or (reading, written, 0) in preferred
                       or (reading, written) in keep)
+            # a surname many people bear is no misleading rare word (加藤 beside か + とう)
+            known_surname = h == 2 and (surnames or {}).get((reading, written),
+                                                            0) >= SURNAME_KEEP_PEOPLE
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
-            if (count == 0 and h != 41 and hits and not chosen
+            if (count == 0 and h != 41 and hits and not chosen and not known_surname
                     and not (is_common and stand_in_class(h) == 0)
                     and not (is_common
                              and frequent_predicate(reading, written, h, general_costs))
@@ -1404,6 +1433,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
 
         order_predicates(reading, moved, predicate_order)
         order_nouns(reading, moved, noun_order)
+        if surnames:
+            order_surnames(reading, moved, surnames)
 
         if interjections_first(reading, moved, general_costs):
             note("interjections put first")
@@ -2705,6 +2736,51 @@ def add_compounds(builder, pairs, cost, common, note):
     builder.notes[note] = added
 
 
+def prefer_organisations(builder, pairs):
+    """Puts the names of organisations (organisation_names.tsv, from ENAMDICT) that the list
+    holds as EDICT's compounds before the other compounds of their reading, and adds those it
+    lacks as names of organisations: where a ministry and its minister read alike and tie on
+    cost (厚生労働省, 厚生労働相), the named body is the one written of."""
+    builder._keeping = False
+    builder.cur_general = None
+    moved = added = 0
+    for kana, written in sorted(pairs):
+        reading = to_reading(kana)
+        if reading is None:
+            continue
+        costs = builder.words.get((reading, written))
+        if costs is None:
+            builder.add(kana, written, 6, EDICT_COMPOUND_COST)
+            added += 1
+            continue
+        for entry in costs.values():
+            if entry[0] == EDICT_COMPOUND_COST:
+                entry[0] -= 1
+                moved += 1
+    builder.notes["organisations put before the compounds of their reading"] = moved
+    builder.notes["organisations added"] = added
+
+
+def add_edict_okurigana(builder, rows):
+    """Adds EDICT's nouns in kanji with okurigana (okurigana_words.tsv: 寝落ち, 置き配, 言い直し)
+    whose reading the list has no word of, as nouns or nouns that take suru, at the cost of
+    EDICT's compounds: else the analysis cuts them into kanji of their sounds and verb forms
+    (ネオ治した for 寝落ちした).  A reading the list has is left alone: EDICT gives many words
+    of the list another spelling with okurigana (引き数 beside 引数, 秘密かぎ beside 秘密鍵),
+    which the okurigana rule would put first."""
+    builder._keeping = False
+    builder.cur_general = None
+    readings = {r for r, _ in builder.words}
+    added = 0
+    for kana, written, kind in sorted(rows):
+        reading = to_reading(kana)
+        if reading is None or reading in readings:
+            continue
+        builder.add(kana, written, 9 if kind == "vs" else 1, EDICT_COMPOUND_COST)
+        added += 1
+    builder.notes["EDICT nouns with okurigana added"] = added
+
+
 # The idioms of expressions.tsv (gen_common.py --expressions) by how they conjugate: the
 # part of speech of their last word and the kana the stem loses.
 EXPRESSION_PARTS = {"adj-i": (37, "イ"), "v1": (33, "ル"), "v5k": (23, "ク"), "v5g": (24, "グ"),
@@ -2769,6 +2845,14 @@ def read_rows(path, columns):
     return rows
 
 
+def read_surnames(path):
+    """(reading, written) -> people of surname_counts.tsv; empty when the table is missing."""
+    if not os.path.exists(path):
+        return {}
+    return {(to_reading(kana), written): int(people)
+            for kana, written, people in read_rows(path, 3) if to_reading(kana) is not None}
+
+
 def read_pairs(path):
     """(katakana reading, written form) pairs of a two-column table of gen_common.py."""
     return read_rows(path, 2)
@@ -2808,6 +2892,12 @@ def main():
                     help="EDICT's set phrases and idioms (gen_common.py --expressions)")
     ap.add_argument("--katakana", default=DEFAULT_KATAKANA,
                     help="EDICT's nouns in katakana (gen_common.py --katakana)")
+    ap.add_argument("--surnames", default=DEFAULT_SURNAMES,
+                    help="ENAMDICT's surnames with their counts (gen_common.py --surnames)")
+    ap.add_argument("--organisations", default=DEFAULT_ORGANISATIONS,
+                    help="ENAMDICT's names of organisations (gen_common.py --organisations)")
+    ap.add_argument("--okurigana", default=DEFAULT_OKURIGANA,
+                    help="EDICT's nouns in kanji with okurigana (gen_common.py --okurigana)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -2840,6 +2930,10 @@ def main():
             add_expressions(b, read_rows(args.expressions, 3))
         if os.path.exists(args.katakana):
             add_edict_katakana(b, read_pairs(args.katakana))
+        if os.path.exists(args.organisations):
+            prefer_organisations(b, read_pairs(args.organisations))
+        if os.path.exists(args.okurigana):
+            add_edict_okurigana(b, read_rows(args.okurigana, 3))
     add_counter_variants(b)
     add_number_counters(b)
     add_plain_number_counters(b)
@@ -2849,7 +2943,7 @@ def main():
     add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)
     words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
-                   b.variants)
+                   b.variants, read_surnames(args.surnames) if general is not None else None)
     words = kanji_numerals_first(words)
     words = place_suffix_slots(words)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))

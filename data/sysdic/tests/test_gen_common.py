@@ -33,14 +33,31 @@ KANJIDIC = [
 ]
 
 
-def run(edict=EDICT, kanjidic=KANJIDIC, outputs=("--words", "--kanji")):
+ENAMDICT = [
+    "\u3000？？？ /ENAMDICT - Japanese Proper Name Dictionary File/",
+    "伊藤 [いとう] /(s) Itou/",
+    "井東 [いとう] /(s) Itou/",
+    "伊東 [いとう] /(p,s) Itou/",
+    "伊藤博文 [いとうひろぶみ] /(h) Itou Hirobumi (1841-1909)/",
+    "伊藤野枝 [いとうのえ] /(h) Itou Noe/",
+    "伊藤整 [いとうせい] /(h) Itou Sei/",
+    "伊東深水 [いとうしんすい] /(h) Itou Shinsui/",
+    "伊藤 [いふじ] /(s) Ifuji (the same spelling, another reading)/",
+    "厚生労働省 [こうせいろうどうしょう] /(o) Ministry of Health, Labour and Welfare/",
+    "国連 [こくれん] /(o) two kanji/",
+    "日本ユニセフ協会 [にほんユニセフきょうかい] /(o) kana inside/",
+]
+
+
+def run(edict=EDICT, kanjidic=KANJIDIC, outputs=("--words", "--kanji"), enamdict=ENAMDICT):
     with tempfile.TemporaryDirectory() as d:
         paths = {}
-        for name, lines in (("edict", edict), ("kanjidic", kanjidic)):
+        for name, lines in (("edict", edict), ("kanjidic", kanjidic), ("enamdict", enamdict)):
             paths[name] = os.path.join(d, name)
             with open(paths[name], "wb") as f:
                 f.write(("\n".join(lines) + "\n").encode("euc_jp"))
-        args = [sys.executable, GEN, "--edict", paths["edict"], "--kanjidic", paths["kanjidic"]]
+        args = [sys.executable, GEN, "--edict", paths["edict"], "--kanjidic", paths["kanjidic"],
+                "--enamdict", paths["enamdict"]]
         outs = {}
         for opt in outputs:
             outs[opt] = os.path.join(d, opt.strip("-") + ".tsv")
@@ -184,6 +201,38 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertEqual(rows(texts["--katakana"]), [
             ("エコバッグ", "エコバッグ"), ("ステイホーム", "ステイホーム"), ("スマホ", "スマホ")])
+
+    def test_nouns_with_okurigana_not_marked_common(self):
+        edict = EDICT + [
+            "寝落ち [ねおち] /(n,vs) (col) dozing off/",
+            "置き配 [おきはい] /(n) delivery left at the door/",
+            "引き数 [ひきすう] /(n) argument/",
+            "見積もり [みつもり] /(n) estimate/(P)/",
+            "水の精 [みずのせい] /(n) water sprite/",
+            "良い [よい] /(adj-i) good/(P)/",
+            "良い天気 [よいてんき] /(n) fine weather/",
+            "嫌な天気 [いやなてんき] /(n) nasty weather/",
+            "言い直す [いいなおす] /(v5s) to restate/",
+            "山 [やま] /(n) one kanji/",
+            "お手 [おて] /(n) kana first/",
+            "見せ消ち [みせけち] /(n) (arch) an old word/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--okurigana",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # common words are in --words; phrases, verbs, old words and kana-first words are not
+        self.assertEqual(rows(texts["--okurigana"]), [
+            ("オキハイ", "置き配", "n"), ("ネオチ", "寝落ち", "vs"), ("ヒキスウ", "引き数", "n")])
+
+    def test_organisations_and_surnames_of_enamdict(self):
+        proc, texts = run(outputs=("--organisations", "--surnames"))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual(rows(texts["--organisations"]),
+                         [("コウセイロウドウショウ", "厚生労働省")])
+        # a surname counts the people listed by full names that begin with it in writing and
+        # reading; below three it is left out
+        self.assertEqual(rows(texts["--surnames"]), [("イトウ", "伊藤", "3")])
+        for opt in ("--organisations", "--surnames"):
+            self.assertIn("Derived from ENAMDICT", texts[opt])
 
     def test_kanji_ranks_and_grades(self):
         self.assertEqual(rows(self.texts["--kanji"]), [

@@ -67,7 +67,7 @@ FIXTURE = [
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
-                  katakana=()):
+                  katakana=(), okurigana=(), organisations=(), surnames=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -90,7 +90,10 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("suffixed", "reading\twritten", suffixed),
                                  ("compounds", "reading\twritten", compounds),
                                  ("expressions", "reading\twritten\tkind", expressions),
-                                 ("katakana", "reading\twritten", katakana)):
+                                 ("katakana", "reading\twritten", katakana),
+                                 ("okurigana", "reading\twritten\tn or vs", okurigana),
+                                 ("organisations", "reading\twritten", organisations),
+                                 ("surnames", "reading\twritten\tpeople", surnames)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -1032,6 +1035,40 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｽﾏﾎ"), [("スマホ", 1)])
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
         self.assertIn("1 EDICT katakana nouns added", stderr)
+
+    def test_edict_nouns_with_okurigana_fill_readings_the_list_lacks(self):
+        lines = [row("引数", 3000, "名詞", "一般", reading="ヒキスウ")]
+        okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn"]
+        text, stderr = run_generator(lines, common=["ヒキスウ\t引数"], kanji=KANJI,
+                                     okurigana=okurigana)
+        self.assertEqual(words_of(text, "ﾈｵﾁ"), [("寝落ち", 9)])
+        self.assertEqual(words_of(text, "ｵｷﾊｲ"), [("置き配", 1)])
+        # another spelling of a word of the list would come first by the okurigana rule
+        self.assertEqual(words_of(text, "ﾋｷｽｳ"), [("引数", 1)])
+        self.assertIn("2 EDICT nouns with okurigana added", stderr)
+
+    def test_organisations_go_before_the_compounds_of_their_reading(self):
+        lines = [row("厚生", 3000, "名詞", "一般", reading="コウセイ")]
+        compounds = ["コウセイロウドウショウ\t厚生労働相", "コウセイロウドウショウ\t厚生労働省"]
+        organisations = ["コウセイロウドウショウ\t厚生労働省", "コクリツテンモンダイ\t国立天文台"]
+        text, stderr = run_generator(lines, common=["コウセイ\t厚生"], kanji=KANJI,
+                                     compounds=compounds, organisations=organisations)
+        self.assertEqual([w for w, _ in words_of(text, "ｺｳｾｲﾛｳﾄﾞｳｼｮｳ")],
+                         ["厚生労働省", "厚生労働相"])
+        # one the list lacks comes in as the name of an organisation
+        self.assertEqual(words_of(text, "ｺｸﾘﾂﾃﾝﾓﾝﾀﾞｲ"), [("国立天文台", 6)])
+
+    def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
+        lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),
+                 row("伊東", 3500, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),
+                 row("伊藤", 4000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),
+                 row("以東", 2000, "名詞", "一般", reading="イトウ")]
+        surnames = ["イトウ\t伊藤\t312", "イトウ\t伊東\t52"]
+        text, _ = run_generator(lines, common=["イトウ\t以東"], kanji=KANJI, surnames=surnames)
+        # the surnames take their costs again in the order of their counts; other words stay
+        self.assertEqual([w for w, h in words_of(text, "ｲﾄｳ") if h == 2],
+                         ["伊藤", "伊東", "井東"])
+        self.assertEqual(words_of(text, "ｲﾄｳ")[0], ("以東", 1))
 
     def test_the_honorific_prefix_is_spelt_in_kana_first(self):
         lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),

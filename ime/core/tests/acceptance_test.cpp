@@ -338,6 +338,25 @@ TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
       {"ﾈｺﾉﾃﾓｶﾘﾀｲ", "猫の手も借りたい"},
       // loan words and clipped forms of today (す|真面 before)
       {"ｽﾏﾎｦｶｲｶｴﾀ", "スマホを|買い替えた"},
+      // nouns with okurigana that came into use after IPADIC (ネオ治した before)
+      {"ﾈｵﾁｼﾃｼﾏｯﾀ", "寝落ちしてしまった"},
+      {"ｵｷﾊｲﾆｼﾃﾓﾗｯﾀ", "置き配にして|もらった"},
+      // a ministry before its minister of the same reading (厚生労働相 before)
+      {"ｺｳｾｲﾛｳﾄﾞｳｼｮｳｶﾞﾊｯﾋﾟｮｳｼﾀ", "厚生労働省が|発表した"},
+      // the current era before the rare 例話 of UniDic's older corpus
+      {"ﾚｲﾜｶﾞﾝﾈﾝﾉﾊﾙ", "令和|元年の|春"},
+  };
+  ExpectAll(rows);
+}
+
+// The surnames of a reading come in the order of how many people bear them (伊藤 before いとう
+// and 井東), and a common one stays in the list beside the rarer words of its kana (加藤, not
+// 下等).
+TEST_F(AcceptanceTest, CommonSurnamesWithAnHonorific) {
+  const Row rows[] = {
+      {"ｲﾄｳｻﾝ", "伊藤|さん"},
+      {"ｶﾄｳｻﾝﾊｼﾞｮｳｽﾞﾀﾞ", "加藤|さんは|上手だ"},
+      {"ﾀﾅｶｻﾝ", "田中|さん"},
   };
   ExpectAll(rows);
 }
