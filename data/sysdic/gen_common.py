@@ -233,6 +233,14 @@ def honorific_words(text):
     return sorted(words)
 
 
+def first_sense_tags(senses):
+    """The tags in parentheses of an entry's first sense: (n,vs) (arch) -> {n, vs, arch}."""
+    tags = set()
+    for group in re.findall(r"\(([^)]*)\)", senses.split("/")[0]):
+        tags.update(t.strip() for t in group.split(","))
+    return tags
+
+
 # First-sense tags of the words --compounds leaves out: old or rare uses.
 COMPOUND_SKIP_TAGS = {"arch", "obs", "obsc", "rare", "ok", "oK", "ik", "iK", "io"}
 NUMERALS = set("〇一二三四五六七八九十百千万億兆")
@@ -253,10 +261,7 @@ def compound_words(text):
             continue
         if all(ch in NUMERALS for ch in written):
             continue
-        first = senses.split("/")[0]
-        tags = set()
-        for group in re.findall(r"\(([^)]*)\)", first):
-            tags.update(t.strip() for t in group.split(","))
+        tags = first_sense_tags(senses)
         if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
             continue
         words.add((katakana(reading), written))
@@ -291,10 +296,7 @@ def okurigana_words(text):
             continue
         if not is_kanji(written[0]) or PHRASE_KANA & set(written) or phrase(written):
             continue
-        first = senses.split("/")[0]
-        tags = set()
-        for group in re.findall(r"\(([^)]*)\)", first):
-            tags.update(t.strip() for t in group.split(","))
+        tags = first_sense_tags(senses)
         if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
             continue
         words.add((katakana(reading), written, "vs" if "vs" in tags else "n"))
@@ -361,10 +363,7 @@ def katakana_words(text):
     for written, reading, senses in edict_entries(text):
         if reading is not None or len(written) < 3 or not is_katakana(written):
             continue
-        first = senses.split("/")[0]
-        tags = set()
-        for group in re.findall(r"\(([^)]*)\)", first):
-            tags.update(t.strip() for t in group.split(","))
+        tags = first_sense_tags(senses)
         if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
             continue
         # of three characters only the clipped forms (スマホ, フリマ): the other short loan words
@@ -392,10 +391,7 @@ def expression_words(text, kanji):
             continue
         if any(not (is_kanji(ch) or is_kana(ch)) for ch in written):
             continue
-        first = senses.split("/")[0]
-        tags = set()
-        for group in re.findall(r"\(([^)]*)\)", first):
-            tags.update(t.strip() for t in group.split(","))
+        tags = first_sense_tags(senses)
         if "exp" not in tags or tags & COMPOUND_SKIP_TAGS or "uk" in tags:
             continue
         # idioms and proverbs only: the other expressions are greetings and polite formulas
