@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "common/char_conv.h"
@@ -162,6 +163,37 @@ BENCHMARK(BM_RefinePasses)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+
+// Look-ups of readings in the system dictionary as a conversion makes them: every reading of
+// up to 12 kana that starts at some kana of the sentences above (the look-ups run into the
+// blocks a conversion reaches, not a random word of the whole file). The figure per look-up is
+// 1 / items_per_second.
+void BM_LookupReadings(benchmark::State& state) {
+  Setup& s = Shared();
+  std::vector<std::string> keys;
+  for (const char* text : kSentences) {
+    const std::string y = Reading(text);
+    for (size_t i = 0; i < y.size(); ++i) {
+      for (size_t n = 1; n <= 12 && i + n <= y.size(); ++n) keys.push_back(y.substr(i, n));
+    }
+  }
+  uint8_t attr[16] = {};
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (const std::string& k : keys) {
+      ovra::dic::DICCANDREC rec{};
+      rec.pYomi = reinterpret_cast<const uint8_t*>(k.c_str());
+      rec.pAttr = attr;
+      ovra::dic::DICPARAM p{};
+      p.pRec = &rec;
+      found += s.link->bDicImeCommand(ovra::dic::DICIME_CHECKYOMI, &p) != 0 && rec.nStatus == 1;
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
+  state.counters["readings"] = double(keys.size());
+}
+BENCHMARK(BM_LookupReadings)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_CandidateLists(benchmark::State& state) {
   Setup& s = Shared();
