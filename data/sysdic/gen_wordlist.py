@@ -944,6 +944,13 @@ PREDICATE_FORM_ENDINGS = {
     31: ("ッタ", "ッテ", "ワナイ", "ウ"), 33: ("タ", "テ", "ナイ", "ル"),
     37: ("カッタ", "クテ", "クナイ", "イ"),
 }
+# and, after the plain form, the volitional and polite forms of the verbs (買おう as 花押,
+# 書きます); names are not judged by these either (加藤 reads as 勝とう)
+PREDICATE_FORM_MORE = {
+    23: ("コウ", "キマス"), 24: ("ゴウ", "ギマス"), 25: ("ソウ", "シマス"), 26: ("トウ", "チマス"),
+    27: ("ノウ", "ニマス"), 28: ("ボウ", "ビマス"), 29: ("モウ", "ミマス"), 30: ("ロウ", "リマス"),
+    31: ("オウ", "イマス"), 33: ("ヨウ", "マス"),
+}
 # The general cost of the verb of being, which the general costs hold under its kanji only.
 BEING_GENERAL_COST = -6000
 
@@ -964,9 +971,9 @@ def predicate_forms(words, common, general_costs):
         g = BEING_GENERAL_COST if being else (general_costs or {}).get((reading, written, h))
         if g is None:
             g = 0
-        for i, ending in enumerate(PREDICATE_FORM_ENDINGS[h]):
+        for i, ending in enumerate(PREDICATE_FORM_ENDINGS[h] + PREDICATE_FORM_MORE.get(h, ())):
             form = reading + to_reading(ending)
-            plain = i == 3
+            plain = i >= 3
             old = out.get(form)
             if old is None:
                 out[form] = (g, plain)

@@ -502,9 +502,12 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("知る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="シル"),
             row("借り手", 6000, "名詞", "一般", reading="カリテ"),
             row("借りる", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="カリル"),
+            row("花押", 6000, "名詞", "一般", reading="カオウ"),
+            row("勝つ", 6000, "動詞", "自立", ctype="五段・タ行", cform="基本形", reading="カツ"),
+            row("加藤", 9000, "名詞", "固有名詞", "人名", "姓", reading="カトウ"),
         ]
         common = ["カウ\t買う", "カス\t貸す", "ネル\t寝る", "カオル\t香る", "ヤム\t病む",
-                  "シル\t知る", "カリル\t借りる"]
+                  "シル\t知る", "カリル\t借りる", "カツ\t勝つ"]
         general = ["カウ\t買う\tverb\t-5000", "ネル\t寝る\tverb\t-4000",
                    "シル\t知る\tverb\t-5000", "シッタ\t叱咤\tnoun\t-5500",
                    "ネル\tネル\tnoun\t-3000", "ヤマダ\t山田\tnoun\t-6000"]
@@ -517,7 +520,9 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 # negative forms count against a name
                  ("山田", True),  # やまだ is no form of 病む
                  ("叱咤", True),  # the general costs rank it above 知る
-                 ("借り手", False)]  # かりて, no general cost of its own
+                 ("借り手", False),  # かりて, no general cost of its own
+                 ("花押", False),  # かおう: the volitional 買おう
+                 ("加藤", True)]  # a name is not judged by the volitional (勝とう)
         for word, expected in cases:
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)
