@@ -179,23 +179,32 @@ TEST_F(KeyEditingTest, ADigitInTheCandidateListChoosesThatCandidateOfThePage) {
 
 TEST_F(KeyEditingTest, ADigitWithClausesAheadFixesTheFocusClause) {
   ce->hostPrefC = uint16_t(ce->hostPrefC & ~1);
-  Type("gakkouniiku");
+  Type("watasihagakkouniiku");
   Key(8);
-  ASSERT_GE(C().nBunsetsu, 2);
+  ASSERT_EQ(C().nBunsetsu, 3);
   Press(kRight);
   ASSERT_EQ(C().nFocus, 1);
   Key(8);
   Key(8);
   ASSERT_EQ(ce->ceSubState, 7);
   const std::string second = Candidate(ce->nPageFirst + 1);
-  const int live = C().nBunsetsu;
   const CECMDPARAM p = Press('2');
   EXPECT_NE(p.wStatus, 2) << "nothing is committed";
   EXPECT_EQ(ce->ceSubState, 2);
-  if (live > 1) {
-    EXPECT_EQ(C().nFocus, 2) << "the chosen clause joins the fixed part";
-  }
+  EXPECT_EQ(C().nFocus, 2) << "the chosen clause joins the fixed part";
   EXPECT_NE(Composition().find(second), std::string::npos);
+}
+
+TEST_F(KeyEditingTest, ADigitInTheHostsCandidateWindowIsTyped) {
+  ce->hostPrefC = uint16_t(ce->hostPrefC | 1);  // the host's window lists them and takes digits
+  Type("kisha");
+  Key(8);
+  Key(8);
+  ASSERT_EQ(ce->ceSubState, 7);
+  ASSERT_EQ(ce->specialRequest, 0x8000);
+  const std::string current = Candidate(ce->nCandIndex);
+  EXPECT_EQ(Result(Press('3')), current) << "the shown candidate is committed";
+  EXPECT_EQ(Composition(), "３") << "and the digit starts a new composition";
 }
 
 // Taking up a committed-history offer (230) ---------------------------------------------------------
@@ -220,7 +229,12 @@ TEST_F(KeyEditingTest, TakingAHistoryOfferBuildsItOnTheReading) {
   EXPECT_EQ(Reading(), cetest::Yomi("ｷｼｬ")) << "the typed reading under the offer";
   ASSERT_GE(C().nBunsetsu, 1);
   EXPECT_TRUE(C().pBunsetsu[0].flags & kHistCompletion);
-  EXPECT_EQ(Result(Press(kEnter)), "記者会見");
+  // Taken once more, the reading is converted from the dictionaries again, the offer beside.
+  Key(230);
+  EXPECT_EQ(Composition(), "記者");
+  EXPECT_EQ(ce->fHistAdded, 1);
+  EXPECT_GT(ce->nCandCount, 2);
+  EXPECT_EQ(Result(Press(kEnter)), "記者");
 }
 
 // Prediction from the committed history -------------------------------------------------------
@@ -377,9 +391,14 @@ TEST_F(KeyEditingTest, PunctuationConvertsAfterAKanaReading) {
       {13, "ka.", false},    // two bytes are too few
       {13, "ga.", false},    // three bytes, one of them a mark
       {13, "3.", false},     // after a digit
+      {13, "kyou3.", false},
+      {13, "kyoub.", false},  // after a letter
       {13, "kyou?", true},
       {13, "kyou!", true},
       {13, "kyou,", false},  // not selected
+      {8, "kyou?", false},
+      {4, "kyou!", false},
+      {1, "kyou?", false},
       {15, "kyou,", true},
   };
   for (const Case& k : cases) {
@@ -402,6 +421,26 @@ TEST_F(KeyEditingTest, RomajiThatDoesNotConvertBeepsFromTheFourthToTheSeventhKey
     ASSERT_EQ(ce->nPendLen, n) << "q stays pending";
     EXPECT_EQ((p.wRequestBits & 1) != 0, n >= 4 && n <= 7);
     EXPECT_EQ((last.wRequestBits & 1) != 0, n >= 4 && n <= 7) << "the reply reports it too";
+  }
+  // Pending alphanumerics are not romaji: a letter typed in front of three of them stays
+  // pending with them, without a beep.
+  {
+    const uint8_t attr = 0x0C;  // half-width alphanumerics
+    Cmd(*ce, CECMD_RESET_INPUT, 0);
+    Cmd(*ce, CECMD_ROMAJI_RECOVER, 0);
+    Press('q');
+    ASSERT_EQ(ce->nPendLen, 1);
+    for (int i = 0; i < 3; ++i) {
+      ce->abPendKeys[i] = uint8_t('a' + i);
+      ce->abPendAttr[i] = attr;
+      ce->abPendAttr2[i] = 0;
+    }
+    ce->nPendLen = 3;
+    ce->nPendCursor = 0;
+    C().optInputCharKind = attr;
+    const CECMDPARAM p = Press('d');
+    ASSERT_EQ(ce->nPendLen, 4);
+    EXPECT_EQ(p.wRequestBits & 1, 0);
   }
 }
 
