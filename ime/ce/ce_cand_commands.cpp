@@ -195,9 +195,11 @@ int CCeInstance::CmdHistoryReply(CECMDPARAM* p) {
       AttachHistory(block1, block2, 1);
       ResumeDeferred(kind);
       break;
-    case 7:
+    case kHistPredict:
       AttachHistory(block1, block2, 0);
       histRequestKind = 0;
+      // The prediction of the key that asked, now that the history is at hand.
+      RefreshPrediction();
       break;
     default:
       break;

@@ -231,6 +231,11 @@ void CCeInstance::CommitUpTo(int n) {
     return;
   }
   if (ceSubState > 1 && ceSubState != 8) {
+    if (n == 1 && oneCharCommit && c.nFocus == 0) {
+      CommitOneCharOfConversion(oneCharCommit);
+      CeBuildComposition();
+      return;
+    }
     if (n == 1 && (histRequestKind == 1 || histRequestKind == 2)) {
       CommitAll();
       CeBuildComposition();
@@ -440,10 +445,16 @@ void CCeInstance::DeleteAll() {
 }
 
 void CCeInstance::CommitPrediction() {
-  // The predicted text comes from the committed history; without it there is nothing to take.
-  if (ceSubState != 1 || !wPrediction[0] || !fHistReady || histRequestKind) return;
+  if (ceSubState != 1 || !wPrediction[0] || !pHistFinder || !pHistCursor1 || histRequestKind) return;
   histRequestKind = 1;
-  ReturnToInput(0);
+  // The completion shown is built again from its history records and committed whole.
+  if (nBuildFromHistory(0)) {
+    ceSubState = 2;
+    CommitAll();
+    CeBuildComposition();
+  } else {
+    ReturnToInput(0);
+  }
 }
 
 }  // namespace ovra::ce

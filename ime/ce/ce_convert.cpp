@@ -622,20 +622,27 @@ int CCeInstance::KfTakeHistoryOffer(int) {
   if (nCandCount <= 0 || c.nBunsetsu <= 0) return 0;
   const uint32_t f = c.pBunsetsu[0].flags;
   if ((f & kFromHistory) && !(f & kHistCompletion)) return 0;
-  if (!fHistReady || !bHistoryCompletionActive() || (fHistAdded != 1 && fHistAdded != 2)) return 0;
+  // The offer came with a conversion that waited for the history (kinds 1-6).
+  if (!fHistReady || histRequestKind == 0 || histRequestKind == kHistPredict) return 0;
+  if (fHistAdded != 1 && fHistAdded != 2) return 0;
   fQuietDisplay = 1;
   if (specialRequest == 0x8001) fAllCandRequest = 1;
   if (fHistAdded == 1) {
     char16_t text[104];
-    const int n = std::min(nGetCandText(0, 0, text), 40);
+    const int n = std::clamp(nGetCandText(0, 0, text), 0, 40);
     std::memcpy(wHistText, text, size_t(n) * 2);
     wHistText[n] = 0;
+  }
+  // The reading comes back first; the offer is then built on it as a completion would be.
+  ReturnToInput(0);
+  if (fHistAdded == 1) {
     histRequestKind = 1;
-    if (nRebuildFocusFromHistory()) {
+    if (nBuildFromHistory()) {
       ceSubState = 2;
       fHistAdded = 2;
       fReviewBoundary = 1;
-      NextCandidate(0);
+      ClearCandidateState();
+      NextCandidate(1);
     } else {
       histRequestKind = 0;
       fHistAdded = 0;
@@ -644,6 +651,7 @@ int CCeInstance::KfTakeHistoryOffer(int) {
   } else {
     histRequestKind = 3;
     ConvertOrNext();
+    NextCandidate(0);
     if (fHistAdded != 1) specialRequest = 0x8010;
   }
   fQuietDisplay = 0;

@@ -43,8 +43,20 @@ bool CCeInstance::bEnsureDeletedList() {
   return true;
 }
 
+bool CCeInstance::bEnsureHistFinder() {
+  if (!pHistFinder) {
+    pHistFinder.reset(new (std::nothrow) core::CHistoryCandFinder(
+        pContext, pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get(), pContext->optPredictFreq));
+    return pHistFinder != nullptr;
+  }
+  pHistFinder->SetSources(pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get());
+  return true;
+}
+
 void CCeInstance::AttachHistory(const void* block1, const void* block2, int readyValue) {
-  pHistFinder.reset();
+  // The finder stays (what it showed and what the user typed past outlive the copies); it is
+  // bound to the new cursors below.
+  if (pHistFinder) pHistFinder->SetSources(nullptr, nullptr, nullptr);
   pHistCursor1.reset();
   pHistCursor2.reset();
   bool allAccepted = true;
@@ -66,6 +78,7 @@ void CCeInstance::AttachHistory(const void* block1, const void* block2, int read
   }
   const bool listOk = bEnsureDeletedList();
   fHistReady = uint16_t(allAccepted && listOk && (block1 || block2) ? readyValue : 0);
+  if (pHistFinder) pHistFinder->SetSources(pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get());
 }
 
 void CCeInstance::OnHistoryReply(const void* block1, const void* block2) {
@@ -94,7 +107,7 @@ void CCeInstance::OnHistoryReply(const void* block1, const void* block2) {
 
 // Building the composition from the history -------------------------------------------------------
 
-int CCeInstance::nBuildFromHistory() {
+int CCeInstance::nBuildFromHistory(int force) {
   CHenkanContext& c = *pContext;
   if (histRequestKind == 2) {
     uint8_t yomi[201];
@@ -119,13 +132,7 @@ int CCeInstance::nBuildFromHistory() {
   // Kind 1: the completion of what was typed.
   if (!(nCursor == c.nYomiLen && c.nYomiLen > 0)) FlushPending();
   nCutConversion(0);
-  if (!pHistFinder) {
-    pHistFinder.reset(new (std::nothrow) core::CHistoryCandFinder(
-        pContext, pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get(), c.optPredictFreq));
-    if (!pHistFinder) return 0;
-  } else {
-    pHistFinder->SetSources(pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get());
-  }
+  if (!bEnsureHistFinder()) return 0;
   if (c.histClauseState && c.nAccBunsetsu > 0) {
     const int a = c.nAccBunsetsu - 1;
     const int y0 = c.awAccYomiEnd[a], y1 = c.awAccYomiEnd[a + 1];
@@ -143,7 +150,7 @@ int CCeInstance::nBuildFromHistory() {
   char16_t text[104];
   int units = 0;
   BUNSETSUREC clause = {};
-  if (!pHistFinder->bGetCandidate(c.pYomi, c.nYomiLen, keys, keyLen, nPendLen, nullptr, text, &units, &clause, 1) ||
+  if (!pHistFinder->bGetCandidate(c.pYomi, c.nYomiLen, keys, keyLen, nPendLen, nullptr, text, &units, &clause, force) ||
       units <= 0)
     return 0;
   FlushPending();
@@ -426,13 +433,7 @@ void CCeInstance::InstallResultAsOneClause(uint32_t flags, uint8_t byte71) {
 int CCeInstance::nAddFinderCandidates(const uint8_t* yomi, int len, const uint8_t* keys, int keyLen) {
   CHenkanContext& c = *pContext;
   if (c.nFocus != 0 || c.nBunsetsu != 1 || !fHistReady) return 0;
-  if (!pHistFinder) {
-    pHistFinder.reset(new (std::nothrow) core::CHistoryCandFinder(
-        pContext, pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get(), c.optPredictFreq));
-    if (!pHistFinder) return 0;
-  } else {
-    pHistFinder->SetSources(pHistCursor1.get(), pHistCursor2.get(), pDeletedView.get());
-  }
+  if (!bEnsureHistFinder()) return 0;
   pHistFinder->SetInput(nullptr, 0);
   // The finder lists the history's forms of the reading after a copy of the conversion's own;
   // those the list lacks follow the conversion's own there.

@@ -363,7 +363,8 @@ class CCeInstance : public core::IHenkanOwner {
   // History completion and clauses rebuilt from the history (ce_history.cpp).
   void OnHistoryReply(const void* block1, const void* block2);
   void AttachHistory(const void* block1, const void* block2, int readyValue);
-  int nBuildFromHistory();
+  // force 0 builds a completion shown to the user again rather than searching afresh.
+  int nBuildFromHistory(int force = 1);
   int nReadChain(core::CDecisionCursor* cursor, int first, int count, int* next, uint8_t* yomi,
                  int* yomiLen, int16_t* yomiEnds, char16_t* hyoki, int* hyokiUnits,
                  int16_t* hyokiEnds);
@@ -375,6 +376,8 @@ class CCeInstance : public core::IHenkanOwner {
   void InstallReadingForClause(const uint8_t* yomi, int len);
   bool bHistoryCompletionActive() const { return histRequestKind == 1 || histRequestKind == 2; }
   bool bEnsureDeletedList();
+  // Creates the history finder, or binds the one there to the current cursors.
+  bool bEnsureHistFinder();
   int KfHistoryCompletion(int func);
 
   // Word deletion (ce_word_delete.cpp).
@@ -699,6 +702,8 @@ class CCeInstance : public core::IHenkanOwner {
   uint16_t histCompletionWord = 1;
   uint16_t nCompletionFit = 0;
   char16_t wHistText[101] = {};
+  static constexpr int kPredictionUnits = 80;
+  static constexpr uint16_t kHistPredict = 7;  // the history request of the prediction
   char16_t wPrediction[101] = {};
   int32_t nPredictionLen = 0;
 
@@ -739,6 +744,8 @@ class CCeInstance : public core::IHenkanOwner {
   // Whether a typed character goes to the application instead of starting a composition.
   bool bCharPassesThrough(uint16_t key) const;
   void TypePendingChar();
+  // A digit in the shown candidate list chooses that candidate of the page: true when it did.
+  bool bSelectCandidateByDigit();
   bool bInputFull() const;
   void ConvertPending(uint16_t countWord);
   void FlushPending();
@@ -756,6 +763,11 @@ class CCeInstance : public core::IHenkanOwner {
   void ClearPrediction();
   void DropPrediction();
   int nPredict();
+  // Posts the request for the history blocks after a stored character.
+  void RequestPrediction();
+  // The end step's prediction refresh: recomputed in the typing state, else dropped.
+  void RefreshPrediction();
+  void InputCharacterBody();
 
   // Reading buffer primitives (ce_reading.cpp).
   int nPrevCharStart(int pos) const;
@@ -850,6 +862,11 @@ class CCeInstance : public core::IHenkanOwner {
   int ReturnToInput(int merge);
   void CommitOneCharPrepare();
   void DropFirstWrittenChar();
+  // The one-character commits: which 1 the first, 2 the last written character of the
+  // conversion.
+  void CommitOneCharOfConversion(int which);
+  void CommitLastCharPrepare();
+  void DropLastWrittenChar();
   void RemoveClause(int i);
   void FnDeleteConverted();
   void FnOneSoundConverted();

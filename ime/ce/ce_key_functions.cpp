@@ -327,7 +327,10 @@ void CCeInstance::EndKeyFunction() {
     }
   }
   // 7. A history completion ends outside the converted states.
-  if (histRequestKind && ceSubState != 2 && ceSubState != 3 && ceSubState != 7) histRequestKind = 0;
+  // (The prediction's request waits for its reply.)
+  if (histRequestKind && histRequestKind != kHistPredict && ceSubState != 2 && ceSubState != 3 && ceSubState != 7) {
+    histRequestKind = 0;
+  }
   // 8. Temporary alphanumeric input ends with most functions.
   if (fTempAlnum) {
     const int f = nPendingFunc;
@@ -339,15 +342,7 @@ void CCeInstance::EndKeyFunction() {
     }
   }
   // 9. The prediction follows the reading being typed.
-  if (ceSubState == 1 && histRequestKind == 0) {
-    const int32_t before = nPredictionLen;
-    char16_t old[101];
-    std::copy(wPrediction, wPrediction + 101, old);
-    nPredict();
-    if (nPredictionLen != before || !std::equal(old, old + 101, wPrediction)) changeFlags |= kChgPrediction;
-  } else {
-    DropPrediction();
-  }
+  RefreshPrediction();
 }
 
 void CCeInstance::TypeCharacterStep() {

@@ -86,6 +86,56 @@ void CCeInstance::CommitOneCharPrepare() {
   fSingleUnit = 0;
 }
 
+void CCeInstance::CommitLastCharPrepare() {
+  CHenkanContext& c = *pContext;
+  const int units = c.nHyokiLen / 2;
+  if (c.nFocus + c.nBunsetsu == 0 || units < 1) return;
+  const char16_t last = c.pHyoki[units - 1];
+  CommitOneCharPrepare();
+  c.wResultHyoki[0] = last;
+}
+
+void CCeInstance::DropLastWrittenChar() {
+  CHenkanContext& c = *pContext;
+  if (c.nBunsetsu <= 0) return;
+  const int k = c.nBunsetsu - 1;
+  if (c.pHyokiEnd[k + 1] - c.pHyokiEnd[k] <= 2) {
+    // A clause of one character goes as a whole, with its reading.
+    RemoveClause(c.nFocus + k);
+    return;
+  }
+  nCandIndex = nCandCount = nPageFirst = nPageEnd = 0;
+  c.pHyokiEnd[k + 1] = int16_t(c.pHyokiEnd[k + 1] - 2);
+  c.nHyokiLen = int16_t(c.nHyokiLen - 2);
+  core::BUNSETSUREC& r = c.pBunsetsu[k];
+  r.headHyokiLen = uint8_t(c.pHyokiEnd[k + 1] - c.pHyokiEnd[k]);
+  r.tailYomiLen = 0;
+  r.midLen = 0;
+  c.abPerBunsetsu[0][c.nFocus + k] = 0;
+  MakePlainClause(k);
+  CoreRecheckClause(c.nFocus + k);
+  CoreProofread(1, c.nFocus + k);
+  CeClearUndoAll();
+}
+
+void CCeInstance::CommitOneCharOfConversion(int which) {
+  CHenkanContext& c = *pContext;
+  if (c.nFocus != 0 || c.nBunsetsu <= 0) return;
+  // Only one written character leaves; the clause that gave it keeps its whole reading and the
+  // rest of the conversion stays as it is.
+  if (which == 2) {
+    CommitLastCharPrepare();
+    DropLastWrittenChar();
+  } else {
+    CommitOneCharPrepare();
+    DropFirstWrittenChar();
+  }
+  if (c.nYomiLen == 0 || c.nBunsetsu == 0) ceSubState = c.nYomiLen ? 1 : 0;
+  else ceSubState = 2;
+  if (ceSubState == 0) CeResetConversion();
+  resultKind = kResultGiven;
+}
+
 void CCeInstance::DropFirstWrittenChar() {
   CHenkanContext& c = *pContext;
   nClauseTotal = int16_t(c.nFocus + c.nBunsetsu);

@@ -266,9 +266,12 @@ void CCeInstance::CommandBody(int code, CECMDPARAM* p) {
   }
   p->wHistCompletion = 1;
   if (selfDepth_) return;  // the command that sent this one reports and clears
+  // A command that asked for the committed history is reported again by the reply, whose block
+  // is the one the input-context layer applies: what it has to report stays until then.
+  if (p->wStatus == kResultHistory && code != CECMD_HISTORY_REPLY) return;
   nModeTextLen = 0;
   nGuideReport = 0;
-  if (p->wStatus != kResultHistory) changeFlags = 0;
+  changeFlags = 0;
   nChangePos = -1;
   beepRequest = 0;
   kanaLockRequest = 0;

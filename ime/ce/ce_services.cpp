@@ -53,7 +53,8 @@ void CCeInstance::CeWireContext() {
 }
 
 void CCeInstance::CeReleaseHistory() {
-  pHistFinder.reset();
+  // The finder lives as long as the instance; it only lets go of the copies.
+  if (pHistFinder) pHistFinder->SetSources(nullptr, nullptr, nullptr);
   pHistCursor1.reset();
   pHistCursor2.reset();
   std::memset(awHistCandRec, 0, sizeof(awHistCandRec));
@@ -101,6 +102,8 @@ void CCeInstance::CeResetConversion() {
     CeBuildModeText();
   }
   // 5. Prediction, findings and the engine's work buffers.
+  // (a prediction shown goes with a change the input-context layer sees)
+  if (wPrediction[0] || nPredictionLen) changeFlags |= kChgPrediction;
   nPredictionLen = 0;
   wPrediction[0] = 0;
   if (pChecker) pChecker->ClearResults();

@@ -13,6 +13,7 @@
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/hist_completion.h"
 
 namespace ovra::ce {
 
@@ -76,6 +77,12 @@ bool CCeInstance::bCharPassesThrough(uint16_t key) const {
 // Character input ------------------------------------------------------------------------------
 
 void CCeInstance::InputCharacter() {
+  InputCharacterBody();
+  // A request that a later step overrode (a commit, a beep) is not posted.
+  if (histRequestKind == kHistPredict && resultKind != kResultHistory) histRequestKind = 0;
+}
+
+void CCeInstance::InputCharacterBody() {
   CHenkanContext& c = *pContext;
   const uint8_t ch = uint8_t(wKeyCode);
   switch (ceSubState) {
@@ -99,10 +106,32 @@ void CCeInstance::InputCharacter() {
     }
     case 8:
       return;
+    case 7:
+      if ((specialRequest == kNoRequest || !(specialRequest & 0x8000)) && bSelectCandidateByDigit()) return;
+      TypePendingChar();
+      return;
     default:
       TypePendingChar();
       return;
   }
+}
+
+bool CCeInstance::bSelectCandidateByDigit() {
+  CHenkanContext& c = *pContext;
+  // "1" is the first candidate of the page shown; a digit past the page is typed as usual.
+  const int n = int(wKeyCode) - '1';
+  if (int(wKeyCode) < '1' || n > nPageEnd - nPageFirst - 1) return false;
+  nCandIndex = int16_t(nPageFirst + n);
+  ApplyCandidate();
+  wKeyCode = 0;
+  if (c.nFocus > 0) {
+    if (c.nBunsetsu > 1) FixClausesUpTo(c.nFocus + 1);
+    ceSubState = 2;
+    CeBuildComposition();
+  } else {
+    CommitUpTo(1);
+  }
+  return true;
 }
 
 void CCeInstance::TypePendingChar() {
@@ -174,6 +203,7 @@ void CCeInstance::TypePendingChar() {
   if (nPendLen >= 4 && nPendLen <= 7 && !(abPendAttr[0] & 0x04)) CeBeepRequest();
   // 13.
   CeBuildComposition();
+  RequestPrediction();
   // 14. Fixed-input commit.
   if (c.nYomiLen && c.nFocus == 0 && fixedKind && (c.pYomiAttr[0] & 0x10) &&
       (optFixedInputCommit & KindBit(fixedKind))) {
@@ -584,25 +614,87 @@ void CCeInstance::LookaheadStep() {
 
 // Prediction -----------------------------------------------------------------------------------
 
-int CCeInstance::nPredict() {
-  // The prediction comes from the committed history, which this instance reads only once the
-  // history cursors are bound to it; without them there is nothing to offer.
+void CCeInstance::RequestPrediction() {
+  // The history blocks live on the input-context side; each stored character asks for fresh
+  // copies, and the reply works the prediction out (CmdHistoryReply).
   const CHenkanContext& c = *pContext;
-  if (!c.optPredictShow || ceSubState != 1 || c.nFocus > 0 || nCursor != c.nYomiLen || !fHistReady) {
+  if (!c.optPredictShow || ceSubState != 1 || c.nFocus > 0 || bHistoryCompletionActive()) return;
+  histRequestKind = kHistPredict;
+  resultKind = kResultHistory;
+}
+
+int CCeInstance::nPredict() {
+  CHenkanContext& c = *pContext;
+  if (!c.optPredictShow || ceSubState != 1 || c.nFocus > 0 || nCursor != c.nYomiLen || !pHistCursor1 ||
+      !bEnsureHistFinder()) {
     DropPrediction();
     return 0;
   }
-  return nPredictionLen;
+  pHistFinder->SetMode(c.optPredictFreq);
+  // The typed keys with the pending ones after them.
+  uint8_t keys[kMaxTyped + 1];
+  int keyLen = std::clamp<int>(c.nKeyLen, 0, kMaxTyped);
+  std::memcpy(keys, c.pKeys, size_t(keyLen));
+  for (int i = 0; i < nPendLen && keyLen < kMaxTyped; ++i) keys[keyLen++] = abPendKeys[i];
+  // What the pending romaji would give if the input ended here: the history reading must go on
+  // with it.
+  core::FOLLOWLIST follow;
+  uint8_t pendYomi[kMaxReading + 1], pa[kMaxReading + 1], pk[kMaxReading + 1];
+  if (nPendLen > 0) {
+    int16_t map[kMaxTyped + 2];
+    int16_t ylen = 0, used = 0;
+    nTypedToYomi(abPendKeys, abPendAttr, abPendAttr2, uint16_t(nPendLen | 0x8000), pendYomi, pa, pk, &ylen, &used,
+                 map);
+    bool kana = ylen > 0;
+    for (int i = 0; i < ylen && kana; ++i) kana = pendYomi[i] >= 0xA6 && pendYomi[i] <= 0xDF;
+    if (kana) {
+      follow.count = 1;
+      follow.item[0] = pendYomi;
+      follow.len[0] = uint8_t(ylen);
+    }
+  }
+  char16_t out[core::CHistoryCandFinder::kMaxUnits + 1] = {};
+  const int found = pHistFinder->nFindCompletion(c.pYomi, c.pYomiAttr, c.nYomiLen, keys, keyLen, nPendLen,
+                                                 follow.count ? &follow : nullptr, out);
+  int units = 0;
+  if (found) {
+    while (units < core::CHistoryCandFinder::kMaxUnits && out[units]) ++units;
+  }
+  units = std::min(units, kPredictionUnits);
+  std::memcpy(wPrediction, out, size_t(units) * 2);
+  wPrediction[units] = 0;
+  nPredictionLen = units;
+  return units;
+}
+
+void CCeInstance::RefreshPrediction() {
+  if (ceSubState == 1 && histRequestKind == 0) {
+    const int32_t before = nPredictionLen;
+    char16_t old[kPredictionUnits + 1];
+    std::copy(wPrediction, wPrediction + kPredictionUnits + 1, old);
+    nPredict();
+    if (nPredictionLen != before || !std::equal(old, old + kPredictionUnits + 1, wPrediction)) {
+      changeFlags |= kChgPrediction;
+    }
+  } else if (ceSubState == 1 && histRequestKind == kHistPredict) {
+    // The reply to the request refreshes it.
+  } else {
+    DropPrediction();
+  }
 }
 
 void CCeInstance::DropPrediction() {
   if (wPrediction[0] || nPredictionLen) changeFlags |= kChgPrediction;
   wPrediction[0] = 0;
   nPredictionLen = 0;
+  // While the user goes on typing the finder keeps what it showed (the request's reply asks it
+  // again); a completion being taken keeps it too.
+  if (pHistFinder && histRequestKind != 1 && histRequestKind != kHistPredict) pHistFinder->nReset();
 }
 
 void CCeInstance::ClearPrediction() {
   DropPrediction();
+  if (pHistFinder) pHistFinder->nSuspend();
   CeBuildComposition();
 }
 

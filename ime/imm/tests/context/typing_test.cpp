@@ -27,8 +27,13 @@ class TypingTest : public ImcTest {
     // dictionary, as the settings file would name them.
     ovra::SETTINGSBLOCK* sb = Settings();
     const std::u16string bin = platform::ExecutableFolder();
+    // The build makes both dictionaries beside the tests; without them nothing here can hold.
+    ASSERT_TRUE(platform::FileExists(platform::JoinPath(bin, u"OVRA13S.DIC")))
+        << "the system dictionary is missing beside the tests";
+    ASSERT_TRUE(platform::FileExists(platform::JoinPath(bin, u"OVRA13U1.DIC")))
+        << "the empty user dictionary is missing beside the tests";
     const std::u16string user = dir_.File("USER.DIC");
-    platform::CopyFile(platform::JoinPath(bin, u"OVRA13U1.DIC"), user, false);
+    ASSERT_TRUE(platform::Ok(platform::CopyFile(platform::JoinPath(bin, u"OVRA13U1.DIC"), user, false)));
     const std::string sys = platform::cp932::FromUtf16(platform::JoinPath(bin, u"OVRA13S.DIC"));
     const std::string usr = platform::cp932::FromUtf16(user);
     std::memset(sb->dicPaths, 0, sizeof sb->dicPaths);
@@ -154,7 +159,6 @@ TEST_F(TypingTest, KyouSpaceEnterCommitsTodayAsAnApplicationSeesIt) {
   TypeKyou(himc);
   std::vector<IMCTRANSMSG> m = Key(himc, vk::kSpace, ' ');
   EXPECT_TRUE(Has(m, wm::kImeComposition)) << Describe(m);
-  if (WideComp(himc) == u"きょう") GTEST_SKIP() << "the engine of this build does not convert";
   EXPECT_EQ(WideComp(himc), u"今日");
   const auto* main = reinterpret_cast<const IMCCOMPSTR*>(Comp(himc));
   EXPECT_EQ(Comp(himc)[main->dwCompAttrOffset], 1);  // ATTR_TARGET_CONVERTED

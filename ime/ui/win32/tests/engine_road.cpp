@@ -145,4 +145,6 @@ void EngineRoad::Type(HIMC himc, HWND ui, const char* keys) {
   }
 }
 
+void EngineRoad::Hold(int vk, bool down) { s_->keys[vk & 0xFF] = down ? 0x80 : 0; }
+
 }  // namespace ovra::ui::testing

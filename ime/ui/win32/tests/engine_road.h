@@ -34,6 +34,8 @@ class EngineRoad {
   const SETTINGSBLOCK* Settings() const;
   // Romaji letters typed one by one.
   void Type(HIMC himc, HWND ui, const char* keys);
+  // A modifier (VK_SHIFT, VK_CONTROL) held down or let go for the keys that follow.
+  void Hold(int vk, bool down);
 
  private:
   struct State;
