@@ -92,6 +92,19 @@ TEST_F(KeyEntryTest, ProcessKeyTakesTheKeyDataApart) {
     EXPECT_EQ(spy.Log().Count(ovra::ce::CECMD_TEST_KEY, 'a'), k.asked ? 1 : 0)
         << std::hex << k.vk << " " << k.keyData;
   }
+  // A key without a character is known by its virtual key alone: the bits above it do not count.
+  auto askedCode = [&](uint32_t vk) {
+    CommandSpy spy;
+    ProcessKey(vk, 0, 0x003C0001u);
+    for (const CommandLog::Entry& e : spy.Log().entries) {
+      if (e.code == ovra::ce::CECMD_TEST_KEY) return int(e.keyCode);
+    }
+    return -1;
+  };
+  const int f2 = askedCode(0x71);
+  EXPECT_GT(f2, 0);
+  EXPECT_EQ(askedCode(0x71 | 0x100), f2);
+  EXPECT_EQ(askedCode(0x71 | 0x7F00), f2);
 }
 
 // ImeToAsciiEx: the character is the high word of the key argument (UTF-16 systems; half-width
@@ -160,6 +173,15 @@ TEST_F(KeyEntryTest, TheLoneShiftFollowsTheEnginesResultsAndRunsOnAShiftAlone) {
       {"a Shift that types", {down, up}, 'a', 0},
   };
   for (const Case& k : on) EXPECT_EQ(shift(k.keys, k.ch), k.runs) << k.what;
+  // The Shift key is known by the low byte of the key argument alone.
+  {
+    const int before = spy.Log().Count(ovra::ce::CECMD_KEY, kFnLoneShift);
+    port_.keys[vk::kShift] = 0x80;
+    ProcessKey(vk::kShift | 0x100, 0, down);
+    port_.keys[vk::kShift] = 0;
+    ProcessKey(vk::kShift | 0x100, 0, up);
+    EXPECT_EQ(spy.Log().Count(ovra::ce::CECMD_KEY, kFnLoneShift) - before, 1);
+  }
   // Another key between press and release: not a lone Shift.
   port_.keys[vk::kShift] = 0x80;
   ProcessKey(vk::kShift, 0, down);

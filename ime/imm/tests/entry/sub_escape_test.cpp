@@ -330,7 +330,7 @@ TEST_F(SubFunctionTest, AnswersOfTheModuleItself) {
   // 1360: document feed, on and off, -1 only asks.
   struct Feed {
     int16_t request, answer;
-  } feed[] = {{1, -2}, {-1, 1}, {0, 1}, {-1, 0}};
+  } feed[] = {{1, -2}, {-1, 1}, {-1, 1}, {0, 1}, {-1, 0}, {-1, 0}};
   for (const Feed& f : feed) {
     p.nValue = f.request;
     EXPECT_EQ(Sub(1360, &p), 1);
