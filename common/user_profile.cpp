@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/shared_memory.h"
 #include "platform/system.h"
 
 namespace ovra {
@@ -212,22 +213,9 @@ bool GetProfileInfo(int* count, int* active, int index, std::u16string* path) {
   if (!platform::Ok(platform::RegGetString(root, key, u"File" + Decimal(static_cast<int>(n)), &v))) {
     return false;
   }
-  // The block keeps the path in 260 narrow bytes: a longer value fails as the system's read
-  // would; one that fills the buffer exactly loses its last character to the terminator,
-  // which stays inside the buffer.
-  std::string narrow = platform::cp932::FromUtf16(v);
-  if (narrow.size() > static_cast<size_t>(kMaxPathBytes)) return false;
-  if (narrow.size() == static_cast<size_t>(kMaxPathBytes)) {
-    size_t keep = 0;
-    while (keep < narrow.size()) {
-      const size_t step =
-          platform::cp932::IsLeadByte(static_cast<uint8_t>(narrow[keep])) ? 2 : 1;
-      if (keep + step > static_cast<size_t>(kMaxPathBytes) - 1) break;
-      keep += step;
-    }
-    narrow.resize(keep);
-    v = platform::cp932::ToUtf16(narrow);
-  }
+  // The block keeps the path in 260 narrow bytes with its terminator: a path that does not fit
+  // whole is refused, since a shortened one would name another file.
+  if (platform::cp932::FromUtf16(v).size() >= static_cast<size_t>(kMaxPathBytes)) return false;
   *path = v;
   return true;
 }
@@ -289,6 +277,25 @@ std::u16string GetHostFileName() {
   const std::u16string exe = platform::ExecutablePath();
   const size_t slash = exe.find_last_of(u"\\/");
   return slash == std::u16string::npos ? exe : exe.substr(slash + 1);
+}
+
+std::u16string EnvFileLockName() {
+  // Per user: the files and their lock belong to one user's sessions.
+  return platform::DecorateSharedName(u"VxMtxOvra13wEnvFile", 1);
+}
+
+CEnvFileLock::CEnvFileLock(uint32_t waitMs) {
+  auto* m = new platform::NamedMutex;
+  mutex_ = m;
+  if (!platform::Ok(m->Open(EnvFileLockName()))) return;
+  const platform::NamedMutex::Wait w = m->Lock(waitMs);
+  held_ = w == platform::NamedMutex::Wait::kAcquired || w == platform::NamedMutex::Wait::kAbandoned;
+}
+
+CEnvFileLock::~CEnvFileLock() {
+  auto* m = static_cast<platform::NamedMutex*>(mutex_);
+  if (held_) m->Unlock();
+  delete m;
 }
 
 }  // namespace ovra

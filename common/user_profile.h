@@ -78,6 +78,29 @@ bool IsOvraEnvFile(const std::u16string& path);
 // The file name (no folder) of the running program.
 std::u16string GetHostFileName();
 
+// The lock of the settings files: one named mutex per user, held around every read-modify-write
+// of a settings file by the module and by every companion, so that a writer never loses the
+// keys another one wrote between its read and its write. Waits at most waitMs for another
+// holder (a holder that died leaves the lock to the next one).
+class CEnvFileLock {
+ public:
+  static constexpr uint32_t kDefaultWaitMs = 10000;
+  explicit CEnvFileLock(uint32_t waitMs = kDefaultWaitMs);
+  ~CEnvFileLock();
+  CEnvFileLock(const CEnvFileLock&) = delete;
+  CEnvFileLock& operator=(const CEnvFileLock&) = delete;
+
+  // False when the lock could not be taken: the file is then left as it is.
+  bool Held() const { return held_; }
+
+ private:
+  void* mutex_ = nullptr;  // platform::NamedMutex
+  bool held_ = false;
+};
+
+// The lock's name: "VxMtxOvra13wEnvFile", "_" and the user name.
+std::u16string EnvFileLockName();
+
 // Tests move every key of the maker ("Software\Palindrova") under another key so that they
 // never touch a real installation's settings; an empty prefix restores the real one.
 void SetMakerKeyForTesting(const std::u16string& makerKey);

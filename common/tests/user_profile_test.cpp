@@ -79,31 +79,26 @@ TEST_F(UserProfileTest, AnActiveIndexOutsideTheListIsRewritten) {
   EXPECT_EQ(ovra::FindProfileIndex(u"C:\\none.ini"), -1);
 }
 
-TEST_F(UserProfileTest, APathThatFillsTheBufferIsCutInsideIt) {
+TEST_F(UserProfileTest, APathThatDoesNotFitTheBlockWithItsTerminatorIsRefused) {
   const std::u16string key = ovra::ProfileKey();
   platform::RegSetDword(RegRoot::kLocalMachine, key, u"Number", 1);
   platform::RegSetDword(RegRoot::kLocalMachine, key, u"Active", 0);
   const struct {
-    size_t length;  // narrow bytes
+    std::u16string value;
     bool ok;
-    size_t kept;
-  } cases[] = {{259, true, 259}, {260, true, 259}, {261, false, 0}};
+  } cases[] = {
+      {u"C:\\" + std::u16string(256, u'x'), true},           // 259 bytes: fits with its terminator
+      {u"C:\\" + std::u16string(257, u'x'), false},          // 260 bytes: no room for the terminator
+      {u"C:\\" + std::u16string(258, u'x'), false},          // 261 bytes
+      {u"C:\\" + std::u16string(254, u'x') + u"設", true},   // 259 bytes, one character of two
+      {u"C:\\" + std::u16string(255, u'x') + u"設", false},  // 260 bytes
+  };
   for (const auto& c : cases) {
-    const std::u16string value = u"C:\\" + std::u16string(c.length - 3, u'x');
-    platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", value);
-    std::u16string path;
-    EXPECT_EQ(ovra::GetActiveEnvFilePath(&path), c.ok) << c.length;
-    EXPECT_EQ(path.size(), c.kept);
-    if (c.ok) {
-      EXPECT_EQ(path, value.substr(0, c.kept));
-    }
+    platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", c.value);
+    std::u16string path = u"stale";
+    EXPECT_EQ(ovra::GetActiveEnvFilePath(&path), c.ok) << c.value.size();
+    EXPECT_EQ(path, c.ok ? c.value : u"") << "never a shortened path";
   }
-  // A double-byte character is never split by the cut.
-  const std::u16string kanji = u"C:\\" + std::u16string(255, u'x') + u"設";  // 260 bytes
-  platform::RegSetString(RegRoot::kLocalMachine, key, u"File0", kanji);
-  std::u16string path;
-  ASSERT_TRUE(ovra::GetActiveEnvFilePath(&path));
-  EXPECT_EQ(path, kanji.substr(0, kanji.size() - 1));
 }
 
 TEST_F(UserProfileTest, PrivateSettingsMoveTheProfileListToTheUser) {

@@ -2,9 +2,13 @@
 //
 //   OVRAopen      (ordinal 5)  open block → instance, or null; the new instance becomes the
 //                               default instance
-//   OVRAclose     (ordinal 2)  instance (null = the default) → 1, or 0 when there is none
+//   OVRAclose     (ordinal 2)  instance (null = the default) → 1, or 0 when there is none or
+//                               its conversion step still runs past the time limit (the
+//                               instance then stays allocated)
 //   OVRAcmmu      (ordinal 3)  command code, instance (null = the default), command block →
-//                               0 only when there is no instance; the outcome is in the block
+//                               0 when there is no instance or the command could not run (a
+//                               conversion step ran past its time limit); the outcome is in
+//                               the block
 //   OVRAcmmuInit  (ordinal 4)  the open/close hook of the state filter: always 0
 //
 // Windows: standard calling convention, exported by name and ordinal from OVRA13W.IME.

@@ -22,12 +22,14 @@ namespace {
 // The instance of the last OVRAopen, for callers that pass no instance.
 std::atomic<CCeInstance*> g_default{nullptr};
 
-void Destroy(CCeInstance* ce) {
-  // A step running on the worker ends before the set is written back and anything is freed.
-  ce->CeCloseWorker();
+bool Destroy(CCeInstance* ce) {
+  // A step running on the worker ends before the set is written back and anything is freed; an
+  // instance whose step never ends stays allocated, since the worker still uses it.
+  if (!ce->CeCloseWorker()) return false;
   ovra::dic::DICPARAM d = {};
   if (ce->pDicLink) ce->pDicLink->bDicCommand(ovra::dic::DICCMD_FLUSHCURSET, &d);
   delete ce;
+  return true;
 }
 
 }  // namespace
@@ -67,13 +69,11 @@ OVRA_CE_ENTRY int OVRAAPI OVRAclose(CCeInstance* instance) {
     if (instance) {
       CCeInstance* expected = instance;
       g_default.compare_exchange_strong(expected, nullptr);
-      Destroy(instance);
-      return 1;
+      return Destroy(instance) ? 1 : 0;
     }
     CCeInstance* d = g_default.exchange(nullptr);
     if (!d) return 0;
-    Destroy(d);
-    return 1;
+    return Destroy(d) ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -84,7 +84,8 @@ OVRA_CE_ENTRY int OVRAAPI OVRAcmmu(int code, CCeInstance* instance, CECMDPARAM* 
   if (!ce) return 0;
   try {
     CECMDPARAM scratch = {};
-    ce->CeCommand(code, param ? param : &scratch);
+    // 0: the command did not run (a conversion step ran past its time limit).
+    if (!ce->CeCommand(code, param ? param : &scratch)) return 0;
   } catch (...) {
   }
   return 1;

@@ -48,8 +48,12 @@ dic::DICBOOL CDicExportLink::bDicImeCommand(int32_t code, dic::DICPARAM* param) 
 CCeInstance::CCeInstance() { CeCreateWorkerObjects(); }
 
 CCeInstance::~CCeInstance() {
-  // A step still running on the worker ends before anything it uses goes.
-  CeCloseWorker();
+  // A step still running on the worker ends before anything it uses goes (OVRAclose never frees
+  // an instance whose step runs on; only a direct delete can get here with one).
+  if (!CeCloseWorker()) {
+    hWorker->Join(platform::kWaitInfinite);
+    CeCloseWorker();
+  }
   if (pDicEngine) {
     DicEngine_Destruct(pDicEngine);
     delete pDicEngine;

@@ -215,7 +215,8 @@ class CCeInstance : public core::IHenkanOwner {
   int AppendDisplay(int pos, const char16_t* text, int units, uint8_t attr);
 
   // The command pipeline.
-  void CeCommand(int code, CECMDPARAM* p);
+  // False when the command could not run: a step on the worker ran past its time limit.
+  bool CeCommand(int code, CECMDPARAM* p);
   void CommandBody(int code, CECMDPARAM* p);
   int CeStateFilter(int code, CECMDPARAM* p);
   int CeDispatch(int code, CECMDPARAM* p);
@@ -284,9 +285,14 @@ class CCeInstance : public core::IHenkanOwner {
   bool CeCreateWorkerObjects();
   void CeWakeWorker();
   void CeSyncWorker();
-  void CeCloseWorker();
-  void CeHoldWorker();
+  // False when a step still runs past the limit: the worker and its objects are left in place,
+  // and the instance must not be freed.
+  bool CeCloseWorker();
+  // False when a running step did not end within workerWaitMs (the command must not run).
+  bool CeHoldWorker();
   void CeReleaseWorker();
+  bool bWorkerGivenUp() const;
+  void RetireWorker();
   static void CeProbeThreads();
   // One analysis step of the engine; tests replace it to make steps slow (a class that does
   // stops the worker in its own destructor, since the worker may be inside the step).

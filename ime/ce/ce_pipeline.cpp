@@ -228,11 +228,12 @@ int Cells(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 
 
 int CeOpenHook(int, CECMDPARAM*) { return 0; }
 
-void CCeInstance::CeCommand(int code, CECMDPARAM* p) {
+bool CCeInstance::CeCommand(int code, CECMDPARAM* p) {
   // A step running on the worker ends before the command touches the context.
-  CeHoldWorker();
+  if (!CeHoldWorker()) return false;
   CommandBody(code, p);
   CeReleaseWorker();
+  return true;
 }
 
 void CCeInstance::CommandBody(int code, CECMDPARAM* p) {

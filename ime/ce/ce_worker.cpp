@@ -7,9 +7,14 @@
 // while a step runs waits for it (a step takes milliseconds, keys come every hundred or so).
 // A request the worker has not taken yet stays pending until the command ends; a command that
 // needs its result (a non-character key while converting, closing, resetting) runs it itself
-// (CeSyncWorker). A step that is still running after workerWaitMs is told to stop: the worker
-// ends after the step has finished its writes, and the next wake starts a new one. Threads are
-// never killed, so the context is never left half-written and the mutex never abandoned.
+// (CeSyncWorker).
+//
+// A step that is still running after workerWaitMs is given up on: the command that waited fails
+// without touching the context, and so does every later one, at once, while the step runs on.
+// The worker is told to end after the step; the first command that finds the mutex free again
+// joins it, and the next wake starts a new one. Threads are never killed, so the context is
+// never left half-written and the mutex never abandoned; a step that never returns costs its
+// instance (it cannot be freed under a running step) but never the host's thread.
 #include <new>
 
 #include "ime/ce/ce_instance.h"
@@ -68,22 +73,42 @@ void CCeInstance::CeWakeWorker() {
   hWorker->SetLowPriority();
 }
 
-void CCeInstance::CeHoldWorker() {
+bool CCeInstance::CeHoldWorker() {
   // Taken even when no worker runs yet: one woken during the command starts its step only after
   // the command has ended.
-  if (workerHold_++ > 0 || !hWorkMutex || !hWorker) return;
+  if (workerHold_ > 0 || !hWorkMutex || !hWorker) {
+    ++workerHold_;
+    return true;
+  }
   using platform::WaitResult;
   platform::SyncMutex& mutex = *hWorkMutex;
-  workerLocked_ = true;
-  if (mutex.Lock(workerWaitMs) == WaitResult::kSignaled) return;
-  if (!hWorker->IsStarted()) {
+  if (bWorkerGivenUp()) {
+    // Its step ran past the limit before: no second wait while it still runs.
+    if (mutex.Lock(0) != WaitResult::kSignaled) return false;
+    RetireWorker();
+  } else if (mutex.Lock(workerWaitMs) != WaitResult::kSignaled) {
+    if (hWorker->IsStarted()) {
+      // The step runs past the limit: the command fails, and the worker ends once it is done.
+      fStopWorker = 1;
+      return false;
+    }
+    // No worker: the mutex is held by a command of another thread, which ends by itself.
     mutex.Lock(platform::kWaitInfinite);
-    return;
   }
-  // The step runs past the limit: the worker is to end once the step is done. Its writes to the
-  // context finish first; the request it may leave behind is kept for the synchronisation.
-  fStopWorker = 1;
-  mutex.Lock(platform::kWaitInfinite);
+  ++workerHold_;
+  workerLocked_ = true;
+  return true;
+}
+
+bool CCeInstance::bWorkerGivenUp() const {
+  return hWorker && hWorker->IsStarted() && fStopWorker.load() != 0;
+}
+
+void CCeInstance::RetireWorker() {
+  // Called with the mutex held, after the given-up step has finished its writes. The worker only
+  // has its stop test left; the request it may leave behind is kept for the synchronisation.
+  using platform::WaitResult;
+  platform::SyncMutex& mutex = *hWorkMutex;
   const bool pending = hWorkEvent->Wait(0) == WaitResult::kSignaled;
   hWorkEvent->Set();
   mutex.Unlock();
@@ -109,15 +134,19 @@ void CCeInstance::CeSyncWorker() {
   if (hWorkEvent->Wait(0) == platform::WaitResult::kSignaled) WorkerStep();
 }
 
-void CCeInstance::CeCloseWorker() {
+bool CCeInstance::CeCloseWorker() {
   if (hWorker && hWorker->IsStarted()) {
+    // A step already given up on is not waited for again.
+    const uint32_t wait = bWorkerGivenUp() ? 0 : workerWaitMs;
     fStopWorker = 1;
     if (hWorkEvent) hWorkEvent->Set();
-    hWorker->Join(platform::kWaitInfinite);
+    // Still in its step: everything it uses stays, and so must the instance.
+    if (hWorker->Join(wait) != platform::WaitResult::kSignaled) return false;
   }
   hWorker.reset();
   hWorkEvent.reset();
   hWorkMutex.reset();
+  return true;
 }
 
 void CCeInstance::CeProbeThreads() {

@@ -118,6 +118,19 @@ bool AddHistoryRecord(DECISIONHIST* ring, const std::u16string& lockName, int re
   return true;
 }
 
+namespace {
+
+// Whether the commit comes from another source than the ring's last one, which it becomes. The
+// word is part of the shared ring, so it changes under the ring's mutex like the records.
+bool TakeNewSource(DECISIONHIST* ring, const std::u16string& lockName, int32_t sourceId) {
+  CDecisionLock lock(lockName);
+  if (sourceId == ring->lastSource) return false;
+  ring->lastSource = sourceId;
+  return true;
+}
+
+}  // namespace
+
 bool AddCommittedResult(DECISIONHIST* ring, const std::u16string& lockName, int32_t sourceId,
                         const CommittedResult& res) {
   using namespace clause_rec;
@@ -132,8 +145,7 @@ bool AddCommittedResult(DECISIONHIST* ring, const std::u16string& lockName, int3
   }
   const uint8_t* first = res.clauseRecords;
   int kind;
-  if (sourceId != ring->lastSource) {
-    ring->lastSource = sourceId;
+  if (TakeNewSource(ring, lockName, sourceId)) {
     kind = kDecisionKindNewSource;
   } else if (res.continuation) {
     if (first[kNewPhrase] & 0x80) {
@@ -210,11 +222,8 @@ bool AddCommittedText(DECISIONHIST* ring, const std::u16string& lockName, int32_
                       const char16_t* text, int length) {
   if (ring == nullptr || text == nullptr || length <= 0) return false;
   if (length == 1 && (text[0] == 0x3000 || text[0] == 0x0020)) return false;
-  int kind = kDecisionKindText;
-  if (sourceId != ring->lastSource) {
-    ring->lastSource = sourceId;
-    kind = kDecisionKindNewSource;
-  }
+  const int kind = TakeNewSource(ring, lockName, sourceId) ? kDecisionKindNewSource
+                                                             : kDecisionKindText;
   static const uint8_t kNoAttr[kDecisionAttrSize] = {0, 0, 0, 0, 0, 0};
   return AddHistoryRecord(ring, lockName, 0, length, 0, 0, length, kind, nullptr, text, kNoAttr);
 }

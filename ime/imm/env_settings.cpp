@@ -428,6 +428,10 @@ void WriteClickTabs(const SETTINGSBLOCK* block, ProfileDocument* doc) {
 bool SaveEnvSettings(const SETTINGSBLOCK* block, unsigned groups) {
   const std::u16string path = EnvPath(block);
   if (path.empty()) return false;
+  // The settings dialogs and the other processes of the module write the same file: the whole
+  // read and rewrite runs under their common lock.
+  CEnvFileLock lock;
+  if (!lock.Held()) return false;
   ProfileDocument doc;
   // A file that exists but cannot be read is not rewritten from nothing.
   if (!platform::Ok(doc.Load(path))) return false;

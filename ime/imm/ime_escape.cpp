@@ -243,20 +243,25 @@ void FunctionKeyLabels(CWinUICtrlr& c, CECMDPARAM* p) {
 
 void ReloadSettings(CWinUICtrlr& c, CECMDPARAM* p) {
   SETTINGSBLOCK* sb = c.Settings();
-  const int32_t before = sb->perUser;
-  sb->perUser = IsPrivateFolderUsed(nullptr) ? 1 : 0;
-  if (before == 1 && sb->perUser == 0) ClearBothRings(sb);
+  {
+    // Every process reads the block's settings: they change under the block mutex (and the
+    // rings under their own).
+    CSettingsBlockLock lock(ProcessSettings());
+    const int32_t before = sb->perUser;
+    sb->perUser = IsPrivateFolderUsed(nullptr) ? 1 : 0;
+    if (before == 1 && sb->perUser == 0) ClearBothRings(sb);
+    std::u16string path;
+    if (GetActiveEnvFilePath(&path)) SetBlockText(sb->envFile, sizeof sb->envFile, path);
+    LoadEnvSettings(sb, ProcessSettings().Config().load);
+    if (CEngine* engine = ProcessEngine()) engine->bReloadTables();
+    ++sb->changeCounter;
+  }
   if (IMCPRIVATE* priv = c.Private()) priv->perUser = sb->perUser;
-  std::u16string path;
-  if (GetActiveEnvFilePath(&path)) SetBlockText(sb->envFile, sizeof sb->envFile, path);
-  LoadEnvSettings(sb, ProcessSettings().Config().load);
-  if (CEngine* engine = ProcessEngine()) engine->bReloadTables();
   if (CContext* context = c.ConvContext()) {
     uint32_t mKeyboard;
     std::memcpy(&mKeyboard, BlockBytes(sb) + kEoMKeyboard, 4);
     context->bSetKanjiInputLock(mKeyboard != 0, &c, true);
   }
-  ++sb->changeCounter;
   c.Raise(chg::kPrivate);
   ReportSettingsChange(c);
   p->nValue = 0;
@@ -634,11 +639,12 @@ std::u16string HelpFilePath() {
 
 intptr_t EntryImeEscape(ImcHandle himc, uint32_t code, void* data) {
   if (ProcessEntryState().shutdown != 0) return 0;
-  if (code == kEscQuerySupport || (code >= IMEESC_IDENTIFY && code <= IMEESC_SENDTEXT)) {
-    return ContextFreeEscape(code, data);
-  }
-  if (!EscapeSupported(code)) return 0;
+  // Nothing thrown here may reach the caller, which is the host program.
   try {
+    if (code == kEscQuerySupport || (code >= IMEESC_IDENTIFY && code <= IMEESC_SENDTEXT)) {
+      return ContextFreeEscape(code, data);
+    }
+    if (!EscapeSupported(code)) return 0;
     CWinUICtrlr c(himc, true, false);
     if (!c.IsConstructed()) return 0;
     return ContextEscape(c, code, data);

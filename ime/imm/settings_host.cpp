@@ -175,6 +175,18 @@ bool CSettingsHost::SwitchToPrivateCopy() {
   return true;
 }
 
+CSettingsBlockLock::CSettingsBlockLock(const CSettingsHost& host) {
+  // A private copy is this process's alone; a block without its mutex is used unguarded, as at
+  // the attach.
+  if (!host.IsShared() || !platform::Ok(mutex_.Open(host.Config().mutexName))) return;
+  const platform::NamedMutex::Wait w = mutex_.Lock();
+  locked_ = w == platform::NamedMutex::Wait::kAcquired || w == platform::NamedMutex::Wait::kAbandoned;
+}
+
+CSettingsBlockLock::~CSettingsBlockLock() {
+  if (locked_) mutex_.Unlock();
+}
+
 CSettingsHost& ProcessSettings() {
   static CSettingsHost* host = new CSettingsHost();  // lives until the process ends
   return *host;

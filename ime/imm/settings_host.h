@@ -70,6 +70,21 @@ class CSettingsHost {
   bool created_ = false;
 };
 
+// Holds the block mutex for a scope: a change of the shared block's settings after the attach
+// (a reload asked for by a companion) runs under it, as the attach's own loading does, so that
+// two processes never write the block's settings at once.
+class CSettingsBlockLock {
+ public:
+  explicit CSettingsBlockLock(const CSettingsHost& host);
+  ~CSettingsBlockLock();
+  CSettingsBlockLock(const CSettingsBlockLock&) = delete;
+  CSettingsBlockLock& operator=(const CSettingsBlockLock&) = delete;
+
+ private:
+  platform::NamedMutex mutex_;
+  bool locked_ = false;
+};
+
 // The process-wide host of the module.
 CSettingsHost& ProcessSettings();
 bool OpenSettingsBlock();

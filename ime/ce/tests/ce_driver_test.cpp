@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ime/ce/ce_api.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/tests/ce_instance_support.h"
 #include "ime/core/core_alloc.h"
@@ -32,7 +33,11 @@ class TestInstance : public CCeInstance {
   // The worker calls the step below: it must end before this object's members go.
   ~TestInstance() override { CeCloseWorker(); }
   int nAnalysisStep() override {
+    ++entered;
     if (delayMs) platform::SleepMs(delayMs);
+    // A step that does not return until the test lets it (at most a few seconds, so that a
+    // command that waits for it fails the test instead of hanging it).
+    for (int i = 0; held && i < 5000; ++i) platform::SleepMs(1);
     ++steps;
     if (stepFlags >= 0) {
       pContext->nStepHyokiLen = 0;
@@ -42,6 +47,8 @@ class TestInstance : public CCeInstance {
   }
   std::atomic<uint32_t> delayMs{0};
   std::atomic<int> steps{0};
+  std::atomic<int> entered{0};
+  std::atomic<bool> held{false};
   int stepFlags = -1;  // >= 0: the step only answers these flags
 };
 
@@ -340,27 +347,75 @@ TEST(WorkerTest, ClosingWhileAStepRunsIsSafe) {
   SUCCEED();
 }
 
-TEST(WorkerTest, AStepPastTheLimitEndsItsWorkerAndTheNextWakeStartsAnother) {
+// Waits until the worker is inside its step.
+void AwaitStep(TestInstance& ce) {
+  for (int i = 0; i < 5000 && ce.entered == 0; ++i) platform::SleepMs(1);
+  ASSERT_EQ(ce.entered, 1);
+}
+
+TEST(WorkerTest, AStepPastTheLimitFailsTheCommandsUntilItEndsAndItsWorkerIsReplaced) {
   DicSetFixture dics;
   auto ce = OpenTest(dics.Block(true));
   ASSERT_TRUE(ce);
   Cmd(*ce, CECMD_OPEN, 0);
   TypeReading(*ce, "kyouhaiitenki");
   ce->workerWaitMs = 30;
-  ce->delayMs = 200;
+  ce->held = true;
   ce->StepInBackground();
-  platform::SleepMs(20);
-  Cmd(*ce, CECMD_REDRAW, 0);  // waits past the limit: the worker is told to end after its step
-  EXPECT_EQ(ce->steps, 1) << "the step finished its writes";
-  EXPECT_FALSE(ce->hWorker->IsStarted());
-  ce->delayMs = 0;
+  AwaitStep(*ce);
+  // The command gives up after the limit, while the step is still running, and touches nothing.
+  CECMDPARAM p = {};
+  EXPECT_EQ(OVRAcmmu(CECMD_REDRAW, ce.get(), &p), 0);
+  EXPECT_EQ(ce->steps, 0) << "the command did not wait for the step";
+  EXPECT_EQ(p.fFilled, 0);
+  // A later command fails at once; the worker is not replaced while its step runs.
+  EXPECT_FALSE(ce->CeCommand(CECMD_REDRAW, &p));
+  ce->StepInBackground();  // as a key would, were the command to run
+  EXPECT_EQ(ce->workerStarts, 1u);
+  // Once the step is done, the next command runs and joins the old worker.
+  ce->held = false;
+  for (int i = 0; i < 5000 && ce->steps == 0; ++i) platform::SleepMs(1);
+  ASSERT_EQ(ce->steps, 1);
+  bool ran = false;
+  for (int i = 0; i < 500 && !ran; ++i) {
+    ran = ce->CeCommand(CECMD_REDRAW, &p);
+    if (!ran) platform::SleepMs(1);
+  }
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ce->hWorker->IsStarted()) << "the old worker was joined";
   ce->StepInBackground();
   EXPECT_EQ(ce->workerStarts, 2u);
-  Cmd(*ce, CECMD_REDRAW, 0);
   ce->CeHoldWorker();
   ce->CeSyncWorker();
   ce->CeReleaseWorker();
   EXPECT_EQ(ce->steps, 2) << "the next step ran";
+}
+
+TEST(WorkerTest, ClosingAnInstanceWhoseStepNeverEndsDoesNotWaitForIt) {
+  DicSetFixture dics;
+  auto ce = OpenTest(dics.Block(true));
+  ASSERT_TRUE(ce);
+  Cmd(*ce, CECMD_OPEN, 0);
+  TypeReading(*ce, "kyouhaiitenki");
+  ce->workerWaitMs = 30;
+  ce->held = true;
+  ce->StepInBackground();
+  AwaitStep(*ce);
+  TestInstance* raw = ce.release();
+  // The instance is left allocated for the worker, which still uses it.
+  EXPECT_EQ(OVRAclose(raw), 0);
+  EXPECT_EQ(raw->steps, 0) << "closing did not wait for the step";
+  ASSERT_TRUE(raw->hWorker && raw->hWorker->IsStarted());
+  // Once the step is done the worker ends, and the instance can go.
+  raw->held = false;
+  bool closed = false;
+  for (int i = 0; i < 5000 && !closed; ++i) {
+    closed = raw->CeCloseWorker();
+    if (!closed) platform::SleepMs(1);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(raw->steps, 1);
+  delete raw;
 }
 
 TEST(WorkerTest, RecheckKeepsTheWorkerWhereThreadsWork) {

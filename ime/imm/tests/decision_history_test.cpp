@@ -63,6 +63,24 @@ class DecisionHistoryTest : public ::testing::Test {
   const std::u16string lock_ = imm_test::UniqueName(u"ImmTestHistoryLock");
 };
 
+TEST_F(DecisionHistoryTest, TheLastSourceChangesOnlyUnderTheHistoryLock) {
+  ring_->lastSource = 7;
+  std::thread recorder;
+  {
+    // Another process records into the ring: the new source waits for it like the records.
+    ovra::CDecisionLock held(lock_);
+    recorder = std::thread([&] {
+      const std::u16string text = u"字";
+      ovra::imm::AddCommittedText(ring_.get(), lock_, 8, text.data(), 1);
+    });
+    platform::SleepMs(200);
+    EXPECT_EQ(ring_->lastSource, 7);
+  }
+  recorder.join();
+  EXPECT_EQ(ring_->lastSource, 8);
+  EXPECT_EQ(Records(*ring_).front().kind, ovra::kDecisionKindNewSource);
+}
+
 TEST_F(DecisionHistoryTest, ARecordHoldsItsFieldsAndABigEndianTrailer) {
   const uint8_t reading[] = {0xB7, 0xAE, 0xB3};  // ｷｮｳ
   const uint8_t attr[6] = {1, 2, 3, 0, 5, 6};

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/env_items.h"
+#include "common/user_profile.h"
 #include "ime/imm/keyboard_type.h"
 #include "ime/imm/style_tables.h"
 #include "ime/imm/tests/imm_test_support.h"
@@ -309,6 +311,31 @@ TEST_F(EnvSettingsTest, StyleColoursReachOnlyTheEntriesTheModuleUses) {
   EXPECT_EQ(block_->colors[2].fg, 0x0000FFu);
 }
 
+TEST_F(EnvSettingsTest, TheStylesColoursLeaveTheModulesOwnEntriesAlone) {
+  // The module's own colours, as a settings file without a style leaves them.
+  Load(std::u16string(kIdentity));
+  std::vector<ovra::DISPCOLOR> own(block_->colors, block_->colors + 40);
+  std::u16string table;
+  for (int i = 0; i < 40; ++i) table += ColourEntry(0, 0x0A0B00 + i, 1, 0x0C0D00 + i);
+  LoadWithStyle(std::u16string(kStyleHead) + u"表示色=" + table + u"\r\n");
+  // The style's entries reach 0-10 and 32-35; every other entry keeps the module's colour.
+  struct Case {
+    int entry;
+    bool fromStyle;
+  } edges[] = {{0, true}, {10, true}, {11, false}, {31, false}, {32, true}, {35, true}, {36, false}, {39, false}};
+  for (const Case& k : edges) {
+    const bool taken = block_->colors[k.entry].fg == 0x0A0B00u + uint32_t(k.entry) &&
+                       block_->colors[k.entry].bg == 0x0C0D00u + uint32_t(k.entry);
+    EXPECT_EQ(taken, k.fromStyle) << k.entry;
+  }
+  for (int i = 0; i < 40; ++i) {
+    if (i <= 10 || (i >= 32 && i <= 35)) continue;
+    EXPECT_EQ(block_->colors[i].fg, own[size_t(i)].fg) << i;
+    EXPECT_EQ(block_->colors[i].bg, own[size_t(i)].bg) << i;
+    EXPECT_EQ(block_->colors[i].underline, own[size_t(i)].underline) << i;
+  }
+}
+
 TEST_F(EnvSettingsTest, WithoutAStyleColour32FollowsTheButtonFace) {
   Load(std::u16string(kIdentity));
   EXPECT_EQ(block_->colorSources[32].flags, 2);
@@ -439,6 +466,33 @@ TEST_F(EnvSettingsTest, PlacementsAreWrittenAndReadBack) {
   EXPECT_EQ(again->clickTabs[1].horizontal, 0);
   EXPECT_EQ(again->clickTabs[1].leftToRight, 1);
   EXPECT_STREQ(again->clickTabs[1].chars, "xyz");
+}
+
+TEST_F(EnvSettingsTest, APlacementSaveNeverLosesTheKeysOfAnotherWriter) {
+  Load(std::u16string(kIdentity));
+  ovra::imm::LoadAllEnvSettings(block_.get(), options_);
+  block_->candWnd.horzPos[0] = 300;
+  std::thread module;
+  {
+    // A settings dialog reads the file, and the module saves its placements before the dialog
+    // writes it back: the module's save waits for the dialog's.
+    ovra::CEnvFileLock dialog;
+    ASSERT_TRUE(dialog.Held());
+    platform::ProfileDocument doc;
+    ASSERT_TRUE(platform::Ok(doc.Load(env_)));
+    module = std::thread([&] { ovra::imm::SaveEnvSettings(block_.get(), ovra::imm::kSaveAtDetach); });
+    platform::SleepMs(200);
+    ASSERT_TRUE(doc.SetString(u"入力・変換", u"候補表示サイズ", u"拡大"));
+    ASSERT_TRUE(platform::Ok(doc.Save(env_)));
+  }
+  module.join();
+  std::unique_ptr<SETTINGSBLOCK> again(new SETTINGSBLOCK());
+  std::memset(again.get(), 0, sizeof *again);
+  std::memcpy(again->envFile, block_->envFile, sizeof again->envFile);
+  ovra::imm::LoadAllEnvSettings(again.get(), options_);
+  EXPECT_EQ(again->candWnd.horzPos[0], 300) << "the module's placement";
+  EXPECT_EQ(platform::GetProfileString(u"入力・変換", u"候補表示サイズ", u"", env_), u"拡大")
+      << "the dialog's key";
 }
 
 TEST_F(EnvSettingsTest, TheToolBarWriterRepairsOrRespectsTheFileIdentity) {

@@ -1,6 +1,6 @@
 // The module's entry: process attach and detach, the functions the Input Method Manager calls
 // and the two further exports of the entry layer. Each is a thin wrapper around its portable
-// body; no exception leaves the module.
+// body that catches everything: no exception leaves the module into the host program.
 #include <windows.h>
 #include <imm.h>
 
@@ -15,6 +15,7 @@
 #include "ime/imm/module_state.h"
 #include "ime/imm/settings_host.h"
 #include "ime/imm/win32/module_win32.h"
+#include "ime/ui/win32/ui_parts.h"
 #include "platform/cp932.h"
 
 using namespace ovra::imm;
@@ -91,18 +92,38 @@ BOOL WINAPI ImeInquire(void* info, void* className, DWORD systemInfoFlags) {
   }
 }
 
-BOOL WINAPI ImeSelect(HIMC himc, BOOL select) { return EntryImeSelect(himc, select != FALSE); }
+BOOL WINAPI ImeSelect(HIMC himc, BOOL select) {
+  try {
+    // What the UI kept about a context of this handle belongs to an earlier context.
+    ovra::ui::ForgetDefaultCandForm(himc);
+    return EntryImeSelect(himc, select != FALSE);
+  } catch (...) {
+    return FALSE;
+  }
+}
 
 BOOL WINAPI ImeSetActiveContext(HIMC himc, BOOL active) {
-  return EntryImeSetActiveContext(himc, active != FALSE);
+  try {
+    return EntryImeSetActiveContext(himc, active != FALSE);
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 BOOL WINAPI NotifyIME(HIMC himc, DWORD action, DWORD index, DWORD value) {
-  return EntryNotifyIME(himc, action, index, value);
+  try {
+    return EntryNotifyIME(himc, action, index, value);
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 LRESULT WINAPI ImeEscape(HIMC himc, UINT code, LPVOID data) {
-  return EntryImeEscape(himc, code, data);
+  try {
+    return EntryImeEscape(himc, code, data);
+  } catch (...) {
+    return 0;
+  }
 }
 
 BOOL WINAPI ImeDestroy(UINT reserved) {
@@ -115,11 +136,15 @@ BOOL WINAPI ImeDestroy(UINT reserved) {
 
 BOOL WINAPI ImeProcessKey(HIMC himc, UINT vk, LPARAM keyData, const BYTE* state) {
   if (state == nullptr) return FALSE;
-  WORD ch = 0;
-  const UINT scan = UINT(keyData >> 16) & 0xFF;
-  const uint8_t typed =
-      ToAscii(vk, scan, const_cast<BYTE*>(state), &ch, 0) == 1 ? uint8_t(ch & 0xFF) : 0;
-  return EntryImeProcessKey(himc, vk, typed, uint32_t(keyData), state);
+  try {
+    WORD ch = 0;
+    const UINT scan = UINT(keyData >> 16) & 0xFF;
+    const uint8_t typed =
+        ToAscii(vk, scan, const_cast<BYTE*>(state), &ch, 0) == 1 ? uint8_t(ch & 0xFF) : 0;
+    return EntryImeProcessKey(himc, vk, typed, uint32_t(keyData), state);
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 UINT WINAPI ImeToAsciiEx(UINT vkey, UINT scanCode, const BYTE* state, void* list, UINT flags,
@@ -130,8 +155,12 @@ UINT WINAPI ImeToAsciiEx(UINT vkey, UINT scanCode, const BYTE* state, void* list
   // context's own buffer, handed over with ImmGenerateMessage, is read alike by both.
   list = nullptr;
 #endif
-  return EntryImeToAsciiEx(vkey, scanCode, state, static_cast<IMCTRANSMSGLIST*>(list), flags,
-                           himc);
+  try {
+    return EntryImeToAsciiEx(vkey, scanCode, state, static_cast<IMCTRANSMSGLIST*>(list), flags,
+                             himc);
+  } catch (...) {
+    return 0;
+  }
 }
 
 BOOL WINAPI ImeConfigure(HKL, HWND owner, DWORD mode, LPVOID data) {
@@ -143,35 +172,63 @@ BOOL WINAPI ImeConfigure(HKL, HWND owner, DWORD mode, LPVOID data) {
 }
 
 DWORD WINAPI ImeConversionList(HIMC himc, const void* source, void* list, DWORD size, UINT flag) {
-  return EntryImeConversionList(himc, source, list, size, flag);
+  try {
+    return EntryImeConversionList(himc, source, list, size, flag);
+  } catch (...) {
+    return 0;
+  }
 }
 
 BOOL WINAPI ImeSetCompositionString(HIMC himc, DWORD index, const void* comp, DWORD compLen,
                                     const void* read, DWORD readLen) {
-  return EntryImeSetCompositionString(himc, index, comp, compLen, read, readLen);
+  try {
+    return EntryImeSetCompositionString(himc, index, comp, compLen, read, readLen);
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 BOOL WINAPI ImeRegisterWord(const void* reading, DWORD style, const void* word) {
-  return EntryImeRegisterWord(reading, style, word, false);
+  try {
+    return EntryImeRegisterWord(reading, style, word, false);
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 BOOL WINAPI ImeUnregisterWord(const void* reading, DWORD style, const void* word) {
-  return EntryImeRegisterWord(reading, style, word, true);
+  try {
+    return EntryImeRegisterWord(reading, style, word, true);
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 UINT WINAPI ImeGetRegisterWordStyle(UINT count, void* buffer) {
-  return EntryImeGetRegisterWordStyle(count, buffer);
+  try {
+    return EntryImeGetRegisterWordStyle(count, buffer);
+  } catch (...) {
+    return 0;
+  }
 }
 
 UINT WINAPI ImeEnumRegisterWord(void*, const void*, DWORD, const void*, void*) { return 0; }
 
 DWORD WINAPI ImeGetImeMenuItems(HIMC himc, DWORD flags, DWORD type, void* parent, void* items,
                                 DWORD size) {
-  return EntryImeGetImeMenuItems(himc, flags, type, parent, items, size);
+  try {
+    return EntryImeGetImeMenuItems(himc, flags, type, parent, items, size);
+  } catch (...) {
+    return 0;
+  }
 }
 
 ovra::ce::PFN_OVRACMMU WINAPI ReplaceOVRAcmmu(ovra::ce::PFN_OVRACMMU fn, const char* callerName) {
-  return EntryReplaceOVRAcmmu(fn, callerName);
+  try {
+    return EntryReplaceOVRAcmmu(fn, callerName);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 UINT WINAPI OVRACtxUpdate(HIMC himc, const ovra::ce::CECMDPARAM* block, void* list) {

@@ -2,7 +2,10 @@
 // expects an input method: the module and the dictionary engine in the system folder, the install
 // folder in the maker's SETUP key, a default settings file naming the dictionaries, and the
 // module as the "Ime File" of the Japanese keyboard layout (or a layout of its own made with
-// ImmInstallIME where the system has no Japanese layout).
+// ImmInstallIME where the system has no Japanese layout). The libraries the module loads at run
+// time (the text library, the palettes) stay in the install folder: the module loads them from
+// there by their full path, never by a bare name, so the folder registered must be a full path
+// and hold them.
 //
 //   ovra13setup [install folder]    install (default: the folder of this program)
 //   ovra13setup /u                  give the Japanese layout its previous input method back
@@ -125,7 +128,24 @@ std::wstring JapaneseImeLayoutKey() {
   return std::wstring(kLayoutsKey) + name;
 }
 
-int Install(const std::wstring& folder) {
+// The libraries the module loads from the install folder; those it does without are optional.
+void CheckRunTimeLibraries(const std::wstring& folder) {
+  for (const wchar_t* name : {L"VXTEX.DLL", L"OVRA13SK.DLL", L"ovra13hw.dll"}) {
+    if (GetFileAttributesW(Join(folder, name).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      std::printf("note: %ls is not in the install folder; the module works without it\n", name);
+    }
+  }
+}
+
+int Install(const std::wstring& requested) {
+  // The module looks for its libraries in the folder registered here: a full path, never one
+  // relative to whatever directory a host program runs in.
+  wchar_t full[MAX_PATH] = {};
+  const DWORD n = GetFullPathNameW(requested.c_str(), MAX_PATH, full, nullptr);
+  if (n == 0 || n >= MAX_PATH) return Fail("the install folder is too long", GetLastError());
+  std::wstring folder = full;
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  CheckRunTimeLibraries(folder);
   wchar_t system[MAX_PATH] = {};
   if (GetSystemDirectoryW(system, MAX_PATH) == 0) return Fail("no system folder", GetLastError());
   for (const wchar_t* name : {kModule, L"OVRA13DE.DLL"}) {

@@ -228,12 +228,21 @@ void CandHide(UIPRIVATE* uip) {
   uip->examplesRequested = 0;
 }
 
+namespace {
+
+// The candidate forms this module wrote as defaults, per context of this thread: such a form
+// follows the composition (an application that draws the composition itself moves its caret
+// with every change, and a form kept from the first composition would leave the list there);
+// a form the application wrote stays as it is. A context's entry goes when the context is
+// selected or deselected, since a handle of an ended context may come back for a new one.
+thread_local std::map<HIMC, POINT> t_defaultForms;
+
+}  // namespace
+
+void ForgetDefaultCandForm(HIMC himc) { t_defaultForms.erase(himc); }
+
 void SetDefaultCandPos(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
-  // The candidate forms this module wrote as defaults, per context of this thread: such a form
-  // follows the composition (an application that draws the composition itself moves its caret
-  // with every change, and a form kept from the first composition would leave the list there);
-  // a form the application wrote stays as it is.
-  thread_local std::map<HIMC, POINT> defaults;
+  std::map<HIMC, POINT>& defaults = t_defaultForms;
   const HIMC himc = ContextOfUi(ui);
   if (!himc) return;
   const CANDIDATEFORM& form = imc->cfCandForm[0];

@@ -12,6 +12,7 @@
 #include "common/win32/wnd_long.h"
 #include "ime/ui/comp_layout.h"
 #include "ime/ui/ui_blocks.h"
+#include "ime/ui/win32/companion_libs.h"
 #include "ime/ui/win32/ime_popup_menu.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_menus.h"
@@ -62,7 +63,8 @@ WowHandle16Fn WowHandle16() {
   static WowHandle16Fn fn = nullptr;
   if (!bound) {
     bound = true;
-    if (HMODULE wow = LoadLibraryA("WOW32.DLL"))
+    // A system library: from the system folder, never from the host's own.
+    if (HMODULE wow = LoadSystemLibrary("WOW32.DLL"))
       fn = reinterpret_cast<WowHandle16Fn>(reinterpret_cast<void*>(GetProcAddress(wow, "WOWHandle16")));
   }
   return fn;

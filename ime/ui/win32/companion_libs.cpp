@@ -1,7 +1,11 @@
 #include "ime/ui/win32/companion_libs.h"
 
+#include <cstring>
+#include <string>
+
 #include "ime/ui/win32/ui_bars.h"
 #include "ime/ui/win32/ui_state.h"
+#include "platform/cp932.h"
 
 namespace ovra::ui {
 namespace {
@@ -40,7 +44,39 @@ struct Handwriting {
 const char* g_skName = "OVRA13SK.DLL";
 const char* g_hwName = "ovra13hw.dll";
 
+// A folder given by its full path: a drive and a root ("C:\\...") or a network share ("\\\\...").
+bool IsFullPath(const std::u16string& folder) {
+  if (folder.size() >= 3 && folder[1] == u':' && (folder[2] == u'\\' || folder[2] == u'/')) {
+    const char16_t d = folder[0];
+    return (d >= u'A' && d <= u'Z') || (d >= u'a' && d <= u'z');
+  }
+  return folder.size() >= 3 && folder[0] == u'\\' && folder[1] == u'\\';
+}
+
+HMODULE LoadByPath(std::u16string folder, const char* fileName) {
+  if (!IsFullPath(folder)) return nullptr;
+  if (folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
+  const std::u16string path = folder + platform::cp932::ToUtf16(fileName);
+  // The library's own imports are looked for beside it first.
+  return LoadLibraryExW(reinterpret_cast<const wchar_t*>(path.c_str()), nullptr,
+                        LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 }  // namespace
+
+HMODULE LoadSuiteLibrary(const char* fileName) {
+  const SETTINGSBLOCK& sb = Sb();
+  return LoadByPath(platform::cp932::ToUtf16(std::string(
+                        sb.installFolder, strnlen(sb.installFolder, sizeof(sb.installFolder)))),
+                    fileName);
+}
+
+HMODULE LoadSystemLibrary(const char* fileName) {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  return LoadByPath(std::u16string(reinterpret_cast<const char16_t*>(folder), n), fileName);
+}
 
 void SetCompanionLibNamesForTesting(const char* softkey, const char* handwriting) {
   g_skName = softkey ? softkey : "OVRA13SK.DLL";
@@ -54,7 +90,7 @@ void ResetCompanionLibsForTesting() {
 
 int LoadSoftkeyLib() {
   if (g_sk.bound) return 1;
-  HMODULE module = LoadLibraryA(g_skName);
+  HMODULE module = LoadSuiteLibrary(g_skName);
   if (!module) return 0;
   Softkey sk;
   sk.module = module;
@@ -104,7 +140,7 @@ void CloseSoftkey(HWND ui, UIPRIVATE* uip) {
 
 int LoadHandwritingLib() {
   if (g_hw.bound) return 1;
-  HMODULE module = LoadLibraryA(g_hwName);
+  HMODULE module = LoadSuiteLibrary(g_hwName);
   if (!module) return 0;
   Handwriting hw;
   hw.module = module;

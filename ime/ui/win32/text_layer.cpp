@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ime/ui/win32/companion_libs.h"
 #include "lib/text/win32/vxtex_api.h"
 
 namespace ovra::ui {
@@ -118,7 +119,8 @@ int LoadTextLib() {
   bool forbidden = g_forbidden != 0;
   g_tried = 1;
   if (forbidden) return 0;
-  HMODULE library = LoadLibraryA(g_libraryName);
+  // From the install folder only (see LoadSuiteLibrary).
+  HMODULE library = LoadSuiteLibrary(g_libraryName);
   if (!library) return 0;
   for (const Binding& b : kBindings) {
     *b.slot = reinterpret_cast<void*>(GetProcAddress(library, b.name));

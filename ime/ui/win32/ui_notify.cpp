@@ -20,6 +20,7 @@ namespace ovra::ui {
 namespace {
 
 constexpr WPARAM kNotifyHandOut = 114;
+constexpr UINT kHandOutWaitMs = 2000;  // how long the hand-out waits for the companion
 
 // The record of notification 114 (1,032 bytes).
 #pragma pack(push, 1)
@@ -92,7 +93,14 @@ LRESULT HandOutComposition(HWND ui, LPINPUTCONTEXT imc, LPARAM lp) {
     }
   }
   COPYDATASTRUCT cds{0, sizeof(record), &record};
-  SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(ui), reinterpret_cast<LPARAM>(&cds));
+  // The host's thread waits for the companion only so long: a companion that hangs does not
+  // freeze the program the user types into.
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(ui),
+                           reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                           kHandOutWaitMs, &answer)) {
+    return 0;
+  }
   return 1;
 }
 

@@ -37,6 +37,9 @@ void PlaceCandWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool redraw);
 void HideCandWnd(UIPRIVATE* uip);
 // Gives the context's candidate form its default position next to the composition.
 void SetDefaultCandPos(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc);
+// Forgets that this module wrote the context's candidate form (at its selection and
+// deselection: a new context of a reused handle starts clean).
+void ForgetDefaultCandForm(HIMC himc);
 // The default candidate position (screen), false when none can be found.
 bool DefaultCandPoint(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, POINT* pt);
 // Acts on the usage-example request word of the list (0 none, 1/2 show, 3 close).

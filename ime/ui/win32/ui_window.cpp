@@ -239,7 +239,30 @@ void OnImeSelect(HWND ui, WPARAM wp) {
   }
 }
 
+// Who may ask what of the UI window.
+//
+// WM_IME_CONTROL writes 4 to 32 bytes to the address in lParam. The system carries no data
+// across processes for this message (as for every message from WM_USER up), so a request sent
+// from another process hands us an address of its choosing in this process. The window answers
+// only requests that come from its own thread: the application asks through the default IME
+// window, which passes the message on in the same thread. A request sent from any other thread,
+// which is every request from another process, is refused without touching lParam (the system
+// tells a sent message from another thread, though not the sender; a thread of this process
+// that asks from elsewhere is refused alike and can ask the IMM instead). A request posted into
+// the thread's queue cannot be told from one of the thread itself by any system call; nothing
+// in the suite posts it.
+//
+// The private messages that run a key function (UIMSG_RUNKEYFUNC, 1282) or switch the input
+// method on or off (UIMSG_TOGGLEOPEN, 1133) are answered from any process: they carry no
+// address (a key-function number, checked, and a flag), the suite's own windows post them, and
+// what they do is what every program may already do through the private escape that runs a key
+// function, which the companions use from their own processes by design, or through typed keys.
+bool FromOwnThread() {
+  return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) == 0;
+}
+
 LRESULT OnImeControl(HWND ui, WPARAM sub, LPARAM lp) {
+  if (!FromOwnThread()) return 1;
   CUiPrivateLock uip(ui);
   CImcLock imc(ContextOf(ui));
   if (!imc || !uip) return 1;

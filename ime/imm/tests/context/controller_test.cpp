@@ -220,6 +220,37 @@ TEST_F(CWinUICtrlrTest, MessagesThatDoNotFitTheCallersListAllGoToTheMessageBuffe
   EXPECT_TRUE(TakeMessages().empty());  // generated once only
 }
 
+TEST_F(CWinUICtrlrTest, AListWithRoomForEveryMessageTakesThemAll) {
+  ImcHandle himc = Select();
+  TakeMessages();
+  // Fourteen messages, into lists of thirteen, fourteen and fifteen entries.
+  struct Case {
+    uint32_t room;
+    bool inList;
+  } cases[] = {{13, false}, {14, true}, {15, true}};
+  for (const Case& k : cases) {
+    std::vector<uint8_t> storage(sizeof(uint32_t) + 16 * sizeof(IMCTRANSMSG));
+    auto* list = reinterpret_cast<IMCTRANSMSGLIST*>(storage.data());
+    port_.Raw(himc)->dwNumMsgBuf = 0;
+    Priv(himc)->compOpen = 0;  // the composition starts again
+    {
+      CWinUICtrlr c(port_, himc, false, false);
+      SetComposition(c, u"か");
+      c.Raise(chg::kConversionMode | chg::kSentenceMode | chg::kGuide | chg::kPrivate |
+              chg::kKeyGuide | chg::kToolBar | chg::kToolState | chg::kBars | chg::kKeyRoad |
+              chg::kStatusPos | chg::kMacro | chg::kKeyRoad2);
+      list->uMsgCount = k.room;
+      EXPECT_EQ(c.GenerateMessages(list), 14u) << k.room;
+    }
+    EXPECT_EQ(port_.Raw(himc)->dwNumMsgBuf, k.inList ? 0u : 14u) << k.room;
+    if (k.inList) {
+      EXPECT_TRUE(IsNotify(list->TransMsg[0], imn::kSetConversionMode, 0)) << k.room;
+      EXPECT_TRUE(IsNotify(list->TransMsg[13], imn::kPrivate, 8)) << k.room;
+    }
+    TakeMessages();
+  }
+}
+
 TEST_F(CWinUICtrlrTest, ContextsItCannotUseAreRefused) {
   // No context, or a context another input method set up (no tags).
   try {

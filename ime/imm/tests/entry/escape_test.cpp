@@ -1,15 +1,22 @@
 // The private escapes: which codes are answered, the identity, the value options, the colour
 // exchange of sub-function 178 and the codes that change nothing in the engine.
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/imeesc.h"
 #include "common/settings_block.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
+#include "ime/imm/entry_system.h"
 #include "ime/imm/ime_escape.h"
 #include "ime/imm/module_state.h"
+#include "ime/imm/settings_host.h"
+#include "platform/shared_memory.h"
+#include "platform/system.h"
 #include "ime/imm/tests/context/imc_fixture.h"
 
 namespace imc_test {
@@ -144,6 +151,30 @@ TEST_F(EscapeTest, ColourExchangeIsBoundedByTheBufferItIsGiven) {
   std::copy(saved.begin(), saved.end(), sb->colors);
 }
 
+TEST_F(EscapeTest, ColourWritesLeaveTheSystemsOwnEntriesAlone) {
+  ImcHandle himc = Select();
+  ovra::SETTINGSBLOCK* sb = Settings();
+  std::vector<ovra::DISPCOLOR> saved(sb->colors, sb->colors + 40);
+  for (int i = 0; i < 40; ++i) sb->colors[i] = {0x111111u, 0x222222u, 0};
+  std::vector<COLORENTRY> all(40);
+  for (int i = 0; i < 40; ++i) all[size_t(i)] = {0, {uint8_t(i), 1, 2}, 1, {uint8_t(i), 3, 4}};
+  CECMDPARAM p = {};
+  p.nValue = 0;
+  p.nSub1 = 5;
+  p.nSub2 = 320;
+  p.pBuf[0] = all.data();
+  ASSERT_EQ(Sub(himc, 178, &p), 1);
+  // The entries the user edits take the new colours; the system's own entries stay.
+  for (int i = 0; i < 40; ++i) {
+    const bool edited = i <= 10 || (i >= 32 && i <= 35);
+    EXPECT_EQ(sb->colors[i].fg, edited ? 0x020100u + uint32_t(i) : 0x111111u) << i;
+    EXPECT_EQ(sb->colors[i].bg, edited ? 0x040300u + uint32_t(i) : 0x222222u) << i;
+    EXPECT_EQ(sb->colors[i].underline, edited ? 1 : 0) << i;
+  }
+  EXPECT_EQ(sb->opt.color32Fg, 0x020100u + 32) << "entry 32's colour is kept for the bars too";
+  std::copy(saved.begin(), saved.end(), sb->colors);
+}
+
 TEST_F(EscapeTest, TheWordPadTraitAcceptsOnlyZeroOneAndQuery) {
   ImcHandle himc = Select();
   ProcessHostTraits().wordPad = true;
@@ -207,6 +238,50 @@ TEST_F(EscapeTest, FunctionKeyLabelsCarryTheKeysAndTheirModifiers) {
   EXPECT_EQ(labels[15].keyCode & 0xFFFF, 0x521u);
   EXPECT_EQ(labels[30].keyCode & 0xFFFF, 0x1121u);
   EXPECT_EQ(labels[59].keyCode & 0xFFFF, 0x152Fu);
+}
+
+TEST_F(EscapeTest, TheSettingsReloadWaitsForTheBlockMutex) {
+  ImcHandle himc = Select();
+  ovra::SETTINGSBLOCK* sb = Settings();
+  const int32_t before = sb->changeCounter;
+  platform::NamedMutex mutex;
+  ASSERT_TRUE(platform::Ok(mutex.Open(ProcessSettings().Config().mutexName)));
+  ASSERT_EQ(mutex.Lock(), platform::NamedMutex::Wait::kAcquired);
+  // Another process changes the block: the reload does not write it meanwhile.
+  CECMDPARAM p = {};
+  std::thread reload([&] { Sub(himc, 1296, &p); });
+  platform::SleepMs(200);
+  EXPECT_EQ(sb->changeCounter, before);
+  mutex.Unlock();
+  reload.join();
+  EXPECT_EQ(sb->changeCounter, before + 1);
+  EXPECT_EQ(p.nValue, 0);
+}
+
+// A system whose every answer fails with an exception, as an allocation may.
+class ThrowingSystem : public CEntrySystem {
+ public:
+  uint32_t CurrentProcessId() override { throw std::runtime_error("no process id"); }
+  WndHandle FocusWindow() override { throw std::bad_alloc(); }
+};
+
+TEST_F(EscapeTest, NothingThrownInAContextFreeCodeLeavesTheEscape) {
+  ThrowingSystem system;
+  SetEntrySystem(&system);
+  char names[440] = {};
+  void* descriptor = nullptr;
+  struct Case {
+    uint32_t code;
+    void* data;
+  } cases[] = {{ovra::IMEESC_REGISTERCLIENT, nullptr},
+               {ovra::IMEESC_GETHISTORYDESC, &descriptor},
+               {ovra::IMEESC_GETOLIXNAMES, names}};
+  for (const Case& k : cases) {
+    intptr_t answer = -1;
+    EXPECT_NO_THROW(answer = EntryImeEscape(nullptr, k.code, k.data)) << std::hex << k.code;
+    EXPECT_EQ(answer, 0) << std::hex << k.code;
+  }
+  SetEntrySystem(nullptr);
 }
 
 }  // namespace

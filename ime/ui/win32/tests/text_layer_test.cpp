@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ime/ui/win32/companion_libs.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/text_layer.h"
 
@@ -101,6 +102,54 @@ TEST_F(TextLayerTest, ConversionsAndMarkFontsWithoutTheLibrary) {
   GetMarkFontNames(names[0], names[1], names[2], names[3]);
   EXPECT_EQ(std::u16string(names[0]), u"KelvUnitMarkM");
   EXPECT_EQ(std::u16string(names[3]), u"Times New Roman");
+}
+
+TEST_F(TextLayerTest, TheSuitesLibrariesComeOnlyFromTheInstallFolderByTheirFullPath) {
+  SETTINGSBLOCK& sb = *Port().block;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string empty = std::string(temp) + "ovra_no_libraries";
+  CreateDirectoryA(empty.c_str(), nullptr);
+  // VXTEX.DLL lies beside the test program, the current directory's first place for a bare name.
+  // A relative install folder that names the program's folder from the current directory is not
+  // taken either.
+  char exe[MAX_PATH], cwd[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  GetCurrentDirectoryA(MAX_PATH, cwd);
+  std::string programFolder(exe, std::strrchr(exe, '\\') - exe);
+  const size_t cut = programFolder.find_last_of('\\');
+  SetCurrentDirectoryA(programFolder.substr(0, cut).c_str());
+  const struct {
+    const char* what;
+    std::string folder;  // "" leaves the program's folder in place
+    int bound;
+  } cases[] = {{"the program's folder", "", 1},
+               {"no install folder", std::string(1, '\0'), 0},
+               {"a folder without the library", empty, 0},
+               {"a relative folder", programFolder.substr(cut + 1), 0}};
+  for (const auto& c : cases) {
+    SetInstallFolderToProgramFolder(sb);
+    if (!c.folder.empty()) {
+      std::memset(sb.installFolder, 0, sizeof sb.installFolder);
+      std::memcpy(sb.installFolder, c.folder.data(), c.folder.size());
+    }
+    TextLayerResetForTesting();
+    EXPECT_EQ(LoadTextLib(), c.bound) << c.what;
+    ResetCompanionLibsForTesting();
+    SetCompanionLibNamesForTesting("ovra_fake_palettes.dll", "ovra_fake_palettes.dll");
+    EXPECT_EQ(LoadSoftkeyLib(), c.bound) << c.what;
+    EXPECT_EQ(LoadHandwritingLib(), c.bound) << c.what;
+    SetCompanionLibNamesForTesting(nullptr, nullptr);
+    ResetCompanionLibsForTesting();
+  }
+  SetCurrentDirectoryA(cwd);
+  SetInstallFolderToProgramFolder(sb);
+  RemoveDirectoryA(empty.c_str());
+  // System libraries come from the system folder, not from beside the program.
+  HMODULE kernel = LoadSystemLibrary("kernel32.dll");
+  EXPECT_NE(kernel, nullptr);
+  if (kernel) FreeLibrary(kernel);
+  EXPECT_EQ(LoadSystemLibrary("vxtex19.dll"), nullptr);
 }
 
 TEST_F(TextLayerTest, TheLibraryIsBoundWhenAllTwentyEntriesResolve) {

@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
   }
   // The UI windows read the module's settings: its colours, marks and sizes.
   std::memcpy(Port().block.get(), road.Settings(), sizeof(SETTINGSBLOCK));
+  SetInstallFolderToProgramFolder(*Port().block);  // the text library beside the demo
   bool ok = TypeKishaThroughTheEngine(road);
   ok = TypeNoteThroughTheEngine(road) && ok;
   ok = TypeSentenceWithNote(conv) && ok;

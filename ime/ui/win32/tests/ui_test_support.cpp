@@ -89,7 +89,21 @@ void ResetSettings() {
   sb.toolbar.keyGuideTaskbar = 1;
   sb.toolbar.keyGuideTaskbarEdge = 3;
   sb.toolbar.keyGuideOneLine = 1;
+  SetInstallFolderToProgramFolder(sb);
 }
+
+void SetInstallFolderToProgramFolder(SETTINGSBLOCK& sb) {
+  // The suite's libraries (VXTEX and the stand-ins of the tests) are loaded from the install
+  // folder only; in the tests that is the folder of the test program.
+  char exe[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::memset(sb.installFolder, 0, sizeof sb.installFolder);
+  if (n == 0 || n >= MAX_PATH) return;
+  const char* slash = std::strrchr(exe, '\\');
+  if (slash == nullptr || size_t(slash - exe) >= sizeof sb.installFolder) return;
+  std::memcpy(sb.installFolder, exe, size_t(slash - exe));
+}
+
 HINSTANCE TestInstance() { return GetModuleHandleW(nullptr); }
 
 TestContext::TestContext() {

@@ -113,6 +113,8 @@ RecordingPort& Port();
 // The settings block as a settings file without entries leaves it: the documented defaults of
 // the items the UI reads.
 void ResetSettings();
+// The install folder of the settings block: the folder of the test program.
+void SetInstallFolderToProgramFolder(SETTINGSBLOCK& sb);
 HINSTANCE TestInstance();
 
 // A candidate list as the entry layer writes it.

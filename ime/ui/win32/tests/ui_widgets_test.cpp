@@ -256,7 +256,8 @@ TEST(CompanionLibsTest, MissingLibrariesMakeEveryRequestANoOp) {
   // A library that lacks one entry is not used either (this test program is no palette).
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  SetCompanionLibNamesForTesting(self, self);
+  const char* name = std::strrchr(self, '\\') + 1;
+  SetCompanionLibNamesForTesting(name, name);
   EXPECT_EQ(LoadSoftkeyLib(), 0);
   EXPECT_EQ(LoadHandwritingLib(), 0);
   SetCompanionLibNamesForTesting(nullptr, nullptr);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "common/imeesc.h"
 #include "ime/ui/ime_menu.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/ui_messages.h"
+#include "ime/ui/win32/ui_parts.h"
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
 #include "ime/ui/win32/scroll_wnd.h"
@@ -488,6 +491,106 @@ TEST_F(UiWindowTest, TheCompositionIsHandedToAProgramOfTheSuite) {
   DeleteFileA(out.c_str());
   DeleteFileA(program.c_str());
   RemoveDirectoryA(install.c_str());
+}
+
+// A program of the suite that hangs does not hang the host: the hand-out gives up waiting.
+TEST_F(UiWindowTest, AHungProgramOfTheSuiteDoesNotHoldTheHandOut) {
+  char exe[MAX_PATH], temp[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string folder(exe, std::strrchr(exe, '\\') - exe);
+  GetTempPathA(MAX_PATH, temp);
+  std::string install = std::string(temp) + "ovra_ui_install_hung";
+  CreateDirectoryA(install.c_str(), nullptr);
+  std::string program = install + "\\OVRA13SB.EXE";
+  ASSERT_TRUE(CopyFileA((folder + "\\ui_copydata_peer.exe").c_str(), program.c_str(), FALSE));
+  std::string out = install + "\\received.bin";
+  std::string command = "\"" + program + "\" OvraHungPeer \"" + out + "\" hang";
+  STARTUPINFOA si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  HWND peer = nullptr;
+  for (int i = 0; i < 1000 && !peer; ++i, Sleep(20)) peer = FindWindowA("OvraCopyDataPeer", "OvraHungPeer");
+  ASSERT_TRUE(peer);
+
+  TestContext ctx;
+  HWND ui = Ui(ctx.himc());
+  std::strcpy(sb().installFolder, install.c_str());
+  sb().opt.infoWindowCompat = 1;
+  // The peer is still inside its WM_COPYDATA when the hand-out returns: it reports no delivery.
+  EXPECT_EQ(SendMessageW(ui, WM_IME_NOTIFY, 114, reinterpret_cast<LPARAM>(peer)), 0);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), DWORD(WAIT_TIMEOUT)) << "the peer still hangs";
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  sb().installFolder[0] = 0;
+  DeleteFileA(out.c_str());
+  DeleteFileA(program.c_str());
+  RemoveDirectoryA(install.c_str());
+}
+
+// The candidate form this module wrote follows the composition; once its context has ended, a
+// form at the same point in a new context of the same handle is the application's own.
+TEST_F(UiWindowTest, ANewContextOfAReusedHandleKeepsTheApplicationsCandidateForm) {
+  TestContext ctx;
+  HWND ui = Ui(ctx.himc());
+  ctx.SetCandForm(CFS_DEFAULT, POINT{0, 0});
+  auto place = [&](POINT comp) {
+    ctx.SetCompForm(CFS_POINT, comp);
+    CUiPrivateLock uip(ui);
+    CImcLock imc(ctx.himc());
+    ASSERT_TRUE(uip && imc);
+    uip->compStyle = CFS_POINT;
+    SetDefaultCandPos(ui, uip.Get(), imc.Get());
+  };
+  place(POINT{20, 30});
+  ASSERT_EQ(Port().candForms.size(), 1u);
+  const POINT written = Port().candForms.back().ptCurrentPos;
+  place(POINT{40, 50});
+  ASSERT_EQ(Port().candForms.size(), 2u) << "the module's own form follows the composition";
+  const POINT moved = Port().candForms.back().ptCurrentPos;
+  EXPECT_EQ(moved.x - written.x, 20);
+
+  ForgetDefaultCandForm(ctx.himc());  // the context ended; a new one comes with its handle
+  ctx.SetCandForm(CFS_CANDIDATEPOS, moved);  // the new context's application chose this point
+  place(POINT{60, 70});
+  EXPECT_EQ(Port().candForms.size(), 2u) << "the application's form is left alone";
+}
+
+// WM_IME_CONTROL writes to the address in lParam: only a request of the window's own thread is
+// answered; one sent from another thread (as every one from another process is) touches nothing.
+TEST_F(UiWindowTest, ControlRequestsAreAnsweredOnlyOnTheWindowsOwnThread) {
+  TestContext ctx;
+  HWND ui = Ui(ctx.himc());
+  ctx.SetCompForm(CFS_POINT, POINT{12, 34});
+  ctx.SetCandForm(CFS_CANDIDATEPOS, POINT{5, 6});
+  const WPARAM kinds[] = {IMC_GETCOMPOSITIONWINDOW, IMC_GETSTATUSWINDOWPOS};
+  for (WPARAM kind : kinds) {
+    uint8_t own[32], other[32];
+    std::memset(own, 0xAB, sizeof own);
+    std::memset(other, 0xAB, sizeof other);
+    EXPECT_EQ(SendMessageW(ui, WM_IME_CONTROL, kind, reinterpret_cast<LPARAM>(own)), 0) << kind;
+    EXPECT_NE(std::memcmp(own, other, sizeof own), 0) << "answered: " << kind;
+    std::atomic<bool> done{false};
+    LRESULT answer = 0;
+    std::thread sender([&] {
+      answer = SendMessageW(ui, WM_IME_CONTROL, kind, reinterpret_cast<LPARAM>(other));
+      done = true;
+    });
+    while (!done) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+      Sleep(1);
+    }
+    sender.join();
+    EXPECT_EQ(answer, 1) << kind;
+    for (uint8_t b : other) EXPECT_EQ(b, 0xAB) << "nothing written: " << kind;
+  }
+  COMPOSITIONFORM form{};
+  SendMessageW(ui, WM_IME_CONTROL, IMC_GETCOMPOSITIONWINDOW, reinterpret_cast<LPARAM>(&form));
+  EXPECT_EQ(form.ptCurrentPos.x, 12);
+  EXPECT_EQ(form.ptCurrentPos.y, 34);
 }
 
 }  // namespace
