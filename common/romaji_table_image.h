@@ -39,6 +39,16 @@ static_assert(offsetof(ROMAJITBL, index) == 8);
 static_assert(offsetof(ROMAJITBL, entries) == 392);
 static_assert(offsetof(ROMAJITBL, text) == 2592);
 
+// The index words of an image's entries: for each first unit 0x20-0x7F, the first entry whose
+// key starts with it (or where one would go) and how many do.
+void ComputeRomajiIndex(const ROMAJITBL& image, uint32_t index[kRomajiIndexWords]);
+// The one check of a romaji table image, for the engine that binds or loads one and for the
+// style loader that reads one from a user's file: at most 550 entries, keys of 1-4 units and
+// results of at most 6, texts laid end to end from 0 within the text area, keys sorted unit by
+// unit and prefix-free (an incremental match relies on both), and the index words as the
+// entries give them.
+bool RomajiImageValid(const ROMAJITBL& image);
+
 // One row of the key assignment (FKEYASSIGNDATA form): four engine key codes (0xFFFF = empty
 // slot) and the key function they run.
 struct KEYASSIGNROW {

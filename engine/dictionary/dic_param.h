@@ -337,6 +337,7 @@ enum DicRegisterResult : int32_t {
 constexpr int kSlotCount = 10;
 constexpr int kDicsPerSet = 6;
 constexpr int kMaxPathBytes = 260;      // a stored path, without its terminator
+constexpr int kMaxUserPathBytes = 259;  // a user dictionary's path: one byte less
 constexpr int kMaxFolderChars = 260;    // a folder path, without its terminator
 constexpr int kSetNameChars = 65;       // set name buffer, terminator included
 constexpr int kTitleChars = 65;         // dictionary title buffer, terminator included

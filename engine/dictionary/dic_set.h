@@ -53,7 +53,7 @@ class CDicSet {
   // A path of 1-259 bytes (kMaxUserPathBytes, one less than the system dictionary's limit)
   // makes a user dictionary file and an empty path the memory-only one; a longer path is
   // refused with DICERR_BADARG.
-  static constexpr size_t kMaxUserPathBytes = 259;
+  static constexpr size_t kMaxUserPathBytes = static_cast<size_t>(::ovra::dic::kMaxUserPathBytes);
   bool bSetUserDic(const std::string& path);
   // A path of 1-260 bytes makes the system dictionary; otherwise error 17.
   bool bSetSysDic(const std::string& path);

@@ -182,10 +182,16 @@ bool CSysDicFile::bCheckDirectory(uint32_t size, bool user) {
     const DicDirPair& d9 = ext_.Dir(kSegPairYomi);
     if (d9.offset > d6.offset || !within(d9.offset, d9.length)) return (DIC_CORRUPT(), false);
   }
-  if (header_.version19 == 8 && segs == kCurrentSegCount && !bLayoutIsCurrent(user)) {
-    return (DIC_CORRUPT(), false);
-  }
+  // A version-8 file is written with the current count and layout only: any other count is
+  // damage, and taking it would make the count's upgrade below write a directory that the
+  // next open refuses.
+  if (header_.version19 == 8 && !bDirectoryOpensAs(8)) return (DIC_CORRUPT(), false);
   return true;
+}
+
+bool CSysDicFile::bDirectoryOpensAs(uint8_t version) const {
+  if (version != 8) return true;
+  return ext_.nSegCount() == kCurrentSegCount && bLayoutIsCurrent(ext_.IsUser());
 }
 
 bool CSysDicFile::bLayoutIsCurrent(bool user) const {
@@ -493,6 +499,8 @@ bool CSysDicFile::bWritable() {
     SetDicError(DICERR_IO);
     return false;
   }
+  // Nothing is written that the next open would refuse: the words stored would be lost.
+  if (!bDirectoryOpensAs(header_.version19)) return (DIC_CORRUPT(), false);
   return true;
 }
 
@@ -652,6 +660,8 @@ bool CSysDicFile::bSaveTable() {
     SetDicError(DICERR_DICFULL);
     return false;
   }
+  // The directory the header on disk now holds is the one the next open reads.
+  if (!bDirectoryOpensAs(header_.version19)) return (DIC_CORRUPT(), false);
   return table_.bSave(this, ext_.Dir(kSegBlockTable).offset, ext_.Dir(kSegBlockTable).length);
 }
 

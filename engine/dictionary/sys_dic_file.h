@@ -254,6 +254,9 @@ class CSysDicFile : public CDicFile {
   // The segment directory of a version-8 file with 11 segments, against the layout such files
   // keep.
   bool bLayoutIsCurrent(bool user) const;
+  // Whether the directory in memory, written under the given header version, would be accepted
+  // by the next open: a version-8 file has the current segment count and layout.
+  bool bDirectoryOpensAs(uint8_t version) const;
   // Writes a complete new dictionary into the freshly created, empty file.
   bool bWriteNewFile(const uint8_t* title, bool user);
   // Everything a store writes after the block list changed.

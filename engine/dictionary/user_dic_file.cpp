@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/dictionary/dic_bytes.h"
+#include "engine/dictionary/dic_corrupt.h"
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_yomi_check.h"
 
@@ -87,6 +88,9 @@ bool CUserDicFile::bCreateFile(const uint8_t* title) { return bWriteNewFile(titl
 bool CUserDicFile::bStampCurrent() {
   bSetAccess(kDicAccessReadWrite);
   if (!bOpenDic()) return false;
+  // A file of the earlier revision becomes current only when its directory is what current
+  // files hold; stamped otherwise, it would never open again.
+  if (!bDirectoryOpensAs(8)) return (DIC_CORRUPT(), false);
   static const uint8_t kId[8] = {'O', 'V', 'R', 'A', '1', '3', 0, 0};
   header_.SetProductId(kId);
   header_.version19 = 8;

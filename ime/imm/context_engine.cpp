@@ -12,6 +12,7 @@
 #include "ime/imm/imc_layout.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/settings_host.h"
+#include "ime/imm/style_tables.h"
 
 namespace ovra::imm {
 
@@ -93,7 +94,9 @@ void LoadContextTables(ce::CCeInstance* instance) {
     EngineCommand(ce::CECMD_GET_ONOFF_KEYS, instance, p.get());
   }
 
-  // Romaji table, the same way.
+  // Romaji table, the same way, except that a table of the user's that the engine refuses is
+  // not then overwritten with the engine's own: the flag says it was refused, and the block
+  // keeps what the style gave (a refusal by the style loader stays as it is).
   p->nSub1 = 2;
   p->pBuf[0] = &sb->romaji.count;
   p->pBuf[1] = &sb->romaji.flags;
@@ -102,8 +105,11 @@ void LoadContextTables(ce::CCeInstance* instance) {
   p->pBuf[4] = sb->romaji.text;
   if (sb->romajiLoaded == 1) {
     p->nValue = 0;
-    EngineCommand(ce::CECMD_TABLE_IO, instance, p.get());
+    if (!EngineCommand(ce::CECMD_TABLE_IO, instance, p.get()) || p->nValue == -1) {
+      sb->romajiLoaded = kRomajiTableRefused;
+    }
   }
+  if (sb->romajiLoaded == kRomajiTableRefused) return;
   p->nValue = int16_t(0x8000);
   p->nSub3 = 96;
   p->nSub4 = 550;

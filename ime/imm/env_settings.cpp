@@ -175,7 +175,9 @@ void ReadStyle(SETTINGSBLOCK* block) {
 
   block->romajiLoaded = 0;
   if (counts && items[kStyleRomaji].text) {
-    block->romajiLoaded = ParseRomajiTable(*items[kStyleRomaji].text, &block->romaji) != 0 ? 1 : 0;
+    bool refused = false;
+    const int n = ParseRomajiTable(*items[kStyleRomaji].text, &block->romaji, &refused);
+    block->romajiLoaded = n != 0 ? 1 : (refused ? kRomajiTableRefused : 0);
   }
   if (counts) {
     block->opt.vkTableSelection =

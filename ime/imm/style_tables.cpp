@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/romaji_table_image.h"
 #include "platform/system.h"
 
 namespace ovra::imm {
@@ -109,10 +110,12 @@ int ParseColorTable(const std::u16string& text, DISPCOLOR colours[40], SETTINGSB
   return n;
 }
 
-int ParseRomajiTable(const std::u16string& text, ROMAJITBL* table) {
+int ParseRomajiTable(const std::u16string& text, ROMAJITBL* table, bool* refused) {
+  if (refused) *refused = false;
   auto refuse = [&]() {
     table->count = 0;
     std::memset(table->index, 0, sizeof table->index);
+    if (refused) *refused = true;
     return 0;
   };
   size_t pos = 0;
@@ -148,6 +151,9 @@ int ParseRomajiTable(const std::u16string& text, ROMAJITBL* table) {
   std::memcpy(table->index, index, sizeof index);
   std::memcpy(table->entries, entries, sizeof(ROMAJIENTRY) * count);
   std::memcpy(table->text, textUnits, sizeof(uint16_t) * units);
+  // The engine binds only an image that passes its check; one it would refuse is refused here,
+  // so that what the block holds is what the engine will use.
+  if (!RomajiImageValid(*table)) return refuse();
   return static_cast<int>(count);
 }
 

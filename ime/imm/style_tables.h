@@ -31,10 +31,19 @@ int ParseColorTable(const std::u16string& text, DISPCOLOR colours[40], SETTINGSB
 // "ローマ字": an 8-digit entry count, an 8-digit flag word, 96 8-digit index words, per entry a
 // 4-digit text offset and two 2-digit lengths, then the text as 4-digit units (as many as the
 // last entry's offset and lengths reach). Returns the entry count; 0 with the table cleared
-// when the image does not hold together: more than 550 entries or 3,300 text units, a key of
-// 0 or more than 4 units or a result of more than 6, entries whose texts are not laid end to
-// end, or an index word that points past the entries.
-int ParseRomajiTable(const std::u16string& text, ROMAJITBL* table);
+// when the text ends before the table does, or when the image is not one the engine takes
+// (RomajiImageValid: more than 550 entries or 3,300 text units, a key of 0 or more than 4 units
+// or a result of more than 6, entries whose texts are not laid end to end, keys out of order or
+// one the start of the next, index words other than the entries give). *refused (may be null)
+// tells such a refusal from a table that simply has no entries.
+int ParseRomajiTable(const std::u16string& text, ROMAJITBL* table, bool* refused = nullptr);
+
+// The settings block's romaji flag (+31692): 1 the image is the style's table, 0 there is none
+// (the engine's own table is used and read back into the block), kRomajiTableRefused the style
+// had a table that the check refused, or that the engine refused: the engine keeps its own
+// table, and the block keeps the flag so that the refusal can be shown rather than the built-in
+// table silently standing in for the user's.
+constexpr int32_t kRomajiTableRefused = -1;
 
 // The default display colours and their sources (entry 32's foreground follows the system's
 // button-face colour).

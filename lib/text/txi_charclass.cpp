@@ -39,7 +39,7 @@ constexpr LowBit kAnsiOrder[] = {{kCw1253, 161}, {kCw1251, 204}, {kCw1250, 238},
                                  {kCw1256, 178}};
 
 // The character set a code-page bit of the class word stands for in the plain classifier
-// (the order of 5.113 step 2 for Shift-JIS fonts).
+// (for a Shift-JIS font the Western code pages come first, then the East Asian ones).
 constexpr LowBit kPlainSjisOrder[] = {
     {kCw1252, 0},   {kCw1253, 161}, {kCw1251, 204}, {kCw1250, 238},
     {kCw1254, 162}, {kCw1257, 186}, {kCw1256, 178}, {kCw1255, 177},

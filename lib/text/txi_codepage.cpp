@@ -35,7 +35,7 @@ int TextLength(const char16_t* text) {
   return n;
 }
 
-// Windows-1252 byte of a unit from 0x82 to 0x9F that the escape encoding maps (step 6.7), or 0.
+// Windows-1252 byte of a unit from 0x82 to 0x9F that the escape encoding maps, or 0.
 uint8_t Cp1252ByteOf(char16_t u) {
   for (int i = 2; i < 32; ++i) {
     if (kCp1252High[i] == u && kCp1252High[i] != 0) return static_cast<uint8_t>(0x80 + i);
@@ -67,7 +67,8 @@ uint32_t SystemAnsiCodePage() {
   return sys.ansiCodePage ? sys.ansiCodePage() : Lib().acpCodePage;
 }
 
-// Step 1.2 / 2 of the plain conversions: an extended table chosen by a font description.
+// The extended table a font description chooses for the plain conversions (direction 1: bytes
+// to UTF-16); 0 when the description asks for none.
 uint32_t ExtendedTableOf(const TXIFONTSPEC* desc, int direction) {
   if (!desc || desc->height != 0) return 0;
   uint32_t f = desc->flags;
@@ -81,7 +82,7 @@ uint32_t ExtendedTableOf(const TXIFONTSPEC* desc, int direction) {
   return (f & kFfExtJis) ? 1084 : 0;
 }
 
-// Conversion through the system with the code page of answer 0 (steps 1.4 and 2).
+// Conversion through the system, for a code page the system converts itself.
 int SystemConvertIn(uint32_t cp, const uint8_t* text, int count, char16_t* dst, int size) {
   if (cp == kCpSymbol) {
     int n = count < 0 ? TextLength(text) + 1 : count;

@@ -77,6 +77,8 @@ constexpr uint32_t kFfRaster = 0x1;
 constexpr uint32_t kFfDevice = 0x2;
 constexpr uint32_t kFfOutline = 0x4;
 constexpr uint32_t kFfVerticalReplace = 0x8;
+// The same bit in measuring: Shift-JIS text of the listed Japanese families is set on a fixed em.
+constexpr uint32_t kFfEmRule = kFfVerticalReplace;
 constexpr uint32_t kFfTypeZero = 0x10;
 constexpr uint32_t kFfCompanion20 = 0x20;
 constexpr uint32_t kFfExtJis = 0x40;

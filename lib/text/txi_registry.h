@@ -31,7 +31,7 @@ int TxiSetEudcFont(const char* face, const char* value);
 // two bytes does not count).
 std::string CompanionFaceOf(int kind, const char* face);
 
-// Helpers for the other Parts.
+// Helpers for the font, enumeration and frame code.
 // The byte length (ANSI, terminator included) of the longest string value of a key under the
 // maker's root; -1 when the key does not exist.
 int LongestValueBytes(const std::u16string& key);
@@ -44,7 +44,7 @@ bool ReadFaceValue(const std::u16string& key, const char* name, std::string* val
 
 // Extension flags from the ADDITION key: 0x10 "UNICODE 2.0", 0x1 "JIS X 0212".
 uint32_t ReadExtensionFlags();
-// Load step 3 of the frame: the platform flags from the system version and the extension flags.
+// At load: the platform flags from the system version and the extension flags.
 void ApplyPlatformFlags(uint32_t platformId, uint32_t build, uint32_t major);
 
 extern const char16_t kFontKeyRoot[];  // SOFTWARE\Palindrova\Common\Font\ .

@@ -106,4 +106,13 @@ void HeapFreeBlock(void* block) {
 
 void FailNthAllocationForTesting(int n) { g_failAllocation.store(n < 0 ? 0 : n); }
 
+bool AllocateWorkAreas(uint8_t** workArea, uint8_t** smallWorkArea) {
+  *workArea = static_cast<uint8_t*>(HeapAllocZero(kWorkAreaBytes));
+  *smallWorkArea = *workArea ? static_cast<uint8_t*>(HeapAllocZero(kSmallWorkAreaBytes)) : nullptr;
+  if (*workArea && *smallWorkArea) return true;
+  HeapFreeBlock(*workArea);
+  *workArea = *smallWorkArea = nullptr;
+  return false;
+}
+
 }  // namespace ovra::text

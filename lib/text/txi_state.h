@@ -112,4 +112,11 @@ void HeapFreeBlock(void* block);
 // Test hook: the n-th allocation from now fails (1 = the next one); 0 switches it off.
 void FailNthAllocationForTesting(int n);
 
+// Sizes of the two scratch areas a loaded library works in.
+constexpr size_t kWorkAreaBytes = 8192;
+constexpr size_t kSmallWorkAreaBytes = 400;
+// Allocates both scratch areas from the private heap: true with both, false with neither
+// (the first is freed when the second cannot be had), so that a load can be refused cleanly.
+bool AllocateWorkAreas(uint8_t** workArea, uint8_t** smallWorkArea);
+
 }  // namespace ovra::text

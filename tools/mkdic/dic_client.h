@@ -43,7 +43,9 @@ const char* DicErrorName(int32_t code);
 std::u16string ArgText(const char* arg);
 
 // A path as the engine takes it (Shift-JIS); false when the path has characters that code page
-// 932 cannot hold or it is longer than the engine accepts.
-bool bEnginePath(const std::u16string& path, std::string* out);
+// 932 cannot hold or it is longer than the engine accepts (maxBytes: kMaxUserPathBytes for a
+// user dictionary of a set).
+bool bEnginePath(const std::u16string& path, std::string* out,
+                 int maxBytes = dic::kMaxPathBytes);
 
 }  // namespace ovra::mkdic

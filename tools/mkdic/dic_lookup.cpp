@@ -30,11 +30,26 @@ CDicLookup::~CDicLookup() {
 }
 
 bool CDicLookup::bOpen(const std::u16string& sysPath, const std::u16string& userPath,
-                       std::string* error) {
-  if (!bEnginePath(sysPath, &sys_) || (!userPath.empty() && !bEnginePath(userPath, &user_))) {
-    *error = "a dictionary path cannot be given to the dictionary engine";
+                       std::string* error, std::u16string* file) {
+  std::u16string ignored;
+  if (file == nullptr) file = &ignored;
+  // Each path is held to the limit the set takes for its place, so that a refusal names the
+  // file that is refused.
+  *file = sysPath;
+  if (!bEnginePath(sysPath, &sys_)) {
+    *error = "the path cannot be given to the dictionary engine (not code page 932, or over " +
+             std::to_string(kMaxPathBytes) + " bytes)";
     return false;
   }
+  user_.clear();
+  if (!userPath.empty() && !bEnginePath(userPath, &user_, kMaxUserPathBytes)) {
+    *file = userPath;
+    *error = "the path cannot be given to the dictionary engine as a user dictionary (not code "
+             "page 932, or over " + std::to_string(kMaxUserPathBytes) + " bytes)";
+    return false;
+  }
+  // What the engine refuses from here on belongs to the set as a whole.
+  if (!userPath.empty()) *file = sysPath + u", " + userPath;
   // The system dictionary's folder names this instance's shared blocks, as an install folder
   // does for the input method.
   if (!e_.bInit(platform::DirName(sysPath), u"")) {

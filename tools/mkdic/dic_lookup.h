@@ -26,8 +26,11 @@ class CDicLookup {
   ~CDicLookup();
 
   // Opens set slot 0 with the system dictionary and the user dictionary (may be empty: the
-  // set then has a memory-only user dictionary).
-  bool bOpen(const std::u16string& sysPath, const std::u16string& userPath, std::string* error);
+  // set then has a memory-only user dictionary). On failure *file names what was refused: the
+  // dictionary whose path the engine cannot take, else the system dictionary (and the user
+  // dictionary, when there is one) of the set the engine could not open.
+  bool bOpen(const std::u16string& sysPath, const std::u16string& userPath, std::string* error,
+             std::u16string* file = nullptr);
   // Every candidate of the reading (engine reading bytes), in the engine's order; with
   // classes, each with the parts of speech the dictionaries hold for its written form.
   bool bSearch(const std::string& yomi, std::vector<LookupCandidate>* out, std::string* error,

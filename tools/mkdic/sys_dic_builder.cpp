@@ -158,10 +158,10 @@ std::u16string ArgText(const char* arg) {
   return text;
 }
 
-bool bEnginePath(const std::u16string& path, std::string* out) {
+bool bEnginePath(const std::u16string& path, std::string* out, int maxBytes) {
   bool lossy = false;
   *out = platform::cp932::FromUtf16(path, &lossy);
-  return !lossy && !path.empty() && out->size() <= static_cast<size_t>(kMaxPathBytes);
+  return !lossy && !path.empty() && maxBytes > 0 && out->size() <= static_cast<size_t>(maxBytes);
 }
 
 bool CSysDicBuilder::bCreateAt(CDicClient* e, const std::u16string& path, bool user,

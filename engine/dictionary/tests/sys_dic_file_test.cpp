@@ -443,6 +443,68 @@ TEST_F(DicFileFixture, StampingMarksTheFileCurrentAndEditsTheTitle) {
   EXPECT_EQ(GetDicError(), DICERR_NOSET);
 }
 
+// The segment count (the word at 320): a file of the current revision holds exactly the
+// current layout's eleven segments, so any other count is damage. It is refused at open with
+// the file left as it was; taken, it would accept a registration and then never open again.
+// A file of the earlier revision without the two-byte reading index (nine segments) keeps
+// opening and taking words, and is made current only once its directory is a current one.
+TEST_F(DicFileFixture, ASegmentCountOtherThanTheLayoutsIsRefusedAndNoStoreLeavesAFileThatWontOpen) {
+  using testing::WriteAll;
+  for (bool user : {true, false}) {
+    SCOPED_TRACE(user ? "user" : "system");
+    auto dic = Make(user);
+    ASSERT_NE(dic, nullptr);
+    ASSERT_TRUE(Add(dic.get(), {kAI, u"愛", 1}));
+    ASSERT_TRUE(dic->bWriteBack());
+    dic.reset();
+    const std::string intact = ReadAll(path_);
+    ASSERT_EQ(intact[320], 0);
+    ASSERT_EQ(intact[321], 11);
+    for (int count : {9, 10, 12, 13, 16}) {
+      SCOPED_TRACE(count);
+      std::string b = intact;
+      b[321] = static_cast<char>(count);
+      ASSERT_TRUE(WriteAll(path_, b));
+      SetDicError(0x1FFF);
+      EXPECT_EQ(OpenDic(path_, user, true), nullptr);
+      EXPECT_EQ(GetDicError(), DICERR_BADFORMAT);
+      EXPECT_TRUE(ReadAll(path_) == b) << "the file was written";
+    }
+
+    // The earlier revision with nine segments: the index pairs 9 and 10 are not there.
+    std::string v7 = intact;
+    v7[19] = 7;
+    v7[321] = 9;
+    std::fill(v7.begin() + 256 + 128 + 8 * 9, v7.begin() + 256 + 128 + 8 * 11, '\0');
+    ASSERT_TRUE(WriteAll(path_, v7));
+    dic = OpenDic(path_, user, true);
+    ASSERT_NE(dic, nullptr) << GetDicError();
+    EXPECT_TRUE(Add(dic.get(), {kA, u"亜", 1}));
+    EXPECT_TRUE(Add(dic.get(), {kAIU, u"藍生", 1}));
+    ASSERT_TRUE(dic->bWriteBack());
+    dic.reset();
+    dic = OpenDic(path_, user, false);
+    ASSERT_NE(dic, nullptr) << GetDicError();
+    for (const auto& w : std::vector<std::pair<std::string, std::u16string>>{
+             {kAI, u"愛"}, {kA, u"亜"}, {kAIU, u"藍生"}}) {
+      EXPECT_TRUE(HasWord(dic.get(), w.first, w.second));
+    }
+    dic.reset();
+    if (!user) continue;
+    // Its directory is not the one current files keep: stamping it current is refused and
+    // leaves it as it was, still opening as the earlier revision.
+    const std::string before = ReadAll(path_);
+    CUserDicFile f;
+    f.bSetName(path_);
+    SetDicError(0x1FFF);
+    EXPECT_FALSE(f.bStampCurrent());
+    EXPECT_EQ(GetDicError(), DICERR_BADFORMAT);
+    f.bCloseDic();
+    EXPECT_TRUE(ReadAll(path_) == before) << "the file was written";
+    EXPECT_NE(OpenDic(path_, user, false), nullptr);
+  }
+}
+
 TEST_F(DicFileFixture, ExamplesAreAddedListedAndDeleted) {
   auto dic = Make(true);
   ASSERT_NE(dic, nullptr);

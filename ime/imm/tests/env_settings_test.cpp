@@ -404,7 +404,44 @@ TEST_F(EnvSettingsTest, ARomajiTableTooBigForTheBlockIsRefused) {
   EXPECT_EQ(ovra::imm::ParseRomajiTable(good, &table), 1);
 
   LoadWithStyle(std::u16string(kStyleHead) + u"ローマ字=" + RomajiText(many, 551) + u"\r\n");
+  EXPECT_EQ(block_->romajiLoaded, ovra::imm::kRomajiTableRefused);  // refused, and said so
+}
+
+TEST_F(EnvSettingsTest, ARomajiTableTheEngineWouldRefuseIsRefusedAndTheRefusalKept) {
+  const std::u16string ka = u"\uFF76", ki = u"\uFF77", ku = u"\uFF78";
+  std::u16string wrongIndex = RomajiText({{u"a", u"\uFF71"}, {u"ka", ka}}, 2);
+  wrongIndex.replace(16 + (u'k' - 0x20) * 8, 8, Hex(0x00000001, 8));  // 'k' at entry 0
+  struct Row {
+    const char* what;
+    std::u16string text;
+  } rows[] = {
+      {"keys out of order", RomajiText({{u"ki", ki}, {u"ka", ka}}, 2)},
+      {"a key that begins the next", RomajiText({{u"k", ku}, {u"ka", ka}}, 2)},
+      {"the same key twice", RomajiText({{u"ka", ka}, {u"ka", ki}}, 2)},
+      {"an index word the entries do not give", wrongIndex},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ovra::ROMAJITBL table;
+    bool refused = false;
+    EXPECT_EQ(ovra::imm::ParseRomajiTable(r.text, &table, &refused), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(table.count, 0u);
+    LoadWithStyle(std::u16string(kStyleHead) + u"ローマ字=" + r.text + u"\r\n");
+    EXPECT_EQ(block_->romajiLoaded, ovra::imm::kRomajiTableRefused);
+  }
+  // A table without entries is no table, not a refused one.
+  ovra::ROMAJITBL table;
+  bool refused = true;
+  EXPECT_EQ(ovra::imm::ParseRomajiTable(RomajiText({}, 0), &table, &refused), 0);
+  EXPECT_FALSE(refused);
+  LoadWithStyle(std::u16string(kStyleHead) + u"ローマ字=" + RomajiText({}, 0) + u"\r\n");
   EXPECT_EQ(block_->romajiLoaded, 0);
+  // A well-formed table is taken.
+  EXPECT_EQ(ovra::imm::ParseRomajiTable(RomajiText({{u"ka", ka}, {u"ki", ki}}, 2), &table,
+                                        &refused),
+            2);
+  EXPECT_FALSE(refused);
 }
 
 TEST_F(EnvSettingsTest, StyleOptions) {

@@ -250,8 +250,8 @@ int DrawBytes(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
   return DrawUnits(ctx, x, y, options, clip, bytes, count, dx, r, false, count);
 }
 
-// The positions and advances a coordinate layout gives (preparation step 3). x and y are
-// replaced by the device origin; xs/ys receive the device advances and cross offsets.
+// The positions and advances a coordinate layout gives. x and y are replaced by the device
+// origin; xs/ys receive the device advances and cross offsets.
 bool MapThroughLayout(TXIDC* ctx, int32_t* x, int32_t* y, bool negative, const int32_t* dx,
                       const int32_t* dy, int count, int32_t* xs, int32_t* ys, bool plain) {
   const LayoutBlock& b = ctx->layoutBlock;

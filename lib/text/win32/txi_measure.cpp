@@ -5,7 +5,7 @@
 
 #include "lib/text/txi_charclass.h"
 #include "lib/text/txi_codepage.h"
-#include "lib/text/txi_faces.h"
+#include "lib/text/txi_metrics.h"
 #include "lib/text/win32/txi_win32.h"
 
 namespace ovra::text {
@@ -127,17 +127,9 @@ int AdvancesSymbol(HDC dc, const char16_t* text, int n, int32_t* adv, SIZE* size
 }
 
 bool EmRuleFace(HDC dc, bool vertical) {
-  char face[32] = {};
-  GetTextFaceA(dc, sizeof face, face);
-  const char* f = face;
-  if (vertical) {
-    if (face[0] != '@') return false;
-    ++f;
-  }
-  for (const char* prefix : {kPrefixVx, kPrefixHg, kPrefixDfg}) {
-    if (std::strncmp(f, prefix, std::strlen(prefix)) == 0) return true;
-  }
-  return false;
+  char face[33] = {};
+  GetTextFaceA(dc, 32, face);
+  return IsEmRuleFace(face, vertical);
 }
 
 int ToFontCodePageEx(const TXIFONTSPEC& spec, const char16_t* text, int n, uint8_t* out, int cap) {
@@ -154,25 +146,21 @@ int AdvancesShiftJis(TXIDC* ctx, const TXIFONTSPEC& spec, const char16_t* text, 
   const TEXTMETRICA& tm = W32().textMetricsCache;
   bool vertical = IsVertical(ctx);
   bool variable = VariablePitch();
-  bool em = !variable || ((spec.flags & kFfVerticalReplace) && EmRuleFace(dc, vertical));
+  // The face is asked for only where it can decide.
+  bool em = TakesEmRule(variable, spec.flags,
+                        variable && (spec.flags & kFfEmRule) && EmRuleFace(dc, vertical));
   if (em) {
     uint8_t bytes[1024];
     int m = ToFontCodePageEx(spec, text, n, bytes, sizeof bytes);
     if (m <= 0) return 0;
-    int32_t unit = tm.tmHeight - tm.tmInternalLeading;
     int32_t sum = 0;
-    int c = 0;
-    for (int i = 0; i < m && c < n;) {
-      bool dbcs = i + 1 < m && IsLeadByteOfCharSet(spec.charSet, bytes[i]);
-      adv[c] = dbcs ? unit : unit / 2;
-      sum += adv[c++];
-      i += dbcs ? 2 : 1;
-    }
+    int c = EmRuleAdvances(bytes, m, spec.charSet, EmOf(tm.tmHeight, tm.tmInternalLeading), adv,
+                           n, &sum);
     for (; c < n; ++c) adv[c] = 0;
     *size = {sum, tm.tmHeight};
     return 1;
   }
-  bool addHeights = vertical && (spec.flags & kFfVerticalReplace);
+  bool addHeights = vertical && (spec.flags & kFfEmRule);
   return AdvancesByPieces(
       dc, n, maxExtent, adv, size, spec.charSet, Lib().win9xPlatform && !TrueType(), addHeights,
       [&](int start, int len, uint8_t* out, int cap) {
@@ -297,7 +285,7 @@ int ExtentShiftJis(TXIDC* ctx, const TXIFONTSPEC& spec, const char16_t* text, in
     if (!VariablePitch()) {
       size->cx += s.cx;
       size->cy = s.cy > tm.tmHeight ? s.cy : tm.tmHeight;
-    } else if ((spec.flags & kFfVerticalReplace) && vertical) {
+    } else if ((spec.flags & kFfEmRule) && vertical) {
       size->cy += s.cy;
       if (s.cx > size->cx) size->cx = s.cx;
     } else {
@@ -555,10 +543,17 @@ int TXIAPI TXIGetCharWidth(TXIDC* ctx, const TXIFONTSPEC* spec, int32_t height, 
   if (ctx->info.codeMode != 0) {
     GetCharWidth32A(dc, first, last, reinterpret_cast<INT*>(widths));
   } else if (now.charSet == 2) {
-    char16_t pair[2] = {static_cast<char16_t>(first), static_cast<char16_t>(last)};
-    uint8_t b[4] = {};
-    if (ToFontCodePage(2, pair, 2, b, sizeof b) == 2) {
-      GetCharWidth32A(dc, b[0], b[1], reinterpret_cast<INT*>(widths));
+    // Codes that are neighbours in UTF-16 need not be neighbours in the symbol code (U+0152 and
+    // U+0153 are 0x8C and 0x9C): each code is converted and measured alone, one width per code
+    // asked; a code beyond UTF-16 has width 0.
+    for (uint64_t code = first; code <= last; ++code) {
+      INT w = 0;
+      if (code <= 0xFFFF) {
+        const char16_t u = static_cast<char16_t>(code);
+        uint8_t b[4] = {};
+        if (ToFontCodePage(2, &u, 1, b, sizeof b) == 1) GetCharWidth32A(dc, b[0], b[0], &w);
+      }
+      widths[code - first] = w;
     }
   } else {
     GetCharWidth32W(dc, first, last, reinterpret_cast<INT*>(widths));

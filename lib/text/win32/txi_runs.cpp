@@ -67,7 +67,7 @@ int EudcAreaToMultiByte(const char16_t* text, int count, uint8_t* out, int cap) 
 bool IsBoldStyle(const TXIDC* ctx) { return (ctx->spec.flags & kFfStyleMask) == kFfStyleBold ||
                                             (ctx->spec.flags & kFfStyleMask) == kFfStyleBoldItalic; }
 
-// The run font and text of one run (5.124's table). Returns false when a conversion yields
+// The run font and text of one run, by its class. Returns false when a conversion yields
 // nothing.
 bool PrepareRun(TXIDC* ctx, uint8_t cls, const char16_t* text, int count, const char* baseFace,
                 RunText* run) {
@@ -321,7 +321,7 @@ int OutputRunsByClass(TXIDC* ctx, int32_t x, int32_t y, uint32_t options, const 
 
 namespace {
 
-// The placement of rotated characters (5.123): one output per character, each at the point
+// The placement of rotated characters: one output per character, each at the point
 // its centre would have on the rotated line.
 template <typename WidthFn, typename DrawFn>
 int PlaceChars(TXIDC* ctx, int32_t x, int32_t y, uint32_t options, int count, const int32_t* dx,

@@ -1,6 +1,6 @@
 // Internals of VXTEX.DLL shared by its Windows files: the text context and text font objects,
 // the library state that only the Windows side has (scratch areas, metrics and trigonometry
-// caches, fallback faces), and the routines one Part of the library calls in another.
+// caches, fallback faces), and the routines one file of the library calls in another.
 #pragma once
 
 #include <windows.h>
@@ -140,8 +140,12 @@ void LoadLineAngle(int32_t angle);
 void LoadCharAngle(int32_t angle);
 
 // Metrics of the DC's current font into textMetricsCache and the wide facts of the library
-// state (last, default character and character set).
+// state (last, default character and character set), read as GetWideTextMetrics reads them.
 void RefreshMetrics(HDC dc);
+// The wide metrics of the DC's current font (refreshing textMetricsCache on the way): on the
+// 9x platform made from the ANSI metrics, whose characters are converted in the code page of
+// the font's character set; the overhang is the library's own (WideMetricsOverhang).
+void GetWideTextMetrics(HDC dc, TEXTMETRICW* tm);
 // TEXTMETRIC of the DC's current font.
 TEXTMETRICA MetricsOf(HDC dc);
 

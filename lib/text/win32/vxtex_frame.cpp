@@ -7,6 +7,7 @@
 
 #include "lib/text/txi_codepage.h"
 #include "lib/text/txi_fontnum.h"
+#include "lib/text/txi_metrics.h"
 #include "lib/text/txi_registry.h"
 #include "lib/text/win32/txi_win32.h"
 
@@ -94,17 +95,9 @@ bool Attach(HMODULE module) {
   GetModuleFileNameW(module, path, MAX_PATH);
   lib.moduleFolder = FolderOf(path);
 
-  // Test hook: make the n-th allocation of the load fail (the load must then be refused).
-  char failAt[16] = {};
-  if (GetEnvironmentVariableA("OVRA_TEST_VXTEX_FAIL_ALLOC", failAt, sizeof failAt) > 0) {
-    FailNthAllocationForTesting(std::atoi(failAt));
-  }
   // Without its scratch areas the library cannot work: refuse the load rather than report a
   // success that leaves every export to fail later.
-  w.workArea = static_cast<uint8_t*>(HeapAllocZero(8192));
-  w.smallWorkArea = static_cast<uint8_t*>(HeapAllocZero(400));
-  FailNthAllocationForTesting(0);
-  if (!w.workArea || !w.smallWorkArea) return false;
+  if (!AllocateWorkAreas(&w.workArea, &w.smallWorkArea)) return false;
 
   lib.userLcid = GetUserDefaultLCID();
   lib.acpCodePage = GetACP();
@@ -187,12 +180,42 @@ TEXTMETRICA MetricsOf(HDC dc) {
   return tm;
 }
 
+void GetWideTextMetrics(HDC dc, TEXTMETRICW* tm) {
+  TEXTMETRICA& a = W32().textMetricsCache;
+  GetTextMetricsA(dc, &a);
+  if (Lib().win9xPlatform) {
+    static_assert(offsetof(TEXTMETRICA, tmFirstChar) == 44 && offsetof(TEXTMETRICW, tmFirstChar) == 44,
+                  "the eleven measures come first in both forms");
+    std::memcpy(tm, &a, 44);
+    const uint32_t cp = CharSetToCodePage(a.tmCharSet);
+    auto wide = [cp](BYTE b) {
+      char16_t u = 0;
+      return TxiMultiByteToWideChar(cp, 0, &b, 1, &u, 1, nullptr) == 1 ? static_cast<WCHAR>(u)
+                                                                      : static_cast<WCHAR>(b);
+    };
+    tm->tmFirstChar = wide(a.tmFirstChar);
+    tm->tmLastChar = wide(a.tmLastChar);
+    tm->tmDefaultChar = wide(a.tmDefaultChar);
+    tm->tmBreakChar = wide(a.tmBreakChar);
+    tm->tmItalic = a.tmItalic;
+    tm->tmUnderlined = a.tmUnderlined;
+    tm->tmStruckOut = a.tmStruckOut;
+    tm->tmPitchAndFamily = a.tmPitchAndFamily;
+    tm->tmCharSet = a.tmCharSet;
+  } else if (!GetTextMetricsW(dc, tm)) {
+    std::memset(tm, 0, sizeof *tm);
+    return;
+  }
+  tm->tmOverhang =
+      WideMetricsOverhang(tm->tmAscent, tm->tmDescent, tm->tmInternalLeading, tm->tmCharSet);
+}
+
 void RefreshMetrics(HDC dc) {
   TxiLibState& lib = Lib();
-  GetTextMetricsA(dc, &W32().textMetricsCache);
-  lib.metricsDefaultByte = static_cast<uint8_t>(W32().textMetricsCache.tmDefaultChar);
   TEXTMETRICW tmw{};
-  if (GetTextMetricsW(dc, &tmw)) {
+  GetWideTextMetrics(dc, &tmw);
+  lib.metricsDefaultByte = static_cast<uint8_t>(W32().textMetricsCache.tmDefaultChar);
+  if (tmw.tmHeight != 0 || tmw.tmLastChar != 0) {
     lib.wideLastChar = static_cast<char16_t>(tmw.tmLastChar);
     lib.wideDefaultChar = static_cast<char16_t>(tmw.tmDefaultChar);
     lib.wideCharSet = tmw.tmCharSet;

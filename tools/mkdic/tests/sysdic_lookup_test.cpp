@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/dictionary/dic_param.h"
 #include "platform/file.h"
 #include "platform/system.h"
+#include "platform/utf.h"
 #include "tools/mkdic/dic_client.h"
 #include "tools/mkdic/dic_lookup.h"
+#include "tools/mkdic/lookup_tool.h"
 #include "tools/mkdic/tests/mkdic_test_util.h"
 
 namespace {
@@ -99,6 +102,62 @@ TEST(SysDicLookupTest, CommandLineReadingsInEitherEncoding) {
   }
   EXPECT_EQ(ovra::mkdic::ArgText("\x8A\x77"), u"学");
   EXPECT_EQ(ovra::mkdic::ArgText("a/\xEF\xBF\xBD"), u"a/\uFFFD");  // a real U+FFFD stays
+}
+
+// The look-up tool as a whole: a file it cannot use is named in its message, and output it
+// cannot write is a failure, not a success.
+TEST(SysDicLookupTest, TheToolNamesTheRefusedFileAndFailsWhenItsOutputCannotBeWritten) {
+  TempDir dir;
+  const std::u16string errPath = dir.File("err.txt");
+  auto run = [&](const std::vector<std::string>& args, std::FILE* out) {
+    ovra::mkdic::LookupArgs a;
+    EXPECT_TRUE(ovra::mkdic::ParseLookupArgs(args, &a));
+    std::FILE* err = std::fopen(platform_test::Narrow(errPath).c_str(), "w+b");
+    EXPECT_NE(err, nullptr);
+    const int status = ovra::mkdic::RunLookup(Lib(), a, out, err);
+    std::fclose(err);
+    return std::make_pair(status, ReadFileOrEmpty(errPath));
+  };
+  const std::string sys = platform::Utf16ToUtf8(BuiltSysDic());
+  const std::string user = platform::Utf16ToUtf8(BuiltUserDic());
+  const std::u16string outPath = dir.File("out.txt");
+  std::FILE* out = std::fopen(platform_test::Narrow(outPath).c_str(), "w+b");
+  ASSERT_NE(out, nullptr);
+  auto fine = run({"--sys", sys, "--user", user, "\xEF\xBD\xB6\xEF\xBE\x9E\xEF\xBD\xAF\xEF\xBD\xBA\xEF\xBD\xB3"}, out);
+  std::fclose(out);
+  EXPECT_EQ(fine.first, 0) << fine.second;
+  EXPECT_NE(ReadFileOrEmpty(outPath).find("\xE5\xAD\xA6\xE6\xA0\xA1"), std::string::npos);  // 学校
+
+  // Output that cannot be written: a stream open for reading only.
+  std::FILE* readOnly = std::fopen(platform_test::Narrow(outPath).c_str(), "rb");
+  ASSERT_NE(readOnly, nullptr);
+  auto unwritten = run({"--sys", sys, "--user", user, "\xEF\xBD\xB6"}, readOnly);
+  std::fclose(readOnly);
+  EXPECT_EQ(unwritten.first, 1);
+  EXPECT_NE(unwritten.second.find("standard output"), std::string::npos) << unwritten.second;
+
+  // A user dictionary path one byte longer than a set takes for its user dictionary (the
+  // system dictionary's limit): refused before the engine, and named.
+  std::u16string folder = dir.Path();
+  const size_t want = static_cast<size_t>(ovra::dic::kMaxUserPathBytes) + 1;
+  while (folder.size() + 1 + 100 + 1 + 10 < want) {
+    folder = platform::JoinPath(folder, std::u16string(100, u'd'));
+    ASSERT_TRUE(platform::Ok(platform::CreateDirectory(folder)));
+  }
+  const size_t leaf = want - folder.size() - 1;
+  const std::u16string longUser = platform::JoinPath(folder, std::u16string(leaf - 4, u'u') + u".DIC");
+  ASSERT_EQ(longUser.size(), want);
+  if (!platform::Ok(platform::WriteFileAtomic(longUser, ReadFileOrEmpty(BuiltUserDic())))) {
+    GTEST_SKIP() << "this system makes no file with a path of " << want << " bytes";
+  }
+  out = std::fopen(platform_test::Narrow(outPath).c_str(), "w+b");
+  ASSERT_NE(out, nullptr);
+  auto refused = run({"--sys", sys, "--user", platform::Utf16ToUtf8(longUser), "\xEF\xBD\xB6"}, out);
+  std::fclose(out);
+  EXPECT_EQ(refused.first, 1);
+  EXPECT_NE(refused.second.find(platform::Utf16ToUtf8(longUser)), std::string::npos)
+      << refused.second;
+  EXPECT_EQ(refused.second.find("engine error"), std::string::npos) << refused.second;
 }
 
 }  // namespace

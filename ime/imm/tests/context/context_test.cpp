@@ -9,6 +9,7 @@
 #include "ime/imm/key_event.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/morph_req.h"
+#include "ime/imm/style_tables.h"
 #include "ime/imm/tests/context/imc_fixture.h"
 
 namespace imc_test {
@@ -122,6 +123,35 @@ TEST_F(CLocalContextTest, TheFirstContextFillsTheBlocksTablesAndLaterOnesStartFr
   EXPECT_EQ(tableValues[2], 0);
   EXPECT_EQ(uint16_t(tableValues[3]), 0x8000);
   EXPECT_EQ(spy.Log().Count(ovra::ce::CECMD_GET_ONOFF_KEYS), 1);
+}
+
+TEST_F(CLocalContextTest, ARomajiTableTheEngineRefusesIsKeptAndTheRefusalShown) {
+  ovra::SETTINGSBLOCK* sb = Settings();
+  // Two entries out of order: an image the engine does not bind.
+  ovra::ROMAJITBL& t = sb->romaji;
+  std::memset(&t, 0, sizeof t);
+  t.count = 2;
+  t.flags = 2;
+  const char16_t text[] = {u'k', u'i', 0xFF77, u'k', u'a', 0xFF76};
+  std::memcpy(t.text, text, sizeof text);
+  t.entries[0] = {0, 2, 1};
+  t.entries[1] = {3, 2, 1};
+  ovra::ComputeRomajiIndex(t, t.index);
+  const ovra::ROMAJITBL before = t;
+  sb->romajiLoaded = 1;
+  Select();
+  EXPECT_EQ(sb->romajiLoaded, ovra::imm::kRomajiTableRefused);
+  EXPECT_EQ(std::memcmp(&sb->romaji, &before, sizeof before), 0)
+      << "the user's table was replaced";
+  // A later context leaves both as they are.
+  Select();
+  EXPECT_EQ(sb->romajiLoaded, ovra::imm::kRomajiTableRefused);
+  EXPECT_EQ(std::memcmp(&sb->romaji, &before, sizeof before), 0);
+  // The next context of a block without a table fills it from the engine again.
+  sb->romajiLoaded = 0;
+  Select();
+  EXPECT_EQ(sb->romajiLoaded, 1);
+  EXPECT_GT(sb->romaji.count, 200u);
 }
 
 TEST_F(CLocalContextTest, OnlyTheFirstTwoResultsRaiseModeMessagesWithoutAModeChange) {

@@ -1,6 +1,7 @@
 # Checks the PE export table of VXTEX.DLL: ordinals 2 to 121 with the gaps of the library's
-# numbering (112 entries), 21 of them named, exactly as VXTEX.def lists them. Run with
-# -DOBJDUMP=<objdump> -DDLL=<path> -DDEF=<VXTEX.def>.
+# numbering (112 entries), 21 of them named, exactly as VXTEX.def lists them; and that the
+# library names no test-only environment variable. Run with -DOBJDUMP=<objdump> -DDLL=<path>
+# -DDEF=<VXTEX.def>.
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${DLL}")
@@ -40,4 +41,12 @@ string(REGEX MATCHALL "\\+base\\[ *[0-9]+\\] [0-9a-f]+ Export RVA" entries "${ou
 list(LENGTH entries exported)
 if(NOT exported EQUAL 112)
   message(FATAL_ERROR "VXTEX.DLL exports ${exported} entries, not 112")
+endif()
+# The shipped library holds no test hook: no name of a test-only environment variable (the
+# tests make its failures happen through the portable core's own hooks), in bytes or UTF-16.
+file(STRINGS ${DLL} hooks REGEX "OVRA_TEST")
+file(READ ${DLL} image HEX)
+string(FIND "${image}" "4f005600520041005f0054004500530054" wide)  # "OVRA_TEST" in UTF-16
+if(hooks OR NOT wide EQUAL -1)
+  message(FATAL_ERROR "VXTEX.DLL holds a test-only environment variable: ${hooks}")
 endif()

@@ -151,5 +151,80 @@ TEST(VxtexMeasureTest, WidthsAndAbcWidthsAsGdiGivesThem) {
   api.TXIDeleteTextFont(ctx.get(), f);
 }
 
+TEST(VxtexMeasureTest, SymbolFontWidthsAreOnePerCodeAsked) {
+  const Api& api = TheApi();
+  MemoryBitmap bmp(64, 64, 24);
+  Context ctx(bmp.dc());
+  TXIFONTSPEC spec = SpecOf("Symbol", 2, 0x02);
+  spec.coverage = 0x80000000u;
+  SelectedFont font(ctx.get(), spec, Layout(0, 0, 0), Scale(24));
+  ASSERT_NE(font.get(), nullptr);
+  // U+0152 and U+0153 are 0x8C and 0x9C in the symbol code: two codes asked, two widths, and
+  // nothing written behind them.
+  int32_t widths[20];
+  for (int32_t& w : widths) w = -7;
+  ASSERT_EQ(api.TXIGetCharWidth(ctx.get(), nullptr, 0, 0x0152, 0x0153, widths), 1);
+  for (int i = 2; i < 20; ++i) EXPECT_EQ(widths[i], -7) << "entry " << i << " written";
+  INT gdi[2] = {};
+  GetCharWidth32A(bmp.dc(), 0x8C, 0x8C, &gdi[0]);
+  GetCharWidth32A(bmp.dc(), 0x9C, 0x9C, &gdi[1]);
+  EXPECT_EQ(widths[0], gdi[0]);
+  EXPECT_EQ(widths[1], gdi[1]);
+  // A run of neighbours in both codes gives each its own width.
+  int32_t run[3];
+  ASSERT_EQ(api.TXIGetCharWidth(ctx.get(), nullptr, 0, 'A', 'C', run), 1);
+  INT gdiRun[3] = {};
+  GetCharWidth32A(bmp.dc(), 'A', 'C', gdiRun);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run[i], gdiRun[i]) << char('A' + i);
+}
+
+// Shift-JIS text measured through the code page: a fixed-pitch face advances by its em (the
+// height without the internal leading) per full-width character and half of it per half-width
+// one; a proportional face that is not one of the em-rule families keeps its own widths even
+// with the em-rule flag.
+TEST(VxtexMeasureTest, PlainShiftJisAdvancesFollowTheEmOfFixedPitchFaces) {
+  const Api& api = TheApi();
+  MemoryBitmap bmp(64, 64, 24);
+  Context ctx(bmp.dc());
+  const char16_t text[] = u"\u4E9C\uFF71\u5B57\u30FC";  // 亜ｱ字ー
+  {
+    SelectedFont fixed(ctx.get(), JapaneseSpec(kMsGothic), Layout(0, 0, 0), Scale(16));
+    ASSERT_NE(fixed.get(), nullptr);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(bmp.dc(), &tm);
+    ASSERT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the face is not fixed-pitch here";
+    const int32_t em = tm.tmHeight - tm.tmInternalLeading;
+    int32_t adv[4] = {};
+    SIZE size{};
+    ASSERT_EQ(api.TXIGetTextBBoxPlain(ctx.get(), nullptr, 0, text, 4, 0, nullptr, adv, &size, 0),
+              1);
+    EXPECT_EQ(std::vector<int32_t>(adv, adv + 4), (std::vector<int32_t>{em, em / 2, em, em}));
+    EXPECT_EQ(size.cx, 3 * em + em / 2);
+    EXPECT_EQ(size.cy, tm.tmHeight);
+  }
+  {
+    TXIFONTSPEC spec = JapaneseSpec(kMsPGothic);
+    spec.flags |= 0x8;
+    SelectedFont proportional(ctx.get(), spec, Layout(0, 0, 0), Scale(16));
+    ASSERT_NE(proportional.get(), nullptr);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(bmp.dc(), &tm);
+    ASSERT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the face is not proportional here";
+    const char sjis[] = "\x88\x9F\xB1\x8E\x9A\x81\x5B";
+    INT extents[7] = {};
+    INT fit = 0;
+    SIZE gdi{};
+    GetTextExtentExPointA(bmp.dc(), sjis, 7, 0x7FFFFFFF, &fit, extents, &gdi);
+    const std::vector<int32_t> expected = {extents[1], extents[2] - extents[1],
+                                           extents[4] - extents[2], extents[6] - extents[4]};
+    int32_t adv[4] = {};
+    SIZE size{};
+    ASSERT_EQ(api.TXIGetTextBBoxPlain(ctx.get(), nullptr, 0, text, 4, 0, nullptr, adv, &size, 0),
+              1);
+    EXPECT_EQ(std::vector<int32_t>(adv, adv + 4), expected);
+    EXPECT_EQ(size.cx, gdi.cx);
+  }
+}
+
 }  // namespace
 }  // namespace vxtex_test

@@ -140,21 +140,18 @@ TEST(VxtexCodePageTest, ConversionsThroughTheLibrary) {
   EXPECT_EQ(api.TXIIsFullWidthChar(0xFF71, nullptr), 0);
 }
 
-TEST(VxtexLoadTest, FailedAllocationAtLoadFailsTheLoad) {
-  // Another copy under another name, so that the loaded one is not simply found again.
+TEST(VxtexLoadTest, ACopyLoadsAndUnloadsWhateverTheEnvironmentSays) {
+  // Another copy under another name, so that the loaded one is not simply found again. The
+  // shipped library takes nothing from the environment: a variable that test builds once read
+  // changes nothing (the refused load of a failed allocation is tested on the portable side).
   char path[MAX_PATH];
   GetModuleFileNameA(TheApi().module, path, MAX_PATH);
   std::string copy = std::string(path);
   copy.replace(copy.rfind("VXTEX.DLL"), 9, "VXTEXLD.DLL");
   ASSERT_TRUE(CopyFileA(path, copy.c_str(), FALSE));
-  for (const char* n : {"1", "2"}) {
-    SetEnvironmentVariableA("OVRA_TEST_VXTEX_FAIL_ALLOC", n);
-    HMODULE broken = LoadLibraryA(copy.c_str());
-    EXPECT_EQ(broken, nullptr) << "allocation " << n;
-    if (broken) FreeLibrary(broken);
-  }
-  SetEnvironmentVariableA("OVRA_TEST_VXTEX_FAIL_ALLOC", nullptr);
+  SetEnvironmentVariableA("OVRA_TEST_VXTEX_FAIL_ALLOC", "1");
   HMODULE fine = LoadLibraryA(copy.c_str());
+  SetEnvironmentVariableA("OVRA_TEST_VXTEX_FAIL_ALLOC", nullptr);
   EXPECT_NE(fine, nullptr);
   if (fine) FreeLibrary(fine);
   DeleteFileA(copy.c_str());

@@ -15,6 +15,7 @@ namespace vxtex_test {
 // The Japanese system faces (code page 932 bytes); the prefix maps them onto the IPA fonts.
 inline constexpr char kMsGothic[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 inline constexpr char kMsMincho[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
+inline constexpr char kMsPGothic[] = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
 
 inline const Api& TheApi() {
   static Api api;
