@@ -137,7 +137,7 @@ IMEMENUDEF g_dicSet[] = {
 };
 
 constexpr int kConvEditSetsAt = 10;    // first dictionary-set entry of the editing menu
-constexpr int kConvEditPredictAt = 25;  // "推測変換確定(&S)"
+constexpr int kConvEditPredictAt = 24;  // "推測変換確定(&S)"
 IMEMENUDEF g_convEdit[] = {
     Kf(u"変換/次候補(&C)", 8, 4608, 8),
     Kf(u"省入力変換(&Y)", 158, 4609, 8),

@@ -155,6 +155,9 @@ TEST(ToolBarModelTest, ButtonCounts) {
   } cases[] = {
       {6, 1, {4, 1}},  {6, 9, {4, 2}},  {2, 9, {3, 0}},  {4, 0, {4, 0}},
       {68, 64, {4, 64}}, {10, 3, {4, 3}}, {-5, 9, {3, 0}},
+      // Exactly five: four mode buttons and the first function button.
+      {5, 9, {4, 1}},  {5, 1, {4, 1}},  {5, 0, {4, 0}},  {3, 9, {3, 0}},
+      {69, 64, {4, 64}}, {68, 70, {4, 64}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ButtonCounts(c.shown, c.configured), c.expected) << c.shown << "/" << c.configured;
@@ -221,10 +224,17 @@ TEST(ToolBarModelTest, ClosedAndMissingContextsTakeTheGrayForms) {
 }
 
 TEST(GuideModelTest, KeyCountsAndRowCodes) {
-  EXPECT_EQ(GuideKeyCount(0x0D01), 15);
-  EXPECT_EQ(GuideKeyCount(-2), 15);
-  EXPECT_EQ(GuideKeyCount(0), 12);
-  EXPECT_EQ(GuideKeyCount(7), 12);
+  // 15 keys for the keyboards with F13-F15, 12 for every other type, neighbours included.
+  const struct {
+    int32_t type;
+    int keys;
+  } kCases[] = {
+      {0x0D01, 15}, {0x0D04, 15}, {0x0D06, 15}, {0x0D07, 15}, {-2, 15},
+      {0x0D00, 12}, {0x0D02, 12}, {0x0D03, 12}, {0x0D05, 12}, {0x0D08, 12}, {-1, 12},
+      {-3, 12},     {0, 12},      {1, 12},      {7, 12},      {13, 12},     {15, 12},
+      {0x0501, 12}, {0x1D06, 12},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(GuideKeyCount(c.type), c.keys) << std::hex << c.type;
   uint16_t row[60];
   for (int i = 0; i < 60; ++i) row[i] = uint16_t(i);
   int32_t codes[kGuideMaxKeys];

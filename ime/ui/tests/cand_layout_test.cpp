@@ -325,3 +325,158 @@ TEST(CandLayoutTest, CharacterLimitsShortenOnlyTheMeasuredWidth) {
 
 }  // namespace
 }  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The grid takes the count as its columns (at most 7) only while seven cells leave room to
+// spare; at exactly seven cells' room it takes as many as fit, so a short list then spreads over
+// seven columns, and one pixel less gives six.
+TEST(CandLayoutTest, GridColumnsAtTheSixSevenBoundary) {
+  const int cw = 6 * 7 / 2 + 12 + 40;  // lw 6, ellipsis 12, widest text 40
+  const struct {
+    int count, pageSize, frame, work;
+    int columns, rows, page;
+  } kCases[] = {
+      {3, 35, 0, 7 * cw + 1, 3, 1, 3},   // room to spare: the count
+      {3, 35, 0, 7 * cw, 7, 1, 7},       // exactly seven cells: as many as fit
+      {3, 35, 0, 7 * cw - 1, 6, 1, 6},
+      {40, 40, 0, 7 * cw + 1, 7, 5, 35},
+      {40, 40, 0, 7 * cw, 7, 5, 35},
+      {40, 40, 0, 7 * cw - 1, 6, 5, 30},
+      {40, 40, 0, 6 * cw, 6, 5, 30},
+      {40, 40, 0, 6 * cw - 1, 5, 5, 25},
+      {36, 36, 0, 7 * cw + 1, 7, 5, 35},  // six rows needed: five at most
+      {35, 35, 0, 7 * cw + 1, 7, 5, 35},
+      {29, 35, 0, 7 * cw + 1, 7, 5, 35},
+      {28, 35, 0, 7 * cw + 1, 7, 4, 28},
+      // The scroll bar (the list had more pages on entry) and the frame take their share.
+      {40, 9, 6, 7 * cw + 16 + 6, 7, 5, 35},
+      {40, 9, 6, 7 * cw + 16 + 5, 6, 5, 30},
+      {40, 40, 6, 7 * cw + 6, 7, 5, 35},
+      {40, 40, 6, 7 * cw + 5, 6, 5, 30},
+  };
+  for (const auto& c : kCases) {
+    CandMetrics m = Metrics();
+    CandSizeInput in;
+    in.layout = kCandLayoutGrid;
+    in.count = c.count;
+    in.pageSize = c.pageSize;
+    in.frameWidth = c.frame;
+    in.workWidth = c.work;
+    in.maxTextWidth = 40;
+    in.ellipsis = 12;
+    CandSize s = CandSizeGrid(in, &m);
+    EXPECT_EQ(s.cellWidth, cw);
+    EXPECT_EQ(s.gridColumns, c.columns) << c.count << " in " << c.work;
+    EXPECT_EQ(s.lines, c.rows) << c.count << " in " << c.work;
+    EXPECT_EQ(s.pageSize, c.page) << c.count << " in " << c.work;
+  }
+}
+
+struct HitCase {
+  int x, y, code;
+};
+
+void ExpectHits(const CandGeometry& g, int layout, const CandMetrics& m, int cellWidth, int columns,
+                std::initializer_list<HitCase> cases) {
+  for (const HitCase& c : cases)
+    EXPECT_EQ(CandHitTest(g, layout, c.x, c.y, m, cellWidth, columns), c.code)
+        << "layout " << layout << " at " << c.x << "," << c.y;
+}
+
+// The edges of every part: a rectangle holds its left and top edge, not its right and bottom.
+TEST(CandLayoutTest, HitTestBoundariesOfTheRowsLayout) {
+  CandMetrics m = Metrics();  // cap 15, lh 16, st 21, lw 6
+  m.listTop = 15;
+  m.sb = CandStatusButtonWidth(12, m);
+  CandGeometryInput in;
+  in.width = 200;
+  in.height = 15 + 18 * 9 + 21;  // 198
+  in.lines = 9;
+  in.sortButtons = true;
+  CandGeometry g = CandGetGeometry(in, m);
+  // Menu button {2, 182, 17, 197}; sort buttons from x 20 and 35, 15 wide.
+  ExpectHits(g, kCandLayoutRows, m, 0, 0,
+             {{1, 1, kCandHitPin},        {13, 13, kCandHitPin},      {0, 5, kCandHitNone},
+              {5, 0, kCandHitNone},       {13, 14, kCandHitNone},     {14, 1, kCandHitZoom},
+              {26, 13, kCandHitZoom},     {27, 0, kCandHitCaption},   {27, 13, kCandHitCaption},
+              {186, 13, kCandHitCaption}, {187, 1, kCandHitClose},    {199, 13, kCandHitClose},
+              {187, 0, kCandHitNone},     {199, 14, kCandHitNone},    {100, 14, kCandHitNone},
+              {100, 15, 1},               {100, 32, 1},               {100, 33, 2},
+              {0, 176, 9},                {199, 176, 9},              {100, 177, kCandHitNone},
+              {2, 182, kCandHitMenu},     {16, 196, kCandHitMenu},    {17, 182, kCandHitNone},
+              {1, 182, kCandHitNone},     {2, 181, kCandHitNone},     {2, 197, kCandHitNone},
+              {19, 182, kCandHitNone},    {20, 182, kCandHitSortFirst}, {34, 196, kCandHitSortFirst},
+              {35, 182, kCandHitSortLast}, {49, 196, kCandHitSortLast}, {50, 182, kCandHitNone}});
+  // Without sort buttons their place is nothing.
+  in.sortButtons = false;
+  g = CandGetGeometry(in, m);
+  ExpectHits(g, kCandLayoutRows, m, 0, 0, {{20, 182, kCandHitNone}, {35, 182, kCandHitNone}});
+  // The reading line: its box from after "読み:" to two pixels before the right edge.
+  in.readingLine = true;
+  m.listTop = 15 + 21;
+  g = CandGetGeometry(in, m);
+  ExpectHits(g, kCandLayoutRows, m, 0, 0,
+             {{34, 15, kCandHitReading}, {197, 32, kCandHitReading}, {33, 15, kCandHitNone},
+              {198, 20, kCandHitNone},   {100, 13, kCandHitCaption}, {100, 33, kCandHitNone},
+              {100, 36, 1}});
+  // A switch row above the status strip.
+  in.readingLine = false;
+  in.switchRow = true;
+  m.listTop = 15;
+  in.height += 18;
+  g = CandGetGeometry(in, m);
+  int top = in.height - 21 - 18;
+  ExpectHits(g, kCandLayoutRows, m, 0, 0,
+             {{0, top, kCandHitSwitch}, {199, top + 17, kCandHitSwitch}, {100, top - 1, 9},
+              {100, top + 18, kCandHitNone}});
+}
+
+TEST(CandLayoutTest, HitTestBoundariesOfTheGridAndColumns) {
+  CandMetrics m = Metrics();
+  m.listTop = 15;
+  m.sb = CandStatusButtonWidth(12, m);  // 60
+  CandGeometryInput in;
+  in.layout = kCandLayoutGrid;
+  in.width = 400;
+  in.height = 15 + 18 * 5 + 21;  // 126
+  in.lines = 5;
+  in.readingLine = true;
+  in.readingBytes = 6;
+  CandGeometry g = CandGetGeometry(in, m);
+  // No pin: the zoom button {1, 1, 14, 14}, the title from 14; the reading box in the status
+  // strip from 3 + 30 + 60 + 1 = 94, (6 + 1) * 6 + 12 = 54 wide, from 3 below the strip's top.
+  ExpectHits(g, kCandLayoutGrid, m, 50, 7,
+             {{1, 1, kCandHitZoom},       {13, 13, kCandHitZoom},   {14, 1, kCandHitCaption},
+              {13, 14, kCandHitNone},     {386, 5, kCandHitCaption}, {387, 5, kCandHitClose},
+              {0, 15, 1},                 {49, 15, 1},              {50, 15, 2},
+              {349, 15, 7},               {350, 15, kCandHitNone},  {0, 33, 8},
+              {349, 104, 35},             {0, 105, kCandHitNone},   {94, 108, kCandHitReading},
+              {147, 125, kCandHitReading}, {93, 108, kCandHitNone}, {148, 108, kCandHitNone},
+              {94, 107, kCandHitNone}});
+  // Columns right to left, a switch column at the left edge.
+  in.layout = kCandLayoutColumns;
+  in.readingLine = false;
+  in.switchRow = true;
+  in.height = 150;
+  g = CandGetGeometry(in, m);
+  ExpectHits(g, kCandLayoutColumns, m, 0, 0,
+             {{0, 15, kCandHitSwitch},   {17, 128, kCandHitSwitch}, {18, 50, kCandHitNone},
+              {21, 50, kCandHitNone},    {22, 50, (400 - 22 - 1) / 18 + 1}, {399, 50, 1},
+              {382, 50, 1},              {381, 50, 2},              {399, 14, kCandHitNone},
+              {399, 128, 1},             {399, 129, kCandHitNone},  {17, 129, kCandHitNone}});
+}
+
+TEST(CandLayoutTest, RowNumbersStopAtFortyNine) {
+  CandRect area{0, 0, 100, 1000};
+  EXPECT_EQ(CandRowAt(kCandLayoutRows, 5, 96, area, 0, 0, 0, 0), 49);
+  EXPECT_EQ(CandRowAt(kCandLayoutRows, 5, 98, area, 0, 0, 0, 0), 0);
+  EXPECT_EQ(CandRowAt(kCandLayoutGrid, 0, 2 * 6, area, 0, 0, 1, 7), 43);
+  EXPECT_EQ(CandRowAt(kCandLayoutGrid, 0, 2 * 7, area, 0, 0, 1, 7), 0);
+  EXPECT_EQ(CandRowAt(kCandLayoutGrid, 5, 5, area, 0, 16, 0, 7), 0) << "no cell width";
+  EXPECT_EQ(CandRowAt(kCandLayoutGrid, 5, 5, area, 0, 16, 10, 0), 0) << "no columns";
+}
+
+}  // namespace
+}  // namespace ovra::ui

@@ -137,6 +137,90 @@ TEST(CompLayoutTest, CapturedPointerFindsItsLine) {
   EXPECT_EQ(CompFindLine(columns, 10, true, 20, 50), -2);
 }
 
+// The edges of the cells: a cell holds its left (upper) and top edge; the far half starts at the
+// middle; the captured rules reach before the first and past the last cell, within the line.
+TEST(CompLayoutTest, HitTestBoundaries) {
+  const struct {
+    bool vertical;
+    int x, y;
+    bool captured;
+    bool hit;
+    int pos, side;
+  } kCases[] = {
+      // Horizontal, origin (100, 50), four cells 16 wide and 18 high.
+      {false, 100, 50, false, true, 1, 0},  {false, 107, 50, false, true, 1, 0},
+      {false, 108, 50, false, true, 1, 1},  {false, 115, 67, false, true, 1, 1},
+      {false, 116, 50, false, true, 2, 0},  {false, 163, 67, false, true, 4, 1},
+      {false, 164, 50, false, false, 0, 0}, {false, 164, 50, true, true, 4, 1},
+      {false, 99, 50, false, false, 0, 0},  {false, 99, 50, true, true, 1, 0},
+      {false, 100, 50, true, true, 1, 0},   {false, 99, 67, true, true, 1, 0},
+      {false, 99, 68, true, false, 0, 0},   {false, 99, 49, true, false, 0, 0},
+      {false, 100, 68, false, false, 0, 0}, {false, 100, 49, false, false, 0, 0},
+      {false, 164, 68, true, false, 0, 0},  {false, 164, 49, true, false, 0, 0},
+      // Vertical, the column's right edge at x 200, running down from y 10.
+      {true, 199, 10, false, true, 1, 0},   {true, 182, 17, false, true, 1, 0},
+      {true, 182, 18, false, true, 1, 1},   {true, 181, 18, false, false, 0, 0},
+      {true, 200, 18, false, false, 0, 0},  {true, 190, 26, false, true, 2, 0},
+      {true, 190, 9, false, false, 0, 0},   {true, 190, 9, true, true, 1, 0},
+      {true, 190, 73, false, true, 4, 1},   {true, 190, 74, false, false, 0, 0},
+      {true, 190, 74, true, true, 4, 1},    {true, 200, 74, true, false, 0, 0},
+      {true, 181, 9, true, false, 0, 0},
+  };
+  auto cells = Cells(4);
+  for (const auto& c : kCases) {
+    int ox = c.vertical ? 200 : 100, oy = c.vertical ? 10 : 50;
+    CompHit hit = CompHitLine(cells, c.vertical, ox, oy, c.x, c.y, c.captured);
+    EXPECT_EQ(hit.hit, c.hit) << c.vertical << " " << c.x << "," << c.y << " " << c.captured;
+    if (!c.hit) continue;
+    EXPECT_EQ(hit.pos, c.pos) << c.vertical << " " << c.x << "," << c.y << " " << c.captured;
+    EXPECT_EQ(hit.side, c.side) << c.vertical << " " << c.x << "," << c.y << " " << c.captured;
+  }
+}
+
+TEST(CompLayoutTest, DefaultWindowHitBoundaries) {
+  // A client 48 wide: three cells of 16 fit exactly on the first line, two on the second.
+  const struct {
+    int x, y;
+    bool captured;
+    bool hit;
+    int pos, side;
+  } kCases[] = {
+      {0, 0, false, true, 1, 0},    {47, 17, false, true, 3, 1},  {0, 18, false, true, 4, 0},
+      {31, 35, false, true, 5, 1},  {32, 18, false, false, 0, 0}, {31, 36, false, false, 0, 0},
+      {48, 0, false, false, 0, 0},  {48, 0, true, true, 3, 1},    {48, 17, true, true, 3, 1},
+      {-1, 0, true, true, 1, 0},    {-1, 18, true, true, 4, 0},   {-1, 18, false, false, 0, 0},
+      {32, 18, true, true, 5, 1},   {32, 36, true, false, 0, 0},  {-1, 36, true, false, 0, 0},
+  };
+  auto cells = Cells(5, 16, 18);
+  for (const auto& c : kCases) {
+    CompHit hit = CompHitDefault(cells, 48, c.x, c.y, c.captured);
+    EXPECT_EQ(hit.hit, c.hit) << c.x << "," << c.y << " " << c.captured;
+    if (!c.hit) continue;
+    EXPECT_EQ(hit.pos, c.pos) << c.x << "," << c.y << " " << c.captured;
+    EXPECT_EQ(hit.side, c.side) << c.x << "," << c.y << " " << c.captured;
+  }
+}
+
+TEST(CompLayoutTest, CapturedLineBoundaries) {
+  CompLineRect lines[10] = {{100, 50, 300, 68}, {100, 68, 300, 86}};
+  const struct {
+    int y, line;
+  } kRows[] = {{49, -1}, {50, 0}, {67, 0}, {68, 1}, {85, 1}, {86, -2}};
+  for (const auto& c : kRows) EXPECT_EQ(CompFindLine(lines, 10, false, 150, c.y), c.line) << c.y;
+  CompLineRect columns[10] = {{182, 10, 200, 300}, {164, 0, 182, 300}};
+  const struct {
+    int x, line;
+  } kColumns[] = {{201, -1}, {200, 0}, {183, 0}, {182, 1}, {165, 1}, {164, -2}};
+  for (const auto& c : kColumns) EXPECT_EQ(CompFindLine(columns, 10, true, c.x, 50), c.line) << c.x;
+  // A record with bottom 0 (left 0) ends the search; no records at all is past the text.
+  CompLineRect ended[10] = {{100, 50, 300, 68}, {100, 68, 300, 0}};
+  EXPECT_EQ(CompFindLine(ended, 10, false, 150, 70), -2);
+  CompLineRect endedColumns[10] = {{182, 10, 200, 300}, {0, 0, 182, 300}};
+  EXPECT_EQ(CompFindLine(endedColumns, 10, true, 170, 50), -2);
+  EXPECT_EQ(CompFindLine(lines, 0, false, 150, 60), -2);
+  EXPECT_EQ(CompFindLine(lines, 1, false, 150, 70), -2) << "only the records counted";
+}
+
 TEST(CompLayoutTest, MouseEscapeDataAndTheRepeatFilter) {
   EXPECT_EQ(CompMouseData(3, 1, kCompMouseLeft), 0x01010003u);
   EXPECT_EQ(CompMouseData(1, 0, kCompMouseLeft | kCompMouseShift | kCompMouseCtrl), 0x0D000001u);

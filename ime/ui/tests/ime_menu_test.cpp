@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -270,6 +271,159 @@ TEST_F(ImeMenuTest, SystemMenuItemsAndTheirCount) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].wID, kTrayItemCommand);
   EXPECT_EQ(items[0].text, u"ﾄﾚｲから出す");
+}
+
+// Every entry of the submenus with handlers: its text, command number and the escapes its
+// handler sends (code and value; a second escape for the compound conversion modes). The
+// letter-case entries also set the Caps Lock toggle (-1: they leave it alone).
+TEST_F(ImeMenuTest, EveryHandlerEntrySendsTheEscapesOfItsItem) {
+  const struct {
+    int32_t table;
+    const char16_t* text;
+    int32_t command;
+    uint32_t code;
+    int32_t value;
+    uint32_t code2;
+    int32_t value2;
+    int32_t capsLock;
+  } kCases[] = {
+      {kMenuInputMode, u"漢字入力(&K)", 256, 0x810, 1, 0, 0, -1},
+      {kMenuInputMode, u"半角入力(&H)", 257, 0x810, 2, 0, 0, -1},
+      {kMenuInputMode, u"コード入力(&C)", 258, 0x810, 3, 0, 0, -1},
+      {kMenuInputMode, u"記号入力(&G)", 259, 0x810, 4, 0, 0, -1},
+      {kMenuCharKind, u"ひらがな(&H)", 512, 0x812, 1, 0, 0, -1},
+      {kMenuCharKind, u"全角カタカナ(&K)", 513, 0x812, 2, 0, 0, -1},
+      {kMenuCharKind, u"半角カタカナ(&A)", 514, 0x812, 4, 0, 0, -1},
+      {kMenuCharKind, u"全角英数(&Z)", 515, 0x812, 3, 0, 0, -1},
+      {kMenuCharKind, u"半角英数(&E)", 516, 0x812, 5, 0, 0, -1},
+      {kMenuCharKind, u"ひらがな固定(&R)", 517, 0x813, 1, 0, 0, -1},
+      {kMenuCharKind, u"全角カタカナ固定(&T)", 518, 0x813, 2, 0, 0, -1},
+      {kMenuCharKind, u"半角カタカナ固定(&N)", 519, 0x813, 4, 0, 0, -1},
+      {kMenuCharKind, u"全角英数固定(&L)", 520, 0x813, 3, 0, 0, -1},
+      {kMenuCharKind, u"半角英数固定(&S)", 521, 0x813, 5, 0, 0, -1},
+      {kMenuCharKind, u"全角英字(&J)", 522, 0x814, 3, 0, 0, -1},
+      {kMenuCharKind, u"半角英字(&I)", 523, 0x814, 5, 0, 0, -1},
+      {kMenuConvMode, u"連文節変換(&R)", 768, 0x817, 0, 0, 0, -1},
+      {kMenuConvMode, u"複合語変換･固有名詞優先(&K)", 769, 0x82E, 0, 0x817, 1, -1},
+      {kMenuConvMode, u"複合語変換･氏名優先(&S)", 770, 0x82E, 1, 0x817, 1, -1},
+      {kMenuConvMode, u"複合語変換･地名優先(&T)", 771, 0x82E, 2, 0x817, 1, -1},
+      {kMenuConvMode, u"自動変換(&J)", 772, 0x817, 2, 0, 0, -1},
+      {kMenuOkurigana, u"本則(&H)", 1024, 0x81A, 0, 0, 0, -1},
+      {kMenuOkurigana, u"省く(&A)", 1025, 0x81A, 1, 0, 0, -1},
+      {kMenuOkurigana, u"送る(&O)", 1026, 0x81A, 2, 0, 0, -1},
+      {kMenuOkurigana, u"全て(&S)", 1027, 0x81A, 3, 0, 0, -1},
+      {kMenuRomaji, u"ローマ字漢字入力(&R)", 1280, 0x815, 1, 0, 0, -1},
+      {kMenuRomaji, u"カナ漢字入力(&K)", 1281, 0x815, 0, 0, 0, -1},
+      {kMenuHalfInput, u"通常半角入力(&N)", 1536, 0x818, 0, 0, 0, -1},
+      {kMenuHalfInput, u"発音半角入力(&P)", 1537, 0x818, 1, 0, 0, -1},
+      {kMenuHalfInput, u"独語半角入力(&G)", 1538, 0x818, 3, 0, 0, -1},
+      {kMenuHalfInput, u"仏語半角入力(&F)", 1539, 0x818, 4, 0, 0, -1},
+      {kMenuColloquial, u"口語体優先する(&P)", 1792, 0x81C, 1, 0, 0, -1},
+      {kMenuColloquial, u"口語体優先しない(&N)", 1793, 0x81C, 0, 0, 0, -1},
+      {kMenuPunct, u"、。「」・ (&A)", 2048, 0x819, 1, 0, 0, -1},
+      {kMenuPunct, u"，．［］／ (&B)", 2049, 0x819, 0, 0, 0, -1},
+      // The letter case: the two letter entries turn Kana lock off (key function 166) and set
+      // Caps Lock; "カナ" runs key function 165 and leaves Caps Lock alone.
+      {kMenuLetterCase, u"英小(&S)", 4352, 0x820, 166, 0, 0, 0},
+      {kMenuLetterCase, u"英大(&L)", 4353, 0x820, 166, 0, 0, 1},
+      {kMenuLetterCase, u"カナ(&K)", 4354, 0x820, 165, 0, 0, -1},
+  };
+  PrepareMenus(env);
+  for (const auto& c : kCases) {
+    IMEMENUDEF* e = Entry(c.table, c.text);
+    ASSERT_NE(e, nullptr) << "table " << c.table << " entry " << c.command;
+    EXPECT_EQ(e->command, c.command);
+    EXPECT_EQ(e->keyFunction, kKfNone) << c.command;
+    MenuAction a;
+    ASSERT_TRUE(MenuHandlerAction(e->handler, &a)) << c.command;
+    EXPECT_EQ(a.first.code, c.code) << c.command;
+    EXPECT_EQ(a.first.value, c.value) << c.command;
+    EXPECT_EQ(a.second.code, c.code2) << c.command;
+    EXPECT_EQ(a.second.value, c.value2) << c.command;
+    EXPECT_EQ(a.capsLock, c.capsLock) << c.command;
+  }
+  // Every entry of these tables is in the list above or a separator.
+  for (int32_t table : {kMenuInputMode, kMenuCharKind, kMenuConvMode, kMenuOkurigana, kMenuRomaji,
+                        kMenuHalfInput, kMenuColloquial, kMenuPunct, kMenuLetterCase}) {
+    IMEMENUDEF* t = MenuTable(table);
+    int listed = 0;
+    for (const auto& c : kCases) listed += c.table == table;
+    int entries = 0;
+    for (int i = 0; t[i].keyFunction != kKfEnd; ++i) entries += !IsSeparator(t[i]);
+    EXPECT_EQ(entries, listed) << "table " << table;
+  }
+}
+
+// The system's right-click menu: each IME-menu entry with a submenu is listed as a submenu, and
+// asking for its items by the parent's command gives the submenu's entries of the asked types,
+// separators (mask 0xFF) included, and only those not hidden.
+TEST_F(ImeMenuTest, SystemMenuSubmenusByTypeAndCount) {
+  uint32_t n = 0;
+  auto top = ImeMenuItems(env, kImeMenuRightMenu, 0xFF, false, 0, false, &n);
+  std::set<uint32_t> submenus, separators;
+  for (const ImeMenuItem& item : top) {
+    if (item.fType == 4) submenus.insert(item.wID);
+    if (item.fType == 2) separators.insert(item.wID);
+    EXPECT_TRUE(item.fType == 0 || item.fType == 2 || item.fType == 4) << item.wID;
+    if (item.fType == 2) {
+      EXPECT_TRUE(item.text.empty());
+    }
+  }
+  EXPECT_EQ(submenus, (std::set<uint32_t>{1, 2, 3, 4, 5, 7, 8, 17, 18, 20, 32}));
+  EXPECT_EQ(separators, (std::set<uint32_t>{0}));
+  EXPECT_EQ(std::count_if(top.begin(), top.end(), [](const ImeMenuItem& i) { return i.fType == 2; }), 3);
+
+  const struct {
+    uint32_t parent, type, count, separators;
+  } kCases[] = {
+      {1, 0xFF, 4, 0},  {1, 1, 4, 0},   {1, 2, 0, 0},   // input mode (mask 1)
+      {2, 0xFF, 14, 2}, {2, 1, 14, 2},  {2, 2, 2, 2},   // character kind, two separators
+      {3, 0xFF, 5, 0},  {3, 2, 5, 0},   {3, 1, 0, 0},   // conversion mode (mask 2)
+      {4, 0xFF, 2, 0},  {4, 0x20, 2, 0}, {4, 1, 0, 0},  // punctuation (mask 0x20)
+      {5, 0xFF, 4, 0},  {7, 0xFF, 2, 0}, {8, 0xFF, 2, 0}, {8, 2, 2, 0},
+      // conversion and editing: 9 + 9 (the predictive commit hidden) + 4 + 2 entries, 4
+      // separators, the ten dictionary-set entries hidden while no set is defined
+      {17, 0xFF, 28, 4}, {17, 8, 28, 4}, {17, 0x20, 4, 4},
+      {18, 0xFF, 1, 0},  // macro: only "（登録なし）" while no macro is named
+      {20, 0xFF, 5, 2},  {20, 4, 5, 2},  {20, 1, 2, 2},   // palette (mask 4)
+      {32, 0xFF, 4, 1},  {32, 0x10, 4, 1},                // help
+      {6, 0xFF, 0, 0},   {19, 0xFF, 0, 0},                // not a submenu parent
+  };
+  for (const auto& c : kCases) {
+    uint32_t counted = 0, listed = 0;
+    ImeMenuItems(env, kImeMenuRightMenu, c.type, true, c.parent, true, &counted);
+    auto items = ImeMenuItems(env, kImeMenuRightMenu, c.type, true, c.parent, false, &listed);
+    EXPECT_EQ(counted, c.count) << "parent " << c.parent << " type " << c.type;
+    EXPECT_EQ(listed, c.count) << "parent " << c.parent << " type " << c.type;
+    EXPECT_EQ(items.size(), size_t(c.count)) << "parent " << c.parent << " type " << c.type;
+    uint32_t seps = 0;
+    for (const ImeMenuItem& item : items) {
+      seps += item.fType == 2;
+      EXPECT_NE(item.fType, 4u) << "no submenu below a submenu, parent " << c.parent;
+    }
+    EXPECT_EQ(seps, c.separators) << "parent " << c.parent << " type " << c.type;
+  }
+  // Check marks and gray states of a submenu's records.
+  priv.inputMode = 2;
+  context.unavailable = {88};
+  ImeMenuItems(env, kImeMenuRightMenu, 0xFF, false, 0, false, &n);
+  auto items = ImeMenuItems(env, kImeMenuRightMenu, 0xFF, true, 1, false, &n);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].fState, 3u);
+  EXPECT_EQ(items[1].fState, 3u | 8u);
+  EXPECT_EQ(items[1].wID, 257u);
+}
+
+// The commit of the predicted text is offered exactly while its tip is shown; the entries
+// around it stay.
+TEST_F(ImeMenuTest, PredictiveCommitIsShownOnlyWithItsTip) {
+  for (bool tip : {false, true}) {
+    env.tipExists = tip;
+    PrepareMenus(env);
+    EXPECT_EQ(Entry(kMenuConvEdit, u"推測変換確定(&S)")->enable, tip ? kEnableAsk : kEnableHidden);
+    EXPECT_EQ(Entry(kMenuConvEdit, u"1音確定(&O)")->enable, kEnableAsk) << tip;
+    EXPECT_EQ(Entry(kMenuConvEdit, u"先頭1文字確定(&T)")->enable, kEnableAsk) << tip;
+  }
 }
 
 TEST_F(ImeMenuTest, IdeaVeinIsShownWhenTheMacroKeyWasFound) {

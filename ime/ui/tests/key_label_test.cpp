@@ -52,15 +52,34 @@ TEST(KeyLabelTest, ACharacterMissingFromTheTableAddsNothing) {
 }
 
 TEST(KeyLabelTest, KeyboardKinds) {
-  EXPECT_EQ(KeyLabelKind(0xD01), 1);
-  EXPECT_EQ(KeyLabelKind(-2), 1);
-  EXPECT_EQ(KeyLabelKind(0x501), 2);
-  EXPECT_EQ(KeyLabelKind(0xD07), 3);
-  EXPECT_EQ(KeyLabelKind(0xD06), 0);
-  EXPECT_EQ(KeyLabelKind(0), 4);
-  EXPECT_EQ(KeyLabelKind(4), 5);
-  EXPECT_EQ(KeyLabelKind(15), 6);
-  EXPECT_EQ(KeyLabelKind(1), 7);
+  const struct {
+    int32_t type;
+    int kind;
+  } kCases[] = {
+      {0xD01, 1}, {0xD04, 1}, {-2, 1},  {0x500, 2}, {0x501, 2}, {0xD07, 3}, {0, 4},
+      {3, 5},     {4, 5},     {13, 6},  {14, 6},    {15, 6},    {1, 7},
+      // Types of no kind of their own take the default wording.
+      {0xD06, 0}, {0xD02, 0}, {0xD05, 0}, {0x502, 0}, {0x4FF, 0}, {-1, 0}, {2, 0}, {5, 0},
+      {12, 0},    {16, 0},    {7, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(KeyLabelKind(c.type), c.kind) << std::hex << c.type;
+}
+
+TEST(KeyLabelTest, EdgesOfTheNameTables) {
+  const LabelCase kCases[] = {
+      {0x121, 7, u"F1"},   {0x134, 7, u"F20"},  {0x135, 7, u""},    {0x120, 7, u""},
+      {0x12A, 0xD01, u"f･10"}, {0x12F, 0xD01, u"vf･5"}, {0x130, 0xD01, u""},
+      {0x134, 0x500, u"PF20"}, {0x135, 0x500, u""},
+      {'A', 7, u"A"},      {'Z', 7, u"Z"},      {'0', 7, u"0"},     {'9', 7, u"9"},
+      {'@', 7, u"@"},      {'\\', 7, u"\\"},    {']', 7, u"]"},     {'^', 7, u"^"},
+      {'-', 7, u"-"},      {'_', 7, u""},   {'A' - 1, 7, u"@"}, {'/', 7, u""},
+      {':', 7, u""},       {0x20, 0xD07, u"スペース"}, {0x20, 0xD01, u"Space"},
+      {0x1000 | 0x2000 | 'C', 7, u"Ctrl+Ctrl+C"}, {0x400 | 0x1000 | 'C', 0x500, u"SHIFT+CTRL+C"},
+      {0x800 | 'C', 7, u"C"},
+  };
+  for (const LabelCase& c : kCases)
+    EXPECT_EQ(KeyLabel(c.key, c.keyboardType), std::u16string(c.label))
+        << std::hex << c.key << " type " << c.keyboardType;
 }
 
 }  // namespace

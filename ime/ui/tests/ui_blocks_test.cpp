@@ -141,6 +141,87 @@ TEST(UiBlocksTest, DamagedCandidateBlocksReadAsLessNeverOutside) {
   }
 }
 
+// Strings that run past what the windows draw are cut at a fixed length: at the cap exactly,
+// one under it whole.
+TEST(UiBlocksTest, OverlongCandidateFieldsAreCutAtTheirCaps) {
+  const struct {
+    int length;
+    size_t text, comment, switchText, reading;
+  } kCases[] = {
+      {255, 255, 255, 64, 255},
+      {256, 256, 256, 64, 255},
+      {257, 256, 256, 64, 255},
+      {63, 63, 63, 63, 63},
+      {64, 64, 64, 64, 64},
+      {400, 256, 256, 64, 255},
+  };
+  for (const auto& c : kCases) {
+    std::u16string longText(size_t(c.length), u'字');
+    CandBlock b({longText});
+    b.SetEntry(6, 0, b.Wide(longText));
+    b.SetEntry(4, 0, 1);
+    b.SetTrailer(kCandSwitchText, b.Wide(longText));
+    b.SetTrailer(kCandReading, b.Bytes(std::string(size_t(c.length), '\xB6')));
+    CandList l = b.List();
+    EXPECT_EQ(l.Text(0).size(), c.text) << c.length;
+    EXPECT_EQ(l.Comment(0).size(), c.comment) << c.length;
+    EXPECT_EQ(l.SwitchText().size(), c.switchText) << c.length;
+    EXPECT_EQ(l.Reading().size(), c.reading) << c.length;
+  }
+}
+
+TEST(UiBlocksTest, AlternativeReadingsAreCutInNumberAndLength) {
+  const struct {
+    uint32_t count;
+    size_t readingLength;
+    size_t readings, kept;
+  } kCases[] = {
+      {63, 3, 63, 3}, {64, 3, 64, 3}, {65, 3, 64, 3}, {1000, 3, 64, 3},
+      {2, 254, 2, 254}, {2, 255, 2, 255}, {2, 256, 2, 255}, {2, 300, 2, 255},
+  };
+  for (const auto& c : kCases) {
+    CandBlock b({u"a", u"b"});
+    std::vector<uint8_t>& bytes = b.bytes();
+    uint32_t nested = b.Bytes(std::string(28, '\x01'));
+    size_t at = kCandListAt + nested;
+    Put32(bytes, at + 8, c.count);
+    Put32(bytes, at + 24, 29);
+    for (int n = 0; n < 70 && n < int(c.count); ++n) b.Bytes(std::string(c.readingLength, char('A' + n % 26)));
+    b.SetTrailer(kCandAltReadings, nested);
+    auto readings = b.List().AltReadings();
+    ASSERT_EQ(readings.size(), c.readings) << c.count << " of " << c.readingLength;
+    EXPECT_EQ(readings[0].size(), c.kept) << c.count << " of " << c.readingLength;
+    // An over-long reading is skipped whole: the next one starts with its own letter.
+    EXPECT_EQ(readings[1], std::string(c.kept, 'B')) << c.count << " of " << c.readingLength;
+  }
+}
+
+TEST(UiBlocksTest, PageSizeIsHeldBetweenOneAndAHundred) {
+  const struct {
+    uint32_t stored;
+    int read;
+  } kCases[] = {{0, 1}, {1, 1}, {2, 2}, {99, 99}, {100, 100}, {101, 100}, {0xFFFFFFFF, 100}};
+  for (const auto& c : kCases) {
+    CandBlock b({u"a"});
+    b.SetHeader(20, c.stored);
+    EXPECT_EQ(b.List().PageSize(), c.read) << c.stored;
+  }
+  CandBlock b({u"a", u"b"});
+  CandList l = b.List();
+  const struct {
+    int set;
+    uint32_t stored;
+  } kWrites[] = {{0, 1}, {-5, 1}, {1, 1}, {2, 2}, {35, 35}};
+  for (const auto& c : kWrites) {
+    l.SetPageSize(c.set);
+    uint32_t v;
+    std::memcpy(&v, b.bytes().data() + kCandListAt + 20, 4);
+    EXPECT_EQ(v, c.stored) << c.set;
+  }
+  l.SetPageStart(-3);
+  EXPECT_EQ(l.PageStart(), 0);
+}
+
 std::vector<uint8_t> CompBlock(const std::u16string& text, const std::vector<uint8_t>& attrs,
                                bool placeholder) {
   std::vector<uint8_t> b(kCompBlockSize, 0);
@@ -188,6 +269,61 @@ TEST(UiBlocksTest, ACompositionLongerThanTheWriterAllowsIsCut) {
   ASSERT_TRUE(ReadCompCopy(block.data(), uint32_t(block.size()), 0, &c));
   EXPECT_EQ(c.strLen, 0);
   EXPECT_FALSE(ReadCompCopy(block.data(), kCompWideHeaderAt + 10, 0, &c));
+}
+
+TEST(UiBlocksTest, CompositionClausesAreCutAtOneMoreThanTheCharacters) {
+  const struct {
+    uint32_t clauseBytes;
+    size_t clauses;
+  } kCases[] = {{4 * 100, 100}, {4 * 101, 101}, {4 * 102, 101}, {4 * 1000, 101}, {3, 0}};
+  for (const auto& c : kCases) {
+    auto block = CompBlock(u"あ", {0}, false);
+    Put32(block, kCompWideHeaderAt + 36, c.clauseBytes);
+    CompCopy copy;
+    ASSERT_TRUE(ReadCompCopy(block.data(), uint32_t(block.size()), 0, &copy));
+    EXPECT_EQ(copy.clauses.size(), c.clauses) << c.clauseBytes;
+  }
+  // A hundred characters are read whole.
+  auto block = CompBlock(std::u16string(100, u'あ'), {}, false);
+  CompCopy copy;
+  ASSERT_TRUE(ReadCompCopy(block.data(), uint32_t(block.size()), 0, &copy));
+  EXPECT_EQ(copy.strLen, 100);
+  Put32(block, kCompWideHeaderAt + 44, 2 * 99);
+  ASSERT_TRUE(ReadCompCopy(block.data(), uint32_t(block.size()), 0, &copy));
+  EXPECT_EQ(copy.strLen, 99);
+}
+
+TEST(UiBlocksTest, GuideStringsAreCutAtTheirCaps) {
+  // A block larger than the writer's, every byte of the strings set and none terminated.
+  std::vector<uint8_t> b(2000, 0x31);
+  Put32(b, kGuideKindAt, 2);
+  Put32(b, kGuideWideLenAt, 0xFFFFFFFF);
+  const struct {
+    uint32_t listCount;
+    size_t chars;
+  } kCases[] = {{0, 1}, {1, 1}, {9, 9}, {10, 10}, {11, 10}, {0xFFFFFFFF, 10}};
+  for (const auto& c : kCases) {
+    Put32(b, 676, c.listCount);
+    GuideCopy g;
+    ASSERT_TRUE(ReadGuideCopy(b.data(), uint32_t(b.size()), &g));
+    EXPECT_EQ(g.chars.size(), c.chars) << c.listCount;
+    EXPECT_EQ(g.text.size(), size_t(128));
+    EXPECT_EQ(g.typed.size(), size_t(80));
+    EXPECT_EQ(g.comment.size(), size_t(200));
+    EXPECT_EQ(g.commentIndex.size(), size_t(101));
+  }
+  // Terminated one short of the caps, the strings are whole.
+  b.assign(kGuideLineSize, 0x31);
+  Put32(b, kGuideWideLenAt, 127);
+  Put32(b, 676, 1);
+  Put32(b, 854 + 2 * 79, 0);
+  Put32(b, 1016 + 2 * 199, 0);
+  GuideCopy g;
+  ASSERT_TRUE(ReadGuideCopy(b.data(), uint32_t(b.size()), &g));
+  EXPECT_EQ(g.text.size(), size_t(127));
+  EXPECT_EQ(g.typed.size(), size_t(79));
+  EXPECT_EQ(g.comment.size(), size_t(199));
+  EXPECT_EQ(g.commentIndex.size(), size_t(101));
 }
 
 TEST(UiBlocksTest, GuideLineFields) {
