@@ -89,6 +89,10 @@ constexpr int kStepTypo = 0x40;
 constexpr int kStepReanalyze = 0x80;
 constexpr int kStepNoClause = 0x8000;
 
+namespace testing {
+struct EngineProbe;
+}
+
 class CHenkanEngine {
  public:
   // The longest particle or particle chain a reading of n bytes begins with (0: none).
@@ -865,6 +869,8 @@ class CHenkanEngine {
   int16_t total2[kLanes] = {};
   uint32_t decisionFlags[2][2] = {};
   int16_t compoundValue[kLanes] = {};
+  // The compound value of the lane chosen last in compound mode, kept for the re-analysis.
+  int16_t compoundChosen = 0;
 
   SEGREC segLane[kLanes] = {};
   SEGREC segNext[kLanes] = {};  // the next segment of each lane as a segment record
@@ -1173,6 +1179,7 @@ class CHenkanEngine {
 
  private:
   friend class CLookupIter;
+  friend struct testing::EngineProbe;  // the tests reach the step's helpers through it
   // Helpers of the step (henkan_engine_step.cpp, henkan_engine_fill.cpp, henkan_engine_emit.cpp).
   void RefreshPointers();
   void FullReset();
@@ -1185,6 +1192,8 @@ class CHenkanEngine {
   bool bCopyLane(int a);
   void ExtendLane(int k);
   void AmendFirstLookup();
+  int nCompoundLaneValue(int lane);
+  bool bFindRemembered(int lane, int skip, int* foundLane, int* foundSlot) const;
   void ClearLaneRecords();
   void ClearSegments();
   void ComputeBoundaryTable();

@@ -598,7 +598,7 @@ int CHenkanEngine::PickerD(int lane, const SEGREC& s) const {
 }
 
 void CHenkanEngine::ChooseFirstSegments(bool splitting) {
-  const int A = chosenLaneA;
+  int A = chosenLaneA;
   int Bl = chosenLaneB;
   if (Bl >= 0 && aGroupStart[Bl / 3] == aGroupStart[A / 3] && segLane[Bl].len() == segLane[A].len()) Bl = -1;
   for (int g = 0; g < 2; ++g) {
@@ -610,8 +610,34 @@ void CHenkanEngine::ChooseFirstSegments(bool splitting) {
     SplitSpecial();
     return;
   }
+  // The look-up block of the current position names the word its look-up chose here: the lane
+  // that reads that word as an alternative of its segment is taken, and the runner-up only
+  // when it reads it too.
+  const bool curInUse = lookCur.inUse != 0;
+  bool matchedB = false;
+  if (curInUse) {
+    int fl = -1, fs = -1;
+    if (bFindRemembered(A, -1, &fl, &fs)) {
+      segFirstAlt[0] = segAlt[fl][fs];
+      segFirstAlt[0].b[sg::kClass] = uint8_t(nClauseClass(segFirstAlt[0].b));
+      if (fl != A) {
+        if (Bl == fl) Bl = A;
+        A = fl;
+        chosenLaneA = int16_t(A);
+      }
+    }
+    if (Bl >= 0 && bFindRemembered(Bl, A, &fl, &fs)) {
+      segFirstAlt[1] = segAlt[fl][fs];
+      segFirstAlt[1].b[sg::kClass] = uint8_t(nClauseClass(segFirstAlt[1].b));
+      Bl = fl == A ? -1 : fl;
+      matchedB = Bl >= 0;
+    }
+  }
+  lookScratch = lookCur;
+  if (lookScratch.inUse) lookScratch.rec = segFirstAlt[0];
   segFirst[0] = segLane[A];
-  if (Bl < 0 || ((wordLane[A].flags & kBunJoinedPrev) && segLane[A].b[0] == 0)) {
+  if (Bl < 0 || ((wordLane[A].flags & kBunJoinedPrev) && segLane[A].b[0] == 0) ||
+      (curInUse && !matchedB) || lookPrev.inUse) {
     Bl = -1;
   } else {
     segFirst[1] = segLane[Bl];
@@ -636,7 +662,16 @@ void CHenkanEngine::ChooseFirstSegments(bool splitting) {
       if (a.b[sg::kPre1] != f.b[sg::kPre1] || a.b[sg::kPre2] != f.b[sg::kPre2]) continue;
       if (noted < 0 || a.head() > segAlt[lane][noted].head()) noted = i;
     }
-    if (!f.b[sg::kKind]) {
+    if (lookScratch.inUse) {
+      // the attributes of the word the look-up chose
+      std::memcpy(f.b + sg::kAttr, lookScratch.rec.b + sg::kAttr, kAttrBytes);
+      f.b[sg::kClass] = uint8_t(nClauseClass(f.b));
+      const int second = demonstrative ? PickerD(lane, f) : PickerB(lane, f);
+      if (second >= 0) {
+        segFirstAlt[g] = segAlt[lane][second];
+        segFirstAlt[g].b[sg::kClass] = uint8_t(nClauseClass(segFirstAlt[g].b));
+      }
+    } else if (!f.b[sg::kKind]) {
       // The longer-headed alternative (or picker A's) is kept as the group's second record
       // rather than replacing the first segment: its word was not looked up under the chosen
       // condition, so the written form of the first segment would no longer match it.
@@ -655,6 +690,44 @@ void CHenkanEngine::ChooseFirstSegments(bool splitting) {
   wordFirst[0] = wordLane[A];
   wordFirst[1] = Bl >= 0 ? wordLane[Bl] : WORDREC{};
   if (Bl < 0) chosenLaneB = -1;
+}
+
+// The remembered record of the current position's look-up among the alternatives of a lane's
+// group: the lane itself first, then the other two, the longer chain first (skip is left out).
+// A match is the same word entry; failing any, a noun alternative where the record is a
+// conjugating word of the same head and kind; failing that, the other way round.
+bool CHenkanEngine::bFindRemembered(int lane, int skip, int* foundLane, int* foundSlot) const {
+  const SEGREC& r = lookCur.rec;
+  const int F = 3 * (lane / 3);
+  int order[3] = {lane, -1, -1};
+  int n = 1;
+  for (int L = F; L < F + 3; ++L) {
+    if (L != lane) order[n++] = L;
+  }
+  auto chain = [&](int L) { return segLane[L].len() + (bHasNext(L) ? segNext[L].len() : 0); };
+  if (chain(order[2]) > chain(order[1])) std::swap(order[1], order[2]);
+  for (int tier = 0; tier < 3; ++tier) {
+    for (int L : order) {
+      if (L == skip) continue;
+      for (int i = 0; i < kAltSlots && segAlt[L][i].b[0]; ++i) {
+        const SEGREC& a = segAlt[L][i];
+        bool m = false;
+        if (tier == 0) {
+          m = a.cand() == r.cand();
+        } else {
+          const bool bits = tier == 1 ? ((a.A(10) & 0x40) && (r.A(12) & 0x20))
+                                      : ((a.A(12) & 0x20) && (r.A(10) & 0x40));
+          m = bits && a.head() == r.head() && a.b[sg::kKind] == r.b[sg::kKind];
+        }
+        if (m) {
+          *foundLane = L;
+          *foundSlot = i;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 void CHenkanEngine::SplitSpecial() {
@@ -832,8 +905,21 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   const int t0 = laneA, t1 = laneB, t2 = laneC;
   const bool compound = pContext->convMode == 1;
   LaneFill(t0, nextSeg.cand(), nextAttrs, count, nextWord);
-  GiveAlternatives(t0, candList);
-  PreferParticleSplit(t0, cls, candList);
+  uint8_t list[kEntriesPerLane];
+  std::memcpy(list, candList, sizeof(list));
+  if (lookCur.inUse) {
+    // The word the look-up chose here goes first among the alternatives.
+    const int r = lookCur.rec.cand();
+    for (int i = 1; i < kEntriesPerLane && list[i] != kCandEnd; ++i) {
+      if (list[i] == r) {
+        std::swap(list[0], list[i]);
+        break;
+      }
+    }
+  }
+  GiveAlternatives(t0, list);
+  if (lookCur.inUse && t0 == 0 && segAlt[0][0].b[0]) lookCur.rec = segAlt[0][0];
+  PreferParticleSplit(t0, cls, list);
   // Punctuation and brackets end the continuation at the first lane.
   for (int lane : {0, 3}) {
     if (lane == 3 && t0 != 3) continue;
@@ -975,6 +1061,16 @@ void CHenkanEngine::RefillContinuation() {
 
 int CHenkanEngine::nAdvance(int flags) {
   const int A = chosenLaneA;
+  // The current position's look-up block is let go when the chosen lane is not the word it
+  // remembers.
+  if (lookCur.inUse) {
+    const SEGREC& r = lookCur.rec;
+    const SEGREC& c = segLane[A];
+    if (r.b[sg::kPre1] != c.b[sg::kPre1] || r.b[sg::kPre2] != c.b[sg::kPre2] ||
+        (r.b[sg::kKind] && r.cand() != c.cand())) {
+      lookCur.inUse = 0;
+    }
+  }
   const int k = segLane[A].b[sg::kKind];
   if ((k && specialCount == 0) || (specialCount == 1 && (k & 0x0F) && k > 15)) {
     CommitGroup();

@@ -155,15 +155,31 @@ void CHenkanEngine::ExtendLane(int k) {
 
 // The look-up block of the position a filling was made for remembers the word the chosen lane
 // reads after its segment, so that the next cycle, which starts from that word, can tell its
-// own alternatives of the same word from the others.
+// own alternatives of the same word from the others. The look-up amends its first block only in
+// the analysis states of a look-ahead that stopped short (12 and 13); in every other state the
+// block stays empty, and the segmentation of the next position is the lanes' own.
 void CHenkanEngine::AmendFirstLookup() {
   const int A = chosenLaneA;
   std::memset(&lookPrev, 0, sizeof(lookPrev));
+  if (nAnaState != 12 && nAnaState != 13) return;
   if (A < 0 || A >= kLanes || !bHasNext(A)) return;
   lookPrev.inUse = 1;
   lookPrev.rec = segNext[A];
   lookPrev.pos[0] = int16_t(nSegPos(3, A));
   lookPrev.pos[1] = int16_t(nSegPos(4, A));
+}
+
+// In compound mode a lane whose segment and the word after it are both nouns, the segment with
+// nothing attached, reads as one compound word: its value is 1 and its two segments carry the
+// compound's source marks (128 the first part, 64 the second). A lane that is a noun alone has
+// the value 2; any other lane 0.
+int CHenkanEngine::nCompoundLaneValue(int lane) {
+  SEGREC& s = segLane[lane];
+  if (!s.len() || s.A(10) < 64) return 0;
+  if (s.tail() || !bHasNext(lane) || nextAttr[lane][10] < 64) return 2;
+  s.b[sg::kSrc] = 128;
+  segNext[lane].b[sg::kSrc] = 64;
+  return 1;
 }
 
 // The staged filling ----------------------------------------------------------------------------
@@ -200,7 +216,7 @@ int CHenkanEngine::nFillLanes() {
             if (it.bKeepFirst()) {
               EnableLanes();
             } else {
-              for (int L = 1; L < kLanes; ++L) laneEnabled[L] = L == 3 ? laneEnabled[L] : 0;
+              for (int L = 1; L < kLanes; ++L) laneEnabled[L] = 0;
             }
             if (laneEnabled[1] && segLane[1].len()) {
               ExtendLane(1);
@@ -266,7 +282,7 @@ int CHenkanEngine::nFillLanes() {
       if (!laneLooked[L]) ResetPosition(L);
     }
     if (compound && (pContext->optCompoundDetail == 0 || pContext->optCompoundDetail == 1)) {
-      for (int L = 0; L < kLanes; ++L) compoundValue[L] = 0;
+      for (int L = 0; L < kLanes; ++L) compoundValue[L] = int16_t(nCompoundLaneValue(L));
     }
     CompareLanes();
     if (!compound && pContext->analysisModeWord < 2) nRunPairPass();

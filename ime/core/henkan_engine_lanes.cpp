@@ -809,7 +809,7 @@ void CHenkanEngine::TiesAndChoice(int g) {
 void CHenkanEngine::CrossGroupCheck(int* group) {
   const int b0 = bestOfGroup[0], b1 = bestOfGroup[1];
   if (b0 < 0 || b1 < 0 || !bHasNext(b0) || !bHasNext(b1)) return;
-  if (nSegPos(3, b0) + 0 != nSegPos(3, b1) + 0 && nSegPos(4, b0) != nSegPos(4, b1)) return;
+  if (nSegPos(3, b0) != nSegPos(3, b1)) return;
   if (!segFirst[0].len() || !segFirst[1].len()) return;
   const bool firstLonger0 = segFirst[0].len() >= segFirst[1].len();
   const int X = firstLonger0 ? b0 : b1, Y = firstLonger0 ? b1 : b0;

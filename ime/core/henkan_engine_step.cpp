@@ -97,6 +97,7 @@ void CHenkanEngine::ClearSegments() {
   std::memset(&lookPrev, 0, sizeof(lookPrev));
   std::memset(&lookLeft, 0, sizeof(lookLeft));
   std::memset(&lookScratch, 0, sizeof(lookScratch));
+  compoundChosen = 0;
 }
 
 void CHenkanEngine::StartAnalysis() {
@@ -484,6 +485,9 @@ int CHenkanEngine::nRunCycle() {
       chosenLaneB = -1;
       if (!nFillLanes()) return 0;
     }
+  }
+  if (c.convMode == 1 && (c.optCompoundDetail == 0 || c.optCompoundDetail == 1)) {
+    compoundChosen = compoundValue[std::clamp<int>(chosenLaneA, 0, kLanes - 1)];
   }
   if (!fKeepLanes) {
     for (int16_t& v : laneValid) v = 1;

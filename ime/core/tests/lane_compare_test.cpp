@@ -8,6 +8,7 @@
 
 #include "ime/core/lookup_iter.h"
 #include "ime/core/tests/engine_fixture.h"
+#include "ime/core/tests/engine_probe.h"
 #include "ime/core/word_cost.h"
 
 namespace ovra::core::testing {
@@ -235,6 +236,167 @@ TEST_F(LaneFixture, FillingLooksEveryLaneUpOnce) {
   engine->aGroupStart[0] = 5;
   EXPECT_EQ(it.nNext(), CLookupIter::kEnd);
   EXPECT_FALSE(it.bKeepFirst());
+}
+
+// A tie between lanes whose chains are equally long is decided by the link score; a lane that
+// reads one kana as a bare noun of its own loses part of it.
+TEST_F(LaneFixture, ATiedLaneThatReadsARareOneKanaNounLoses) {
+  Prime("ｱｲｳｴｵｶｷｸ");
+  // lane 0: two-kana noun + two-kana noun; lane 1: a one-kana bare noun + a three-kana noun
+  Lane(0, {2, 2, 0x80, 0, 0, u"ab"}, {2, 2, 0x80, 0, 0, u"cd"});
+  Lane(1, {1, 1, 0x80, 0, 0, u"ef"}, {3, 3, 0x80, 0, 0, u"fgh"});
+  engine->CompareLanes();
+  EXPECT_EQ(engine->chosenLaneA, 0) << "the later lane wins equal links, but not with a rare word";
+  Prime("ｱｲｳｴｵｶｷｸ");
+  Lane(0, {2, 2, 0x80, 0, 0, u"ab"}, {2, 2, 0x80, 0, 0, u"cd"});
+  Lane(1, {2, 2, 0x80, 0, 0, u"ef"}, {2, 2, 0x80, 0, 0, u"gh"});
+  engine->segNext[1].A(9) = 0x02;  // the word after it is a name
+  engine->CompareLanes();
+  EXPECT_EQ(engine->chosenLaneA, 0) << "nor with a name";
+}
+
+// The cross-group check weighs the two groups' best lanes only when their next segments start
+// at the same position.
+TEST_F(LaneFixture, CrossGroupCheckNeedsTheNextSegmentsToStartTogether) {
+  struct Row {
+    const char* what;
+    int seg3;   // length of lane 3's segment
+    int next3;  // length of lane 3's next segment
+    int group;  // the group taken when group 0 was chosen
+  } rows[] = {
+      {"next segments start together: the marked lane's group gives way", 3, 2, 1},
+      {"next segments only end together: no check", 2, 3, 0},
+  };
+  for (const Row& r : rows) {
+    Prime("ｱｲｳｴｵｶｷｸ");
+    // group 0: a first segment of 3 bytes, then lane 1; group 1: 2 bytes, then lane 3
+    engine->aGroupStart[0] = 3;
+    engine->aGroupStart[1] = 2;
+    Fill(&engine->segFirst[0], &engine->wordFirst[0], {3, 3}, engine.get());
+    Fill(&engine->segFirst[1], &engine->wordFirst[1], {2, 2}, engine.get());
+    Lane(1, {2, 2}, {2, 2});
+    Lane(3, {r.seg3, r.seg3}, {r.next3, r.next3});
+    // lane 1's segment asks for what lane 3's segment gives (attach bits 0x10 and 0x20)
+    engine->segLane[1].b[sg::kAttr] = 0x10;
+    engine->segLane[3].b[sg::kAttr] = 0x20;
+    engine->bestOfGroup[0] = 1;
+    engine->bestOfGroup[1] = 3;
+    int group = 0;
+    EngineProbe::CrossGroupCheck(*engine, &group);
+    EXPECT_EQ(group, r.group) << r.what;
+  }
+}
+
+// The look-up block of the current position names the word its look-up chose there. While it
+// is in use the lane that reads that word as an alternative of its segment becomes the clause,
+// the first segment takes that word's attributes, and the runner-up group stays only when it
+// reads the word too.
+TEST_F(LaneFixture, TheCurrentLookupBlockChoosesTheLaneOfItsWord) {
+  Prime("ｱｲｳｴｵｶｷｸ");
+  Lane(0, {2, 2, 0x80, 0, 0, u"ab"}, {2, 2});
+  Lane(1, {3, 3, 0x80, 0, 0, u"abc"}, {2, 2});
+  Lane(3, {3, 3, 0x80, 0, 0, u"abc"}, {2, 2});
+  SEGREC remembered{};
+  remembered.b[sg::kUsed] = kEntryAwaitAttached;
+  remembered.b[sg::kLen] = remembered.b[sg::kHead] = remembered.b[sg::kPart] = 3;
+  remembered.A(10) = 0x40;
+  remembered.A(11) = 0x01;
+  remembered.setCand(37);
+  engine->segAlt[1][0] = remembered;
+  engine->segAlt[1][1] = SEGREC{};
+  engine->lookCur = LOOKUPBLOCK{};
+  engine->lookCur.inUse = 1;
+  engine->lookCur.rec = remembered;
+  engine->chosenLaneA = 0;
+  engine->chosenLaneB = 3;
+  engine->nFirstPos = 0;
+  EngineProbe::ChooseFirstSegments(*engine);
+  EXPECT_EQ(engine->chosenLaneA, 1) << "the lane that reads the remembered word";
+  EXPECT_EQ(engine->segFirst[0].len(), 3);
+  EXPECT_EQ(engine->segFirstAlt[0].cand(), 37) << "the word is the group's second record";
+  EXPECT_EQ(engine->segFirst[0].A(10), 0x40) << "the first segment takes the word's attributes";
+  EXPECT_EQ(engine->segFirst[0].A(11), 0x01);
+  EXPECT_EQ(engine->chosenLaneB, -1) << "the runner-up does not read the word";
+  EXPECT_EQ(engine->segFirst[1].len(), 0);
+  EXPECT_TRUE(engine->lookScratch.inUse) << "the block goes on with the first segment";
+  EXPECT_EQ(engine->lookScratch.rec.cand(), 37);
+  EXPECT_EQ(engine->aGroupStart[0], 3);
+  EXPECT_EQ(std::u16string(engine->wordFirst[0].hyoki), u"abc");
+
+  // A runner-up that reads the word too stays.
+  Prime("ｱｲｳｴｵｶｷｸ");
+  Lane(0, {2, 2, 0x80, 0, 0, u"ab"}, {2, 2});
+  Lane(3, {3, 3, 0x80, 0, 0, u"abc"}, {2, 2});
+  engine->segAlt[0][0] = remembered;
+  engine->segAlt[0][1] = SEGREC{};
+  engine->segAlt[3][0] = remembered;
+  engine->segAlt[3][1] = SEGREC{};
+  engine->lookCur.inUse = 1;
+  engine->lookCur.rec = remembered;
+  engine->chosenLaneA = 0;
+  engine->chosenLaneB = 3;
+  EngineProbe::ChooseFirstSegments(*engine);
+  EXPECT_EQ(engine->chosenLaneA, 0);
+  EXPECT_EQ(engine->chosenLaneB, 3);
+  EXPECT_EQ(engine->segFirst[1].len(), 3);
+  EXPECT_EQ(engine->segFirstAlt[1].cand(), 37);
+
+  // Without the block the lanes' own choice stands and the runner-up group keeps its lane.
+  Prime("ｱｲｳｴｵｶｷｸ");
+  Lane(0, {2, 2, 0x80, 0, 0, u"ab"}, {2, 2});
+  Lane(3, {3, 3, 0x80, 0, 0, u"abc"}, {2, 2});
+  engine->segAlt[0][0] = remembered;
+  engine->lookCur.inUse = 0;
+  engine->chosenLaneA = 0;
+  engine->chosenLaneB = 3;
+  EngineProbe::ChooseFirstSegments(*engine);
+  EXPECT_EQ(engine->chosenLaneA, 0);
+  EXPECT_EQ(engine->chosenLaneB, 3);
+  EXPECT_EQ(engine->segFirst[0].A(10), 0x80);
+  EXPECT_FALSE(engine->lookScratch.inUse);
+}
+
+// The look-up amends its first block only in the analysis states of a look-ahead that stopped
+// short; the block remembers the chosen lane's next word and where it lies.
+TEST_F(LaneFixture, TheFirstLookupIsAmendedOnlyAfterAShortLookAhead) {
+  for (int state : {1, 2, 3, 12, 13}) {
+    Prime("ｱｲｳｴｵｶｷｸ");
+    Lane(1, {2, 2}, {3, 3});
+    engine->chosenLaneA = 1;
+    engine->nAnaState = int16_t(state);
+    engine->lookPrev.inUse = 1;
+    EngineProbe::AmendFirstLookup(*engine);
+    const bool amended = state == 12 || state == 13;
+    EXPECT_EQ(engine->lookPrev.inUse != 0, amended) << "state " << state;
+    if (amended) {
+      EXPECT_EQ(engine->lookPrev.rec.len(), 3);
+      EXPECT_EQ(engine->lookPrev.pos[0], 2);
+      EXPECT_EQ(engine->lookPrev.pos[1], 5);
+    }
+  }
+}
+
+// In compound-word mode a lane of two nouns reads one compound.
+TEST_F(LaneFixture, CompoundValueOfALane) {
+  struct Row {
+    const char* what;
+    SegSpec seg, next;
+    int value;
+  } rows[] = {
+      {"noun + noun", {2, 2}, {2, 2}, 1},
+      {"a noun with a particle", {3, 2}, {2, 2}, 2},
+      {"a noun before a verb", {2, 2}, {2, 2, 0, 0, 0x08}, 2},
+      {"a noun at the end", {2, 2}, {}, 2},
+      {"no noun", {2, 2, 0x08}, {2, 2}, 0},
+      {"no segment", {}, {}, 0},
+  };
+  for (const Row& r : rows) {
+    Prime("ｱｲｳｴｵｶｷｸ");
+    Lane(0, r.seg, r.next);
+    EXPECT_EQ(EngineProbe::nCompoundLaneValue(*engine, 0), r.value) << r.what;
+    EXPECT_EQ(engine->segLane[0].b[sg::kSrc], r.value == 1 ? 128 : 0) << r.what;
+    if (r.next.len) EXPECT_EQ(engine->segNext[0].b[sg::kSrc], r.value == 1 ? 64 : 0) << r.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what it was told. The clauses are laid into the context directly, as a conversion leaves them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,121 @@ TEST_F(LearningTest, AdjacentClausesAreLearntAsAWordPair) {
   SetClauses({{"ｶﾞｯｺｳﾆ", "学校に", 0x405, 1, 2, 0, 1}, {"ｲｸ", "行く", 0x406, 1, 1, 0, 23}});
   ASSERT_EQ(engine->nLearnResult(2), 1);
   EXPECT_EQ(dic.CountLearnt(DICIME_LEARNPAIR), 0);
+}
+
+// The kind of a clause snapshot for the pair relation: 1 a conjugating word, 2 a noun-like word
+// (or an adjectival noun or suru noun used as one), 3 a word that takes no particle, 4 nothing
+// the pair learning knows.
+TEST(LearningPairTest, SnapshotKindsByTheirAttributes) {
+  struct Row {
+    const char* what;
+    uint8_t b10, b11, b12;
+    const char* yomi;
+    int tail;
+    int kind;
+  } rows[] = {
+      {"a noun", 0x80, 0, 0, "ｶﾞｯｺｳ", 0, 2},
+      {"a number or suffix counts as a noun", 0x20, 0, 0, "ﾆ", 0, 2},
+      {"an adverb", 0, 0x40, 0, "ﾏﾀﾞ", 0, 3},
+      {"a prefix-like word", 0x02, 0, 0, "ｺﾞ", 0, 3},
+      {"nothing known", 0, 0, 0, "ｱ", 0, 4},
+      {"a five-row verb", 0, 0, 0x08, "ｲｸ", 1, 1},
+      {"a suru noun as a noun", 0x80, 0, 0x10, "ﾍﾞﾝｷｮｳ", 0, 2},
+      {"a suru noun with する is a verb", 0x80, 0, 0x10, "ﾍﾞﾝｷｮｳｼﾀ", 2, 1},
+      {"a suru noun with できる is a verb", 0x80, 0, 0x10, "ﾍﾞﾝｷｮｳﾃﾞｷﾙ", 4, 1},
+      {"an adjectival noun as a noun", 0x80, 0x02, 0x01, "ｼｽﾞｶ", 0, 2},
+      {"an adjectival noun with な is a predicate", 0x80, 0x02, 0x01, "ｼｽﾞｶﾅ", 1, 1},
+      {"an adjectival noun with だ is a predicate", 0x80, 0x02, 0x01, "ｼｽﾞｶﾀﾞ", 2, 1},
+      {"a verb's noun form without the noun bits", 0x00, 0x02, 0x01, "ｼｽﾞｶ", 0, 1},
+  };
+  for (const Row& r : rows) {
+    DICPAIRSNAPSHOT s{};
+    const std::string y = Yomi(r.yomi);
+    std::memcpy(s.yomi, y.data(), y.size());
+    s.nYomiLen = int32_t(y.size());
+    s.nTailLen = r.tail;
+    s.attr[10] = r.b10;
+    s.attr[11] = r.b11;
+    s.attr[12] = r.b12;
+    EXPECT_EQ(CHenkanEngine::nSnapshotKind(s), r.kind) << r.what;
+  }
+}
+
+// The relation of two adjacent clauses that the pair learning hands to the dictionary: which
+// side gets which relation bits, and when there is no relation to learn.
+TEST_F(LearningTest, PairRelationOfTwoAdjacentClauses) {
+  struct Side {
+    const char* yomi;
+    int tail;
+    uint8_t b10, b11, b12;
+  };
+  const Side noun{"ｶﾞｯｺｳ", 0, 0x80, 0, 0}, nounWo{"ｶﾞｯｺｳｦ", 1, 0x80, 0, 0},
+      nounDa{"ｶﾞｯｺｳﾀﾞ", 2, 0x80, 0, 0}, verb{"ｲｸ", 1, 0, 0, 0x08}, verbI{"ｶｲ", 1, 0, 0, 0x08},
+      verbTe{"ｲｯﾃ", 2, 0, 0, 0x08}, adverb{"ﾏﾀﾞ", 0, 0, 0x40, 0}, unknown{"ｱ", 0, 0, 0, 0},
+      latin{"abc", 0, 0x80, 0, 0};
+  // を's particle bits, and the mark of a case particle before a verb when it has one
+  const uint32_t wo = CHenkanEngine::nParticleFlags(reinterpret_cast<const uint8_t*>("\xA6"), 1);
+  ASSERT_NE(wo, 0u);
+  const uint32_t woSide = wo | 0x700000 | ((wo & 0x80800000u) ? 0x80800000u : 0);
+  struct Row {
+    const char* what;
+    Side first, second;
+    int settingA, srcByte;
+    int valid;
+    uint32_t cur, other;  // bits of the first clause's side and of the second's
+  } rows[] = {
+      {"verb then verb", verb, verb, 0, 0, 1, 0x60000, 0},
+      {"a verb in い then a noun", verbI, noun, 0, 0, 1, 0x40000, 0x700000},
+      {"a te-form then a noun", verbTe, noun, 0, 0, 1, 0x60000, 0},
+      {"a verb then an adverb: nothing", verb, adverb, 0, 0, 0, 0, 0},
+      {"a noun with を then a verb", nounWo, verb, 0, 0, 1, woSide, 0x40000},
+      {"a noun with だ then a verb: no particle", nounDa, verb, 0, 0, 0, 0, 0},
+      {"a bare noun then a verb", noun, verb, 0, 0, 1, 0x80000 | 0x700000, 0x40000},
+      {"an adverb then a verb: only the particle", adverb, verb, 0, 0, 1, 0x80000, 0},
+      {"two bare nouns", noun, noun, 0, 0, 1, 0x80000, 0},
+      {"nothing known on either side", unknown, verb, 0, 0, 0, 0, 0},
+      {"pair learning of chosen words only: a clause not chosen", verb, verb, 1, 0, 0, 0x60000, 0},
+      {"pair learning of chosen words only: a chosen clause", verb, verb, 1, 1, 1, 0x60000, 0},
+      {"two bare nouns are kept whatever the source", noun, noun, 1, 0, 1, 0x80000, 0},
+      {"a first clause that does not end in kana", latin, noun, 0, 0, 0, 0x80000, 0},
+  };
+  for (int e = 0; e < 2; ++e) {
+    for (const Row& r : rows) {
+      LEARNVIEW views[3] = {};
+      DICPAIRSNAPSHOT snaps[3] = {};
+      DICPAIRRELATION rels[2] = {};
+      LEARNHEADER h;
+      h.views = views;
+      h.snaps = snaps;
+      h.rels = rels;
+      h.settingA = r.settingA;
+      ctx->learn.learnSrcByte = uint8_t(r.srcByte);
+      const Side* sides[2] = {&r.first, &r.second};
+      for (int k = 0; k < 2; ++k) {
+        DICPAIRSNAPSHOT& s = snaps[e + k];
+        const std::string y = Yomi(sides[k]->yomi);
+        std::memcpy(s.yomi, y.data(), y.size());
+        s.nYomiLen = int32_t(y.size());
+        s.nTailLen = sides[k]->tail;
+        s.attr[10] = sides[k]->b10;
+        s.attr[11] = sides[k]->b11;
+        s.attr[12] = sides[k]->b12;
+      }
+      engine->pLearn = &h;
+      engine->PairRelation(e);
+      engine->pLearn = nullptr;
+      const DICPAIRRELATION& rel = rels[e];
+      // entry 0 relates the clause before (snapshot 0) with the clause (snapshot 1), whose side
+      // is the second word of the relation; entry 1 the clause with the one after it
+      const uint32_t cur = e == 0 ? rel.nSecond : rel.nFirst;
+      const uint32_t other = e == 0 ? rel.nFirst : rel.nSecond;
+      EXPECT_EQ(rel.nValid, r.valid) << r.what << " (entry " << e << ")";
+      if (r.valid) {
+        EXPECT_EQ(cur, r.cur) << r.what << " (entry " << e << ")";
+        EXPECT_EQ(other, r.other) << r.what << " (entry " << e << ")";
+      }
+    }
+  }
 }
 
 TEST_F(LearningTest, ReviewedReadingsGoOnceIntoTheExceptionList) {
