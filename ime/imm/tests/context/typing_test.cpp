@@ -165,6 +165,49 @@ TEST_F(TypingTest, KyouSpaceEnterCommitsTodayAsAnApplicationSeesIt) {
   Commit(himc, u"今日");
 }
 
+// The prediction as the application's input method shows it: a phrase committed once goes
+// into the history, and its first two kana typed again put the offer into the tip text of the
+// private block with the notification that shows the tip.
+TEST_F(TypingTest, TheStartOfACommittedPhraseIsOfferedForTheTip) {
+  ovra::SETTINGSBLOCK* sb = Settings();
+  uint8_t* freq = ovra::BlockBytes(sb) + ovra::kEngineImageAt + ovra::ce::openp::kPredictFreq;
+  const int32_t savedSave = sb->opt.historySave, savedRecording = sb->stringBox.recording;
+  uint16_t savedFreq = 0;
+  std::memcpy(&savedFreq, freq, 2);
+  sb->opt.historySave = 3;
+  sb->stringBox.recording = 1;
+  const uint16_t often = 2;  // offered from two kana on
+  std::memcpy(freq, &often, 2);
+  ImcHandle himc = Select();
+  TakeMessages();
+  auto Type = [&](const char* romaji) {
+    std::vector<IMCTRANSMSG> m;
+    for (const char* k = romaji; *k; ++k) {
+      std::vector<IMCTRANSMSG> one = Key(himc, *k - 'a' + 'A', uint8_t(*k));
+      m.insert(m.end(), one.begin(), one.end());
+    }
+    return m;
+  };
+  Type("watasitatinogakkou");
+  Key(himc, vk::kSpace, ' ');
+  Key(himc, vk::kReturn, 0x0D);
+  const std::u16string committed =
+      Text(himc, &IMCCOMPSTR::dwResultStrLen, &IMCCOMPSTR::dwResultStrOffset, true);
+  ASSERT_GE(committed.size(), 4u);
+  const std::vector<IMCTRANSMSG> m = Type("wata");
+  EXPECT_EQ(WideComp(himc), u"わた");
+  EXPECT_EQ(Priv(himc)->noticePending, 1);
+  const std::u16string offered(Priv(himc)->notice);
+  EXPECT_GT(offered.size(), 2u) << "more than what was typed";
+  EXPECT_EQ(committed.compare(0, offered.size(), offered), 0) << "the committed phrase, or its front";
+  bool notified = false;
+  for (const IMCTRANSMSG& x : m) notified = notified || (x.message == wm::kImeNotify && x.wParam == imn::kPrivate && x.lParam == 7);
+  EXPECT_TRUE(notified) << Describe(m);
+  sb->opt.historySave = savedSave;
+  sb->stringBox.recording = savedRecording;
+  std::memcpy(freq, &savedFreq, 2);
+}
+
 }  // namespace
 
 }  // namespace imc_test
