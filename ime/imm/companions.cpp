@@ -27,9 +27,11 @@ bool NtFamily(const SETTINGSBLOCK* sb) { return sb != nullptr && (sb->osClass & 
 
 // A component of the suite: from the install folder, else by its bare name.
 bool LoadComponent(platform::Library& lib, const char* fileName) {
+  // From the install folder by its full path only: a bare name would be looked for in the host
+  // program's folder and current directory first, and a file of that name there would run
+  // inside the host.
   const std::u16string path = MakeInstallPath(fileName);
-  if (!path.empty() && lib.Load(path) == platform::Err::kOk) return true;
-  return lib.Load(platform::cp932::ToUtf16(fileName)) == platform::Err::kOk;
+  return !path.empty() && lib.Load(path) == platform::Err::kOk;
 }
 
 // A modal dialog must not start with a modifier key the user pressed to call it still down.

@@ -1,5 +1,5 @@
-// Loading the outside libraries: the settings library from the install folder or by its bare
-// name, refused while its dialog runs and for the hosts that must not show it; the analysis
+// Loading the outside libraries: the settings library from the install folder only (never by its
+// bare name, which the host's own folder would answer first), refused while its dialog runs and for the hosts that must not show it; the analysis
 // client bound with all its ordinals or not at all. Stand-in libraries are built beside the
 // tests (bin/entry_fakes).
 #include <cstdlib>
@@ -85,12 +85,15 @@ TEST_F(CompanionLoadTest, TheSettingsDialogRunsOnceAtATime) {
   EXPECT_EQ(call.profileIn, -1);
 }
 
-TEST_F(CompanionLoadTest, WithoutAnInstallFolderTheLibraryIsFoundByItsBareName) {
-  SetInstallFolder("");
-  FakePropertyCall call = {};
+TEST_F(CompanionLoadTest, ALibraryIsNeverLoadedByItsBareName) {
+  // The library lies where a bare name is looked for, but not in the install folder.
   setenv("OVRA_LIBRARY_PATH", FakesFolder().c_str(), 1);
-  EXPECT_EQ(OpenSettingsLibrary(&call, 1, nullptr, 0, nullptr), 1);
-  EXPECT_EQ(call.calls, 1);
+  for (const char* folder : {"", "/nonexistent"}) {
+    SetInstallFolder(folder);
+    FakePropertyCall call = {};
+    EXPECT_EQ(OpenSettingsLibrary(&call, 1, nullptr, 0, nullptr), 0) << folder;
+    EXPECT_EQ(call.calls, 0) << folder;
+  }
 }
 
 TEST_F(CompanionLoadTest, SomeHostsNeverShowTheSettingsDialog) {
