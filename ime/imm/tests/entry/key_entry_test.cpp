@@ -23,9 +23,11 @@ constexpr uint16_t kFnLoneShift = 0x300 + 231;
 // What the engine answers in its result word 54 (a temporary alphanumeric input is running).
 uint16_t g_tempAlnum = 0;
 
+// Every result carries the state: a typed key's results reach the context with the reply to the
+// history request the key leaves, not with the key's own command.
 bool WithTempAlnum(int code, ovra::ce::CCeInstance* instance, CECMDPARAM* block, int* result) {
   *result = OVRAcmmu(code, instance, block);
-  if (block != nullptr && code == ovra::ce::CECMD_KEY) block->fTempAlnum = g_tempAlnum;
+  if (block != nullptr) block->fTempAlnum = g_tempAlnum;
   return true;
 }
 
