@@ -166,7 +166,15 @@ bool CDicExtHeaderSeg::bGrowSeg(uint32_t needed, uint32_t i, uint32_t* grown) {
   const DicDirPair& self = dir_[kChain[pos]];
   const DicDirPair& next = dir_[kChain[pos + 1]];
   const uint32_t room = next.offset >= self.offset ? next.offset - self.offset : 0;
-  if (needed < room) return false;
+  if (needed < room) {
+    // A segment placed without a length in front of room of its own (the reading index of a
+    // file of the earlier revision, put where its room begins) takes that room: nothing moves.
+    if (needed > self.length) {
+      dir_[kChain[pos]].length = room;
+      dirty_ = true;
+    }
+    return false;
+  }
   // A fixed 1,024-byte step could leave an insertion larger than that without room; grow by
   // as many steps as the insertion needs.
   const uint64_t steps = (static_cast<uint64_t>(needed) - room) / kSegGrowStep + 1;

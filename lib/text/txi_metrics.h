@@ -14,8 +14,8 @@ namespace ovra::text {
 bool IsEmRuleFace(const char* face, bool vertical);
 
 // Whether Shift-JIS text is measured by the em rule: every fixed-pitch font, and a
-// variable-pitch one only when its spec asks for the em rule (flag 0x08) and its face is one
-// of the em-rule faces.
+// variable-pitch one only when its font record asks for the em rule (flag 0x08) and its face is
+// one of the em-rule faces.
 bool TakesEmRule(bool variablePitch, uint32_t specFlags, bool emRuleFace);
 
 // The em of a font: its height without the internal leading.

@@ -447,7 +447,8 @@ TEST_F(DicFileFixture, StampingMarksTheFileCurrentAndEditsTheTitle) {
 // current layout's eleven segments, so any other count is damage. It is refused at open with
 // the file left as it was; taken, it would accept a registration and then never open again.
 // A file of the earlier revision without the two-byte reading index (nine segments) keeps
-// opening and taking words, and is made current only once its directory is a current one.
+// opening and taking words (two-byte readings too: the index takes the room in front of the
+// summaries), and is made current only once its directory is a current one.
 TEST_F(DicFileFixture, ASegmentCountOtherThanTheLayoutsIsRefusedAndNoStoreLeavesAFileThatWontOpen) {
   using testing::WriteAll;
   for (bool user : {true, false}) {
@@ -483,25 +484,44 @@ TEST_F(DicFileFixture, ASegmentCountOtherThanTheLayoutsIsRefusedAndNoStoreLeaves
     EXPECT_TRUE(Add(dic.get(), {kAIU, u"藍生", 1}));
     ASSERT_TRUE(dic->bWriteBack());
     dic.reset();
-    dic = OpenDic(path_, user, false);
-    ASSERT_NE(dic, nullptr) << GetDicError();
-    for (const auto& w : std::vector<std::pair<std::string, std::u16string>>{
-             {kAI, u"愛"}, {kA, u"亜"}, {kAIU, u"藍生"}}) {
-      EXPECT_TRUE(HasWord(dic.get(), w.first, w.second));
+    std::vector<std::pair<std::string, std::u16string>> words = {
+        {kAI, u"愛"}, {kA, u"亜"}, {kAIU, u"藍生"}};
+    auto all_there = [&](bool write) {
+      auto d = OpenDic(path_, user, write);
+      EXPECT_NE(d, nullptr) << GetDicError();
+      if (d == nullptr) return;
+      for (const auto& w : words) EXPECT_TRUE(HasWord(d.get(), w.first, w.second));
+    };
+    all_there(false);
+    if (user) {
+      // Its reading index has no room yet, so its directory is not the one current files keep:
+      // stamping it current is refused and leaves it as it was.
+      const std::string before = ReadAll(path_);
+      CUserDicFile f;
+      f.bSetName(path_);
+      SetDicError(0x1FFF);
+      EXPECT_FALSE(f.bStampCurrent());
+      EXPECT_EQ(GetDicError(), DICERR_BADFORMAT);
+      f.bCloseDic();
+      EXPECT_TRUE(ReadAll(path_) == before) << "the file was written";
+      all_there(false);
     }
+    // A two-byte reading gives the index the room in front of the summaries.
+    dic = OpenDic(path_, user, true);
+    ASSERT_NE(dic, nullptr);
+    EXPECT_TRUE(Add(dic.get(), {"\xB2\xB3", u"伊右", 1})) << GetDicError();
+    ASSERT_TRUE(dic->bWriteBack());
     dic.reset();
+    words.push_back({"\xB2\xB3", u"伊右"});
+    all_there(false);
     if (!user) continue;
-    // Its directory is not the one current files keep: stamping it current is refused and
-    // leaves it as it was, still opening as the earlier revision.
-    const std::string before = ReadAll(path_);
+    // Now the directory is a current one: the file is made current and opens as such.
     CUserDicFile f;
     f.bSetName(path_);
-    SetDicError(0x1FFF);
-    EXPECT_FALSE(f.bStampCurrent());
-    EXPECT_EQ(GetDicError(), DICERR_BADFORMAT);
+    EXPECT_TRUE(f.bStampCurrent()) << GetDicError();
     f.bCloseDic();
-    EXPECT_TRUE(ReadAll(path_) == before) << "the file was written";
-    EXPECT_NE(OpenDic(path_, user, false), nullptr);
+    EXPECT_EQ(ReadAll(path_)[19], 8);
+    all_there(true);
   }
 }
 
