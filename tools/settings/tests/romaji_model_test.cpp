@@ -319,7 +319,7 @@ TEST(RomajiModelTest, ReaderClampsAndRefuses) {
   } const bads[] = {
       {"second entry starts late", 16 + 768 + 8, "0003"},
       {"second entry overlaps", 16 + 768 + 8, "0001"},
-      {"romaji of 0", 16 + 768 + 4, "00"},
+      {"romaji of 0", 16 + 768 + 4, "0002"},  // the layout kept end to end
       {"romaji of 5", 16 + 768 + 4, "05"},
       {"result of 7", 16 + 768 + 6, "07"},
       {"index past the entries", 16 + 4 * ('z' - 0x20) * 2, "00f0"},
