@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -32,7 +33,13 @@ int32_t BlockValue(const SETTINGSBLOCK& b, const INIITEMDESC& d) {
   return v;
 }
 
-void CheckRecordsAgainstTheModule(const CONVOPTIONS1& r1, const CONVOPTIONS2& r2) {
+struct Expected {
+  const char16_t* key;
+  const char16_t* word;  // the word the record's value stands for
+};
+
+void CheckRecordsAgainstTheModule(const CONVOPTIONS1& r1, const CONVOPTIONS2& r2,
+                                  std::initializer_list<Expected> expected = {}) {
   platform_test::TempDir dir;
   const std::u16string env = dir.File("ovra13.ini");
   platform::WriteProfileString(u"環境", u"IDCode", u"OVRA13", env);
@@ -86,6 +93,22 @@ void CheckRecordsAgainstTheModule(const CONVOPTIONS1& r1, const CONVOPTIONS2& r2
   }
   // Most keys of both pages are items the module reads into its block.
   EXPECT_GT(checked, 40);
+  // The block holds what the record meant.
+  for (const Expected& e : expected) {
+    bool found = false;
+    for (const IniItemSpan* span : {&kEnvMain, &kEnvEngine}) {
+      for (const INIITEMDESC& d : *span) {
+        if (d.key == nullptr || std::u16string(d.key) != e.key || d.type != INIITEM_CHOICE) continue;
+        for (int i = 0; i < d.count; ++i) {
+          if (std::u16string(d.words[i]) == e.word) {
+            EXPECT_EQ(BlockValue(*block, d), d.values[i]) << platform::cp932::FromUtf16(e.key);
+            found = true;
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(found) << platform::cp932::FromUtf16(e.key);
+  }
 }
 
 TEST(ModuleReadsRecordsTest, ResetRecords) {
@@ -112,7 +135,15 @@ TEST(ModuleReadsRecordsTest, ChangedRecords) {
                        {27, 6}, {29, 0}, {30, 0}, {31, 1}, {32, 1}, {33, 1}, {34, 0}, {35, 0},
                        {36, 1}, {37, 0}};
   for (const auto& v : v2) SetConvOption2(&r2, v[0], v[1]);
-  CheckRecordsAgainstTheModule(r1, r2);
+  CheckRecordsAgainstTheModule(r1, r2, {{u"複合語変換詳細", u"地名優先"},
+                                       {u"入力文字種", u"半角英数"},
+                                       {u"送り仮名モード", u"全て"},
+                                       {u"確定語保存", u"しない"},
+                                       {u"エラー音", u"鳴らさない"},
+                                       {u"候補表示サイズ", u"拡大"},
+                                       {u"カナ入力時次候補選択", u"入力"},
+                                       {u"コメント位置", u"専用ウィンドウ"},
+                                       {u"校正支援文体の統一", u"する(ですます調)"}});
 }
 
 }  // namespace
