@@ -267,6 +267,28 @@ bool bUtIsBadFileName(const std::string& path, UtFileSystem& fs) {
   return !fs.DirectoryExists(folder);
 }
 
+std::string UtBrowseStartFolder(const std::string& start, const std::string& installFolder,
+                                UtFileSystem& fs) {
+  std::string folder;
+  if (start.empty()) {
+    folder = installFolder;
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+  } else {
+    size_t last = 0;
+    // The drive and folder of the start path: everything up to its last backslash.
+    folder = bUtFindLastBackslash(start, &last) ? start.substr(0, last + 1) : std::string();
+  }
+  size_t last = 0;
+  while (bUtFindLastBackslash(folder, &last)) {
+    folder.resize(last + 1);
+    const std::string bare = folder.substr(0, last);
+    // A drive root stands as it is ("C:\"); any other folder must exist.
+    if ((bare.size() == 2 && bare[1] == ':') || fs.DirectoryExists(bare)) return folder;
+    folder.resize(last);
+  }
+  return std::string();
+}
+
 // --- Strings and numbers -------------------------------------------------------------------
 
 char* UtMbsNCpy(char* dst, const char* src, size_t n) {

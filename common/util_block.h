@@ -57,6 +57,12 @@ bool bUtIsBadFileName(const std::string& path, UtFileSystem& fs = UtDefaultFileS
 // Position of the last backslash, skipping the trail bytes of double-byte characters.
 bool bUtFindLastBackslash(const std::string& text, size_t* pos);
 
+// The folder a browse dialog opens in: the drive and folder of start, or the install folder
+// (with a trailing backslash) when start is empty; then the nearest existing folder upwards,
+// returned with its trailing backslash (a drive root as "C:\"); empty when none exists.
+std::string UtBrowseStartFolder(const std::string& start, const std::string& installFolder,
+                                UtFileSystem& fs = UtDefaultFileSystem());
+
 // Strings and numbers.
 // Copies at most n bytes of src (and a NUL, so dst holds n + 1), never splitting a double-byte
 // character. Returns dst.

@@ -193,6 +193,26 @@ TEST(UtilBlockTest, CheckFile) {
   EXPECT_EQ(nUtCheckFile("\\\\other\\share\\A.DIC", fs), 2);
 }
 
+TEST(UtilBlockTest, BrowseStartFolder) {
+  FakeFs fs;
+  fs.folders = {"C:\\OVRA", "C:\\DIC", "C:\\DIC\\SUB"};
+  const struct {
+    const char* start;
+    const char* install;
+    const char* folder;
+  } cases[] = {
+      {"C:\\DIC\\SUB\\A.DIC", "", "C:\\DIC\\SUB\\"},
+      {"C:\\DIC\\GONE\\DEEP\\A.DIC", "", "C:\\DIC\\"},   // up to the nearest that exists
+      {"C:\\GONE\\A.DIC", "", "C:\\"},                       // the drive root
+      {"", "C:\\OVRA", "C:\\OVRA\\"},                         // the install folder
+      {"", "C:\\OVRA\\", "C:\\OVRA\\"},
+      {"A.DIC", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UtBrowseStartFolder(c.start, c.install, fs), c.folder) << c.start;
+  }
+}
+
 TEST(UtilBlockTest, LastBackslashSkipsTrailBytes) {
   size_t pos = 99;
   EXPECT_FALSE(bUtFindLastBackslash(Sjis(u"表"), &pos));
