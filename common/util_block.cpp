@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/file.h"
@@ -265,6 +268,121 @@ bool bUtIsBadFileName(const std::string& path, UtFileSystem& fs) {
   const std::string folder = path.substr(0, last);
   if (folder.size() == 2 && IsAsciiLetter(folder[0]) && folder[1] == ':') return false;
   return !fs.DirectoryExists(folder);
+}
+
+namespace {
+
+struct OpenFile {
+  platform::File file;
+  uint64_t position = 0;
+};
+
+// The open files of the process by handle; a closed handle's slot is reused.
+std::vector<std::unique_ptr<OpenFile>>& OpenFiles() {
+  static std::vector<std::unique_ptr<OpenFile>> files;
+  return files;
+}
+std::mutex& OpenFilesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+OpenFile* Lookup(intptr_t handle) {
+  std::vector<std::unique_ptr<OpenFile>>& files = OpenFiles();
+  if (handle < 1 || static_cast<size_t>(handle) > files.size()) return nullptr;
+  return files[static_cast<size_t>(handle) - 1].get();
+}
+
+intptr_t Open(const std::string& path, uint32_t access, uint32_t share,
+              platform::File::Disposition disposition, int* error) {
+  auto f = std::make_unique<OpenFile>();
+  const platform::Err e = f->file.Open(platform::cp932::ToUtf16(path), access, share, disposition);
+  if (e != platform::Err::kOk) {
+    *error = e == platform::Err::kSharingViolation ? 3 : 1;
+    return kUtInvalidHandle;
+  }
+  *error = 0;
+  std::lock_guard<std::mutex> hold(OpenFilesLock());
+  std::vector<std::unique_ptr<OpenFile>>& files = OpenFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!files[i]) {
+      files[i] = std::move(f);
+      return static_cast<intptr_t>(i + 1);
+    }
+  }
+  files.push_back(std::move(f));
+  return static_cast<intptr_t>(files.size());
+}
+
+}  // namespace
+
+intptr_t nUtOpenFile(const std::string& path, int mode, int* error) {
+  using platform::File;
+  switch (mode) {
+    case 1: return Open(path, File::kRead, File::kShareRead, File::Disposition::kOpenExisting, error);
+    case 2: return Open(path, File::kWrite, File::kShareNone, File::Disposition::kOpenExisting, error);
+    case 3:
+      return Open(path, File::kReadWrite, File::kShareNone, File::Disposition::kOpenExisting, error);
+    default:
+      *error = 1;
+      return kUtInvalidHandle;
+  }
+}
+
+intptr_t nUtCreateFile(const std::string& path, int mode, int* error) {
+  using platform::File;
+  if (mode != 10) {
+    *error = 1;
+    return kUtInvalidHandle;
+  }
+  return Open(path, File::kReadWrite, File::kShareNone, File::Disposition::kCreateAlways, error);
+}
+
+int nUtCloseFile(intptr_t handle) {
+  std::lock_guard<std::mutex> hold(OpenFilesLock());
+  OpenFile* f = Lookup(handle);
+  if (f == nullptr) return -1;
+  const bool ok = f->file.Close() == platform::Err::kOk;
+  OpenFiles()[static_cast<size_t>(handle) - 1].reset();
+  return ok ? 0 : -1;
+}
+
+int nUtReadFile(intptr_t handle, void* buffer, uint32_t* size) {
+  std::lock_guard<std::mutex> hold(OpenFilesLock());
+  OpenFile* f = Lookup(handle);
+  uint32_t got = 0;
+  if (f == nullptr || f->file.ReadAt(f->position, buffer, *size, &got) != platform::Err::kOk) return -1;
+  f->position += got;
+  *size = got;
+  return static_cast<int>(got);
+}
+
+int nUtWriteFile(intptr_t handle, const void* buffer, uint32_t* size) {
+  std::lock_guard<std::mutex> hold(OpenFilesLock());
+  OpenFile* f = Lookup(handle);
+  if (f == nullptr || f->file.WriteAt(f->position, buffer, *size) != platform::Err::kOk) return -1;
+  f->position += *size;
+  return static_cast<int>(*size);
+}
+
+int64_t nUtSeekFile(intptr_t handle, int64_t distance, int method) {
+  std::lock_guard<std::mutex> hold(OpenFilesLock());
+  OpenFile* f = Lookup(handle);
+  if (f == nullptr) return -1;
+  int64_t base = 0;
+  if (method == 1) base = static_cast<int64_t>(f->position);
+  if (method == 2) {
+    uint64_t size = 0;
+    if (f->file.Size(&size) != platform::Err::kOk) return -1;
+    base = static_cast<int64_t>(size);
+  }
+  if (method < 0 || method > 2 || base + distance < 0) return -1;
+  f->position = static_cast<uint64_t>(base + distance);
+  return static_cast<int64_t>(f->position);
+}
+
+int nUtDeleteFile(const std::string& path) {
+  return platform::DeleteFile(platform::cp932::ToUtf16(path)) == platform::Err::kOk ? 0 : 1;
 }
 
 std::string UtBrowseStartFolder(const std::string& start, const std::string& installFolder,

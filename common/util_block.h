@@ -57,6 +57,22 @@ bool bUtIsBadFileName(const std::string& path, UtFileSystem& fs = UtDefaultFileS
 // Position of the last backslash, skipping the trail bytes of double-byte characters.
 bool bUtFindLastBackslash(const std::string& text, size_t* pos);
 
+// File wrappers. Handles are small positive numbers; kUtInvalidHandle when none. Paths are
+// Shift-JIS. Modes of nUtOpenFile: 1 read with read sharing, 2 write exclusive, 3 read and
+// write exclusive, all on existing files only; error 1 for any other mode or failure, 3 for a
+// sharing violation. nUtCreateFile accepts mode 10 only (read and write, always created anew).
+constexpr intptr_t kUtInvalidHandle = -1;
+intptr_t nUtOpenFile(const std::string& path, int mode, int* error);
+intptr_t nUtCreateFile(const std::string& path, int mode, int* error);
+int nUtCloseFile(intptr_t handle);  // 0, or -1
+// Bytes moved (also stored back into *size), or -1.
+int nUtReadFile(intptr_t handle, void* buffer, uint32_t* size);
+int nUtWriteFile(intptr_t handle, const void* buffer, uint32_t* size);
+// method 0 from the start, 1 from the current position, 2 from the end; the new position, or
+// -1 (and the position unchanged) when it would fall before the start.
+int64_t nUtSeekFile(intptr_t handle, int64_t distance, int method);
+int nUtDeleteFile(const std::string& path);  // 0 deleted, 1 failed
+
 // The folder a browse dialog opens in: the drive and folder of start, or the install folder
 // (with a trailing backslash) when start is empty; then the nearest existing folder upwards,
 // returned with its trailing backslash (a drive root as "C:\"); empty when none exists.

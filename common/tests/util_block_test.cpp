@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/tests/temp_dir.h"
 
 namespace ovra::ut {
 namespace {
@@ -211,6 +212,44 @@ TEST(UtilBlockTest, BrowseStartFolder) {
   for (const auto& c : cases) {
     EXPECT_EQ(UtBrowseStartFolder(c.start, c.install, fs), c.folder) << c.start;
   }
+}
+
+TEST(UtilBlockTest, FileWrappers) {
+  platform_test::TempDir dir;
+  const std::string path = platform::cp932::FromUtf16(dir.File("A.DAT"));
+  int error = -5;
+  EXPECT_EQ(nUtOpenFile(path, 1, &error), kUtInvalidHandle);  // not there
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(nUtCreateFile(path, 3, &error), kUtInvalidHandle);  // only mode 10 creates
+  EXPECT_EQ(error, 1);
+  const intptr_t h = nUtCreateFile(path, 10, &error);
+  ASSERT_NE(h, kUtInvalidHandle);
+  EXPECT_EQ(error, 0);
+  uint32_t n = 5;
+  EXPECT_EQ(nUtWriteFile(h, "hello", &n), 5);
+  // Created exclusive: a second open is a sharing violation.
+  EXPECT_EQ(nUtOpenFile(path, 1, &error), kUtInvalidHandle);
+  EXPECT_EQ(error, 3);
+  EXPECT_EQ(nUtSeekFile(h, -2, 2), 3);
+  EXPECT_EQ(nUtSeekFile(h, -4, 1), -1);  // before the start: unchanged
+  char buf[8] = {};
+  n = 8;
+  EXPECT_EQ(nUtReadFile(h, buf, &n), 2);
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(std::string(buf, 2), "lo");
+  EXPECT_EQ(nUtCloseFile(h), 0);
+  EXPECT_EQ(nUtCloseFile(h), -1);
+  EXPECT_EQ(nUtOpenFile(path, 4, &error), kUtInvalidHandle);
+  EXPECT_EQ(error, 1);
+  const intptr_t r1 = nUtOpenFile(path, 1, &error);
+  const intptr_t r2 = nUtOpenFile(path, 1, &error);  // readers share
+  EXPECT_NE(r2, kUtInvalidHandle);
+  EXPECT_EQ(nUtOpenFile(path, 3, &error), kUtInvalidHandle);
+  EXPECT_EQ(error, 3);
+  nUtCloseFile(r1);
+  nUtCloseFile(r2);
+  EXPECT_EQ(nUtDeleteFile(path), 0);
+  EXPECT_EQ(nUtDeleteFile(path), 1);
 }
 
 TEST(UtilBlockTest, LastBackslashSkipsTrailBytes) {
