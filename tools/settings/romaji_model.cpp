@@ -355,6 +355,63 @@ int CRomajiTableEditor::bBuildFromCompact(const uint8_t* records, size_t size) {
   return 1;
 }
 
+namespace {
+const char kDoubledLetters[] = "bcdfghjklpqrstvwxy";
+}  // namespace
+
+int bAddWithDoubled(CRomajiTableEditor& editor, const std::string& romaji,
+                    const std::string& result, int mode) {
+  if (!editor.bAdd(romaji, result, mode)) return 0;
+  char c = romaji[0];
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  if (std::strchr(kDoubledLetters, c) != nullptr && editor.nCountByLetter(c) == 1) {
+    editor.bAdd(std::string(1, c) + kRomajiDoubled, "\xAF", 0);
+  }
+  return 1;
+}
+
+int bDeleteWithDoubled(CRomajiTableEditor& editor, const std::string& romaji) {
+  if (romaji.empty() || !editor.bDelete(romaji)) return 0;
+  char c = romaji[0];
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  const std::string doubled = std::string(1, c) + kRomajiDoubled;
+  std::string result;
+  if (c != 'm' && c != 'n' && editor.nCountByLetter(static_cast<uint8_t>(c)) == 1 &&
+      editor.bLookUp(doubled, &result) && result == "\xAF") {
+    editor.bDelete(doubled);
+  }
+  return 1;
+}
+
+std::string RomajiToHalfWidth(const std::string& sjis) {
+  std::string out;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(sjis[i]);
+    if (ut::bUtIsDbcsLead(b) && i + 1 < sjis.size()) {
+      const uint16_t code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(sjis[++i]));
+      const uint16_t half = ut::nUtJisToHalf(ut::nUtSjisToJis(code));
+      if (half == 0xFFFF) break;
+      b = static_cast<uint8_t>(half);
+      if (b >= 'A' && b <= 'Z') b = static_cast<uint8_t>(b + 0x20);
+      out += static_cast<char>(b);
+      if ((half >> 8) != 0x20) out += static_cast<char>(half >> 8);
+      continue;
+    }
+    if (b >= 'A' && b <= 'Z') b = static_cast<uint8_t>(b + 0x20);
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string RomajiToFullWidth(const std::string& bytes) {
+  std::string out(bytes.size() * 2, '\0');
+  const int n = ut::nUtConvKanaWidth(0, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                     static_cast<int>(bytes.size()),
+                                     reinterpret_cast<uint8_t*>(&out[0]));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
 // --- Checks and the style value -----------------------------------------------------------------
 
 bool RomajiImageHoldsTogether(const ROMAJITBL& t) {

@@ -76,6 +76,19 @@ class CRomajiTableEditor {
   int error_ = kNone;
 };
 
+// The dialogs' add and delete with the doubled-consonant entry: adding the first entry of a
+// consonant adds c+0x1F -> "ｯ"; deleting down to that entry alone deletes it too (not for m, n).
+int bAddWithDoubled(CRomajiTableEditor& editor, const std::string& romaji,
+                    const std::string& result, int mode);
+int bDeleteWithDoubled(CRomajiTableEditor& editor, const std::string& romaji);
+
+// Text typed in the dialogs as half-width bytes: double-byte characters through their JIS code
+// to their half-width form (one byte, or two with a mark), "A"-"Z" as "a"-"z"; stops at the
+// first character without a half-width form.
+std::string RomajiToHalfWidth(const std::string& sjis);
+// A romaji or result in full width for display.
+std::string RomajiToFullWidth(const std::string& bytes);
+
 // Whether an image holds together: at most 550 entries, each with a romaji of 1-4 and a result
 // of at most 6 units, laid end to end from pool index 0 within 3,300 units, and index words that
 // name entries of the table.

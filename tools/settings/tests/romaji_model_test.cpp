@@ -192,6 +192,41 @@ TEST(RomajiModelTest, DeleteAndMarkersSortFirst) {
   ExpectConsistent(t);
 }
 
+TEST(RomajiModelTest, DoubledConsonants) {
+  auto t = Empty();
+  CRomajiTableEditor ed;
+  ed.bAttach(t.get());
+  std::string result;
+  ASSERT_EQ(bAddWithDoubled(ed, "ba", Half(u"ﾊﾞ"), 0), 1);
+  EXPECT_EQ(ed.bLookUp("b\x1F", &result), 1);
+  EXPECT_EQ(result, Half(u"ｯ"));
+  ASSERT_EQ(bAddWithDoubled(ed, "be", Half(u"ﾍﾞ"), 0), 1);
+  EXPECT_EQ(ed.nCountByLetter('b'), 3);
+  ASSERT_EQ(bDeleteWithDoubled(ed, "be"), 1);
+  EXPECT_EQ(ed.nCountByLetter('b'), 2);
+  // "ba" alone beside b+0x1F: its deletion takes the doubled entry along.
+  ASSERT_EQ(bDeleteWithDoubled(ed, "ba"), 1);
+  EXPECT_EQ(ed.nCount(), 0);
+  // m and n get none.
+  ASSERT_EQ(bAddWithDoubled(ed, "ma", Half(u"ﾏ"), 0), 1);
+  EXPECT_EQ(ed.nCount(), 1);
+}
+
+TEST(RomajiModelTest, TypedTextToHalfWidth) {
+  const struct {
+    std::u16string typed;
+    std::u16string half;
+  } cases[] = {
+      {u"ｋａ", u"ka"},        {u"KA", u"ka"},         {u"Ｋａ", u"ka"},
+      {u"ガ", u"ｶﾞ"},          {u"ぱ", u"ﾊﾟ"},         {u"aあ亜b", u"aｱ"},
+      {u"ー。", u"ｰ｡"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RomajiToHalfWidth(Half(c.typed)), Half(c.half)) << Half(c.typed);
+  }
+  EXPECT_EQ(RomajiToFullWidth(Half(u"kｷｬ")), Half(u"ｋキャ"));
+}
+
 TEST(RomajiModelTest, RuleMasks) {
   ROMAJITBL t = DefaultRomajiTable();
   CRomajiTableEditor ed;
