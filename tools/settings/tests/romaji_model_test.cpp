@@ -210,6 +210,12 @@ TEST(RomajiModelTest, DoubledConsonants) {
   // m and n get none.
   ASSERT_EQ(bAddWithDoubled(ed, "ma", Half(u"ﾏ"), 0), 1);
   EXPECT_EQ(ed.nCount(), 1);
+  // Only the first entry of a consonant brings the doubled one: a user who removed it keeps it
+  // removed when adding more.
+  ASSERT_EQ(bAddWithDoubled(ed, "ka", Half(u"ｶ"), 0), 1);
+  ASSERT_EQ(ed.bDelete("k\x1F"), 1);
+  ASSERT_EQ(bAddWithDoubled(ed, "ki", Half(u"ｷ"), 0), 1);
+  EXPECT_EQ(ed.bLookUp("k\x1F", &result), 0);
 }
 
 TEST(RomajiModelTest, TypedTextToHalfWidth) {
