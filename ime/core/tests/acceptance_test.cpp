@@ -426,6 +426,30 @@ TEST_F(AcceptanceTest, UnlistedLoanWordsBeforeAParticle) {
   ExpectAll(rows);
 }
 
+// Everyday sentences whose conversion rests on single rules of the segmentation, the leading
+// particle and the review: a change of one of those rules shows here. They are converted as the
+// module converts, with the review and re-analysis passes.
+TEST_F(AcceptanceTest, SentencesThatRestOnSingleRules) {
+  const ConvertHooks hooks = RefineHooks(*ctx_, *engine_);
+  struct Check {
+    const char* reading;
+    const char* text;
+    const char* what;
+  } rows[] = {
+      {"ｷﾉｳｶｯﾀﾎﾝ", "昨日買った本", "a day word before a predicate (not 機能)"},
+      {"ｱﾀﾗｼｲｷﾉｳｦﾂｲｶｽﾙ", "新しい機能を追加する", "the noun 機能 after an adjective"},
+      {"ｺﾉｷﾉｳﾊﾍﾞﾝﾘﾀﾞ", "この機能は便利だ", "the noun 機能 after a demonstrative"},
+      {"ｸﾗﾍﾞﾃﾎﾝｦﾖﾑ", "比べて本を読む", "a one-row verb's te-form is not parted from its て (比べ|手本)"},
+      {"ﾆﾊｲﾙ", "にはいる", "a reading may begin with a chain of particles"},
+      {"ﾖﾙﾊﾃﾞｷﾙﾀﾞｹﾊﾔｸﾈﾙﾖｳﾆｼﾃｲﾙ", "夜はできるだけ早く寝るようにしている",
+       "group 1 keeps its other lanes while its first lane has a segment (not は約)"},
+      {"ｶﾜﾘﾆﾃｰﾌﾞﾙｶﾗﾑﾉﾄｳｹｲｼﾞｮｳﾎｳｦﾍﾝｺｳｼﾃｸﾀﾞｻｲ", "代わりにテーブルカラムの統計情報を変更してください",
+       "the same: カラム is read whole (not から|武野)"},
+      {"ｲﾝﾃﾞｯｸｽﾀｲｼｮｳｶﾗﾑﾉｻｲﾀﾞｲｽｳ", "インデックス対象カラムの最大数", "the same after a noun"},
+  };
+  for (const Check& r : rows) EXPECT_EQ(ConvertReading(r.reading, false, &hooks), r.text) << r.what;
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200

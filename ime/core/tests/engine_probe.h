@@ -14,6 +14,9 @@ struct EngineProbe {
   static void AmendFirstLookup(CHenkanEngine& e) { e.AmendFirstLookup(); }
   static int nCompoundLaneValue(CHenkanEngine& e, int lane) { return e.nCompoundLaneValue(lane); }
   static void CrossGroupCheck(CHenkanEngine& e, int* group) { e.CrossGroupCheck(group); }
+  static void TiesAndChoice(CHenkanEngine& e, int g) { e.TiesAndChoice(g); }
+  static int nLeadParticleCore(const uint8_t* y, int n) { return CHenkanEngine::nLeadParticleCore(y, n); }
+  static bool bLeadParticleClause(CHenkanEngine& e, const SEGREC& s) { return e.bLeadParticleClause(s); }
 };
 
 }  // namespace ovra::core::testing

@@ -100,6 +100,7 @@ TEST_F(JoinTest, WhichCommittedClausesAreCarried) {
       {"a closing bracket taken as typed joins", {")", u")", 0, 0x80000000u}, "ｶﾞ", true},
       {"an opening bracket does not", {"(", u"(", 0, 0x80000000u}, "ｶﾞ", false},
       {"other kana typed as typed do not", {"ｶ", u"か", 0, 0x80000000u}, "ｶﾞ", false},
+      {"a small っ continues it", {}, "ｯﾃ", true},
       {"a reading that starts with a voiced mark is no continuation", {}, "ﾞｶﾞ", false},
       {"nor one that starts with a Latin letter", {}, "a", false},
       {"ﾆ after the number prefix 午後 starts a number", {"ｺﾞｺﾞ", u"午後"}, "ﾆｼﾞ", false},

@@ -399,5 +399,64 @@ TEST_F(LaneFixture, CompoundValueOfALane) {
   }
 }
 
+// The runner-up of the chosen lane: of the two other lanes the later one when its chain is as
+// long as the earlier one's and its link is at least as good, else the earlier one.
+TEST_F(LaneFixture, RunnerUpIsTheLaterOfTwoEqualChains) {
+  struct Row {
+    const char* what;
+    int next0;          // length of lane 0's next segment (lane 1's chain is 4)
+    int score0, score1;  // their link scores
+    int second;
+  } rows[] = {
+      {"equal chains, equal links: the later lane", 2, 3, 3, 1},
+      {"equal chains, a better link of the earlier lane", 2, 4, 3, 0},
+      {"a longer chain of the earlier lane", 3, 3, 3, 0},
+  };
+  for (const Row& r : rows) {
+    Prime("ｱｲｳｴｵｶｷｸ");
+    Lane(0, {2, 2, 0x80, 0, 0, u"ab"}, {r.next0, r.next0, 0x80, 0, 0, u"cd"});
+    Lane(1, {3, 3, 0x80, 0, 0, u"abc"}, {1, 1, 0x80, 0, 0, u"de"});
+    Lane(2, {4, 4, 0x80, 0, 0, u"abcd"}, {3, 3, 0x80, 0, 0, u"efg"});
+    const int16_t totals[3] = {int16_t(2 + r.next0), 4, 7};
+    const int16_t scores[3] = {int16_t(r.score0), int16_t(r.score1), 3};
+    for (int L = 0; L < 3; ++L) {
+      engine->total[L] = totals[L];
+      engine->laneScore[L] = scores[L];
+      engine->laneValid[L] = 1;
+    }
+    EngineProbe::TiesAndChoice(*engine, 0);
+    EXPECT_EQ(engine->bestOfGroup[0], 2) << r.what << ": the longest chain";
+    EXPECT_EQ(engine->secondOfGroup[0], r.second) << r.what;
+  }
+}
+
+// A first clause that parts a one-row or suru verb's te-form from its て loses to the te-form.
+TEST_F(LaneFixture, TheTeFormGroupOfTwoFirstClauses) {
+  struct Row {
+    const char* what;
+    const char* reading;
+    SegSpec te, bare;
+    int group;  // with the te-form as group 0's first segment
+  } rows[] = {
+      {"one-row verb: 比べて against 比べ", "ｸﾗﾍﾞﾃﾎﾝｦ", {5, 4, 0, 0, 0x40}, {4, 4}, 0},
+      {"suru verb: 協力して against 協力し", "ｷｮｳﾘｮｸｼﾃﾆ", {8, 6, 0x80, 0, 0x20}, {7, 7}, 0},
+      {"a suru noun's て alone", "ｷｮｳﾘｮｸﾃﾆﾓﾂ", {7, 6, 0x80, 0, 0x20}, {6, 6}, -1},
+      {"で is no te-form of these", "ｸﾗﾍﾞﾃﾞﾎﾝｦ", {5, 4, 0, 0, 0x40}, {4, 4}, -1},
+      {"a five-row verb is left to the other rules", "ｸﾗﾍﾞﾃﾎﾝｦ", {5, 4, 0, 0, 0x08}, {4, 4}, -1},
+      {"a bare clause with a tail is no bare continuative", "ｸﾗﾍﾞﾃﾎﾝｦ", {5, 4, 0, 0, 0x40}, {4, 3}, -1},
+      {"lengths that differ by more than the て", "ｸﾗﾍﾞﾃﾎﾝｦ", {5, 4, 0, 0, 0x40}, {3, 3}, -1},
+  };
+  for (const Row& r : rows) {
+    Prime(r.reading);
+    engine->nFirstPos = 0;
+    SEGREC te{}, bare{};
+    WORDREC w{};
+    Fill(&te, &w, r.te, engine.get());
+    Fill(&bare, &w, r.bare, engine.get());
+    EXPECT_EQ(engine->nTeFormGroup(te, bare), r.group) << r.what;
+    EXPECT_EQ(engine->nTeFormGroup(bare, te), r.group < 0 ? -1 : 1 - r.group) << r.what;
+  }
+}
+
 }  // namespace
 }  // namespace ovra::core::testing

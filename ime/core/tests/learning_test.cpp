@@ -152,6 +152,7 @@ TEST(LearningPairTest, SnapshotKindsByTheirAttributes) {
   } rows[] = {
       {"a noun", 0x80, 0, 0, "ｶﾞｯｺｳ", 0, 2},
       {"a number or suffix counts as a noun", 0x20, 0, 0, "ﾆ", 0, 2},
+      {"so does a word of attribute bit 0x04", 0x04, 0, 0, "ｻﾝ", 0, 2},
       {"an adverb", 0, 0x40, 0, "ﾏﾀﾞ", 0, 3},
       {"a prefix-like word", 0x02, 0, 0, "ｺﾞ", 0, 3},
       {"nothing known", 0, 0, 0, "ｱ", 0, 4},
@@ -213,6 +214,7 @@ TEST_F(LearningTest, PairRelationOfTwoAdjacentClauses) {
       {"pair learning of chosen words only: a clause not chosen", verb, verb, 1, 0, 0, 0x60000, 0},
       {"pair learning of chosen words only: a chosen clause", verb, verb, 1, 1, 1, 0x60000, 0},
       {"two bare nouns are kept whatever the source", noun, noun, 1, 0, 1, 0x80000, 0},
+      {"a noun with を before a noun is not", nounWo, noun, 1, 0, 0, 0, 0},
       {"a first clause that does not end in kana", latin, noun, 0, 0, 0, 0x80000, 0},
   };
   for (int e = 0; e < 2; ++e) {
