@@ -738,3 +738,46 @@ TEST_F(CandWndMouseTest, DraggingTheThumbPagesThroughTheList) {
 
 }  // namespace
 }  // namespace ovra::ui::testing
+
+namespace ovra::ui::testing {
+namespace {
+
+using CandFormTest = CandWndTest;
+
+// An application that left its candidate form at (0, 0) gets one from the module below the
+// composition, which follows the composition while it is the module's own; a form the
+// application wrote itself stays as it is.
+TEST_F(CandFormTest, TheModulesDefaultCandidateFormFollowsTheCompositionOnly) {
+  ctx_->SetCompForm(CFS_POINT, POINT{40, 50});
+  ctx_->SetComposition(u"きしゃ", {0, 0, 0}, false, {0, 3});
+  Port().Clear();
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  ASSERT_EQ(Port().candForms.size(), 1u);
+  CANDIDATEFORM first = Port().candForms[0];
+  EXPECT_EQ(first.dwIndex, 0u);
+  EXPECT_EQ(first.dwStyle, DWORD(CFS_CANDIDATEPOS));
+  EXPECT_EQ(first.ptCurrentPos.x, 40);
+  EXPECT_GT(first.ptCurrentPos.y, 50) << "below the composition line";
+  EXPECT_LE(first.ptCurrentPos.y, 50 + 30);
+  const int line = first.ptCurrentPos.y - 50;
+  // Nothing changed: no new form.
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  EXPECT_EQ(Port().candForms.size(), 1u);
+  // The composition moves: the module's own form follows it.
+  ctx_->SetCompForm(CFS_POINT, POINT{80, 60});
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  ASSERT_EQ(Port().candForms.size(), 2u);
+  EXPECT_EQ(Port().candForms[1].ptCurrentPos.x, 80);
+  EXPECT_EQ(Port().candForms[1].ptCurrentPos.y, 60 + line);
+  // The application writes a form of its own: it is left alone from then on.
+  ctx_->SetCandForm(CFS_CANDIDATEPOS, POINT{300, 200});
+  ctx_->SetCompForm(CFS_POINT, POINT{120, 70});
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  EXPECT_EQ(Port().candForms.size(), 2u);
+  CImcLock imc(ctx_->himc());
+  EXPECT_EQ(imc->cfCandForm[0].ptCurrentPos.x, 300);
+  EXPECT_EQ(imc->cfCandForm[0].ptCurrentPos.y, 200);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
