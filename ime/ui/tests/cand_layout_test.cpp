@@ -560,3 +560,38 @@ TEST(CandLayoutTest, TheTwelvePointFloorAndTheBoundAreInclusive) {
 
 }  // namespace
 }  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The title's width: the engine's title or the kind's name in bytes, else four caption heights;
+// the grid is at least 32 label characters wide.
+TEST(CandLayoutTest, TitleWidthsAndTheGridsLeastWidth) {
+  CandMetrics m = Metrics();  // cap 15, lw 6
+  CandSizeInput in;
+  in.frameWidth = 6;
+  const struct {
+    int kind, titleBytes, width;
+  } kCases[] = {
+      {kCandConversion, -1, 4 * 15},          {kCandPredictive, -1, 6 + 10 * 6 + 3 * 15},
+      {kCandHistory, -1, 6 + 12 * 6 + 3 * 15}, {kCandConversion, 8, 6 + 8 * 6 + 3 * 15},
+      {kCandHistory, 0, 6 + 0 + 3 * 15},
+  };
+  for (const auto& c : kCases) {
+    in.kind = c.kind;
+    in.titleBytes = c.titleBytes;
+    EXPECT_EQ(CandTitleWidth(in, m), c.width) << c.kind << " " << c.titleBytes;
+  }
+  CandSizeInput grid;
+  grid.layout = kCandLayoutGrid;
+  grid.count = 1;
+  grid.pageSize = 35;
+  grid.maxTextWidth = 10;
+  grid.readingBytes = 0;
+  CandMetrics g = Metrics();
+  CandSize s = CandSizeGrid(grid, &g);
+  EXPECT_EQ(s.width, 32 * 6);
+}
+
+}  // namespace
+}  // namespace ovra::ui

@@ -383,7 +383,7 @@ TEST_F(ImeMenuTest, SystemMenuSubmenusByTypeAndCount) {
       {5, 0xFF, 4, 0},  {7, 0xFF, 2, 0}, {8, 0xFF, 2, 0}, {8, 2, 2, 0},
       // conversion and editing: 9 + 9 (the predictive commit hidden) + 4 + 2 entries, 4
       // separators, the ten dictionary-set entries hidden while no set is defined
-      {17, 0xFF, 28, 4}, {17, 8, 28, 4}, {17, 0x20, 4, 4},
+      {17, 0xFF, 28, 4}, {17, 8, 28, 4}, {17, 0x20, 4, 4}, {17, 1, 4, 4},
       {18, 0xFF, 1, 0},  // macro: only "（登録なし）" while no macro is named
       {20, 0xFF, 5, 2},  {20, 4, 5, 2},  {20, 1, 2, 2},   // palette (mask 4)
       {32, 0xFF, 4, 1},  {32, 0x10, 4, 1},                // help
@@ -412,6 +412,12 @@ TEST_F(ImeMenuTest, SystemMenuSubmenusByTypeAndCount) {
   EXPECT_EQ(items[0].fState, 3u);
   EXPECT_EQ(items[1].fState, 3u | 8u);
   EXPECT_EQ(items[1].wID, 257u);
+  context.unavailable.clear();
+  ImeMenuItems(env, kImeMenuRightMenu, 0xFF, false, 0, false, &n);
+  items = ImeMenuItems(env, kImeMenuRightMenu, 0xFF, true, 1, false, &n);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].fState, 0u);
+  EXPECT_EQ(items[1].fState, 8u) << "checked, enabled";
 }
 
 // The commit of the predicted text is offered exactly while its tip is shown; the entries

@@ -69,6 +69,9 @@ TEST(TipTextsTest, ValueOfEachIdFollowsTheContext) {
       {78, [](IMCPRIVATE& p, TipValueEnvironment& e) { p.defaultSet = 9; e.setNames[9] = u"既定"; }, u"既定"},
       {26, [](IMCPRIVATE&, TipValueEnvironment& e) { e.setNames[9] = u"十番"; }, u"十番"},
       {150, [](IMCPRIVATE&, TipValueEnvironment& e) { e.macroNames[5] = "Backup"; }, u"Backup"},
+      {154, [](IMCPRIVATE&, TipValueEnvironment& e) { e.macroNames[9] = "Tenth"; }, u"Tenth"},
+      {145, [](IMCPRIVATE&, TipValueEnvironment& e) { e.macroNames[0] = "First"; }, u"First"},
+      {17, [](IMCPRIVATE&, TipValueEnvironment& e) { e.setNames[0] = u"一番"; }, u"一番"},
       {300, [](IMCPRIVATE&, TipValueEnvironment&) {}, u""},
   };
   for (const auto& c : kCases) {
