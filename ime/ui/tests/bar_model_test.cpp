@@ -339,3 +339,61 @@ TEST(TrayModelTest, ModeIconIndexOfTheContext) {
 
 }  // namespace
 }  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The icon and tip of every input mode of the notification area, by record.
+TEST(TrayModelTest, EveryRecordOfTheModeTable) {
+  const struct {
+    int index, icon;
+    const char16_t* tip;
+  } kCases[] = {
+      {0, 101, u""},              {1, 124, u"OVRA13"},         {2, 111, u"ひらがな"},
+      {3, 118, u"全角ｶﾀｶﾅ"},     {4, 117, u"半角ｶﾀｶﾅ"},       {5, 105, u"全角英数"},
+      {6, 104, u"半角英数"},      {7, 114, u"ひらがな固定"},   {8, 116, u"全角ｶﾀｶﾅ固定"},
+      {9, 115, u"半角ｶﾀｶﾅ固定"}, {10, 113, u"全角英数固定"},  {11, 112, u"半角英数固定"},
+      {12, 107, u"全角英字"},     {13, 106, u"半角英字"},      {14, 109, u"半角入力"},
+      {15, 110, u"発音半角入力"}, {16, 103, u"独語半角入力"},  {17, 108, u"仏語半角入力"},
+      {18, 122, u"N発音半角入力"}, {19, 120, u"N独語半角入力"}, {20, 121, u"N仏語半角入力"},
+      {21, 119, u"記号入力"},     {22, 102, u"ｺｰﾄﾞ入力"},      {23, 123, u"日本語入力ｵﾌ"},
+      {24, 123, u"日本語入力ｵﾌ"}, {-1, 123, u"日本語入力ｵﾌ"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(TrayMode(c.index).icon, c.icon) << c.index;
+    EXPECT_EQ(std::u16string(TrayMode(c.index).tip), c.tip) << c.index;
+  }
+  // Half-width input by its kind, with and without the second accent form.
+  IMCPRIVATE p{};
+  p.engineState = 1;
+  p.inputMode = 2;
+  const struct {
+    int32_t half, accent;
+    int index;
+  } kHalf[] = {{0, 0, 14}, {0, 128, 14}, {1, 0, 15}, {1, 128, 18}, {3, 0, 16},
+               {3, 128, 19}, {4, 0, 17}, {2, 128, 20}};
+  for (const auto& c : kHalf) {
+    p.halfMode = c.half;
+    p.accentKind = c.accent;
+    EXPECT_EQ(ModeIconIndex(&p), c.index) << c.half << "/" << c.accent;
+  }
+  p.inputMode = 3;
+  EXPECT_EQ(ModeIconIndex(&p), 22);
+  p.engineState = 0;
+  EXPECT_EQ(ModeIconIndex(&p), kTrayModeOff);
+}
+
+// The four modifier groups of a guide row: none, Shift, Ctrl, Ctrl+Shift; no fifth.
+TEST(GuideModelTest, EveryGroupOfARow) {
+  uint16_t row[60];
+  for (int i = 0; i < 60; ++i) row[i] = uint16_t(100 + i);
+  for (int group = -1; group <= 4; ++group) {
+    int32_t codes[kGuideMaxKeys];
+    GuideRowCodes(row, group, codes);
+    for (int k = 0; k < kGuideMaxKeys; ++k)
+      EXPECT_EQ(codes[k], group >= 0 && group <= 3 ? 100 + 15 * group + k : -1) << group << "/" << k;
+  }
+}
+
+}  // namespace
+}  // namespace ovra::ui

@@ -480,3 +480,118 @@ TEST(CandLayoutTest, RowNumbersStopAtFortyNine) {
 
 }  // namespace
 }  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The edges of the placement beside the line: a window that just fits stays; one pixel more
+// moves it.
+TEST(CandLayoutTest, PlacementBoundaries) {
+  const struct {
+    bool vertical;
+    int x, y;
+    int outX, outY;
+  } kCases[] = {
+      // Work area 100..1100 x 0..700, window 200 x 150, line extent 20.
+      {false, 300, 550, 300, 550},         // bottom edge exactly reached: stays
+      {false, 300, 551, 300, 551 - 170},   // one past: above the line
+      {false, 300, 170, 300, 170},         // fits below
+      {false, 900, 200, 900, 200},         // right edge exactly reached
+      {false, 901, 200, 900, 200},         // one past: pulled in
+      {false, 99, 200, 100, 200},          // left of the work area: pulled in
+      {true, 300, 100, 100, 100},          // left edge exactly reached: stays left of the line
+      {true, 299, 100, 319, 100},          // one past: right of the line
+      {true, 300, 550, 100, 550},          // bottom edge exactly reached
+      {true, 300, 551, 100, 550},          // one past: pulled up
+      {true, 300, -1, 100, 0},             // above: pulled down
+  };
+  for (const auto& c : kCases) {
+    CandPlaceInput in;
+    in.workLeft = 100;
+    in.workTop = 0;
+    in.workRight = 1100;
+    in.workBottom = 700;
+    in.width = 200;
+    in.height = 150;
+    in.lineExtent = 20;
+    in.vertical = c.vertical;
+    in.x = c.x;
+    in.y = c.y;
+    int x = 0, y = 0;
+    CandPlaceNearForm(in, &x, &y);
+    EXPECT_EQ(x, c.outX) << c.vertical << " " << c.x << "," << c.y;
+    EXPECT_EQ(y, c.outY) << c.vertical << " " << c.x << "," << c.y;
+  }
+  // Above the line needs y - extent - height at or below the top; one pixel less room and the
+  // window goes to the bottom, one width to the left.
+  CandPlaceInput in;
+  in.workLeft = 0, in.workTop = 0, in.workRight = 1000, in.workBottom = 300;
+  in.width = 200, in.height = 150, in.lineExtent = 20;
+  int x, y;
+  in.x = 500, in.y = 170;
+  CandPlaceNearForm(in, &x, &y);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(x, 500);
+  in.y = 169;  // 169 - 20 - 150 is above the top
+  CandPlaceNearForm(in, &x, &y);
+  EXPECT_EQ(y, 300 - 150);
+  EXPECT_EQ(x, 300);
+  // Vertical: right of the line needs x + 2 * width + extent within the work area.
+  in = CandPlaceInput();
+  in.vertical = true;
+  in.workLeft = 100, in.workTop = 0, in.workRight = 520, in.workBottom = 700;
+  in.width = 200, in.height = 150, in.lineExtent = 20;
+  in.x = 299, in.y = 400;
+  CandPlaceNearForm(in, &x, &y);  // 99 + 400 + 20 = 519: fits right of the line
+  EXPECT_EQ(x, 319);
+  in.workRight = 518;
+  CandPlaceNearForm(in, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 250);
+}
+
+// Lines never fall below 12 points: a font exactly 12 points high stays as it is.
+TEST(CandLayoutTest, TheTwelvePointFloorAndTheBoundAreInclusive) {
+  EXPECT_EQ(CandCorrectedHeight(16, 38, 16), 0);
+  EXPECT_EQ(CandCorrectedHeight(15, 38, 16), 16);
+  EXPECT_EQ(CandCorrectedHeight(38, 38, 16), 0);
+  EXPECT_EQ(CandCorrectedHeight(39, 38, 16), 38);
+}
+
+}  // namespace
+}  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The title's width: the engine's title or the kind's name in bytes, else four caption heights;
+// the grid is at least 32 label characters wide.
+TEST(CandLayoutTest, TitleWidthsAndTheGridsLeastWidth) {
+  CandMetrics m = Metrics();  // cap 15, lw 6
+  CandSizeInput in;
+  in.frameWidth = 6;
+  const struct {
+    int kind, titleBytes, width;
+  } kCases[] = {
+      {kCandConversion, -1, 4 * 15},          {kCandPredictive, -1, 6 + 10 * 6 + 3 * 15},
+      {kCandHistory, -1, 6 + 12 * 6 + 3 * 15}, {kCandConversion, 8, 6 + 8 * 6 + 3 * 15},
+      {kCandHistory, 0, 6 + 0 + 3 * 15},
+  };
+  for (const auto& c : kCases) {
+    in.kind = c.kind;
+    in.titleBytes = c.titleBytes;
+    EXPECT_EQ(CandTitleWidth(in, m), c.width) << c.kind << " " << c.titleBytes;
+  }
+  CandSizeInput grid;
+  grid.layout = kCandLayoutGrid;
+  grid.count = 1;
+  grid.pageSize = 35;
+  grid.maxTextWidth = 10;
+  grid.readingBytes = 0;
+  CandMetrics g = Metrics();
+  CandSize s = CandSizeGrid(grid, &g);
+  EXPECT_EQ(s.width, 32 * 6);
+}
+
+}  // namespace
+}  // namespace ovra::ui

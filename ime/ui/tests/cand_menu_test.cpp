@@ -26,6 +26,34 @@ TEST(CandMenuTest, APlainListShowsNothingAfterTheZoomEntry) {
   EXPECT_EQ(shown.size(), 14u);
 }
 
+// The pin and zoom entries carry their check marks exactly while the state is on.
+TEST(CandMenuTest, PinAndZoomChecksFollowTheState) {
+  for (bool pinned : {false, true}) {
+    for (bool zoomed : {false, true}) {
+      CandMenuState s;
+      s.pinned = pinned;
+      s.zoomed = zoomed;
+      CandPrepareListMenu(s);
+      const IMEMENUDEF* t = MenuTable(kMenuCandSingle);
+      for (int i = 0; t[i].keyFunction != kKfEnd; ++i) {
+        if (t[i].handler == kHCandPin) {
+          EXPECT_EQ(t[i].checked, pinned ? 1 : 0);
+        }
+        if (t[i].handler == kHCandZoom) {
+          EXPECT_EQ(t[i].checked, zoomed ? 1 : 0);
+        }
+      }
+      CandPrepareGridMenu(s);
+      const IMEMENUDEF* g = MenuTable(kMenuCandMulti);
+      for (int i = 0; g[i].keyFunction != kKfEnd; ++i) {
+        if (g[i].handler == kHCandZoom) {
+          EXPECT_EQ(g[i].checked, zoomed ? 1 : 0);
+        }
+      }
+    }
+  }
+}
+
 TEST(CandMenuTest, UsageExamplesShownAndWrappingOfferTurningWrappingOffAndHiding) {
   CandMenuState s;
   s.hasExamples = s.exampleShown = s.exampleWraps = true;

@@ -123,3 +123,44 @@ TEST(CommentLayoutTest, ScrollRequests) {
 
 }  // namespace
 }  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The frame parts at their edges: window {0, 0, 200, 100}, client {4, 20, 196, 96}, corners 10
+// long; 1 left, 2 top, 3 right, 4 bottom, 5 top left, 6 top right, 7 bottom right, 8 bottom left.
+TEST(CommentLayoutTest, FramePartBoundaries) {
+  const PopRect w{0, 0, 200, 100}, c{4, 20, 196, 96};
+  const struct {
+    int x, y, part;
+  } kCases[] = {
+      {100, 96, 4}, {100, 95, 0}, {100, 20, 2},  {100, 21, 0},  {4, 50, 1},   {5, 50, 0},
+      {196, 50, 3}, {195, 50, 0}, {4, 30, 5},    {4, 31, 1},    {4, 86, 8},   {4, 85, 1},
+      {14, 20, 5},  {15, 20, 2},  {186, 20, 6},  {185, 20, 2},  {186, 96, 7}, {185, 96, 4},
+      {14, 96, 8},  {15, 96, 4},  {196, 30, 6},  {196, 86, 7},  {200, 50, 3}, {201, 50, 0},
+      {100, 100, 4}, {100, 101, 0}, {-1, 50, 0},
+  };
+  for (const auto& k : kCases) EXPECT_EQ(CommentFramePart(w, c, 10, 10, k.x, k.y, nullptr), k.part) << k.x << "," << k.y;
+}
+
+// Each part moves its own edges and no other.
+TEST(CommentLayoutTest, EveryPartResizesItsEdges) {
+  const PopRect s{100, 100, 300, 200};
+  const struct {
+    int part;
+    PopRect r;
+  } kCases[] = {
+      {1, {50, 100, 300, 200}}, {2, {100, 60, 300, 200}}, {3, {100, 100, 350, 200}},
+      {4, {100, 100, 300, 250}}, {5, {50, 60, 300, 200}}, {6, {100, 60, 350, 200}},
+      {7, {100, 100, 350, 250}}, {8, {50, 100, 300, 250}}, {0, {100, 100, 300, 200}},
+  };
+  for (const auto& k : kCases) {
+    int x = k.part == 3 || k.part == 6 || k.part == 7 ? 350 : 50;
+    int y = k.part == 4 || k.part == 7 || k.part == 8 ? 250 : 60;
+    PopRect r = CommentResize(s, k.part, x, y, 40, 30);
+    EXPECT_TRUE(r == k.r) << k.part << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+}
+
+}  // namespace
+}  // namespace ovra::ui

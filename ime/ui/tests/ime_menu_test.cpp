@@ -383,7 +383,7 @@ TEST_F(ImeMenuTest, SystemMenuSubmenusByTypeAndCount) {
       {5, 0xFF, 4, 0},  {7, 0xFF, 2, 0}, {8, 0xFF, 2, 0}, {8, 2, 2, 0},
       // conversion and editing: 9 + 9 (the predictive commit hidden) + 4 + 2 entries, 4
       // separators, the ten dictionary-set entries hidden while no set is defined
-      {17, 0xFF, 28, 4}, {17, 8, 28, 4}, {17, 0x20, 4, 4},
+      {17, 0xFF, 28, 4}, {17, 8, 28, 4}, {17, 0x20, 4, 4}, {17, 1, 4, 4},
       {18, 0xFF, 1, 0},  // macro: only "（登録なし）" while no macro is named
       {20, 0xFF, 5, 2},  {20, 4, 5, 2},  {20, 1, 2, 2},   // palette (mask 4)
       {32, 0xFF, 4, 1},  {32, 0x10, 4, 1},                // help
@@ -412,6 +412,12 @@ TEST_F(ImeMenuTest, SystemMenuSubmenusByTypeAndCount) {
   EXPECT_EQ(items[0].fState, 3u);
   EXPECT_EQ(items[1].fState, 3u | 8u);
   EXPECT_EQ(items[1].wID, 257u);
+  context.unavailable.clear();
+  ImeMenuItems(env, kImeMenuRightMenu, 0xFF, false, 0, false, &n);
+  items = ImeMenuItems(env, kImeMenuRightMenu, 0xFF, true, 1, false, &n);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].fState, 0u);
+  EXPECT_EQ(items[1].fState, 8u) << "checked, enabled";
 }
 
 // The commit of the predicted text is offered exactly while its tip is shown; the entries
@@ -423,6 +429,108 @@ TEST_F(ImeMenuTest, PredictiveCommitIsShownOnlyWithItsTip) {
     EXPECT_EQ(Entry(kMenuConvEdit, u"推測変換確定(&S)")->enable, tip ? kEnableAsk : kEnableHidden);
     EXPECT_EQ(Entry(kMenuConvEdit, u"1音確定(&O)")->enable, kEnableAsk) << tip;
     EXPECT_EQ(Entry(kMenuConvEdit, u"先頭1文字確定(&T)")->enable, kEnableAsk) << tip;
+  }
+}
+
+// The key functions of the windows' menus in order (0 marks a separator, -1 an entry that
+// runs a routine of the window or opens a submenu), and the command numbers of the palette menu.
+TEST_F(ImeMenuTest, WindowMenusRunTheirKeyFunctionsInOrder) {
+  const struct {
+    int32_t table;
+    std::vector<int32_t> keyFunctions;
+  } kCases[] = {
+      {kMenuCandSingle, {8, 9, 62, 63, 118, 119, 0, 28, 0, 142, 143, 0, -1, -1, 0, -1, 93, 0, 94, 95}},
+      {kMenuCandMulti, {168, 170, 171, 172, 62, 63, 118, 119, 0, 173, 174, 0, 142, 143, 0, -1, 0, -1, 93}},
+      {kMenuGuideCode, {8, 0, 29, 30, 0, 103, -1, 0, 180}},
+      {kMenuGuideList, {110, 111, 112, 113, 114, 115, 116, 117, 0, 109, 0, 103, -1, 0, 180}},
+      {kMenuGuideListCancel, {110, 111, 112, 113, 114, 115, 116, 117, 0, 225, 224, 0, 103, -1, 0, 180}},
+      {kMenuHelp, {185, 186, 0, 187}},
+      {kMenuDicSet, {17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
+      {kMenuMacro, {145, 146, 147, 148, 149, 150, 151, 152, 153, 154, -1}},
+      {kMenuConvEdit, {8, 158, 12, 13, 14, 15, 11, 6, 159, 0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 0,
+                       29, 27, 10, 60, 48, 49, 30, 59, 50, 47, 0, 53, 52, 55, 54, 0, 32, 31}},
+  };
+  for (const auto& c : kCases) {
+    IMEMENUDEF* t = MenuTable(c.table);
+    std::vector<int32_t> got;
+    for (int i = 0; t[i].keyFunction != kKfEnd; ++i)
+      got.push_back(IsSeparator(t[i]) ? 0 : t[i].keyFunction);
+    EXPECT_EQ(got, c.keyFunctions) << "table " << c.table;
+  }
+  const struct {
+    int32_t command;
+    int32_t keyFunction;
+    int32_t mask;
+  } kCommands[] = {
+      {8192, kKfNone, 4}, {8193, kKfNone, 4}, {8194, 184, 4}, {4608, 8, 8},   {4632, 60, 8},
+      {4630, 31, 8},      {4864, 185, 0x10}, {4866, 187, 0x10}, {4096, 145, 0x48}, {4105, 154, 0x48},
+      {2304, 17, 8},      {2313, 26, 8},  // the editing menu's entries come first  {33, 155, 0x48},  {35, 189, 8},     {34, 188, 0x48},
+  };
+  for (const auto& c : kCommands) {
+    IMEMENUDEF* e = FindMenuEntry(nullptr, c.command);
+    ASSERT_NE(e, nullptr) << c.command;
+    EXPECT_EQ(e->keyFunction, c.keyFunction) << c.command;
+    EXPECT_EQ(e->mask, c.mask) << c.command;
+  }
+  // The separator of the character-kind menu that carries command 512.
+  uint32_t n = 0;
+  ImeMenuItems(env, kImeMenuRightMenu, 0xFF, false, 0, false, &n);
+  std::vector<uint32_t> separators;
+  for (const ImeMenuItem& item : ImeMenuItems(env, kImeMenuRightMenu, 0xFF, true, 2, false, &n))
+    if (item.fType == 2) separators.push_back(item.wID);
+  EXPECT_EQ(separators, (std::vector<uint32_t>{0, 512}));
+}
+
+TEST_F(ImeMenuTest, CheckMarksForEveryValue) {
+  auto checked = [&](int32_t table) {
+    IMEMENUDEF* t = MenuTable(table);
+    for (int i = 0; t[i].keyFunction != kKfEnd; ++i)
+      if (t[i].checked) return std::u16string(t[i].text);
+    return std::u16string();
+  };
+  const struct {
+    int32_t value;
+    const char16_t* okurigana;
+    const char16_t* half;
+    const char16_t* input;
+  } kCases[] = {
+      {0, u"本則(&H)", u"通常半角入力(&N)", u"記号入力(&G)"},
+      {1, u"省く(&A)", u"発音半角入力(&P)", u"漢字入力(&K)"},
+      {2, u"送る(&O)", u"仏語半角入力(&F)", u"半角入力(&H)"},
+      {3, u"全て(&S)", u"独語半角入力(&G)", u"コード入力(&C)"},
+      {4, u"全て(&S)", u"仏語半角入力(&F)", u"記号入力(&G)"},
+  };
+  for (const auto& c : kCases) {
+    priv.okurigana = c.value;
+    priv.halfMode = c.value;
+    priv.inputMode = c.value;
+    PrepareMenus(env);
+    EXPECT_EQ(checked(kMenuOkurigana), c.okurigana) << c.value;
+    EXPECT_EQ(checked(kMenuHalfInput), c.half) << c.value;
+    EXPECT_EQ(checked(kMenuInputMode), c.input) << c.value;
+  }
+  const struct {
+    int32_t convMode, detail;
+    const char16_t* text;
+  } kConv[] = {{0, 2, u"連文節変換(&R)"}, {1, 0, u"複合語変換･固有名詞優先(&K)"},
+               {1, 1, u"複合語変換･氏名優先(&S)"}, {1, 5, u"複合語変換･地名優先(&T)"},
+               {2, 0, u"自動変換(&J)"}};
+  for (const auto& c : kConv) {
+    priv.convMode = c.convMode;
+    priv.compoundDetail = c.detail;
+    PrepareMenus(env);
+    EXPECT_EQ(checked(kMenuConvMode), c.text) << c.convMode << "/" << c.detail;
+  }
+  const struct {
+    bool kana, caps;
+    const char16_t* text;
+  } kCase[] = {{false, false, u"英小(&S)"}, {false, true, u"英大(&L)"}, {true, false, u"カナ(&K)"},
+               {true, true, u"カナ(&K)"}};
+  for (const auto& c : kCase) {
+    env.kanaLock = c.kana;
+    env.capsLock = c.caps;
+    PrepareMenus(env);
+    EXPECT_EQ(checked(kMenuLetterCase), c.text) << c.kana << c.caps;
   }
 }
 

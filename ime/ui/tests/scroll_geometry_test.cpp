@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ovra::ui {
 namespace {
 
@@ -79,6 +81,39 @@ TEST(ScrollGeometryTest, HoldingAPartRepeatsAfter150ThenEvery50Ms) {
   // The thumb is tracked, never repeated.
   EXPECT_FALSE(ScrollPressStep(kScrollThumb).send);
   EXPECT_EQ(ScrollPressStep(kScrollThumb).timerMs, 0u);
+}
+
+}  // namespace
+}  // namespace ovra::ui
+
+namespace ovra::ui {
+namespace {
+
+// The arrows fill the bar across its whole thickness at its two ends; a reversed horizontal
+// bar has its line-up arrow at the right.
+TEST(ScrollGeometryTest, ArrowBoxesAtTheEnds) {
+  const struct {
+    int32_t kind;
+    bool reversed;
+    int32_t width, height;
+    ScrollBox up, down;
+  } kCases[] = {
+      {kScrollVertical, false, 16, 116, {0, 0, 16, 16}, {0, 100, 16, 116}},
+      {kScrollVertical, true, 16, 116, {0, 0, 16, 16}, {0, 100, 16, 116}},
+      {kScrollHorizontal, false, 116, 16, {0, 0, 16, 16}, {100, 0, 116, 16}},
+      {kScrollHorizontal, true, 116, 16, {100, 0, 116, 16}, {0, 0, 16, 16}},
+      {kScrollVertical, false, 16, 20, {0, 0, 16, 10}, {0, 10, 16, 20}},  // halved arrows
+  };
+  for (const auto& c : kCases) {
+    ScrollGeometry g(c.kind, c.reversed, c.width, c.height, 16, Range(0, 10, 3, 0));
+    const ScrollBox up = g.LineUpBox(), down = g.LineDownBox();
+    EXPECT_EQ(std::vector<int32_t>({up.left, up.top, up.right, up.bottom}),
+              std::vector<int32_t>({c.up.left, c.up.top, c.up.right, c.up.bottom}))
+        << c.kind << " " << c.reversed << " " << c.height;
+    EXPECT_EQ(std::vector<int32_t>({down.left, down.top, down.right, down.bottom}),
+              std::vector<int32_t>({c.down.left, c.down.top, c.down.right, c.down.bottom}))
+        << c.kind << " " << c.reversed << " " << c.height;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/imeesc.h"
 #include "ime/ui/win32/cand_wnd.h"
+#include "ime/ui/win32/ime_popup_menu.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/tests/ui_window_fixture.h"
@@ -19,6 +20,42 @@ std::vector<std::u16string> Texts(int n) {
   const char16_t* words[] = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨", u"騎射"};
   for (int i = 0; i < n; ++i) out.push_back(words[i % 6]);
   return out;
+}
+
+// Keys that reach the system's input: a low-level keyboard hook of the test thread records
+// every key press, wherever it would go.
+std::vector<DWORD> g_keysPressed;
+LRESULT CALLBACK RecordKeys(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && (wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN))
+    g_keysPressed.push_back(reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp)->vkCode);
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// What a popup menu of the module showed while it was open: its visible item texts and the
+// menu window's rectangle; the menu is then closed.
+struct ShownMenu {
+  int opened = 0;
+  std::vector<std::u16string> texts;
+  std::vector<bool> checked;
+  RECT rect{};
+  std::vector<DWORD> keysWhileOpen;
+};
+ShownMenu g_shown;
+void CALLBACK ReadMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  CImePopupMenu* menu = CImePopupMenu::Current();
+  HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr);
+  while (window && !IsWindowVisible(window)) window = FindWindowExW(nullptr, window, L"#32768", nullptr);
+  if (!menu || !window || !IsWindowVisible(window)) return;  // not open yet: the next tick
+  KillTimer(nullptr, id);
+  ++g_shown.opened;
+  for (const CImePopupMenu::ItemRecord& item : menu->Items()) {
+    if (!item.entry || item.table != menu->Items()[0].table) continue;  // the top level only
+    g_shown.texts.push_back(item.text);
+    g_shown.checked.push_back(item.entry->checked != 0);
+  }
+  GetWindowRect(window, &g_shown.rect);
+  g_shown.keysWhileOpen = g_keysPressed;
+  EndMenu();
 }
 
 class CandWndTest : public UiWindowFixture {
@@ -330,11 +367,22 @@ TEST_F(CandWndTest, AForgedMenuRequestOrKeyDoesNothing) {
   spec.texts = Texts(5);
   HWND cand = Open(spec);
   ASSERT_TRUE(IsWindow(cand));
-  // wParam 1 names a request this window did not record; 1247 a key it did not ask for.
+  // wParam 1 names a request this window did not record; 1247 a key it did not ask for. A menu
+  // that opened anyway is recorded and closed; a key pressed anyway reaches the hook.
+  g_shown = ShownMenu();
+  g_keysPressed.clear();
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, RecordKeys, GetModuleHandleW(nullptr), 0);
+  ASSERT_NE(hook, nullptr);
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, ReadMenu);
   SendMessageW(cand, kMsgCandMenu, 1, 0x12345678);
   SendMessageW(cand, kMsgCandReadingMenu, 1, 0x12345678);
   SendMessageW(cand, kMsgCandKey, 0, VK_RETURN);
-  EXPECT_EQ(GetKeyState(VK_RETURN) & 0x8000, 0);
+  SendMessageW(cand, kMsgCandKey, 0, VK_DOWN);
+  Pump(200);
+  KillTimer(nullptr, timer);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_shown.opened, 0) << "a forged request opened a menu";
+  EXPECT_TRUE(g_keysPressed.empty()) << "a forged 1247 pressed key " << (g_keysPressed.empty() ? 0 : g_keysPressed[0]);
   EXPECT_TRUE(Port().escapes.empty() || Port().escapes.back().code != UINT(IMEESC_EXECFUNCTION));
 }
 
@@ -351,6 +399,384 @@ TEST_F(CandWndTest, AListWhoseShowFlagDropsIsHidden) {
   SendMessageW(ui_, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
   EXPECT_FALSE(IsWindow(cand));
   EXPECT_EQ(Private().candWnd, nullptr);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
+
+namespace ovra::ui::testing {
+namespace {
+
+class CandWndMouseTest : public CandWndTest {
+ protected:
+  void SetUp() override {
+    CandWndTest::SetUp();
+    g_shown = ShownMenu();
+    g_keysPressed.clear();
+  }
+  // A left press and release at a client point of the candidate window, optionally moving the
+  // pointer to `to` (client coordinates) while the button is held.
+  void Click(HWND cand, POINT at, const POINT* to = nullptr) {
+    POINT pt = at;
+    ClientToScreen(cand, &pt);
+    SetCursorPos(pt.x, pt.y);
+    // The pointer arrives first: a move also ends the menu-open state a closed menu left.
+    SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_MOUSEMOVE));
+    SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_LBUTTONDOWN));
+    if (to) {
+      POINT end = *to;
+      ClientToScreen(cand, &end);
+      SetCursorPos((pt.x + end.x) / 2, (pt.y + end.y) / 2);
+      SendMessageW(cand, WM_MOUSEMOVE, MK_LBUTTON, 0);
+      SetCursorPos(end.x, end.y);
+      SendMessageW(cand, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    }
+    SendMessageW(cand, WM_LBUTTONUP, 0, 0);
+  }
+  // Pumps while a menu the window posted for itself opens; ReadMenu records and closes it.
+  void PumpMenu() {
+    SetTimer(nullptr, 0, 50, ReadMenu);
+    PumpUntil([] { return g_shown.opened > 0; }, 5000);
+    Pump(30);
+  }
+  std::vector<int> KeyFunctions() {
+    std::vector<int> keys;
+    for (const EscapeCall& e : Port().escapes)
+      if (e.code == UINT(IMEESC_EXECFUNCTION)) keys.push_back(int(e.value));
+    return keys;
+  }
+};
+
+// Dragging the caption moves the window with the pointer, stores the place as the fixed position
+// of the rows layout without turning it on, and keeps later candidate forms from moving it.
+TEST_F(CandWndMouseTest, CaptionDragMovesTheWindowAndStoresItsPlace) {
+  CandSpec spec;
+  spec.texts = Texts(5);
+  HWND cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  RECT before{};
+  GetWindowRect(cand, &before);
+  const CandMetrics& m = CandMetricsNow();
+  RECT client{};
+  GetClientRect(cand, &client);
+  POINT title{client.right / 2, m.cap / 2};
+  POINT to{title.x + 120, title.y + 90};
+  Port().Clear();
+  Click(cand, title, &to);
+  RECT after{};
+  GetWindowRect(cand, &after);
+  EXPECT_EQ(after.left, before.left + 120);
+  EXPECT_EQ(after.top, before.top + 90);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "a drag keeps the size";
+  EXPECT_EQ(CandWord(cand, kCandWordDragged), 1);
+  EXPECT_EQ(CandWord(cand, kCandWordMouse), 0);
+  EXPECT_NE(GetCapture(), cand);
+  SETTINGSBLOCK& s = sb();
+  EXPECT_EQ(s.candWnd.horzPos[0], after.left);
+  EXPECT_EQ(s.candWnd.horzPos[1], after.top);
+  EXPECT_EQ(s.candWnd.horzFixed, 0) << "the drag stores the place, it does not pin";
+  EXPECT_EQ(s.candWnd.vertPos[0], 0) << "only the layout's own position";
+  EXPECT_TRUE(Port().escapes.empty()) << "a drag sends nothing to the context";
+  // A new candidate form no longer moves the dragged window.
+  ctx_->SetCandForm(CFS_CANDIDATEPOS, POINT{5, 5});
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETCANDIDATEPOS, 1);
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+  RECT later{};
+  GetWindowRect(cand, &later);
+  EXPECT_EQ(later.left, after.left);
+  EXPECT_EQ(later.top, after.top);
+  // Pinned now, the next window of the layout opens at the stored place.
+  s.candWnd.horzFixed = 1;
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
+  cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  RECT reopened{};
+  GetWindowRect(cand, &reopened);
+  EXPECT_EQ(reopened.left, after.left);
+  EXPECT_EQ(reopened.top, after.top);
+}
+
+TEST_F(CandWndMouseTest, ADragOffTheScreenKeepsACaptionStripVisible) {
+  CandSpec spec;
+  spec.texts = Texts(5);
+  HWND cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  RECT before{};
+  GetWindowRect(cand, &before);
+  RECT client{};
+  GetClientRect(cand, &client);
+  POINT title{client.right / 2, CandMetricsNow().cap / 2};
+  POINT to{title.x - 3000, title.y - 3000};
+  Click(cand, title, &to);
+  RECT after{};
+  GetWindowRect(cand, &after);
+  EXPECT_GE(after.top, 0) << "the caption stays on the monitor";
+  EXPECT_GT(after.right, 0);
+  EXPECT_EQ(sb().candWnd.horzPos[0], after.left);
+  EXPECT_EQ(sb().candWnd.horzPos[1], after.top);
+}
+
+// A right press opens the list's menu 4 pixels right of the pointer; the menu button opens it
+// below the button; the grid has its own menu without the pin entry.
+TEST_F(CandWndMouseTest, RightPressAndTheMenuButtonOpenTheCandidateMenu) {
+  CandSpec spec;
+  spec.texts = Texts(12);
+  HWND cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  sb().candWnd.horzFixed = 1;
+  POINT pt{40, CandMetricsNow().listTop + 2};
+  ClientToScreen(cand, &pt);
+  SetCursorPos(pt.x, pt.y);
+  SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_RBUTTONDOWN));
+  PumpMenu();
+  ASSERT_EQ(g_shown.opened, 1);
+  ASSERT_GE(g_shown.texts.size(), 12u);
+  EXPECT_EQ(g_shown.texts[0].substr(0, 9), u"次候補移動(&N)");
+  bool sawPin = false, sawZoom = false;
+  for (size_t i = 0; i < g_shown.texts.size(); ++i) {
+    if (g_shown.texts[i] == u"表示位置を固定(&X)") {
+      sawPin = true;
+      EXPECT_TRUE(g_shown.checked[i]);
+    }
+    if (g_shown.texts[i] == u"拡大表示(&Z)") {
+      sawZoom = true;
+      EXPECT_FALSE(g_shown.checked[i]);
+    }
+    EXPECT_NE(g_shown.texts[i], u"別読みに変更(&Y)") << "hidden without a reading line";
+  }
+  EXPECT_TRUE(sawPin);
+  EXPECT_TRUE(sawZoom);
+  EXPECT_EQ(g_shown.rect.left, pt.x + 4);
+  EXPECT_EQ(g_shown.rect.top, pt.y);
+
+  // The menu button in the status strip: the menu's top left just below the button.
+  g_shown = ShownMenu();
+  CandGeometry g;
+  {
+    CandContext c(cand);
+    ASSERT_TRUE(c.ok());
+    g = CandGeometryOf(cand, c.list());
+  }
+  Click(cand, POINT{(g.menu.left + g.menu.right) / 2, (g.menu.top + g.menu.bottom) / 2});
+  PumpMenu();
+  ASSERT_EQ(g_shown.opened, 1);
+  POINT below{g.menu.left, g.menu.bottom + 1};
+  ClientToScreen(cand, &below);
+  EXPECT_EQ(g_shown.rect.left, below.x);
+  EXPECT_EQ(g_shown.rect.top, below.y);
+
+  // The grid's menu: multi-column entries, no pin.
+  g_shown = ShownMenu();
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
+  spec.grid = 1;
+  spec.pageSize = 35;
+  cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_RBUTTONDOWN));
+  PumpMenu();
+  ASSERT_EQ(g_shown.opened, 1);
+  std::vector<std::u16string> expected = {u"次候補移動(&N)", u"前候補移動(&B)", u"次行候補移動(&D)"};
+  ASSERT_GE(g_shown.texts.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(g_shown.texts[i].substr(0, expected[i].size()), expected[i]);
+  for (const std::u16string& t : g_shown.texts) EXPECT_NE(t, u"表示位置を固定(&X)");
+}
+
+// The reading box of a list with alternative readings opens the reading menu at the box's top
+// right and steps into it with one Down key; choosing nothing sends nothing. A forged 1247, and
+// the asked-for key a second time, press no key at all.
+TEST_F(CandWndMouseTest, TheReadingBoxOpensTheReadingMenuAndOnlyAskedKeysArePressed) {
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, RecordKeys, GetModuleHandleW(nullptr), 0);
+  ASSERT_NE(hook, nullptr);
+  CandSpec spec;
+  spec.texts = Texts(5);
+  spec.reading = "\xB7\xBC\xAC";
+  spec.readingLine = true;
+  spec.altReadings = {"\xB7\xBC\xAC", "\xB7\xBC\xDE\xAC"};
+  HWND cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  // Forged: no key was asked for.
+  SendMessageW(cand, kMsgCandKey, 0, VK_RETURN);
+  SendMessageW(cand, kMsgCandKey, 0, VK_DOWN);
+  Pump(50);
+  EXPECT_TRUE(g_keysPressed.empty()) << "a forged 1247 pressed key " << (g_keysPressed.empty() ? 0 : g_keysPressed[0]);
+  CandGeometry g;
+  {
+    CandContext c(cand);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.list().HasReadingLine());
+    g = CandGeometryOf(cand, c.list());
+  }
+  ASSERT_GT(g.readingBox.right, g.readingBox.left);
+  Port().Clear();
+  Click(cand, POINT{(g.readingBox.left + g.readingBox.right) / 2, (g.readingBox.top + g.readingBox.bottom) / 2});
+  PumpMenu();
+  ASSERT_EQ(g_shown.opened, 1);
+  ASSERT_EQ(g_shown.texts.size(), 2u);
+  EXPECT_EQ(g_shown.texts[0].substr(0, 3), u"きしゃ");
+  EXPECT_EQ(g_shown.texts[1].substr(0, 3), u"きじゃ");
+  POINT corner{g.readingBox.right, g.readingBox.top};
+  ClientToScreen(cand, &corner);
+  EXPECT_EQ(g_shown.rect.left, corner.x);
+  EXPECT_EQ(g_shown.rect.top, corner.y);
+  Pump(50);
+  EXPECT_EQ(g_keysPressed, (std::vector<DWORD>{VK_DOWN})) << "one Down key into the menu";
+  EXPECT_TRUE(Port().escapes.empty()) << "a closed menu chooses nothing";
+  // The key was asked for once: again it presses nothing.
+  g_keysPressed.clear();
+  SendMessageW(cand, kMsgCandKey, 0, VK_DOWN);
+  Pump(50);
+  EXPECT_TRUE(g_keysPressed.empty());
+  UnhookWindowsHookEx(hook);
+}
+
+// The zoom button turns the context's magnification on: the list is laid out again with lines
+// twice the last unmagnified height, the menu shows the entry checked, and again turns it off.
+TEST_F(CandWndMouseTest, TheZoomButtonMagnifiesAndRestoresTheLines) {
+  CandSpec spec;
+  spec.texts = Texts(5);
+  HWND cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  int plain = CandMetricsNow().lh;
+  RECT before{};
+  GetWindowRect(cand, &before);
+  CandGeometry g;
+  {
+    CandContext c(cand);
+    g = CandGeometryOf(cand, c.list());
+  }
+  Port().Clear();
+  Click(cand, POINT{(g.zoom.left + g.zoom.right) / 2, (g.zoom.top + g.zoom.bottom) / 2});
+  ASSERT_FALSE(Port().escapes.empty());
+  bool sent = false;
+  for (const EscapeCall& e : Port().escapes)
+    if (e.code == UINT(IMEESC_SETCTRLSTATE)) {
+      sent = true;
+      EXPECT_EQ(e.value, 1);
+    }
+  EXPECT_TRUE(sent);
+  cand = Private().candWnd;
+  ASSERT_TRUE(IsWindow(cand));
+  EXPECT_TRUE(IsWindowVisible(cand));
+  int zoomed = CandMetricsNow().lh;
+  EXPECT_GE(zoomed, 2 * plain - 2);
+  EXPECT_LE(zoomed, 2 * plain + 4);
+  RECT after{};
+  GetWindowRect(cand, &after);
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top + 5 * (zoomed - plain) - 5);
+  SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_RBUTTONDOWN));
+  PumpMenu();
+  ASSERT_EQ(g_shown.opened, 1);
+  bool sawZoom = false;
+  for (size_t i = 0; i < g_shown.texts.size(); ++i)
+    if (g_shown.texts[i] == u"拡大表示(&Z)") {
+      sawZoom = true;
+      EXPECT_TRUE(g_shown.checked[i]);
+    }
+  EXPECT_TRUE(sawZoom);
+  // Again: back to the unmagnified height, which the magnified layout did not overwrite.
+  {
+    CandContext c(cand);
+    g = CandGeometryOf(cand, c.list());
+  }
+  Port().Clear();
+  Click(cand, POINT{(g.zoom.left + g.zoom.right) / 2, (g.zoom.top + g.zoom.bottom) / 2});
+  EXPECT_EQ(Port().zoom, 0);
+  EXPECT_EQ(CandMetricsNow().lh, plain);
+}
+
+// Dragging the scroll bar's thumb pages through the list while it moves (SB_THUMBTRACK), never
+// past the last page, and the release ends the tracking.
+TEST_F(CandWndMouseTest, DraggingTheThumbPagesThroughTheList) {
+  CandSpec spec;
+  spec.texts = Texts(30);
+  spec.pageSize = 9;
+  HWND cand = Open(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(30);
+  UIPRIVATE p = Private();
+  ASSERT_NE(p.candScroll, nullptr);
+  HWND bar = p.candScroll->Hwnd();
+  ASSERT_TRUE(IsWindowVisible(bar));
+  RECT r{};
+  GetWindowRect(bar, &r);
+  int width = r.right - r.left;
+  // Grab the thumb at the top of the track, below the arrow.
+  POINT grab{r.left + width / 2, r.top + width + 3};
+  SetCursorPos(grab.x, grab.y);
+  Port().Clear();
+  SendMessageW(bar, WM_SETCURSOR, WPARAM(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  ASSERT_EQ(p.candScroll->PressedPart(), kScrollThumb);
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, 0);  // the first move only marks
+  std::vector<int> starts;
+  for (int y = grab.y + 4; y < r.bottom + 40; y += 4) {
+    SetCursorPos(grab.x, y);
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    EXPECT_FALSE(CandNotTracking()) << "tracking while the thumb moves";
+    // The engine answers each page change.
+    for (const EscapeCall& n : Notifies(NI_SETCANDIDATE_PAGESTART)) starts.push_back(int(n.value));
+    if (!Notifies(NI_SETCANDIDATE_PAGESTART).empty()) {
+      spec.pageStart = starts.back();
+      spec.selection = starts.back();
+      ctx_->SetCandidates(spec);
+      Port().Clear();
+    }
+  }
+  ASSERT_FALSE(starts.empty());
+  for (size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i] % 9, 0) << "whole pages";
+    EXPECT_LE(starts[i], 27) << "never past the last page";
+    if (i > 0) {
+      EXPECT_GT(starts[i], starts[i - 1]) << "forward only while dragging down";
+    }
+  }
+  EXPECT_EQ(starts.back(), 27);
+  SendMessageW(bar, WM_LBUTTONUP, 0, 0);
+  EXPECT_TRUE(CandNotTracking());
+  EXPECT_NE(GetCapture(), bar);
+}
+
+}  // namespace
+}  // namespace ovra::ui::testing
+
+namespace ovra::ui::testing {
+namespace {
+
+using CandFormTest = CandWndTest;
+
+// An application that left its candidate form at (0, 0) gets one from the module below the
+// composition, which follows the composition while it is the module's own; a form the
+// application wrote itself stays as it is.
+TEST_F(CandFormTest, TheModulesDefaultCandidateFormFollowsTheCompositionOnly) {
+  ctx_->SetCompForm(CFS_POINT, POINT{40, 50});
+  ctx_->SetComposition(u"きしゃ", {0, 0, 0}, false, {0, 3});
+  Port().Clear();
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  ASSERT_EQ(Port().candForms.size(), 1u);
+  CANDIDATEFORM first = Port().candForms[0];
+  EXPECT_EQ(first.dwIndex, 0u);
+  EXPECT_EQ(first.dwStyle, DWORD(CFS_CANDIDATEPOS));
+  EXPECT_EQ(first.ptCurrentPos.x, 40);
+  EXPECT_GT(first.ptCurrentPos.y, 50) << "below the composition line";
+  EXPECT_LE(first.ptCurrentPos.y, 50 + 30);
+  const int line = first.ptCurrentPos.y - 50;
+  // Nothing changed: no new form.
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  EXPECT_EQ(Port().candForms.size(), 1u);
+  // The composition moves: the module's own form follows it.
+  ctx_->SetCompForm(CFS_POINT, POINT{80, 60});
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  ASSERT_EQ(Port().candForms.size(), 2u);
+  EXPECT_EQ(Port().candForms[1].ptCurrentPos.x, 80);
+  EXPECT_EQ(Port().candForms[1].ptCurrentPos.y, 60 + line);
+  // The application writes a form of its own: it is left alone from then on.
+  ctx_->SetCandForm(CFS_CANDIDATEPOS, POINT{300, 200});
+  ctx_->SetCompForm(CFS_POINT, POINT{120, 70});
+  SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  EXPECT_EQ(Port().candForms.size(), 2u);
+  CImcLock imc(ctx_->himc());
+  EXPECT_EQ(imc->cfCandForm[0].ptCurrentPos.x, 300);
+  EXPECT_EQ(imc->cfCandForm[0].ptCurrentPos.y, 200);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ class RecordingPort : public CUiImcPort {
   SETTINGSBLOCK* Settings() override { return block.get(); }
   LRESULT Escape(HIMC himc, UINT code, LPARAM value) override {
     escapes.push_back({himc, code, value});
+    if (code == 0x833) zoom = int32_t(value);  // the context keeps its magnification state
     return 1;
   }
   BOOL Notify(HIMC himc, DWORD action, DWORD index, DWORD value) override {

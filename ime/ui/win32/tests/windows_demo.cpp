@@ -3,7 +3,8 @@
 // rows (ui_composition.bmp, ui_cand_rows.bmp), the all-candidates grid (ui_cand_grid.bmp), the
 // vertical candidate list (ui_cand_columns.bmp), the default composition window
 // (ui_comp_default.bmp), the comment and guide windows (ui_comment.bmp, ui_guide.bmp) and the
-// word-delete box (ui_worddel.bmp). Usage: ui_windows_demo <folder>
+// word-delete box (ui_worddel.bmp), and the candidate list's menu opened with a right click
+// (ui_cand_menu.bmp). Usage: ui_windows_demo <folder>
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/str_table.h"
+#include "ime/ui/win32/ime_popup_menu.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/yourei_wnd.h"
 #include "ime/ui/win32/tests/demo_support.h"
@@ -250,6 +252,55 @@ void ShowWordDelete() {
   EndScene(ui, editor);
 }
 
+// The candidate list of きしゃ with its reading line, and its menu opened by a right click on a
+// row: the picture is taken while the menu is open, then the menu is closed.
+RECT g_menuScene{};
+void CALLBACK CandMenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr);
+  while (menu && !IsWindowVisible(menu)) menu = FindWindowExW(nullptr, menu, L"#32768", nullptr);
+  if (!menu || !CImePopupMenu::Current()) return;
+  KillTimer(nullptr, id);
+  Pump(50);
+  Save(Inflated(Union(g_menuScene, menu), 6), "ui_cand_menu");
+  EndMenu();
+}
+
+void ShowCandidateMenu() {
+  TestContext ctx;
+  HWND editor = StartScene(ctx, RECT{40, 40, 600, 120}, L"メモ:", -18, L"MS Gothic");
+  ctx.SetComposition(u"記者", {1, 1}, false, {0, 2});
+  ctx.SetCompForm(CFS_POINT, POINT{60, 12});
+  CandSpec spec;
+  spec.texts = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨", u"騎射", u"記社", u"機車", u"鬼瘴",
+                u"希釈", u"貴紗", u"汽者"};
+  spec.selection = 1;
+  spec.reading = "\xB7\xBC\xAC";  // ｷｼｬ
+  spec.readingLine = true;
+  spec.altReadings = {"\xB7\xBC\xAC", "\xB7\xBC\xDE\xAC"};
+  ctx.SetCandidates(spec);
+  HWND ui = CreateUiWindow(ctx.himc());
+  SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
+  SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+  Pump(100);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+  Pump(200);
+  UIPRIVATE p = PrivateOf(ui);
+  Refresh(p.candWnd);
+  Pump(100);
+  g_menuScene = Union(WindowRectOf(editor), p.candWnd);
+  if (p.candScroll) g_menuScene = Union(g_menuScene, p.candScroll->Hwnd());
+  // A right click on the third row.
+  RECT cand = WindowRectOf(p.candWnd);
+  SetCursorPos(cand.left + 40, cand.top + (cand.bottom - cand.top) / 3);
+  SetTimer(nullptr, 0, 300, CandMenuTimer);
+  SendMessageW(p.candWnd, WM_SETCURSOR, WPARAM(p.candWnd), MAKELPARAM(HTERROR, WM_MOUSEMOVE));
+  SendMessageW(p.candWnd, WM_SETCURSOR, WPARAM(p.candWnd), MAKELPARAM(HTERROR, WM_RBUTTONDOWN));
+  Pump(1500);
+  SetCursorPos(1200, 1000);
+  EndScene(ui, editor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +319,7 @@ int main(int argc, char** argv) {
   ShowCommentAndGuide();
   ShowExamples();
   ShowWordDelete();
+  ShowCandidateMenu();
   TearDownUi();
   return 0;
 }
