@@ -5,9 +5,7 @@
 
 namespace ovra {
 
-namespace {
-
-int KeyCompare(const uint16_t* a, int an, const uint16_t* b, int bn) {
+int RomajiKeyCompare(const uint16_t* a, int an, const uint16_t* b, int bn) {
   const int n = std::min(an, bn);
   for (int i = 0; i < n; ++i) {
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
@@ -15,11 +13,9 @@ int KeyCompare(const uint16_t* a, int an, const uint16_t* b, int bn) {
   return an == bn ? 0 : (an < bn ? -1 : 1);
 }
 
-bool IsPrefix(const uint16_t* a, int an, const uint16_t* b, int bn) {
+bool RomajiKeyIsPrefix(const uint16_t* a, int an, const uint16_t* b, int bn) {
   return an <= bn && std::equal(a, a + an, b);
 }
-
-}  // namespace
 
 void ComputeRomajiIndex(const ROMAJITBL& t, uint32_t index[kRomajiIndexWords]) {
   const int count = int(std::min<uint32_t>(t.count, kRomajiMaxEntries));
@@ -48,8 +44,8 @@ bool RomajiImageValid(const ROMAJITBL& t) {
       const ROMAJIENTRY& p = t.entries[i - 1];
       const uint16_t* pk = t.text + p.textOffset;
       const uint16_t* k = t.text + e.textOffset;
-      if (KeyCompare(pk, p.keyLen, k, e.keyLen) >= 0) return false;
-      if (IsPrefix(pk, p.keyLen, k, e.keyLen)) return false;
+      if (RomajiKeyCompare(pk, p.keyLen, k, e.keyLen) >= 0) return false;
+      if (RomajiKeyIsPrefix(pk, p.keyLen, k, e.keyLen)) return false;
     }
   }
   uint32_t index[kRomajiIndexWords];

@@ -41,6 +41,11 @@ static_assert(offsetof(ROMAJITBL, text) == 2592);
 
 // The index words of an image's entries: for each first unit 0x20-0x7F, the first entry whose
 // key starts with it (or where one would go) and how many do.
+// The order of romaji keys (UTF-16 units): -1, 0 or 1; a key is a prefix of another when the
+// other begins with all of its units.
+int RomajiKeyCompare(const uint16_t* a, int an, const uint16_t* b, int bn);
+bool RomajiKeyIsPrefix(const uint16_t* a, int an, const uint16_t* b, int bn);
+
 void ComputeRomajiIndex(const ROMAJITBL& image, uint32_t index[kRomajiIndexWords]);
 // The one check of a romaji table image, for the engine that binds or loads one and for the
 // style loader that reads one from a user's file: at most 550 entries, keys of 1-4 units and

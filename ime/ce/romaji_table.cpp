@@ -19,18 +19,6 @@ struct BuiltinEntry {
 
 constexpr uint8_t kYomiSmallTsu = 0xAF;  // ｯ
 
-int KeyCompare(const uint16_t* a, int an, const uint16_t* b, int bn) {
-  const int n = std::min(an, bn);
-  for (int i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return an == bn ? 0 : (an < bn ? -1 : 1);
-}
-
-bool IsPrefix(const uint16_t* a, int an, const uint16_t* b, int bn) {
-  return an <= bn && std::equal(a, a + an, b);
-}
-
 void ComputeIndex(const ROMAJITBL& t, uint32_t* index) { ComputeRomajiIndex(t, index); }
 
 }  // namespace
@@ -392,7 +380,7 @@ int CRomajiTable::AddEntry(const uint8_t* key, int keyLen, const uint8_t* result
     for (uint32_t i = 0; i < t->count;) {
       int el;
       const uint16_t* ek = keyOf(i, &el);
-      if (IsPrefix(ek, el, k, keyLen) || IsPrefix(k, keyLen, ek, el)) {
+      if (RomajiKeyIsPrefix(ek, el, k, keyLen) || RomajiKeyIsPrefix(k, keyLen, ek, el)) {
         removeAt(int(i));
       } else {
         ++i;
@@ -403,15 +391,15 @@ int CRomajiTable::AddEntry(const uint8_t* key, int keyLen, const uint8_t* result
   for (; pos < t->count; ++pos) {
     int el;
     const uint16_t* ek = keyOf(pos, &el);
-    if (IsPrefix(ek, el, k, keyLen)) {
+    if (RomajiKeyIsPrefix(ek, el, k, keyLen)) {
       err = el == keyLen ? kRomajiDuplicate : kRomajiCollision;
       break;
     }
-    if (IsPrefix(k, keyLen, ek, el)) {
+    if (RomajiKeyIsPrefix(k, keyLen, ek, el)) {
       err = kRomajiCollision;
       break;
     }
-    if (KeyCompare(ek, el, k, keyLen) > 0) break;
+    if (RomajiKeyCompare(ek, el, k, keyLen) > 0) break;
   }
   int used = 0;
   if (t->count > 0) {

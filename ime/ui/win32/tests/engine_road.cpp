@@ -147,4 +147,17 @@ void EngineRoad::Type(HIMC himc, HWND ui, const char* keys) {
 
 void EngineRoad::Hold(int vk, bool down) { s_->keys[vk & 0xFF] = down ? 0x80 : 0; }
 
+void SetFormAtCaret(HIMC himc, int caretX) {
+  CImcLock imc(himc);
+  if (!imc) return;
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lstrcpyW(lf.lfFaceName, L"MS Gothic");
+  imc->lfFont.W = lf;
+  imc->cfCompForm.dwStyle = CFS_POINT;
+  imc->cfCompForm.ptCurrentPos = POINT{caretX, 12};
+  imc->fdwInit |= INIT_LOGFONT | INIT_COMPFORM;
+}
+
 }  // namespace ovra::ui::testing

@@ -42,4 +42,7 @@ class EngineRoad {
   std::unique_ptr<State> s_;
 };
 
+// The application's font and a composition form at its caret, as an editor sets them.
+void SetFormAtCaret(HIMC himc, int caretX);
+
 }  // namespace ovra::ui::testing

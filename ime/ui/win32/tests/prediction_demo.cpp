@@ -43,19 +43,6 @@ std::u16string ResultText(HIMC himc) {
   return std::u16string(reinterpret_cast<const char16_t*>(buf), size_t(bytes) / 2);
 }
 
-void SetFormAtCaret(HIMC himc, int caretX) {
-  CImcLock imc(himc);
-  if (!imc) return;
-  LOGFONTW lf{};
-  lf.lfHeight = -16;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  lstrcpyW(lf.lfFaceName, L"MS Gothic");
-  imc->lfFont.W = lf;
-  imc->cfCompForm.dwStyle = CFS_POINT;
-  imc->cfCompForm.ptCurrentPos = POINT{caretX, 12};
-  imc->fdwInit |= INIT_LOGFONT | INIT_COMPFORM;
-}
-
 bool PredictThroughTheEngine(EngineRoad& road) {
   const int caretX = 8 + 16 * 6;
   HWND editor = CreateEditor(60, 60, 600, 200, L"今日の予定：", caretX);

@@ -144,20 +144,6 @@ std::vector<std::u16string> ListedCandidates(HIMC himc) {
   return out;
 }
 
-// The application's font and a composition form at its caret, as an editor sets them.
-void SetFormAtCaret(HIMC himc, int caretX) {
-  CImcLock imc(himc);
-  if (!imc) return;
-  LOGFONTW lf{};
-  lf.lfHeight = -16;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  lstrcpyW(lf.lfFaceName, L"MS Gothic");
-  imc->lfFont.W = lf;
-  imc->cfCompForm.dwStyle = CFS_POINT;
-  imc->cfCompForm.ptCurrentPos = POINT{caretX, 12};
-  imc->fdwInit |= INIT_LOGFONT | INIT_COMPFORM;
-}
-
 // k-i-s-y-a, Space, Space through the module's input-context layer and engine instance.
 bool TypeKishaThroughTheEngine(EngineRoad& road) {
   const int caretX = 8 + 16 * 6;
