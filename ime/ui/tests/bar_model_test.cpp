@@ -147,6 +147,33 @@ TEST_F(StripTest, SpreadLayoutShareEvenly) {
   EXPECT_EQ(items_[5].GetRect().right, 200);
 }
 
+// The spread layout shares the room between the margins; turning scrolling off hides both
+// arrows again and starts from the first item.
+TEST_F(StripTest, MarginsAndScrollingOff) {
+  strip_.SetSpread(true);
+  strip_.SetMargins(8, 4);
+  strip_.SetRect(BarRect{0, 0, 8 + 6 * 30 + 4, 19});
+  EXPECT_EQ(items_[0].GetRect().left, 8);
+  EXPECT_EQ(items_[0].GetRect().right, 38);
+  EXPECT_EQ(items_[5].GetRect().right, 8 + 6 * 30);
+  strip_.SetSpread(false);
+  strip_.SetMargins(0, 0);
+  strip_.EnableScrolling(true);
+  strip_.SetRect(BarRect{0, 0, 2 * 11 + 3 * 21, 19});
+  EXPECT_EQ(strip_.Scroll(false), 1);
+  strip_.Relayout();
+  ASSERT_TRUE(strip_.BackShown());
+  strip_.EnableScrolling(false);
+  strip_.Relayout();
+  EXPECT_FALSE(strip_.BackShown());
+  EXPECT_FALSE(strip_.ForwardShown());
+  EXPECT_FALSE(strip_.BackArrow().Visible());
+  EXPECT_FALSE(strip_.ForwardArrow().Visible());
+  EXPECT_EQ(strip_.FirstVisible(), 0);
+  EXPECT_TRUE(items_[0].Visible());
+  EXPECT_EQ(strip_.LastVisible(), -1);
+}
+
 TEST(ToolBarModelTest, ButtonCounts) {
   struct Case {
     int32_t shown;

@@ -591,6 +591,25 @@ TEST(CandLayoutTest, TitleWidthsAndTheGridsLeastWidth) {
   CandMetrics g = Metrics();
   CandSize s = CandSizeGrid(grid, &g);
   EXPECT_EQ(s.width, 32 * 6);
+  // A long reading with the reading line: the status strip's reading part sets the width, four
+  // label characters wider than without the line.
+  grid.readingBytes = 20;
+  s = CandSizeGrid(grid, &g);
+  const int iw = 3 * 6 + 4, sb = 18 + 6;
+  EXPECT_EQ(s.width, 6 * 25 + 6 + iw + sb);
+  grid.readingLine = true;
+  s = CandSizeGrid(grid, &g);
+  EXPECT_EQ(s.width, 6 * 25 + 6 + 4 * 6 + iw + sb);
+  // Rows of one short candidate: the least width is 3.5 line heights and 3.5 label characters.
+  CandSizeInput rows;
+  rows.count = 1;
+  rows.pageSize = 9;
+  CandMetrics r = Metrics();
+  EXPECT_EQ(CandSizeRows(rows, &r).width, 16 * 7 / 2 + 6 * 7 / 2);
+  rows.frameWidth = 6;
+  rows.maxTextWidth = 200;
+  rows.ellipsis = 12;
+  EXPECT_EQ(CandSizeRows(rows, &r).width, 12 + 6 * 7 / 2 + 200 + 6);
 }
 
 }  // namespace
