@@ -41,6 +41,10 @@ void KillGuideTimer() {
 
 }  // namespace
 
+void ForgetGuideTimer(const IImcPort* port) {
+  if (g_timer.port == port) g_timer = GuideTimer();
+}
+
 void InitGuideLine(uint8_t* block) {
   std::memset(block, 0, kGuideLineSize);
   auto* h = reinterpret_cast<IMCGUIDELINE*>(block);

@@ -15,6 +15,7 @@
 namespace ovra::imm {
 
 class CWinUICtrlr;
+class IImcPort;
 class CDualCompStr;
 struct CGuideComment;
 
@@ -31,6 +32,8 @@ bool StartGuideTimer(CWinUICtrlr& c);
 void GuideTimerProc(uintptr_t id);
 // Whether a guide timer runs (and for which context).
 bool GuideTimerRunning(void** himc = nullptr);
+// Drops the timer set through a port that is going away, without calling it.
+void ForgetGuideTimer(const IImcPort* port);
 void ClearDeselectFlag(CWinUICtrlr& c);
 
 }  // namespace ovra::imm

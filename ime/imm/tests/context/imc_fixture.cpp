@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/user_profile.h"
+#include "ime/imm/guide_line.h"
 #include "ime/imm/local_engine.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/settings_host.h"
@@ -80,6 +81,8 @@ void ImcTest::SetUp() {
 
 void ImcTest::TearDown() {
   for (ImcHandle h : selected_) Deselect(h);
+  // A guide timer the test left running names this fixture's port, which dies with it.
+  ForgetGuideTimer(&port_);
   SetDefaultImcPort(nullptr);
 }
 
