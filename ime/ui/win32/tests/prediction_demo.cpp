@@ -18,6 +18,7 @@
 #include "ime/ui/win32/tests/engine_road.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/ui_state.h"
+#include "platform/utf.h"
 #include "ime/ui/win32/ui_tips.h"
 
 using namespace ovra;
@@ -27,14 +28,6 @@ using namespace ovra::ui::testing;
 namespace {
 
 std::string g_folder;
-
-std::string Utf8(const std::u16string& s) {
-  std::string out(s.size() * 3 + 1, '\0');
-  int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(s.c_str()), int(s.size()), &out[0],
-                              int(out.size()), nullptr, nullptr);
-  out.resize(size_t(n > 0 ? n : 0));
-  return out;
-}
 
 std::u16string ResultText(HIMC himc) {
   wchar_t buf[128] = {};
@@ -60,7 +53,7 @@ bool PredictThroughTheEngine(EngineRoad& road) {
   road.Key(himc, ui, VK_RETURN, '\r');
   Pump(100);
   const std::u16string committed = ResultText(himc);
-  std::printf("committed: %s\n", Utf8(committed).c_str());
+  std::printf("committed: %s\n", platform::Utf16ToUtf8(committed).c_str());
   bool ok = committed.size() >= 4;
   if (!ok) std::printf("the phrase was not committed\n");
   // Its first two kana again.
@@ -74,7 +67,7 @@ bool PredictThroughTheEngine(EngineRoad& road) {
   UIPRIVATE p = PrivateOf(ui);
   const bool shown = tip != nullptr && tip->IsWindow() && IsWindowVisible(tip->Hwnd());
   const std::u16string offered = shown ? tip->Text() : std::u16string();
-  std::printf("typed わた, the tip offers: %s\n", Utf8(offered).c_str());
+  std::printf("typed わた, the tip offers: %s\n", platform::Utf16ToUtf8(offered).c_str());
   if (!shown) {
     std::printf("no prediction tip after typing the start of a committed phrase\n");
     ok = false;
@@ -99,7 +92,7 @@ bool PredictThroughTheEngine(EngineRoad& road) {
   road.Hold(VK_CONTROL, false);
   Pump(200);
   const std::u16string taken = ResultText(himc);
-  std::printf("Ctrl+Tab committed: %s\n", Utf8(taken).c_str());
+  std::printf("Ctrl+Tab committed: %s\n", platform::Utf16ToUtf8(taken).c_str());
   if (taken.empty() || taken != offered) {
     std::printf("Ctrl+Tab did not commit the offer\n");
     ok = false;

@@ -31,6 +31,7 @@
 #include "ime/ui/win32/scroll_wnd.h"
 #include "platform/file.h"
 #include "platform/system.h"
+#include "platform/utf.h"
 
 using namespace ovra;
 using namespace ovra::ui;
@@ -114,14 +115,6 @@ void Compose(HWND ui, TestContext& ctx, const std::u16string& text, const std::v
   Pump(120);
 }
 
-std::string Utf8(const std::u16string& s) {
-  std::string out(s.size() * 3 + 1, '\0');
-  int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(s.c_str()), int(s.size()), &out[0],
-                              int(out.size()), nullptr, nullptr);
-  out.resize(size_t(std::max(n, 0)));
-  return out;
-}
-
 // The candidates of a clause as the entry layer writes them, the second one selected (the
 // second Space steps to it).
 CandSpec ListOf(const Converter::Clause& clause, const std::string& reading, int selection) {
@@ -170,13 +163,13 @@ bool TypeKishaThroughTheEngine(EngineRoad& road) {
   bool ok = p.candWnd && IsWindowVisible(p.candWnd);
   if (!ok) std::printf("no candidate window after kisha, Space, Space\n");
   std::printf("candidates of きしゃ:");
-  for (const std::u16string& t : listed) std::printf(" %s", Utf8(t).c_str());
+  for (const std::u16string& t : listed) std::printf(" %s", platform::Utf16ToUtf8(t).c_str());
   std::printf("\n");
   for (const char16_t* want : {u"記者", u"汽車", u"貴社"}) {
     bool found = false;
     for (const std::u16string& t : listed) found = found || t == want;
     if (!found) {
-      std::printf("missing candidate %s\n", Utf8(want).c_str());
+      std::printf("missing candidate %s\n", platform::Utf16ToUtf8(want).c_str());
       ok = false;
     }
   }
@@ -219,7 +212,7 @@ bool TypeNoteThroughTheEngine(EngineRoad& road) {
     if (comp) ReadCompCopy(comp.Get(), comp.Size(), 0, &copy);
   }
   bool ok = copy.text.find(u"思いのほか") != std::u16string::npos;
-  std::printf("いがいなけっか through the engine: %s\n", Utf8(copy.text).c_str());
+  std::printf("いがいなけっか through the engine: %s\n", platform::Utf16ToUtf8(copy.text).c_str());
   if (!ok) std::printf("the engine showed no usage note\n");
   UIPRIVATE p = PrivateOf(ui);
   RECT all = WindowRectOf(editor);
@@ -244,7 +237,7 @@ bool TypeSentenceWithNote(Converter& conv) {
   Compose(ui, ctx, reading, std::vector<uint8_t>(reading.size(), 0));
   std::vector<Converter::Clause> clauses = conv.Convert(reading);
   if (clauses.empty()) {
-    std::printf("%s did not convert\n", Utf8(reading).c_str());
+    std::printf("%s did not convert\n", platform::Utf16ToUtf8(reading).c_str());
     return false;
   }
   // The composition: the first clause the target, the others converted.
@@ -275,9 +268,10 @@ bool TypeSentenceWithNote(Converter& conv) {
   Refresh(p.candWnd);
   Refresh(p.commentWnd);
   Pump(100);
-  std::printf("%s: %s, note: %s\n", Utf8(reading).c_str(), Utf8(text).c_str(), Utf8(comments).c_str());
+  std::printf("%s: %s, note: %s\n", platform::Utf16ToUtf8(reading).c_str(),
+              platform::Utf16ToUtf8(text).c_str(), platform::Utf16ToUtf8(comments).c_str());
   bool ok = !comments.empty() && p.commentWnd && IsWindowVisible(p.commentWnd);
-  if (!ok) std::printf("no note shown for %s\n", Utf8(reading).c_str());
+  if (!ok) std::printf("no note shown for %s\n", platform::Utf16ToUtf8(reading).c_str());
   RECT all = Union(Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd), p.commentWnd);
   SavePicture(g_folder, Inflated(all, 6), "ui_typing_note");
   SendMessageW(ui, WM_IME_ENDCOMPOSITION, 0, 0);
