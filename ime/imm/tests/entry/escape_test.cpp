@@ -258,6 +258,119 @@ TEST_F(EscapeTest, TheSettingsReloadWaitsForTheBlockMutex) {
   EXPECT_EQ(p.nValue, 0);
 }
 
+// --- The candidate codes: a list answered in place of the engine -----------------------------
+int g_listCount = 0;
+int g_picked = -1;
+std::string g_reconvText;
+int g_reconvLength = -1;
+
+bool AnswerList(int code, ovra::ce::CCeInstance*, CECMDPARAM* p, int* result) {
+  *result = 1;
+  if (code == ovra::ce::CECMD_GET_CUR_CLAUSE) {
+    std::memcpy(p->pBuf[0], u"記者", 4);
+    std::memcpy(p->pBuf[1], "\xB7\xBC\xAC", 3);
+    p->nSub1 = 2;
+    p->nSub2 = 3;
+    return true;
+  }
+  if (code == ovra::ce::CECMD_SELECT_CAND) {
+    if (p->nValue != -1) {
+      g_picked = p->nValue;
+      p->nValue = 0;
+      return true;
+    }
+    p->nValue = 0;
+    p->nSub2 = int16_t(2 * g_listCount);
+    p->nSub3 = int16_t(g_listCount);
+    if (p->pBuf[1] && p->pBuf[2] && p->pBuf[3]) {
+      for (int i = 0; i < g_listCount; ++i) {
+        const char16_t pair[2] = {char16_t(u'一' + i), u'日'};
+        std::memcpy(static_cast<char16_t*>(p->pBuf[1]) + 2 * i, pair, 4);
+        static_cast<uint8_t*>(p->pBuf[2])[i] = 2;
+      }
+    }
+    return true;
+  }
+  if (code == ovra::ce::CECMD_RECONV_292) {
+    g_reconvLength = p->nSub1;
+    g_reconvText = static_cast<const char*>(p->pBuf[0]);
+    return true;
+  }
+  return false;
+}
+
+// The other readings of a clause as the analysis client lists them: a count at 8, a table of
+// offsets at 24 and the texts after it, each ending in a zero.
+int32_t ListReadings(const char16_t*, void* out, uint32_t size, int, const char*, int32_t,
+                     int32_t) {
+  std::vector<uint8_t> list(64, 0);
+  const uint32_t count = 2, first = 40, second = 48;
+  std::memcpy(&list[8], &count, 4);
+  std::memcpy(&list[24], &first, 4);
+  std::memcpy(&list[28], &second, 4);
+  std::memcpy(&list[32], &first, 4);  // a slot past the count, not to be read
+  std::memcpy(&list[first], "kisha", 6);
+  std::memcpy(&list[second], "kiji", 5);
+  if (out == nullptr) return int32_t(list.size() / 2);
+  if (size < list.size()) return 0;
+  std::memcpy(out, list.data(), list.size());
+  return 1;
+}
+
+// Opens the list as a result of the engine does, with the flag that asks for other readings.
+void OpenCandidates(CHeapImcPort& port, CLocalContext* local, ImcHandle himc, int count) {
+  g_listCount = count;
+  g_picked = -1;
+  CECMDPARAM r = {};
+  r.fFilled = 1;
+  r.wChange = ovra::ce::kChgRequestBegun;
+  r.wStateMode = 0x0201;
+  r.wRequestSummary = 0xFF80;
+  r.wStateFlags = 0x4;
+  CWinUICtrlr c(port, himc, false, false);
+  local->ApplyEngineResult(r, c);
+}
+
+TEST_F(EscapeTest, CandidateCodesPickOnThePageAndAmongTheOtherReadings) {
+  ImcHandle himc = Select();
+  CommandSpy spy(&AnswerList);
+  ProcessHooks().analyzeExW = &ListReadings;
+  OpenCandidates(port_, Local(himc), himc, 20);
+  ASSERT_EQ(Local(himc)->LastIndex(), 19);
+
+  // The page position is counted from 0 by the caller and from 1 by the list (the first
+  // candidate is the current one already: picking it sends nothing).
+  struct Case {
+    uintptr_t value;
+    int picked;  // -1: nothing selected
+  } pages[] = {{1, 1}, {6, 6}, {8, 8}, {9, -1}};
+  for (const Case& k : pages) {
+    g_picked = -1;
+    EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_SELECTCANDINPAGE, V(k.value)), 1) << k.value;
+    EXPECT_EQ(g_picked, k.picked) << k.value;
+  }
+
+  // The reading list: the item's own text and length reach the engine; an item past the
+  // count sends nothing.
+  struct Reading {
+    uintptr_t item;
+    const char* text;  // null: nothing sent
+  } readings[] = {{1, "kiji"}, {0, "kisha"}, {2, nullptr}};
+  for (const Reading& k : readings) {
+    g_reconvText.clear();
+    g_reconvLength = -1;
+    const int before = spy.Log().Count(ovra::ce::CECMD_RECONV_292);
+    EXPECT_EQ(EntryImeEscape(himc, ovra::IMEESC_RECONVTEXT, V(k.item)), 1) << k.item;
+    if (k.text == nullptr) {
+      EXPECT_EQ(spy.Log().Count(ovra::ce::CECMD_RECONV_292), before) << k.item;
+    } else {
+      EXPECT_EQ(g_reconvText, k.text);
+      EXPECT_EQ(g_reconvLength, int(std::strlen(k.text)));
+    }
+  }
+  ProcessHooks().analyzeExW = nullptr;
+}
+
 // A system whose every answer fails with an exception, as an allocation may.
 class ThrowingSystem : public CEntrySystem {
  public:
