@@ -8,7 +8,9 @@
 #include <string>
 
 #include "common/settings_block.h"
+#include "ime/ce/ce_types.h"
 #include "ime/imm/companions.h"
+#include "ime/imm/ime_escape.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/morph_req.h"
 #include "ime/imm/tests/context/imc_fixture.h"
@@ -28,6 +30,17 @@ struct FakePropertyCall {
   void* himc;
   int perUser;
   int profileIn;
+  int reentryResult;
+  int (*reenter)();
+};
+
+struct FakeQuickRegCall {
+  int calls;
+  void* himc;
+  std::u16string word;
+  std::string reading;
+  bool hadWord, hadReading;
+  int oldHost;
   int reentryResult;
   int (*reenter)();
 };
@@ -140,6 +153,42 @@ TEST_F(CompanionLoadTest, TheAnalysisClientIsBoundWithAllItsOrdinalsOrNotAtAll) 
   EXPECT_EQ(MorphAnalyzeExW(u"a", nullptr, 0, 0, nullptr, 0, 0), 66);
   ASSERT_EQ(MorphAnalyzeBlock(q.get(), 0, &error), 1);
   EXPECT_EQ(q->count, 12);  // the client was initialised with the lexicon's name first
+}
+
+// The quick registration asked for by sub-function 1344: the owner window, the context, the
+// word and the reading reach the library as the caller gave them (either may be missing), and a
+// second registration is refused while the first one's dialog runs.
+TEST_F(CompanionLoadTest, QuickRegistrationGetsTheCallersWordAndReadingOnceAtATime) {
+  ImcHandle himc = Select();
+  struct Case {
+    const char16_t* word;
+    const char* reading;
+  } cases[] = {{u"汽車", "\x82\xAB\x82\xB5\x82\xE1"}, {nullptr, "kisha"}, {u"記者", nullptr},
+               {nullptr, nullptr}};
+  for (const Case& k : cases) {
+    FakeQuickRegCall call = {};
+    call.reenter = [] { return QuickRegister(nullptr, nullptr, nullptr, nullptr); };
+    ovra::ce::CECMDPARAM p = {};
+    p.pBuf[0] = const_cast<char*>(k.reading);
+    p.pBuf[1] = const_cast<char16_t*>(k.word);
+    p.pBuf[2] = &call;
+    EXPECT_EQ(EntryImeEscape(himc, kEscSubFunction + 1344, &p), 1);
+    ASSERT_EQ(call.calls, 1);
+    EXPECT_EQ(call.himc, static_cast<void*>(himc));
+    EXPECT_EQ(call.hadWord, k.word != nullptr);
+    EXPECT_EQ(call.hadReading, k.reading != nullptr);
+    if (k.word) EXPECT_EQ(call.word, k.word);
+    if (k.reading) EXPECT_EQ(call.reading, k.reading);
+    EXPECT_EQ(call.oldHost, 0);
+    EXPECT_EQ(call.reentryResult, 0);
+    EXPECT_EQ(ProcessModuleFlags().wordRegRunning, 0);
+  }
+  // Hosts that cannot take the dialog never load the library.
+  ProcessHostTraits().oldCapture = true;
+  FakeQuickRegCall call = {};
+  EXPECT_EQ(QuickRegister(&call, himc, u"a", "a"), 0);
+  EXPECT_EQ(call.calls, 0);
+  ProcessHostTraits() = HostTraits();
 }
 
 }  // namespace
