@@ -8,6 +8,12 @@ extern const uint32_t kWordCostCount;
 extern const uint32_t kWordCostKeys[];
 extern const uint8_t kWordCostValues[];
 
+namespace {
+WordCostSource g_source = nullptr;
+}  // namespace
+
+void SetWordCostSource(WordCostSource source) { g_source = source; }
+
 uint32_t WordCostKey(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units) {
   uint32_t h = 0x811C9DC5u;
   auto mix = [&h](uint8_t b) {
@@ -24,6 +30,7 @@ uint32_t WordCostKey(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, in
 }
 
 int WordCost(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units) {
+  if (g_source != nullptr) return g_source(yomi, yomiLen, hyoki, units);
   if (!yomi || !hyoki || yomiLen <= 0 || units <= 0 || kWordCostCount == 0) return kWordCostUnknown;
   const uint32_t key = WordCostKey(yomi, yomiLen, hyoki, units);
   const uint32_t* end = kWordCostKeys + kWordCostCount;

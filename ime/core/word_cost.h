@@ -17,4 +17,8 @@ int WordCost(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units)
 // and the written form's UTF-16 units as little-endian bytes).
 uint32_t WordCostKey(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units);
 
+// Tests of the rules that weigh costs set their own costs here (null: the generated table).
+using WordCostSource = int (*)(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units);
+void SetWordCostSource(WordCostSource source);
+
 }  // namespace ovra::core

@@ -171,6 +171,50 @@ TEST_F(LaneFixture, PairPreferenceWeighsTheWordCosts) {
   EXPECT_EQ(engine->nPairPreference(2, 3, 0, 1), 0);
 }
 
+// The margins of the cost verdict, on costs the test sets: a clear margin of 60 classes, an
+// unknown word counting 150, and the smaller margin of 25 when one lane reads a rare native word
+// (118 or more) across words the other reads that are all common (below 110).
+int g_costA = 0, g_costB = 0, g_costNext = 0;
+int TestCosts(const uint8_t*, int, const char16_t* hyoki, int) {
+  switch (hyoki[0]) {
+    case u'甲': return g_costA;
+    case u'乙':
+    case u'ガ': return g_costB;
+    case u'ゲ': return g_costA;
+    case u'有': return g_costNext;
+    default: return kWordCostUnknown;
+  }
+}
+
+TEST_F(LaneFixture, PairPreferenceMarginsAndTheRareWordAcrossCommonOnes) {
+  SetWordCostSource(&TestCosts);
+  struct Row {
+    int a, b;   // the costs of lane 0's and lane 1's own words (-1: not in the table)
+    int next;   // the cost of the word both lanes read after them
+    int verdict;  // 1: lane 0, 2: lane 1, 0: none
+    int loan = -1;  // the lane that reads a loan word: its cost says little of how rare it is
+  } rows[] = {
+      {40, 100, 0, 1},   {41, 100, 0, 0},   {100, 40, 0, 2},  {100, 41, 0, 0},  // plain margin
+      {90, -1, 0, 1},    {91, -1, 0, 0},    {-1, 90, 0, 2},   {-1, 91, 0, 0},   // unknown = 150
+      {109, 134, 0, 1},  {109, 133, 0, 0},  {134, 109, 0, 2}, {133, 109, 0, 0},  // rare: 25
+      {110, 135, 0, 0},  {135, 110, 0, 0},                                     // not common
+      {93, 118, 0, 1},   {92, 117, 0, 0},   {118, 93, 0, 2},  {117, 92, 0, 0},  // rare from 118
+      {93, 118, 110, 0}, {93, 118, 109, 1},                                    // the next word too
+      {93, 118, 0, 0, 1},  {40, 100, 0, 1, 1},  {118, 93, 0, 0, 0},  {100, 40, 0, 2, 0},
+  };
+  Prime("ｼﾞｶﾝｶﾞｱﾙ");
+  for (const Row& r : rows) {
+    g_costA = r.a;
+    g_costB = r.b;
+    g_costNext = r.next;
+    Lane(0, {6, 4, 0x80, 0, 0, r.loan == 0 ? u"ゲン" : u"甲乙"}, {2, 2, 0x80, 0, 0, u"有"});
+    Lane(1, {6, 4, 0x80, 0, 0, r.loan == 1 ? u"ガン" : u"乙甲"}, {2, 2, 0x80, 0, 0, u"有"});
+    EXPECT_EQ(engine->nPairPreference(2, 3, 0, 1) % 10, r.verdict)
+        << r.a << " " << r.b << " " << r.next;
+  }
+  SetWordCostSource(nullptr);
+}
+
 // The rank list of the word-entry choice: entries of the best length in order of priority
 // (the stem end; no stem counts 100, a one-kana one-row stem 2; +5 for a ku-irregular class;
 // less prefix and extra lengths), a later entry after those of equal priority.
