@@ -446,6 +446,9 @@ TEST_F(AcceptanceTest, SentencesThatRestOnSingleRules) {
       {"ｶﾜﾘﾆﾃｰﾌﾞﾙｶﾗﾑﾉﾄｳｹｲｼﾞｮｳﾎｳｦﾍﾝｺｳｼﾃｸﾀﾞｻｲ", "代わりにテーブルカラムの統計情報を変更してください",
        "the same: カラム is read whole (not から|武野)"},
       {"ｲﾝﾃﾞｯｸｽﾀｲｼｮｳｶﾗﾑﾉｻｲﾀﾞｲｽｳ", "インデックス対象カラムの最大数", "the same after a noun"},
+      {"ｻﾝｼﾞｭｳｺﾉ", "30個の", "この after a number is a counter and の (not the demonstrative)"},
+      {"ﾋｬｸｺﾉ", "100個の", "the same after a number read in kanji"},
+      {"ﾂｶﾚﾀｾｲｶ", "疲れたせいか", "せいか after a predicate is the cause and か (not 成果)"},
   };
   for (const Check& r : rows) EXPECT_EQ(ConvertReading(r.reading, false, &hooks), r.text) << r.what;
 }
