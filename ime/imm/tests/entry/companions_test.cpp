@@ -1,14 +1,18 @@
 // Conversion lists into the application's buffer, the macro controller's request, the preload
 // list of the default input language and the host traits.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/imc_blocks.h"
+#include "common/imeesc.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
 #include "ime/imm/companions.h"
 #include "ime/imm/host_traits.h"
+#include "ime/imm/ime_escape.h"
 #include "ime/imm/reconversion.h"
 #include "ime/imm/tests/context/imc_fixture.h"
 
@@ -180,6 +184,44 @@ TEST_F(CompanionsTest, ConvertTextRefusesTextsLongerThanOneComposition) {
   r.textLength = -1;
   EXPECT_FALSE(ConvertTextRequest(&r));
   EXPECT_FALSE(ConvertTextRequest(nullptr));
+}
+
+// A text converted for another program through escape 0x836: the written form, the reading and
+// their clause boundaries come back within the buffers, the ends of the last clause at the
+// lengths of the texts.
+TEST_F(CompanionsTest, ConvertTextAnswersTheTextsAndTheirClauses) {
+  const char reading[] = "\xB7\xBC\xAC\xC9\xB7\xBC\xAC";  // ｷｼｬﾉｷｼｬ
+  char16_t wide[101] = {};
+  char narrow[201] = {};
+  int32_t wideClauses[101], readingClauses[101];
+  uint8_t kinds[101] = {};
+  std::fill(std::begin(wideClauses), std::end(wideClauses), -7);
+  std::fill(std::begin(readingClauses), std::end(readingClauses), -7);
+  CONVERTTEXTREQ r = {};
+  r.text = reading;
+  r.textLength = int32_t(std::strlen(reading));
+  r.wide = wide;
+  r.wideClauses = wideClauses;
+  r.reading = narrow;
+  r.readingClauses = readingClauses;
+  r.clauseKind = kinds;
+  r.dicSet = -1;
+  ImcHandle himc = Select();
+  ASSERT_EQ(EntryImeEscape(himc, ovra::IMEESC_CONVERTTEXT, &r), 1);
+  ASSERT_GE(r.clauseCount, 1);
+  EXPECT_GT(r.wideLength, 0);
+  EXPECT_EQ(std::u16string(wide, size_t(r.wideLength)).find(u'\0'), std::u16string::npos);
+  EXPECT_EQ(wideClauses[0], 0);
+  EXPECT_EQ(wideClauses[r.clauseCount], r.wideLength);
+  EXPECT_EQ(r.readingLength, r.textLength);
+  EXPECT_EQ(std::string(narrow, size_t(r.readingLength)), reading);
+  EXPECT_EQ(readingClauses[0], 0);
+  EXPECT_EQ(readingClauses[r.clauseCount], r.readingLength);
+  for (int i = 0; i < r.clauseCount; ++i) {
+    EXPECT_LT(wideClauses[i], wideClauses[i + 1]) << i;
+    EXPECT_LT(readingClauses[i], readingClauses[i + 1]) << i;
+  }
+  EXPECT_EQ(wideClauses[r.clauseCount + 1], -7);  // nothing past the last boundary
 }
 
 TEST_F(CompanionsTest, AnAddressGoesIntoTheCommandOfItsScheme) {
