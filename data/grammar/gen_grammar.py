@@ -305,7 +305,7 @@ FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV
                     "KV.imp", "MS.irr"]
 FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
 PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
-             "P.quo", "P.to"]
+             "P.ne", "P.quo", "P.to"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
@@ -351,7 +351,7 @@ att("ｯﾀｯﾃ", NP + CONC, "P.conj")
 att("ｯﾀﾗ", NP, "P.top")
 att("ｯﾁｬ", NP + CONC, "P.quo")
 # not after the adverbial particles: nanika katte kuru is not nanika ka tte
-att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin"], "P.quo")
+att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.ne"], "P.quo")
 att("ｯﾄ", NP + CONC, "P.quo")
 att("ｯﾊﾟﾅｼ", CONT, "NOM")
 adjective_like("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"],
@@ -544,9 +544,9 @@ att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD + COPULA_MORE, "P.top
 att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD + COPULA_MORE, "P.top")
 att("ﾃﾞﾚ", EUD, "V1.cond")
 att("ﾃﾞﾛ", EUD, "V1.imp")
-att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "AN.stem"], "P.to")
+att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.ne", "AN.stem"], "P.to")
 att("ﾄｯﾃ", ["P.ni"], "P.te")
-att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "VOL"], "V5.conc")
+att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.ne", "VOL"], "V5.conc")
 att("ﾄｵﾘ", ATTRIB + ["N"], "NOM")
 att("ﾄｶ", NP + PCONC, "P.adv")
 att("ﾄｷ", ATTRIB, "NOM")
@@ -588,9 +588,10 @@ att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")
 att("ﾆﾖﾙ", NP, "V5.conc")
 att("ﾇ", IRRN, "NU.conc")
-# ne and yo also close a request in the te-form (kite ne, matte yo, tabenaide ne)
+# ne and yo also close a request in the te-form (kite ne, matte yo, tabenaide ne); ne comes last
+# of the final particles (yo ne, never ne yo or ne na): only a quotation may follow it (ii ne tte)
 for k in ("ﾈ", "ﾈｪ", "ﾈｴ"):
-    att(k, FINNE + ["P.te"], "P.fin")
+    att(k, FINNE + ["P.te"], "P.ne")
 att("ﾈﾊﾞ", IRRN, "P.conj")
 # no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
 att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")

@@ -468,6 +468,13 @@ TEST(GrammarSetTest, EndingsAndAttachedWordsAgreeWithTheDictionaryClasses) {
   };
   const Case cases[] = {
       {"gakkou ni", kNoun, "", "", {"ﾆ"}, true},
+      {"iku yo ne", kKaRow, "", "ｸ", {"ﾖ", "ﾈ"}, true},
+      {"ii ne tte (a quotation may follow ne)", kAdjective, "", "ｲ", {"ﾈ", "ｯﾃ"}, true},
+      {"ii ne to", kAdjective, "", "ｲ", {"ﾈ", "ﾄ"}, true},
+      {"iku ne yo (ne comes last)", kKaRow, "", "ｸ", {"ﾈ", "ﾖ"}, false},
+      {"hayaku ne na (no na after ne)", kNoun, "", "", {"ﾈ", "ﾅ"}, false},
+      {"iku ne no", kKaRow, "", "ｸ", {"ﾈ", "ﾉ"}, false},
+      {"iku yo na", kKaRow, "", "ｸ", {"ﾖ", "ﾅ"}, true},
       {"iku (ka row, stem i)", kKaRow, "", "ｸ", {}, true},
       {"tegami wo", kNoun, "", "", {"ｦ"}, true},
       {"kakimashita", kKaRow, "", "ｷ", {"ﾏｼ", "ﾀ"}, true},
