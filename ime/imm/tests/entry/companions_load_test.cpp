@@ -14,6 +14,7 @@
 #include "ime/imm/module_state.h"
 #include "ime/imm/morph_req.h"
 #include "ime/imm/tests/context/imc_fixture.h"
+#include "ime/imm/tests/entry/fakes/fake_calls.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/system.h"
@@ -23,27 +24,6 @@ namespace imc_test {
 namespace {
 
 using namespace ovra::imm;
-
-struct FakePropertyCall {
-  int calls;
-  int kind;
-  void* himc;
-  int perUser;
-  int profileIn;
-  int reentryResult;
-  int (*reenter)();
-};
-
-struct FakeQuickRegCall {
-  int calls;
-  void* himc;
-  std::u16string word;
-  std::string reading;
-  bool hadWord, hadReading;
-  int oldHost;
-  int reentryResult;
-  int (*reenter)();
-};
 
 std::string FakesFolder(const char16_t* sub = u"entry_fakes") {
   return platform::cp932::FromUtf16(platform::JoinPath(platform::ExecutableFolder(), sub));

@@ -4,16 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct FakeQuickRegCall {
-  int calls;
-  void* himc;
-  std::u16string word;
-  std::string reading;
-  bool hadWord, hadReading;
-  int oldHost;
-  int reentryResult;
-  int (*reenter)();
-};
+#include "fake_calls.h"
 
 extern "C" __attribute__((visibility("default"))) int QuickRegWord(void* owner, void* himc,
                                                                    const char16_t* word,

@@ -3,15 +3,7 @@
 // callback (as a dialog that asks for the settings again would) and answers 1.
 #include <cstdint>
 
-struct FakePropertyCall {
-  int calls;
-  int kind;
-  void* himc;
-  int perUser;
-  int profileIn;
-  int reentryResult;
-  int (*reenter)();
-};
+#include "fake_calls.h"
 
 extern "C" __attribute__((visibility("default"))) int OVRAProperty(void* owner, int kind,
                                                                    void* himc, int perUser,
