@@ -39,6 +39,7 @@ TEST(CompLayoutTest, LinesBreakByJapaneseRules) {
       {u"いい。」あ", 3, 1},                     // a closing bracket after 。 stays with both
       {u"ラーメン", 1, 1},                       // ー may not start a line; nothing earlier: stands
       {u"ありがとう", 5, 5},                     // everything fits
+      {u"ああ「", 3, 3},                         // everything fits, even an opening bracket last
       {u"ありがとう", 0, 0},
       {u"ああ（い）", 3, 2},
       {u"abc(de)", 4, 3},

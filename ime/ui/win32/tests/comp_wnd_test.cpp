@@ -8,6 +8,7 @@
 #include "ime/ui/comp_layout.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/tests/ui_window_fixture.h"
+#include "ime/ui/win32/text_layer.h"
 #include "ime/ui/win32/ui_state.h"
 
 namespace ovra::ui::testing {
@@ -296,6 +297,42 @@ TEST_F(CompWndTest, TheDefaultWindowStaysWithinItsEditorAndKeepsItsTextOffTheFra
     EXPECT_LE(ink.bottom, client.bottom - margin) << width;
     SendMessageW(ui_, WM_IME_ENDCOMPOSITION, 0, 0);
   }
+}
+
+// A run of closing brackets at the end of the first line takes the characters before it down:
+// the text needs a line more than its length alone says, and the window has it.
+TEST_F(CompWndTest, TheDefaultWindowIsAsHighAsItsWrappedLines) {
+  ctx_->SetCompForm(CFS_DEFAULT, POINT{0, 0});
+  SetWindowPos(ctx_->host(), nullptr, 100, 100, 1200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"\x3042", {0});
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindow(p.compWnd));
+  // Measured as the window measures: its own font (window long 12) through the text layer.
+  HDC dc = GetDC(p.compWnd);
+  TEXTDC text0 = TextCreateDC(dc);
+  TEXTFONT font = reinterpret_cast<TEXTFONT>(GetWindowLongPtrW(p.compWnd, WndLong(3)));
+  ASSERT_NE(font, nullptr);
+  TEXTFONT old = TextSelectFont(text0, font);
+  SIZE a{}, close{};
+  TextGetExtentW(text0, u"\x3042", 1, &a);
+  TextGetExtentW(text0, u"\x300D", 1, &close);
+  TextSelectFont(text0, old);
+  TextDeleteDC(text0);
+  ReleaseDC(p.compWnd, dc);
+  ASSERT_GT(a.cx, 0);
+  ASSERT_EQ(a.cx, close.cx) << "the test needs equal widths";
+  RECT client{};
+  GetClientRect(p.compWnd, &client);
+  const int margin = CompTextMargin(UiState().fixedFontHeight);
+  const int per = (client.right - 2 * margin) / a.cx;
+  ASSERT_GT(per, 12);
+  // per - 5 kana, ten 」, per - 6 kana: 2 per - 1 characters in three lines.
+  std::u16string text = std::u16string(size_t(per - 5), u'\x3042') + std::u16string(10, u'\x300D') +
+                        std::u16string(size_t(per - 6), u'\x3042');
+  Compose(text, std::vector<uint8_t>(text.size(), 0));
+  GetClientRect(p.compWnd, &client);
+  EXPECT_GE(client.bottom, 3 * std::max<int>(UiState().fixedFontHeight, a.cy) + 2 * margin);
 }
 
 TEST_F(CompWndTest, TheDefaultWindowStandsBelowTheApplicationAndIsAtMost25CharactersWide) {

@@ -291,6 +291,16 @@ TEST_F(CommentWndTest, TheNotesStandBesideTheCandidateListWithinTheWorkArea) {
     GetWindowRect(ctx_->host(), &app);
     return now.left == app.left && now.top == app.bottom;
   }, 2000));
+  // A list that opens while the notes are shown takes them beside it.
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  cand = Private().candWnd;
+  ASSERT_TRUE(IsWindow(cand));
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT now{}, l{};
+    GetWindowRect(w, &now);
+    GetWindowRect(cand, &l);
+    return now.left >= l.right && now.top == l.top;
+  }, 2000));
 }
 
 // --- Guide window ---------------------------------------------------------------------------------
