@@ -85,8 +85,9 @@ CommentScrollLayout CommentLayoutScroll(const CommentScrollInput& in) {
 CommentPoint CommentPlace(const CommentPlaceInput& in) {
   if (!in.listShown) return {in.anchor.left, in.anchor.bottom};
   const PopRect& l = in.list;
-  if (l.right + in.width <= in.work.right) return {l.right, l.top};
-  if (l.left - in.width >= in.work.left) return {l.left - in.width, l.top};
+  const bool right = l.right + in.width <= in.work.right, left = l.left - in.width >= in.work.left;
+  if (right && !(in.vertical && left)) return {l.right, l.top};
+  if (left) return {l.left - in.width, l.top};
   return {l.left, l.bottom};
 }
 

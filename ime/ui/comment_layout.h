@@ -65,11 +65,13 @@ CommentScrollLayout CommentLayoutScroll(const CommentScrollInput& in);
 
 // Where the unpinned window opens and follows to. With the candidate list shown (list: its
 // window, and the usage examples attached to it) the notes stand beside it: right of it at its
-// top, else left of it, else below it; the caller then fits the window on the screen. Without a
-// list: the lower-left corner of the anchor window (the default composition window when shown,
-// else the application window).
+// top, else left of it, else below it; in vertical writing, where the list stands left of the
+// composition's column, left of it first, then right; the caller then fits the window on the
+// screen. Without a list: the lower-left corner of the anchor window (the default composition
+// window when shown, else the application window).
 struct CommentPlaceInput {
   bool listShown = false;
+  bool vertical = false;
   PopRect list;
   PopRect anchor;
   PopRect work;        // work area of the monitor the list or the anchor stands on

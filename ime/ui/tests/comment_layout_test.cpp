@@ -167,20 +167,24 @@ TEST(CommentLayoutTest, NotesStandBesideTheCandidateList) {
   const PopRect work{0, 0, 1280, 1000};
   const PopRect app{60, 60, 660, 280};
   const struct {
-    bool listShown;
+    bool listShown, vertical;
     PopRect list;
     CommentPoint want;
   } kCases[] = {
-      {false, {}, {60, 280}},                           // no list: below the application
-      {true, {130, 92, 330, 300}, {330, 92}},           // right of the list, at its top
-      {true, {980, 92, 1180, 300}, {680, 92}},          // no room on the right: left of it
-      {true, {0, 92, 1100, 300}, {0, 300}},             // no room on either side: below it
-      {true, {680, 92, 980, 300}, {980, 92}},           // exactly room on the right
-      {true, {300, 92, 981, 300}, {0, 92}},             // one pixel short on the right; left fits
+      {false, false, {}, {60, 280}},                           // no list: below the application
+      {true, false, {130, 92, 330, 300}, {330, 92}},           // right of the list, at its top
+      {true, false, {980, 92, 1180, 300}, {680, 92}},          // no room on the right: left of it
+      {true, false, {0, 92, 1100, 300}, {0, 300}},             // no room on either side: below it
+      {true, false, {680, 92, 980, 300}, {980, 92}},           // exactly room on the right
+      {true, false, {300, 92, 981, 300}, {0, 92}},             // one pixel short on the right
+      {true, true, {400, 92, 600, 300}, {100, 92}},            // vertical writing: left first
+      {true, true, {299, 92, 600, 300}, {600, 92}},            // no room on the left: right
+      {true, true, {300, 92, 600, 300}, {0, 92}},              // exactly room on the left
   };
   for (const auto& c : kCases) {
     CommentPlaceInput in;
     in.listShown = c.listShown;
+    in.vertical = c.vertical;
     in.list = c.list;
     in.anchor = app;
     in.work = work;

@@ -370,6 +370,7 @@ POINT HomePoint(UIPRIVATE* uip, LPINPUTCONTEXT imc, SIZE size, RECT* anchor) {
   in.height = size.cy;
   RECT r{};
   in.listShown = ListRect(uip, &r);
+  in.vertical = uip->vertical != 0;
   if (!in.listShown) {
     if (IsLive(uip->compWnd) && uip->compShown)
       GetWindowRect(uip->compWnd, &r);
