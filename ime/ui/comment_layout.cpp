@@ -82,6 +82,19 @@ CommentScrollLayout CommentLayoutScroll(const CommentScrollInput& in) {
   return out;
 }
 
+CommentPoint CommentPlace(const CommentPlaceInput& in) {
+  if (!in.listShown) return {in.anchor.left, in.anchor.bottom};
+  const PopRect& l = in.list;
+  const bool right = l.right + in.width <= in.work.right, left = l.left - in.width >= in.work.left;
+  if (right && !(in.vertical && left)) return {l.right, l.top};
+  if (left) return {l.left - in.width, l.top};
+  return {l.left, l.bottom};
+}
+
+int CommentFitHeight(int chosen, int minimum, int frame, int caption, int content, int hBar) {
+  return std::clamp(frame + caption + std::max(content, 0) + hBar, minimum, std::max(chosen, minimum));
+}
+
 CommentScrollStep CommentScroll(int code, int thumb, int offset, int content, int view, int line) {
   CommentScrollStep step;
   int next = offset;

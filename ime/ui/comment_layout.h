@@ -63,6 +63,32 @@ struct CommentScrollLayout {
 };
 CommentScrollLayout CommentLayoutScroll(const CommentScrollInput& in);
 
+// Where the unpinned window opens and follows to. With the candidate list shown (list: its
+// window, and the usage examples attached to it) the notes stand beside it: right of it at its
+// top, else left of it, else below it; in vertical writing, where the list stands left of the
+// composition's column, left of it first, then right; the caller then fits the window on the
+// screen. Without a list: the lower-left corner of the anchor window (the default composition
+// window when shown, else the application window).
+struct CommentPlaceInput {
+  bool listShown = false;
+  bool vertical = false;
+  PopRect list;
+  PopRect anchor;
+  PopRect work;        // work area of the monitor the list or the anchor stands on
+  int width = 0, height = 0;
+};
+struct CommentPoint {
+  int x = 0, y = 0;
+  bool operator==(const CommentPoint& o) const { return x == o.x && y == o.y; }
+};
+CommentPoint CommentPlace(const CommentPlaceInput& in);
+
+// The window's height for its notes, so that no empty band stands below them: as tall as the
+// caption, the notes and the horizontal bar (hBar: its height when shown, else 0) need, never
+// taller than the height chosen for the window (at its creation or by the user's resize) nor
+// shorter than the minimum. frame: window height less client height.
+int CommentFitHeight(int chosen, int minimum, int frame, int caption, int content, int hBar);
+
 // The new offset of a scroll request (codes SB_LINEUP 0 .. SB_THUMBTRACK 5); line = one line
 // height. tellBar: the bar is given the new position.
 struct CommentScrollStep {

@@ -21,18 +21,60 @@ int CompFitCount(int remaining, int available, const std::function<int(int)>& ex
   return fit;
 }
 
+bool IsNoLineStart(char16_t c) {
+  static constexpr std::u16string_view kNoStart =
+      u"、。，．,.・：；？！?!)]}）］｝〕〉》」』】〙〗〟’”｠»"
+      u"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
+      u"ーゝゞヽヾ々〻‐゠–〜～…‥"
+      u"｡､｣･ｰｧｨｩｪｫｬｭｮｯﾞﾟ";
+  return kNoStart.find(c) != std::u16string_view::npos;
+}
+
+bool IsNoLineEnd(char16_t c) {
+  static constexpr std::u16string_view kNoEnd = u"([{（［｛〔〈《「『【〘〖〝‘“｟«｢";
+  return kNoEnd.find(c) != std::u16string_view::npos;
+}
+
+int CompBreakFit(std::u16string_view text, int fit) {
+  const int length = int(text.size());
+  if (fit <= 0 || fit >= length) return fit;
+  for (int k = fit; k > 0; --k)
+    if (!IsNoLineStart(text[size_t(k)]) && !IsNoLineEnd(text[size_t(k) - 1])) return k;
+  return fit;
+}
+
+std::vector<int> CompWrapLines(std::u16string_view text, const std::vector<int>& widths, int width) {
+  std::vector<int> starts{0};
+  const int n = int(widths.size());
+  for (int i = 0; i < n;) {
+    int fit = 1, x = widths[size_t(i)];
+    while (i + fit < n && x + widths[size_t(i + fit)] <= width) x += widths[size_t(i + fit++)];
+    if (i + fit < n && text.size() >= size_t(n)) fit = CompBreakFit(text.substr(size_t(i)), fit);
+    i += fit;
+    if (i < n) starts.push_back(i);
+  }
+  return starts;
+}
+
 CompDefaultLayout CompLayoutDefault(const CompDefaultInput& in) {
   CompDefaultLayout out;
   int half = std::max(in.halfWidth, 1);
+  int margin = std::max(in.margin, 0);
+  int margins = in.frameWidth + 2 * margin;
   int workWidth = in.workRight - in.workLeft;
-  int k = (workWidth - in.frameWidth) / (2 * half);
+  int k = (workWidth - margins) / (2 * half);
+  // Never wider than the application window, so that it does not stick out beside it; an
+  // application window too narrow for one character does not count.
+  int inApp = (in.appRight - in.appLeft - margins) / (2 * half);
+  if (inApp >= 1) k = std::min(k, inApp);
   // A work area narrower than one full-width character and the frame still gets a window one
   // character wide (the clamp then keeps it on the screen) rather than no width at all.
   out.columns = std::clamp(k, 1, 25);
-  out.clientWidth = 2 * half * out.columns;
+  out.textWidth = 2 * half * out.columns;
+  out.clientWidth = out.textWidth + 2 * margin;
   out.width = out.clientWidth + in.frameWidth;
-  out.lines = std::max(in.extent, 0) / out.clientWidth + 1;
-  out.height = out.lines * in.lineHeight + in.frameHeight;
+  out.lines = in.lines > 0 ? in.lines : std::max(in.extent, 0) / out.textWidth + 1;
+  out.height = out.lines * in.lineHeight + 2 * margin + in.frameHeight;
   int x = std::max(in.appLeft, in.workLeft);
   if (x + out.width > in.workRight && in.workRight - out.width >= in.workLeft)
     x = in.workRight - out.width;
@@ -89,7 +131,11 @@ CompHit CompHitLine(const std::vector<CompCell>& cells, bool vertical, int ox, i
 }
 
 CompHit CompHitDefault(const std::vector<CompCell>& cells, int clientWidth, int x, int y,
-                       bool captured) {
+                       bool captured, std::u16string_view text) {
+  std::vector<int> widths;
+  for (const CompCell& c : cells) widths.push_back(c.extent);
+  const std::vector<int> starts = CompWrapLines(text, widths, clientWidth);
+  auto beginsLine = [&](size_t k) { return std::find(starts.begin(), starts.end(), int(k)) != starts.end(); };
   int cx = 0, cy = 0;
   bool lineStart = true;
   for (size_t k = 0; k < cells.size(); ++k) {
@@ -101,7 +147,7 @@ CompHit CompHitDefault(const std::vector<CompCell>& cells, int clientWidth, int 
     cx += c.extent;
     lineStart = false;
     bool last = k + 1 == cells.size();
-    bool wraps = !last && cx + cells[k + 1].extent > clientWidth;
+    bool wraps = !last && beginsLine(k + 1);
     // Right of a line's last cell: that character's right side (also at the end of the text).
     if (captured && (wraps || last) && x >= cx && y >= cy && y < cy + height)
       return {true, int(k) + 1, 1};

@@ -162,5 +162,57 @@ TEST(CommentLayoutTest, EveryPartResizesItsEdges) {
   }
 }
 
+TEST(CommentLayoutTest, NotesStandBesideTheCandidateList) {
+  // A 1280 x 1000 work area; the window is 300 x 80.
+  const PopRect work{0, 0, 1280, 1000};
+  const PopRect app{60, 60, 660, 280};
+  const struct {
+    bool listShown, vertical;
+    PopRect list;
+    CommentPoint want;
+  } kCases[] = {
+      {false, false, {}, {60, 280}},                           // no list: below the application
+      {true, false, {130, 92, 330, 300}, {330, 92}},           // right of the list, at its top
+      {true, false, {980, 92, 1180, 300}, {680, 92}},          // no room on the right: left of it
+      {true, false, {0, 92, 1100, 300}, {0, 300}},             // no room on either side: below it
+      {true, false, {680, 92, 980, 300}, {980, 92}},           // exactly room on the right
+      {true, false, {300, 92, 981, 300}, {0, 92}},             // one pixel short on the right
+      {true, true, {400, 92, 600, 300}, {100, 92}},            // vertical writing: left first
+      {true, true, {299, 92, 600, 300}, {600, 92}},            // no room on the left: right
+      {true, true, {300, 92, 600, 300}, {0, 92}},              // exactly room on the left
+  };
+  for (const auto& c : kCases) {
+    CommentPlaceInput in;
+    in.listShown = c.listShown;
+    in.vertical = c.vertical;
+    in.list = c.list;
+    in.anchor = app;
+    in.work = work;
+    in.width = 300;
+    in.height = 80;
+    CommentPoint p = CommentPlace(in);
+    EXPECT_EQ(p.x, c.want.x) << c.list.left;
+    EXPECT_EQ(p.y, c.want.y) << c.list.left;
+  }
+}
+
+TEST(CommentLayoutTest, TheHeightFollowsTheNotesUpToTheChosenHeight) {
+  // Frame 6, caption 15, minimum 57, chosen 69 (three lines of 16).
+  const struct {
+    int content, hBar, want;
+  } kCases[] = {
+      {16, 0, 57},        // one line: the minimum holds
+      {32, 16, 69},       // two lines and the bar: up to the chosen height
+      {32, 0, 57},        // two lines without a bar: 53 is below the minimum
+      {40, 0, 61},        // between the two
+      {48, 16, 69},       // more than the chosen height: the chosen height (and a vertical bar)
+      {0, 0, 57},         // no notes
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(CommentFitHeight(69, 57, 6, 15, c.content, c.hBar), c.want) << c.content << " " << c.hBar;
+  // A chosen height below the minimum gives the minimum.
+  EXPECT_EQ(CommentFitHeight(40, 57, 6, 15, 100, 0), 57);
+}
+
 }  // namespace
 }  // namespace ovra::ui

@@ -22,6 +22,32 @@ TEST(CompLayoutTest, LineFitIsFoundByBisectionWithFewMeasurements) {
   }
 }
 
+TEST(CompLayoutTest, LinesBreakByJapaneseRules) {
+  // fit: the characters that fit on the line; want: where it breaks.
+  const struct {
+    const char16_t* text;
+    int fit, want;
+  } kCases[] = {
+      {u"思いのほかの意は「意外」です", 9, 8},   // 「 would end the line: it goes down with 意外
+      {u"思いのほかの意は「意外」です", 8, 8},   // a plain break before 「
+      {u"「以外」は除くほか", 3, 2},             // 」 would start the next line
+      {u"除くほか。思い", 4, 3},                 // 。 would start the next line: か goes with it
+      {u"除くほか、思い", 4, 3},                 // 、 likewise
+      {u"きしゃの", 2, 1},                       // small ゃ may not start a line
+      {u"キャット", 1, 1},                       // no break is possible within the line: it stands
+      {u"あ「「い", 3, 1},                       // two opening brackets go down together
+      {u"いい。」あ", 3, 1},                     // a closing bracket after 。 stays with both
+      {u"ラーメン", 1, 1},                       // ー may not start a line; nothing earlier: stands
+      {u"ありがとう", 5, 5},                     // everything fits
+      {u"ああ「", 3, 3},                         // everything fits, even an opening bracket last
+      {u"ありがとう", 0, 0},
+      {u"ああ（い）", 3, 2},
+      {u"abc(de)", 4, 3},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(CompBreakFit(c.text, c.fit), c.want) << "fit " << c.fit;
+}
+
 TEST(CompLayoutTest, DefaultWindowIsAtMostTwentyFiveCharactersWide) {
   CompDefaultInput in;
   in.workRight = 2000;
@@ -47,6 +73,71 @@ TEST(CompLayoutTest, DefaultWindowIsAtMostTwentyFiveCharactersWide) {
   l = CompLayoutDefault(in);
   EXPECT_EQ(l.x, 2000 - 406);
   EXPECT_EQ(l.y, 1000 - l.height);
+}
+
+TEST(CompLayoutTest, DefaultWindowFitsItsApplicationWindowAndKeepsAMargin) {
+  // Half-width 8 (a full-width character 16), frame 6, margin 4, a work area 2000 wide.
+  const struct {
+    int appLeft, appRight;
+    int columns, width;
+  } kCases[] = {
+      {50, 1500, 25, 400 + 8 + 6},   // a wide application: 25 characters
+      {50, 450, 24, 384 + 8 + 6},    // 400 wide: 24 characters and the margins fit, 25 do not
+      {50, 464, 25, 400 + 8 + 6},    // exactly room for 25
+      {50, 463, 24, 384 + 8 + 6},    // one pixel short
+      {50, 70, 25, 400 + 8 + 6},     // too narrow for one character: not counted
+      {50, 50, 25, 400 + 8 + 6},     // not known
+  };
+  for (const auto& c : kCases) {
+    CompDefaultInput in;
+    in.workRight = 2000;
+    in.workBottom = 1000;
+    in.frameWidth = 6;
+    in.frameHeight = 6;
+    in.halfWidth = 8;
+    in.lineHeight = 16;
+    in.margin = 4;
+    in.extent = 1000;
+    in.appLeft = c.appLeft;
+    in.appRight = c.appRight;
+    in.appBottom = 300;
+    CompDefaultLayout l = CompLayoutDefault(in);
+    EXPECT_EQ(l.columns, c.columns) << c.appRight;
+    EXPECT_EQ(l.width, c.width) << c.appRight;
+    EXPECT_EQ(l.textWidth, 16 * c.columns) << c.appRight;
+    EXPECT_EQ(l.clientWidth, l.textWidth + 8) << c.appRight;
+  }
+  // The height holds the lines the wrapped text takes and the margins above and below.
+  CompDefaultInput in;
+  in.workRight = in.workBottom = 2000;
+  in.frameHeight = 6;
+  in.margin = 4;
+  in.lineHeight = 16;
+  in.lines = 3;
+  EXPECT_EQ(CompLayoutDefault(in).height, 3 * 16 + 8 + 6);
+  EXPECT_EQ(CompTextMargin(16), 4);
+  EXPECT_EQ(CompTextMargin(12), 3);
+  EXPECT_EQ(CompTextMargin(8), 2);
+}
+
+TEST(CompLayoutTest, WrappedLinesBreakByJapaneseRules) {
+  // Characters 16 wide in a width of 80: five a line unless a rule moves the break.
+  const struct {
+    const char16_t* text;
+    std::vector<int> starts;
+  } kCases[] = {
+      {u"あいうえおかきくけこ", {0, 5}},
+      {u"あいうえ「かき」くけ", {0, 4, 9}},   // 「 would end the first line: it goes down
+      {u"あいうえお、きくけこ", {0, 4, 9}},   // 、 would start the second line
+      {u"", {0}},
+  };
+  for (const auto& c : kCases) {
+    std::u16string text = c.text;
+    std::vector<int> widths(text.size(), 16);
+    EXPECT_EQ(CompWrapLines(text, widths, 80), c.starts) << text.size();
+  }
+  // Without the text, only the widths decide; a character wider than the line takes one alone.
+  EXPECT_EQ(CompWrapLines(u"", std::vector<int>{16, 100, 16}, 80), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(CompLayoutTest, AWorkAreaNarrowerThanOneCharacterStillGivesADefinedLayout) {

@@ -11,6 +11,7 @@
 #include "common/win32/monitor_win32.h"
 #include "common/win32/wnd_long.h"
 #include "ime/ui/comment_layout.h"
+#include "ime/ui/comp_layout.h"
 #include "ime/ui/ui_blocks.h"
 #include "ime/ui/win32/ime_popup_menu.h"
 #include "ime/ui/win32/scroll_wnd.h"
@@ -20,6 +21,7 @@
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
 #include "ime/ui/win32/ui_wnd_util.h"
+#include "ime/ui/win32/yourei_wnd.h"
 
 namespace ovra::ui {
 namespace {
@@ -51,9 +53,11 @@ struct CommentState {
   CScrollWnd* hBar = nullptr;
   RECT track{};
   POINT grab{};
-  RECT lastApp{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
+  RECT lastAnchor{kUnplaced, kUnplaced, kUnplaced, kUnplaced};  // what the window was placed beside
   CBarTip* tip = nullptr;
   int tipShown = -1;
+  int chosenHeight = 0;  // the height given at creation or by the user's resize
+  int fitHeight = 0;     // the height the notes ask for, applied after the paint (0 none)
 };
 CommentState g_c;
 
@@ -259,12 +263,23 @@ void PaintContent(HWND w, HDC paint) {
   TEXTDC text = TextCreateDC(mem);
   TEXTFONT font = CommentFont(imc.Get());
   TEXTFONT old = font ? TextSelectFont(text, font) : nullptr;
-  SIZE size = LayOutComments(text, content, false, 0, 0);
+  // The notes keep a little room from the frame on the left and right, as text in a window does.
+  const int pad = CompTextMargin(LineHeight());
+  SIZE size = LayOutComments(text, content, false, pad, 0);
+  if (size.cx > 0) size.cx += 2 * pad;
   bool changed = size.cx != g_c.contentWidth || size.cy != g_c.contentHeight;
   if (changed) {
     g_c.contentWidth = size.cx;
     g_c.contentHeight = size.cy;
     LayOutScroll(w);
+    // No empty band below the notes: the window is only as tall as they need, up to its height.
+    RECT wr{}, cr{};
+    GetWindowRect(w, &wr);
+    GetClientRect(w, &cr);
+    const int frame = (wr.bottom - wr.top) - cr.bottom;
+    const int hBar = g_c.scroll.horizontal ? g_c.scroll.hRect.Height() : 0;
+    g_c.fitHeight = CommentFitHeight(g_c.chosenHeight, frame + g_c.hc + LineHeight(), frame, g_c.hc,
+                                     size.cy, hBar);
   }
   const PopRect& view = g_c.scroll.view;
   int bw = std::max<int>({view.Width(), size.cx, 1}), bh = std::max<int>({view.Height(), size.cy, 1});
@@ -276,7 +291,7 @@ void PaintContent(HWND w, HDC paint) {
   DeleteObject(back);
   TextSetBkMode(text, TRANSPARENT);
   TextSetColor(text, GetSysColor(COLOR_WINDOWTEXT));
-  LayOutComments(text, content, true, 0, 0);
+  LayOutComments(text, content, true, pad, 0);
   BitBlt(paint, view.left, view.top, view.Width(), view.Height(), mem, g_c.scroll.offsetX,
          g_c.scroll.offsetY, SRCCOPY);
   if (changed) UpdateBars(w);
@@ -295,6 +310,13 @@ void OnPaint(HWND w) {
   PaintCaption(w, dc);
   PaintContent(w, dc);
   EndPaint(w, &ps);
+  if (int height = g_c.fitHeight) {
+    g_c.fitHeight = 0;
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    if (height != wr.bottom - wr.top)
+      SetWindowPos(w, nullptr, 0, 0, wr.right - wr.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void RedrawButton(HWND w, int which) {
@@ -323,31 +345,63 @@ void OnSize(HWND w) {
   UpdateBars(w);
 }
 
-// The lower-left corner the unpinned window follows.
-POINT AnchorPoint(UIPRIVATE* uip, LPINPUTCONTEXT imc) {
-  RECT r{};
-  if (IsLive(uip->compWnd) && uip->compShown)
-    GetWindowRect(uip->compWnd, &r);
-  else
-    GetWindowRect(imc->hWnd, &r);
-  return {r.left, r.bottom};
+// The candidate list as the user sees it: its window, its scroll bar and the usage examples
+// attached to it. False when the list is not shown.
+bool ListRect(UIPRIVATE* uip, RECT* out) {
+  if (!IsLive(uip->candWnd) || !uip->candShown || !IsWindowVisible(uip->candWnd)) return false;
+  GetWindowRect(uip->candWnd, out);
+  auto add = [&](HWND w) {
+    if (!IsLive(w) || !IsWindowVisible(w)) return;
+    RECT r{};
+    GetWindowRect(w, &r);
+    UnionRect(out, out, &r);
+  };
+  if (uip->candScroll) add(uip->candScroll->Hwnd());
+  if (uip->yourei) add(uip->yourei->Hwnd());
+  return true;
 }
 
-void FollowApplication(HWND w) {
+// Where the unpinned window belongs: beside the candidate list while it is shown (the notes are
+// read with the list), else below the default composition window or the application window.
+// anchor receives the rectangle the place was taken from, so that a later move of it is seen.
+POINT HomePoint(UIPRIVATE* uip, LPINPUTCONTEXT imc, SIZE size, RECT* anchor) {
+  CommentPlaceInput in;
+  in.width = size.cx;
+  in.height = size.cy;
+  RECT r{};
+  in.listShown = ListRect(uip, &r);
+  in.vertical = uip->vertical != 0;
+  if (!in.listShown) {
+    if (IsLive(uip->compWnd) && uip->compShown)
+      GetWindowRect(uip->compWnd, &r);
+    else
+      GetWindowRect(imc->hWnd, &r);
+  }
+  (in.listShown ? in.list : in.anchor) = P(r);
+  in.work = P(WorkAreaAtPoint(POINT{r.left, r.top}));
+  CommentPoint p = CommentPlace(in);
+  POINT pt{p.x, p.y};
+  FitOnScreen(&pt, size);
+  if (anchor) *anchor = r;
+  return pt;
+}
+
+// Unpinned, the window goes with what it stands beside whenever that moved (not at every move of
+// its own, so that a window the user dragged stays until the list or the application moves).
+void FollowAnchor(HWND w) {
   if (Pinned() || !IsWindowVisible(w)) return;
   HWND ui = OwnerUi(w);
   CUiPrivateLock uip(ui);
   CImcLock imc(ContextOfUi(ui));
-  if (!uip || !imc || (IsLive(uip->compWnd) && uip->compShown)) return;
-  RECT app{};
-  GetWindowRect(imc->hWnd, &app);
-  if (app.left == g_c.lastApp.left && app.bottom == g_c.lastApp.bottom) return;
-  g_c.lastApp = app;
+  if (!uip || !imc) return;
   RECT wr{};
   GetWindowRect(w, &wr);
   SIZE size{wr.right - wr.left, wr.bottom - wr.top};
-  POINT pt{app.left, app.bottom};
-  FitOnScreen(&pt, size);
+  RECT anchor{};
+  POINT pt = HomePoint(uip.Get(), imc.Get(), size, &anchor);
+  if (EqualRect(&anchor, &g_c.lastAnchor)) return;
+  g_c.lastAnchor = anchor;
+  if (pt.x == wr.left && pt.y == wr.top) return;
   SetLongInt(w, kLongMoveTop, pt.y);
   // Posted: the move must not happen inside the window-position notification.
   PostMessageW(w, kMsgCommentMove, WPARAM(uint16_t(pt.x)), MAKELPARAM(size.cx, size.cy));
@@ -478,6 +532,7 @@ void OnRelease(HWND w) {
   SetLongInt(w, kLongDrag, 0);
   if (drag > kDragResize) {
     DrawTrackFrame(g_c.track);
+    g_c.chosenHeight = g_c.track.bottom - g_c.track.top;
     MoveWindow(w, g_c.track.left, g_c.track.top, g_c.track.right - g_c.track.left,
                g_c.track.bottom - g_c.track.top, TRUE);
     return;
@@ -584,14 +639,14 @@ HWND CreateCommentWindow(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
     pos = {sb.commentWnd.pos[0], sb.commentWnd.pos[1]};
     KeepPartVisible(&pos, size, g_c.hc, 2 * g_c.hc, 2 * g_c.hc);
   } else {
-    pos = AnchorPoint(uip, imc);
-    FitOnScreen(&pos, size);
+    pos = HomePoint(uip, imc, size, &g_c.lastAnchor);
   }
+  g_c.chosenHeight = size.cy;
+  g_c.fitHeight = 0;
   HWND w = CreateWindowExW(WS_EX_WINDOWEDGE, kCommentClass, L"", WS_POPUP | WS_DISABLED | WS_DLGFRAME,
                            pos.x, pos.y, size.cx, size.cy, ui, nullptr, UiState().instance, nullptr);
   if (!w) return nullptr;
   SetLong(w, kChildLongOwner, ui);
-  GetWindowRect(imc->hWnd, &g_c.lastApp);
   OnSize(w);
   ShowWindow(w, SW_SHOWNOACTIVATE);
   UpdateBars(w);
@@ -607,7 +662,8 @@ void DestroyCommentWnd(UIPRIVATE* uip) {
       sb.commentWnd.pos[1] = GetLongInt(w, kLongTop);
     }
     sb.commentWnd.size[0] = GetLongInt(w, kLongWidth);
-    sb.commentWnd.size[1] = GetLongInt(w, kLongHeight);
+    // The height kept is the one chosen, not the one the last notes needed.
+    sb.commentWnd.size[1] = g_c.chosenHeight > 0 ? g_c.chosenHeight : GetLongInt(w, kLongHeight);
     DestroyWindow(w);
   }
   uip->commentWnd = nullptr;
@@ -658,10 +714,10 @@ LRESULT CALLBACK CommentWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp != kFollowTimer) return 0;
       KillTimer(w, kFollowTimer);
-      FollowApplication(w);
+      FollowAnchor(w);
       return 0;
     case WM_WINDOWPOSCHANGED:
-      FollowApplication(w);
+      FollowAnchor(w);
       return DefWindowProcW(w, msg, wp, lp);
     case kMsgCommentMove:
       MoveWindow(w, short(LOWORD(wp)), GetLongInt(w, kLongMoveTop), LOWORD(lp), HIWORD(lp), TRUE);
@@ -686,6 +742,10 @@ void CreateCommentWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   }
   RECT view = R(g_c.scroll.view);
   InvalidateRect(uip->commentWnd, &view, FALSE);
+}
+
+void FollowCandidateList(UIPRIVATE* uip) {
+  if (IsLive(uip->commentWnd)) FollowAnchor(uip->commentWnd);
 }
 
 void CloseCommentWnd(UIPRIVATE* uip) {

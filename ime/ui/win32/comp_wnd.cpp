@@ -297,19 +297,43 @@ void DrawCompPositioned(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCo
   }
 }
 
-// The default window: characters wrapped at the client's right edge.
+// The default window's text area: the client less the margin on every side.
+int DefaultMargin() { return CompTextMargin(UiState().fixedFontHeight); }
+
+// Where the default window's lines begin: its characters wrapped at the text area's right edge,
+// with the line-breaking rules of Japanese text.
+std::vector<int> DefaultLineStarts(TEXTDC dc, const CompCopy& copy, int textWidth, std::vector<SIZE>* sizes) {
+  std::vector<int> widths;
+  sizes->clear();
+  for (size_t i = 0; i < copy.text.size(); ++i) {
+    sizes->push_back(Extent(dc, &copy.text[i], 1));
+    widths.push_back(int(sizes->back().cx));
+  }
+  return CompWrapLines(copy.text, widths, textWidth);
+}
+
+// The default window: characters wrapped as DefaultLineStarts says, inside the margins.
 void DrawCompDefault(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy& copy, TEXTDC dc) {
   bool candHidden = uip->candShown == 0;
   TextSetBkMode(dc, OPAQUE);
   TextSetAlign(dc, TA_LEFT | TA_TOP);
   RECT client{};
   GetClientRect(w, &client);
-  int x = 0, y = 0;
+  const int margin = DefaultMargin();
+  std::vector<SIZE> sizes;
+  std::vector<int> starts = DefaultLineStarts(dc, copy, client.right - 2 * margin, &sizes);
+  int x = margin, y = margin;
   bool target = false, taken = false;
   POINT pt{};
   int n = int(copy.text.size());
-  SIZE s = n ? Extent(dc, &copy.text[0], 1) : SIZE{0, 0};
+  size_t line = 0;
   for (int i = 0; i < n; ++i) {
+    if (i > 0 && line + 1 < starts.size() && starts[line + 1] == i) {
+      ++line;
+      x = margin;
+      y += sizes[size_t(i)].cy;
+    }
+    const SIZE& s = sizes[size_t(i)];
     AttrColors colors = ColorsOfAttr(copy.attr[i]);
     TextSetColor(dc, colors.text);
     TextSetBkColor(dc, colors.back);
@@ -322,14 +346,6 @@ void DrawCompDefault(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy&
       taken = true;
     }
     x += s.cx;
-    if (i + 1 < n) {
-      SIZE next = Extent(dc, &copy.text[i + 1], 1);
-      if (x + next.cx > client.right) {
-        x = 0;
-        y += next.cy;
-      }
-      s = next;
-    }
   }
   if (taken) {
     ClientToScreen(w, &pt);
@@ -339,9 +355,18 @@ void DrawCompDefault(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy&
 
 // The underlines of the default window go on the memory DC with the text.
 void UnderlineDefault(HDC mem, TEXTDC dc, const CompCopy& copy, int clientRight) {
-  int x = 0, y = 0, n = int(copy.text.size());
+  const int margin = DefaultMargin();
+  std::vector<SIZE> sizes;
+  std::vector<int> starts = DefaultLineStarts(dc, copy, clientRight - 2 * margin, &sizes);
+  int x = margin, y = margin, n = int(copy.text.size());
+  size_t line = 0;
   for (int i = 0; i < n; ++i) {
-    SIZE s = Extent(dc, &copy.text[i], 1);
+    if (i > 0 && line + 1 < starts.size() && starts[line + 1] == i) {
+      ++line;
+      x = margin;
+      y += sizes[size_t(i)].cy;
+    }
+    const SIZE& s = sizes[size_t(i)];
     AttrColors colors = ColorsOfAttr(copy.attr[i]);
     if (colors.underline) {
       HPEN pen = CreatePen(PS_SOLID, 0, colors.text);
@@ -352,10 +377,6 @@ void UnderlineDefault(HDC mem, TEXTDC dc, const CompCopy& copy, int clientRight)
       DeleteObject(pen);
     }
     x += s.cx;
-    if (i + 1 < n) {
-      SIZE next = Extent(dc, &copy.text[i + 1], 1);
-      if (x + next.cx > clientRight) x = 0, y += next.cy;
-    }
   }
 }
 
@@ -434,9 +455,6 @@ void LayoutDefault(UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy& copy, boo
   TEXTFONT font = GetLong<TEXTFONT>(w, kLongFont);
   TEXTFONT old = font ? TextSelectFont(text, font) : nullptr;
   SIZE whole = Extent(text, copy.text.data(), int(copy.text.size()));
-  if (old) TextSelectFont(text, old);
-  TextDeleteDC(text);
-  ReleaseDC(w, wdc);
   RECT wr{}, cr{};
   GetWindowRect(w, &wr);
   GetClientRect(w, &cr);
@@ -448,11 +466,21 @@ void LayoutDefault(UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy& copy, boo
   in.frameWidth = (wr.right - wr.left) - cr.right;
   in.frameHeight = (wr.bottom - wr.top) - cr.bottom;
   in.halfWidth = UiState().fixedFontHalfWidth;
-  in.lineHeight = UiState().fixedFontHeight;
+  // The lines are as high as the font drawn in them, which may be taller than the fixed font.
+  in.lineHeight = std::max<int>(UiState().fixedFontHeight, whole.cy);
   in.extent = whole.cx;
+  in.margin = DefaultMargin();
   in.appLeft = app.left;
+  in.appRight = app.right;
   in.appBottom = app.bottom;
   CompDefaultLayout l = CompLayoutDefault(in);
+  // The text wraps by whole characters and the line-breaking rules: count its lines as painted.
+  std::vector<SIZE> sizes;
+  in.lines = int(DefaultLineStarts(text, copy, l.textWidth, &sizes).size());
+  l = CompLayoutDefault(in);
+  if (old) TextSelectFont(text, old);
+  TextDeleteDC(text);
+  ReleaseDC(w, wdc);
   RECT r{l.x, l.y, l.x + l.width, l.y + l.height};
   FitRectToMonitor(&r);
   uip->compX = r.left;
@@ -508,6 +536,11 @@ void LayoutCompWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool updateNow, 
       if (imc->cfCompForm.dwStyle & CFS_RECT) return;
       if (vertical ? p.y > area.bottom : p.x > area.right) return;
     }
+    // Without an area of its own the lines run in the application's client area: they keep a
+    // margin from its borders, as the application's own text does (set at the first line).
+    const bool ownArea = (imc->cfCompForm.dwStyle & CFS_RECT) != 0;
+    RECT lines = area;
+    bool inset = false;
     int x = p.x, y = p.y, lineStart = 0, remaining = total;
     bool firstLine = true, restart = false;
     for (int n = 0; n < 10;) {
@@ -526,15 +559,26 @@ void LayoutCompWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool updateNow, 
       HWND w = CreateCompLine(ui, uip, n);
       if (!w) return;
       LineDC dc(uip, n);
-      int available = vertical ? area.bottom - y : area.right - x;
       const char16_t* text = copy.text.data() + lineStart;
       SIZE all = Extent(dc.Get(), text, remaining);
       int thickness = all.cy;
+      if (!inset && !ownArea) {
+        const int margin = CompTextMargin(thickness);
+        if (vertical)
+          lines.top += margin, lines.bottom -= margin;
+        else
+          lines.left += margin, lines.right -= margin;
+        inset = true;
+      }
+      int available = vertical ? lines.bottom - y : lines.right - x;
       SIZE fitSize = all;
       int fit = CompFitCount(remaining, available, [&](int k) {
         fitSize = Extent(dc.Get(), text, k);
         return int(fitSize.cx);
       });
+      // Japanese line breaking: no opening bracket at the end of the line, no closing bracket,
+      // stop or small kana at the start of the next.
+      if (fit > 0 && fit < remaining) fit = CompBreakFit(std::u16string_view(text, size_t(remaining)), fit);
       if (fit > 0) fitSize = Extent(dc.Get(), text, fit);
       SetLongInt(w, kLongStart, lineStart);
       SetLongInt(w, kLongCount, fit);
@@ -576,10 +620,10 @@ void LayoutCompWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool updateNow, 
         }
       }
       if (vertical) {
-        y = area.top;
+        y = lines.top;
         x -= thickness;
       } else {
-        x = area.left;
+        x = lines.left;
         y += thickness;
       }
       lineStart += fit;
@@ -628,10 +672,12 @@ CompHit HitTestComp(HWND w, POINT screen, bool captured) {
     ScreenToClient(def, &c);
     RECT client{};
     GetClientRect(def, &client);
-    if (captured && c.y < 0) return {true, 1, 0};
-    if (captured && c.y >= client.bottom) return {true, std::max(length, 1), 1};
+    const int margin = DefaultMargin();
+    if (captured && c.y < margin) return {true, 1, 0};
+    if (captured && c.y >= client.bottom - margin) return {true, std::max(length, 1), 1};
     auto cells = MeasureCells(def, uip.Get(), copy, 0, length, true);
-    return CompHitDefault(cells, client.right, c.x, c.y, captured);
+    return CompHitDefault(cells, client.right - 2 * margin, c.x - margin, c.y - margin, captured,
+                          std::u16string_view(copy.text).substr(0, size_t(length)));
   }
   HWND target = w;
   if (captured) {

@@ -21,6 +21,13 @@ bool IsImeMessage(UINT msg) {
 
 RECT ToRect(const ScrollBox& b) { return {b.left, b.top, b.right, b.bottom}; }
 
+// The system's arrow bitmaps (OBM_UPARROW and the others; their names need OEMRESOURCE): normal,
+// pushed (D) and inactive (I). The left arrow is 32750, the right one 32751.
+constexpr int kObmUp = 32753, kObmUpPushed = 32743, kObmUpInactive = 32737;
+constexpr int kObmDown = 32752, kObmDownPushed = 32742, kObmDownInactive = 32736;
+constexpr int kObmRight = 32751, kObmRightPushed = 32741, kObmRightInactive = 32735;
+constexpr int kObmLeft = 32750, kObmLeftPushed = 32740, kObmLeftInactive = 32734;
+
 }  // namespace
 
 const wchar_t kScrollClassName[] = L"OVRA13Scroll";
@@ -293,15 +300,15 @@ void CScrollWnd::Paint(HDC target) {
                      dfcs | (pushed ? DFCS_PUSHED : 0) | (g.Inactive() ? DFCS_INACTIVE : 0));
   };
   if (g.Vertical()) {
-    drawArrow(g.LineUpBox(), kScrollLineUp, DFCS_SCROLLUP, 32753, 32743, 32737, 1);
-    drawArrow(g.LineDownBox(), kScrollLineDown, DFCS_SCROLLDOWN, 32752, 32742, 32736, 2);
+    drawArrow(g.LineUpBox(), kScrollLineUp, DFCS_SCROLLUP, kObmUp, kObmUpPushed, kObmUpInactive, 1);
+    drawArrow(g.LineDownBox(), kScrollLineDown, DFCS_SCROLLDOWN, kObmDown, kObmDownPushed, kObmDownInactive, 2);
   } else if (reversed_) {
     // The right end scrolls back: its arrow points right.
-    drawArrow(g.LineUpBox(), kScrollLineUp, DFCS_SCROLLRIGHT, 32750, 32740, 32734, 1);
-    drawArrow(g.LineDownBox(), kScrollLineDown, DFCS_SCROLLLEFT, 32751, 32741, 32735, 2);
+    drawArrow(g.LineUpBox(), kScrollLineUp, DFCS_SCROLLRIGHT, kObmRight, kObmRightPushed, kObmRightInactive, 1);
+    drawArrow(g.LineDownBox(), kScrollLineDown, DFCS_SCROLLLEFT, kObmLeft, kObmLeftPushed, kObmLeftInactive, 2);
   } else {
-    drawArrow(g.LineUpBox(), kScrollLineUp, DFCS_SCROLLLEFT, 32751, 32741, 32735, 2);
-    drawArrow(g.LineDownBox(), kScrollLineDown, DFCS_SCROLLRIGHT, 32750, 32740, 32734, 1);
+    drawArrow(g.LineUpBox(), kScrollLineUp, DFCS_SCROLLLEFT, kObmLeft, kObmLeftPushed, kObmLeftInactive, 2);
+    drawArrow(g.LineDownBox(), kScrollLineDown, DFCS_SCROLLRIGHT, kObmRight, kObmRightPushed, kObmRightInactive, 1);
   }
   if (rangeGiven_ && g.ThumbLength() > 0) {
     ScrollBox t = g.Thumb();

@@ -406,6 +406,9 @@ LRESULT UIWndNotify(HIMC himc, HWND ui, UINT, WPARAM sub, LPARAM lp) {
     default:
       break;
   }
+  if (sub == IMN_OPENCANDIDATE || sub == IMN_CHANGECANDIDATE || sub == IMN_CLOSECANDIDATE ||
+      sub == IMN_SETCANDIDATEPOS)
+    FollowCandidateList(uip.Get());
   return 0;
 }
 

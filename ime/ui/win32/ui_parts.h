@@ -55,6 +55,9 @@ void CreateGuideWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc);
 void CloseGuideWnd(UIPRIVATE* uip);
 void CreateCommentWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc);
 void CloseCommentWnd(UIPRIVATE* uip);
+// The candidate list opened, moved or closed: an unpinned comment window goes beside it (or back
+// below the application).
+void FollowCandidateList(UIPRIVATE* uip);
 void OpenWordDeleteWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc);
 void CloseWordDeleteWnd(HWND ui);
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "common/win32/wnd_long.h"
+#include "ime/ui/comp_layout.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/tests/ui_window_fixture.h"
+#include "ime/ui/win32/text_layer.h"
 #include "ime/ui/win32/ui_state.h"
 
 namespace ovra::ui::testing {
@@ -143,7 +146,7 @@ TEST_F(CompWndTest, AnOverflowingTextAsksTheApplicationOncePerLayout) {
   SetWindowLongPtrW(ctx_->host(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProc));
 }
 
-TEST_F(CompWndTest, ALongTextWrapsIntoFurtherLineWindowsAtTheAreaLeftEdge) {
+TEST_F(CompWndTest, ALongTextWrapsIntoFurtherLineWindowsInsideTheClientAreasMargins) {
   ctx_->SetCompForm(CFS_POINT, POINT{300, 10});
   SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
   std::u16string text(30, u'い');
@@ -151,8 +154,14 @@ TEST_F(CompWndTest, ALongTextWrapsIntoFurtherLineWindowsAtTheAreaLeftEdge) {
   UIPRIVATE p = Private();
   ASSERT_TRUE(IsWindowVisible(p.lines[0].hwnd));
   ASSERT_TRUE(IsWindowVisible(p.lines[1].hwnd));
-  POINT left = Screen(POINT{0, 0});
-  EXPECT_EQ(p.lines[1].rect.left, left.x);
+  // Without an area of the application's own, the further lines keep off its borders.
+  RECT client{};
+  GetClientRect(ctx_->host(), &client);
+  POINT left = Screen(POINT{0, 0}), right = Screen(POINT{client.right, 0});
+  const int margin = CompTextMargin(p.lines[0].rect.bottom - p.lines[0].rect.top);
+  EXPECT_GE(margin, 2);
+  EXPECT_EQ(p.lines[1].rect.left, left.x + margin);
+  for (int n = 0; n < 2; ++n) EXPECT_LE(p.lines[n].rect.right, right.x - margin) << "line " << n;
   EXPECT_EQ(p.lines[1].rect.top, p.lines[0].rect.bottom);
   LONG_PTR first = GetWindowLongPtrW(p.lines[0].hwnd, WndLong(5));
   EXPECT_EQ(GetWindowLongPtrW(p.lines[1].hwnd, WndLong(4)), first);
@@ -206,6 +215,126 @@ TEST_F(CompWndTest, APressWhileAMenuIsOpenSendsNothing) {
   EXPECT_FALSE(UiState().menuOpen);  // no menu is tracked: the state is cleared
 }
 
+// The text of a composition laid into an area of the application's own that takes nine
+// full-width characters a line: the line breaks where Japanese text may break.
+TEST_F(CompWndTest, LinesBreakWhereJapaneseTextMayBreak) {
+  // The composition font's full-width character, as the line windows measure it.
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, L"MS Gothic");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE cell{};
+  GetTextExtentPoint32W(dc, L"\x3042", 1, &cell);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  ASSERT_GT(cell.cx, 0);
+  ctx_->SetCompForm(CFS_RECT, POINT{10, 10}, RECT{10, 10, 10 + 9 * cell.cx + cell.cx / 2, 150});
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  const struct {
+    const char16_t* text;
+    int first;  // characters on the first line
+  } kCases[] = {
+      {u"ああああああああ「意外」な結果", 8},   // 「 would end the line
+      {u"あああああああああ」な結果", 8},       // 」 would begin the next
+      {u"あああああああああ。次の文", 8},       // 。 likewise
+      {u"あああああああああ、次の文", 8},       // 、 likewise
+      {u"あああああああきしゃの話", 8},         // small ゃ likewise: し goes down with it
+      {u"あああああああああいうえお", 9},       // a plain break
+  };
+  for (const auto& c : kCases) {
+    std::u16string text = c.text;
+    Compose(text, std::vector<uint8_t>(text.size(), 0));
+    UIPRIVATE p = Private();
+    ASSERT_TRUE(IsWindow(p.lines[1].hwnd));
+    EXPECT_EQ(GetWindowLongPtrW(p.lines[0].hwnd, WndLong(5)), c.first) << "first line of " << text.size();
+    EXPECT_EQ(GetWindowLongPtrW(p.lines[1].hwnd, WndLong(4)), c.first) << "second line of " << text.size();
+  }
+}
+
+// The default window in editors of three widths: never wider than its editor, at most 25
+// characters, and its text off the frame by the margin on every side.
+TEST_F(CompWndTest, TheDefaultWindowStaysWithinItsEditorAndKeepsItsTextOffTheFrame) {
+  ctx_->SetCompForm(CFS_DEFAULT, POINT{0, 0});
+  const int half = UiState().fixedFontHalfWidth;
+  for (int width : {1200, 400, 250}) {
+    SetWindowPos(ctx_->host(), nullptr, 100, 100, width, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+    std::u16string text(40, u'う');
+    Compose(text, std::vector<uint8_t>(40, 0));
+    UIPRIVATE p = Private();
+    ASSERT_TRUE(IsWindowVisible(p.compWnd));
+    RECT app{}, r{}, client{};
+    GetWindowRect(ctx_->host(), &app);
+    GetWindowRect(p.compWnd, &r);
+    GetClientRect(p.compWnd, &client);
+    EXPECT_EQ(r.left, app.left) << width;
+    EXPECT_LE(r.right, app.right) << width << ": wider than its editor";
+    const int margin = CompTextMargin(UiState().fixedFontHeight);
+    const int textWidth = client.right - 2 * margin;
+    EXPECT_EQ(textWidth % (2 * half), 0) << width;
+    EXPECT_LE(textWidth, 50 * half) << width;
+    if (width == 1200) {
+      EXPECT_EQ(textWidth, 50 * half);
+    }
+    // The characters, blue on white, lie inside the margins, and the last line is not cut.
+    UpdateWindow(p.compWnd);
+    Pump(30);
+    POINT origin{0, 0};
+    ClientToScreen(p.compWnd, &origin);
+    RECT ink{client.right, client.bottom, -1, -1};
+    HDC screen = GetDC(nullptr);
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x)
+        if (GetPixel(screen, origin.x + x, origin.y + y) == kBlue) {
+          ink.left = std::min<LONG>(ink.left, x), ink.top = std::min<LONG>(ink.top, y);
+          ink.right = std::max<LONG>(ink.right, x + 1), ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+        }
+    ReleaseDC(nullptr, screen);
+    ASSERT_GT(ink.right, ink.left) << width << ": no text seen";
+    EXPECT_GE(ink.left, margin) << width;
+    EXPECT_GE(ink.top, margin) << width;
+    EXPECT_LE(ink.right, client.right - margin) << width;
+    EXPECT_LE(ink.bottom, client.bottom - margin) << width;
+    SendMessageW(ui_, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+}
+
+// A run of closing brackets at the end of the first line takes the characters before it down:
+// the text needs a line more than its length alone says, and the window has it.
+TEST_F(CompWndTest, TheDefaultWindowIsAsHighAsItsWrappedLines) {
+  ctx_->SetCompForm(CFS_DEFAULT, POINT{0, 0});
+  SetWindowPos(ctx_->host(), nullptr, 100, 100, 1200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
+  Compose(u"\x3042", {0});
+  UIPRIVATE p = Private();
+  ASSERT_TRUE(IsWindow(p.compWnd));
+  // Measured as the window measures: its own font (window long 12) through the text layer.
+  HDC dc = GetDC(p.compWnd);
+  TEXTDC text0 = TextCreateDC(dc);
+  TEXTFONT font = reinterpret_cast<TEXTFONT>(GetWindowLongPtrW(p.compWnd, WndLong(3)));
+  ASSERT_NE(font, nullptr);
+  TEXTFONT old = TextSelectFont(text0, font);
+  SIZE a{}, close{};
+  TextGetExtentW(text0, u"\x3042", 1, &a);
+  TextGetExtentW(text0, u"\x300D", 1, &close);
+  TextSelectFont(text0, old);
+  TextDeleteDC(text0);
+  ReleaseDC(p.compWnd, dc);
+  ASSERT_GT(a.cx, 0);
+  ASSERT_EQ(a.cx, close.cx) << "the test needs equal widths";
+  RECT client{};
+  GetClientRect(p.compWnd, &client);
+  const int margin = CompTextMargin(UiState().fixedFontHeight);
+  const int per = (client.right - 2 * margin) / a.cx;
+  ASSERT_GT(per, 12);
+  // per - 5 kana, ten 」, per - 6 kana: 2 per - 1 characters in three lines.
+  std::u16string text = std::u16string(size_t(per - 5), u'\x3042') + std::u16string(10, u'\x300D') +
+                        std::u16string(size_t(per - 6), u'\x3042');
+  Compose(text, std::vector<uint8_t>(text.size(), 0));
+  GetClientRect(p.compWnd, &client);
+  EXPECT_GE(client.bottom, 3 * std::max<int>(UiState().fixedFontHeight, a.cy) + 2 * margin);
+}
+
 TEST_F(CompWndTest, TheDefaultWindowStandsBelowTheApplicationAndIsAtMost25CharactersWide) {
   ctx_->SetCompForm(CFS_DEFAULT, POINT{0, 0});
   SendMessageW(ui_, WM_IME_STARTCOMPOSITION, 0, 0);
@@ -222,7 +351,10 @@ TEST_F(CompWndTest, TheDefaultWindowStandsBelowTheApplicationAndIsAtMost25Charac
   GetClientRect(p.compWnd, &client);
   EXPECT_EQ(r.left, app.left);
   EXPECT_EQ(r.top, app.bottom + 1);
-  EXPECT_EQ(client.right, 50 * UiState().fixedFontHalfWidth);
+  // The host is 400 pixels wide: as many characters as its width holds, inside the margins.
+  const int margin = CompTextMargin(UiState().fixedFontHeight);
+  EXPECT_LE(r.right, app.right);
+  EXPECT_EQ((client.right - 2 * margin) % (2 * UiState().fixedFontHalfWidth), 0);
   EXPECT_GE(client.bottom, 2 * UiState().fixedFontHeight);  // 70 characters take lines more
   EXPECT_EQ(p.compX, r.left);
   // With the candidate window hidden and no target clause, the candidate position is set below
@@ -230,7 +362,7 @@ TEST_F(CompWndTest, TheDefaultWindowStandsBelowTheApplicationAndIsAtMost25Charac
   UpdateWindow(p.compWnd);
   Pump(50);
   ASSERT_FALSE(Port().candForms.empty());
-  POINT expect{0, 0};
+  POINT expect{margin, margin};
   ClientToScreen(p.compWnd, &expect);
   ScreenToClient(ctx_->host(), &expect);
   EXPECT_EQ(Port().candForms.back().ptCurrentPos.x, expect.x);

@@ -9,7 +9,11 @@
 
 #include "common/imeesc.h"
 #include "common/str_table.h"
+#include "common/win32/monitor_win32.h"
+#include "common/win32/wnd_long.h"
+#include "ime/ui/comp_layout.h"
 #include "ime/ui/win32/cand_wnd.h"
+#include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/yourei_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
 #include "ime/ui/win32/tests/ui_window_fixture.h"
@@ -87,8 +91,9 @@ TEST_F(CommentWndTest, TheFirstWindowIs32LinesWideAndThreeHighAtTheApplicationsC
   int h = UiState().fixedFontHeight;
   EXPECT_EQ(r.left, app.left);
   EXPECT_EQ(r.top, app.bottom);
+  const int threeLines = Caption() + 3 * h + 2 * GetSystemMetrics(SM_CYDLGFRAME);
   EXPECT_EQ(r.right - r.left, 32 * h);
-  EXPECT_EQ(r.bottom - r.top, Caption() + 3 * h + 2 * GetSystemMetrics(SM_CYDLGFRAME));
+  EXPECT_LE(r.bottom - r.top, threeLines);  // one line of notes: no taller than it needs
   // The caption strip in the caption colour, the content on the menu colour with text on it.
   RECT c = Client(w);
   EXPECT_EQ(ScreenPixel(c.left + Caption() + 4, c.top + 2), GetSysColor(COLOR_ACTIVECAPTION));
@@ -103,8 +108,32 @@ TEST_F(CommentWndTest, TheFirstWindowIs32LinesWideAndThreeHighAtTheApplicationsC
   SendMessageW(ui_, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
   EXPECT_FALSE(IsWindow(w));
   EXPECT_EQ(Private().commentWnd, nullptr);
-  // Its size is kept for the next window.
+  // Its size is kept for the next window: the three lines it was given.
   EXPECT_EQ(sb().commentWnd.size[0], 32 * h);
+  EXPECT_EQ(sb().commentWnd.size[1], threeLines);
+}
+
+// No empty band below the notes: one line of notes gets a window as high as that line; more
+// lines than three get the three-line window and a vertical bar.
+TEST_F(CommentWndTest, TheWindowIsNoTallerThanItsNotes) {
+  const int h = UiState().fixedFontHeight;
+  const int threeLines = Caption() + 3 * h + 2 * GetSystemMetrics(SM_CYDLGFRAME);
+  HWND w = Show(1);
+  ASSERT_TRUE(IsWindow(w));
+  Pump(30);
+  UpdateWindow(w);
+  RECT c = Client(w);
+  int inkBottom = -1;
+  for (int y = c.top + Caption(); y < c.bottom; ++y)
+    for (int x = c.left; x < c.left + 200; ++x)
+      if (ScreenPixel(x, y) == GetSysColor(COLOR_WINDOWTEXT)) inkBottom = std::max(inkBottom, y);
+  ASSERT_GE(inkBottom, 0) << "no text seen";
+  EXPECT_LT(c.bottom - 1 - inkBottom, h / 2) << "an empty band below the notes";
+  EXPECT_EQ(Show(6), w);
+  Pump(30);
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.bottom - r.top, threeLines);
 }
 
 TEST_F(CommentWndTest, MoreLinesThanTheViewHoldsBringAVerticalScrollBar) {
@@ -154,6 +183,124 @@ TEST_F(CommentWndTest, ThePinKeepsThePlaceAndTheCloseButtonCloses) {
   GetWindowRect(w, &again);
   EXPECT_EQ(again.left, r.left);
   EXPECT_EQ(again.top, r.top);
+}
+
+// The scroll bars the comment window shows, by direction.
+HWND CommentBar(HWND comment, bool horizontal) {
+  for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    wchar_t name[32] = {};
+    GetClassNameW(h, name, 32);
+    if (GetWindow(h, GW_OWNER) != comment || !IsWindowVisible(h) || lstrcmpW(name, L"OVRA13Scroll")) continue;
+    RECT r{};
+    GetWindowRect(h, &r);
+    if ((r.right - r.left > r.bottom - r.top) == horizontal) return h;
+  }
+  return nullptr;
+}
+
+TEST_F(CommentWndTest, TheHorizontalBarsArrowsPointTheWayTheirClicksScroll) {
+  // One comment line far wider than the window: a horizontal bar.
+  ctx_->SetComposition(u"以外な結果", {1, 1, 1, 2, 2}, false, {0, 3, 5});
+  GuideSpec g;
+  g.kind = 0x100;
+  for (int i = 0; i < 12; ++i) g.comment += u"思いのほかの意は「意外」";
+  uint16_t end = uint16_t(g.comment.size());
+  g.commentIndex = {0, end, end};
+  ctx_->SetGuide(g);
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
+  HWND w = Private().commentWnd;
+  ASSERT_TRUE(IsWindow(w));
+  UpdateWindow(w);
+  Pump(30);
+  HWND bar = CommentBar(w, true);
+  ASSERT_NE(bar, nullptr);
+  UpdateWindow(bar);
+  Pump(30);
+  auto* scroll = reinterpret_cast<CScrollWnd*>(GetWindowLongPtrW(bar, WndLong(4)));
+  ASSERT_NE(scroll, nullptr);
+  RECT r{};
+  GetWindowRect(bar, &r);
+  const int arrow = std::min<int>(GetSystemMetrics(SM_CXHSCROLL), (r.right - r.left) / 2);
+  // The buttons at the two ends, inside their frames, and where a click on each goes.
+  const struct {
+    const char* end;
+    RECT inner;
+    POINT middle;
+    char points;
+    int step;  // the way the view's offset moves
+  } kEnds[] = {
+      {"right", {r.right - arrow + 3, r.top + 3, r.right - 3, r.bottom - 3}, {r.right - arrow / 2, (r.top + r.bottom) / 2}, 'R', +1},
+      {"left", {r.left + 3, r.top + 3, r.left + arrow - 3, r.bottom - 3}, {r.left + arrow / 2, (r.top + r.bottom) / 2}, 'L', -1},
+  };
+  for (const auto& e : kEnds) {
+    EXPECT_EQ(ArrowPointing(e.inner, true), e.points) << "the arrow drawn in the " << e.end << " button";
+    int before = scroll->GetPos();
+    SetCursorPos(e.middle.x, e.middle.y);
+    SendMessageW(bar, WM_SETCURSOR, WPARAM(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    SendMessageW(bar, WM_LBUTTONUP, 0, 0);
+    Pump(30);
+    EXPECT_EQ((scroll->GetPos() > before) - (scroll->GetPos() < before), e.step) << "a click on the " << e.end << " button";
+  }
+  SetCursorPos(600, 600);
+}
+
+TEST_F(CommentWndTest, TheNotesStandBesideTheCandidateListWithinTheWorkArea) {
+  CandSpec spec;
+  spec.texts = {u"意外な", u"以外な", u"異界な"};
+  ctx_->SetCandidates(spec);
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  Pump(30);
+  HWND cand = Private().candWnd;
+  ASSERT_TRUE(IsWindow(cand));
+  ASSERT_TRUE(IsWindowVisible(cand));
+  HWND w = Show(2);
+  ASSERT_TRUE(IsWindow(w));
+  RECT list{}, r{};
+  GetWindowRect(cand, &list);
+  if (CScrollWnd* bar = Private().candScroll) {
+    if (IsWindowVisible(bar->Hwnd())) {
+      RECT b{};
+      GetWindowRect(bar->Hwnd(), &b);
+      UnionRect(&list, &list, &b);
+    }
+  }
+  GetWindowRect(w, &r);
+  RECT work = WorkAreaAtPoint(POINT{list.left, list.top});
+  // Beside the list (right of it at its top here), not over it, and inside the work area.
+  EXPECT_EQ(r.left, list.right);
+  EXPECT_EQ(r.top, list.top);
+  RECT overlap{};
+  EXPECT_FALSE(IntersectRect(&overlap, &r, &list));
+  EXPECT_GE(r.left, work.left);
+  EXPECT_LE(r.right, work.right);
+  EXPECT_GE(r.top, work.top);
+  EXPECT_LE(r.bottom, work.bottom);
+  // The notes keep off the frame: their text begins a margin inside the view.
+  RECT c = Client(w);
+  int inkLeft = 1 << 20;
+  for (int x = c.left; x < c.left + 40; ++x)
+    for (int y = c.top + Caption(); y < c.bottom; ++y)
+      if (ScreenPixel(x, y) == GetSysColor(COLOR_WINDOWTEXT)) inkLeft = std::min(inkLeft, x - int(c.left));
+  EXPECT_GE(inkLeft, CompTextMargin(UiState().fixedFontHeight));
+  EXPECT_LT(inkLeft, 40) << "no text seen";
+  // The list closes: the notes go back below the application.
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT now{}, app{};
+    GetWindowRect(w, &now);
+    GetWindowRect(ctx_->host(), &app);
+    return now.left == app.left && now.top == app.bottom;
+  }, 2000));
+  // A list that opens while the notes are shown takes them beside it.
+  SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  cand = Private().candWnd;
+  ASSERT_TRUE(IsWindow(cand));
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT now{}, l{};
+    GetWindowRect(w, &now);
+    GetWindowRect(cand, &l);
+    return now.left >= l.right && now.top == l.top;
+  }, 2000));
 }
 
 // --- Guide window ---------------------------------------------------------------------------------

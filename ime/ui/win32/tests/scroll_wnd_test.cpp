@@ -146,5 +146,56 @@ TEST_F(ScrollWndTest, AReversedHorizontalBarScrollsBackAtItsRightEnd) {
   SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
 }
 
+// Each end's arrow points towards its own end of the bar, and a click on it scrolls that way:
+// the start end (left, top; the right end of a reversed horizontal bar) sends SB_LINEUP.
+TEST_F(ScrollWndTest, EachArrowPointsTheWayItsClickScrolls) {
+  // Bars as thick as the system's arrows, so that the arrows are square.
+  const int hArrow = GetSystemMetrics(SM_CXHSCROLL), vArrow = GetSystemMetrics(SM_CYVSCROLL);
+  const struct {
+    const char* name;
+    int32_t kind;
+    bool reversed;
+    RECT rect;
+  } kBars[] = {
+      {"horizontal", kScrollHorizontal, false, {200, 500, 400, 500 + hArrow}},
+      {"reversed horizontal", kScrollHorizontal, true, {200, 500, 400, 500 + hArrow}},
+      {"vertical", kScrollVertical, false, {200, 200, 200 + vArrow, 400}},
+  };
+  for (const auto& bar : kBars) {
+    SCOPED_TRACE(bar.name);
+    Make(bar.rect, bar.kind, bar.reversed);
+    UpdateWindow(scroll_->Hwnd());
+    Pump(30);
+    const bool horizontal = bar.kind == kScrollHorizontal;
+    const RECT& r = bar.rect;
+    const int arrow = horizontal ? hArrow : vArrow;
+    // The two ends, inside their buttons' frames (3 pixels), and where each points outwards.
+    const struct {
+      RECT inner;
+      POINT middle;
+      char outwards;
+      bool start;
+    } kEnds[] = {
+        {horizontal ? RECT{r.left + 3, r.top + 3, r.left + arrow - 3, r.bottom - 3}
+                    : RECT{r.left + 3, r.top + 3, r.right - 3, r.top + arrow - 3},
+         horizontal ? POINT{r.left + arrow / 2, (r.top + r.bottom) / 2} : POINT{(r.left + r.right) / 2, r.top + arrow / 2},
+         horizontal ? 'L' : 'U', !bar.reversed},
+        {horizontal ? RECT{r.right - arrow + 3, r.top + 3, r.right - 3, r.bottom - 3}
+                    : RECT{r.left + 3, r.bottom - arrow + 3, r.right - 3, r.bottom - 3},
+         horizontal ? POINT{r.right - arrow / 2, (r.top + r.bottom) / 2} : POINT{(r.left + r.right) / 2, r.bottom - arrow / 2},
+         horizontal ? 'R' : 'D', bar.reversed},
+    };
+    for (const auto& end : kEnds) {
+      EXPECT_EQ(ArrowPointing(end.inner, horizontal), end.outwards) << "the arrow drawn at the " << end.outwards << " end";
+      g_received.clear();
+      Press(end.middle);
+      ASSERT_EQ(g_received.size(), 1u);
+      EXPECT_EQ(g_received[0].code, end.start ? SB_LINEUP : SB_LINEDOWN) << "a click at the " << end.outwards << " end";
+      SendMessageW(scroll_->Hwnd(), WM_LBUTTONUP, 0, 0);
+    }
+    scroll_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace ovra::ui::testing

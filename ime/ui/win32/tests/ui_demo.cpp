@@ -119,16 +119,17 @@ void ShowWidgets(TestContext& ctx) {
   RECT sceneRect{20, 20, 660, 380};
   g_scene = CreateWindowW(wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, sceneRect.left, sceneRect.top,
                           640, 360, nullptr, nullptr, TestInstance(), nullptr);
-  // Scroll windows: a plain one, one with a short range, a reversed horizontal one.
+  // Scroll windows: a plain one, one with a short range, a reversed horizontal one and a plain
+  // horizontal one (its left arrow points left).
   SCROLLINFO si{};
   si.cbSize = sizeof(si);
   si.nMax = 40;
   si.nPage = 9;
   si.nPos = 12;
-  std::unique_ptr<CScrollWnd> scrolls[3];
-  const RECT rects[3] = {{40, 195, 57, 365}, {70, 195, 87, 215}, {100, 195, 230, 212}};
-  const int32_t kinds[3] = {kScrollVertical, kScrollVertical, kScrollHorizontal};
-  for (int i = 0; i < 3; ++i) {
+  std::unique_ptr<CScrollWnd> scrolls[4];
+  const RECT rects[4] = {{40, 195, 57, 365}, {70, 195, 87, 215}, {100, 195, 230, 212}, {100, 222, 230, 239}};
+  const int32_t kinds[4] = {kScrollVertical, kScrollVertical, kScrollHorizontal, kScrollHorizontal};
+  for (int i = 0; i < 4; ++i) {
     scrolls[i] = std::make_unique<CScrollWnd>(TestInstance());
     scrolls[i]->Create(kinds[i], rects[i], g_scene, i == 2);
     scrolls[i]->SetScrollInfo(si, false);

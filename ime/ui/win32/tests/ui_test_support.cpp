@@ -1,5 +1,6 @@
 #include "ime/ui/win32/tests/ui_test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -458,5 +459,28 @@ void StopFakeTrayManager() {
 }
 
 const std::set<int>& FakeTrayRegistered() { return g_fakeTrayBars; }
+
+char ArrowPointing(const RECT& r, bool horizontal) {
+  // Dark pixels per line across the axis (columns of a horizontal arrow, rows of a vertical one).
+  const int length = horizontal ? r.right - r.left : r.bottom - r.top;
+  if (length <= 0) return 0;
+  std::vector<int> across(size_t(length), 0);
+  HDC dc = GetDC(nullptr);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (c == CLR_INVALID || GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 80) continue;
+      ++across[size_t(horizontal ? x - r.left : y - r.top)];
+    }
+  ReleaseDC(nullptr, dc);
+  int first = 0, last = length - 1;
+  while (first < length && across[size_t(first)] == 0) ++first;
+  while (last >= 0 && across[size_t(last)] == 0) --last;
+  if (first >= last) return 0;
+  // The tip is the narrow end: a triangle's point, an arrow's head against its stem.
+  if (across[size_t(first)] < across[size_t(last)]) return horizontal ? 'L' : 'U';
+  if (across[size_t(first)] > across[size_t(last)]) return horizontal ? 'R' : 'D';
+  return 0;
+}
 
 }  // namespace ovra::ui::testing

@@ -195,6 +195,13 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000);
 // Keeps a rectangle of the screen as a 24-bit BMP file; prints where.
 bool SaveScreenBmp(const RECT& r, const std::string& path);
 
+// Which way the arrow glyph drawn inside a screen rectangle points, read back from the screen's
+// pixels: of the two ends of its dark pixels along the axis, the narrower one is its tip (a
+// triangle's point; an arrow's head against its stem). 'L', 'R', 'U', 'D', or 0 when no arrow is
+// seen. horizontal: along x (left or right), else along y. The rectangle should leave out the
+// button's frame.
+char ArrowPointing(const RECT& screen, bool horizontal);
+
 // A tray manager of the tests: a window of the tray manager's class and title that answers the
 // bars' docking messages as the program does, writing the rectangles into the settings block
 // (bars along the edges of the work area), and whose handle the settings block names.
