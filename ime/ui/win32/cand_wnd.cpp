@@ -174,7 +174,7 @@ void CandSetMetrics(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, CandList& list, 
   }
   m.lh = std::max(tm, 1);
   if (!req.zoomed) uip->candLineHeight = m.lh;
-  if (layout == kCandLayoutColumns) m.vref = VerticalReference(font, m.lh);
+  m.vref = layout == kCandLayoutColumns ? VerticalReference(font, m.lh) : m.lh + 2;
   HFONT label = CandCreateLabelFont(CandLabelFontHeight(m.lh, st.pixels9pt, st.pixels12pt, layout));
   HDC screen = GetDC(nullptr);
   HGDIOBJ old = SelectObject(screen, label ? static_cast<HGDIOBJ>(label) : GetStockObject(SYSTEM_FONT));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -930,8 +931,9 @@ TEST_P(CandLookTest, ARowsCandidateAndItsReadingStandApartInsideTheRow) {
   const int textStart = m.lw * 7 / 2;
   const int textEnd = textStart + CandTextExtent(cand, u"今日わ");
   const int readingWidth = CandTextExtent(cand, u"きょうは");
-  // The whole line, reading included, lies inside the row.
-  EXPECT_LE(textEnd + CandReadingGap(m.lh) + readingWidth, client.right);
+  // The whole line, reading included, lies inside the row, with the room for "…" the window is
+  // sized with left over.
+  EXPECT_LE(textEnd + CandReadingGap(m.lh) + readingWidth + CandTextExtent(cand, u"…"), client.right);
   // Between the candidate's ink and the reading's ink stands a blank of at least the gap (less
   // the glyphs' own side bearings of a pixel or two each).
   const int top = m.listTop + (m.lh + 2), bottom = top + m.lh;  // the second row
@@ -983,6 +985,9 @@ TEST_P(CandLookTest, TheSelectedColumnKeepsItsTextInsideAndTheColumnsEndBelowIt)
   EXPECT_GT(inside.front(), bandLeft) << "ink from " << inside.front() << " to " << inside.back();
   EXPECT_LT(inside.back(), bandRight) << "ink from " << inside.front() << " to " << inside.back();
   EXPECT_GE(inside.back() - inside.front() + 1, m.lh * 2 / 3) << "the whole glyphs, not a cut part";
+  // In the middle of their column, whichever way the text layer draws vertical text.
+  EXPECT_LE(std::abs((inside.front() - bandLeft) - (bandRight - inside.back())), 2)
+      << "band " << bandLeft << ".." << bandRight << ", ink " << inside.front() << ".." << inside.back();
   // Below the text: room for "…" and little more.
   EXPECT_LE((client.bottom - m.st) - textBottom, m.lh + 6);
 }
