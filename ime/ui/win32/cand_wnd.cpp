@@ -105,31 +105,42 @@ LOGFONTA MessageFontA() {
 // in); without any ink, the plain rule lh + 2.
 int VerticalReference(TEXTFONT font, int lh) {
   const int size = 4 * std::max(lh, 8);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, size, size);
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  RECT all{0, 0, size, size};
-  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  TEXTDC dc = TextCreateDC(mem);
-  TEXTFONT old = font ? TextSelectFont(dc, font) : nullptr;
-  TextSetBkMode(dc, TRANSPARENT);
-  TextSetColor(dc, RGB(0, 0, 0));
-  const int ref = size / 2;
-  TextDrawW(dc, ref, size / 4, u"国", 1);
-  if (old) TextSelectFont(dc, old);
-  TextDeleteDC(dc);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   int left = size, right = -1;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      if ((GetPixel(mem, x, y) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
+  if (bmp && bits) {
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    RECT all{0, 0, size, size};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TEXTDC dc = TextCreateDC(mem);
+    TEXTFONT old = font ? TextSelectFont(dc, font) : nullptr;
+    TextSetBkMode(dc, TRANSPARENT);
+    TextSetColor(dc, RGB(0, 0, 0));
+    TextDrawW(dc, size / 2, size / 4, u"国", 1);
+    if (old) TextSelectFont(dc, old);
+    TextDeleteDC(dc);
+    GdiFlush();
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if ((px[size_t(y) * size_t(size) + size_t(x)] & 0xFFFFFF) != 0xFFFFFF)
+          left = std::min(left, x), right = std::max(right, x);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+  }
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   if (right < left) return lh + 2;
   // Ink centre (doubled) relative to the reference; the column's centre (doubled) is lh + 4.
-  int inkCentre2 = left + right + 1 - 2 * ref;
+  int inkCentre2 = left + right + 1 - size;
   return (lh + 4 - inkCentre2) / 2;
 }
 

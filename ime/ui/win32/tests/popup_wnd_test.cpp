@@ -592,6 +592,16 @@ TEST_F(YoureiWndTest, TitlesReadOnTheirBarsAndKeepOffTheBorders) {
     EXPECT_NE(pixel(client.right - 1, top + h / 2), bar) << entry;
   }
   ReleaseDC(nullptr, screen);
+  // The window stands inside the work area of its monitor.
+  RECT win{};
+  GetWindowRect(y->Hwnd(), &win);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(y->Hwnd(), MONITOR_DEFAULTTONEAREST), &mi);
+  EXPECT_GE(win.left, mi.rcWork.left);
+  EXPECT_GE(win.top, mi.rcWork.top);
+  EXPECT_LE(win.right, mi.rcWork.right);
+  EXPECT_LE(win.bottom, mi.rcWork.bottom);
   SetSysColors(1, &index, &previous);
 }
 
