@@ -38,9 +38,18 @@ int CandCaptionHeight(int systemCaption, int layout, int kind, int p9) {
 
 int CandHeightRequest(const CandFontRequest& r) {
   if (r.zoomed) return (r.tempZoomPercent * r.lastLineHeight) / -100;
-  if (r.variableSize || r.onlyCandidatePos)
-    return r.sizeChoice == 2 ? -(r.zoomPercent * r.p12 / 100) : -r.p12;
+  if (r.variableSize || r.onlyCandidatePos) {
+    int base = r.baseHeight != 0 ? r.baseHeight : -r.p12;
+    return r.sizeChoice == 2 ? base * r.zoomPercent / 100 : base;
+  }
   return -1;
+}
+
+CandFace CandBaseFace(bool contextSet, CandFace context, CandFace message) {
+  CandFace face = message;
+  if (contextSet && context.height != 0) face.height = context.height;
+  if (contextSet && context.quality != 0) face.quality = context.quality;
+  return face;
 }
 
 int CandLineBound(bool zoomed, int layout, int workWidth, int workHeight, int cap) {
@@ -63,7 +72,12 @@ void CandDeriveMetrics(CandMetrics* m) {
   m->so = m->lbh < m->st - 3 ? (m->st - m->lbh - 2) / 2 : 0;
 }
 
-int CandLabelFontHeight(int lh, int p9, int p12) { return p12 > 0 ? lh * p9 / p12 : lh; }
+int CandLabelFontHeight(int lh, int p9, int p12, int layout) {
+  if (layout == kCandLayoutGrid) return lh;
+  return p12 > 0 ? lh * p9 / p12 : lh;
+}
+
+int CandReadingGap(int lh) { return std::max(lh / 2, 4); }
 
 int CandStatusButtonWidth(int count, const CandMetrics& m) {
   return (count > 9 ? 3 : 1) * (m.st - 3) + m.lw;
@@ -111,9 +125,11 @@ CandSize CandSizeColumns(const CandSizeInput& in, CandMetrics* m) {
   m->lx = m->lw + m->lw / 4 < m->lh + 2 ? (m->lh - m->lw - m->lw / 4 + 2) / 2 : 0;
   int rh = ReadingLineHeight(in, *m), rw = ReadingLineWidth(in, *m), sh = SwitchRowHeight(in, *m);
   out.lines = std::max(0, std::min(in.count, in.pageSize));
-  out.width = std::max({in.frameWidth + sh + (m->lh + 2) * out.lines, CandTitleWidth(in, *m), rw});
+  out.width = std::max({in.frameWidth + sh + (m->lh + 2) * out.lines + kCandColumnMargin,
+                        CandTitleWidth(in, *m), rw});
   m->listTop = m->cap + rh;
-  int height = std::max(m->lh * 7 / 2, in.maxTextWidth + in.ellipsis) + s + m->st + m->lbh +
+  // Columns as long as their longest candidate (and room for "…"), at least two characters.
+  int height = std::max(m->lh * 2, in.maxTextWidth + in.ellipsis) + s + m->st + m->lbh +
                m->listTop + in.frameHeight + 2;
   height = std::min(height, in.workHeight);
   if (in.hasExamples) height = std::min(height + 10, in.workHeight);
@@ -166,7 +182,7 @@ CandGeometry CandGetGeometry(const CandGeometryInput& in, const CandMetrics& m) 
       g.switchRow = {0, H - st - lh - 2, W, H - st};
   }
   if (in.layout == kCandLayoutColumns)
-    g.candArea = {in.switchRow ? g.switchRow.right + 4 : 0, m.listTop, W, H - st};
+    g.candArea = {in.switchRow ? g.switchRow.right + 4 : 0, m.listTop, W - kCandColumnMargin, H - st};
   else
     g.candArea = {0, m.listTop, W, m.listTop + (lh + 2) * in.lines};
   int b = (10 * st - 30) / 12, mg = (st - b - 2) / 2;
@@ -394,7 +410,7 @@ int CandLineWidth(int index, const CandLineParts& parts, int limit, CandLineMeas
   used += k;
   if (CandAtLimit(limit, used)) return width;
   k = CandClipCount(limit, used, parts.readingLength);
-  if (k > 0) width += measure.Reading(index, k);
+  if (k > 0) width += parts.readingGap + measure.Reading(index, k);
   used += k;
   if (CandAtLimit(limit, used)) return width;
   k = CandClipCount(limit, used, parts.commentLength);

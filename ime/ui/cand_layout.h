@@ -39,8 +39,18 @@ struct CandFontRequest {
   int sizeChoice = 1;            // settings +824
   int zoomPercent = 125;         // settings +828
   int p12 = 16;
+  int baseHeight = 0;            // LOGFONT height of the font the list follows (0: 12 points)
 };
 int CandHeightRequest(const CandFontRequest& r);
+
+// The size and quality the candidate font takes, so that the list reads like the text it
+// belongs to: those of the composition font when the application set one (a height of 0 or a
+// default quality counts as not set), else those of the system's message font.
+struct CandFace {
+  int height = 0;   // LOGFONT height: negative = character height, positive = cell height
+  int quality = 0;  // LOGFONT quality
+};
+CandFace CandBaseFace(bool contextSet, CandFace context, CandFace message);
 
 // The largest line height for the work area: a twentieth of it (a twelfth or thirteenth while
 // magnified), across the lines.
@@ -59,14 +69,21 @@ struct CandMetrics {
   int lo = 0;        // label offset in a row
   int so = 0;        // status text offset
   int lx = 0;        // label x offset in a column (layout 16)
+  int vref = 18;     // reference x of the vertical text from a column's left (layout 16)
   int listTop = 15;  // first candidate line
   int sb = 0;        // status-button width
   int iw = 0;        // indicator width
 };
 // Fills st, lo and so from cap, lh, lbh (and keeps the rest).
 void CandDeriveMetrics(CandMetrics* m);
-// The label font height asked for a line height (cell height, positive).
-int CandLabelFontHeight(int lh, int p9, int p12);
+// The label font height asked for a line height (cell height, positive). The grid's labels are
+// letters (A. to Z.): there they are as tall as the line, so that Q and O, M and W stay apart.
+int CandLabelFontHeight(int lh, int p9, int p12, int layout = kCandLayoutRows);
+// The room between a candidate and the reading part drawn after it (half a full-width
+// character), so that the two never read as one word.
+int CandReadingGap(int lh);
+// Room kept between the first column and the window's right edge (layout 16).
+constexpr int kCandColumnMargin = 3;
 
 // --- Sizing -----------------------------------------------------------------------------------
 
@@ -217,6 +234,7 @@ struct CandLineParts {
   bool longText = false;
   char16_t firstChar = 0;
   int readingLength = 0;  // characters of the reading part
+  int readingGap = 0;     // pixels before the reading part (CandReadingGap)
   int commentLength = 0;  // characters of the comment as drawn (marks included)
 };
 class CandLineMeasure {

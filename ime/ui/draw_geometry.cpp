@@ -1,6 +1,8 @@
 #include "ime/ui/draw_geometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace ovra::ui {
 
@@ -120,6 +122,31 @@ void KeepPartVisible(IMonitorSystem& system, int* x, int* y, int width, int heig
     *x = r.left;
     *y = r.top;
   }
+}
+
+namespace {
+
+// Relative luminance of a COLORREF (sRGB channels made linear, weighted as the eye sees them).
+double Luminance(uint32_t c) {
+  auto linear = [](uint32_t channel) {
+    double v = double(channel & 0xFF) / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c) + 0.7152 * linear(c >> 8) + 0.0722 * linear(c >> 16);
+}
+
+}  // namespace
+
+int ContrastRatio100(uint32_t a, uint32_t b) {
+  double la = Luminance(a), lb = Luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return int((la + 0.05) / (lb + 0.05) * 100.0 + 0.5);
+}
+
+uint32_t ReadableTextColor(uint32_t background, uint32_t preferred, uint32_t alternative) {
+  int p = ContrastRatio100(background, preferred);
+  if (p >= kReadableContrast100) return preferred;
+  return ContrastRatio100(background, alternative) > p ? alternative : preferred;
 }
 
 }  // namespace ovra::ui

@@ -49,4 +49,14 @@ void FitOnScreen(IMonitorSystem& system, int* x, int* y, int width, int height);
 void KeepPartVisible(IMonitorSystem& system, int* x, int* y, int width, int height, int a, int b,
                      int c);
 
+// How well one colour reads on another (COLORREF values): the ratio of their relative
+// luminances (lighter + 0.05) / (darker + 0.05), times 100: 100 for equal colours, 2100 for
+// black on white.
+int ContrastRatio100(uint32_t a, uint32_t b);
+// Text needs at least this ratio (times 100) to its background to be read comfortably.
+constexpr int kReadableContrast100 = 450;
+// The colour to write on a background: the preferred one when it reads there, else whichever of
+// the two reads better.
+uint32_t ReadableTextColor(uint32_t background, uint32_t preferred, uint32_t alternative);
+
 }  // namespace ovra::ui

@@ -51,6 +51,72 @@ TEST(CandLayoutTest, FontHeightRequestFollowsSizeOptionsAndMagnification) {
   EXPECT_EQ(CandHeightRequest(r), -36);
 }
 
+TEST(CandLayoutTest, TheListFollowsTheCompositionFontOrTheMessageFont) {
+  // The variable size follows the font the list belongs to, magnified for the large size.
+  const struct {
+    int baseHeight, sizeChoice, request;
+  } kCases[] = {
+      {0, 1, -16},   // none known: 12 points
+      {-24, 1, -24}, {-24, 0, -24}, {-24, 2, -30},
+      {20, 1, 20},   // a cell height stays one
+      {20, 2, 25},
+  };
+  for (const auto& c : kCases) {
+    CandFontRequest r;
+    r.p12 = 16;
+    r.baseHeight = c.baseHeight;
+    r.sizeChoice = c.sizeChoice;
+    EXPECT_EQ(CandHeightRequest(r), c.request) << c.baseHeight << " " << c.sizeChoice;
+  }
+  // Height and quality: the composition font's when the application set them, else the
+  // message font's.
+  const CandFace message{-12, 5};  // CLEARTYPE_QUALITY
+  const struct {
+    bool set;
+    CandFace context;
+    int height, quality;
+  } kFaces[] = {
+      {true, {-24, 4}, -24, 4},  // ANTIALIASED_QUALITY
+      {true, {-24, 0}, -24, 5},  // a default quality is the system's
+      {true, {0, 3}, -12, 3},    // no height of its own
+      {false, {-24, 4}, -12, 5}, // a font the application never set
+  };
+  for (const auto& c : kFaces) {
+    CandFace face = CandBaseFace(c.set, c.context, message);
+    EXPECT_EQ(face.height, c.height) << c.context.height << " " << c.context.quality;
+    EXPECT_EQ(face.quality, c.quality) << c.context.height << " " << c.context.quality;
+  }
+}
+
+TEST(CandLayoutTest, AReadingPartStandsApartFromItsCandidate) {
+  EXPECT_EQ(CandReadingGap(16), 8);
+  EXPECT_EQ(CandReadingGap(24), 12);
+  EXPECT_EQ(CandReadingGap(6), 4);
+  // The measured line counts the room between the candidate and its reading, only with one.
+  struct Fixed : CandLineMeasure {
+    int Arrow() override { return 16; }
+    int Text(int, int n) override { return 16 * n; }
+    int Reading(int, int n) override { return 16 * n; }
+    int Comment(int, int n) override { return 16 * n; }
+  } measure;
+  CandLineParts parts;
+  parts.textLength = 3;
+  parts.readingGap = 8;
+  EXPECT_EQ(CandLineWidth(0, parts, -1, measure), 48);
+  parts.readingLength = 4;
+  EXPECT_EQ(CandLineWidth(0, parts, -1, measure), 48 + 8 + 64);
+  // A limit reached by the candidate leaves no reading and no gap.
+  EXPECT_EQ(CandLineWidth(0, parts, 3, measure), 48);
+  EXPECT_EQ(CandLineWidth(0, parts, 4, measure), 48 + 8 + 16);
+}
+
+TEST(CandLayoutTest, GridLabelsAreAsTallAsTheLine) {
+  EXPECT_EQ(CandLabelFontHeight(16, 12, 16, kCandLayoutRows), 12);
+  EXPECT_EQ(CandLabelFontHeight(24, 12, 16, kCandLayoutColumns), 18);
+  EXPECT_EQ(CandLabelFontHeight(16, 12, 16, kCandLayoutGrid), 16);
+  EXPECT_EQ(CandLabelFontHeight(24, 12, 16, kCandLayoutGrid), 24);
+}
+
 TEST(CandLayoutTest, DerivedMetricsKeepTheStatusStripAtLeastFifteen) {
   CandMetrics m = Metrics(8, 4, 8);
   EXPECT_EQ(m.st, 15);
@@ -135,9 +201,21 @@ TEST(CandLayoutTest, ColumnsAreSizedAcrossTheColumns) {
   in.frameHeight = 6;
   CandSize s = CandSizeColumns(in, &m);
   EXPECT_EQ(s.lines, 5);
-  EXPECT_EQ(s.width, std::max(6 + 18 * 5, 4 * 15));
+  // The columns and the room right of the first one.
+  EXPECT_EQ(s.width, 6 + 18 * 5 + kCandColumnMargin);
   EXPECT_EQ(s.height, 92 + 0 + 21 + 12 + 15 + 6 + 2);
   EXPECT_EQ(m.lx, (16 - 6 - 1 + 2) / 2);
+  // Candidates of one character: columns two characters long, no longer.
+  in.maxTextWidth = 16;
+  s = CandSizeColumns(in, &m);
+  EXPECT_EQ(s.height, 2 * 16 + 21 + 12 + 15 + 6 + 2);
+  in.maxTextWidth = 21;
+  s = CandSizeColumns(in, &m);
+  EXPECT_EQ(s.height, 21 + 12 + 21 + 12 + 15 + 6 + 2);
+  // Few columns: the title's width.
+  in.count = 2;
+  s = CandSizeColumns(in, &m);
+  EXPECT_EQ(s.width, 4 * 15);
 }
 
 TEST(CandLayoutTest, RowsUnderThePointerInEachLayout) {
@@ -463,9 +541,10 @@ TEST(CandLayoutTest, HitTestBoundariesOfTheGridAndColumns) {
   g = CandGetGeometry(in, m);
   ExpectHits(g, kCandLayoutColumns, m, 0, 0,
              {{0, 15, kCandHitSwitch},   {17, 128, kCandHitSwitch}, {18, 50, kCandHitNone},
-              {21, 50, kCandHitNone},    {22, 50, (400 - 22 - 1) / 18 + 1}, {399, 50, 1},
-              {382, 50, 1},              {381, 50, 2},              {399, 14, kCandHitNone},
-              {399, 128, 1},             {399, 129, kCandHitNone},  {17, 129, kCandHitNone}});
+              {21, 50, kCandHitNone},    {22, 50, (397 - 22 - 1) / 18 + 1}, {396, 50, 1},
+              {397, 50, kCandHitNone},   {399, 50, kCandHitNone},   // the margin right of them
+              {379, 50, 1},              {378, 50, 2},              {396, 14, kCandHitNone},
+              {396, 128, 1},             {396, 129, kCandHitNone},  {17, 129, kCandHitNone}});
 }
 
 TEST(CandLayoutTest, RowNumbersStopAtFortyNine) {

@@ -82,5 +82,35 @@ TEST(DrawGeometryTest, FitOnScreenMovesInside) {
   EXPECT_EQ(y, 668);
 }
 
+TEST(DrawGeometryTest, ContrastRatioOfColours) {
+  EXPECT_EQ(ContrastRatio100(0x000000, 0xFFFFFF), 2100);
+  EXPECT_EQ(ContrastRatio100(0xFFFFFF, 0x000000), 2100);  // either order
+  EXPECT_EQ(ContrastRatio100(0x808080, 0x808080), 100);
+  EXPECT_EQ(ContrastRatio100(0xFFFFFF, 0x808080), 395);
+  EXPECT_EQ(ContrastRatio100(0x000000, 0x808080), 532);
+  EXPECT_EQ(ContrastRatio100(0xFFFFFF, 0xFF6161), kReadableContrast100);
+  EXPECT_EQ(ContrastRatio100(0x000000, 0xFF6161), 466);
+  // Green weighs most, blue least.
+  EXPECT_GT(ContrastRatio100(0x000000, 0x00FF00), ContrastRatio100(0x000000, 0x0000FF));
+  EXPECT_GT(ContrastRatio100(0x000000, 0x0000FF), ContrastRatio100(0x000000, 0xFF0000));
+}
+
+TEST(DrawGeometryTest, TextColourKeepsThePreferredOneOnlyWhereItReads) {
+  const struct {
+    uint32_t background, preferred, alternative, chosen;
+  } kCases[] = {
+      {0x6D6D6D, 0xFFFFFF, 0x000000, 0xFFFFFF},  // white reads on a dark grey
+      {0xFF6161, 0xFFFFFF, 0x000000, 0xFFFFFF},  // exactly the readable ratio still reads
+      {0x808080, 0xFFFFFF, 0x000000, 0x000000},  // not on a middle grey
+      {0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000},  // nor on a light one
+      {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF},
+      {0x808080, 0x909090, 0x404040, 0x404040},  // neither reads: the better one
+      {0x808080, 0x404040, 0x909090, 0x404040},
+      {0x808080, 0x909090, 0x888888, 0x909090},  // an alternative no better is not taken
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(ReadableTextColor(c.background, c.preferred, c.alternative), c.chosen) << std::hex << c.background;
+}
+
 }  // namespace
 }  // namespace ovra::ui

@@ -186,6 +186,7 @@ void PaintCandidate(PaintState& s, int index, bool selected, bool vertical, int 
     COLORREF gray = CandGrayTextColor(selected, GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_HIGHLIGHT),
                                       GetSysColor(COLOR_HIGHLIGHTTEXT));
     TextSetColor(s.tdc, gray);
+    pos += CandReadingGap(m.lh);
     at(pos, &x, &y);
     pos += CandDrawFitText(s.tdc, CandReadingText(part), x, y, limit - pos);
     TextSetColor(s.tdc, text);
@@ -229,7 +230,8 @@ void PaintColumns(PaintState& s) {
   if (list.HasMorePages() && avail - m.listTop > sbh) avail -= sbh;
   int markRoom = list.Examples() ? 10 : 0;
   int lines = CandWord(s.w, kCandWordLines);
-  int x = s.width, start = list.PageStart(), count = list.Count(), sel = list.Selection();
+  // The first column keeps a little room from the window's right edge.
+  int x = s.width - kCandColumnMargin, start = list.PageStart(), count = list.Count(), sel = list.Selection();
   for (int c = 0; c < lines; ++c) {
     x -= m.lh + 2;
     int i = start + c;
@@ -241,7 +243,7 @@ void PaintColumns(PaintState& s) {
     }
     DrawLabel(s.dc, LabelFont(s.w), x + m.lx, m.listTop, CandRowLabel(c), CurrentText(selected));
     if (HasExamplePair(list, i)) DrawExampleMark(s.dc, true, avail, x + (m.lh - 6) / 2, selected);
-    PaintCandidate(s, i, selected, true, x + m.lh + 2, 0, m.listTop + m.lbh + 2, avail - markRoom, 0);
+    PaintCandidate(s, i, selected, true, x + m.vref, 0, m.listTop + m.lbh + 2, avail - markRoom, 0);
   }
 }
 

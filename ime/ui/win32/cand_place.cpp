@@ -63,6 +63,15 @@ void MoveKeepingSize(HWND w, POINT pt) {
   MoveWindow(w, pt.x, pt.y, s.cx, s.cy, TRUE);
 }
 
+// A place below the composition is only a wish: the window, grown with a large font, is moved
+// back into the work area there (right and bottom edges first, then left and top).
+POINT FitWorkArea(POINT pt, SIZE s) {
+  RECT work = WorkAreaAtPoint(pt);
+  pt.x = std::max<LONG>(std::min<LONG>(pt.x, work.right - s.cx), work.left);
+  pt.y = std::max<LONG>(std::min<LONG>(pt.y, work.bottom - s.cy), work.top);
+  return pt;
+}
+
 }  // namespace
 
 bool CandGetDefaultPos(HWND ui, UIPRIVATE* uip, POINT* pt) {
@@ -167,7 +176,7 @@ void CandMove(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool changed, bool up
     if (!CandGetDefaultPos(ui, uip, &pt)) return;
     uip->candX = pt.x;
     uip->candY = pt.y;
-    CandGetPinnedPos(w, &pt);
+    if (!CandGetPinnedPos(w, &pt)) pt = FitWorkArea(pt, WindowSize(w));
     MoveKeepingSize(w, pt);
     ShowWindow(w, SW_SHOWNOACTIVATE);
     uip->candShown = 1;

@@ -5,6 +5,7 @@
 #include "ime/ui/win32/cand_wnd.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "common/imeesc.h"
@@ -89,6 +90,60 @@ void CandFreeFonts(HWND w) {
   SetLong<HFONT>(w, kCandLongLabelFont, nullptr);
 }
 
+// The system's message font (all zeros when the system does not tell it).
+LOGFONTA MessageFontA() {
+  NONCLIENTMETRICSA m{};
+  m.cbSize = offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA);
+  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, m.cbSize, &m, 0)) return m.lfMessageFont;
+  return LOGFONTA{};
+}
+
+// Where the ink of a vertical line falls across the reference x of its output: the text layer's
+// paths do not agree (plain GDI hangs the em box left of the point, the library's vertical faces
+// stand further right), so a character is drawn once and its ink measured. The result is the
+// reference x from a column's left that centres the ink in a column of lh + 2 (starting one pixel
+// in); without any ink, the plain rule lh + 2.
+int VerticalReference(TEXTFONT font, int lh) {
+  const int size = 4 * std::max(lh, 8);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int left = size, right = -1;
+  if (bmp && bits) {
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    RECT all{0, 0, size, size};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TEXTDC dc = TextCreateDC(mem);
+    TEXTFONT old = font ? TextSelectFont(dc, font) : nullptr;
+    TextSetBkMode(dc, TRANSPARENT);
+    TextSetColor(dc, RGB(0, 0, 0));
+    TextDrawW(dc, size / 2, size / 4, u"国", 1);
+    if (old) TextSelectFont(dc, old);
+    TextDeleteDC(dc);
+    GdiFlush();
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if ((px[size_t(y) * size_t(size) + size_t(x)] & 0xFFFFFF) != 0xFFFFFF)
+          left = std::min(left, x), right = std::max(right, x);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  if (right < left) return lh + 2;
+  // Ink centre (doubled) relative to the reference; the column's centre (doubled) is lh + 4.
+  int inkCentre2 = left + right + 1 - size;
+  return (lh + 4 - inkCentre2) / 2;
+}
+
 RECT WorkAreaOfClient(HWND w) {
   POINT origin{0, 0};
   ClientToScreen(w, &origin);
@@ -109,7 +164,16 @@ void CandSetMetrics(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, CandList& list, 
   req.sizeChoice = sb.opt.candSize;
   req.zoomPercent = sb.opt.candZoom;
   req.p12 = st.pixels12pt;
-  LOGFONTA base = ContextFontA(imc);
+  // The list reads like the text it belongs to: the size and quality of the composition font the
+  // application set, else of the system's message font.
+  const bool contextSet = (imc->fdwInit & INIT_LOGFONT) != 0;
+  LOGFONTA message = MessageFontA();
+  LOGFONTA base = contextSet ? ContextFontA(imc) : message;
+  CandFace face = CandBaseFace(contextSet, {int(base.lfHeight), base.lfQuality},
+                               {int(message.lfHeight), message.lfQuality});
+  base.lfHeight = face.height;
+  base.lfQuality = BYTE(face.quality);
+  req.baseHeight = face.height;
   TEXTFONT font = CandCreateTextFont(base, CandHeightRequest(req), layout);
   int tm = TextFontHeight(font);
   RECT work = WorkAreaOfClient(w);
@@ -121,7 +185,8 @@ void CandSetMetrics(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, CandList& list, 
   }
   m.lh = std::max(tm, 1);
   if (!req.zoomed) uip->candLineHeight = m.lh;
-  HFONT label = CandCreateLabelFont(CandLabelFontHeight(m.lh, st.pixels9pt, st.pixels12pt));
+  m.vref = layout == kCandLayoutColumns ? VerticalReference(font, m.lh) : m.lh + 2;
+  HFONT label = CandCreateLabelFont(CandLabelFontHeight(m.lh, st.pixels9pt, st.pixels12pt, layout));
   HDC screen = GetDC(nullptr);
   HGDIOBJ old = SelectObject(screen, label ? static_cast<HGDIOBJ>(label) : GetStockObject(SYSTEM_FONT));
   TEXTMETRICW ltm{};
@@ -198,6 +263,7 @@ CandLineParts PartsOf(CandList& list, int i) {
   p.longText = list.LongText(i);
   p.firstChar = text.empty() ? 0 : text[0];
   p.readingLength = int(CandReadingText(list.ReadingPart(i)).size());
+  p.readingGap = CandReadingGap(g_metrics.lh);
   if (list.HasComment(i)) p.commentLength = int(list.Comment(i).size()) + 2;
   return p;
 }

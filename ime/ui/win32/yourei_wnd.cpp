@@ -9,6 +9,7 @@
 #include "common/imeesc.h"
 #include "common/str_table.h"
 #include "common/win32/monitor_win32.h"
+#include "ime/ui/draw_geometry.h"
 #include "ime/ui/win32/cand_wnd.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/text_layer.h"
@@ -26,6 +27,8 @@ constexpr int kMaxEntries = 64;
 constexpr int kHitClose = 102, kHitWrap = 103, kHitCaption = 101;
 constexpr int kRoomBeside = 150;  // pixels of work area beside the candidate window it needs
 constexpr int kKfOpenExamples = 94, kKfCloseExamples = 95;
+constexpr int kYoureiBarInset = 2;   // title bars from the window's borders
+constexpr int kYoureiTitleLead = 5;  // a title's text from its bar's start
 
 // The selection the usage-example logic saw last (process-wide, one candidate window at a time).
 int g_lastSelection = -1;
@@ -384,7 +387,8 @@ void CYoureiWnd::PaintPage(HDC dc, const RECT& c) {
   int end = pageEnds_[size_t(page_)];
   const int room = lineLength_ - scroll_;
   // Horizontal: lines downward from below the caption; vertical: columns leftward from the right.
-  int pos = vertical_ ? pageExtent_ : caption_;
+  // The title bars keep a little room from the window's borders.
+  int pos = vertical_ ? pageExtent_ - kYoureiBarInset : caption_ + kYoureiBarInset;
   for (int i = start; i < end && i < int(entries_.size()); ++i) {
     const YoureiEntry& e = entries_[size_t(i)];
     entryPos_.push_back(pos);
@@ -394,19 +398,27 @@ void CYoureiWnd::PaintPage(HDC dc, const RECT& c) {
       int indent = line.title ? 0 : kYoureiIndent;
       if (!wrap_ && !line.title) shown = YoureiCutLine(shown, {int(shown.size())}, room - indent, extent);
       if (line.title) {
-        RECT bar = vertical_ ? RECT{pos - lineHeight_, caption_, pos, caption_ + room}
-                             : RECT{0, pos, room + 5, pos + lineHeight_};
-        FillRect(dc, &bar, GetSysColorBrush(current ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        RECT bar = vertical_ ? RECT{pos - lineHeight_, caption_ + kYoureiBarInset, pos,
+                                    std::min<int>(caption_ + room, c.bottom) - kYoureiBarInset}
+                             : RECT{kYoureiBarInset, pos, std::min<int>(room, c.right) - kYoureiBarInset,
+                                    pos + lineHeight_};
+        COLORREF back = GetSysColor(current ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+        HBRUSH brush = CreateSolidBrush(back);
+        FillRect(dc, &bar, brush);
+        DeleteObject(brush);
         TextSelectFont(text, reinterpret_cast<TEXTFONT>(e.tag == tag_ ? bold_ : font_));
-        TextSetColor(text, GetSysColor(COLOR_WINDOW));
+        // Window-coloured text on the bar, unless the system's grey is too light for it.
+        TextSetColor(text, ReadableTextColor(back, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)));
       } else {
         TextSelectFont(text, reinterpret_cast<TEXTFONT>(font_));
         TextSetColor(text, GetSysColor(COLOR_INFOTEXT));
       }
+      // Titles start inside their bars, rows further in.
+      int lead = line.title ? kYoureiBarInset + kYoureiTitleLead : 5 + indent;
       if (vertical_)
-        TextDrawW(text, pos, caption_ + 5 + indent, shown.data(), int(shown.size()));
+        TextDrawW(text, pos, caption_ + lead, shown.data(), int(shown.size()));
       else
-        TextDrawW(text, 5 + indent, pos + 1, shown.data(), int(shown.size()));
+        TextDrawW(text, lead, pos + 1, shown.data(), int(shown.size()));
       pos += vertical_ ? -lineHeight_ : lineHeight_;
     }
   }

@@ -56,6 +56,10 @@ class CYoureiWnd : public CPaletteCommonWnd {
   int Page() const { return page_; }
   int PageCount() const { return int(pageEnds_.size()); }
   const std::vector<YoureiEntry>& Entries() const { return entries_; }
+  // Where the entries of the current page start (y, or x when vertical), as last painted, and
+  // the height of a line.
+  const std::vector<int>& EntryPositions() const { return entryPos_; }
+  int LineHeight() const { return lineHeight_; }
 
  private:
   void MakeFonts();

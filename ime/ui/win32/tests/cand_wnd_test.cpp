@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,8 +11,10 @@
 #include "ime/ui/win32/ime_popup_menu.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
+#include "ime/ui/win32/text_layer.h"
 #include "ime/ui/win32/tests/ui_window_fixture.h"
 #include "ime/ui/win32/ui_state.h"
+#include "ime/ui/win32/ui_wnd_util.h"
 
 namespace ovra::ui::testing {
 namespace {
@@ -777,6 +781,282 @@ TEST_F(CandFormTest, TheModulesDefaultCandidateFormFollowsTheCompositionOnly) {
   CImcLock imc(ctx_->himc());
   EXPECT_EQ(imc->cfCandForm[0].ptCurrentPos.x, 300);
   EXPECT_EQ(imc->cfCandForm[0].ptCurrentPos.y, 200);
+}
+
+// --- What the list looks like: sizes, fonts and where its texts land ---------------------------
+
+// A client rectangle of a window as the screen shows it.
+class ScreenShot {
+ public:
+  ScreenShot(HWND w, RECT r) : r_(r) {
+    POINT origin{r.left, r.top};
+    ClientToScreen(w, &origin);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    px_.assign(p, p + size_t(width) * size_t(height));
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+  }
+  // As a COLORREF, client coordinates.
+  COLORREF At(int x, int y) const {
+    uint32_t v = px_[size_t(y - r_.top) * size_t(r_.right - r_.left) + size_t(x - r_.left)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  }
+  // The columns (x) of a band of rows whose pixels differ from the background.
+  std::vector<int> InkColumns(int top, int bottom, COLORREF background) const {
+    std::vector<int> out;
+    for (int x = r_.left; x < r_.right; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (At(x, y) != background) {
+          out.push_back(x);
+          break;
+        }
+    return out;
+  }
+
+ private:
+  RECT r_;
+  std::vector<uint32_t> px_;
+};
+
+// The extent of a text in the candidate font of the window, through the text layer.
+int CandTextExtent(HWND cand, const std::u16string& text) {
+  HDC screen = GetDC(nullptr);
+  TEXTDC dc = TextCreateDC(screen);
+  TEXTFONT font = GetLong<TEXTFONT>(cand, kCandLongFont);
+  TEXTFONT old = TextSelectFont(dc, font);
+  SIZE size{0, 0};
+  TextGetExtentW(dc, text.data(), int(text.size()), &size);
+  TextSelectFont(dc, old);
+  TextDeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return size.cx;
+}
+
+RECT WorkAreaOf(HWND w) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+  return mi.rcWork;
+}
+
+// Each test runs with the text library bound and again with plain GDI: the two draw vertical
+// text differently.
+class CandLookTest : public CandWndTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    TextLayerResetForTesting();
+    if (!GetParam()) AllowTextLib(0);
+    CandWndTest::SetUp();
+    ctx_->SetCompForm(CFS_POINT, POINT{20, 30});
+  }
+  void TearDown() override {
+    CandWndTest::TearDown();  // the windows and their fonts go before the binding changes
+    TextLayerResetForTesting();
+  }
+  HWND Paint(const CandSpec& spec) {
+    HWND cand = Open(spec);
+    if (cand) {
+      SetWindowPos(cand, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      Pump(30);
+    }
+    return cand;
+  }
+  void Close() {
+    SendMessageW(ui_, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
+    Pump();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(TextPaths, CandLookTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Library" : "Gdi";
+                         });
+
+TEST_P(CandLookTest, EachLayoutGrowsWithTheCompositionFontAndFitsItsWorkArea) {
+  const struct {
+    const char* what;
+    int grid;
+    const wchar_t* face;
+    int escapement;
+  } kLayouts[] = {{"rows", 0, L"MS Gothic", 0}, {"columns", 0, L"@MS Gothic", 2700}, {"grid", 1, L"MS Gothic", 0}};
+  for (const auto& l : kLayouts) {
+    for (int height : {-16, -28, -44}) {
+      ctx_->SetFont(height, l.face, l.escapement);
+      CandSpec spec;
+      spec.texts = l.grid ? Texts(40) : Texts(12);
+      spec.grid = l.grid;
+      spec.pageSize = l.grid ? 35 : 10;
+      HWND cand = Paint(spec);
+      ASSERT_TRUE(IsWindow(cand)) << l.what;
+      // The list's line is at least the composition font's character height.
+      EXPECT_GE(CandMetricsNow().lh, -height) << l.what << " " << height;
+      RECT win{}, work = WorkAreaOf(cand);
+      GetWindowRect(cand, &win);
+      EXPECT_GE(win.left, work.left) << l.what << " " << height;
+      EXPECT_GE(win.top, work.top) << l.what << " " << height;
+      EXPECT_LE(win.right, work.right) << l.what << " " << height;
+      EXPECT_LE(win.bottom, work.bottom) << l.what << " " << height;
+      Close();
+    }
+  }
+}
+
+TEST_P(CandLookTest, ARowsCandidateAndItsReadingStandApartInsideTheRow) {
+  CandSpec spec;
+  spec.texts = {u"今日は", u"今日わ", u"教は"};
+  spec.reading = "\xB7\xAE\xB3\xCA";  // ｷｮｳﾊ
+  spec.readingParts = {0, 4, 0};
+  HWND cand = Paint(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  const CandMetrics& m = CandMetricsNow();
+  RECT client{};
+  GetClientRect(cand, &client);
+  const int textStart = m.lw * 7 / 2;
+  const int textEnd = textStart + CandTextExtent(cand, u"今日わ");
+  const int readingWidth = CandTextExtent(cand, u"きょうは");
+  // The whole line, reading included, lies inside the row, with the room for "…" the window is
+  // sized with left over.
+  EXPECT_LE(textEnd + CandReadingGap(m.lh) + readingWidth + CandTextExtent(cand, u"…"), client.right);
+  // Between the candidate's ink and the reading's ink stands a blank of at least the gap (less
+  // the glyphs' own side bearings of a pixel or two each).
+  const int top = m.listTop + (m.lh + 2), bottom = top + m.lh;  // the second row
+  ScreenShot shot(cand, client);
+  std::vector<int> ink = shot.InkColumns(top, bottom, GetSysColor(COLOR_MENU));
+  ASSERT_FALSE(ink.empty());
+  int candidateEnd = -1, readingStart = -1;
+  for (int x : ink) {
+    if (x < textEnd) candidateEnd = x;
+    else if (readingStart < 0) readingStart = x;
+  }
+  ASSERT_GE(candidateEnd, textStart);
+  ASSERT_GE(readingStart, textEnd) << "the reading is drawn";
+  EXPECT_GE(readingStart - candidateEnd - 1, m.lh / 2 - 2)
+      << "candidate ink ends at " << candidateEnd << ", reading ink starts at " << readingStart;
+  EXPECT_LT(ink.back(), client.right - 1) << "the reading is not cut by the edge";
+}
+
+TEST_P(CandLookTest, TheSelectedColumnKeepsItsTextInsideAndTheColumnsEndBelowIt) {
+  ctx_->SetFont(-16, L"@MS Gothic", 2700);
+  CandSpec spec;
+  spec.texts = {u"記者", u"汽車", u"貴社", u"帰社", u"喜捨", u"騎射"};
+  HWND cand = Paint(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  ASSERT_EQ(CandLayoutOf(cand), kCandLayoutColumns);
+  const CandMetrics& m = CandMetricsNow();
+  RECT client{};
+  GetClientRect(cand, &client);
+  ScreenShot shot(cand, client);
+  // The selected (first, rightmost) column: the highlight band, its text in another colour.
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const int textTop = m.listTop + m.lbh + 2, textBottom = textTop + CandTextExtent(cand, u"記者");
+  int bandLeft = -1, bandRight = -1;
+  for (int x = client.right - 1; x >= 0; --x) {
+    if (shot.At(x, client.bottom - m.st - 3) == highlight) {
+      if (bandRight < 0) bandRight = x;
+      bandLeft = x;
+    } else if (bandRight >= 0) {
+      break;
+    }
+  }
+  ASSERT_GE(bandRight, 0) << "a highlighted column";
+  EXPECT_LT(bandRight, client.right - 1) << "the highlight keeps off the window's edge";
+  // The text's ink inside the band: a glyph cut by the band's (or the window's) edge reaches it.
+  std::vector<int> inside;
+  for (int x : shot.InkColumns(textTop, textBottom, highlight))
+    if (x >= bandLeft && x <= bandRight) inside.push_back(x);
+  ASSERT_FALSE(inside.empty());
+  EXPECT_GT(inside.front(), bandLeft) << "ink from " << inside.front() << " to " << inside.back();
+  EXPECT_LT(inside.back(), bandRight) << "ink from " << inside.front() << " to " << inside.back();
+  EXPECT_GE(inside.back() - inside.front() + 1, m.lh * 2 / 3) << "the whole glyphs, not a cut part";
+  // In the middle of their column, whichever way the text layer draws vertical text.
+  EXPECT_LE(std::abs((inside.front() - bandLeft) - (bandRight - inside.back())), 2)
+      << "band " << bandLeft << ".." << bandRight << ", ink " << inside.front() << ".." << inside.back();
+  // Below the text: room for "…" and little more.
+  EXPECT_LE((client.bottom - m.st) - textBottom, m.lh + 6);
+}
+
+TEST_P(CandLookTest, GridLabelsAreLettersLargeEnoughToTellApart) {
+  CandSpec spec;
+  spec.texts = Texts(40);
+  spec.grid = 1;
+  spec.pageSize = 35;
+  HWND cand = Paint(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  const CandMetrics& m = CandMetricsNow();
+  EXPECT_GE(m.lbh, m.lh - 1) << "labels as tall as the candidates";
+  // Rendered in the window's label font, Q and O, M and W differ in many pixels, not in a few.
+  HFONT font = GetLong<HFONT>(cand, kCandLongLabelFont);
+  ASSERT_NE(font, nullptr);
+  auto mask = [&](const wchar_t* text) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 64, 64);
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    RECT all{0, 0, 64, 64};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(mem, TRANSPARENT);
+    TextOutW(mem, 2, 2, text, 1);
+    std::vector<bool> out;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) out.push_back(GetPixel(mem, x, y) != RGB(255, 255, 255));
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return out;
+  };
+  const wchar_t* pairs[][2] = {{L"Q", L"O"}, {L"M", L"W"}};
+  for (const auto& pair : pairs) {
+    std::vector<bool> a = mask(pair[0]), b = mask(pair[1]);
+    int differ = 0, inkA = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i], inkA += a[i];
+    EXPECT_GE(differ, 10) << "Q/O or M/W in " << m.lbh << "-pixel labels: " << differ << " of " << inkA;
+  }
+}
+
+TEST_P(CandLookTest, TheListTakesSizeAndQualityFromTheContextFontOrTheMessageFont) {
+  if (GetParam()) return;  // the fonts are read back as GDI fonts
+  ctx_->SetFont(-24, L"MS Gothic");
+  ctx_->Edit([](LPINPUTCONTEXT imc, IMCPRIVATE*) { imc->lfFont.W.lfQuality = ANTIALIASED_QUALITY; });
+  CandSpec spec;
+  spec.texts = Texts(5);
+  HWND cand = Paint(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  LOGFONTW lf{};
+  ASSERT_EQ(GetObjectW(GetLong<HFONT>(cand, kCandLongFont), sizeof(lf), &lf), int(sizeof(lf)));
+  EXPECT_EQ(lf.lfHeight, -24);
+  EXPECT_EQ(lf.lfQuality, ANTIALIASED_QUALITY);
+  Close();
+  // An application that set no font: the system's message font.
+  ctx_->Edit([](LPINPUTCONTEXT imc, IMCPRIVATE*) { imc->fdwInit &= ~DWORD(INIT_LOGFONT); });
+  NONCLIENTMETRICSW ncm{};
+  ncm.cbSize = offsetof(NONCLIENTMETRICSW, lfMessageFont) + sizeof(LOGFONTW);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0));
+  cand = Paint(spec);
+  ASSERT_TRUE(IsWindow(cand));
+  ASSERT_EQ(GetObjectW(GetLong<HFONT>(cand, kCandLongFont), sizeof(lf), &lf), int(sizeof(lf)));
+  EXPECT_STREQ(lf.lfFaceName, ncm.lfMessageFont.lfFaceName);
+  EXPECT_EQ(lf.lfQuality, ncm.lfMessageFont.lfQuality);
+  EXPECT_EQ(lf.lfHeight, std::min<LONG>(ncm.lfMessageFont.lfHeight, -UiState().pixels12pt));
 }
 
 }  // namespace

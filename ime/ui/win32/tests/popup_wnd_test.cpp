@@ -12,6 +12,7 @@
 #include "common/win32/monitor_win32.h"
 #include "common/win32/wnd_long.h"
 #include "ime/ui/comp_layout.h"
+#include "ime/ui/draw_geometry.h"
 #include "ime/ui/win32/cand_wnd.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/yourei_wnd.h"
@@ -698,6 +699,57 @@ TEST_F(YoureiWndTest, WithoutTheDelayedDisplayTheKeyboardNeverOpensIt) {
   Port().Clear();
   Pump(1700);
   EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());
+}
+
+TEST_F(YoureiWndTest, TitlesReadOnTheirBarsAndKeepOffTheBorders) {
+  // A light system grey, as Wine's: white titles on it could not be read.
+  int index = COLOR_GRAYTEXT;
+  COLORREF previous = GetSysColor(COLOR_GRAYTEXT), light = RGB(0xA6, 0xA6, 0xA6);
+  SetSysColors(1, &index, &light);
+  Open();
+  Answer(1);
+  CYoureiWnd* y = Yourei();
+  ASSERT_NE(y, nullptr);
+  ASSERT_TRUE(y->bIsVisible());
+  SetWindowPos(y->Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(y->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(30);
+  ASSERT_EQ(y->EntryPositions().size(), 2u);
+  RECT client{};
+  GetClientRect(y->Hwnd(), &client);
+  HDC screen = GetDC(nullptr);
+  auto pixel = [&](int x, int yy) {
+    POINT pt{x, yy};
+    ClientToScreen(y->Hwnd(), &pt);
+    return GetPixel(screen, pt.x, pt.y);
+  };
+  const int h = y->LineHeight();
+  // The first title belongs to the selected candidate (a dark bar), the second does not (grey).
+  for (int entry = 0; entry < 2; ++entry) {
+    const int top = y->EntryPositions()[size_t(entry)];
+    COLORREF bar = pixel(client.right - 6, top + h / 2);
+    EXPECT_EQ(bar, GetSysColor(entry == 0 ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)) << entry;
+    // The title's text: the pixel that stands out most from the bar.
+    int best = 100;
+    for (int yy = top; yy < top + h; ++yy)
+      for (int x = 0; x < 80; ++x) best = std::max(best, ContrastRatio100(bar, pixel(x, yy)));
+    EXPECT_GE(best, kReadableContrast100) << "title " << entry << " reads on its bar";
+    // The bar stops short of the window's left and right borders.
+    EXPECT_NE(pixel(0, top + h / 2), bar) << entry;
+    EXPECT_NE(pixel(client.right - 1, top + h / 2), bar) << entry;
+  }
+  ReleaseDC(nullptr, screen);
+  // The window stands inside the work area of its monitor.
+  RECT win{};
+  GetWindowRect(y->Hwnd(), &win);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(y->Hwnd(), MONITOR_DEFAULTTONEAREST), &mi);
+  EXPECT_GE(win.left, mi.rcWork.left);
+  EXPECT_GE(win.top, mi.rcWork.top);
+  EXPECT_LE(win.right, mi.rcWork.right);
+  EXPECT_LE(win.bottom, mi.rcWork.bottom);
+  SetSysColors(1, &index, &previous);
 }
 
 }  // namespace
