@@ -74,7 +74,7 @@ class GenStringsTest(unittest.TestCase):
              replace_line(t, "848\t", "848\tkey.0.0x108\t BS\t"), "blank"),
             ("a stray backslash", replace_line(t, "3032\t", "3032\tOvra10StyleFile\tA\\B\t"),
              "backslash"),
-            ("our own wording in half-width katakana", t + "3400\tMine\tﾃｽﾄ\tours: a test\n",
+            ("our own wording in half-width katakana", t + "3900\tMine\tﾃｽﾄ\tours: a test\n",
              "full-width"),
             ("a missing state heading", replace_line(t, "703\t", None), "string 703"),
         ]
@@ -83,9 +83,9 @@ class GenStringsTest(unittest.TestCase):
             self.assertNotEqual(code, 0, what)
             self.assertIn(why, err, what)
         # Our own wording in full-width katakana is fine.
-        code, rc, err = run(t + "3400\tMine\tテスト\tours: a test\n")
+        code, rc, err = run(t + "3900\tMine\tテスト\tours: a test\n")
         self.assertEqual(code, 0, err)
-        self.assertIn('  3400, "テスト"\n', rc)
+        self.assertIn('  3900, "テスト"\n', rc)
 
 
 if __name__ == "__main__":
