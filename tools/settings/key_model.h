@@ -54,6 +54,9 @@ void GetDefaultKeyTable(KEYASSIGNIMAGE* image);
 // Key names. The name-table index (0-8) from the settings file's keyboard type, or when that
 // type is not one of the known ones, from the system's keyboard type and subtype.
 int KeyNameTableIndex(int settingsType, int systemType, int systemSubtype);
+// The string id of a key's base name in name table 0-8 (without the Shift and Ctrl prefixes),
+// -1 for a key the editor does not offer.
+int KeyNameStringId(int table, uint16_t key);
 // Selects the name table (and the modifier prefixes that go with it).
 void SelectKeyNames(int tableIndex);
 int SelectedKeyNames();
