@@ -259,7 +259,9 @@ void CToolBarWnd::PlaceFloating(bool move) {
   }
   int functions = maximised_ ? configured_ : counts_.function;
   int modes = maximised_ ? kModeButtons : counts_.mode;
-  int length = TotalLength(modes, functions, maximised_ && functions > 0);
+  // The scroll arrows count only once the bar is cut short and scrolls (LayoutMaximized decides);
+  // counted here they would stand as an empty gap before the end column.
+  int length = TotalLength(modes, functions, false);
   RECT r{};
   r.right = sb.toolbar.palettePos[0];
   r.bottom = sb.toolbar.palettePos[1];
