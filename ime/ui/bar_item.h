@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ovra::ui {
 
@@ -128,6 +129,8 @@ class CBarButton {
 
   // Words of the text items (key buttons) and of the variants that keep a state.
   int32_t textCut = 0;
+  // The label as last painted (whole, or cut with its ellipsis).
+  std::u16string shownText;
   int32_t textOffset[2] = {0, 0};
   int32_t state[2] = {0, 0};
   int32_t offset = 0;

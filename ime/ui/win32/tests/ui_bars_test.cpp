@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "common/imeesc.h"
 #include "common/win32/monitor_win32.h"
 #include "ime/ui/bar_model.h"
 #include "ime/ui/win32/app_bar_client.h"
+#include "ime/ui/win32/bar_paint.h"
 #include "ime/ui/win32/fkey_guide_wnd.h"
 #include "ime/ui/win32/palette_wnd.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
@@ -266,6 +268,138 @@ TEST_F(UiBarsTest, GuideBarKeysByKeyboardTypeLabelledFromTheStringTable) {
     EXPECT_EQ(guide->KeyButton(0).Number(), -1);
     DestroyWindow(ui_);
     ui_ = CreateUiWindow(ctx_.himc());
+  }
+}
+
+// F1-F15 as during a conversion: menus whose names begin alike (F2, F4), conversions of one
+// family (F5-F9), short names.
+const uint16_t kConversionRow[60] = {
+    176, 88,     16,     35,     12,     13,     14,     15,     11,     28,     159,    65,
+    178, 180,    184,    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+RECT WorkAreaOf(const RECT& r) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi);
+  return mi.rcWork;
+}
+
+// What a person reads on the guide bar, measured with the font the bar paints with: the window
+// (`painted`: the guide bar, or the tool bar drawing a shared line) inside its work area, every
+// key shown inside the window, each label inside its button after the key cap (whole, or cut
+// with the ellipsis), and different key functions never showing the same text.
+void ExpectReadableGuide(CFkeyGuideWnd& guide, HWND painted, const std::string& form) {
+  SCOPED_TRACE(form);
+  RECT window{};
+  GetWindowRect(painted, &window);
+  RECT work = WorkAreaOf(window);
+  EXPECT_GE(window.left, work.left);
+  EXPECT_GE(window.top, work.top);
+  EXPECT_LE(window.right, work.right);
+  EXPECT_LE(window.bottom, work.bottom);
+  RECT client{};
+  GetClientRect(painted, &client);
+  bool vertical = guide.Vertical() != 0;
+  HDC dc = GetDC(painted);
+  HFONT font = guide.CreateBarFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<std::u16string> full, shown;
+  for (int k = 0; k < guide.KeyCount(); ++k) {
+    CBarKeyButton& key = guide.KeyButton(k);
+    EXPECT_TRUE(key.Visible() && key.Placed()) << "F" << k + 1 << " is not shown";
+    if (!key.Visible()) continue;
+    BarRect r = key.GetRect();
+    EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                r.bottom <= client.bottom)
+        << "F" << k + 1 << " lies outside the bar";
+    std::u16string label = KeyLabelText(2000, key.Number());
+    if (label.empty()) continue;
+    const std::u16string& text = key.shownText;
+    EXPECT_FALSE(text.empty()) << "F" << k + 1 << " shows no label";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), int(text.size()), &extent);
+    // The label starts after the key cap and ends before the button's bevel.
+    if (vertical)
+      EXPECT_LE(r.top + 13 + extent.cx, r.bottom - 1) << "F" << k + 1;
+    else
+      EXPECT_LE(r.left + 19 + extent.cx, r.right - 1) << "F" << k + 1;
+    bool whole = text == label;
+    bool marked = !text.empty() && text.back() == u'\u2026' && text.size() > 1 &&
+                  label.compare(0, text.size() - 1, text, 0, text.size() - 1) == 0;
+    EXPECT_TRUE(whole || marked) << "F" << k + 1 << " is cut without a mark";
+    EXPECT_EQ(key.textCut != 0, !whole) << "F" << k + 1 << ": the tip names a cut label";
+    full.push_back(label);
+    shown.push_back(text);
+  }
+  for (size_t i = 0; i < full.size(); ++i)
+    for (size_t j = i + 1; j < full.size(); ++j)
+      if (full[i] != full[j]) EXPECT_NE(shown[i], shown[j]) << "keys " << i << " and " << j << " read alike";
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(painted, dc);
+}
+
+TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) {
+  RECT work = WorkAreaRect();
+  struct Form {
+    const char* name;
+    int32_t keyboard;
+    int large;
+    int vertical;
+    int expanded;
+    int docked;  // 0 floating, 1 alone at the bottom, 2 on one line with the tool bar
+  } forms[] = {
+      {"12 keys", 7, 0, 0, 0, 0},           {"15 keys", 0x0D01, 0, 0, 0, 0},
+      {"12 large keys", 7, 1, 0, 0, 0},     {"15 large keys", 0x0D01, 1, 0, 0, 0},
+      {"expanded", 7, 0, 0, 1, 0},          {"vertical", 7, 0, 1, 0, 0},
+      {"vertical, large", 0x0D01, 1, 1, 0, 0}, {"docked", 7, 0, 0, 0, 1},
+      {"one line with the tool bar", 7, 0, 0, 0, 2},
+  };
+  for (const Form& f : forms) {
+    ResetSettings();
+    ResetTrayDockForTesting();
+    AppBarClient().ForgetLastCombination();
+    sb().opt.keyboardType = f.keyboard;
+    sb().opt.buttonSize = f.large;
+    sb().opt.buttonCount = -1;
+    sb().toolbar.keyGuideVertical = f.vertical;
+    sb().toolbar.notLoaded1608 = f.expanded;
+    sb().toolbar.keyGuideTaskbar = 0;
+    // Anchored near the far corner, where a long bar would run off the screen.
+    sb().toolbar.keyGuidePos[0] = work.right - 20;
+    sb().toolbar.keyGuidePos[1] = work.bottom - 20;
+    sb().toolbar.keyGuideOneLine = f.docked == 2 ? 1 : 0;
+    if (f.docked) StartFakeTrayManager();
+    DestroyWindow(ui_);
+    ui_ = CreateUiWindow(ctx_.himc());
+    CToolBarWnd* tool = OpenToolBar();
+    ASSERT_TRUE(tool);
+    if (f.docked == 2) {
+      ASSERT_EQ(tool->DockToTaskBar(1, 3), 1);
+    }
+    CFkeyGuideWnd* guide = OpenGuideBar();
+    ASSERT_TRUE(guide && guide->bIsWindow()) << f.name;
+    guide->SetKeyFunctions(kConversionRow, 0);
+    if (f.docked) {
+      ASSERT_EQ(guide->SetDocked(1, 3), 1) << f.name;
+    }
+    guide->Relayout();
+    HWND painted = guide->Hwnd();
+    if (f.docked == 2) {
+      ASSERT_TRUE(guide->IsCombined()) << f.name;
+      painted = tool->Hwnd();
+      tool->RenderAgain();
+    }
+    InvalidateRect(painted, nullptr, FALSE);
+    UpdateWindow(painted);
+    Pump(30);
+    ExpectReadableGuide(*guide, painted, f.name);
+    if (f.docked == 2) tool->DockToTaskBar(0, -1);
+    if (f.docked) guide->SetDocked(0, -1);
+    StopFakeTrayManager();
   }
 }
 
