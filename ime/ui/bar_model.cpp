@@ -307,6 +307,42 @@ FittedLabel FitLabel(const std::u16string& label, int room, LabelWidthFn widthOf
   return fitted;
 }
 
+std::vector<FittedLabel> FitLabelsApart(const std::vector<std::u16string>& labels, int room,
+                                        LabelWidthFn widthOf, void* measurer, char16_t ellipsis) {
+  std::vector<FittedLabel> fitted;
+  for (const std::u16string& label : labels) fitted.push_back(FitLabel(label, room, widthOf, measurer, ellipsis));
+  auto alike = [&](const std::vector<FittedLabel>& shown, size_t i) {
+    for (size_t j = 0; j < labels.size(); ++j)
+      if (j != i && !labels[j].empty() && labels[j] != labels[i] && shown[j].text == shown[i].text) return true;
+    return false;
+  };
+  // First the first character, the ellipsis and the longest end that fits; where that still
+  // reads alike, the ellipsis and the end alone.
+  for (size_t headChars : {size_t(1), size_t(0)}) {
+    std::vector<FittedLabel> ends = fitted;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i].empty() || !alike(fitted, i)) continue;
+      const std::u16string& label = labels[i];
+      size_t chars = CharacterCount(label);
+      size_t head = PrefixUnits(label, headChars);
+      for (size_t t = chars - headChars; t-- > 1;) {
+        std::u16string shown = label.substr(0, head) + ellipsis + label.substr(PrefixUnits(label, chars - t));
+        if (widthOf(shown, measurer) <= room) {
+          ends[i].text = shown;
+          ends[i].cut = true;
+          changed.push_back(i);
+          break;
+        }
+      }
+    }
+    // The ends are taken only where they tell the labels apart.
+    for (size_t i : changed)
+      if (!alike(ends, i)) fitted[i] = ends[i];
+  }
+  return fitted;
+}
+
 int DistinctLabelRoom(const std::vector<std::u16string>& labels, int least, LabelWidthFn widthOf,
                       void* measurer, char16_t ellipsis) {
   std::vector<std::u16string> distinct;

@@ -155,6 +155,12 @@ using LabelWidthFn = int (*)(const std::u16string& text, void* measurer);
 FittedLabel FitLabel(const std::u16string& label, int room, LabelWidthFn widthOf, void* measurer,
                      char16_t ellipsis);
 
+// The labels of keys shown side by side, each fitted to `room` as FitLabel does; where two
+// different labels would then read alike, each of them keeps its first character and as much of
+// its end as fits after the ellipsis ("カ…後移動" beside "カ…前移動"), when that tells them apart.
+std::vector<FittedLabel> FitLabelsApart(const std::vector<std::u16string>& labels, int room,
+                                        LabelWidthFn widthOf, void* measurer, char16_t ellipsis);
+
 // The room a row of labels shown side by side needs so that no two different labels look the
 // same once fitted: the labels are cut to their first k characters (and the ellipsis), with k the
 // smallest count that keeps them apart, or shown whole where that is as short. Never less than

@@ -377,6 +377,32 @@ TEST(LabelModelTest, RoomKeepsDifferentLabelsApart) {
   }
 }
 
+TEST(LabelModelTest, LabelsAlikeAtTheirStartKeepTheirEnds) {
+  auto texts = [](const std::vector<std::u16string>& labels, int room) {
+    std::vector<std::u16string> out;
+    for (const FittedLabel& f : FitLabelsApart(labels, room, TwelvePerCharacter, nullptr, u'…')) out.push_back(f.text);
+    return out;
+  };
+  struct Case {
+    std::vector<std::u16string> labels;
+    int room;
+    std::vector<std::u16string> shown;
+  } cases[] = {
+      {{u"カーソル後移動", u"カーソル前移動", u"カーソル末尾移動", u"ヘルプ", u""},
+       60,
+       {u"カ…後移動", u"カ…前移動", u"カ…尾移動", u"ヘルプ", u""}},
+      // Too narrow for the first character as well: the ellipsis and the ends.
+      {{u"カーソル後移動", u"カーソル前移動"}, 48, {u"…後移動", u"…前移動"}},
+      // Labels apart at their start keep their start.
+      {{u"入力モードメニュー", u"入力文字メニュー"}, 48, {u"入力モ…", u"入力文…"}},
+      // Ends alike too: nothing better than the starts.
+      {{u"入力モードメニュー", u"入力文字メニュー"}, 36, {u"入力…", u"入力…"}},
+      // The same label twice is not a clash.
+      {{u"カーソル後移動", u"カーソル後移動"}, 60, {u"カーソル…", u"カーソル…"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(c.labels, c.room), c.shown) << c.room;
+}
+
 TEST(LabelModelTest, KeysShareWhatTheWorkAreaLeaves) {
   EXPECT_EQ(KeyLengthWithin(71, 12, 24, 1280), 71) << "room enough";
   EXPECT_EQ(KeyLengthWithin(120, 12, 24, 1280), 104) << "(1280 - 24) / 12";

@@ -53,7 +53,9 @@ void PaintKeyLabel(CBarButton& item, const BarPaintContext& c, const RECT& r, bo
   GetTextMetricsW(c.dc, &tm);
   int shift = pressed ? 1 : 0;
   bool vertical = item.Vertical();
-  FittedLabel shown = FitKeyLabel(c.dc, label, KeyLabelRoom(item.GetRect(), vertical));
+  int room = KeyLabelRoom(item.GetRect(), vertical);
+  FittedLabel shown = c.keyLabels.empty() ? FitKeyLabel(c.dc, label, room)
+                                          : FitKeyLabelAmong(c.dc, label, room, c.keyLabels);
   if (shown.cut) item.textCut = 1;
   item.shownText = shown.text;
   const wchar_t* text = reinterpret_cast<const wchar_t*>(shown.text.c_str());
@@ -186,6 +188,14 @@ int KeyLengthForLabelRoom(int room, bool vertical) {
 
 FittedLabel FitKeyLabel(HDC dc, const std::u16string& label, int room) {
   return FitLabel(label, room, MeasureWith, dc, kLabelEllipsis);
+}
+
+FittedLabel FitKeyLabelAmong(HDC dc, const std::u16string& label, int room,
+                             const std::vector<std::u16string>& others) {
+  std::vector<FittedLabel> all = FitLabelsApart(others, room, MeasureWith, dc, kLabelEllipsis);
+  for (size_t i = 0; i < others.size(); ++i)
+    if (others[i] == label) return all[i];
+  return FitKeyLabel(dc, label, room);
 }
 
 int DistinctKeyLabelRoom(HDC dc, const std::vector<std::u16string>& labels) {

@@ -25,6 +25,8 @@ struct BarPaintContext {
   HDC mask2 = nullptr;    // the backing window's mask, or null
   HFONT font = nullptr;   // key labels
   int labelBase = 2000;   // string table base of the key labels
+  // The labels of all keys shown beside each other (empty: each label fitted on its own).
+  std::vector<std::u16string> keyLabels;
   bool hasContext = true; // the lamp: a context exists
   bool open = false;      // the lamp: the context is open
 };
@@ -62,6 +64,9 @@ int KeyLabelRoom(const BarRect& button, bool vertical);
 int KeyLengthForLabelRoom(int room, bool vertical);
 // The label as a key button of `room` shows it in the font selected into `dc`.
 FittedLabel FitKeyLabel(HDC dc, const std::u16string& label, int room);
+// The same for a label shown beside `others` (which hold it too), kept apart from them.
+FittedLabel FitKeyLabelAmong(HDC dc, const std::u16string& label, int room,
+                             const std::vector<std::u16string>& others);
 // The smallest label room that keeps the different labels apart in the font of `dc`.
 int DistinctKeyLabelRoom(HDC dc, const std::vector<std::u16string>& labels);
 

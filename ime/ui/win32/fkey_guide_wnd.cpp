@@ -692,6 +692,7 @@ void CFkeyGuideWnd::PaintItems(HDC dc, HDC mask, HDC mask2, const RECT& client) 
   c.mask2 = mask2;
   HFONT font = CreateBarFont();
   c.font = font;
+  c.keyLabels = KeyLabels();
   for (CBarButton* item : {static_cast<CBarButton*>(&toggle_), static_cast<CBarButton*>(&startHandle_),
                            static_cast<CBarButton*>(&endHandle_), static_cast<CBarButton*>(&startGrip_),
                            static_cast<CBarButton*>(&endGrip_)})
@@ -708,6 +709,12 @@ void CFkeyGuideWnd::PaintItems(HDC dc, HDC mask, HDC mask2, const RECT& client) 
   DeleteObject(face);
   DeleteObject(light);
   DeleteObject(dark);
+}
+
+std::vector<std::u16string> CFkeyGuideWnd::KeyLabels() const {
+  std::vector<std::u16string> labels;
+  for (int k = 0; k < keyCount_; ++k) labels.push_back(KeyLabelText(2000, keys_[k].Number()));
+  return labels;
 }
 
 void CFkeyGuideWnd::PaintGuidePart(HDC dc, HDC mask, const RECT& part) {

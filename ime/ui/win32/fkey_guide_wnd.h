@@ -75,6 +75,7 @@ class CFkeyGuideWnd : public CPaletteCommonWnd {
   RECT DragOutlineRect(POINT screen) override;
   void OnDragDrop(POINT screen, const RECT& outline) override;
   void OnRightPress() override;
+  std::vector<std::u16string> KeyLabels() const override;
 
  private:
   void Paint();

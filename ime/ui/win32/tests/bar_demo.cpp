@@ -148,6 +148,14 @@ const uint16_t kRow[60] = {
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
+// Cursor and clause moves, whose names begin alike, for a bar the screen cuts short.
+const uint16_t kEditRow[60] = {
+    2, 3, 4, 5, 52, 53, 54, 55, 50, 29, 30, 1, 8, 9, 10,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
 void ToolBarStyles() {
   // Each row: the desktop behind, the bar in one style over it, taken at once.
   const int rowHeight = 44, width = 640;
@@ -206,6 +214,7 @@ struct GuideLook {
   int large;
   int expanded;
   int vertical;
+  const uint16_t* row = nullptr;  // null: the conversion row
 };
 
 CFkeyGuideWnd* ShowGuide(BarScene& scene, const GuideLook& look, POINT corner) {
@@ -227,7 +236,7 @@ CFkeyGuideWnd* ShowGuide(BarScene& scene, const GuideLook& look, POINT corner) {
   scene.OpenGuide();
   if (scene.tool) scene.tool->ShowBar(SW_HIDE);
   if (scene.guide) {
-    scene.guide->SetKeyFunctions(kRow, 0);
+    scene.guide->SetKeyFunctions(look.row ? look.row : kRow, 0);
     scene.guide->Relayout();
     Settle(scene.guide->Hwnd());
     Pump(150);
@@ -240,8 +249,8 @@ void GuideBars() {
   // The horizontal forms one under the other, across the whole work area.
   RECT work = WorkAreaRect();
   const int width = work.right - work.left, rowHeight = 44;
-  const GuideLook looks[] = {{7, 1, 0, 0, 0}, {0x0D01, 1, 0, 0, 0}, {7, 0, 1, 0, 0}, {0x0D01, 1, 1, 0, 0},
-                             {0, 1, 0, 1, 0}};
+  const GuideLook looks[] = {{7, 1, 0, 0, 0},      {0x0D01, 1, 0, 0, 0}, {7, 0, 1, 0, 0},
+                             {0x0D01, 1, 1, 0, 0}, {0, 1, 0, 1, 0},      {0x0D01, 1, 0, 0, 0, kEditRow}};
   const int rows = int(sizeof(looks) / sizeof(looks[0]));
   Canvas canvas(width, rowHeight * rows);
   RECT area{work.left, work.top + 20, work.right, work.top + 20 + rowHeight * rows};
@@ -257,8 +266,8 @@ void GuideBars() {
   canvas.Save(g_folder + "\\bar_guide.bmp");
 
   // The vertical forms side by side at the right of the screen, over its whole height.
-  const GuideLook tall[] = {{7, 1, 0, 0, 1}, {0x0D01, 0, 1, 0, 1}};
-  const int columnWidth = 60, columns = 2;
+  const GuideLook tall[] = {{7, 1, 0, 0, 1}, {0x0D01, 0, 1, 0, 1}, {0x0D01, 1, 0, 0, 1, kEditRow}};
+  const int columnWidth = 60, columns = 3;
   RECT strip{work.right - columnWidth * columns, work.top, work.right, work.bottom};
   Canvas column(columnWidth * columns, strip.bottom - strip.top);
   HWND backdrop = MakeDesktop(strip);

@@ -280,6 +280,14 @@ const uint16_t kConversionRow[60] = {
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
+// Cursor and clause moves: names that begin alike for five characters.
+const uint16_t kEditingRow[60] = {
+    2,      3,      4,      5,      52,     53,     54,     55,     50,     29,     30,     1,
+    8,      9,      10,     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
 RECT WorkAreaOf(const RECT& r) {
   MONITORINFO mi{};
   mi.cbSize = sizeof(mi);
@@ -326,9 +334,16 @@ void ExpectReadableGuide(CFkeyGuideWnd& guide, HWND painted, const std::string& 
       EXPECT_LE(r.top + 13 + extent.cx, r.bottom - 1) << "F" << k + 1;
     else
       EXPECT_LE(r.left + 19 + extent.cx, r.right - 1) << "F" << k + 1;
+    // Whole, or a start of the label and the ellipsis, or the ellipsis between a start (or
+    // nothing) and an end of it.
     bool whole = text == label;
-    bool marked = !text.empty() && text.back() == u'\u2026' && text.size() > 1 &&
-                  label.compare(0, text.size() - 1, text, 0, text.size() - 1) == 0;
+    size_t mark = text.find(u'\u2026');
+    bool marked = false;
+    if (mark != std::u16string::npos && text.size() > 1) {
+      std::u16string head = text.substr(0, mark), tail = text.substr(mark + 1);
+      marked = head.size() + tail.size() < label.size() && label.compare(0, head.size(), head) == 0 &&
+               label.compare(label.size() - tail.size(), tail.size(), tail) == 0;
+    }
     EXPECT_TRUE(whole || marked) << "F" << k + 1 << " is cut without a mark";
     EXPECT_EQ(key.textCut != 0, !whole) << "F" << k + 1 << ": the tip names a cut label";
     full.push_back(label);
@@ -351,12 +366,20 @@ TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) 
     int vertical;
     int expanded;
     int docked;  // 0 floating, 1 alone at the bottom, 2 on one line with the tool bar
+    const uint16_t* row;
   } forms[] = {
-      {"12 keys", 7, 0, 0, 0, 0},           {"15 keys", 0x0D01, 0, 0, 0, 0},
-      {"12 large keys", 7, 1, 0, 0, 0},     {"15 large keys", 0x0D01, 1, 0, 0, 0},
-      {"expanded", 7, 0, 0, 1, 0},          {"vertical", 7, 0, 1, 0, 0},
-      {"vertical, large", 0x0D01, 1, 1, 0, 0}, {"docked", 7, 0, 0, 0, 1},
-      {"one line with the tool bar", 7, 0, 0, 0, 2},
+      {"12 keys", 7, 0, 0, 0, 0, kConversionRow},
+      {"15 keys", 0x0D01, 0, 0, 0, 0, kConversionRow},
+      {"12 large keys", 7, 1, 0, 0, 0, kConversionRow},
+      {"15 large keys", 0x0D01, 1, 0, 0, 0, kConversionRow},
+      {"expanded", 7, 0, 0, 1, 0, kConversionRow},
+      {"vertical", 7, 0, 1, 0, 0, kConversionRow},
+      {"vertical, large", 0x0D01, 1, 1, 0, 0, kConversionRow},
+      {"docked", 7, 0, 0, 0, 1, kConversionRow},
+      {"one line with the tool bar", 7, 0, 0, 0, 2, kConversionRow},
+      {"15 keys, names alike", 0x0D01, 0, 0, 0, 0, kEditingRow},
+      {"15 keys, names alike, vertical", 0x0D01, 0, 1, 0, 0, kEditingRow},
+      {"15 keys, names alike, one line", 0x0D01, 0, 0, 0, 2, kEditingRow},
   };
   for (const Form& f : forms) {
     ResetSettings();
@@ -376,13 +399,18 @@ TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) 
     DestroyWindow(ui_);
     ui_ = CreateUiWindow(ctx_.himc());
     CToolBarWnd* tool = OpenToolBar();
-    ASSERT_TRUE(tool);
+    if (!tool) {
+      // A new UI window under a busy Wine may want a moment before its status window opens.
+      Pump(200);
+      tool = OpenToolBar();
+    }
+    ASSERT_TRUE(tool) << f.name;
     if (f.docked == 2) {
       ASSERT_EQ(tool->DockToTaskBar(1, 3), 1);
     }
     CFkeyGuideWnd* guide = OpenGuideBar();
     ASSERT_TRUE(guide && guide->bIsWindow()) << f.name;
-    guide->SetKeyFunctions(kConversionRow, 0);
+    guide->SetKeyFunctions(f.row, 0);
     if (f.docked) {
       ASSERT_EQ(guide->SetDocked(1, 3), 1) << f.name;
     }
