@@ -431,6 +431,56 @@ TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) 
   }
 }
 
+// The tool bar with all its buttons, in each arrangement and size: inside its work area, its
+// last function button followed at once by the end column (no empty stretch before it), and the
+// mode buttons' pictures inside their buttons.
+TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
+  RECT work = WorkAreaRect();
+  struct Form {
+    const char* name;
+    int vertical;
+    int large;
+  } forms[] = {{"horizontal", 0, 0}, {"horizontal, large", 0, 1}, {"vertical", 1, 0}, {"vertical, large", 1, 1}};
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    ResetSettings();
+    sb().opt.buttonCount = -1;
+    sb().opt.buttonSize = f.large;
+    sb().toolbar.paletteSize = 1;  // every configured button
+    sb().toolbar.paletteVertical = f.vertical;
+    sb().toolbar.palettePos[0] = work.right - 10;
+    sb().toolbar.palettePos[1] = work.bottom - 10;
+    DestroyWindow(ui_);
+    ui_ = CreateUiWindow(ctx_.himc());
+    CToolBarWnd* bar = OpenToolBar();
+    ASSERT_TRUE(bar);
+    UpdateWindow(bar->Hwnd());
+    RECT window{};
+    GetWindowRect(bar->Hwnd(), &window);
+    RECT area = WorkAreaOf(window);
+    EXPECT_TRUE(window.left >= area.left && window.top >= area.top && window.right <= area.right &&
+                window.bottom <= area.bottom);
+    int last = -1;
+    for (int i = 0; i < kMaxFunctionButtons; ++i)
+      if (bar->FunctionButton(i).Visible() && bar->FunctionButton(i).Placed()) last = i;
+    ASSERT_EQ(last, 8) << "the nine buttons of the default set";
+    BarRect end = bar->FunctionButton(last).GetRect();
+    BarRect column = bar->TrayButton().GetRect();
+    int gap = f.vertical ? column.top - end.bottom : column.left - end.right;
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 2) << "an empty stretch before the end column";
+    // Each mode button's picture lies inside the button.
+    for (int i = 0; i < kModeButtons; ++i) {
+      CBarButton& mode = bar->ModeButton(i);
+      if (!mode.Visible() || !mode.Bitmap() || !*mode.Bitmap()) continue;
+      SIZE picture = BarBitmapSize(mode.Bitmap());
+      BarRect r = mode.GetRect();
+      EXPECT_LE(picture.cx + 1, r.right - r.left) << mode.Bitmap();
+      EXPECT_LE(picture.cy + 2, r.bottom - r.top) << mode.Bitmap();
+    }
+  }
+}
+
 TEST_F(UiBarsTest, WithoutTrayManagerDockingIsRefusedAndTheBarFloats) {
   CToolBarWnd* bar = OpenToolBar();
   ASSERT_TRUE(bar);
