@@ -349,8 +349,9 @@ int CFkeyGuideWnd::SetKeyFunctions(const uint16_t* row, int32_t group) {
   if (IsCombined() && toolBar_) toolBar_->CloseTooltip();
   int32_t codes[kGuideMaxKeys];
   GuideRowCodes(row, group, codes);
+  // The labels are measured again only for a new row (the same row comes with every key).
+  bool newRow = (row != nullptr) != hasRow_ || (row && !std::equal(row, row + 4 * kGuideMaxKeys, row_));
   hasRow_ = row != nullptr;
-  group_ = group;
   if (row) std::copy(row, row + 4 * kGuideMaxKeys, row_);
   bool changed = false;
   for (int k = 0; k < kGuideMaxKeys; ++k) {
@@ -360,7 +361,7 @@ int CFkeyGuideWnd::SetKeyFunctions(const uint16_t* row, int32_t group) {
     keys_[k].SetNumber(code);
   }
   // Labels that need longer keys make a floating bar grow at once.
-  if (MeasureLabels() && !docked_ && !fixedLength_ && bIsWindow() && bIsVisible() && !IsCombined()) {
+  if (newRow && MeasureLabels() && !docked_ && !fixedLength_ && bIsWindow() && bIsVisible() && !IsCombined()) {
     Relayout();
     changed = true;
   }

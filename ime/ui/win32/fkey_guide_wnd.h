@@ -107,7 +107,6 @@ class CFkeyGuideWnd : public CPaletteCommonWnd {
   // The guide row last given (its four groups), so that the labels can be measured again.
   uint16_t row_[4 * kGuideMaxKeys] = {};
   bool hasRow_ = false;
-  int32_t group_ = 0;
   // Key length the labels need (0: none measured); grows while the bar is shown, so that a
   // modifier key or a new input state does not make it jump back and forth.
   int labelKeyLength_ = 0;
