@@ -941,13 +941,19 @@ void CToolBarWnd::UpdateModeButtons() {
   for (int i = 0; i < kModeButtons; ++i) mode_[i].SetBitmap(look.bitmap[i].c_str());
   modeStrip_.Relayout();
   if (look.wideThird && mode_[2].Visible()) {
+    // Buttons 1 and 2 have no picture, so the strip packed button 3 at its start: it takes their
+    // room as well (its wide picture needs it), and button 4 keeps its place after all three.
+    bool v = vertical_ != 0;
+    int lead = mode_[0].Along(v) + mode_[1].Along(v);
     BarRect r = mode_[2].GetRect();
-    BarRect first = mode_[0].GetRect();
-    if (vertical_)
-      r.top = first.top;
-    else
-      r.left = first.left;
+    (v ? r.bottom : r.right) += lead;
     mode_[2].Place(r, true);
+    if (mode_[3].Visible()) {
+      BarRect r4 = mode_[3].GetRect();
+      (v ? r4.top : r4.left) += lead;
+      (v ? r4.bottom : r4.right) += lead;
+      mode_[3].Place(r4, true);
+    }
   }
   for (int i = 0; i < 2; ++i)
     if (!look.show[i]) mode_[i].SetVisible(false);

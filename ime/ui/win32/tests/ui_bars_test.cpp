@@ -440,9 +440,13 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
     const char* name;
     int vertical;
     int large;
-  } forms[] = {{"horizontal", 0, 0}, {"horizontal, large", 0, 1}, {"vertical", 1, 0}, {"vertical, large", 1, 1}};
+    int inputMode;  // 1 kanji input (four mode buttons), 4 symbol input (one wide picture)
+  } forms[] = {{"horizontal", 0, 0, 1},        {"horizontal, large", 0, 1, 1}, {"vertical", 1, 0, 1},
+               {"vertical, large", 1, 1, 1},   {"symbol input", 0, 0, 4},      {"symbol input, large", 0, 1, 4},
+               {"symbol input, vertical", 1, 0, 4}};
   for (const Form& f : forms) {
     SCOPED_TRACE(f.name);
+    ctx_.Edit([&](LPINPUTCONTEXT, IMCPRIVATE* p) { p->inputMode = f.inputMode; });
     ResetSettings();
     sb().opt.buttonCount = -1;
     sb().opt.buttonSize = f.large;
@@ -469,7 +473,9 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
     int gap = f.vertical ? column.top - end.bottom : column.left - end.right;
     EXPECT_GE(gap, 0);
     EXPECT_LE(gap, 2) << "an empty stretch before the end column";
-    // Each mode button's picture lies inside the button.
+    // Each mode button's picture lies inside the button, and the buttons do not overlap.
+    BarRect previous{};
+    bool any = false;
     for (int i = 0; i < kModeButtons; ++i) {
       CBarButton& mode = bar->ModeButton(i);
       if (!mode.Visible() || !mode.Bitmap() || !*mode.Bitmap()) continue;
@@ -477,6 +483,9 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
       BarRect r = mode.GetRect();
       EXPECT_LE(picture.cx + 1, r.right - r.left) << mode.Bitmap();
       EXPECT_LE(picture.cy + 2, r.bottom - r.top) << mode.Bitmap();
+      if (any) EXPECT_LE(f.vertical ? previous.bottom : previous.right, f.vertical ? r.top : r.left) << mode.Bitmap();
+      previous = r;
+      any = true;
     }
   }
 }
