@@ -105,6 +105,8 @@ class CBarButton {
   int32_t GetHeight() const { return rect_.Height(); }
   // The item's extent along and across a bar of the given direction.
   int32_t Along(bool vertical) const { return vertical ? rect_.Height() : rect_.Width(); }
+  // The length along the bar that the template gives (the bar may have stretched the item).
+  int32_t TemplateAlong() const { return (large_ ? tmpl_.largeWidth : tmpl_.width) + 2; }
   int32_t Across(bool vertical) const { return vertical ? rect_.Width() : rect_.Height(); }
   int GetCursor() const { return cursor_; }
   void SetCursor(int cursor) { cursor_ = cursor & 0xFFFF; }

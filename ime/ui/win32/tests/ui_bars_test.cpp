@@ -458,7 +458,11 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
     ui_ = CreateUiWindow(ctx_.himc());
     CToolBarWnd* bar = OpenToolBar();
     ASSERT_TRUE(bar);
-    UpdateWindow(bar->Hwnd());
+    // Painted a few times, as a bar is: each paint lays the mode buttons out again.
+    for (int i = 0; i < 3; ++i) {
+      InvalidateRect(bar->Hwnd(), nullptr, FALSE);
+      UpdateWindow(bar->Hwnd());
+    }
     RECT window{};
     GetWindowRect(bar->Hwnd(), &window);
     RECT area = WorkAreaOf(window);
@@ -487,6 +491,8 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
       previous = r;
       any = true;
     }
+    EXPECT_TRUE(bar->ModeButton(2).Visible()) << "the input-mode picture is shown";
+    EXPECT_TRUE(bar->ModeButton(3).Visible()) << "the lock picture is shown";
   }
 }
 
