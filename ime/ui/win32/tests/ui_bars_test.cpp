@@ -491,6 +491,15 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
       previous = r;
       any = true;
     }
+    // The function buttons follow the last mode button without an empty stretch.
+    int first = -1;
+    for (int i = 0; i < kMaxFunctionButtons && first < 0; ++i)
+      if (bar->FunctionButton(i).Visible() && bar->FunctionButton(i).Placed()) first = i;
+    ASSERT_GE(first, 0);
+    BarRect next = bar->FunctionButton(first).GetRect();
+    int between = f.vertical ? next.top - previous.bottom : next.left - previous.right;
+    EXPECT_GE(between, 0);
+    EXPECT_LE(between, 2) << "an empty stretch after the mode buttons";
     EXPECT_TRUE(bar->ModeButton(2).Visible()) << "the input-mode picture is shown";
     EXPECT_TRUE(bar->ModeButton(3).Visible()) << "the lock picture is shown";
   }
