@@ -458,8 +458,10 @@ TEST_F(UiBarsTest, EveryFormOfTheToolBarFitsAndEndsAtItsLastButton) {
     ui_ = CreateUiWindow(ctx_.himc());
     CToolBarWnd* bar = OpenToolBar();
     ASSERT_TRUE(bar);
-    // Painted a few times, as a bar is: each paint lays the mode buttons out again.
+    // Painted a few times and shown again, as a bar is: each paint lays the mode buttons out
+    // again, each show the whole bar.
     for (int i = 0; i < 3; ++i) {
+      if (i == 2) bar->ShowBar(SW_SHOWNOACTIVATE);
       InvalidateRect(bar->Hwnd(), nullptr, FALSE);
       UpdateWindow(bar->Hwnd());
     }
