@@ -1,6 +1,7 @@
 #include "ime/ui/win32/fkey_guide_wnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,7 +93,9 @@ int CFkeyGuideWnd::WantedKeyLength() const {
 
 int CFkeyGuideWnd::WorkLength() const {
   const SETTINGSBLOCK& sb = Sb();
-  POINT at{sb.toolbar.keyGuidePos[0] - 1, sb.toolbar.keyGuidePos[1] - 1};
+  // The corner one pixel inside; a corner never saved (0x80000000) stands for the origin.
+  auto inside = [](int32_t v) { return v == INT32_MIN ? 0 : v - 1; };
+  POINT at{inside(sb.toolbar.keyGuidePos[0]), inside(sb.toolbar.keyGuidePos[1])};
   if (!IsRectEmpty(&windowRect_)) at = POINT{windowRect_.left, windowRect_.top};
   RECT work = WorkAreaAtPoint(at);
   return vertical_ ? work.bottom - work.top : work.right - work.left;
