@@ -431,6 +431,74 @@ TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) 
   }
 }
 
+// The ink of the labels as drawn: read back from the bar's window, every key's text lies in its
+// label room (after the key cap, inside the bevel) and none of it outside.
+TEST_F(UiBarsTest, GuideBarLabelsAreDrawnInsideTheirKeys) {
+  RECT work = WorkAreaRect();
+  for (int vertical = 0; vertical < 2; ++vertical) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    ResetSettings();
+    sb().opt.keyboardType = 7;
+    sb().opt.paletteBackground = 0;
+    sb().opt.color32Fg = RGB(192, 192, 192);  // a face the text stands out from
+    sb().toolbar.keyGuideVertical = vertical;
+    sb().toolbar.keyGuideTaskbar = 0;
+    sb().toolbar.keyGuidePos[0] = work.right - 20;
+    sb().toolbar.keyGuidePos[1] = work.bottom - 20;
+    DestroyWindow(ui_);
+    ui_ = CreateUiWindow(ctx_.himc());
+    OpenToolBar();
+    CUiPrivateLock(ui_)->toolBar->ShowBar(SW_HIDE);
+    CFkeyGuideWnd* guide = OpenGuideBar();
+    ASSERT_TRUE(guide && guide->bIsWindow());
+    guide->SetKeyFunctions(kConversionRow, 0);
+    SetWindowPos(guide->Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    InvalidateRect(guide->Hwnd(), nullptr, FALSE);
+    UpdateWindow(guide->Hwnd());
+    Pump(50);
+    RECT client{};
+    GetClientRect(guide->Hwnd(), &client);
+    int w = client.right, h = client.bottom;
+    HDC dc = GetDC(guide->Hwnd());
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    uint32_t inkPixel = (uint32_t(GetRValue(ink)) << 16) | (uint32_t(GetGValue(ink)) << 8) | GetBValue(ink);
+    for (int k = 0; k < guide->KeyCount(); ++k) {
+      CBarKeyButton& key = guide->KeyButton(k);
+      if (!key.Visible()) continue;
+      BarRect r = key.GetRect();
+      // The label room: after the key cap, inside the bevel.
+      BarRect room = vertical ? BarRect{r.left + 1, r.top + 13, r.right - 1, r.bottom - 1}
+                              : BarRect{r.left + 19, r.top + 1, r.right - 1, r.bottom - 1};
+      int inside = 0, outside = 0;
+      for (int y = r.top; y < r.bottom && y < h; ++y)
+        for (int x = r.left; x < r.right && x < w; ++x) {
+          if ((px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF) != inkPixel) continue;
+          bool in = x >= room.left && x < room.right && y >= room.top && y < room.bottom;
+          ++(in ? inside : outside);
+        }
+      EXPECT_GT(inside, 0) << "F" << k + 1 << " shows no text";
+      EXPECT_EQ(outside, 0) << "F" << k + 1 << " has text outside its label room";
+    }
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(guide->Hwnd(), dc);
+  }
+}
+
 // The tool bar with all its buttons, in each arrangement and size: inside its work area, its
 // last function button followed at once by the end column (no empty stretch before it), and the
 // mode buttons' pictures inside their buttons.
