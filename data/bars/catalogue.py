@@ -71,7 +71,10 @@ MODE_TILES = {
     "BMLbl3": ("A", KEYCAP, "square"),
 }
 # The vertical forms of the wide buttons: one character a line.
-WIDE_VERTICAL = {"BMBtn11": "ロマ", "BMBtn12": "かな", "BMBtn19": "コ｜ド"}
+WIDE_VERTICAL = {"BMBtn12": "かな", "BMBtn19": "コ｜ド"}
+# Wide buttons whose word does not fit one character a line: their lettering is turned a
+# quarter clockwise in the vertical forms, so that the whole word stays readable.
+WIDE_TURNED = {"BMBtn11"}
 
 # Icons 101-124 of the tray mode table: id -> (lettering, colours, corner mark).
 # Corner marks: "fix" fixed character kind, "N" the alternative symbol forms.
@@ -166,7 +169,7 @@ def lettering_jobs(function_names):
             sizes = [SYMBOL_WIDE, SYMBOL_WIDE_LARGE]
         for s in sizes:
             jobs.add((text,) + inner(s))
-        vertical = WIDE_VERTICAL.get(name, text) if kind != "square" else None
+        vertical = WIDE_VERTICAL.get(name, text) if kind != "square" and name not in WIDE_TURNED else None
         if vertical:
             for ch in vertical:
                 for s in (SMALL, LARGE):

@@ -159,6 +159,13 @@ class Composer:
         w, h, _ = size
         return tile(w, h, colours, [(self.glyph(text, w - 2, h - 2), 1, 1)])
 
+    def turned(self, text, size, colours):
+        """The lettering of a wide tile turned a quarter clockwise, in a tile as tall as it was wide."""
+        w, h, _ = size
+        g = self.glyph(text, w - 2, h - 2)
+        rows = [[g[h - 3 - x][y] for x in range(h - 2)] for y in range(w - 2)]
+        return tile(h, w, colours, [(rows, 1, 1)])
+
     def stacked(self, chars, cell, colours):
         """One character a line, in cells of the square size."""
         w, h, _ = cell
@@ -372,7 +379,10 @@ def main():
         else:
             small, large = catalogue.SYMBOL_WIDE, catalogue.SYMBOL_WIDE_LARGE
         forms = {"": compose.lettered(text, small, colours), "L": compose.lettered(text, large, colours)}
-        if kind != "square":
+        if name in catalogue.WIDE_TURNED:
+            forms["H"] = compose.turned(text, small, colours)
+            forms["LH"] = compose.turned(text, large, colours)
+        elif kind != "square":
             vertical = catalogue.WIDE_VERTICAL.get(name, text)
             forms["H"] = compose.stacked(vertical, catalogue.SMALL, colours)
             forms["LH"] = compose.stacked(vertical, catalogue.LARGE, colours)

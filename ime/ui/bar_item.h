@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ovra::ui {
 
@@ -104,6 +105,8 @@ class CBarButton {
   int32_t GetHeight() const { return rect_.Height(); }
   // The item's extent along and across a bar of the given direction.
   int32_t Along(bool vertical) const { return vertical ? rect_.Height() : rect_.Width(); }
+  // The length along the bar that the template gives (the bar may have stretched the item).
+  int32_t TemplateAlong() const { return (large_ ? tmpl_.largeWidth : tmpl_.width) + 2; }
   int32_t Across(bool vertical) const { return vertical ? rect_.Width() : rect_.Height(); }
   int GetCursor() const { return cursor_; }
   void SetCursor(int cursor) { cursor_ = cursor & 0xFFFF; }
@@ -128,6 +131,8 @@ class CBarButton {
 
   // Words of the text items (key buttons) and of the variants that keep a state.
   int32_t textCut = 0;
+  // The label as last painted (whole, or cut with its ellipsis).
+  std::u16string shownText;
   int32_t textOffset[2] = {0, 0};
   int32_t state[2] = {0, 0};
   int32_t offset = 0;

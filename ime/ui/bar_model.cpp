@@ -260,4 +260,126 @@ std::vector<BarRect> MaskRectangles(int width, int height, std::vector<uint8_t> 
   return out;
 }
 
+namespace {
+
+// Length in UTF-16 units of the first `chars` whole characters of a text (a surrogate pair is one).
+size_t PrefixUnits(const std::u16string& text, size_t chars) {
+  size_t pos = 0;
+  for (size_t n = 0; n < chars && pos < text.size(); ++n) {
+    char16_t c = text[pos];
+    pos += c >= 0xD800 && c <= 0xDBFF && pos + 1 < text.size() ? 2 : 1;
+  }
+  return pos;
+}
+
+size_t CharacterCount(const std::u16string& text) {
+  size_t n = 0;
+  for (size_t pos = 0; pos < text.size(); ++n) {
+    char16_t c = text[pos];
+    pos += c >= 0xD800 && c <= 0xDBFF && pos + 1 < text.size() ? 2 : 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+FittedLabel FitLabel(const std::u16string& label, int room, LabelWidthFn widthOf, void* measurer,
+                     char16_t ellipsis) {
+  FittedLabel fitted;
+  if (label.empty() || widthOf(label, measurer) <= room) {
+    fitted.text = label;
+    return fitted;
+  }
+  fitted.cut = true;
+  size_t chars = CharacterCount(label);
+  // The longest prefix that still leaves room for the ellipsis.
+  for (size_t k = chars; k-- > 1;) {
+    std::u16string shown = label.substr(0, PrefixUnits(label, k)) + ellipsis;
+    if (widthOf(shown, measurer) <= room) {
+      fitted.text = shown;
+      return fitted;
+    }
+  }
+  // Too narrow for a character and the ellipsis: as many characters as fit.
+  size_t k = chars;
+  while (k > 0 && widthOf(label.substr(0, PrefixUnits(label, k)), measurer) > room) --k;
+  fitted.text = label.substr(0, PrefixUnits(label, k));
+  return fitted;
+}
+
+std::vector<FittedLabel> FitLabelsApart(const std::vector<std::u16string>& labels, int room,
+                                        LabelWidthFn widthOf, void* measurer, char16_t ellipsis) {
+  std::vector<FittedLabel> fitted;
+  for (const std::u16string& label : labels) fitted.push_back(FitLabel(label, room, widthOf, measurer, ellipsis));
+  auto alike = [&](const std::vector<FittedLabel>& shown, size_t i) {
+    for (size_t j = 0; j < labels.size(); ++j)
+      if (j != i && !labels[j].empty() && labels[j] != labels[i] && shown[j].text == shown[i].text) return true;
+    return false;
+  };
+  // First the first character, the ellipsis and the longest end that fits; where that still
+  // reads alike, the ellipsis and the end alone.
+  for (size_t headChars : {size_t(1), size_t(0)}) {
+    std::vector<FittedLabel> ends = fitted;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i].empty() || !alike(fitted, i)) continue;
+      const std::u16string& label = labels[i];
+      size_t chars = CharacterCount(label);
+      size_t head = PrefixUnits(label, headChars);
+      for (size_t t = chars - headChars; t-- > 1;) {
+        std::u16string shown = label.substr(0, head) + ellipsis + label.substr(PrefixUnits(label, chars - t));
+        if (widthOf(shown, measurer) <= room) {
+          ends[i].text = shown;
+          ends[i].cut = true;
+          changed.push_back(i);
+          break;
+        }
+      }
+    }
+    // The ends are taken only where they tell the labels apart.
+    for (size_t i : changed)
+      if (!alike(ends, i)) fitted[i] = ends[i];
+  }
+  return fitted;
+}
+
+int DistinctLabelRoom(const std::vector<std::u16string>& labels, int least, LabelWidthFn widthOf,
+                      void* measurer, char16_t ellipsis) {
+  std::vector<std::u16string> distinct;
+  size_t longest = 0;
+  for (const std::u16string& label : labels) {
+    if (label.empty() || std::find(distinct.begin(), distinct.end(), label) != distinct.end()) continue;
+    distinct.push_back(label);
+    longest = std::max(longest, CharacterCount(label));
+  }
+  int room = least;
+  for (size_t k = 1; k <= longest; ++k) {
+    std::vector<std::u16string> shown;
+    int widest = 0;
+    for (const std::u16string& label : distinct) {
+      std::u16string s = label;
+      // A label one character longer than k needs about the room of k characters and the
+      // ellipsis: it is shown whole when that is not wider.
+      if (CharacterCount(label) > k) {
+        std::u16string cut = label.substr(0, PrefixUnits(label, k)) + ellipsis;
+        if (widthOf(cut, measurer) < widthOf(label, measurer)) s = cut;
+      }
+      widest = std::max(widest, widthOf(s, measurer));
+      shown.push_back(s);
+    }
+    bool apart = true;
+    for (size_t i = 0; i < shown.size() && apart; ++i)
+      for (size_t j = i + 1; j < shown.size() && apart; ++j) apart = shown[i] != shown[j];
+    if (apart) return std::max(least, widest);
+  }
+  for (const std::u16string& label : distinct) room = std::max(room, widthOf(label, measurer));
+  return room;
+}
+
+int KeyLengthWithin(int wanted, int count, int ends, int available) {
+  if (count <= 0) return std::max(wanted, 1);
+  int most = (available - ends) / count;
+  return std::max(std::min(wanted, most), 1);
+}
+
 }  // namespace ovra::ui

@@ -141,4 +141,35 @@ size_t FitLabelPrefix(const std::u16string& text, int room, WidthOf widthOf) {
   return fitted;
 }
 
+// A label as a button shows it: the whole label when it fits its room, else the longest prefix of
+// whole characters followed by the ellipsis that fits (just the prefix when not even one
+// character and the ellipsis fit). `cut` when anything was left out: the tooltip then names it.
+struct FittedLabel {
+  std::u16string text;
+  bool cut = false;
+};
+
+// Width (along the line of text) of a string, in pixels.
+using LabelWidthFn = int (*)(const std::u16string& text, void* measurer);
+
+FittedLabel FitLabel(const std::u16string& label, int room, LabelWidthFn widthOf, void* measurer,
+                     char16_t ellipsis);
+
+// The labels of keys shown side by side, each fitted to `room` as FitLabel does; where two
+// different labels would then read alike, each of them keeps its first character and as much of
+// its end as fits after the ellipsis ("カ…後移動" beside "カ…前移動"), when that tells them apart.
+std::vector<FittedLabel> FitLabelsApart(const std::vector<std::u16string>& labels, int room,
+                                        LabelWidthFn widthOf, void* measurer, char16_t ellipsis);
+
+// The room a row of labels shown side by side needs so that no two different labels look the
+// same once fitted: the labels are cut to their first k characters (and the ellipsis), with k the
+// smallest count that keeps them apart, or shown whole where that is as short. Never less than
+// `least`. Empty labels and repeats of one label do not count.
+int DistinctLabelRoom(const std::vector<std::u16string>& labels, int least, LabelWidthFn widthOf,
+                      void* measurer, char16_t ellipsis);
+
+// The length per key of a bar of `count` keys whose items at both ends take `ends` pixels: the
+// wanted length, but no more than lets the whole bar fit into `available` pixels (at least 1).
+int KeyLengthWithin(int wanted, int count, int ends, int available);
+
 }  // namespace ovra::ui

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ime/ui/bar_item.h"
 #include "ime/ui/bar_model.h"
@@ -313,6 +315,101 @@ TEST(MaskModelTest, Rectangles) {
   std::vector<uint8_t> tall(2 * 5, 1);
   tall[2 * 2 + 0] = 0;
   EXPECT_EQ(MaskRectangles(2, 5, tall, false).size(), 3u);
+}
+
+// Every character 12 pixels wide, the ellipsis too: widths in whole characters.
+int TwelvePerCharacter(const std::u16string& text, void*) {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++i, ++n)
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ++i;
+  return n * 12;
+}
+
+TEST(LabelModelTest, FittedLabelsKeepAMarkWhereTheyAreCut) {
+  struct Case {
+    const char16_t* label;
+    int room;
+    const char16_t* shown;
+    bool cut;
+  } cases[] = {
+      {u"入力モードメニュー", 108, u"入力モードメニュー", false},
+      {u"入力モードメニュー", 107, u"入力モードメニ…", true},
+      {u"入力モードメニュー", 48, u"入力モ…", true},
+      {u"入力モードメニュー", 24, u"入…", true},
+      {u"入力モードメニュー", 23, u"入", true},  // not even one character and the mark
+      {u"入力モードメニュー", 11, u"", true},
+      {u"\U00020B9F\U00020B9F変換", 36, u"\U00020B9F\U00020B9F…", true},  // pairs stay whole
+      {u"", 0, u"", false},
+  };
+  for (const Case& c : cases) {
+    FittedLabel f = FitLabel(c.label, c.room, TwelvePerCharacter, nullptr, u'…');
+    EXPECT_EQ(f.text, std::u16string(c.shown)) << c.room;
+    EXPECT_EQ(f.cut, c.cut) << c.room;
+    EXPECT_LE(TwelvePerCharacter(f.text, nullptr), std::max(c.room, 0));
+  }
+}
+
+TEST(LabelModelTest, RoomKeepsDifferentLabelsApart) {
+  struct Case {
+    std::vector<std::u16string> labels;
+    int least;
+    int room;
+  } cases[] = {
+      // F2 and F4 of a conversion: three characters and the mark tell them apart.
+      {{u"入力モードメニュー", u"入力文字メニュー", u"ヘルプ"}, 0, 48},
+      // A label as short as the cut form of the others is shown whole.
+      {{u"半角変換", u"半角英数変換"}, 0, 48},
+      {{u"カーソル後移動", u"カーソル前移動"}, 0, 72},
+      {{u"再変換", u"単語登録"}, 0, 24},
+      {{u"再変換", u"再変換", u""}, 30, 30},  // repeats and empty keys do not count
+      {{u"ヘルプ", u"ヘルプ表示"}, 0, 36},     // one label is the start of the other
+      {{}, 19, 19},
+  };
+  for (const Case& c : cases) {
+    int room = DistinctLabelRoom(c.labels, c.least, TwelvePerCharacter, nullptr, u'…');
+    EXPECT_EQ(room, c.room) << std::string(c.labels.empty() ? "" : "case");
+    // In that room the fitted labels differ wherever the labels differ.
+    for (size_t i = 0; i < c.labels.size(); ++i)
+      for (size_t j = 0; j < c.labels.size(); ++j)
+        if (c.labels[i] != c.labels[j] && !c.labels[i].empty() && !c.labels[j].empty())
+          EXPECT_NE(FitLabel(c.labels[i], room, TwelvePerCharacter, nullptr, u'…').text,
+                    FitLabel(c.labels[j], room, TwelvePerCharacter, nullptr, u'…').text);
+  }
+}
+
+TEST(LabelModelTest, LabelsAlikeAtTheirStartKeepTheirEnds) {
+  auto texts = [](const std::vector<std::u16string>& labels, int room) {
+    std::vector<std::u16string> out;
+    for (const FittedLabel& f : FitLabelsApart(labels, room, TwelvePerCharacter, nullptr, u'…')) out.push_back(f.text);
+    return out;
+  };
+  struct Case {
+    std::vector<std::u16string> labels;
+    int room;
+    std::vector<std::u16string> shown;
+  } cases[] = {
+      {{u"カーソル後移動", u"カーソル前移動", u"カーソル末尾移動", u"ヘルプ", u""},
+       60,
+       {u"カ…後移動", u"カ…前移動", u"カ…尾移動", u"ヘルプ", u""}},
+      // Too narrow for the first character as well: the ellipsis and the ends.
+      {{u"カーソル後移動", u"カーソル前移動"}, 48, {u"…後移動", u"…前移動"}},
+      // Labels apart at their start keep their start.
+      {{u"入力モードメニュー", u"入力文字メニュー"}, 48, {u"入力モ…", u"入力文…"}},
+      // Ends alike too: nothing better than the starts.
+      {{u"入力モードメニュー", u"入力文字メニュー"}, 36, {u"入力…", u"入力…"}},
+      // The same label twice is not a clash.
+      {{u"カーソル後移動", u"カーソル後移動"}, 60, {u"カーソル…", u"カーソル…"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(c.labels, c.room), c.shown) << c.room;
+}
+
+TEST(LabelModelTest, KeysShareWhatTheWorkAreaLeaves) {
+  EXPECT_EQ(KeyLengthWithin(71, 12, 24, 1280), 71) << "room enough";
+  EXPECT_EQ(KeyLengthWithin(120, 12, 24, 1280), 104) << "(1280 - 24) / 12";
+  EXPECT_EQ(KeyLengthWithin(120, 12, 24, 1268), 103);
+  EXPECT_EQ(KeyLengthWithin(37, 15, 24, 100), 5);
+  EXPECT_EQ(KeyLengthWithin(37, 15, 200, 100), 1);
+  EXPECT_EQ(KeyLengthWithin(37, 0, 24, 100), 37);
 }
 
 TEST(LabelModelTest, PrefixOfWholeCharacters) {

@@ -39,46 +39,36 @@ void FillMasked(const BarPaintContext& c, const RECT& r, HBRUSH brush) {
   if (c.mask2) FillRect(c.mask2, &r, black);
 }
 
+int MeasureWith(const std::u16string& text, void* dc) { return LabelExtent(static_cast<HDC>(dc), text); }
+
 void PaintKeyLabel(CBarButton& item, const BarPaintContext& c, const RECT& r, bool pressed) {
-  wchar_t buffer[81] = {0};
   item.textCut = 0;
-  if (item.Number() < 0) return;
-  int n = LoadStringW(UiResourceModule(), UINT(c.labelBase + item.Number()), buffer, 81);
-  if (n <= 0) return;
-  std::u16string label(reinterpret_cast<const char16_t*>(buffer), size_t(n));
+  item.shownText.clear();
+  std::u16string label = KeyLabelText(c.labelBase, item.Number());
+  if (label.empty()) return;
   HGDIOBJ oldFont = c.font ? SelectObject(c.dc, c.font) : nullptr;
   int oldMode = SetBkMode(c.dc, TRANSPARENT);
   COLORREF oldColour = SetTextColor(c.dc, GetSysColor(COLOR_BTNTEXT));
-  const wchar_t* text = reinterpret_cast<const wchar_t*>(label.c_str());
   TEXTMETRICW tm{};
   GetTextMetricsW(c.dc, &tm);
   int shift = pressed ? 1 : 0;
-  if (!item.Vertical()) {
-    int x = r.left + 19 + shift;
-    int room = r.right - 2 - x;
-    size_t fits = FitLabelPrefix(label, room, [&](size_t units) {
-      SIZE s{};
-      GetTextExtentPoint32W(c.dc, text, int(units), &s);
-      return int(s.cx);
-    });
-    if (fits < label.size()) item.textCut = 1;
+  bool vertical = item.Vertical();
+  int room = KeyLabelRoom(item.GetRect(), vertical);
+  FittedLabel shown = c.keyLabels.empty() ? FitKeyLabel(c.dc, label, room)
+                                          : FitKeyLabelAmong(c.dc, label, room, c.keyLabels);
+  if (shown.cut) item.textCut = 1;
+  item.shownText = shown.text;
+  const wchar_t* text = reinterpret_cast<const wchar_t*>(shown.text.c_str());
+  if (!vertical) {
+    int x = r.left + kKeyLabelLead + shift;
     int y = r.top + (r.bottom - r.top - tm.tmHeight) / 2 + shift;
-    TextOutW(c.dc, x, y, text, int(fits));
+    TextOutW(c.dc, x, y, text, int(shown.text.size()));
   } else {
-    // One character a line, running down.
-    int y = r.top + 13 + shift;
-    size_t i = 0;
-    while (i < label.size()) {
-      size_t len = label[i] >= 0xD800 && label[i] <= 0xDBFF && i + 1 < label.size() ? 2 : 1;
-      SIZE s{};
-      GetTextExtentPoint32W(c.dc, text + i, int(len), &s);
-      if (y + s.cy > r.bottom - 1) break;
-      int x = r.left + (r.right - r.left - s.cx) / 2 + shift;
-      TextOutW(c.dc, x, y, text + i, int(len));
-      y += s.cy;
-      i += len;
-    }
-    if (i < label.size()) item.textCut = 1;
+    // The bar's vertical font runs its line downward with the glyphs' tops to the right: the
+    // column is drawn from its right edge, centred across the button.
+    int x = r.left + (r.right - r.left + tm.tmHeight) / 2 + shift;
+    int y = r.top + kKeyLabelLeadVertical + shift;
+    TextOutW(c.dc, x, y, text, int(shown.text.size()));
   }
   SetTextColor(c.dc, oldColour);
   SetBkMode(c.dc, oldMode);
@@ -171,6 +161,46 @@ void PaintResize(CBarButton& item, const BarPaintContext& c, const RECT& r) {
 }
 
 }  // namespace
+
+std::u16string KeyLabelText(int base, int32_t number) {
+  if (number < 0) return {};
+  wchar_t buffer[81] = {0};
+  int n = LoadStringW(UiResourceModule(), UINT(base + number), buffer, 81);
+  if (n <= 0) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(buffer), size_t(n));
+}
+
+int LabelExtent(HDC dc, const std::u16string& text) {
+  if (text.empty()) return 0;
+  SIZE s{};
+  GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), int(text.size()), &s);
+  return int(s.cx);
+}
+
+int KeyLabelRoom(const BarRect& button, bool vertical) {
+  if (vertical) return button.bottom - button.top - kKeyLabelLeadVertical - kKeyLabelTailVertical;
+  return button.right - button.left - kKeyLabelLead - kKeyLabelTail;
+}
+
+int KeyLengthForLabelRoom(int room, bool vertical) {
+  return room + (vertical ? kKeyLabelLeadVertical + kKeyLabelTailVertical : kKeyLabelLead + kKeyLabelTail);
+}
+
+FittedLabel FitKeyLabel(HDC dc, const std::u16string& label, int room) {
+  return FitLabel(label, room, MeasureWith, dc, kLabelEllipsis);
+}
+
+FittedLabel FitKeyLabelAmong(HDC dc, const std::u16string& label, int room,
+                             const std::vector<std::u16string>& others) {
+  std::vector<FittedLabel> all = FitLabelsApart(others, room, MeasureWith, dc, kLabelEllipsis);
+  for (size_t i = 0; i < others.size(); ++i)
+    if (others[i] == label) return all[i];
+  return FitKeyLabel(dc, label, room);
+}
+
+int DistinctKeyLabelRoom(HDC dc, const std::vector<std::u16string>& labels) {
+  return DistinctLabelRoom(labels, 0, MeasureWith, dc, kLabelEllipsis);
+}
 
 SIZE BarBitmapSize(const char* name) {
   SIZE s{0, 0};

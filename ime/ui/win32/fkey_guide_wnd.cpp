@@ -1,7 +1,10 @@
 #include "ime/ui/win32/fkey_guide_wnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "common/win32/monitor_win32.h"
 #include "ime/ui/ime_menu.h"
@@ -84,8 +87,53 @@ HWND CFkeyGuideWnd::CreateBar(HINSTANCE instance, HWND ui) {
 
 // --- Lengths ----------------------------------------------------------------------------------------
 
+int CFkeyGuideWnd::WantedKeyLength() const {
+  return std::max(GuideKeyLength(vertical_ != 0, large_ != 0), labelKeyLength_);
+}
+
+int CFkeyGuideWnd::WorkLength() const {
+  const SETTINGSBLOCK& sb = Sb();
+  // The corner one pixel inside; a corner never saved (0x80000000) stands for the origin.
+  auto inside = [](int32_t v) { return v == INT32_MIN ? 0 : v - 1; };
+  POINT at{inside(sb.toolbar.keyGuidePos[0]), inside(sb.toolbar.keyGuidePos[1])};
+  if (!IsRectEmpty(&windowRect_)) at = POINT{windowRect_.left, windowRect_.top};
+  RECT work = WorkAreaAtPoint(at);
+  return vertical_ ? work.bottom - work.top : work.right - work.left;
+}
+
 int CFkeyGuideWnd::KeyLength() const {
-  return fixedLength_ ? forcedKeyLength_ : GuideKeyLength(vertical_ != 0, large_ != 0);
+  if (fixedLength_) return forcedKeyLength_;
+  // Longer labels widen the keys, but the whole bar stays inside its work area.
+  return KeyLengthWithin(WantedKeyLength(), keyCount_, EndsLength(docked_ != 0) + 4 + strip_.MarginSum(),
+                         WorkLength());
+}
+
+bool CFkeyGuideWnd::MeasureLabels() {
+  int codes[4][kGuideMaxKeys];
+  for (int g = 0; g < 4; ++g) {
+    for (int k = 0; k < kGuideMaxKeys; ++k) {
+      int32_t code = hasRow_ ? int32_t(row_[g * kGuideMaxKeys + k]) : -1;
+      codes[g][k] = code > 255 ? -1 : code;
+    }
+  }
+  if (!hasRow_)
+    for (int k = 0; k < kGuideMaxKeys; ++k) codes[0][k] = keys_[k].Number();
+  HDC screen = ::GetDC(nullptr);
+  HFONT font = CreateBarFont();
+  HGDIOBJ old = SelectObject(screen, font);
+  int room = 0;
+  for (int g = 0; g < 4; ++g) {
+    std::vector<std::u16string> labels;
+    for (int k = 0; k < keyCount_; ++k) labels.push_back(KeyLabelText(2000, codes[g][k]));
+    room = std::max(room, DistinctKeyLabelRoom(screen, labels));
+  }
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ::ReleaseDC(nullptr, screen);
+  int wanted = room > 0 ? KeyLengthForLabelRoom(room, vertical_ != 0) : 0;
+  if (wanted <= labelKeyLength_) return false;
+  labelKeyLength_ = wanted;
+  return true;
 }
 
 int CFkeyGuideWnd::EndsLength(bool docked) const {
@@ -95,8 +143,8 @@ int CFkeyGuideWnd::EndsLength(bool docked) const {
 }
 
 int CFkeyGuideWnd::GetNaturalLength() const {
-  return GuideKeyLength(vertical_ != 0, large_ != 0) * keyCount_ + EndsLength(docked_ != 0) + 4 +
-         strip_.MarginSum();
+  int ends = EndsLength(docked_ != 0) + 4 + strip_.MarginSum();
+  return KeyLengthWithin(WantedKeyLength(), keyCount_, ends, WorkLength()) * keyCount_ + ends;
 }
 
 int CFkeyGuideWnd::GetLength() const {
@@ -223,6 +271,8 @@ void CFkeyGuideWnd::LoadPlacement() {
                            static_cast<CBarButton*>(&toggle_)})
     item->SetLarge(large_ != 0);
   SetLayout(sb.toolbar.keyGuideVertical);
+  labelKeyLength_ = 0;
+  MeasureLabels();
   SetDockedState(sb.toolbar.keyGuideTaskbar);
   AppBarClient().SetOneLine(sb.toolbar.keyGuideOneLine);
   RECT v = VirtualScreenRect();
@@ -302,12 +352,21 @@ int CFkeyGuideWnd::SetKeyFunctions(const uint16_t* row, int32_t group) {
   if (IsCombined() && toolBar_) toolBar_->CloseTooltip();
   int32_t codes[kGuideMaxKeys];
   GuideRowCodes(row, group, codes);
+  // The labels are measured again only for a new row (the same row comes with every key).
+  bool newRow = (row != nullptr) != hasRow_ || (row && !std::equal(row, row + 4 * kGuideMaxKeys, row_));
+  hasRow_ = row != nullptr;
+  if (row) std::copy(row, row + 4 * kGuideMaxKeys, row_);
   bool changed = false;
   for (int k = 0; k < kGuideMaxKeys; ++k) {
     // Codes outside the key functions name none.
     int32_t code = codes[k] > 255 ? -1 : codes[k];
     if (code != keys_[k].Number()) changed = true;
     keys_[k].SetNumber(code);
+  }
+  // Labels that need longer keys make a floating bar grow at once.
+  if (newRow && MeasureLabels() && !docked_ && !fixedLength_ && bIsWindow() && bIsVisible() && !IsCombined()) {
+    Relayout();
+    changed = true;
   }
   int style = BarStyle();
   if (style >= 2 && changed) {
@@ -637,6 +696,7 @@ void CFkeyGuideWnd::PaintItems(HDC dc, HDC mask, HDC mask2, const RECT& client) 
   c.mask2 = mask2;
   HFONT font = CreateBarFont();
   c.font = font;
+  c.keyLabels = KeyLabels();
   for (CBarButton* item : {static_cast<CBarButton*>(&toggle_), static_cast<CBarButton*>(&startHandle_),
                            static_cast<CBarButton*>(&endHandle_), static_cast<CBarButton*>(&startGrip_),
                            static_cast<CBarButton*>(&endGrip_)})
@@ -653,6 +713,12 @@ void CFkeyGuideWnd::PaintItems(HDC dc, HDC mask, HDC mask2, const RECT& client) 
   DeleteObject(face);
   DeleteObject(light);
   DeleteObject(dark);
+}
+
+std::vector<std::u16string> CFkeyGuideWnd::KeyLabels() const {
+  std::vector<std::u16string> labels;
+  for (int k = 0; k < keyCount_; ++k) labels.push_back(KeyLabelText(2000, keys_[k].Number()));
+  return labels;
 }
 
 void CFkeyGuideWnd::PaintGuidePart(HDC dc, HDC mask, const RECT& part) {

@@ -75,12 +75,20 @@ class CFkeyGuideWnd : public CPaletteCommonWnd {
   RECT DragOutlineRect(POINT screen) override;
   void OnDragDrop(POINT screen, const RECT& outline) override;
   void OnRightPress() override;
+  std::vector<std::u16string> KeyLabels() const override;
 
  private:
   void Paint();
   void PaintItems(HDC dc, HDC mask, HDC mask2, const RECT& client);
   void LayoutIn(const RECT& client, bool docked);
   int KeyLength() const;
+  // The key length the labels ask for, before the work area limits it.
+  int WantedKeyLength() const;
+  // The length of the work area along the bar, of the monitor the bar stands on.
+  int WorkLength() const;
+  // Measures the labels of the current guide row (all four modifier groups) in the bar font and
+  // lets the keys grow so that different labels stay apart; true when the length changed.
+  bool MeasureLabels();
   int EndsLength(bool docked) const;
   void UpdateMenuTexts();
   void StartRefreshTimer();
@@ -96,6 +104,12 @@ class CFkeyGuideWnd : public CPaletteCommonWnd {
   CBarToggleButton toggle_;
   CToolBarWnd* toolBar_ = nullptr;
   CBarTip* tip_ = nullptr;
+  // The guide row last given (its four groups), so that the labels can be measured again.
+  uint16_t row_[4 * kGuideMaxKeys] = {};
+  bool hasRow_ = false;
+  // Key length the labels need (0: none measured); grows while the bar is shown, so that a
+  // modifier key or a new input state does not make it jump back and forth.
+  int labelKeyLength_ = 0;
   bool rememberedExpanded_ = false;
   int rememberedLayout_ = 0;
 };

@@ -458,6 +458,7 @@ int CPaletteCommonWnd::PaintOneItem(CBarButton* item, HDC dc, HDC, HPEN light, H
   c.open = himc && UiPort().GetOpenStatus(himc);
   HFONT font = item->Kind() == BarItemKind::kKey ? CreateBarFont() : nullptr;
   c.font = font;
+  if (font) c.keyLabels = KeyLabels();
   int result = PaintBarItem(*item, c, state);
   if (font) DeleteObject(font);
   return result;

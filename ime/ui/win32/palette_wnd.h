@@ -7,6 +7,9 @@
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 #include <shellapi.h>
 
 #include <cstdint>
@@ -117,6 +120,8 @@ class CPaletteCommonWnd {
                            HBRUSH background, int state);
   // The backing window's DC painting of an item, for shaped styles.
   virtual HWND BackingWindow() const;
+  // The labels of the key buttons shown beside each other (none on bars without labels).
+  virtual std::vector<std::u16string> KeyLabels() const { return {}; }
   HBITMAP GradientBitmap(HDC dc);
   void DeleteHelpers();
 

@@ -166,7 +166,7 @@ int CToolBarWnd::FixedLength() const {
 int CToolBarWnd::ModeExtent(int modeCount) const {
   int n = std::max(0, std::min(modeCount, kModeButtons));
   int length = modeStrip_.MarginSum();
-  for (int i = 0; i < n; ++i) length += mode_[i].Along(vertical_ != 0);
+  for (int i = 0; i < n; ++i) length += mode_[i].TemplateAlong();
   return length;
 }
 
@@ -259,7 +259,9 @@ void CToolBarWnd::PlaceFloating(bool move) {
   }
   int functions = maximised_ ? configured_ : counts_.function;
   int modes = maximised_ ? kModeButtons : counts_.mode;
-  int length = TotalLength(modes, functions, maximised_ && functions > 0);
+  // The scroll arrows count only once the bar is cut short and scrolls (LayoutMaximized decides);
+  // counted here they would stand as an empty gap before the end column.
+  int length = TotalLength(modes, functions, false);
   RECT r{};
   r.right = sb.toolbar.palettePos[0];
   r.bottom = sb.toolbar.palettePos[1];
@@ -936,16 +938,26 @@ void CToolBarWnd::UpdateModeButtons() {
   bool hasContext = false, open = false, kana = false, caps = false;
   ReadModeWords(&w, &hasContext, &open, &kana, &caps);
   ModeButtonLook look = ModeButtons(w, hasContext, open, kana, caps, large_ != 0, vertical_ != 0);
-  for (int i = 0; i < kModeButtons; ++i) mode_[i].SetBitmap(look.bitmap[i].c_str());
+  // Each button back to its own size (button 3 may have been stretched at the last paint).
+  for (int i = 0; i < kModeButtons; ++i) {
+    mode_[i].SetBitmap(look.bitmap[i].c_str());
+    mode_[i].SetLarge(large_ != 0);
+  }
   modeStrip_.Relayout();
   if (look.wideThird && mode_[2].Visible()) {
+    // Buttons 1 and 2 have no picture, so the strip packed button 3 at its start: it takes their
+    // room as well (its wide picture needs it), and button 4 keeps its place after all three.
+    bool v = vertical_ != 0;
+    int lead = mode_[0].TemplateAlong() + mode_[1].TemplateAlong();
     BarRect r = mode_[2].GetRect();
-    BarRect first = mode_[0].GetRect();
-    if (vertical_)
-      r.top = first.top;
-    else
-      r.left = first.left;
+    (v ? r.bottom : r.right) += lead;
     mode_[2].Place(r, true);
+    if (mode_[3].Visible()) {
+      BarRect r4 = mode_[3].GetRect();
+      (v ? r4.top : r4.left) += lead;
+      (v ? r4.bottom : r4.right) += lead;
+      mode_[3].Place(r4, true);
+    }
   }
   for (int i = 0; i < 2; ++i)
     if (!look.show[i]) mode_[i].SetVisible(false);

@@ -1,6 +1,7 @@
 // Shows the bars under Wine and keeps pictures of them: the tool bar in its four bar styles,
 // vertical and with large buttons over a patterned "desktop" (bar_toolbar.bmp), the function-key
-// guide bar for a 12-key and a 15-key keyboard, expanded and vertical (bar_guide.bmp), and both
+// guide bar for a 12-key and a 15-key keyboard, small and large, expanded (bar_guide.bmp) and
+// vertical (bar_guide_vertical.bmp), and both
 // bars docked as one application bar at the bottom of the screen (bar_docked.bmp).
 // Usage: bar_demo <folder>
 #include <windows.h>
@@ -43,7 +44,7 @@ LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     HFONT font = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, L"IPAGothic");
     HGDIOBJ old = SelectObject(dc, font);
     const wchar_t* labels[] = {L"プレーン", L"グラデーション", L"スケルトン", L"透過", L"縦型 →", L"大きいボタン"};
-    if (r.bottom > 300)
+    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA))
       for (int i = 0; i < 6; ++i) TextOutW(dc, 12, 14 + i * 44, labels[i], int(wcslen(labels[i])));
     SelectObject(dc, old);
     DeleteObject(font);
@@ -53,7 +54,8 @@ LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-HWND MakeDesktop(const RECT& r) {
+// A patterned window standing for the desktop; `labels`: it names the tool bars' styles.
+HWND MakeDesktop(const RECT& r, bool labels = false) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = DesktopProc;
   wc.hInstance = TestInstance();
@@ -62,6 +64,8 @@ HWND MakeDesktop(const RECT& r) {
   RegisterClassW(&wc);
   HWND hwnd = CreateWindowW(wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
                             r.bottom - r.top, nullptr, nullptr, TestInstance(), nullptr);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, labels ? 1 : 0);
+  InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
   return hwnd;
 }
@@ -144,12 +148,20 @@ const uint16_t kRow[60] = {
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
+// Cursor and clause moves, whose names begin alike, for a bar the screen cuts short.
+const uint16_t kEditRow[60] = {
+    2, 3, 4, 5, 52, 53, 54, 55, 50, 29, 30, 1, 8, 9, 10,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
 void ToolBarStyles() {
   // Each row: the desktop behind, the bar in one style over it, taken at once.
   const int rowHeight = 44, width = 640;
   Canvas canvas(width, 340);
   RECT area{20, 20, 20 + width, 20 + 340};
-  HWND desktop = MakeDesktop(area);
+  HWND desktop = MakeDesktop(area, true);
   Pump(100);
   canvas.Grab(area, 0, 0);
   SETTINGSBLOCK& sb = *Port().block;
@@ -195,47 +207,79 @@ void ToolBarStyles() {
   canvas.Save(g_folder + "\\bar_toolbar.bmp");
 }
 
-void GuideBars() {
-  const int width = 800, rowHeight = 52;
-  struct Look {
-    int32_t keyboard;
-    int style;
-    int large;
-    int expanded;
-  } looks[] = {{7, 1, 0, 0}, {0x0D01, 1, 0, 0}, {7, 0, 1, 0}, {0, 1, 0, 1}};
-  Canvas canvas(width, rowHeight * 4);
-  RECT area{20, 20, 20 + width, 20 + rowHeight * 4};
-  HWND desktop = MakeDesktop(area);
+// One guide bar shown with the settings of a look; the bar's window, or null.
+struct GuideLook {
+  int32_t keyboard;
+  int style;
+  int large;
+  int expanded;
+  int vertical;
+  const uint16_t* row = nullptr;  // null: the conversion row
+};
+
+CFkeyGuideWnd* ShowGuide(BarScene& scene, const GuideLook& look, POINT corner) {
   SETTINGSBLOCK& sb = *Port().block;
-  for (int i = 0; i < 4; ++i) {
-    ResetSettings();
-    sb.opt.paletteBackground = looks[i].style;
-    sb.opt.color32Fg = RGB(0xD4, 0xD0, 0xC8);
-    sb.opt.keyboardType = looks[i].keyboard;
-    sb.opt.buttonSize = looks[i].large;
-    sb.toolbar.notLoaded1608 = looks[i].expanded;
-    sb.toolbar.keyGuideTaskbar = 0;
-    sb.toolbar.keyGuidePos[0] = area.right - 10;
-    sb.toolbar.keyGuidePos[1] = area.top + i * rowHeight + 40;
-    sb.toolbar.palettePos[0] = 4000;  // the tool bars out of the picture
-    sb.toolbar.palettePos[1] = 4000;
+  ResetSettings();
+  sb.opt.paletteBackground = look.style;
+  sb.opt.color32Fg = RGB(0xD4, 0xD0, 0xC8);
+  sb.opt.keyboardType = look.keyboard;
+  sb.opt.buttonSize = look.large;
+  sb.toolbar.notLoaded1608 = look.expanded;
+  sb.toolbar.keyGuideVertical = look.vertical;
+  sb.toolbar.keyGuideTaskbar = 0;
+  sb.toolbar.keyGuidePos[0] = corner.x;
+  sb.toolbar.keyGuidePos[1] = corner.y;
+  sb.toolbar.palettePos[0] = 4000;  // the tool bars out of the picture
+  sb.toolbar.palettePos[1] = 4000;
+  scene.OpenTool();
+  if (scene.tool) scene.tool->ShowBar(SW_HIDE);
+  scene.OpenGuide();
+  if (scene.tool) scene.tool->ShowBar(SW_HIDE);
+  if (scene.guide) {
+    scene.guide->SetKeyFunctions(look.row ? look.row : kRow, 0);
+    scene.guide->Relayout();
+    Settle(scene.guide->Hwnd());
+    Pump(150);
+    Settle(scene.guide->Hwnd());
+  }
+  return scene.guide;
+}
+
+void GuideBars() {
+  // The horizontal forms one under the other, across the whole work area.
+  RECT work = WorkAreaRect();
+  const int width = work.right - work.left, rowHeight = 44;
+  const GuideLook looks[] = {{7, 1, 0, 0, 0},      {0x0D01, 1, 0, 0, 0}, {7, 0, 1, 0, 0},
+                             {0x0D01, 1, 1, 0, 0}, {0, 1, 0, 1, 0},      {0x0D01, 1, 0, 0, 0, kEditRow}};
+  const int rows = int(sizeof(looks) / sizeof(looks[0]));
+  Canvas canvas(width, rowHeight * rows);
+  RECT area{work.left, work.top + 20, work.right, work.top + 20 + rowHeight * rows};
+  HWND desktop = MakeDesktop(area);
+  for (int i = 0; i < rows; ++i) {
     BarScene scene;
-    scene.OpenTool();
-    if (scene.tool) scene.tool->ShowBar(SW_HIDE);
-    scene.OpenGuide();
-    if (scene.guide) {
-      scene.guide->SetKeyFunctions(kRow, 0);
-      scene.guide->Relayout();
-      Settle(scene.guide->Hwnd());
-      Pump(150);
-      Settle(scene.guide->Hwnd());
-    }
+    ShowGuide(scene, looks[i], POINT{area.right - 6, area.top + i * rowHeight + 38});
     RECT row{area.left, area.top + i * rowHeight, area.right, area.top + (i + 1) * rowHeight};
     canvas.Grab(row, 0, i * rowHeight);
   }
   DestroyWindow(desktop);
   Pump(100);
   canvas.Save(g_folder + "\\bar_guide.bmp");
+
+  // The vertical forms side by side at the right of the screen, over its whole height.
+  const GuideLook tall[] = {{7, 1, 0, 0, 1}, {0x0D01, 0, 1, 0, 1}, {0x0D01, 1, 0, 0, 1, kEditRow}};
+  const int columnWidth = 60, columns = 3;
+  RECT strip{work.right - columnWidth * columns, work.top, work.right, work.bottom};
+  Canvas column(columnWidth * columns, strip.bottom - strip.top);
+  HWND backdrop = MakeDesktop(strip);
+  for (int i = 0; i < columns; ++i) {
+    BarScene scene;
+    ShowGuide(scene, tall[i], POINT{strip.left + (i + 1) * columnWidth - 12, strip.bottom - 6});
+    RECT part{strip.left + i * columnWidth, strip.top, strip.left + (i + 1) * columnWidth, strip.bottom};
+    column.Grab(part, i * columnWidth, 0);
+  }
+  DestroyWindow(backdrop);
+  Pump(100);
+  column.Save(g_folder + "\\bar_guide_vertical.bmp");
 }
 
 void DockedLine() {
