@@ -49,5 +49,11 @@ REG
   wineserver -w
 fi
 
+# Wine draws the title bars itself: the test display has no window manager, and the pictures
+# must show the captions a user sees.
+if ! grep -q '"Decorated"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wenv "$OVRA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null || true
+fi
+
 wenv wineserver -p >/dev/null 2>&1 </dev/null || true
 wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true

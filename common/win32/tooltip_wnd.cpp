@@ -1,7 +1,9 @@
 #include "common/win32/tooltip_wnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/win32/monitor_win32.h"
 #include "common/win32/wnd_long.h"
@@ -11,11 +13,24 @@ namespace {
 
 constexpr UINT_PTR kRestTimer = 1;
 constexpr UINT_PTR kShowTimer = 2;
+constexpr int kVerticalRoom = 2;  // pixels a vertical tip adds each way to keep its column clear
 constexpr int kLongObject = WndLong(0);
 constexpr int kLongObject28 = 28;
 
 CToolTipWnd* g_creating = nullptr;
 HWND g_lastShown = nullptr;
+
+// "ＭＳ ゴシック" in Shift-JIS.
+constexpr char kGothic[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+// The shown text (Shift-JIS) as UTF-16, for the glyph check.
+std::vector<wchar_t> Wide932(const char* text) {
+  int n = int(strnlen(text, 80));
+  std::vector<wchar_t> wide(size_t(n) + 1, L'\0');
+  int got = n ? MultiByteToWideChar(932, 0, text, n, wide.data(), n) : 0;
+  wide.resize(size_t(got > 0 ? got : 0));
+  return wide;
+}
 
 bool IsLeadByte932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
@@ -108,8 +123,6 @@ bool CToolTipWnd::TipFont(LOGFONTA* lf, bool vertical) {
   }
   lf->lfHeight = -12;
   lf->lfCharSet = SHIFTJIS_CHARSET;
-  // "ＭＳ ゴシック" in Shift-JIS.
-  static const char kGothic[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
   if (vertical) {
     lf->lfFaceName[0] = '@';
     std::memcpy(lf->lfFaceName + 1, kGothic, sizeof(kGothic));
@@ -118,6 +131,34 @@ bool CToolTipWnd::TipFont(LOGFONTA* lf, bool vertical) {
     std::memcpy(lf->lfFaceName, kGothic, sizeof(kGothic));
   }
   return false;
+}
+
+bool CToolTipWnd::FaceHasGlyphs(const LOGFONTA& lf, const wchar_t* text, int length) {
+  if (!text || length <= 0) return true;
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<WORD> glyphs(size_t(length), 0);
+  bool all = GetGlyphIndicesW(dc, text, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
+  for (int i = 0; all && i < length; ++i)
+    if (glyphs[size_t(i)] == 0xFFFF) all = false;
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return all;
+}
+
+void CToolTipWnd::TipFontFor(LOGFONTA* lf, bool vertical, const wchar_t* text, int length,
+                             GlyphCheck hasGlyphs) {
+  TipFont(lf, vertical);
+  if (!vertical || hasGlyphs(*lf, text, length)) return;
+  LOGFONTA gothic = *lf;
+  std::memset(gothic.lfFaceName, 0, sizeof(gothic.lfFaceName));
+  gothic.lfFaceName[0] = '@';
+  std::memcpy(gothic.lfFaceName + 1, kGothic, sizeof(kGothic));
+  gothic.lfCharSet = SHIFTJIS_CHARSET;
+  gothic.lfEscapement = gothic.lfOrientation = 2700;
+  if (hasGlyphs(gothic, text, length)) *lf = gothic;
 }
 
 bool CToolTipWnd::OwnerCheck(HWND owner) {
@@ -172,7 +213,8 @@ bool CToolTipWnd::CreateTipWindow(HINSTANCE instance, HWND owner) {
 
 void CToolTipWnd::MeasureAndPlace(POINT pt) {
   LOGFONTA lf{};
-  TipFont(&lf, vertical_ != 0);
+  std::vector<wchar_t> wide = Wide932(requestedText_);
+  TipFontFor(&lf, vertical_ != 0, wide.data(), int(wide.size()));
   bool changed = std::memcmp(&lf, &measuredFont_, sizeof(lf)) != 0 ||
                  std::strcmp(requestedText_, shownText_) != 0 || (textWidth_ == 0 && requestedText_[0]);
   if (changed) {
@@ -189,13 +231,15 @@ void CToolTipWnd::MeasureAndPlace(POINT pt) {
       textWidth_ = s.cx;
       textHeight_ = s.cy;
     } else {
+      // On the screen a character of the column is as wide as its cell is high, and as high as
+      // it advances; the column is as wide as its widest character.
       textWidth_ = textHeight_ = 0;
       for (int i = 0; i < n;) {
         int len = (IsLeadByte932(static_cast<unsigned char>(shownText_[i])) && i + 1 < n) ? 2 : 1;
         SIZE s{};
         GetTextExtentPoint32A(dc, shownText_ + i, len, &s);
-        if (s.cx > textWidth_) textWidth_ = s.cx;
-        textHeight_ += s.cy;
+        textWidth_ = std::max<int>(textWidth_, std::max(s.cx, s.cy));
+        textHeight_ += s.cx > 0 ? s.cx : s.cy;
         i += len;
       }
     }
@@ -203,8 +247,10 @@ void CToolTipWnd::MeasureAndPlace(POINT pt) {
     DeleteObject(font);
     ReleaseDC(hwnd_, dc);
   }
-  int w = fixedWidth_ != -1 ? fixedWidth_ : textWidth_ + hMargin_ + 4;
-  int h = fixedHeight_ != -1 ? fixedHeight_ : textHeight_ + vMargin_ + 4;
+  // A column keeps two pixels inside the border on every side (a line starts two pixels in).
+  int room = vertical_ ? kVerticalRoom : 0;
+  int w = fixedWidth_ != -1 ? fixedWidth_ : textWidth_ + hMargin_ + 4 + room;
+  int h = fixedHeight_ != -1 ? fixedHeight_ : textHeight_ + vMargin_ + 4 + room;
   windowRect_ = {pt.x, pt.y, pt.x + w, pt.y + h};
   if (!noClamp_) ClampRectToScreen(&windowRect_);
 }
@@ -264,7 +310,8 @@ void CToolTipWnd::Draw(HDC dc, const RECT& r, const COLORREF* text, const COLORR
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text ? *text : GetSysColor(COLOR_INFOTEXT));
   LOGFONTA lf{};
-  TipFont(&lf, vertical);
+  std::vector<wchar_t> wide = Wide932(shownText_);
+  TipFontFor(&lf, vertical, wide.data(), int(wide.size()));
   HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ old = SelectObject(dc, font);
   int n = int(strnlen(shownText_, 80));
@@ -272,13 +319,15 @@ void CToolTipWnd::Draw(HDC dc, const RECT& r, const COLORREF* text, const COLORR
     TextOutA(dc, r.left + 2, r.top + 2, shownText_, n);
   } else {
     // One character under the other; with the vertical face the glyphs stand upright and are
-    // drawn from the right edge of their cell.
-    int y = r.top + 1;
+    // drawn leftwards from the right edge of their cell: the column stands in the middle.
+    int column = textWidth_ > 0 ? textWidth_ : int(r.right - r.left);
+    int x = int(r.left) + (int(r.right - r.left) + column) / 2;
+    int y = r.top + 1 + kVerticalRoom / 2;
     for (int i = 0; i < n && y < r.bottom;) {
       int len = (IsLeadByte932(static_cast<unsigned char>(shownText_[i])) && i + 1 < n) ? 2 : 1;
       SIZE s{};
       GetTextExtentPoint32A(dc, shownText_ + i, len, &s);
-      TextOutA(dc, r.right - 2, y, shownText_ + i, len);
+      TextOutA(dc, x, y, shownText_ + i, len);
       y += s.cx > 0 ? s.cx : s.cy;
       i += len;
     }

@@ -60,6 +60,14 @@ class CToolTipWnd {
   // The tooltip font: the status font of the system, or ＭＳ ゴシック 12 pixels (vertical: "@"
   // and escapement 2700).
   static bool TipFont(LOGFONTA* lf, bool vertical);
+  // The tooltip font for a text. A vertical tip whose "@" status face lacks a glyph of the text
+  // (the status face is often a Latin one, and a vertical face gets no fallback from the system)
+  // takes the vertical ＭＳ ゴシック instead, so that no character shows as a missing-glyph box.
+  // Whether the face of lf, as the system makes it, has a glyph for every character of text.
+  static bool FaceHasGlyphs(const LOGFONTA& lf, const wchar_t* text, int length);
+  using GlyphCheck = bool (*)(const LOGFONTA& lf, const wchar_t* text, int length);
+  static void TipFontFor(LOGFONTA* lf, bool vertical, const wchar_t* text, int length,
+                         GlyphCheck hasGlyphs = &FaceHasGlyphs);
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  protected:

@@ -207,7 +207,7 @@ IMEMENUDEF g_ime[] = {
     Item(u"口語体優先モード(&G)", 80, kHandlerNone, 8, 2, kEnableAsk, 0, 0, g_colloquial),
     Sep(),
     Item(u"変換･編集(&E)", 92, kHandlerRunKeyFunction, 17, 0x20, kEnableAsk, 0, 0, g_convEdit),
-    Item(u"OLIX(&A)", KF_MACRO_MENU, kHandlerRunKeyFunction, 18, 0x48, kEnableAsk, 0, 0, g_macro),
+    Item(u"マクロ(&A)", KF_MACRO_MENU, kHandlerRunKeyFunction, 18, 0x48, kEnableAsk, 0, 0, g_macro),
     Kf(u"アイデアベイン(&V)", KF_IDEA_VEIN, 33, 0x48, kEnableHidden, 1, 1),
     Kf(u"単語登録(&W)", KF_REGISTER_WORD, 19, 8, kEnableAsk, 1, 1),
     Sep(),
@@ -219,7 +219,7 @@ IMEMENUDEF g_ime[] = {
     Kf(u"文字列ボックス(&S)", KF_STRING_BOX, 23, 0x48, kEnableAsk, 1, 1),
     Kf(u"プロパティ(&R)", KF_PROPERTIES, 24, 4, kEnableAsk, 1, 1),
     Kf(u"辞書ユーティリティ(&U)", KF_DIC_UTILITY, 25, 8, kEnableAsk, 1, 1),
-    Kf(u"VEzazedoz(&L)", KF_AI_TRAINER, 35, 8, kEnableAsk, 1, 1),
+    Kf(u"AI辞書トレーナー(&L)", KF_AI_TRAINER, 35, 8, kEnableAsk, 1, 1),
     Item(u"ヘルプ(&H)", KF_HELP, kHandlerRunKeyFunction, 32, 0x10, kEnableAsk, 0, 1, g_help),
     End(),
 };

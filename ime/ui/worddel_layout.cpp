@@ -12,6 +12,13 @@ constexpr int kVkTab = 0x09, kVkReturn = 0x0D, kVkMenu = 0x12, kVkEscape = 0x1B,
 
 }  // namespace
 
+const char16_t kWordDelOpen[] = u"“";
+const char16_t kWordDelClose[] = u"”を削除してもよろしいですか？";
+
+std::u16string WordDelQuestion(const std::u16string& word) {
+  return kWordDelOpen + word + kWordDelClose;
+}
+
 WordDelSize WordDelBoxSize(const WordDelSizeInput& in) {
   WordDelSize out;
   int w = in.questionExtent + in.wordExtent + 20 * in.a;

@@ -4,10 +4,18 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ime/ui/comment_layout.h"
 
 namespace ovra::ui {
+
+// The question around the word: “汽車”を削除してもよろしいですか？ The quotes hug the word
+// and the particle after it, as Japanese is written: no space stands between them.
+extern const char16_t kWordDelOpen[];   // before the word
+extern const char16_t kWordDelClose[];  // after it
+// The question for a word; that of the empty word is the template the box is sized by.
+std::u16string WordDelQuestion(const std::u16string& word);
 
 // Key functions of the answers.
 constexpr int kKfWordDelYes = 225;

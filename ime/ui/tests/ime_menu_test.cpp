@@ -534,6 +534,58 @@ TEST_F(ImeMenuTest, CheckMarksForEveryValue) {
   }
 }
 
+TEST_F(ImeMenuTest, EntriesAreLabelledByWhatTheyDo) {
+  // Each row: the IME menu's entry by its command, its label, key function and handler.
+  const struct {
+    int32_t command;
+    const char16_t* text;
+    int32_t keyFunction, handler;
+    int32_t submenu;
+  } kCases[] = {
+      {18, u"マクロ(&A)", 144, kHandlerRunKeyFunction, kMenuMacro},
+      {35, u"AI辞書トレーナー(&L)", 189, kHandlerRunKeyFunction, kMenuNone},
+      {25, u"辞書ユーティリティ(&U)", 179, kHandlerRunKeyFunction, kMenuNone},
+  };
+  for (const auto& c : kCases) {
+    IMEMENUDEF* e = FindMenuEntry(MenuTable(kMenuIme), c.command);
+    ASSERT_NE(e, nullptr) << c.command;
+    ASSERT_NE(e->text, nullptr) << c.command;
+    EXPECT_EQ(std::u16string(e->text), c.text) << c.command;
+    EXPECT_EQ(e->keyFunction, c.keyFunction) << c.command;
+    EXPECT_EQ(e->handler, c.handler) << c.command;
+    EXPECT_EQ(MenuTableIdOf(e->submenu), c.submenu) << c.command;
+  }
+  // Every label reads as Japanese: kana, kanji or Japanese punctuation before its mnemonic.
+  // Only the code system "JIS" and the macro slots ("1:[name]", named by the user) are not.
+  auto japanese = [](const std::u16string& s) {
+    for (char16_t ch : s)
+      if ((ch >= 0x3000 && ch <= 0x30FF) || (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xFF00 && ch <= 0xFF60))
+        return true;
+    return false;
+  };
+  PrepareMenus(env);
+  for (int32_t id = kMenuNone + 1; id < kMenuTableCount; ++id) {
+    const IMEMENUDEF* t = MenuTable(id);
+    for (int i = 0; t[i].keyFunction != kKfEnd; ++i) {
+      if (!t[i].text) continue;
+      std::u16string text = t[i].text;
+      std::u16string head = text.substr(0, text.find(u"(&"));
+      if (head == u"JIS" || (id == kMenuMacro && head.size() >= 2 && head[1] == u':')) continue;
+      EXPECT_TRUE(japanese(head)) << "table " << id << " entry " << i;
+    }
+  }
+  // The mnemonics of the IME menu tell its entries apart.
+  std::set<char16_t> letters;
+  const IMEMENUDEF* ime = MenuTable(kMenuIme);
+  for (int i = 0; ime[i].keyFunction != kKfEnd; ++i) {
+    if (!ime[i].text) continue;
+    std::u16string text = ime[i].text;
+    size_t amp = text.rfind(u'&');
+    ASSERT_NE(amp, std::u16string::npos) << i;
+    EXPECT_TRUE(letters.insert(text[amp + 1]).second) << "mnemonic used twice at entry " << i;
+  }
+}
+
 TEST_F(ImeMenuTest, IdeaVeinIsShownWhenTheMacroKeyWasFound) {
   uint32_t without = 0, with = 0;
   ImeMenuItems(env, kImeMenuRightMenu, 0xFF, false, 0, true, &without);

@@ -26,6 +26,23 @@ TEST(WordDelLayoutTest, ABoxIsAtLeast46CharactersWideAndAtMostTheWorkArea) {
   EXPECT_EQ(WordDelBoxSize(in).height, 50);
 }
 
+TEST(WordDelLayoutTest, TheQuestionHasNoSpaceAroundTheQuotedWord) {
+  const struct {
+    std::u16string word, question;
+  } kCases[] = {
+      {u"汽車", u"“汽車”を削除してもよろしいですか？"},
+      {u"ABC", u"“ABC”を削除してもよろしいですか？"},
+      {u"", u"“”を削除してもよろしいですか？"},  // the template the box is sized by
+  };
+  for (const auto& c : kCases) {
+    std::u16string q = WordDelQuestion(c.word);
+    EXPECT_EQ(q, c.question);
+    EXPECT_EQ(q.find_first_of(u" \u3000"), std::u16string::npos) << "no half- or full-width space";
+  }
+  // The window draws the question in three pieces: they must join the same way.
+  EXPECT_EQ(std::u16string(kWordDelOpen) + u"汽車" + kWordDelClose, kCases[0].question);
+}
+
 TEST(WordDelLayoutTest, ButtonsSitSideBySideUnderTheMessage) {
   WordDelParts p = WordDelGetParts(400, 130, 18, 16, 8, 16);
   EXPECT_EQ(p.yes, (PopRect{200 - 136, 130 - 8 - 28, 200 - 16, 122}));

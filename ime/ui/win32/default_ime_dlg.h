@@ -9,6 +9,7 @@
 namespace ovra::ui {
 
 constexpr int kIdcDontAskAgain = 1001;
+constexpr int kIdcDefImeQuestion = -1;  // the static text of the question
 extern const wchar_t kDefImeDialogName[];  // "IDD_DIALOG_DEFIME"
 
 class CDefaultImeDlg : public wui::CWuiDialog {
@@ -20,6 +21,10 @@ class CDefaultImeDlg : public wui::CWuiDialog {
  private:
   void StoreAskAgain();
 };
+
+// Widens the question, the check box and the dialog until every line of their texts fits in
+// the font they have (done when the dialog opens).
+void FitDefaultImeDialog(HWND dialog);
 
 // Runs the dialog modally: 1 when it ran, 0 when it could not be created (then a beep).
 int ShowDefaultImeDialog(HINSTANCE instance, HWND owner);

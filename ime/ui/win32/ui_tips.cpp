@@ -16,6 +16,10 @@ namespace {
 constexpr UINT_PTR kExpandTimer = 10;
 constexpr UINT_PTR kTrackTimer = 11;
 constexpr UINT_PTR kShowTimerId = 2;
+// The prediction tip: pixels between its border and its text, and the height of the gap that
+// holds the rule between the text and its keys.
+constexpr int kPredictMargin = 3;
+constexpr int kPredictRuleGap = 5;
 
 bool g_indicatorShown = false;
 // The values of the last bar tooltip of ids 516-519, process-wide.
@@ -157,8 +161,13 @@ void CPredictTip::SetKeyLabels(const std::u16string& commit, const std::u16strin
 void CPredictTip::Measure(bool expanded, SIZE* size) {
   HDC screen = GetDC(nullptr);
   TEXTDC dc = TextCreateDC(screen);
+  // Measured upright in the face the tip draws with.
   LOGFONTA lf{};
-  TipFont(&lf, false);
+  TipFontFor(&lf, vertical_ != 0, reinterpret_cast<const wchar_t*>(text_.c_str()), int(text_.size()));
+  if (lf.lfFaceName[0] == '@') {
+    std::memmove(lf.lfFaceName, lf.lfFaceName + 1, sizeof(lf.lfFaceName) - 1);
+    lf.lfEscapement = lf.lfOrientation = 0;
+  }
   TEXTFONT font = TextCreateFont(dc, &lf);
   TEXTFONT old = TextSelectFont(dc, font);
   SIZE s{};
@@ -171,14 +180,15 @@ void CPredictTip::Measure(bool expanded, SIZE* size) {
       width = std::max<int>(width, k.cx);
       height += k.cy;
     }
-    height += 5;
+    height += kPredictRuleGap;
   }
   TextSelectFont(dc, old);
   TextDeleteFont(dc, font);
   TextDeleteDC(dc);
   ReleaseDC(nullptr, screen);
-  size->cx = width + 8;
-  size->cy = height + 5;
+  // The text keeps a margin inside the border on every side.
+  size->cx = width + 2 * (kPredictMargin + 1);
+  size->cy = height + 2 * (kPredictMargin + 1);
 }
 
 int CPredictTip::ShowAt(HINSTANCE instance, HWND owner, POINT anchor) {
@@ -233,37 +243,38 @@ void CPredictTip::OnPaint() {
   FillRectWithPen(hdc, GetSysColor(COLOR_INFOBK), GetSysColor(COLOR_INFOBK), client);
   TEXTDC dc = TextCreateDC(hdc);
   LOGFONTA lf{};
-  TipFont(&lf, vertical_ != 0);
+  TipFontFor(&lf, vertical_ != 0, reinterpret_cast<const wchar_t*>(text_.c_str()), int(text_.size()));
   TEXTFONT font = TextCreateFont(dc, &lf);
   TEXTFONT old = TextSelectFont(dc, font);
   TextSetColor(dc, GetSysColor(COLOR_INFOTEXT));
   TextSetBkMode(dc, TRANSPARENT);
   std::u16string lines[3] = {text_, keyLines_[0], keyLines_[1]};
   int count = expanded_ ? 3 : 1;
-  int along = 2;
+  int along = kPredictMargin;
   for (int i = 0; i < count; ++i) {
     SIZE s{};
     TextGetExtentW(dc, lines[i].c_str(), int(lines[i].size()), &s);
     int lineHeight = vertical_ ? s.cx : s.cy;
     if (vertical_)
-      TextDrawW(dc, client.right - 2 - along, 4, lines[i].c_str(), int(lines[i].size()));
+      TextDrawW(dc, client.right - kPredictMargin - along, kPredictMargin, lines[i].c_str(), int(lines[i].size()));
     else
-      TextDrawW(dc, 4, along, lines[i].c_str(), int(lines[i].size()));
+      TextDrawW(dc, kPredictMargin, along, lines[i].c_str(), int(lines[i].size()));
     along += lineHeight;
     if (i == 0 && expanded_) {
-      // A line between the text and the keys.
+      // A rule in the middle of the gap between the text and the keys.
+      int at = along + kPredictRuleGap / 2;
       HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_INFOTEXT));
       HGDIOBJ oldPen = SelectObject(hdc, pen);
       if (vertical_) {
-        MoveToEx(hdc, client.right - along - 2, 2, nullptr);
-        LineTo(hdc, client.right - along - 2, client.bottom - 2);
+        MoveToEx(hdc, client.right - at, kPredictMargin, nullptr);
+        LineTo(hdc, client.right - at, client.bottom - kPredictMargin);
       } else {
-        MoveToEx(hdc, 2, along + 2, nullptr);
-        LineTo(hdc, client.right - 2, along + 2);
+        MoveToEx(hdc, kPredictMargin, at, nullptr);
+        LineTo(hdc, client.right - kPredictMargin, at);
       }
       SelectObject(hdc, oldPen);
       DeleteObject(pen);
-      along += 5;
+      along += kPredictRuleGap;
     }
   }
   TextSelectFont(dc, old);

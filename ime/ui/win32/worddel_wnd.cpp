@@ -27,9 +27,8 @@ constexpr int kLongMouse = WndLong(1);  // bit 0 dragging, bit 1 moving the wind
 constexpr UINT_PTR kCaptureTimer = 1;
 constexpr int kWordMax = 64;   // characters of the word shown
 
-constexpr char16_t kOpen[] = u"“";
-constexpr char16_t kClose[] = u"” を削除してもよろしいですか？";
-constexpr char16_t kQuestion[] = u"“” を削除してもよろしいですか？";
+const char16_t* const kOpen = kWordDelOpen;
+const char16_t* const kClose = kWordDelClose;
 constexpr char16_t kDots[] = u"...";
 constexpr char16_t kYes[] = u"はい(Y)";
 constexpr char16_t kNo[] = u"いいえ(N)";
@@ -159,7 +158,7 @@ RECT R(const PopRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 void SizeBox(HWND owner, bool centre) {
   HDC dc = GetDC(nullptr);
   WordDelSizeInput in;
-  in.questionExtent = int(Extent(dc, g_w.messageFont, kQuestion).cx);
+  in.questionExtent = int(Extent(dc, g_w.messageFont, WordDelQuestion(u"")).cx);
   in.wordExtent = int(Extent(dc, g_w.wordFont, g_w.word).cx);
   in.titleExtent = g_w.haveMetrics ? int(Extent(dc, g_w.captionFont, g_w.title).cx) : -1;
   ReleaseDC(nullptr, dc);

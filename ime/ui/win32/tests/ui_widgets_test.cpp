@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/win32/monitor_win32.h"
 #include "ime/ui/win32/companion_libs.h"
@@ -13,6 +19,52 @@
 
 namespace ovra::ui::testing {
 namespace {
+
+// The pixels of a rectangle of the screen, row by row (COLORREF values).
+std::vector<COLORREF> GrabScreen(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<COLORREF> pixels;
+  if (w <= 0 || h <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const uint32_t* p = static_cast<const uint32_t*>(bits);
+  for (int i = 0; i < w * h; ++i)
+    pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The smallest rectangle (relative to r) around the pixels of r that are not `background`;
+// empty when there are none.
+RECT InkBox(const RECT& r, COLORREF background) {
+  std::vector<COLORREF> pixels = GrabScreen(r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  RECT box{w, h, 0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (pixels[size_t(y * w + x)] != background) {
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+  if (box.right <= box.left) return RECT{};
+  return box;
+}
 
 TEST(MonitorWin32Test, TheDisplayOfTheTestsIsOneScreen) {
   RECT v = VirtualScreenRect();
@@ -122,6 +174,109 @@ TEST(ToolTipTest, AVerticalTipOfTwoCharactersIsOneWideAndTwoHigh) {
   EXPECT_FALSE(IsWindow(horizontal.Hwnd())) << "a tip closes when another opens";
 }
 
+// The status font of the system set to another face for a while (for this session only).
+class StatusFace {
+ public:
+  explicit StatusFace(const wchar_t* face) {
+    saved_.cbSize = sizeof(saved_);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(saved_), &saved_, 0);
+    NONCLIENTMETRICSW changed = saved_;
+    std::wcsncpy(changed.lfStatusFont.lfFaceName, face, LF_FACESIZE - 1);
+    changed.lfStatusFont.lfCharSet = ANSI_CHARSET;
+    SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(changed), &changed, 0);
+  }
+  ~StatusFace() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(saved_), &saved_, 0); }
+
+ private:
+  NONCLIENTMETRICSW saved_{};
+};
+
+TEST(ToolTipTest, AVerticalTipDrawsWithAFaceThatHasItsGlyphs) {
+  const wchar_t* const kTexts[] = {L"縦書き", L"漢字", L"ひらがなとカタカナ"};
+  // The system's status face, and a Latin one (the status face of many systems): its vertical
+  // form has no kana or kanji, and the system lends it none.
+  for (const wchar_t* face : {L"", L"DejaVu Sans"}) {
+    std::unique_ptr<StatusFace> status(*face ? new StatusFace(face) : nullptr);
+    for (const wchar_t* text : kTexts) {
+      int n = int(std::wcslen(text));
+      LOGFONTA lf{};
+      CToolTipWnd::TipFontFor(&lf, true, text, n);
+      EXPECT_TRUE(CToolTipWnd::FaceHasGlyphs(lf, text, n)) << "face " << lf.lfFaceName;
+      EXPECT_EQ(lf.lfFaceName[0], '@') << "still a vertical face";
+      EXPECT_EQ(lf.lfEscapement, 2700);
+    }
+    LOGFONTA plain{};
+    CToolTipWnd::TipFont(&plain, true);
+    EXPECT_FALSE(CToolTipWnd::FaceHasGlyphs(plain, L"\xFFFF", 1)) << "a character no face has";
+  }
+  // A vertical status face without the glyphs gives way to the vertical ＭＳ ゴシック; one with
+  // them, and every horizontal face, stays.
+  static const char kGothic[] = "@\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+  auto onlyGothic = [](const LOGFONTA& lf, const wchar_t*, int) {
+    return std::strcmp(lf.lfFaceName, kGothic) == 0;
+  };
+  auto every = [](const LOGFONTA&, const wchar_t*, int) { return true; };
+  LOGFONTA status{}, lf{};
+  CToolTipWnd::TipFont(&status, true);
+  CToolTipWnd::TipFontFor(&lf, true, L"縦", 1, onlyGothic);
+  EXPECT_STREQ(lf.lfFaceName, kGothic);
+  EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_EQ(lf.lfEscapement, 2700);
+  EXPECT_EQ(lf.lfHeight, status.lfHeight) << "the status font's size";
+  CToolTipWnd::TipFontFor(&lf, true, L"縦", 1, every);
+  EXPECT_STREQ(lf.lfFaceName, status.lfFaceName);
+  CToolTipWnd::TipFont(&status, false);
+  CToolTipWnd::TipFontFor(&lf, false, L"縦", 1, onlyGothic);
+  EXPECT_STREQ(lf.lfFaceName, status.lfFaceName);
+  // The tip itself: the vertical form of 縦書き, three characters high.
+  TestContext ctx;
+  CToolTipWnd tip;
+  tip.SetHoverCheck(false);
+  tip.SetVertical(true);
+  tip.SetDelayed(0);
+  tip.SetText("\x8f\x63\x8f\x91\x82\xab");  // 縦書き
+  ASSERT_NE(tip.Show(TestInstance(), ctx.host(), POINT{300, 100}, nullptr), 0);
+  RECT r = tip.WindowRect();
+  EXPECT_GT(r.bottom - r.top, 2 * (r.right - r.left));
+  // Its column keeps clear of the border.
+  Pump(300);
+  RECT client{};
+  GetClientRect(tip.Hwnd(), &client);
+  MapWindowPoints(tip.Hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT ink = InkBox(client, GetSysColor(COLOR_INFOBK));
+  ASSERT_FALSE(IsRectEmpty(&ink)) << "the text is drawn";
+  EXPECT_GE(ink.left, 2);
+  EXPECT_GE(ink.top, 2);
+  EXPECT_GE(client.right - client.left - ink.right, 2);
+  EXPECT_GE(client.bottom - client.top - ink.bottom, 2);
+}
+
+// The prediction tip, short and grown with its keys: its text keeps a margin of at least two
+// pixels inside the border.
+TEST(PredictTipTest, TheTextKeepsAMarginInsideTheBorder) {
+  TestContext ctx;
+  CPredictTip tip;
+  tip.SetKeyLabels(u"Shift+Enter", u"Tab");
+  tip.SetPredictText(u"今日は良い天気ですね");
+  ASSERT_EQ(tip.ShowAt(TestInstance(), ctx.host(), POINT{200, 300}), 1);
+  for (bool grown : {false, true}) {
+    if (grown) tip.OnTimer(10);  // the two seconds have passed
+    Pump(300);
+    ASSERT_TRUE(IsWindowVisible(tip.Hwnd()));
+    EXPECT_EQ(tip.Expanded(), grown);
+    RECT client{};
+    GetClientRect(tip.Hwnd(), &client);
+    MapWindowPoints(tip.Hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT ink = InkBox(client, GetSysColor(COLOR_INFOBK));
+    int w = client.right - client.left, h = client.bottom - client.top;
+    ASSERT_FALSE(IsRectEmpty(&ink)) << "the text is drawn";
+    EXPECT_GE(ink.left, 2) << "grown " << grown;
+    EXPECT_GE(ink.top, 2) << "grown " << grown;
+    EXPECT_GE(w - ink.right, 2) << "grown " << grown;
+    EXPECT_GE(h - ink.bottom, 2) << "grown " << grown;
+  }
+}
+
 TEST(ToolTipTest, ADelayedTipAppearsAfterItsDelay) {
   TestContext ctx;
   CToolTipWnd tip;
@@ -213,6 +368,146 @@ void AnswerDialog(bool dontAskAgain, int button) {
     }
     Sleep(20);
   }
+}
+
+// Looks at the dialog from another thread while it runs, then closes it with "いいえ(&N)".
+void InspectDialog(const std::function<void(HWND)>& inspect) {
+  for (int i = 0; i < 1000; ++i) {
+    HWND dialog = FindWindowW(nullptr, L"OVRA13");
+    if (dialog && IsWindowVisible(dialog)) {
+      Sleep(300);  // painted
+      inspect(dialog);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return;
+    }
+    Sleep(20);
+  }
+}
+
+// A colour on the way between two others (a caption's gradient), channel by channel.
+bool Between(COLORREF c, COLORREF a, COLORREF b) {
+  for (int shift : {0, 8, 16}) {
+    int v = (c >> shift) & 0xFF, x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+    if (v < std::min(x, y) - 8 || v > std::max(x, y) + 8) return false;
+  }
+  return true;
+}
+
+// What the dialog's texts need and have: the question's height broken at its control's width
+// against its line height, and the check box's text against its control.
+struct DialogFit {
+  int questionHeight = 0, lineHeight = 0, boxNeed = 0, boxWidth = 0;
+  RECT dialogRect{}, work{};
+};
+DialogFit MeasureDialog(HWND dialog) {
+  DialogFit f;
+  GetWindowRect(dialog, &f.dialogRect);
+  f.work = WorkAreaAtPoint(POINT{f.dialogRect.left, f.dialogRect.top});
+  HWND question = GetDlgItem(dialog, kIdcDefImeQuestion);
+  HWND box = GetDlgItem(dialog, kIdcDontAskAgain);
+  wchar_t text[256] = {0};
+  HDC dc = GetDC(question);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(question, WM_GETFONT, 0, 0)));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  f.lineHeight = tm.tmHeight;
+  RECT r{};
+  GetClientRect(question, &r);
+  GetWindowTextW(question, text, 256);
+  DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  f.questionHeight = r.bottom - r.top;
+  SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  RECT need{};
+  GetWindowTextW(box, text, 256);
+  DrawTextW(dc, text, -1, &need, DT_CALCRECT);
+  f.boxNeed = need.right + GetSystemMetrics(SM_CXMENUCHECK);
+  SelectObject(dc, old);
+  ReleaseDC(question, dc);
+  GetClientRect(box, &r);
+  f.boxWidth = r.right;
+  return f;
+}
+
+void ExpectFits(const DialogFit& f, const char* font) {
+  EXPECT_EQ(f.questionHeight, 2 * f.lineHeight) << font << ": the two lines as written, no kana alone on a third";
+  EXPECT_LE(f.boxNeed, f.boxWidth) << font << ": the check box's text is not cut";
+  EXPECT_GE(f.dialogRect.left, f.work.left) << font;
+  EXPECT_LE(f.dialogRect.right, f.work.right) << font;
+}
+
+TEST(DefaultImeDialogTest, TheDialogShowsItsCaptionAndEveryLineOfItsTexts) {
+  Port().Clear();
+  Port().block->makeDefaultConfirm = 1;
+  int captionShare = 0;
+  LONG style = 0;
+  DialogFit asLaidOut, wider;
+  std::vector<std::wstring> texts;
+  std::thread look(InspectDialog, [&](HWND dialog) {
+    style = GetWindowLongW(dialog, GWL_STYLE);
+    for (HWND control : {dialog, GetDlgItem(dialog, kIdcDefImeQuestion), GetDlgItem(dialog, kIdcDontAskAgain),
+                         GetDlgItem(dialog, IDOK), GetDlgItem(dialog, IDCANCEL)}) {
+      wchar_t text[256] = {0};
+      GetWindowTextW(control, text, 256);
+      texts.push_back(text);
+    }
+    asLaidOut = MeasureDialog(dialog);
+    // The caption band: drawn in the caption colours (active or not, with their gradients).
+    const RECT& d = asLaidOut.dialogRect;
+    RECT band{d.left + GetSystemMetrics(SM_CXDLGFRAME), d.top + GetSystemMetrics(SM_CYDLGFRAME),
+              d.right - GetSystemMetrics(SM_CXDLGFRAME), 0};
+    band.bottom = band.top + GetSystemMetrics(SM_CYCAPTION) - 1;
+    std::vector<COLORREF> pixels = GrabScreen(band);
+    int in = 0;
+    for (COLORREF c : pixels)
+      in += Between(c, GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_GRADIENTACTIVECAPTION)) ||
+            Between(c, GetSysColor(COLOR_INACTIVECAPTION), GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
+    captionShare = pixels.empty() ? 0 : int(100 * in / int(pixels.size()));
+    // A system whose dialog face is wider than the one the dialog was laid out for.
+    HFONT wide = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH,
+                             L"ＭＳ ゴシック");
+    for (int id : {kIdcDefImeQuestion, kIdcDontAskAgain})
+      SendMessageW(GetDlgItem(dialog, id), WM_SETFONT, reinterpret_cast<WPARAM>(wide), TRUE);
+    FitDefaultImeDialog(dialog);
+    wider = MeasureDialog(dialog);
+    for (int id : {kIdcDefImeQuestion, kIdcDontAskAgain})
+      SendMessageW(GetDlgItem(dialog, id), WM_SETFONT, 0, FALSE);
+    DeleteObject(wide);
+  });
+  EXPECT_EQ(ShowDefaultImeDialog(TestInstance(), nullptr), 1);
+  look.join();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_GE(captionShare, 50) << "the title bar is drawn";
+  EXPECT_EQ(texts[0], L"OVRA13");
+  EXPECT_EQ(texts[1], L"OVRA13を通常使う日本語システムとして\n設定しますか？");
+  ExpectFits(asLaidOut, "the dialog's font");
+  ExpectFits(wider, "a wider font");
+  EXPECT_GT(wider.lineHeight, asLaidOut.lineHeight) << "the wider font was taken";
+  // Katakana is full-width, but for the check box's "ﾒｯｾｰｼﾞ", written so on purpose.
+  for (const std::wstring& text : texts) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] < 0xFF61 || text[i] > 0xFF9F) continue;
+      if (text.compare(i, 6, L"ﾒｯｾｰｼﾞ") == 0) {
+        i += 5;
+        continue;
+      }
+      ADD_FAILURE() << "half-width katakana at " << i;
+    }
+  }
+}
+
+// The key functions' full names (the guide bar's labels) are full-width; their compact names
+// (the tooltips') are the short forms, half-width by design.
+TEST(UiResourceTest, TheFullNamesOfTheKeyFunctionsHaveNoHalfWidthKatakana) {
+  int names = 0;
+  for (int n = 0; n < 256; ++n) {
+    wchar_t text[81] = {0};
+    if (LoadStringW(UiResourceModule(), UINT(2000 + n), text, 81) <= 0) continue;
+    ++names;
+    for (const wchar_t* p = text; *p; ++p)
+      EXPECT_FALSE(*p >= 0xFF61 && *p <= 0xFF9F) << "key function " << n;
+  }
+  EXPECT_GT(names, 150);
 }
 
 TEST(DefaultImeDialogTest, NoWithTheBoxCheckedStopsTheQuestion) {
