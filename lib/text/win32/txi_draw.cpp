@@ -277,13 +277,19 @@ class VerticalForms {
   }
 
  private:
-  // The DC's font with the face's "@" taken off: turned (the line's escapement, its glyphs
-  // lying along the line) and upright (no escapement).
+  // The DC's font in the face the system delivered for it, without the "@": turned (the
+  // line's escapement, its glyphs lying along the line) and upright (no escapement). The
+  // delivered face, not the one asked for: where the system finds no vertical form of a face
+  // it substitutes another family, and the characters drawn apart must match the line.
   bool MakeFonts() {
     LOGFONTW lf{};
     HGDIOBJ font = GetCurrentObject(dc_, OBJ_FONT);
     if (!font || GetObjectW(font, sizeof lf, &lf) != sizeof lf) return false;
-    if (lf.lfFaceName[0] == L'@') {
+    std::wstring delivered = PlainFaceOf(dc_);
+    if (!delivered.empty() && delivered.size() < LF_FACESIZE) {
+      std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+      std::memcpy(lf.lfFaceName, delivered.c_str(), delivered.size() * sizeof(wchar_t));
+    } else if (lf.lfFaceName[0] == L'@') {
       std::memmove(lf.lfFaceName, lf.lfFaceName + 1, sizeof lf.lfFaceName - sizeof(wchar_t));
       lf.lfFaceName[LF_FACESIZE - 1] = 0;
     }
@@ -324,12 +330,13 @@ int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
   int32_t dx0 = AnchorStart(anchor, anchor ? widthOf(0) : 0);
   int32_t dy0 = VerticalOffset(tm, align);
 
-  // A vertical line (line angle 270 degrees, the DC drawing from the top of the cell) whose
-  // font lacks the vertical shapes of some of its characters: the advances are spelt out so
-  // that the characters drawn on their own afterwards find their cells.
+  // A vertical line (line angle 270 degrees, the DC drawing from the top of the cell) of a
+  // fixed-pitch face with characters of vertical shapes: those are drawn apart, and the
+  // advances are spelt out so that they find their cells. (A proportional face's vertical
+  // advances are its own; its line is left to the system whole.)
   const char16_t* utf16 = wide ? static_cast<const char16_t*>(text) : nullptr;
   bool vertical = wide && (r.layout.dirFlags & 1) && r.layout.angle == 2700 && !(align & 7) &&
-                  NeedsVerticalForms(utf16, count);
+                  !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) && NeedsVerticalForms(utf16, count);
   VerticalForms forms(dc, utf16, vertical ? count : 0);
   if (vertical && forms.Prepare()) {
     text = forms.shown();
