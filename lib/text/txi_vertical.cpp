@@ -98,9 +98,9 @@ VerticalForm VerticalFormOf(char16_t u) {
 }
 
 bool NeedsVerticalForms(const char16_t* text, int count) {
+  // Every character with a presentation form has a fallback too.
   for (int i = 0; i < count; ++i) {
-    VerticalForm f = VerticalFormOf(text[i]);
-    if (f.presentation != 0 || f.fallback != VF::kUpright) return true;
+    if (VerticalFormOf(text[i]).fallback != VF::kUpright) return true;
   }
   return false;
 }

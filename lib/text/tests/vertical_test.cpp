@@ -10,7 +10,7 @@ namespace {
 using VF = VerticalFallback;
 
 // One row per kind of character a vertical line treats: the form Unicode has for it, what is
-// done without that form, and how far it moves in a cell 32 wide.
+// done without that form, and how far it moves in a cell 56 wide.
 TEST(VerticalFormTest, TableOfCharacters) {
   struct Case {
     char16_t u;
@@ -30,13 +30,13 @@ TEST(VerticalFormTest, TableOfCharacters) {
       {u'—', 0xFE31, VF::kTurned, 0, 0},    {u'ー', 0, VF::kTurned, 0, 0},
       {u'～', 0, VF::kTurned, 0, 0},        {u'〜', 0, VF::kTurned, 0, 0},
       {u'―', 0, VF::kTurned, 0, 0},        {u'＝', 0, VF::kTurned, 0, 0},
-      {u'。', 0xFE12, VF::kShifted, 18, 18}, {u'、', 0xFE11, VF::kShifted, 18, 18},
-      {u'，', 0xFE10, VF::kShifted, 18, 18}, {u'．', 0, VF::kShifted, 18, 18},
-      {u'ぁ', 0, VF::kShifted, 4, 4},       {u'っ', 0, VF::kShifted, 4, 4},
-      {u'ゃ', 0, VF::kShifted, 4, 4},       {u'ゎ', 0, VF::kShifted, 4, 4},
-      {u'ァ', 0, VF::kShifted, 4, 4},       {u'ッ', 0, VF::kShifted, 4, 4},
-      {u'ョ', 0, VF::kShifted, 4, 4},       {u'ヶ', 0, VF::kShifted, 4, 4},
-      {u'ㇰ', 0, VF::kShifted, 4, 4},       {u'ㇿ', 0, VF::kShifted, 4, 4},
+      {u'。', 0xFE12, VF::kShifted, 31, 31}, {u'、', 0xFE11, VF::kShifted, 31, 31},
+      {u'，', 0xFE10, VF::kShifted, 31, 31}, {u'．', 0, VF::kShifted, 31, 31},
+      {u'ぁ', 0, VF::kShifted, 7, 7},       {u'っ', 0, VF::kShifted, 7, 7},
+      {u'ゃ', 0, VF::kShifted, 7, 7},       {u'ゎ', 0, VF::kShifted, 7, 7},
+      {u'ァ', 0, VF::kShifted, 7, 7},       {u'ッ', 0, VF::kShifted, 7, 7},
+      {u'ョ', 0, VF::kShifted, 7, 7},       {u'ヶ', 0, VF::kShifted, 7, 7},
+      {u'ㇰ', 0, VF::kShifted, 7, 7},       {u'ㇿ', 0, VF::kShifted, 7, 7},
       // Full-size kana, kanji, the space, Latin text and the exclamation mark stay as they are.
       {u'あ', 0, VF::kUpright, 0, 0},       {u'つ', 0, VF::kUpright, 0, 0},
       {u'ア', 0, VF::kUpright, 0, 0},       {u'ツ', 0, VF::kUpright, 0, 0},
@@ -51,7 +51,7 @@ TEST(VerticalFormTest, TableOfCharacters) {
     EXPECT_EQ(int(f.presentation), int(c.presentation));
     EXPECT_EQ(f.fallback, c.fallback);
     int32_t right = -1, up = -1;
-    VerticalShift(c.u, 32, &right, &up);
+    VerticalShift(c.u, 56, &right, &up);
     EXPECT_EQ(right, c.right);
     EXPECT_EQ(up, c.up);
   }
