@@ -30,6 +30,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 
+wenv wineserver -p >/dev/null 2>&1 </dev/null || true
+wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+
 # Japanese system faces map onto the IPA fonts, their vertical "@" forms too (Wine looks those
 # up under their own names and would otherwise fall back to a proportional Gothic). A prefix
 # made before a name was added here gets the file again.
@@ -60,11 +63,7 @@ Windows Registry Editor Version 5.00
 REG
   # regedit reads version-5 files as UTF-16LE with a byte-order mark.
   { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$OVRA_WINE_ROOT/fonts.utf8.reg"; } > "$OVRA_WINE_ROOT/fonts.reg"
-  # No wait for the server here: a persistent one from an earlier start would never end; the
-  # running server holds the new values.
+  # The persistent server started above holds the new values (no wait: it would never end).
   wenv "$OVRA_WINE" regedit "$(ovra_winpath "$OVRA_WINE_ROOT/fonts.reg")" >/dev/null 2>&1 </dev/null || true
   touch "$fonts_stamp"
 fi
-
-wenv wineserver -p >/dev/null 2>&1 </dev/null || true
-wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
