@@ -28,7 +28,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine: creating the $bits-bit prefix (the first run takes a while)"
   wenv "$OVRA_WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
   wineserver -w
-  # Japanese system faces map onto the IPA fonts.
+fi
+
+wenv wineserver -p >/dev/null 2>&1 </dev/null || true
+wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+
+# Japanese system faces map onto the IPA fonts, their vertical "@" forms too (Wine looks those
+# up under their own names and would otherwise fall back to a proportional Gothic). A prefix
+# made before a name was added here gets the file again.
+fonts_stamp=$WINEPREFIX/.ovra-fonts-2
+if [ ! -f "$fonts_stamp" ]; then
   cat > "$OVRA_WINE_ROOT/fonts.utf8.reg" <<'REG'
 Windows Registry Editor Version 5.00
 
@@ -42,11 +51,21 @@ Windows Registry Editor Version 5.00
 "ＭＳ Ｐゴシック"="IPAPGothic"
 "ＭＳ 明朝"="IPAMincho"
 "ＭＳ Ｐ明朝"="IPAPMincho"
+"@MS Gothic"="@IPAGothic"
+"@MS UI Gothic"="@IPAGothic"
+"@MS PGothic"="@IPAPGothic"
+"@MS Mincho"="@IPAMincho"
+"@MS PMincho"="@IPAPMincho"
+"@ＭＳ ゴシック"="@IPAGothic"
+"@ＭＳ Ｐゴシック"="@IPAPGothic"
+"@ＭＳ 明朝"="@IPAMincho"
+"@ＭＳ Ｐ明朝"="@IPAPMincho"
 REG
   # regedit reads version-5 files as UTF-16LE with a byte-order mark.
   { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$OVRA_WINE_ROOT/fonts.utf8.reg"; } > "$OVRA_WINE_ROOT/fonts.reg"
+  # The persistent server started above holds the new values (no wait: it would never end).
   wenv "$OVRA_WINE" regedit "$(ovra_winpath "$OVRA_WINE_ROOT/fonts.reg")" >/dev/null 2>&1 </dev/null || true
-  wineserver -w
+  touch "$fonts_stamp"
 fi
 
 # Wine draws the title bars itself: the test display has no window manager, and the pictures
@@ -54,6 +73,3 @@ fi
 if ! grep -q '"Decorated"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
   wenv "$OVRA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null || true
 fi
-
-wenv wineserver -p >/dev/null 2>&1 </dev/null || true
-wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true

@@ -3,10 +3,12 @@
 // line angle, convert the text where the font needs bytes, split mixed text into runs, map
 // positions through the coordinate layout and draw exact colours through masks.
 #include <cstring>
+#include <string>
 
 #include "lib/text/txi_charclass.h"
 #include "lib/text/txi_codepage.h"
 #include "lib/text/txi_placement.h"
+#include "lib/text/txi_vertical.h"
 #include "lib/text/win32/txi_win32.h"
 
 namespace ovra::text {
@@ -145,6 +147,168 @@ void FitGlyphs(HDC dc, const char16_t* text, int count, int32_t* dx, int32_t* or
   FitGlyphAdvances(boxes.get(), count, dx, originY);
 }
 
+WORD GlyphIndexOf(HDC dc, char16_t u) {
+  WORD index = 0xFFFF;
+  const wchar_t c = u;
+  if (GetGlyphIndicesW(dc, &c, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) != 1) return 0xFFFF;
+  return index;
+}
+
+// The face name without a leading "@".
+std::wstring PlainFaceOf(HDC dc) {
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  return face[0] == L'@' ? std::wstring(face + 1) : std::wstring(face);
+}
+
+// Characters of a vertical line that take another shape or place: brackets, dashes, colons,
+// stops and small kana. The system draws them inconsistently with vertical faces (under Wine
+// a vertical form appears in some lines and the horizontal shape in others), so the line is
+// drawn with an ideographic space in their places and each is then drawn on its own, upright
+// in the same face without "@" (which every system draws the same way), in the first of these
+// that the font has: the face's own vertical glyph (the glyph the vertical face maps the
+// character to), the vertical presentation form, or the character itself turned a quarter to
+// lie along the line, or moved to the upper right of its cell.
+class VerticalForms {
+ public:
+  enum class Kind : uint8_t { kNone, kGlyph, kPresentation, kTurned, kShifted };
+
+  VerticalForms(HDC dc, const char16_t* text, int count)
+      : dc_(dc), text_(text), count_(count), shown_(count), kinds_(count), glyphs_(count) {}
+  ~VerticalForms() {
+    if (turnedFont_) DeleteObject(turnedFont_);
+    if (uprightFont_) DeleteObject(uprightFont_);
+  }
+  VerticalForms(const VerticalForms&) = delete;
+  VerticalForms& operator=(const VerticalForms&) = delete;
+
+  // Fills the text the line is drawn with; false when no character is drawn on its own.
+  bool Prepare() {
+    if (!shown_.ok() || !kinds_.ok() || !glyphs_.ok() || !MakeFonts()) return false;
+    HDC dc = dc_;
+    // The vertical face's glyphs count only when it is the same font as the upright face.
+    HGDIOBJ vertical = GetCurrentObject(dc, OBJ_FONT);
+    std::wstring verticalFace = PlainFaceOf(dc);
+    HGDIOBJ previous = SelectObject(dc, uprightFont_);
+    bool sameFont = PlainFaceOf(dc) == verticalFace;
+    SelectObject(dc, previous);
+    bool any = false;
+    for (int i = 0; i < count_; ++i) {
+      char16_t u = text_[i];
+      shown_[i] = u;
+      kinds_[i] = Kind::kNone;
+      VerticalForm f = VerticalFormOf(u);
+      if (!f.presentation && f.fallback == VerticalFallback::kUpright) continue;
+      WORD own = sameFont ? GlyphIndexOf(dc, u) : 0xFFFF;
+      SelectObject(dc, uprightFont_);
+      WORD horizontal = GlyphIndexOf(dc, u);
+      bool hasPresentation = f.presentation && GlyphIndexOf(dc, f.presentation) != 0xFFFF;
+      SelectObject(dc, vertical);
+      if (own != 0xFFFF && own != 0 && own != horizontal) {
+        kinds_[i] = Kind::kGlyph;
+        glyphs_[i] = own;
+      } else if (hasPresentation) {
+        kinds_[i] = Kind::kPresentation;
+      } else if (f.fallback == VerticalFallback::kTurned) {
+        kinds_[i] = Kind::kTurned;
+      } else if (f.fallback == VerticalFallback::kShifted) {
+        kinds_[i] = Kind::kShifted;
+      } else {
+        continue;
+      }
+      shown_[i] = 0x3000;
+      any = true;
+    }
+    return any;
+  }
+  const char16_t* shown() { return shown_.get(); }
+
+  // Draws the characters left out of the line. (x, y) is where the line's output started (the
+  // top of its first cell, at the cell's upper side), advances the distances between the
+  // characters down the page.
+  bool DrawLeftOut(int32_t x, int32_t y, UINT options, const RECT* clip, const INT* advances) {
+    TEXTMETRICA tm = MetricsOf(dc_);
+    int32_t em = tm.tmHeight - tm.tmInternalLeading;
+    int oldMode = SetBkMode(dc_, TRANSPARENT);
+    HGDIOBJ previous = SelectObject(dc_, uprightFont_);
+    UINT opts = options & ETO_CLIPPED;
+    bool ok = true;
+    int32_t along = 0;
+    for (int i = 0; i < count_; ++i) {
+      // Upright output has its em box where the cell's is: left of x by the cell's height,
+      // down from the internal leading.
+      int32_t ux = x - tm.tmHeight, uy = y + along - tm.tmInternalLeading;
+      switch (kinds_[i]) {
+        case Kind::kNone: break;
+        case Kind::kGlyph: {
+          const WORD g = glyphs_[i];
+          SelectObject(dc_, uprightFont_);
+          ok &= ExtTextOutW(dc_, ux, uy, opts | ETO_GLYPH_INDEX, clip,
+                            reinterpret_cast<const wchar_t*>(&g), 1, nullptr) != 0;
+          break;
+        }
+        case Kind::kPresentation: {
+          const wchar_t c = VerticalFormOf(text_[i]).presentation;
+          SelectObject(dc_, uprightFont_);
+          ok &= ExtTextOutW(dc_, ux, uy, opts, clip, &c, 1, nullptr) != 0;
+          break;
+        }
+        case Kind::kTurned: {
+          // The same cell as the line's: the turned face has the line's size and escapement.
+          const wchar_t c = text_[i];
+          SelectObject(dc_, turnedFont_);
+          ok &= ExtTextOutW(dc_, x, y + along, opts, clip, &c, 1, nullptr) != 0;
+          break;
+        }
+        case Kind::kShifted: {
+          const wchar_t c = text_[i];
+          int32_t right = 0, up = 0;
+          VerticalShift(text_[i], em, &right, &up);
+          SelectObject(dc_, uprightFont_);
+          ok &= ExtTextOutW(dc_, ux + right, uy - up, opts, clip, &c, 1, nullptr) != 0;
+          break;
+        }
+      }
+      along += advances[i];
+    }
+    SelectObject(dc_, previous);
+    SetBkMode(dc_, oldMode);
+    return ok;
+  }
+
+ private:
+  // The DC's font in the face the system delivered for it, without the "@": turned (the
+  // line's escapement, its glyphs lying along the line) and upright (no escapement). The
+  // delivered face, not the one asked for: where the system finds no vertical form of a face
+  // it substitutes another family, and the characters drawn apart must match the line.
+  bool MakeFonts() {
+    LOGFONTW lf{};
+    HGDIOBJ font = GetCurrentObject(dc_, OBJ_FONT);
+    if (!font || GetObjectW(font, sizeof lf, &lf) != sizeof lf) return false;
+    std::wstring delivered = PlainFaceOf(dc_);
+    if (!delivered.empty() && delivered.size() < LF_FACESIZE) {
+      std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+      std::memcpy(lf.lfFaceName, delivered.c_str(), delivered.size() * sizeof(wchar_t));
+    } else if (lf.lfFaceName[0] == L'@') {
+      std::memmove(lf.lfFaceName, lf.lfFaceName + 1, sizeof lf.lfFaceName - sizeof(wchar_t));
+      lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    }
+    turnedFont_ = CreateFontIndirectW(&lf);
+    lf.lfEscapement = lf.lfOrientation = 0;
+    uprightFont_ = CreateFontIndirectW(&lf);
+    return turnedFont_ && uprightFont_;
+  }
+
+  HDC dc_;
+  const char16_t* text_;
+  int count_;
+  ScratchArray<char16_t> shown_;
+  ScratchArray<Kind> kinds_;
+  ScratchArray<WORD> glyphs_;
+  HFONT turnedFont_ = nullptr;
+  HFONT uprightFont_ = nullptr;
+};
+
 // One call of the system's output with the offsets of the alignment and the line angle.
 int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
               const void* text, int count, const int32_t* dxIn, const DrawRecords& r,
@@ -155,8 +319,9 @@ int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
   LoadLineAngle(r.layout.angle);
   LoadCharAngle(0);
   TEXTMETRICA tm = MetricsOf(dc);
+  const void* const callerText = text;
   auto widthOf = [&](int i) {
-    if (wide) return CharWidthW(dc, static_cast<const char16_t*>(text)[i]);
+    if (wide) return CharWidthW(dc, static_cast<const char16_t*>(callerText)[i]);
     const uint8_t* b = static_cast<const uint8_t*>(text);
     int n = (i + 1 < count && IsLeadByteOfCharSet(r.spec.charSet, b[i])) ? 2 : 1;
     return CharWidthA(dc, b + i, n);
@@ -164,6 +329,27 @@ int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
   uint32_t anchor = align & 0x60;
   int32_t dx0 = AnchorStart(anchor, anchor ? widthOf(0) : 0);
   int32_t dy0 = VerticalOffset(tm, align);
+
+  // A vertical line (line angle 270 degrees, the DC drawing from the top of the cell) of a
+  // fixed-pitch face with characters of vertical shapes: those are drawn apart, and the
+  // advances are spelt out so that they find their cells. (A proportional face's vertical
+  // advances are its own; its line is left to the system whole.)
+  const char16_t* utf16 = wide ? static_cast<const char16_t*>(text) : nullptr;
+  bool vertical = wide && (r.layout.dirFlags & 1) && r.layout.angle == 2700 && !(align & 7) &&
+                  !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) && NeedsVerticalForms(utf16, count);
+  VerticalForms forms(dc, utf16, vertical ? count : 0);
+  if (vertical && forms.Prepare()) {
+    text = forms.shown();
+  } else {
+    vertical = false;
+  }
+  ScratchArray<int32_t> ownAdvances(vertical && !dxIn ? count : 1);
+  if (!ownAdvances.ok()) return 0;
+  if (vertical && !dxIn) {
+    int32_t extra = GetTextCharacterExtra(dc);
+    for (int i = 0; i < count; ++i) ownAdvances[i] = CharWidthW(dc, utf16[i]) + extra;
+    dxIn = ownAdvances.get();
+  }
 
   ScratchArray<INT> adv(dxIn ? count : 1);
   ScratchArray<int32_t> widths(dxIn && anchor ? count : 1);
@@ -194,6 +380,7 @@ int DrawUnits(TXIDC* ctx, int32_t x, int32_t y, UINT options, const RECT* clip,
     ok = ExtTextOutA(dc, x + ox, y + oy, options, clip, static_cast<const char*>(text),
                      static_cast<UINT>(count), dx);
   }
+  if (ok && vertical) ok = forms.DrawLeftOut(x + ox, y + oy, options, clip, dx);
   if (dx) SetTextCharacterExtra(dc, oldExtra);
   return ok ? 1 : 0;
 }

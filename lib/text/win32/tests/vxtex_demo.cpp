@@ -1,6 +1,8 @@
 // A test window painted through VXTEX.DLL: Japanese and Latin text horizontal, vertical and
 // rotated, with the library's alignments and colours. Run with a file name, it paints the
-// window, copies what the screen shows of it into that file (24-bit BMP) and ends.
+// window, copies what the screen shows of it into that file (24-bit BMP), checks the vertical
+// shapes of the vertical lines' brackets, stops and small kana on the screen, and ends (exit
+// code 5 when a shape is wrong).
 #include <windows.h>
 
 #include <cstdio>
@@ -35,7 +37,33 @@ const Line kLines[] = {
     {kMsGothic, true, 22, 0, 3300, 0x18, RGB(0, 110, 0), 40, 400, u"回転した行 rotated 30°"},
     {kMsMincho, true, 28, 1, 0, 0x00, RGB(0, 0, 0), 700, 20, u"縦書きの日本語テキスト。"},
     {kMsGothic, true, 24, 1, 0, 0x00, RGB(0, 0, 160), 650, 20, u"縦組み：かな漢字「例」"},
+    {kMsGothic, true, 22, 1, 0, 0x00, RGB(120, 0, 60), 745, 20, u"ちょっとデータ（例）…、"},
 };
+
+// Characters of the vertical lines whose vertical shape or place the picture must show: the
+// line (index in kLines), the character's index, and what its ink must do in its cell.
+enum class Shape { kAcross, kAlong, kUpperRight, kRightOfCentre };
+struct VerticalCheck {
+  int line;
+  int index;
+  Shape shape;
+  const char* what;
+};
+const VerticalCheck kVerticalChecks[] = {
+    {4, 11, Shape::kUpperRight, "the full stop in the upper right of its cell"},
+    {5, 3, Shape::kAcross, "the colon turned, its dots side by side"},
+    {5, 8, Shape::kAcross, "the opening corner bracket across the line"},
+    {5, 10, Shape::kAcross, "the closing corner bracket across the line"},
+    {6, 1, Shape::kRightOfCentre, "the small kana right of the cell's centre"},
+    {6, 5, Shape::kAlong, "the long vowel mark along the line"},
+    {6, 7, Shape::kAcross, "the round bracket across the line"},
+    {6, 10, Shape::kAlong, "the ellipsis along the line"},
+    {6, 11, Shape::kUpperRight, "the comma in the upper right of its cell"},
+};
+
+// Where the checked characters' cells lie in the window: left, top, right, bottom of the em
+// box (the top alignment puts the line's x at the em box's right edge).
+RECT gCheckCells[sizeof kVerticalChecks / sizeof kVerticalChecks[0]];
 
 void PaintWith(HDC dc) {
   const Api& api = TheApi();
@@ -62,6 +90,20 @@ void PaintWith(HDC dc) {
       LineTo(dc, kWidth - 140, line.y);
     }
     api.TXIDrawText(ctx, line.x, line.y, 0, nullptr, line.text, count, nullptr, nullptr, 0);
+    if (line.dir == 1) {
+      int32_t advances[32] = {};
+      api.TXIGetTextBBox(ctx, nullptr, 0, line.text, count, 0, nullptr, advances, nullptr, 0);
+      TEXTMETRICA tm{};
+      api.TXIGetTextMetrics(ctx, nullptr, 0, &tm);
+      int32_t em = tm.tmHeight - tm.tmInternalLeading;
+      for (size_t k = 0; k < sizeof kVerticalChecks / sizeof kVerticalChecks[0]; ++k) {
+        const VerticalCheck& check = kVerticalChecks[k];
+        if (&kLines[check.line] != &line) continue;
+        int32_t top = line.y;
+        for (int i = 0; i < check.index; ++i) top += advances[i];
+        gCheckCells[k] = RECT{line.x - em, top, line.x, top + advances[check.index]};
+      }
+    }
     api.TXISelectTextFont(ctx, previous);
     api.TXIDeleteTextFont(ctx, font);
   }
@@ -155,6 +197,44 @@ bool SaveBmp(HWND hwnd, const char* path) {
   return ok;
 }
 
+// The ink of each checked character, read back from the window, against its shape: a line
+// whose vertical forms are missing fails the picture.
+bool CheckVerticalShapes(HWND hwnd) {
+  HDC window = GetDC(hwnd);
+  bool ok = true;
+  for (size_t k = 0; k < sizeof kVerticalChecks / sizeof kVerticalChecks[0]; ++k) {
+    const VerticalCheck& check = kVerticalChecks[k];
+    const RECT& cell = gCheckCells[k];
+    RECT ink{cell.right, cell.bottom, cell.left, cell.top};
+    for (int y = cell.top; y < cell.bottom; ++y) {
+      for (int x = cell.left; x < cell.right; ++x) {
+        if ((GetPixel(window, x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+        if (x < ink.left) ink.left = x;
+        if (y < ink.top) ink.top = y;
+        if (x + 1 > ink.right) ink.right = x + 1;
+        if (y + 1 > ink.bottom) ink.bottom = y + 1;
+      }
+    }
+    int w = ink.right - ink.left, h = ink.bottom - ink.top;
+    int midX = (cell.left + cell.right) / 2, midY = (cell.top + cell.bottom) / 2;
+    bool good = w > 0 && h > 0;
+    switch (check.shape) {
+      case Shape::kAcross: good = good && w > h; break;
+      case Shape::kAlong: good = good && h > w; break;
+      case Shape::kUpperRight: good = good && ink.left >= midX && ink.bottom <= midY; break;
+      case Shape::kRightOfCentre: good = good && ink.left + ink.right > 2 * midX; break;
+    }
+    if (!good) {
+      std::printf("vertical line %d, character %d: not %s (ink %ld,%ld-%ld,%ld in cell %ld,%ld-%ld,%ld)\n",
+                  check.line, check.index, check.what, ink.left, ink.top, ink.right, ink.bottom,
+                  cell.left, cell.top, cell.right, cell.bottom);
+      ok = false;
+    }
+  }
+  ReleaseDC(hwnd, window);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,8 +264,10 @@ int main(int argc, char** argv) {
     }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     bool ok = SaveBmp(hwnd, argv[1]);
+    bool shapes = CheckVerticalShapes(hwnd);
     DestroyWindow(hwnd);
-    return ok ? 0 : 4;
+    if (!ok) return 4;
+    return shapes ? 0 : 5;
   }
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

@@ -52,8 +52,9 @@ TEST(VxtexDrawTest, PlacementsMatchGdiAtTheComputedPoint) {
          return POINT{x - w, y - tm.tmInternalLeading};
        }},
       // The offset (0, -ascent) turned by the line angle of 270 degrees becomes (ascent, 0):
-      // the cell's top side faces right and the baseline runs down through x.
-      {"vertical: the rotated cell", mincho, true, 26, 1, 0x18, 0, false, u"縦書き。", 60, 10,
+      // the cell's top side faces right and the baseline runs down through x. (Characters with
+      // vertical shapes of their own, as the stop, are drawn apart: vxtex_vertical_test.)
+      {"vertical: the rotated cell", mincho, true, 26, 1, 0x18, 0, false, u"縦書きの", 60, 10,
        [](const TEXTMETRICA& tm, int, int x, int y) { return POINT{x + tm.tmAscent, y}; }},
       // Colours the device cannot show go through masks; for one it shows, the picture is the
       // same as the direct output.
