@@ -6,6 +6,9 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
+#include "common/env_items.h"
+#include "common/user_profile.h"
 #include "tools/settings/conv_options1.h"
 #include "tools/settings/style_file.h"
 
@@ -648,6 +651,126 @@ bool bRunPropertyConversion(const PropConvertRequest& r, PropConvertHost& host,
     COldEnvInfo::InsertStyleFirst(r.destination, r.styleName, r.styleFile);
   }
   return true;
+}
+
+// --- The dialog's opening ----------------------------------------------------------------------
+
+namespace {
+
+std::u16string Upper(std::u16string s) {
+  for (char16_t& c : s) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+  }
+  return s;
+}
+
+// Cut to `bytes` bytes of Shift-JIS at a character boundary.
+std::u16string CutBytes(const std::u16string& s, size_t bytes) {
+  std::u16string out;
+  size_t used = 0;
+  for (char16_t c : s) {
+    const size_t n = platform::cp932::FromUtf16(std::u16string(1, c)).size();
+    if (used + n > bytes) break;
+    used += n;
+    out += c;
+  }
+  return out;
+}
+
+const char16_t* VersionTag(int version) {
+  switch (version) {
+    case 9:
+      return u"(OVRA9)";
+    case 10:
+      return u"(OVRA10)";
+    case 11:
+      return u"(OVRA11)";
+    default:
+      return u"(OVRA12)";
+  }
+}
+
+}  // namespace
+
+int DetectOldVersion(ImeLayoutQuery& query) {
+  static const struct {
+    int version;
+    const char16_t* file;
+  } kIme[] = {{12, u"OVRA12W.IME"}, {11, u"OVRA11W.IME"}, {10, u"OVRA10W.IME"}};
+  for (const auto& ime : kIme) {
+    if (Upper(query.ImeFileOfVersion(ime.version)) == ime.file) return ime.version;
+  }
+  for (const std::u16string& file : query.KeyboardLayoutImeFiles()) {
+    if (Upper(file) == u"OVRA9W$$.DLL") return 9;
+  }
+  return 0;
+}
+
+void ProposePropertyConversion(int version, const COldEnvInfo& oldEnv,
+                               const std::u16string& windowsFolder, const std::u16string& folder,
+                               PropConvertRequest* r) {
+  r->input = true;
+  r->style = false;
+  r->styleEnabled = version == 12;
+  switch (version) {
+    case 9:
+      r->name = u"OVRA9設定";
+      r->source = windowsFolder.empty() ? u"OVRA9W.INI" : windowsFolder + u"\\OVRA9W.INI";
+      break;
+    case 10:
+      r->name = u"OVRA10設定";
+      r->source = oldEnv.GetEnvFile10();
+      break;
+    case 11:
+      r->name = u"OVRA11設定";
+      r->source = oldEnv.GetEnvFile11();
+      break;
+    case 12: {
+      std::u16string name;
+      oldEnv.GetActiveEnv12(&r->source, &name);
+      r->name = CutBytes(name == u"OVRA12設定" ? name : name + u"(OVRA12)", 30);
+      break;
+    }
+    default:
+      return;
+  }
+  std::u16string stylePath, styleName;
+  oldEnv.GetCurrentStyle(r->source, &stylePath, &styleName);
+  r->styleName = styleName.empty() ? u"" : CutBytes(styleName + VersionTag(version), 30);
+  if (!folder.empty()) {
+    r->destination = COldEnvInfo::MakeUniqueFileName(folder, u"USER", u"INI");
+    r->styleFile = COldEnvInfo::MakeUniqueFileName(folder, u"USER", u"STY");
+  }
+}
+
+SourceDescription DescribeSource(const std::u16string& source, const COldEnvInfo& oldEnv) {
+  SourceDescription d;
+  const int generation = COldEnvInfo::nGetEnvVersion(source);
+  static const char16_t* const kNames[] = {u"OVRA9", u"OVRA10", u"OVRA11", u"OVRA12", u"OVRA13"};
+  d.version = generation >= 9 && generation <= 13 ? kNames[generation - 9] : u"(不明)";
+  d.displayName = oldEnv.GetEnvNameByFile(source);
+  d.styleEnabled = generation == 12;
+  return d;
+}
+
+std::vector<ProfileMenuItem> Version12ProfileMenu(const COldEnvInfo& oldEnv) {
+  std::vector<ProfileMenuItem> items;
+  const std::u16string key = MakerKey() + u"\\OVRA\\12.0\\Profile";
+  uint32_t number = 0;
+  if (!platform::Ok(platform::RegGetDword(oldEnv.hive12(), key, u"Number", &number))) return items;
+  for (uint32_t n = 0; n < number && n < 30; ++n) {
+    const std::u16string index = platform::cp932::ToUtf16(std::to_string(n));
+    ProfileMenuItem item;
+    std::u16string name;
+    platform::RegGetString(oldEnv.hive12(), key, u"Name" + index, &name);
+    platform::RegGetString(oldEnv.hive12(), key, u"File" + index, &item.path);
+    const char16_t access = n < 10 ? static_cast<char16_t>(u'0' + n) : static_cast<char16_t>(u'A' + n - 10);
+    item.text = CutBytes(name, 30) + u"(&" + std::u16string(1, access) + u")";
+    item.path = CutBytes(item.path, 260);
+    item.command = n == 0 ? 32829 : static_cast<int>(32799 + n);
+    items.push_back(item);
+  }
+  return items;
 }
 
 }  // namespace ovra::settings

@@ -85,6 +85,46 @@ enum PropConvertField {
   kPropFieldStyle = 1513,
 };
 
+// What the outside library and the system tell of installed input methods.
+class ImeLayoutQuery {
+ public:
+  virtual ~ImeLayoutQuery() = default;
+  // The IME file name of the installed layout of an older version (12, 11 or 10), empty when it
+  // has none.
+  virtual std::u16string ImeFileOfVersion(int version) = 0;
+  // The IME file names of the system's keyboard layouts.
+  virtual std::vector<std::u16string> KeyboardLayoutImeFiles() = 0;
+};
+// 12, 11 or 10 when that version's input method is installed (the highest wins), 9 when a
+// keyboard layout uses version 9's, else 0.
+int DetectOldVersion(ImeLayoutQuery& query);
+
+// The fields the dialog opens with for a detected version (0 fills nothing): the source, the
+// display name, the style name and, when the folder is known, free names for the new files.
+// folder: the per-user folder in per-user mode, else the install folder.
+void ProposePropertyConversion(int version, const COldEnvInfo& oldEnv,
+                               const std::u16string& windowsFolder, const std::u16string& folder,
+                               PropConvertRequest* request);
+
+// What the dialog shows of a source file: its version ("OVRA9" ... "OVRA13", "(不明)"), its
+// registered display name, and whether its style can be converted (version 12 only).
+struct SourceDescription {
+  std::u16string version;
+  std::u16string displayName;
+  bool styleEnabled = false;
+};
+SourceDescription DescribeSource(const std::u16string& source, const COldEnvInfo& oldEnv);
+
+// The source menu's items for version 12's environments: the display name with an access
+// character ("0"-"9", then "A"-"T"), its path and its command (32829 for the first, 32800 on
+// for the following).
+struct ProfileMenuItem {
+  std::u16string text;
+  std::u16string path;
+  int command = 0;
+};
+std::vector<ProfileMenuItem> Version12ProfileMenu(const COldEnvInfo& oldEnv);
+
 // 1 when the fields allow the run; 0 after a message or a No (*focus names the field).
 int bValidatePropertyConversion(const PropConvertRequest& request, PropConvertHost& host,
                                 const COldEnvInfo& oldEnv, int* focus);

@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "tools/settings/romaji_model.h"
 #include "tools/settings/style_file.h"
+#include "tools/settings/style_list.h"
 
 namespace ovra::settings {
 
@@ -502,6 +503,93 @@ int bRunConversion(const StyleConvertRequest& r, int version, StyleConvertHost& 
     *listed = true;
   }
   return 1;
+}
+
+namespace {
+
+// A text cut to `bytes` bytes of Shift-JIS without splitting a character.
+std::u16string CutBytes(const std::u16string& s, size_t bytes) {
+  std::u16string out;
+  size_t used = 0;
+  for (char16_t c : s) {
+    const size_t n = platform::cp932::FromUtf16(std::u16string(1, c)).size();
+    if (used + n > bytes) break;
+    used += n;
+    out += c;
+  }
+  return out;
+}
+
+std::u16string Join(const std::u16string& folder, const std::u16string& name) {
+  return folder.empty() ? name : folder + u"\\" + name;
+}
+
+}  // namespace
+
+void GuessConversionSource(const StyleConvertPlaces& places, StyleConvertRequest* r,
+                           ut::UtFileSystem& fs) {
+  r->keys = r->romaji = r->colours = true;
+  r->source.clear();
+  int version = 0;
+  // Version 12: the current style of its settings file.
+  const std::u16string ini12 = Join(places.windowsFolder, u"OVRA12W.INI");
+  platform::ProfileDocument doc;
+  std::u16string current;
+  if (platform::Ok(doc.Load(ini12)) && doc.GetString(u"スタイル", u"現在のスタイル", &current)) {
+    const std::string name = Sjis(current);
+    for (int n = 1; n <= 30; ++n) {
+      std::u16string value;
+      if (!doc.GetString(u"スタイル", StyleKeyName(n), &value)) break;
+      std::string entryName, path;
+      if (SplitStyleValue(Sjis(value), &entryName, &path, fs) && entryName == name) {
+        if (platform::FileExists(platform::cp932::ToUtf16(path))) {
+          r->source = platform::cp932::ToUtf16(path);
+          version = 12;
+        }
+        break;
+      }
+    }
+  }
+  // Version 9: the numbered entry of its settings file.
+  const std::u16string ini9 = Join(places.windowsFolder, u"OVRA9W.INI");
+  if (version == 0 && platform::Ok(doc.Load(ini9))) {
+    const int n = doc.GetInt(u"スタイル", u"スタイルNo", -1);
+    std::u16string value;
+    std::string entryName, path;
+    if (n >= 1 && n <= 30 && doc.GetString(u"スタイル", StyleKeyName(n), &value) &&
+        SplitStyleValue(Sjis(value), &entryName, &path, fs) &&
+        platform::FileExists(platform::cp932::ToUtf16(path))) {
+      r->source = platform::cp932::ToUtf16(path);
+      version = 9;
+    }
+  }
+  const std::u16string ini8 = Join(places.windowsFolder, u"OVRA8W.INI");
+  if (version == 0 && platform::FileExists(ini8)) {
+    r->source = ini8;
+    version = 8;
+  }
+  if (version == 0) {
+    r->source = Join(places.currentFolder, u"OVRA10\\OVRA10.STY");
+    version = 12;
+  }
+  // The new style's name and file.
+  const std::u16string folder = places.installFolder.empty() ? u"" : places.installFolder + u"\\";
+  std::u16string file;
+  r->name.clear();
+  r->destination.clear();
+  const std::u16string tag = version == 9 ? u"OVRA9" : u"OVRA8";
+  const std::u16string user = CutBytes(places.userName, 30);
+  if (places.perUser && !user.empty() && Sjis(user + tag).size() <= 30) {
+    r->name = user + tag;
+    file = user + tag + u".STY";
+  } else if (version == 12) {
+    r->name = u"ﾕｰｻﾞｰOVRA12";
+    file = u"USROVRA12.STY";
+  } else {
+    r->name = version == 9 ? u"ﾕｰｻﾞｰOVRA9" : u"ﾕｰｻﾞｰOVRA8";
+    file = version == 9 ? u"USROVRA9.STY" : u"USROVRA8.STY";
+  }
+  if (Sjis(folder + file).size() <= 260) r->destination = folder + file;
 }
 
 }  // namespace ovra::settings

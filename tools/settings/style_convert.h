@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/util_block.h"
 #include "tools/settings/key_model.h"
 
 namespace ovra::settings {
@@ -102,6 +103,18 @@ enum StyleConvertMissing { kMissingKeys = 1, kMissingRomaji = 2, kMissingColours
 // only the file was made).
 int bRunConversion(const StyleConvertRequest& request, int version, StyleConvertHost& host,
                    bool* listed);
+
+// The proposals the style conversion opens with: the first older style found, a new style name
+// and a new style file.
+struct StyleConvertPlaces {
+  std::u16string windowsFolder;
+  std::u16string currentFolder;
+  std::u16string installFolder;  // empty when none is recorded
+  bool perUser = false;
+  std::u16string userName;       // empty when not known
+};
+void GuessConversionSource(const StyleConvertPlaces& places, StyleConvertRequest* request,
+                           ut::UtFileSystem& fs = ut::UtDefaultFileSystem());
 
 // The message of the missing kinds (1-7) for a version-8 or a later source.
 std::u16string MissingTablesMessage(int missing, bool version8);

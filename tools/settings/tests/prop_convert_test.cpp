@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/env_items.h"
+#include "common/user_profile.h"
+#include "platform/registry.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
@@ -378,6 +381,99 @@ TEST(PropConvertTest, AVersion12SourceBringsItsCurrentStyle) {
   EXPECT_EQ(Get(r.destination, u"ローマ字シフトキー自動英字入力"), u"する");
   EXPECT_EQ(Get(r.destination, u"スタイル１", u"スタイル"), u"新スタイル," + r.styleFile);
   EXPECT_EQ(Get(r.destination, u"{DD8DBB8C-CC82-5883-835E-8343838B0000}", u"スタイル"), u"新スタイル");
+}
+
+}  // namespace
+}  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+class FakeLayouts : public ImeLayoutQuery {
+ public:
+  std::map<int, std::u16string> ime;
+  std::vector<std::u16string> layouts;
+  std::u16string ImeFileOfVersion(int version) override {
+    return ime.count(version) ? ime[version] : u"";
+  }
+  std::vector<std::u16string> KeyboardLayoutImeFiles() override { return layouts; }
+};
+
+TEST(PropConvertTest, TheInstalledOlderVersionIsDetected) {
+  struct Case {
+    std::map<int, std::u16string> ime;
+    std::vector<std::u16string> layouts;
+    int expected;
+  } const cases[] = {
+      {{{12, u"ovra12w.ime"}, {11, u"OVRA11W.IME"}}, {}, 12},
+      {{{12, u"OTHER.IME"}, {11, u"OVRA11W.IME"}}, {}, 11},
+      {{{10, u"OVRA10W.IME"}}, {u"OVRA9W$$.DLL"}, 10},
+      {{{11, u"OVRA10W.IME"}}, {u"KBDJPN.DLL", u"ovra9w$$.dll"}, 9},
+      {{}, {u"OVRA9W.DLL"}, 0},
+  };
+  for (const Case& c : cases) {
+    FakeLayouts q;
+    q.ime = c.ime;
+    q.layouts = c.layouts;
+    EXPECT_EQ(DetectOldVersion(q), c.expected);
+  }
+}
+
+TEST(PropConvertTest, TheDialogOpensWithTheDetectedVersionsPlaces) {
+  platform_test::TempDir dir;
+  const std::u16string key = MakerKey() + u"\\OVRA\\12.0\\Profile";
+  const std::u16string active = dir.File("ACTIVE12.INI");
+  fx::WriteOldSettings(active, 12, {});
+  platform::WriteProfileString(u"スタイル", u"{DD8DBB8C-CC82-5883-835E-8343838B0000}", u"普段", active);
+  platform::WriteProfileString(u"スタイル", u"スタイル１", (u"普段," + dir.File("OLD.STY")).c_str(), active);
+  platform::RegSetDword(platform::RegRoot::kLocalMachine, key, u"Number", 12);
+  platform::RegSetDword(platform::RegRoot::kLocalMachine, key, u"Active", 11);
+  for (int n = 0; n < 12; ++n) {
+    const std::u16string i = platform::cp932::ToUtf16(std::to_string(n));
+    platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"Name" + i, u"環境" + i);
+    platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"File" + i,
+                           n == 11 ? active : u"C:\\E" + i + u".INI");
+  }
+  // A name of 30 bytes: the tag does not fit and the cut keeps whole characters.
+  platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"Name11", u"あいうえおかきくけこさしすせそ");
+  const COldEnvInfo oldEnv;
+  fx::WriteOldStyle(dir.File("USER.INI"), 12, {});
+  PropConvertRequest r;
+  ProposePropertyConversion(12, oldEnv, u"C:\\WIN", dir.Path(), &r);
+  EXPECT_EQ(r.source, active);
+  EXPECT_EQ(r.name, u"あいうえおかきくけこさしすせそ");
+  EXPECT_EQ(r.styleName, u"普段(OVRA12)");
+  EXPECT_EQ(r.destination, dir.Path() + u"\\USER1.INI");
+  EXPECT_EQ(r.styleFile, dir.Path() + u"\\USER.STY");
+  EXPECT_TRUE(r.styleEnabled);
+  EXPECT_TRUE(r.input);
+  EXPECT_FALSE(r.style);
+
+  PropConvertRequest r9;
+  ProposePropertyConversion(9, oldEnv, u"C:\\WIN", u"", &r9);
+  EXPECT_EQ(r9.source, u"C:\\WIN\\OVRA9W.INI");
+  EXPECT_EQ(r9.name, u"OVRA9設定");
+  EXPECT_EQ(r9.destination, u"");
+  EXPECT_FALSE(r9.styleEnabled);
+  PropConvertRequest none;
+  ProposePropertyConversion(0, oldEnv, u"C:\\WIN", dir.Path(), &none);
+  EXPECT_EQ(none.source, u"");
+
+  const std::vector<ProfileMenuItem> menu = Version12ProfileMenu(oldEnv);
+  ASSERT_EQ(menu.size(), 12u);
+  EXPECT_EQ(menu[0].text, u"環境0(&0)");
+  EXPECT_EQ(menu[0].command, 32829);
+  EXPECT_EQ(menu[1].command, 32800);
+  EXPECT_EQ(menu[10].text, u"環境10(&A)");
+  EXPECT_EQ(menu[10].command, 32809);
+  EXPECT_EQ(menu[11].path, active);
+
+  const SourceDescription d = DescribeSource(active, oldEnv);
+  EXPECT_EQ(d.version, u"OVRA12");
+  EXPECT_EQ(d.displayName, u"あいうえおかきくけこさしすせそ");
+  EXPECT_TRUE(d.styleEnabled);
+  EXPECT_EQ(DescribeSource(dir.File("NONE.INI"), oldEnv).version, u"(不明)");
+  platform::RegDeleteKey(platform::RegRoot::kLocalMachine, key);
 }
 
 }  // namespace

@@ -593,3 +593,59 @@ TEST(StyleConvertTest, DamagedTablesNeverBreakTheConverters) {
 
 }  // namespace
 }  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+TEST(StyleConvertTest, TheFirstOlderStyleFoundIsProposed) {
+  if (!fixtures::DriveFolder::Usable()) GTEST_SKIP() << "paths with a drive name the system's drive";
+  fixtures::DriveFolder drive;
+  const std::u16string win = u"C:";
+  const std::u16string old12 = drive.Path("OLD12.STY"), old9 = drive.Path("OLD9.SET");
+  fixtures::WriteOldStyle(old12, 12, {});
+  fixtures::WriteOldStyle(old9, 9, {});
+  StyleConvertPlaces places{win, u"D:\\WORK", u"C:\\OVRA", false, u""};
+  StyleConvertRequest r;
+  r.keys = false;
+
+  // Nothing older: the old product's default place, named like a version-12 source.
+  GuessConversionSource(places, &r);
+  EXPECT_EQ(r.source, u"D:\\WORK\\OVRA10\\OVRA10.STY");
+  EXPECT_EQ(r.name, u"ﾕｰｻﾞｰOVRA12");
+  EXPECT_EQ(r.destination, u"C:\\OVRA\\USROVRA12.STY");
+  EXPECT_TRUE(r.keys && r.romaji && r.colours);
+
+  platform::WriteProfileString(u"その他", u"x", u"1", drive.Path("OVRA8W.INI"));
+  GuessConversionSource(places, &r);
+  EXPECT_EQ(r.source, drive.Path("OVRA8W.INI"));
+  EXPECT_EQ(r.name, u"ﾕｰｻﾞｰOVRA8");
+
+  const std::u16string ini9 = drive.Path("OVRA9W.INI");
+  platform::WriteProfileString(u"スタイル", u"スタイルNo", u"2", ini9);
+  platform::WriteProfileString(u"スタイル", u"スタイル１", u"一,C:\\NONE.SET", ini9);
+  platform::WriteProfileString(u"スタイル", u"スタイル２", (u"二," + old9).c_str(), ini9);
+  GuessConversionSource(places, &r);
+  EXPECT_EQ(r.source, old9);
+  EXPECT_EQ(r.destination, u"C:\\OVRA\\USROVRA9.STY");
+  places.perUser = true;
+  places.userName = u"山田";
+  GuessConversionSource(places, &r);
+  EXPECT_EQ(r.name, u"山田OVRA9");
+  EXPECT_EQ(r.destination, u"C:\\OVRA\\山田OVRA9.STY");
+
+  const std::u16string ini12 = drive.Path("OVRA12W.INI");
+  platform::WriteProfileString(u"スタイル", u"現在のスタイル", u"今", ini12);
+  platform::WriteProfileString(u"スタイル", u"スタイル１", u"前,C:\\OLD9.SET", ini12);
+  platform::WriteProfileString(u"スタイル", u"スタイル２", (u"今," + old12).c_str(), ini12);
+  GuessConversionSource(places, &r);
+  EXPECT_EQ(r.source, old12);
+  EXPECT_EQ(r.name, u"山田OVRA8");  // not a version-9 source
+  places.perUser = false;
+  places.installFolder = u"C:\\" + std::u16string(250, u'X');
+  GuessConversionSource(places, &r);
+  EXPECT_EQ(r.name, u"ﾕｰｻﾞｰOVRA12");
+  EXPECT_EQ(r.destination, u"");  // folder and file exceed 260 bytes
+}
+
+}  // namespace
+}  // namespace ovra::settings
