@@ -165,8 +165,10 @@ TEST(PropConvertTest, HalfWidthGroupOfOlderVersions) {
         {u"学習記号指定文字", u"~｡｢｣､･"}, {u"半角記号指定文字", empty}, {u"全角記号指定文字", empty},
         {u"ユーザー単語への半角全角変換適応", u"する"}, {u"半角全角変換", u"する"}}},
       {9,
-       {{u"半角変換", u"する"}, {u"半角変換文字種", u"0001"}, {u"半角変換対象外文字", u"()｢｣"}},
-       {{u"半角記号指定文字", u"!\"#$%&'*+,-./:;<=>?@[\\]^_`{|}~｡､･"}, {u"学習記号指定文字", empty}}},
+       {{u"半角変換", u"する"}, {u"半角変換文字種", u"0001"}, {u"半角変換対象外文字", u"()｢｣"},
+        {u"ユーザー単語への半角変換適応", u"しない"}},
+       {{u"半角記号指定文字", u"!\"#$%&'*+,-./:;<=>?@[\\]^_`{|}~｡､･"}, {u"学習記号指定文字", empty},
+        {u"ユーザー単語への半角全角変換適応", u"しない"}}},
       // Version 12, on: copied; off: "~" and the kana marks stay half width, the rest learnt.
       {12,
        {{u"半角全角変換", u"する"}, {u"半角全角カタカナ指定", u"全角"}, {u"全角記号指定文字", u"()"},
@@ -258,9 +260,9 @@ class FakePropHost : public PropConvertHost {
   std::vector<RegisteredEnv> Environments() override { return envs; }
   bool bStyleNameExists(const std::u16string& name) override { return name == u"旧"; }
   bool bSaveCurrentAs(const std::u16string& file) override {
-    if (!save) return false;
+    // A failed save may leave part of the file behind.
     fx::WriteOldSettings(file, 13, {{u"句読点モード", u"0101"}});
-    return true;
+    return save;
   }
   bool bAddProfile(const std::u16string&) override { return addProfile; }
   bool bSetProfileName(const std::u16string&, const std::u16string&) override { return setName; }

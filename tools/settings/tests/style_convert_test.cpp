@@ -90,7 +90,7 @@ TEST(StyleConvertTest, OldFunctionsAreRenumberedPerSet) {
 TEST(StyleConvertTest, OldSlotsMoveIntoFunctions) {
   // Slots of two keys; the values name the slot so that a key's origin shows.
   std::map<int, std::pair<uint16_t, uint16_t>> slots;
-  for (int n : {0, 8, 9, 35, 37, 59, 60, 80, 105, 124, 138, 139, 168, 169, 194, 197, 200, 207}) {
+  for (int n : {0, 8, 9, 35, 37, 59, 60, 80, 105, 124, 138, 139, 168, 169, 194, 197, 200, 207, 210}) {
     slots[n] = {static_cast<uint16_t>(0x1000 + n), static_cast<uint16_t>(0x2000 + n)};
   }
   slots[9] = {0xFFFF, 0x2009};  // an empty key is skipped when packing
@@ -122,6 +122,7 @@ TEST(StyleConvertTest, OldSlotsMoveIntoFunctions) {
       {200, {0x10C8, 0x20C8, 0xFFFF, 0xFFFF}},
       {207, {0x10CF, 0x20CF, 0xFFFF, 0xFFFF}},
       {208, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+      {210, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},  // old slots 208-223 are not read
   };
   for (const Case& c : cases) {
     EXPECT_EQ(K(keys.keys[c.func], keys.keys[c.func] + 4), c.expected) << "function " << c.func;
@@ -244,13 +245,20 @@ TEST(StyleConvertTest, Version12KeyTablesShareTheReadersCheck) {
   const std::string good = FormatKeyValue(table);
   // Pairs past 800 rows, backwards, or not from row 0 are refused and nothing is written.
   std::string past = good, backwards = good, gap = good;
-  past.replace(124, 4, "0321");       // state 7 ends at row 801
+  // State 7 runs to row 801, with every row there to be read.
+  past = std::string(48, '0') + std::string(64, 'f') + "0000000000000321";
+  for (int r = 0; r < 801; ++r) past += "0020ffffffffffff00a0";
   backwards.replace(4, 4, "0000");    // state 0 ends before... state 1 begins at 16
   gap.replace(0, 4, "0001");          // state 0 begins at row 1
+  // Overlapping pairs whose rows are all there: state 1 begins inside state 0.
+  std::string overlap = "0000000200010003";
+  for (int s = 2; s < 6; ++s) overlap += "00030003";
+  overlap += std::string(64, 'f') + "0003000300030003";
+  for (int r = 0; r < 4; ++r) overlap += "0020ffffffffffff001d";
   struct Case {
     const std::string* value;
     int expected;
-  } const cases[] = {{&good, 1}, {&past, 0}, {&backwards, 0}, {&gap, 0}};
+  } const cases[] = {{&good, 1}, {&past, 0}, {&backwards, 0}, {&gap, 0}, {&overlap, 0}};
   int n = 0;
   for (const Case& c : cases) {
     const std::u16string src = dir.File(("S" + std::to_string(n) + ".STY").c_str());
@@ -390,7 +398,7 @@ TEST(StyleConvertTest, ColourTablesOfEachLayout) {
   EXPECT_EQ(Value(d12, u"表示色"), v10Display);
   // Missing or too short old tables give 0.
   const std::u16string shortV8 = dir.File("S8.INI");
-  fx::WriteOldStyle(shortV8, 8, {{u"表示色", U(std::string(62, '0'))}});
+  fx::WriteOldStyle(shortV8, 8, {{u"表示色", U(std::string(63, '0'))}});
   EXPECT_EQ(nConvertColourTables(kConvertBufferSize, shortV8, Destination(dir, "X.STY"), 8), 0);
   const std::u16string noUser = dir.File("NOUSER.STY");
   fx::WriteOldStyle(noUser, 11, {{u"表示色", U(v10Display)}});
