@@ -1,6 +1,7 @@
 #include "tools/settings/style_convert.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 

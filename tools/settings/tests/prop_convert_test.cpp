@@ -480,3 +480,108 @@ TEST(PropConvertTest, TheDialogOpensWithTheDetectedVersionsPlaces) {
 
 }  // namespace
 }  // namespace ovra::settings
+
+#include "common/settings_block.h"
+#include "ime/imm/env_settings.h"
+
+namespace ovra::settings {
+namespace {
+
+int32_t BlockValue(const SETTINGSBLOCK& b, const INIITEMDESC& d) {
+  const uint8_t* p = BlockBytes(&b) + d.dest;
+  if (d.width == 1) return static_cast<int8_t>(p[0]);
+  int32_t v = 0;
+  if (d.width == 2) {
+    int16_t s;
+    std::memcpy(&s, p, 2);
+    return s;
+  }
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The module's own loader reads every word the migration writes (the defaults, and the values
+// a version-9 file brings) into its settings block.
+TEST(PropConvertTest, TheModuleReadsEveryWordTheMigrationWrites) {
+  platform_test::TempDir dir;
+  const std::u16string old9 = dir.File("OLD9.INI");
+  fx::WriteOldSettings(old9, 9, {{u"漢字変換モード", u"単文節"}, {u"入力文字種", u"ｱ"}, {u"送り仮名", u"全て"},
+                                 {u"コード体系", u"区点"}, {u"エラー音", u"鳴らさない"}});
+  for (bool migrate : {false, true}) {
+    const std::u16string env = NewSettings(dir, migrate ? "MIGRATED.INI" : "DEFAULTS.INI");
+    ASSERT_TRUE(migrate ? bConvertInputSettings({old9, env}) : bWriteDefaultInputSettings({u"", env}));
+    auto block = std::make_unique<SETTINGSBLOCK>();
+    std::memset(block.get(), 0, sizeof *block);
+    imm::EnvLoadOptions options;
+    options.defaultEnvFile = dir.File("OVRA13W.INI");
+    options.detectedKeyboardType = 2;
+    imm::SetBlockText(block->envFile, 260, env);
+    imm::LoadEnvSettings(block.get(), options);
+    platform::ProfileDocument doc;
+    ASSERT_TRUE(platform::Ok(doc.Load(env)));
+    int checked = 0;
+    for (const IniItemSpan* span : {&kEnvMain, &kEnvEngine}) {
+      for (const INIITEMDESC& d : *span) {
+        if (d.section == nullptr || d.key == nullptr || d.dest == kIniNoDest ||
+            std::u16string(d.section) != kSection) {
+          continue;
+        }
+        std::u16string written;
+        if (!doc.GetString(d.section, d.key, &written)) continue;
+        const std::string what = platform::cp932::FromUtf16(std::u16string(d.key) + u"=" + written);
+        if (d.type == INIITEM_CHOICE) {
+          int index = -1;
+          for (int i = 0; i < d.count; ++i) {
+            if (written == d.words[i]) index = i;
+          }
+          ASSERT_GE(index, 0) << "a word the module does not read: " << what;
+          EXPECT_EQ(BlockValue(*block, d), d.values[index]) << what;
+          ++checked;
+        } else if (d.type == INIITEM_BITS) {
+          ASSERT_EQ(written.size(), static_cast<size_t>(d.count)) << what;
+          ++checked;
+        }
+      }
+    }
+    EXPECT_GT(checked, 60) << migrate;
+  }
+  EXPECT_EQ(Get(dir.File("MIGRATED.INI"), u"入力文字種"), u"半角カタカナ");
+  EXPECT_EQ(Get(dir.File("MIGRATED.INI"), u"送り仮名モード"), u"全て");
+}
+
+}  // namespace
+}  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+// Damaged older settings files (bytes flipped, files cut short) migrate or are refused, never
+// more; the sanitizers watch the reading.
+TEST(PropConvertTest, DamagedSourcesNeverBreakTheMigration) {
+  platform_test::TempDir dir;
+  const std::u16string good = dir.File("GOOD.INI");
+  fx::WriteOldSettings(good, 11, {{u"半角変換", u"しない"}, {u"半角変換文字種", u"1111"},
+                                  {u"半角変換対象外文字", u"()[]｡"}, {u"確定語保存", u"する"},
+                                  {u"コメント位置", u"専用ウィンドウ"}, {u"句読点モード", u"0101"}});
+  std::string bytes;
+  ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(good, &bytes)));
+  uint32_t seed = 777;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const std::u16string src = dir.File("SRC.INI"), dst = dir.File("DST.INI");
+  for (int trial = 0; trial < 40; ++trial) {
+    std::string v = bytes;
+    if (trial % 4 == 0) {
+      v.resize(next() % (v.size() + 1));
+    } else {
+      for (int flips = 1 + trial % 5; flips > 0; --flips) v[next() % v.size()] ^= static_cast<char>(1 << (next() % 8));
+    }
+    ASSERT_TRUE(platform::Ok(platform::WriteFileAtomic(src, v)));
+    fx::WriteOldSettings(dst, 13, {});
+    const int result = bConvertInputSettings({src, dst});
+    EXPECT_TRUE(result == 0 || result == 1);
+    EXPECT_EQ(result, nMigrationVersionWord(src) >= 1 && nMigrationVersionWord(src) <= 4 ? 1 : 0) << trial;
+  }
+}
+
+}  // namespace
+}  // namespace ovra::settings
