@@ -429,6 +429,12 @@ TEST(StyleConvertTest, RunReportsTheMissingTables) {
   fx::WriteOldStyle(v10, 10, {{u"キー", U(fx::FunctionKeyTable({}))}});
   const std::u16string v8 = dir.File("OVRA8W.INI");
   fx::WriteOldStyle(v8, 8, {{u"その他", u"1"}});
+  // Version 9 with every table but a key table of 1,300 digits, which is no table of its kind.
+  const std::u16string v9 = dir.File("V9.SET");
+  fx::WriteOldStyle(v9, 9, {{u"キー", U(std::string(1300, 'f'))},
+                            {u"ローマ字", U(fx::CompactRomajiTable({}))},
+                            {u"表示色", U(std::string(37 * 14, 'F'))},
+                            {u"ユーザ定義色", U(std::string(48, 'F'))}});
   struct Case {
     std::u16string source;
     int version;
@@ -441,6 +447,7 @@ TEST(StyleConvertTest, RunReportsTheMissingTables) {
       {v10, 10, false, true, false, 1, u"変換元のｽﾀｲﾙにﾛｰﾏ字の記述が\nありません"},
       {v8, 8, true, true, true, 0, u"OVRA8W.INIにｷｰ、ﾛｰﾏ字、表示色の記述が\nありません"},
       {v8, 8, true, false, true, 1, u"OVRA8W.INIにｷｰ、表示色の記述が\nありません"},
+      {v9, 9, true, true, true, 1, u"変換元のｽﾀｲﾙにｷｰの記述が\nありません"},
   };
   int n = 0;
   for (const Case& c : cases) {
