@@ -649,6 +649,9 @@ bool bRunPropertyConversion(const PropConvertRequest& r, PropConvertHost& host,
     nConvertColourTables(kConvertBufferSize, oldStyle, r.styleFile, version);
     bCarryShiftAlpha(r.styleFile, r.destination, oldStyle);
     COldEnvInfo::InsertStyleFirst(r.destination, r.styleName, r.styleFile);
+    // This version's module and style list take the current style from "現在のスタイル", not
+    // from the older versions' key the list routine names it under.
+    platform::WriteProfileString(u"スタイル", u"現在のスタイル", r.styleName.c_str(), r.destination);
   }
   return true;
 }

@@ -20,6 +20,7 @@
 #include "tools/settings/conv_options1.h"
 #include "tools/settings/conv_options2.h"
 #include "tools/settings/key_model.h"
+#include "tools/settings/romaji_model.h"
 #include "tools/settings/style_file.h"
 #include "tools/settings/tests/old_files.h"
 
@@ -581,6 +582,49 @@ TEST(PropConvertTest, DamagedSourcesNeverBreakTheMigration) {
     EXPECT_TRUE(result == 0 || result == 1);
     EXPECT_EQ(result, nMigrationVersionWord(src) >= 1 && nMigrationVersionWord(src) <= 4 ? 1 : 0) << trial;
   }
+}
+
+}  // namespace
+}  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+// The module, loading the new environment, takes the converted style as its current style and
+// reads its key and romaji tables.
+TEST(PropConvertTest, TheModuleLoadsTheConvertedStyleAsCurrent) {
+  platform_test::TempDir dir;
+  const COldEnvInfo oldEnv;
+  const std::u16string oldStyle = dir.File("OLD.STY");
+  KEYASSIGNIMAGE keys;
+  GetDefaultKeyTable(&keys);
+  fx::WriteOldStyle(oldStyle, 12,
+                    {{u"キー", platform::cp932::ToUtf16(FormatKeyValue(keys))},
+                     {u"ローマ字", platform::cp932::ToUtf16(FormatRomajiValue(DefaultRomajiTable()))}});
+  const std::u16string src = dir.File("OLD.INI");
+  fx::WriteOldSettings(src, 12, {});
+  platform::WriteProfileString(u"スタイル", u"{DD8DBB8C-CC82-5883-835E-8343838B0000}", u"旧", src);
+  platform::WriteProfileString(u"スタイル", u"スタイル１", (u"旧," + oldStyle).c_str(), src);
+  FakePropHost host;
+  PropConvertRequest r;
+  r.source = src;
+  r.destination = dir.File("NEW.INI");
+  r.name = u"移行";
+  r.style = r.styleEnabled = true;
+  r.styleName = u"新";
+  r.styleFile = dir.File("NEW.STY");
+  ASSERT_TRUE(bRunPropertyConversion(r, host, oldEnv));
+
+  auto block = std::make_unique<SETTINGSBLOCK>();
+  std::memset(block.get(), 0, sizeof *block);
+  imm::EnvLoadOptions options;
+  options.defaultEnvFile = dir.File("OVRA13W.INI");
+  options.detectedKeyboardType = 2;
+  imm::SetBlockText(block->envFile, 260, r.destination);
+  imm::LoadEnvSettings(block.get(), options);
+  EXPECT_EQ(imm::BlockText(block->styleFile, sizeof block->styleFile), r.styleFile);
+  EXPECT_EQ(block->keyTableLoaded, 1);
+  EXPECT_EQ(block->romajiLoaded, 1);
 }
 
 }  // namespace
