@@ -397,6 +397,15 @@ TEST(StyleConvertTest, ColourTablesOfEachLayout) {
   const std::u16string d12 = Destination(dir, "D12.STY");
   EXPECT_EQ(nConvertColourTables(kConvertBufferSize, v12, d12, 12), 0);
   EXPECT_EQ(Value(d12, u"表示色"), v10Display);
+  // Both present: copied; a value that fills the buffer to within 2 bytes counts as missing.
+  for (size_t length : {8189u, 8190u}) {
+    const std::u16string big = dir.File("BIG.STY");
+    platform::DeleteFile(big);
+    fx::WriteOldStyle(big, 12, {{u"表示色", U(v10Display)}, {u"ユーザ定義色", U(std::string(length, 'A'))}});
+    const std::u16string d = Destination(dir, "DBIG.STY");
+    EXPECT_EQ(nConvertColourTables(kConvertBufferSize, big, d, 12), length == 8189u ? 1 : 0) << length;
+    EXPECT_EQ(Value(d, u"ユーザ定義色").size(), length == 8189u ? length : 6u) << length;  // "<none>"
+  }
   // Missing or too short old tables give 0.
   const std::u16string shortV8 = dir.File("S8.INI");
   fx::WriteOldStyle(shortV8, 8, {{u"表示色", U(std::string(63, '0'))}});
