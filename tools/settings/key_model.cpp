@@ -322,20 +322,35 @@ bool KeyPairsHoldTogether(const KEYSTATEPAIR pairs[kKeyStates]) {
   return true;
 }
 
+namespace {
+// The pairs at the head of a value; *pos is left after them.
+bool ReadKeyPairs(const std::string& value, size_t* pos, KEYSTATEPAIR pairs[kKeyStates]) {
+  uint16_t w[2];
+  for (int s = 0; s < kKeyStates; ++s) {
+    // The sixteen words of the module's row sets 6-13 stand before state 6 unread.
+    if (s == 6) *pos += 64;
+    if (!NextWord(value, pos, &w[0]) || !NextWord(value, pos, &w[1])) return false;
+    pairs[s] = {w[0], w[1]};
+  }
+  // Rows are stored at the indexes of the pairs, so only pairs that run from row 0 without gaps
+  // or overlaps within the table can be taken.
+  return KeyPairsHoldTogether(pairs);
+}
+}  // namespace
+
+int ParseKeyPairs(const std::string& value, KEYSTATEPAIR pairs[kKeyStates]) {
+  size_t pos = 0;
+  KEYSTATEPAIR read[kKeyStates];
+  if (!ReadKeyPairs(value, &pos, read)) return 0;
+  std::memcpy(pairs, read, sizeof read);
+  return 1;
+}
+
 int ParseKeyValue(const std::string& value, KEYASSIGNIMAGE* image) {
   KEYASSIGNIMAGE table;
   std::memset(table.rows, 0xFF, sizeof table.rows);
   size_t pos = 0;
-  uint16_t w[4];
-  for (int s = 0; s < kKeyStates; ++s) {
-    // The sixteen words of the module's row sets 6-13 stand before state 6 unread.
-    if (s == 6) pos += 64;
-    if (!NextWord(value, &pos, &w[0]) || !NextWord(value, &pos, &w[1])) return 0;
-    table.pairs[s] = {w[0], w[1]};
-  }
-  // Rows are stored at the indexes of the pairs, so only pairs that run from row 0 without gaps
-  // or overlaps within the table can be taken.
-  if (!KeyPairsHoldTogether(table.pairs)) return 0;
+  if (!ReadKeyPairs(value, &pos, table.pairs)) return 0;
   for (int s = 0; s < kKeyStates; ++s) {
     for (int r = table.pairs[s].first; r < table.pairs[s].end; ++r) {
       for (int k = 0; k < 4; ++k) {

@@ -119,6 +119,9 @@ class CKeyAssignList {
 // hexadecimal digits and the skipped separators (0x01-0x20, '#', ',', '/') occurs, the value
 // ends early, or the pairs do not run contiguously from row 0 in state order within 800 rows.
 int ParseKeyValue(const std::string& value, KEYASSIGNIMAGE* image);
+// Only the pairs at the head of a value, under the same rules; 0 and *pairs unchanged when they
+// cannot be read or do not hold together.
+int ParseKeyPairs(const std::string& value, KEYSTATEPAIR pairs[kKeyStates]);
 // Whether the pairs run contiguously from row 0 within 800 rows.
 bool KeyPairsHoldTogether(const KEYSTATEPAIR pairs[kKeyStates]);
 // Lower-case digits: the pairs of states 0-5, sixteen "ffff", the pairs of states 6 and 7, then
