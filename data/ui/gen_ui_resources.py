@@ -127,6 +127,19 @@ def read_names(path):
     return names
 
 
+# The names of the windows' own buttons, shown by the bar tooltip as the key functions' names
+# are (string 1500 + tip number): the guide window's and the candidate window's buttons.
+BUTTON_TIPS = {
+    257: "表示位置を固定",
+    258: "拡大表示",
+    259: "ｺｰﾄﾞ体系",
+    260: "前ﾍﾟｰｼﾞ",
+    261: "次ﾍﾟｰｼﾞ",
+    262: "省入力候補へ切替",
+    263: "変換候補へ切替",
+}
+
+
 def rc_string(text):
     return '"' + text.replace('"', '""') + '"'
 
@@ -153,6 +166,10 @@ def main():
         write(file, render(kind, options, rows))
         rc.append('%s BITMAP "%s"' % (name, file.replace("\\", "/")))
     rc += ["", "LANGUAGE 0x11, 0x01", "STRINGTABLE", "BEGIN"]
+    for n in sorted(BUTTON_TIPS):
+        if n in names:
+            fail("tip %d is also a key function's number" % n)
+        rc.append("  %d, %s" % (1500 + n, rc_string(BUTTON_TIPS[n])))
     for n in sorted(names):
         short, full = names[n]
         if short:

@@ -510,6 +510,22 @@ TEST(UiResourceTest, TheFullNamesOfTheKeyFunctionsHaveNoHalfWidthKatakana) {
   EXPECT_GT(names, 150);
 }
 
+// The buttons of the guide and candidate windows name themselves through the bar tooltip by
+// their tip numbers: every number has its text in the module's strings.
+TEST(UiResourceTest, EveryButtonTipHasItsText) {
+  const struct {
+    int tip;
+    const wchar_t* text;
+  } tips[] = {{257, L"表示位置を固定"}, {258, L"拡大表示"},        {259, L"ｺｰﾄﾞ体系"},
+              {260, L"前ﾍﾟｰｼﾞ"},        {261, L"次ﾍﾟｰｼﾞ"},        {262, L"省入力候補へ切替"},
+              {263, L"変換候補へ切替"}};
+  for (const auto& k : tips) {
+    wchar_t text[81] = {0};
+    EXPECT_GT(LoadStringW(UiResourceModule(), UINT(1500 + k.tip), text, 81), 0) << k.tip;
+    EXPECT_STREQ(text, k.text) << k.tip;
+  }
+}
+
 TEST(DefaultImeDialogTest, NoWithTheBoxCheckedStopsTheQuestion) {
   Port().Clear();
   Port().block->makeDefaultConfirm = 1;
