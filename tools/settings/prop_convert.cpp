@@ -667,19 +667,6 @@ std::u16string Upper(std::u16string s) {
   return s;
 }
 
-// Cut to `bytes` bytes of Shift-JIS at a character boundary.
-std::u16string CutBytes(const std::u16string& s, size_t bytes) {
-  std::u16string out;
-  size_t used = 0;
-  for (char16_t c : s) {
-    const size_t n = platform::cp932::FromUtf16(std::u16string(1, c)).size();
-    if (used + n > bytes) break;
-    used += n;
-    out += c;
-  }
-  return out;
-}
-
 const char16_t* VersionTag(int version) {
   switch (version) {
     case 9:
@@ -731,7 +718,7 @@ void ProposePropertyConversion(int version, const COldEnvInfo& oldEnv,
     case 12: {
       std::u16string name;
       oldEnv.GetActiveEnv12(&r->source, &name);
-      r->name = CutBytes(name == u"OVRA12設定" ? name : name + u"(OVRA12)", 30);
+      r->name = CutShiftJisBytes(name == u"OVRA12設定" ? name : name + u"(OVRA12)", 30);
       break;
     }
     default:
@@ -739,7 +726,7 @@ void ProposePropertyConversion(int version, const COldEnvInfo& oldEnv,
   }
   std::u16string stylePath, styleName;
   oldEnv.GetCurrentStyle(r->source, &stylePath, &styleName);
-  r->styleName = styleName.empty() ? u"" : CutBytes(styleName + VersionTag(version), 30);
+  r->styleName = styleName.empty() ? u"" : CutShiftJisBytes(styleName + VersionTag(version), 30);
   if (!folder.empty()) {
     r->destination = COldEnvInfo::MakeUniqueFileName(folder, u"USER", u"INI");
     r->styleFile = COldEnvInfo::MakeUniqueFileName(folder, u"USER", u"STY");
@@ -768,8 +755,8 @@ std::vector<ProfileMenuItem> Version12ProfileMenu(const COldEnvInfo& oldEnv) {
     platform::RegGetString(oldEnv.hive12(), key, u"Name" + index, &name);
     platform::RegGetString(oldEnv.hive12(), key, u"File" + index, &item.path);
     const char16_t access = n < 10 ? static_cast<char16_t>(u'0' + n) : static_cast<char16_t>(u'A' + n - 10);
-    item.text = CutBytes(name, 30) + u"(&" + std::u16string(1, access) + u")";
-    item.path = CutBytes(item.path, 260);
+    item.text = CutShiftJisBytes(name, 30) + u"(&" + std::u16string(1, access) + u")";
+    item.path = CutShiftJisBytes(item.path, 260);
     item.command = n == 0 ? 32829 : static_cast<int>(32799 + n);
     items.push_back(item);
   }

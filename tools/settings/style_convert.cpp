@@ -508,19 +508,6 @@ int bRunConversion(const StyleConvertRequest& r, int version, StyleConvertHost& 
 
 namespace {
 
-// A text cut to `bytes` bytes of Shift-JIS without splitting a character.
-std::u16string CutBytes(const std::u16string& s, size_t bytes) {
-  std::u16string out;
-  size_t used = 0;
-  for (char16_t c : s) {
-    const size_t n = platform::cp932::FromUtf16(std::u16string(1, c)).size();
-    if (used + n > bytes) break;
-    used += n;
-    out += c;
-  }
-  return out;
-}
-
 std::u16string Join(const std::u16string& folder, const std::u16string& name) {
   return folder.empty() ? name : folder + u"\\" + name;
 }
@@ -579,7 +566,7 @@ void GuessConversionSource(const StyleConvertPlaces& places, StyleConvertRequest
   r->name.clear();
   r->destination.clear();
   const std::u16string tag = version == 9 ? u"OVRA9" : u"OVRA8";
-  const std::u16string user = CutBytes(places.userName, 30);
+  const std::u16string user = CutShiftJisBytes(places.userName, 30);
   if (places.perUser && !user.empty() && Sjis(user + tag).size() <= 30) {
     r->name = user + tag;
     file = user + tag + u".STY";

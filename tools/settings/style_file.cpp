@@ -1,5 +1,6 @@
 #include "tools/settings/style_file.h"
 
+#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 
@@ -114,6 +115,18 @@ void AppendHex(std::string* out, unsigned value, int width) {
   for (int shift = 4 * (width - 1); shift >= 0; shift -= 4) {
     out->push_back(kDigits[(value >> shift) & 0xF]);
   }
+}
+
+std::u16string CutShiftJisBytes(const std::u16string& s, size_t bytes) {
+  std::u16string out;
+  size_t used = 0;
+  for (char16_t c : s) {
+    const size_t n = platform::cp932::FromUtf16(std::u16string(1, c)).size();
+    if (used + n > bytes) break;
+    used += n;
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace ovra::settings

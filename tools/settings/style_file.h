@@ -29,4 +29,8 @@ void FormatHexByte(char* out, unsigned value);
 // value as width lower-case digits, appended to out.
 void AppendHex(std::string* out, unsigned value, int width);
 
+// The text cut to at most `bytes` bytes of Shift-JIS without splitting a character (the fields
+// and names of the settings and style files are counted in those bytes).
+std::u16string CutShiftJisBytes(const std::u16string& s, size_t bytes);
+
 }  // namespace ovra::settings
