@@ -604,7 +604,33 @@ void ExpectCaptionsFit(HWND dialog) {
   EXPECT_GT(checked, 10);
 }
 
-TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControl) {
+// No two controls share a pixel (a group frame holds its controls and is left out), and every
+// control lies inside the dialog.
+void ExpectNothingOverlaps(HWND dialog) {
+  RECT inside;
+  GetClientRect(dialog, &inside);
+  std::vector<std::pair<int, RECT>> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    RECT both;
+    EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
+    wchar_t cls[32] = L"";
+    GetClassNameW(child, cls, 32);
+    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
+    controls.push_back({GetDlgCtrlID(child), r});
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
+          << "controls " << controls[i].first << " and " << controls[j].first;
+    }
+  }
+}
+
+TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
   {
     PropFixture f;
     const std::u16string v12 = f.dir.File("V12.INI");
@@ -616,6 +642,7 @@ TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControl) {
     SetText(h, 1537, u"ﾏｲ設定(OVRA12)");
     SCOPED_TRACE("property conversion");
     ExpectCaptionsFit(h);
+    ExpectNothingOverlaps(h);
     DestroyWindow(h);
   }
   {
@@ -625,6 +652,7 @@ TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControl) {
     ASSERT_NE(h, nullptr);
     SCOPED_TRACE("style conversion");
     ExpectCaptionsFit(h);
+    ExpectNothingOverlaps(h);
     DestroyWindow(h);
   }
 }
