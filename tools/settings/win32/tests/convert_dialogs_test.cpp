@@ -4,6 +4,8 @@
 // build's screenshots folder.
 #include <gtest/gtest.h>
 #include <windows.h>
+// The profile writer of platform/, not the system's.
+#undef WriteProfileString
 
 #include <atomic>
 #include <optional>
@@ -11,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
+#include "tools/settings/key_model.h"
 #include "tools/settings/style_file.h"
 #include "tools/settings/tests/old_files.h"
 #include "tools/settings/win32/convert_dialogs.h"
@@ -350,6 +354,40 @@ TEST(PropertyConvertDialogTest, RunsTheConversionWithTheFieldsAndEndsWithTheSwit
   EXPECT_EQ(g.host.shown[0].text, u"変換対象が設定されていません");
   EXPECT_EQ(GetFocus(), GetDlgItem(h, 1512));
   DestroyWindow(h);
+}
+
+TEST(PropertyConvertDialogTest, AVersion12SourceBringsItsStyleUnderTheNamesGiven) {
+  PropFixture f;
+  const std::u16string oldStyle = f.dir.File("OLD.STY");
+  KEYASSIGNIMAGE keys;
+  GetDefaultKeyTable(&keys);
+  fx::WriteOldStyle(oldStyle, 12, {{u"キー", platform::cp932::ToUtf16(FormatKeyValue(keys))}});
+  const std::u16string v12 = f.dir.File("V12.INI");
+  fx::WriteOldSettings(v12, 12, {});
+  platform::WriteProfileString(u"スタイル", u"{DD8DBB8C-CC82-5883-835E-8343838B0000}", u"旧スタイル", v12);
+  platform::WriteProfileString(u"スタイル", u"スタイル１", (u"旧スタイル," + oldStyle).c_str(), v12);
+  CPropertyConvertDlg dlg(f.host, f.oldEnv, f.layouts, f.Folders(), f.browser);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kPropConvertTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  SetText(h, 1003, v12);
+  CheckDlgButton(h, 1513, BST_CHECKED);
+  Press(h, 1513);
+  // The name already in the list of the settings in force is refused first.
+  SetText(h, 1009, u"既存");
+  Press(h, IDOK);
+  ASSERT_TRUE(IsWindow(h));
+  ASSERT_EQ(f.host.shown.size(), 1u);
+  EXPECT_EQ(f.host.shown[0].text, u"既存のｽﾀｲﾙ名は設定できません");
+  EXPECT_EQ(GetFocus(), GetDlgItem(h, 1009));
+  const std::u16string styleFile = f.dir.File("MINE.STY");
+  SetText(h, 1009, u"移行したｽﾀｲﾙ");
+  SetText(h, 1007, styleFile);
+  const std::u16string destination = Text(h, 1004);
+  Press(h, IDOK);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(dlg.result(), IDOK);
+  EXPECT_TRUE(bIsStyleFile(styleFile));
+  EXPECT_EQ(Get(destination, u"スタイル", u"スタイル１"), u"移行したｽﾀｲﾙ," + styleFile);
 }
 
 TEST(PropertyConvertDialogTest, AFailingHostEndsWithTheMessageAndWithoutTheSwitch) {
