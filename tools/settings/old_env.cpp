@@ -82,7 +82,9 @@ int COldEnvInfo::nGetStyleVersion(const std::u16string& path) {
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(path))) return 0;
   const std::u16string id = Read(doc, kEnvSection, u"IDCode", u"failure");
-  if (id != u"OVRASTYLE" && id != u"OVRA9") return 0;
+  // Style files carry the generation after the nine letters ("OVRASTYLE12", "OVRASTYLE13"),
+  // as every style reader tests them; a bare "OVRASTYLE" is one too.
+  if (id.compare(0, 9, u"OVRASTYLE") != 0 && id != u"OVRA9") return 0;
   const std::u16string version = Read(doc, kEnvSection, u"Version", u"failure");
   if (version == u"5.00") return 13;
   if (version == u"4.00") return 12;

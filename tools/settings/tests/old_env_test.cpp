@@ -35,7 +35,8 @@ TEST(OldEnvTest, Generations) {
       {u"OVRA9", u"1.00", 9, 9},       {u"OVRASTYLE", u"5.00", 0, 13},
       {u"OVRASTYLE", u"1.00", 0, 0},   {u"OVRASTYLE", u"4.00", 0, 12},
       {u"ovra13", u"5.00", 0, 0},      {u"OVRA13", u"5.0", 0, 0},
-      {u"OVRASTYLE13", u"5.00", 13, 0},
+      {u"OVRASTYLE13", u"5.00", 13, 13}, {u"OVRASTYLE12", u"4.00", 12, 12},
+      {u"OVRASTYL", u"4.00", 12, 0},
   };
   int n = 0;
   for (const Case& c : cases) {

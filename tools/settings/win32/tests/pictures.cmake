@@ -1,0 +1,15 @@
+# Turns the pictures the dialog tests kept as BMP files into PNG files beside them.
+# -DOUT=<folder> -DNAMES=<picture,...>
+find_program(CONVERT NAMES convert)
+string(REPLACE "," ";" NAMES "${NAMES}")
+foreach(name ${NAMES})
+  if(NOT EXISTS ${OUT}/${name}.bmp)
+    message(FATAL_ERROR "no picture ${name}")
+  endif()
+  if(CONVERT)
+    execute_process(COMMAND ${CONVERT} ${OUT}/${name}.bmp ${OUT}/${name}.png RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "converting ${name} failed")
+    endif()
+  endif()
+endforeach()
