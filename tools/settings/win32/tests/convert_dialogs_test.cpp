@@ -81,6 +81,21 @@ struct Shown {
   bool warning;
 };
 
+// The visible dialog-class window the owner has (a message box), found among a thread's windows.
+struct BoxSearch {
+  HWND owner, box;
+};
+BOOL CALLBACK FindOwnedBox(HWND h, LPARAM lp) {
+  auto* f = reinterpret_cast<BoxSearch*>(lp);
+  wchar_t cls[32] = L"";
+  GetClassNameW(h, cls, 32);
+  if (lstrcmpW(cls, L"#32770") == 0 && GetWindow(h, GW_OWNER) == f->owner && IsWindowVisible(h)) {
+    f->box = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // A real message box owned by the dialog: a watcher keeps its picture and closes it.
 void ShowRealBox(HWND owner, const std::u16string& caption, const std::u16string& text, bool warning,
                  const wchar_t* picture) {
@@ -88,19 +103,8 @@ void ShowRealBox(HWND owner, const std::u16string& caption, const std::u16string
   std::atomic<bool> done{false};
   std::thread watcher([&] {
     for (int i = 0; i < 200 && !done; ++i) {
-      struct Find {
-        HWND owner, box;
-      } find = {owner, nullptr};
-      EnumThreadWindows(thread, [](HWND h, LPARAM lp) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(lp);
-        wchar_t cls[32] = L"";
-        GetClassNameW(h, cls, 32);
-        if (lstrcmpW(cls, L"#32770") == 0 && GetWindow(h, GW_OWNER) == f->owner && IsWindowVisible(h)) {
-          f->box = h;
-          return FALSE;
-        }
-        return TRUE;
-      }, reinterpret_cast<LPARAM>(&find));
+      BoxSearch find = {owner, nullptr};
+      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
       if (find.box != nullptr) {
         Sleep(500);
         SaveShot(find.box, picture);
