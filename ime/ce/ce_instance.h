@@ -868,6 +868,7 @@ class CCeInstance : public core::IHenkanOwner {
   int ReturnToInput(int merge);
   void CommitOneCharPrepare();
   void DropFirstWrittenChar();
+  void SettleAfterDroppedChar();
   // The one-character commits: which 1 the first, 2 the last written character of the
   // conversion.
   void CommitOneCharOfConversion(int which);

@@ -130,10 +130,17 @@ void CCeInstance::CommitOneCharOfConversion(int which) {
     CommitOneCharPrepare();
     DropFirstWrittenChar();
   }
+  SettleAfterDroppedChar();
+  resultKind = kResultGiven;
+}
+
+// After a character left the conversion: what remains is still converted, only a reading, or
+// nothing (then the conversion is reset).
+void CCeInstance::SettleAfterDroppedChar() {
+  const CHenkanContext& c = *pContext;
   if (c.nYomiLen == 0 || c.nBunsetsu == 0) ceSubState = c.nYomiLen ? 1 : 0;
   else ceSubState = 2;
   if (ceSubState == 0) CeResetConversion();
-  resultKind = kResultGiven;
 }
 
 void CCeInstance::DropFirstWrittenChar() {
@@ -222,9 +229,7 @@ void CCeInstance::FnDeleteConverted() {
   if (c.nFocus != 0) return;
   nClauseTotal = int16_t(c.nFocus + c.nBunsetsu);
   DropFirstWrittenChar();
-  if (c.nYomiLen == 0 || c.nBunsetsu == 0) ceSubState = c.nYomiLen ? 1 : 0;
-  else ceSubState = 2;
-  if (ceSubState == 0) CeResetConversion();
+  SettleAfterDroppedChar();
   resultKind = 0;
   CeBuildComposition();
 }
@@ -234,9 +239,7 @@ void CCeInstance::FnOneSoundConverted() {
   if (c.nFocus != 0 || c.nBunsetsu == 0) return;
   CommitOneCharPrepare();
   DropFirstWrittenChar();
-  if (c.nYomiLen == 0 || c.nBunsetsu == 0) ceSubState = c.nYomiLen ? 1 : 0;
-  else ceSubState = 2;
-  if (ceSubState == 0) CeResetConversion();
+  SettleAfterDroppedChar();
   resultKind = kResultGiven;
   CeBuildComposition();
 }
