@@ -13,7 +13,17 @@ void AddBackslashTo(std::u16string* path) {
   if (!path->empty() && path->back() != u'\\') *path += u'\\';
 }
 
+WideOptionsLive* g_liveOptions = nullptr;
+DicSetLive* g_liveDicSets = nullptr;
+
 }  // namespace
+
+WideOptionsLive* PropLiveOptions() { return g_liveOptions; }
+DicSetLive* PropLiveDicSets() { return g_liveDicSets; }
+void SetPropLive(WideOptionsLive* options, DicSetLive* dicSets) {
+  g_liveOptions = options;
+  g_liveDicSets = dicSets;
+}
 
 PROPGLOBALS& PropGlobals() {
   static PROPGLOBALS globals;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/settings/conv_options2.h"
+#include "tools/settings/dicset_model.h"
+
 namespace ovra::settings {
 
 constexpr int kMaxEnvironments = 30;
@@ -47,5 +50,12 @@ void PropLoadFolders(PROPGLOBALS* g);
 // At the start of every call: the per-user test, user name, private folder and the settings
 // file to edit by default.
 void PropStartup(PROPGLOBALS* g);
+
+// The running module's live settings as the pages reach them: bound by the settings DLL to the
+// outside library on the caller's input context; tests install a recorder. Null means no live
+// exchange at all.
+WideOptionsLive* PropLiveOptions();
+DicSetLive* PropLiveDicSets();
+void SetPropLive(WideOptionsLive* options, DicSetLive* dicSets);
 
 }  // namespace ovra::settings
