@@ -12,6 +12,7 @@
 #include "tools/settings/romaji_model.h"
 #include "tools/settings/style_file.h"
 #include "tools/settings/style_list.h"
+#include "tools/settings/style_tables.h"
 
 namespace ovra::settings {
 
@@ -223,19 +224,6 @@ int nConvertKeyTable(size_t bufferSize, const std::u16string& source,
 
 // --- Romaji ----------------------------------------------------------------------------------
 
-namespace {
-// A mask from a string of "0"/"1": digit k = "1" sets bit k.
-unsigned RuleMask(const platform::ProfileDocument& doc, const char16_t* key, int bits) {
-  std::u16string v;
-  if (!doc.GetString(kStyleTableSection, key, &v)) return 0;
-  unsigned mask = 0;
-  for (int k = 0; k < bits && k < static_cast<int>(v.size()); ++k) {
-    if (v[k] == u'1') mask |= 1u << k;
-  }
-  return mask;
-}
-}  // namespace
-
 int nConvertRomajiTable(const std::u16string& source, const std::u16string& destination,
                         int version) {
   platform::ProfileDocument doc;
@@ -270,9 +258,8 @@ int nConvertRomajiTable(const std::u16string& source, const std::u16string& dest
   CRomajiTableEditor editor;
   editor.bAttach(table.get());
   editor.bBuildFromCompact(records.data(), records.size());
-  editor.ApplyRuleMasks(RuleMask(doc, u"ローマ字撥音入力規則追加", 6),
-                        RuleMask(doc, u"ローマ字長音入力規則追加", 3),
-                        RuleMask(doc, u"ローマ字シフトキー拗音・撥音入力", 4));
+  const RomajiRuleMasks masks = ReadOldRomajiRuleMasks(source);
+  editor.ApplyRuleMasks(masks.nasal, masks.longVowel, masks.shift);
   if (nProbeFileWritable(destination) != 0) return -1;
   return bWriteRomajiTable(*table, destination) ? 1 : -1;
 }
