@@ -108,6 +108,11 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
   gains that one-row stem too, at its own cost: the conversion ranks stems by length first,
   so 言 + った would otherwise never meet 行っ + た on cost or relations (意見を言った).
 
+The continuative of a common verb with に行く (買いに行く, 見に行く) is stored as a verb of its
+own, a ka-row stem with the one-row stem of 行っ (買いに行 ｶｲﾆｲ 23, 買いに行っ ｶｲﾆｲｯ 33): the
+conversion would weigh the bare continuative before に against the nouns of its reading and
+choose the noun (パンを下位に行く).  See place_purpose_compounds.
+
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
 (飴を舐める) in the dictionary.
@@ -2788,6 +2793,73 @@ def add_edict_okurigana(builder, rows):
     builder.notes["EDICT nouns with okurigana added"] = added
 
 
+# Continuatives of one kana that make a purpose compound people write (見に行く, 寝に行く); the
+# others (着に行く) would take the reading of a set phrase (気に入った).
+PURPOSE_SHORT = {"ミ", "ネ"}
+# Only verbs the general costs rank at least this common make one.  A compound costs
+# PURPOSE_BASE and half its verb's general cost above PURPOSE_REF; the spellings of one reading
+# follow PREDICATE_ORDER where it lists them (取りに行く before 捕りに行く), else the general
+# costs (会いに行く before 合いに行く, where the documentation counts would put 合う first).
+PURPOSE_MAX_GENERAL = -1500
+PURPOSE_BASE = 6000
+PURPOSE_REF = -5000
+
+
+def purpose_compounds(builder):
+    """The continuative of a common verb with に行く (買いに行く, 見に行く, 取りに行く), to be
+    added as a five-row verb of its own with the euphonic stem of 行く (買いに行った) once the
+    verbs are ranked (place_purpose_compounds).  The purpose construction is everyday Japanese,
+    but the analysis weighs a bare continuative before に against the nouns of its reading and
+    chooses the noun (パンを下位に行く, 鳥に行く)."""
+    verb_cost = {}
+    for (kana, written, group), c in builder.general_costs.items():
+        if group == "verb":
+            verb_cost[written] = min(c, verb_cost.get(written, c))
+    out = []
+    for reading_kata, written, base in sorted(set(builder.continuative)):
+        if not has_kanji(written) or (len(reading_kata) < 2 and reading_kata not in PURPOSE_SHORT):
+            continue
+        g = verb_cost.get(base)
+        if g is not None and g <= PURPOSE_MAX_GENERAL:
+            out.append((reading_kata, written, base, PURPOSE_BASE + (g - PURPOSE_REF) // 2))
+    # the everyday order of PREDICATE_ORDER: the costs of a reading's spellings are handed out
+    # again in that order
+    rank = {}
+    for _, *spellings in PREDICATE_ORDER:
+        for n, spelling in enumerate(spellings):
+            rank[spelling] = n
+    groups = {}
+    for i, (reading_kata, _, _, _) in enumerate(out):
+        groups.setdefault(reading_kata, []).append(i)
+    for members in groups.values():
+        if not any(out[i][2] in rank for i in members):
+            continue
+        # the listed spellings first, in their order; the others after them by their costs
+        costs = sorted(out[i][3] for i in members)
+        order = sorted(members, key=lambda i: (rank.get(out[i][2], len(rank)), out[i][3]))
+        for i, cost in zip(order, costs):
+            out[i] = out[i][:3] + (cost,)
+    return [(r, w, c) for r, w, _, c in out]
+
+
+def place_purpose_compounds(words, compounds, notes):
+    """Adds the purpose compounds to the ranked words [(reading, cost, written, hinshi)].  A
+    compound whose reading belongs to a word already is left out (着に行った would take
+    気に入った)."""
+    taken = {w[0] for w in words}
+    added = 0
+    for reading_kata, written, cost in compounds:
+        stem = to_reading(reading_kata + "ニイ")
+        euphonic = to_reading(reading_kata + "ニイッ")
+        if stem is None or euphonic is None or stem in taken or euphonic in taken:
+            continue
+        words.append((stem, cost, written + "に行", 23))
+        words.append((euphonic, cost, written + "に行っ", 33))
+        added += 1
+    notes["purpose compounds added"] = added
+    return words
+
+
 # The idioms of expressions.tsv (gen_common.py --expressions) by how they conjugate: the
 # part of speech of their last word and the kana the stem loses.
 EXPRESSION_PARTS = {"adj-i": (37, "イ"), "v1": (33, "ル"), "v5k": (23, "ク"), "v5g": (24, "グ"),
@@ -2921,6 +2993,7 @@ def main():
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
+    purposes = purpose_compounds(b) if general is not None and general_costs is not None else []
     if counts:
         add_katakana(b, counts)
     if general_costs is not None:
@@ -2953,6 +3026,7 @@ def main():
                    b.variants, read_surnames(args.surnames) if general is not None else None)
     words = kanji_numerals_first(words)
     words = place_suffix_slots(words)
+    words = place_purpose_compounds(words, purposes, b.notes)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -228,6 +228,10 @@ class GenWordlistTest(unittest.TestCase):
 LONG_LOAN_WORD = "ヴァーチャルリアリティーゲームプレイヤーデザイナーチーム"  # 33 reading bytes
 
 
+def kata_of(hiragana):
+    return "".join(chr(ord(ch) + 0x60) for ch in hiragana)
+
+
 def words_of(text, reading):
     return [(w[2], w[3]) for w in parse(text) if w[0] == hw(reading) and w[3] != 41]
 
@@ -857,6 +861,45 @@ class HonorificTest(unittest.TestCase):
         for reading, want in (("ｵﾄﾘ", ["お取り", "お捕り"]), ("ｵｷﾘ", ["お切り", "お斬り"])):
             got = [w for w, _ in words_of(text, reading) if w.startswith("お")]
             self.assertEqual(got, want)
+
+    def test_purpose_compounds_of_common_verbs(self):
+        def verb(stem, kana, ctype, ending, cont, cost):
+            return [row(stem + ending, cost, "動詞", "自立", ctype=ctype, cform="基本形",
+                        reading=kana + kata_of(ending)),
+                    row(stem + cont, cost, "動詞", "自立", ctype=ctype, cform="連用形",
+                        base=stem + ending, reading=kana + kata_of(cont))]
+        lines = (verb("取", "ト", "五段・ラ行", "る", "り", 5000)
+                 + verb("捕", "ト", "五段・ラ行", "る", "り", 5000)
+                 + verb("会", "ア", "五段・ワ行促音便", "う", "い", 5000)
+                 + verb("合", "ア", "五段・ワ行促音便", "う", "い", 5000)
+                 + verb("見", "ミ", "一段", "る", "", 5000)
+                 + verb("切", "キ", "五段・ラ行", "る", "り", 5000)
+                 + verb("干", "ホ", "一段", "る", "", 5000)
+                 + verb("稀", "マレ", "五段・ラ行", "る", "り", 5000)
+                 + [row("霧新居", 5000, "名詞", "一般", reading="キリニイ")])
+        common = ["トル\t取る", "トル\t捕る", "アウ\t会う", "アウ\t合う", "ミル\t見る",
+                  "キル\t切る", "ヒル\t干る", "マレル\t稀る", "キリニイ\t霧新居"]
+        # UniDic's costs put 捕る first; the everyday order of the predicate sets puts 取る
+        # first. 会う before 合う has no set: the general costs decide.
+        general = ["トル\t捕る\tverb\t-7000", "トル\t取る\tverb\t-4700",
+                   "アウ\t会う\tverb\t-1944", "アウ\t合う\tverb\t-1573",
+                   "ミル\t見る\tverb\t-2784", "キル\t切る\tverb\t-3000",
+                   "ヒル\t干る\tverb\t-3000", "マレル\t稀る\tverb\t-1000"]
+        kanji = KANJI + ["取\t122\t3", "捕\t604\t8", "会\t100\t2", "合\t101\t2",
+                         "見\t50\t1", "切\t300\t2", "霧\t800\t9", "新\t20\t2", "居\t700\t5", "干\t900\t6", "稀\t2000\t9"]
+        text, log = run_generator(lines, common=common, kanji=kanji, general=general)
+        self.assertEqual([w for w, _ in words_of(text, "ﾄﾘﾆｲ")], ["取りに行", "捕りに行"])
+        self.assertEqual([w for w, _ in words_of(text, "ﾄﾘﾆｲｯ")], ["取りに行っ", "捕りに行っ"])
+        self.assertEqual([w for w, _ in words_of(text, "ｱｲﾆｲ")], ["会いに行", "合いに行"])
+        words = parse(text)
+        kinds = {(w[0], w[2]): w[3] for w in words}
+        self.assertEqual(kinds[(hw("ﾐﾆｲ"), "見に行")], 23)      # 行く: ka row
+        self.assertEqual(kinds[(hw("ﾐﾆｲｯ"), "見に行っ")], 33)   # 行った, 行って
+        # a one-kana continuative makes none (干に), nor does one whose reading a word has (着に
+        # 行った would take 気に入った), nor a verb the general costs rank rare
+        self.assertEqual(words_of(text, "ﾎﾆｲ"), [])
+        self.assertEqual([w for w, _ in words_of(text, "ｷﾘﾆｲ")], ["霧新居"])
+        self.assertEqual(words_of(text, "ﾏﾚﾘﾆｲ"), [])
 
     def test_compounds_edict_lists_are_made_where_a_common_word_has_the_reading(self):
         def verb(stem, kana, row_kind, ending, kana_ending, cost):
