@@ -108,10 +108,11 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
   gains that one-row stem too, at its own cost: the conversion ranks stems by length first,
   so 言 + った would otherwise never meet 行っ + た on cost or relations (意見を言った).
 
-The continuative of a common verb with に行く (買いに行く, 見に行く) is stored as a verb of its
-own, a ka-row stem with the one-row stem of 行っ (買いに行 ｶｲﾆｲ 23, 買いに行っ ｶｲﾆｲｯ 33): the
-conversion would weigh the bare continuative before に against the nouns of its reading and
-choose the noun (パンを下位に行く).  See place_purpose_compounds.
+The continuative of a common verb with に行く or に来る (買いに行く, 見に来た) is stored as a
+verb of its own: a ka-row stem with the one-row stem of 行っ (買いに行 ｶｲﾆｲ 23, 買いに行っ
+ｶｲﾆｲｯ 33), or the three heads of 来る (買いに来 ｶｲﾆｷ, ｶｲﾆｸ, ｶｲﾆｺ 34).  The conversion
+would weigh the bare continuative before に against the nouns of its reading and choose the
+noun (パンを下位に行く).  See place_purpose_compounds.
 
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
@@ -2806,9 +2807,8 @@ PURPOSE_REF = -5000
 
 
 def purpose_compounds(builder):
-    """The continuative of a common verb with に行く (買いに行く, 見に行く, 取りに行く), to be
-    added as a five-row verb of its own with the euphonic stem of 行く (買いに行った) once the
-    verbs are ranked (place_purpose_compounds).  The purpose construction is everyday Japanese,
+    """The continuative of a common verb with に行く or に来る (買いに行く, 見に行く, 取りに来る),
+    to be added as a verb of its own once the verbs are ranked (place_purpose_compounds).  The purpose construction is everyday Japanese,
     but the analysis weighs a bare continuative before に against the nouns of its reading and
     chooses the noun (パンを下位に行く, 鳥に行く)."""
     verb_cost = {}
@@ -2842,20 +2842,34 @@ def purpose_compounds(builder):
     return [(r, w, c) for r, w, _, c in out]
 
 
+# The verbs of motion a purpose compound ends in, as the stems they are stored as: 行く as its
+# ka-row stem with the one-row stem of 行っ (both or neither), 来る as its three heads (each
+# alone).  The last field is the classes whose stems take the same endings.
+PURPOSE_ENDINGS = (
+    ((("ニイ", "に行", 23), ("ニイッ", "に行っ", 33)), True, range(23, 34)),
+    ((("ニキ", "に来", 34), ("ニク", "に来", 34), ("ニコ", "に来", 34)), False, (33, 34)),
+)
+
+
 def place_purpose_compounds(words, compounds, notes):
     """Adds the purpose compounds to the ranked words [(reading, cost, written, hinshi)].  A
-    compound whose reading belongs to a word already is left out (着に行った would take
-    気に入った)."""
-    taken = {w[0] for w in words}
+    stem whose reading is that of a verb taking the same endings is left out (着に行った would
+    take 気に入った).  Other words of the reading stay apart, as their endings differ (鶏肉
+    beside the head of 取りに来る, 醜い beside 見に来る)."""
+    stems_of = {}
+    for w in words:
+        stems_of.setdefault(w[0], set()).add(w[3])
     added = 0
     for reading_kata, written, cost in compounds:
-        stem = to_reading(reading_kata + "ニイ")
-        euphonic = to_reading(reading_kata + "ニイッ")
-        if stem is None or euphonic is None or stem in taken or euphonic in taken:
-            continue
-        words.append((stem, cost, written + "に行", 23))
-        words.append((euphonic, cost, written + "に行っ", 33))
-        added += 1
+        for stems, together, rivals in PURPOSE_ENDINGS:
+            made = [(to_reading(reading_kata + kana), written + tail, h) for kana, tail, h in stems]
+            free = [m for m in made if m[0] is not None
+                    and not any(h in rivals for h in stems_of.get(m[0], ()))]
+            if not free or (together and len(free) < len(made)):
+                continue
+            for reading, w, h in free:
+                words.append((reading, cost, w, h))
+            added += 1
     notes["purpose compounds added"] = added
     return words
 

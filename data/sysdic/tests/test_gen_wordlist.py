@@ -876,9 +876,13 @@ class HonorificTest(unittest.TestCase):
                  + verb("切", "キ", "五段・ラ行", "る", "り", 5000)
                  + verb("干", "ホ", "一段", "る", "", 5000)
                  + verb("稀", "マレ", "五段・ラ行", "る", "り", 5000)
-                 + [row("霧新居", 5000, "名詞", "一般", reading="キリニイ")])
+                 + [row("霧似入る", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形",
+                        reading="キリニイル"),
+                    row("醜い", 5000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                        reading="ミニクイ"),
+                    row("箕肉", 5000, "名詞", "一般", reading="ミニク")])
         common = ["トル\t取る", "トル\t捕る", "アウ\t会う", "アウ\t合う", "ミル\t見る",
-                  "キル\t切る", "ヒル\t干る", "マレル\t稀る", "キリニイ\t霧新居"]
+                  "キル\t切る", "ヒル\t干る", "マレル\t稀る", "キリニイル\t霧似入る"]
         # UniDic's costs put 捕る first; the everyday order of the predicate sets puts 取る
         # first. 会う before 合う has no set: the general costs decide.
         general = ["トル\t捕る\tverb\t-7000", "トル\t取る\tverb\t-4700",
@@ -886,7 +890,7 @@ class HonorificTest(unittest.TestCase):
                    "ミル\t見る\tverb\t-2784", "キル\t切る\tverb\t-3000",
                    "ヒル\t干る\tverb\t-3000", "マレル\t稀る\tverb\t-1000"]
         kanji = KANJI + ["取\t122\t3", "捕\t604\t8", "会\t100\t2", "合\t101\t2",
-                         "見\t50\t1", "切\t300\t2", "霧\t800\t9", "新\t20\t2", "居\t700\t5", "干\t900\t6", "稀\t2000\t9"]
+                         "見\t50\t1", "切\t300\t2", "霧\t800\t9", "似\t20\t2", "入\t700\t5", "干\t900\t6", "稀\t2000\t9"]
         text, log = run_generator(lines, common=common, kanji=kanji, general=general)
         self.assertEqual([w for w, _ in words_of(text, "ﾄﾘﾆｲ")], ["取りに行", "捕りに行"])
         self.assertEqual([w for w, _ in words_of(text, "ﾄﾘﾆｲｯ")], ["取りに行っ", "捕りに行っ"])
@@ -895,10 +899,14 @@ class HonorificTest(unittest.TestCase):
         kinds = {(w[0], w[2]): w[3] for w in words}
         self.assertEqual(kinds[(hw("ﾐﾆｲ"), "見に行")], 23)      # 行く: ka row
         self.assertEqual(kinds[(hw("ﾐﾆｲｯ"), "見に行っ")], 33)   # 行った, 行って
-        # a one-kana continuative makes none (干に), nor does one whose reading a word has (着に
-        # 行った would take 気に入った), nor a verb the general costs rank rare
+        # 来る as its three heads
+        for head in ("ﾐﾆｷ", "ﾐﾆｸ", "ﾐﾆｺ"):
+            self.assertEqual(kinds[(hw(head), "見に来")], 34)
+        # a one-kana continuative makes none (干に), nor does one whose stem a verb has (着に
+        # 行った would take 気に入った), nor a verb the general costs rank rare; words with
+        # other endings do not stand in the way (醜い, a noun)
         self.assertEqual(words_of(text, "ﾎﾆｲ"), [])
-        self.assertEqual([w for w, _ in words_of(text, "ｷﾘﾆｲ")], ["霧新居"])
+        self.assertEqual([w for w, _ in words_of(text, "ｷﾘﾆｲ")], ["霧似入"])
         self.assertEqual(words_of(text, "ﾏﾚﾘﾆｲ"), [])
 
     def test_compounds_edict_lists_are_made_where_a_common_word_has_the_reading(self):
