@@ -74,7 +74,8 @@ particle after or before it (河野 as 川+の, 任海 as と+海) is left out a
 place of the two, and the documentation counts cannot see everyday text.  So is a name, or a
 noun of two or more characters, whose reading is a past, te or negative form of an everyday
 predicate (勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: 煙管 as
-着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS),
+着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS);
+a common noun too where they rank it far below (仕手 as して: see COMMON_FORM_MARGIN),
 and a loan word spelt without its long mark whose reading is either (カッタ as 買った), and a
 loan word of two kana the documentation rarely writes whose reading is either (ネガ as 値が,
 ネル as 寝る: see SHORT_LOAN_MIN_COUNT).
@@ -957,8 +958,22 @@ PREDICATE_FORM_MORE = {
     27: ("ノウ", "ニマス"), 28: ("ボウ", "ビマス"), 29: ("モウ", "ミマス"), 30: ("ロウ", "リマス"),
     31: ("オウ", "イマス"), 33: ("ヨウ", "マス"),
 }
+# A common noun too is left out where its reading is a form of an everyday predicate the general
+# costs rank this much more frequent (仕手 for して): EDICT's mark of a common word covers
+# words of one field.
+COMMON_FORM_MARGIN = 6000
 # The general cost of the verb of being, which the general costs hold under its kanji only.
 BEING_GENERAL_COST = -6000
+# する and 来る are stored as heads (the ending key starts one kana early), so their forms are
+# listed whole, with the general cost of the verb (UniDic's する and くる, which the word list
+# holds as kana heads without a general cost of their own): the form and whether it is a plain
+# form.
+IRREGULAR_FORMS = (
+    (-5725, (("シタ", False), ("シテ", False), ("シナイ", False), ("スル", True),
+              ("シマス", True), ("シヨウ", True))),
+    (-2366, (("キタ", False), ("キテ", False), ("コナイ", False), ("クル", True),
+              ("キマス", True), ("コヨウ", True))),
+)
 
 
 def predicate_forms(words, common, general_costs):
@@ -985,6 +1000,12 @@ def predicate_forms(words, common, general_costs):
                 out[form] = (g, plain)
             else:
                 out[form] = (min(old[0], g), old[1] and plain)
+    # して read as 仕手 (the costs given are UniDic's, so only with the general costs)
+    for g, forms in IRREGULAR_FORMS if general_costs else ():
+        for ending, plain in forms:
+            form = to_reading(ending)
+            old = out.get(form)
+            out[form] = (g, plain) if old is None else (min(old[0], g), old[1] and plain)
     return out
 
 
@@ -1376,6 +1397,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 continue
             # the same for a reading that is a form of an everyday predicate (かった, 勝田) where
             # the general costs rank the word rarer than the predicate
+            if (pred_split and count == 0 and not chosen and is_common
+                    and h not in PROPER_NOUNS and stand_in_class(h) == 0
+                    and h not in (21, 22, 41) and len(written) > 1
+                    and (general_costs or {}).get((reading, written), -99999)
+                    > pred_split[0] + COMMON_FORM_MARGIN):
+                note("predicate-form common nouns left out")
+                continue
             if (pred_split and count == 0 and not is_common and not chosen
                     and ((h in PROPER_NOUNS and not pred_split[1])
                          or (h not in PROPER_NOUNS and stand_in_class(h) == 0

@@ -536,6 +536,30 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 common=common, kanji=KANJI, general=general)
         self.assertIn("勝田", {w[2] for w in parse(text)})
 
+    def test_common_nouns_far_rarer_than_a_form_of_suru_or_kuru_are_left_out(self):
+        rows = [
+            row("する", 9129, "動詞", "自立", ctype="サ変・スル", cform="基本形", reading="スル"),
+            row("来る", 6064, "動詞", "自立", ctype="カ変・来ル", cform="基本形", reading="クル"),
+            row("仕手", 6000, "名詞", "一般", reading="シテ"),
+            row("市内", 6000, "名詞", "一般", reading="シナイ"),
+            row("来手", 6000, "名詞", "一般", reading="キテ"),
+            row("汽手", 6000, "名詞", "一般", reading="キテ"),
+        ]
+        # all four nouns are common; the general costs rank 仕手 and 汽手 far below the verbs'
+        # forms, 市内 close to them; 来手 has no general cost and stays as a common noun does
+        common = ["シテ\t仕手", "シナイ\t市内", "キテ\t来手", "キテ\t汽手"]
+        general = ["シテ\t仕手\tnoun\t1180", "シナイ\t市内\tnoun\t-3000",
+                   "キテ\t汽手\tnoun\t3700"]
+        text, log = run_generator(rows, common=common, kanji=KANJI, general=general)
+        kept = {w[2] for w in parse(text)}
+        for word, expected in (("仕手", False), ("市内", True), ("来手", True), ("汽手", False)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        # a counted one stays
+        text, _ = run_generator(rows, ["3\tシテ\t仕手\t名詞,一般,*,*,*"], common=common,
+                                kanji=KANJI, general=general)
+        self.assertIn("仕手", {w[2] for w in parse(text)})
+
     def test_damaged_tables_are_a_clear_error(self):
         cases = [
             ("common", ["カワ"], "common.tsv:2"),
