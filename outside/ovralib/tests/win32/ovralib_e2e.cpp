@@ -242,6 +242,9 @@ void CheckRequests(const COvraLib& lib, HIMC h, const std::wstring& bin) {
   auto ovl4 = reinterpret_cast<int(WINAPI*)()>(reinterpret_cast<void*>(lib.Entry(kOrdIsOvraActive)));
   auto ovl6 = reinterpret_cast<int(WINAPI*)()>(reinterpret_cast<void*>(lib.Entry(kOrdGetImeLink)));
   Check(ovl4 && ovl4() == 1 && ovl6 && ovl6() == kLiveVersion, "the thread's layout runs our module");
+  auto ovl7 = reinterpret_cast<HKL(WINAPI*)(int)>(reinterpret_cast<void*>(lib.Entry(kOrdGetImeLayout)));
+  Check(ovl7 && ovl7(13) == GetKeyboardLayout(0) && ovl7(12) == nullptr,
+        "the layout of version 13 is found, none of version 12");
 }
 
 // On a layout without our module: getters -1, setters do nothing, the version query 0. The
