@@ -4,6 +4,7 @@
 # theirs without it):
 #   ime-e2e.sh <windows build dir> test           the end-to-end checks (CTest)
 #   ime-e2e.sh <windows build dir> demo [romaji]  types a sentence and prints the control's text
+#   ime-e2e.sh <windows build dir> ovralib        OVRALIB's checks on the installed module
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
 # X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
@@ -61,7 +62,9 @@ fi
 shooter=$!
 
 wshots=$(ovra_winpath "$shots")
-if [ "$mode" = demo ]; then
+if [ "$mode" = ovralib ]; then
+  wenv "$OVRA_WINE" "$bin/ovralib_e2e.exe" </dev/null
+elif [ "$mode" = demo ]; then
   wenv "$OVRA_WINE" "$bin/typing_e2e.exe" demo "$wshots" "$romaji" </dev/null
 else
   wenv "$OVRA_WINE" "$bin/typing_e2e.exe" test "$wshots" </dev/null

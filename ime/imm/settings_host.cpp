@@ -15,6 +15,8 @@ SettingsHostConfig SettingsHostConfig::ForThisProcess() {
   c.mutexName = SuiteNameW(kSnBlockMutex);
   c.historyMutexName = SuiteNameW(kSnHistoryMutex);
   c.load = EnvLoadOptions::ForThisProcess();
+  // The module is version 13.0; the settings dialogs drive it live only when it says so.
+  c.moduleVersion = ModuleVersionWord(kModuleMajorVersion, 0, 0, 0);
   return c;
 }
 

@@ -17,6 +17,9 @@
 
 namespace ovra::imm {
 
+// The module's version (13.0).
+constexpr uint32_t kModuleMajorVersion = 13;
+
 struct SettingsHostConfig {
   std::u16string mappingName;       // "VxMmfOvra13wSharedMemory"
   std::u16string mutexName;         // "VxMtxOvra13wSharedMemory"

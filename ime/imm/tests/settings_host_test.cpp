@@ -41,6 +41,14 @@ class SettingsHostTest : public ::testing::Test {
   ovra::imm::SettingsHostConfig config_;
 };
 
+// The version word the module answers (sub-function 1284) carries its major version 13 in the
+// high nibble: the settings dialogs drive the module live only for that answer.
+TEST_F(SettingsHostTest, TheModuleGivesItsVersionThirteen) {
+  const uint16_t word = ovra::imm::SettingsHostConfig::ForThisProcess().moduleVersion;
+  EXPECT_EQ(word, 0xD000);
+  EXPECT_EQ(word >> 12, 13);
+}
+
 TEST_F(SettingsHostTest, TheFirstProcessCreatesAndFillsTheBlock) {
   WriteSjisFile(env_, std::u16string(kIdentity) + u"[入力・変換]\r\n候補表示拡大倍率=150\r\n"
                                                   u"[ファンクションキーガイド]\r\n初期表示状態=表示\r\n");

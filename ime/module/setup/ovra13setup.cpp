@@ -1,11 +1,12 @@
 // ovra13setup: installs the input method into this Windows (or Wine prefix) the way the system
-// expects an input method: the module and the dictionary engine in the system folder, the install
-// folder in the maker's SETUP key, a default settings file naming the dictionaries, and the
-// module as the "Ime File" of the Japanese keyboard layout (or a layout of its own made with
-// ImmInstallIME where the system has no Japanese layout). The libraries the module loads at run
-// time (the text library, the palettes) stay in the install folder: the module loads them from
-// there by their full path, never by a bare name, so the folder registered must be a full path
-// and hold them.
+// expects an input method: the module, the dictionary engine and the outside library OVRALIB
+// (through which the settings dialogs reach the running module from any host) in the system
+// folder, the install folder in the maker's SETUP key, a default settings file naming the
+// dictionaries, and the module as the "Ime File" of the Japanese keyboard layout (or a layout of
+// its own made with ImmInstallIME where the system has no Japanese layout). The libraries the
+// module loads at run time (the text library, the palettes) stay in the install folder: the
+// module loads them from there by their full path, never by a bare name, so the folder
+// registered must be a full path and hold them.
 //
 //   ovra13setup [install folder]    install (default: the folder of this program)
 //   ovra13setup /u                  give the Japanese layout its previous input method back
@@ -148,7 +149,7 @@ int Install(const std::wstring& requested) {
   CheckRunTimeLibraries(folder);
   wchar_t system[MAX_PATH] = {};
   if (GetSystemDirectoryW(system, MAX_PATH) == 0) return Fail("no system folder", GetLastError());
-  for (const wchar_t* name : {kModule, L"OVRA13DE.DLL"}) {
+  for (const wchar_t* name : {kModule, L"OVRA13DE.DLL", L"OVRALIB.DLL"}) {
     const std::wstring from = Join(folder, name);
     if (!CopyFileW(from.c_str(), Join(system, name).c_str(), FALSE)) {
       return Fail("copying the module into the system folder failed", GetLastError());

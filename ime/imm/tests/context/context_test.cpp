@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/user_profile.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/imm/imc_layout.h"
 #include "ime/imm/key_event.h"
@@ -11,6 +12,7 @@
 #include "ime/imm/morph_req.h"
 #include "ime/imm/style_tables.h"
 #include "ime/imm/tests/context/imc_fixture.h"
+#include "platform/cp932.h"
 
 namespace imc_test {
 
@@ -364,6 +366,60 @@ TEST_F(CLocalContextTest, ResultCodesBecomeTheirRequests) {
   EXPECT_EQ(port_.programs.back(), "OVRA13UT.EXE");
   ProcessHooks().handToMacro = nullptr;
   Settings()->olixIds[4][0] = 0;
+}
+
+struct PropertyCall {
+  int calls = 0;
+  void* owner = nullptr;
+  int kind = 0;
+  void* himc = nullptr;
+  int perUser = -1;
+  int profile = 99;
+} g_property;
+int TakePropertyCall(void* owner, int kind, void* himc, int perUser, int* profile) {
+  ++g_property.calls;
+  g_property.owner = owner;
+  g_property.kind = kind;
+  g_property.himc = himc;
+  g_property.perUser = perUser;
+  g_property.profile = profile != nullptr ? *profile : 99;
+  return 1;
+}
+
+// The properties key function (178, also the IME menu's "プロパティ(&R)") and the dictionary
+// settings open the settings library on the context: its window as the owner, page kind 1 or 3,
+// the context's per-user flag and the profile: for the properties that of the context's settings
+// file, for the dictionaries -1 (the active one).
+TEST_F(CLocalContextTest, SettingsRequestsOpenTheLibraryOnTheContext) {
+  ImcHandle himc = Select();
+  CommandSpy spy(AnswerStatus);
+  auto saved = ProcessHooks().runProperty;
+  ProcessHooks().runProperty = TakePropertyCall;
+  Priv(himc)->perUser = 1;
+  port_.Raw(himc)->hWnd = reinterpret_cast<WndHandle>(uintptr_t(0x5150));
+  const ovra::IMCPRIVATE* priv = Priv(himc);
+  const int own = ovra::FindProfileIndex(platform::cp932::ToUtf16(
+      std::string(priv->envFile, strnlen(priv->envFile, sizeof priv->envFile))));
+  ASSERT_GE(own, 0) << "the fixture's settings file is registered";
+  struct Case {
+    uint16_t status;
+    int kind;
+    int profile;
+  } cases[] = {{0x86C2, 1, own}, {0x8541, 3, -1}};
+  for (const Case& k : cases) {
+    g_property = PropertyCall{};
+    g_status = k.status;
+    CWinUICtrlr c(port_, himc, false, false);
+    EXPECT_TRUE(Local(himc)->bExecFunction(0x301, &c, true));
+    EXPECT_EQ(g_property.calls, 1) << std::hex << k.status;
+    EXPECT_EQ(g_property.owner, port_.Raw(himc)->hWnd) << std::hex << k.status;
+    EXPECT_EQ(g_property.kind, k.kind);
+    EXPECT_EQ(g_property.himc, himc);
+    EXPECT_EQ(g_property.perUser, 1);
+    EXPECT_EQ(g_property.profile, k.profile);
+  }
+  ProcessHooks().runProperty = saved;
+  port_.Raw(himc)->hWnd = nullptr;
 }
 
 TEST_F(CLocalContextTest, RowListNavigation) {
