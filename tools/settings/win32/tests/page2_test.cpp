@@ -346,6 +346,8 @@ TEST_F(Page2Test, OkSendsTheSettersInOrderAndWritesTheFileOnlyWhenThePerUserFlag
     CHostDlg host(page);
     ASSERT_NE(host.Create(Module(), MAKEINTRESOURCEW(kHostTemplate), nullptr), nullptr);
     Choose(page.Hwnd(), 1069, 1);
+    Choose(page.Hwnd(), 1444, 1);
+    Choose(page.Hwnd(), 1532, 0);
     Choose(page.Hwnd(), 1445, 2);
     Press(host.Hwnd(), IDOK);
     EXPECT_TRUE(host.closed);
@@ -354,6 +356,8 @@ TEST_F(Page2Test, OkSendsTheSettersInOrderAndWritesTheFileOnlyWhenThePerUserFlag
     EXPECT_EQ(live_.Ordinals(), expected);
     ASSERT_FALSE(live_.calls.empty());
     EXPECT_EQ(live_.calls[0], "150=1");
+    EXPECT_EQ(live_.calls[7], "278=0");  // Shift+A～Zで英字入力
+    EXPECT_EQ(live_.calls[8], "231=1");  // ｶｰｿﾙ位置の前後を参照して変換
     EXPECT_EQ(live_.calls[9], "233=1");
     EXPECT_EQ(live_.calls[10], "198=1");
     EXPECT_EQ(Get(u"テンキー半角入力"), c.writes ? u"する" : u"しない");
@@ -424,11 +428,14 @@ TEST_F(Page2Test, ProfileSwitchFromTheRunningModuleKeepsTheCountAsLoaded) {
   EXPECT_EQ(ConvOption2(page_.value(), 11), 2);
   page_.OnProfileSwitched(true);
   EXPECT_EQ(ConvOption2(page_.value(), 11), 1);
-  // Without the live link the switch reads the file.
-  PropGlobals().liveLink = 0;
+  // A switch to another environment, or without the live link, reads the file.
   Put(u"次候補表示までの変換回数", u"7");
-  page_.OnProfileSwitched(true);
+  page_.OnProfileSwitched(false);
   EXPECT_EQ(ConvOption2(page_.value(), 11), 7);
+  Put(u"次候補表示までの変換回数", u"8");
+  PropGlobals().liveLink = 0;
+  page_.OnProfileSwitched(true);
+  EXPECT_EQ(ConvOption2(page_.value(), 11), 8);
 }
 
 TEST_F(Page2Test, PushLiveSendsTheLoadedValuesOnlyWithTheLiveLink) {
@@ -497,7 +504,7 @@ TEST_F(Page2Test, KeysEnterOnAButtonTabAtTheEdgesAndFocusEdges) {
   EXPECT_EQ(GetFocus(), GetDlgItem(host, IDOK));
   EXPECT_TRUE(press(1069, true, false));
   EXPECT_EQ(GetFocus(), GetDlgItem(host, 1000));
-  EXPECT_FALSE(press(1069, false, true));  // Ctrl+Tab: the settings dialog's
+  EXPECT_FALSE(press(1534, false, true));  // Ctrl+Tab: the settings dialog's
   EXPECT_FALSE(press(1068, true, false));
 
   page_.FocusEdge(false);
@@ -560,7 +567,7 @@ TEST_F(Page2Test, CandWindowCorrectsATypedCountWhenTheEditIsLeft) {
     const wchar_t* typed;
     const wchar_t* shown;
   } const cases[] = {{L"1", L"2"}, {L"-5", L"2"}, {L"x", L"2"}, {L"", L"2"},
-                     {L"0", L"0"}, {L"37", L"37"}, {L"150", L"99"}};
+                     {L"0", L"0"}, {L"37", L"37"}, {L"99", L"99"}, {L"100", L"99"}};
   Drive({{u"候補ｳｨﾝﾄﾞｳ 設定",
           [&](HWND d) {
             for (const auto& c : cases) {
