@@ -735,48 +735,59 @@ TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
   HWND page = Open();
   struct Case {
     int button;
-    std::u16string caption;
-    const wchar_t* picture;
     int control, index;  // a list, or a check box with index 0 to clear it
     const char16_t* section;
     const char16_t* key;
     std::u16string stored;
   } const cases[] = {
-      {1443, u"警告 設定", L"settings_page2_warning.bmp", 1079, 0, kSection, u"エラーメッセージ", u"非表示"},
-      {1443, u"警告 設定", nullptr, 1080, 0, kSection, u"エラー音", u"鳴らさない"},
-      {1534, u"特殊 設定", L"settings_page2_special.bmp", 1536, 1, u"文字パレット", u"送信方式", u"アクティブ"},
-      {1534, u"特殊 設定", nullptr, 1014, 2, kSection, u"コード体系", u"区点"},
-      {1534, u"特殊 設定", nullptr, 1144, 1, kSection, u"独語・仏語キーボード", u"Windows互換"},
-      {1534, u"特殊 設定", nullptr, 1199, 1, u"パレット共通", u"オープンモード", u"共通"},
-      {1534, u"特殊 設定", nullptr, 1471, 0, kSection, u"ＯＶＲＡを標準で使用する確認", u"しない"},
-      {1534, u"特殊 設定", nullptr, 1535, 0, kSection, u"解析スレッド使用", u"しない"},
-      {1534, u"特殊 設定", nullptr, 1512, 0, kSection, u"URLトリガー変換(http:)", u"しない"},
-      {1534, u"特殊 設定", nullptr, 1513, 0, kSection, u"URLトリガー変換(mailto:)", u"しない"},
+      {1443, 1079, 0, kSection, u"エラーメッセージ", u"非表示"},
+      {1443, 1080, 0, kSection, u"エラー音", u"鳴らさない"},
+      {1534, 1536, 1, u"文字パレット", u"送信方式", u"アクティブ"},
+      {1534, 1014, 2, kSection, u"コード体系", u"区点"},
+      {1534, 1144, 1, kSection, u"独語・仏語キーボード", u"Windows互換"},
+      {1534, 1199, 1, u"パレット共通", u"オープンモード", u"共通"},
+      {1534, 1471, 0, kSection, u"ＯＶＲＡを標準で使用する確認", u"しない"},
+      {1534, 1535, 0, kSection, u"解析スレッド使用", u"しない"},
+      {1534, 1512, 0, kSection, u"URLトリガー変換(http:)", u"しない"},
+      {1534, 1513, 0, kSection, u"URLトリガー変換(mailto:)", u"しない"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(N(c.key));
+  struct Dialog {
+    int button;
+    std::u16string caption;
+    const wchar_t* picture;
+  } const dialogs[] = {{1443, u"警告 設定", L"settings_page2_warning.bmp"},
+                       {1534, u"特殊 設定", L"settings_page2_special.bmp"}};
+  for (const Dialog& dialog : dialogs) {
+    SCOPED_TRACE(N(dialog.caption));
     auto set = [&](HWND d) {
-      wchar_t cls[32] = L"";
-      GetClassNameW(GetDlgItem(d, c.control), cls, 32);
-      if (lstrcmpiW(cls, L"Button") == 0) {
-        CheckDlgButton(d, c.control, c.index ? BST_CHECKED : BST_UNCHECKED);
-      } else {
-        Choose(d, c.control, c.index);
+      for (const Case& c : cases) {
+        if (c.button != dialog.button) continue;
+        wchar_t cls[32] = L"";
+        GetClassNameW(GetDlgItem(d, c.control), cls, 32);
+        if (lstrcmpiW(cls, L"Button") == 0) {
+          CheckDlgButton(d, c.control, c.index ? BST_CHECKED : BST_UNCHECKED);
+        } else {
+          Choose(d, c.control, c.index);
+        }
       }
     };
     // Cancel keeps nothing.
-    Drive({{c.caption, [&](HWND d) { set(d); Press(d, IDCANCEL); }}}, [&] { Press(page, c.button); });
+    Drive({{dialog.caption, [&](HWND d) { set(d); Press(d, IDCANCEL); }}}, [&] { Press(page, dialog.button); });
     ASSERT_TRUE(page_.bApply());
-    EXPECT_NE(Get(env_, c.section, c.key), c.stored);
-    Drive({{c.caption,
+    for (const Case& c : cases) {
+      if (c.button == dialog.button) EXPECT_NE(Get(env_, c.section, c.key), c.stored) << N(c.key);
+    }
+    Drive({{dialog.caption,
             [&](HWND d) {
-              if (c.picture != nullptr) ShootModal(d, c.picture);
+              ShootModal(d, dialog.picture);
               set(d);
               Press(d, IDOK);
             }}},
-          [&] { Press(page, c.button); });
+          [&] { Press(page, dialog.button); });
     ASSERT_TRUE(page_.bApply());
-    EXPECT_EQ(Get(env_, c.section, c.key), c.stored);
+    for (const Case& c : cases) {
+      if (c.button == dialog.button) EXPECT_EQ(Get(env_, c.section, c.key), c.stored) << N(c.key);
+    }
   }
 }
 
