@@ -732,6 +732,8 @@ TEST_F(Page2Test, CommentFormRefusesAnEmptyMarkAndStoresItsListsOnOk) {
 // --- Warnings and special settings ---------------------------------------------------------------
 
 TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
+  // The two URL triggers start different, so that each box is seen to reach its own key.
+  Put(u"URLトリガー変換(http:)", u"しない");
   HWND page = Open();
   struct Case {
     int button;
@@ -748,7 +750,7 @@ TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
       {1534, 1199, 1, u"パレット共通", u"オープンモード", u"共通"},
       {1534, 1471, 0, kSection, u"ＯＶＲＡを標準で使用する確認", u"しない"},
       {1534, 1535, 0, kSection, u"解析スレッド使用", u"しない"},
-      {1534, 1512, 0, kSection, u"URLトリガー変換(http:)", u"しない"},
+      {1534, 1512, 1, kSection, u"URLトリガー変換(http:)", u"する"},
       {1534, 1513, 0, kSection, u"URLトリガー変換(mailto:)", u"しない"},
   };
   struct Dialog {
