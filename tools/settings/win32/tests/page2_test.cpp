@@ -777,7 +777,9 @@ TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
     Drive({{dialog.caption, [&](HWND d) { set(d); Press(d, IDCANCEL); }}}, [&] { Press(page, dialog.button); });
     ASSERT_TRUE(page_.bApply());
     for (const Case& c : cases) {
-      if (c.button == dialog.button) EXPECT_NE(Get(env_, c.section, c.key), c.stored) << N(c.key);
+      if (c.button == dialog.button) {
+        EXPECT_NE(Get(env_, c.section, c.key), c.stored) << N(c.key);
+      }
     }
     Drive({{dialog.caption,
             [&](HWND d) {
@@ -788,7 +790,9 @@ TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
           [&] { Press(page, dialog.button); });
     ASSERT_TRUE(page_.bApply());
     for (const Case& c : cases) {
-      if (c.button == dialog.button) EXPECT_EQ(Get(env_, c.section, c.key), c.stored) << N(c.key);
+      if (c.button == dialog.button) {
+        EXPECT_EQ(Get(env_, c.section, c.key), c.stored) << N(c.key);
+      }
     }
   }
 }
