@@ -24,6 +24,6 @@ set_tests_properties(settings_page2_tests PROPERTIES RESOURCE_LOCK wine_display
                      FIXTURES_SETUP settings_page2_shots)
 add_test(NAME settings_page2_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_page2,settings_page2_cand_window,settings_page2_comment_form,settings_page2_comment_message,settings_page2_warning,settings_page2_special
+          -DNAMES=settings_page2,settings_page2_cand_window,settings_page2_comment_form,settings_page2_comment_message,settings_page2_warning,settings_page2_special,settings_page2_cannot_start
           -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
 set_tests_properties(settings_page2_pictures PROPERTIES FIXTURES_REQUIRED settings_page2_shots)

@@ -265,7 +265,8 @@ void CInputConvPage2::RunDetailDialog(int button) {
   // The candidate window's count has an up-down control.
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
-  if (dialog->DoModal(PropInstance(), MAKEINTRESOURCEW(dialogTemplate), Hwnd()) == -1) {
+  HINSTANCE templates = detailTemplates_ != nullptr ? detailTemplates_ : PropInstance();
+  if (dialog->DoModal(templates, MAKEINTRESOURCEW(dialogTemplate), Hwnd()) == -1) {
     MessageBeep(0);
     nMessageBoxRes(Hwnd(), 3008, caption, MB_OK | MB_ICONWARNING);
   }

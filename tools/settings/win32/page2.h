@@ -40,6 +40,9 @@ class CInputConvPage2 : public CPropPage {
 
   // The record as the page holds it (the detail dialogs edit it in place).
   const CONVOPTIONS2& value() const { return value_; }
+  // The module whose templates the detail dialogs run on (the library's when null); a test
+  // hands in one without them to see a dialog that cannot start.
+  void SetDetailTemplates(HINSTANCE module) { detailTemplates_ = module; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -57,6 +60,7 @@ class CInputConvPage2 : public CPropPage {
   CONVOPTIONS2 snapshot_{};
   CONVOPTIONS2 default_{};
   bool initialised_ = false;
+  HINSTANCE detailTemplates_ = nullptr;
 };
 
 // Whether two records hold the same values (the whole record, custom mark bytes included).

@@ -523,6 +523,34 @@ TEST_F(Page2Test, KeysEnterOnAButtonTabAtTheEdgesAndFocusEdges) {
   EXPECT_TRUE(host_.closed);
 }
 
+TEST_F(Page2Test, ADetailDialogThatCannotStartIsReportedWithItsCaption) {
+  HWND page = Open();
+  // A module without the dialogs' templates: none of them can be created.
+  page_.SetDetailTemplates(GetModuleHandleW(L"kernel32.dll"));
+  struct Case {
+    int button;
+    std::u16string caption;
+    const wchar_t* picture;
+  } const cases[] = {{1441, u"候補ｳｨﾝﾄﾞｳ 設定", L"settings_page2_cannot_start.bmp"},
+                     {1442, u"ｺﾒﾝﾄ形式 設定", nullptr},
+                     {1443, u"警告 設定", nullptr},
+                     {1534, u"特殊 設定", nullptr}};
+  for (const Case& c : cases) {
+    std::u16string text;
+    Drive({{c.caption,
+            [&](HWND box) {
+              wchar_t shown[200] = L"";
+              GetDlgItemTextW(box, 0xFFFF, shown, 200);
+              text = std::u16string(shown, shown + lstrlenW(shown));
+              if (c.picture != nullptr) ShootModal(box, c.picture);
+              PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }}},
+          [&] { Press(page, c.button); });
+    EXPECT_EQ(text, u"起動できませんでした") << N(c.caption);
+  }
+  EXPECT_TRUE(SameConvOptions2(page_.value(), Defaults()));
+}
+
 // --- The candidate window ---------------------------------------------------------------------------
 
 // A click in the middle of the upper (up) or lower (down) arrow of the up-down control.
