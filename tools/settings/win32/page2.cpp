@@ -131,11 +131,10 @@ void CInputConvPage2::CollectControls() {
 }
 
 void CInputConvPage2::Refresh() {
-  if (!reloadPending_) return;
-  if (Hwnd() != nullptr) {
-    ShowRecord();
-    EnableWindow(Item(kResetButton), !SameConvOptions2(value_, default_));
-  }
+  // A page not created yet shows the reloaded record at its first display.
+  if (!reloadPending_ || Hwnd() == nullptr) return;
+  ShowRecord();
+  EnableWindow(Item(kResetButton), !SameConvOptions2(value_, default_));
   reloadPending_ = false;
 }
 

@@ -438,6 +438,22 @@ TEST_F(Page2Test, ProfileSwitchFromTheRunningModuleKeepsTheCountAsLoaded) {
   EXPECT_EQ(ConvOption2(page_.value(), 11), 8);
 }
 
+TEST_F(Page2Test, ASwitchBeforeTheFirstDisplayIsWhatItShows) {
+  Put(u"テンキー半角入力", u"する");
+  page_.OnProfileSwitched(false);
+  page_.Refresh();  // not created: nothing to show yet
+  EXPECT_TRUE(page_.bIsReloadPending());
+  // The file changes after the switch: the page shows what the switch loaded.
+  Put(u"テンキー半角入力", u"しない");
+  HWND page = Open();
+  EXPECT_EQ(Selection(page, 1069), 1);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1087)));  // the loaded record is no default one
+  EXPECT_FALSE(page_.bIsModified());
+  page_.Refresh();
+  EXPECT_FALSE(page_.bIsReloadPending());
+  EXPECT_EQ(Selection(page, 1069), 1);
+}
+
 TEST_F(Page2Test, PushLiveSendsTheLoadedValuesOnlyWithTheLiveLink) {
   Put(u"テンキー半角入力", u"する");
   page_.OnProfileSwitched(false);  // never created: the values as loaded
