@@ -914,15 +914,19 @@ class General:
         return False
 
 
+NA = to_reading("ナ")
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
 # the demonstratives before a noun read the same way (このむら, 此村: この村)
 ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
 
-def particle_split(reading, common_readings):
+def particle_split(reading, common_readings, adjectival_readings=frozenset()):
     """Whether the reading reads as a common word with a particle after it (かわの, 川の) or
-    before it (とうみ, と海), or with a demonstrative before it (このむら, この村)."""
+    before it (とうみ, と海), with a demonstrative before it (このむら, この村), or as a common
+    adjectival noun before な (きゅうな, 急な)."""
+    if len(reading) > 1 and reading[-1:] == NA and reading[:-1] in adjectival_readings:
+        return True
     for p in PARTICLE_AFTER:
         if len(reading) > len(p) and reading.endswith(p) and reading[:-len(p)] in common_readings:
             return True
@@ -1332,6 +1336,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     # readings of the general vocabulary's common words, for the particle-split rule
     common_readings = {w[0] for w in words
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
+    adjectival_readings = {w[0] for w in words
+                           if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
     # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
@@ -1343,7 +1349,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
-        split = particle_split(reading, common_readings)
+        split = particle_split(reading, common_readings, adjectival_readings)
         pred_split = predicate_form_readings.get(reading)
         adverb = adverb_reading(reading, group, common)
         written_counts = {}

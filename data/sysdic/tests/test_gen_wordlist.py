@@ -475,16 +475,21 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("村", 5000, "名詞", "一般", reading="ムラ"),
             row("此村", 9000, "名詞", "固有名詞", "人名", "姓", reading="コノムラ"),
             row("其田", 9000, "名詞", "固有名詞", "人名", "姓", reading="ソノダ"),
+            row("急", 5000, "名詞", "形容動詞語幹", reading="キュウ"),
+            row("喜友名", 9000, "名詞", "固有名詞", "人名", "姓", reading="キュウナ"),
+            row("川菜", 9000, "名詞", "固有名詞", "人名", "名", reading="カワナ"),
         ]
-        common = ["カワ\t川", "ウミ\t海", "ムラ\t村"]
+        common = ["カワ\t川", "ウミ\t海", "ムラ\t村", "キュウ\t急"]
         text, log = run_generator(rows, common=common, kanji=KANJI)
         kept = {w[2] for w in parse(text)}
         # a demonstrative before a common noun reads the same way (この村); その+だ does not
         for word, expected in (("河野", False), ("任海", False), ("家野", True), ("家が", True),
-                               ("川", True), ("海", True), ("此村", False), ("其田", True)):
+                               ("川", True), ("海", True), ("此村", False), ("其田", True),
+                               # な after an adjectival noun (急な), not after a plain noun
+                               ("喜友名", False), ("川菜", True)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)  # 家 is no common word here
-        self.assertIn("3 particle-split names left out", log)
+        self.assertIn("4 particle-split names left out", log)
         # a counted name stays
         text, _ = run_generator(rows, ["3\tカワノ\t河野\t名詞,固有名詞,人名,姓,*"],
                                 common=common, kanji=KANJI)
