@@ -218,7 +218,8 @@ BOOL CALLBACK FindCaptioned(HWND h, LPARAM lp) {
   auto* s = reinterpret_cast<DialogSearch*>(lp);
   wchar_t cls[32] = L"", text[128] = L"";
   GetClassNameW(h, cls, 32);
-  GetWindowTextW(h, text, 128);
+  // Without sending a message: the test thread may be waiting for this one.
+  InternalGetWindowText(h, text, 128);
   if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && s->caption == text) {
     s->found = h;
     return FALSE;
@@ -476,7 +477,9 @@ TEST(InputConvPage1Test, AProfileSwitchReloadsAndRefreshShowsIt) {
   f.page.Refresh();
   EXPECT_FALSE(f.page.bIsReloadPending());
   EXPECT_EQ(Selected(page, 1003), 2);
-  EXPECT_EQ(Selected(page, 1025), 0);
+  EXPECT_EQ(Selected(page, 1025), 0);  // 句読点モード 0101: 句点, 読点, 記号, 括弧
+  EXPECT_EQ(Selected(page, 1026), 1);
+  EXPECT_EQ(Selected(page, 1015), 0);
   EXPECT_EQ(Selected(page, 1016), 1);
   EXPECT_TRUE(Enabled(page, 1087));
   EXPECT_FALSE(f.page.bIsModified());
@@ -486,6 +489,35 @@ TEST(InputConvPage1Test, AProfileSwitchReloadsAndRefreshShowsIt) {
   f.page.OnProfileSwitched(true);
   f.page.Refresh();
   EXPECT_EQ(Selected(page, 1003), 3);
+}
+
+TEST(InputConvPage1Test, AReloadBeforeTheFirstDisplayIsWhatThePageShows) {
+  PageFixture f(fixtures::Values{{u"送り仮名モード", u"省く"}});
+  const std::u16string other = f.dir.File("OTHER.INI");
+  fixtures::WriteOldSettings(other, 13, {{u"送り仮名モード", u"全て"}, {u"単語コメント", u"しない"}});
+  PropGlobals().currentFile = other;
+  f.page.OnProfileSwitched(false);
+  PropGlobals().currentFile = f.file;  // the first display must not read again
+  HWND page = f.Open();
+  ASSERT_NE(page, nullptr);
+  f.page.Refresh();
+  EXPECT_FALSE(f.page.bIsReloadPending());
+  EXPECT_EQ(Selected(page, 1003), 3);
+  EXPECT_EQ(IsDlgButtonChecked(page, 1159), BST_UNCHECKED);
+  EXPECT_TRUE(Enabled(page, 1087));
+  EXPECT_FALSE(f.page.bIsModified());
+}
+
+TEST(InputConvPage1Test, ThePagesOwnOkAndCancelGoToTheMainDialog) {
+  PageFixture f;
+  HWND page = f.Open();
+  ASSERT_NE(page, nullptr);
+  SendMessageW(page, WM_COMMAND, IDCANCEL, 0);
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  f.Pump(100);
+  EXPECT_TRUE(IsWindow(page));
+  EXPECT_EQ(f.host.cancels, 1);
+  EXPECT_EQ(f.host.oks, 1);
 }
 
 TEST(InputConvPage1Test, WritingToANewFileTakesTheControlsOrTheLoadedSettings) {
