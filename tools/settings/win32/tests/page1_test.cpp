@@ -141,6 +141,7 @@ struct PageFixture {
   RecordingLive live;
   CHostDlg host;
   CInputConvPage1 page;
+  int tabSwitches = 0;
 
   explicit PageFixture(const fixtures::Values& input = {}, bool liveLink = false) {
     fixtures::WriteOldSettings(file, 13, input);
@@ -187,6 +188,11 @@ struct PageFixture {
     while (GetTickCount() < end) {
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (page.PreTranslateMessage(&msg)) continue;
+        // The main dialog's own pre-translation switches tabs on Ctrl+Tab.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+          ++tabSwitches;
+          continue;
+        }
         if (host.Hwnd() != nullptr && IsDialogMessageW(host.Hwnd(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -196,15 +202,16 @@ struct PageFixture {
   }
 
   // A key pressed on the focused control, through the loop.
-  void Key(WPARAM key, bool shift = false) {
+  void Key(WPARAM key, bool shift = false, bool control = false) {
     BYTE keys[256];
     GetKeyboardState(keys);
     keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = control ? 0x80 : 0;
     SetKeyboardState(keys);
     PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
     PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
     Pump(150);
-    keys[VK_SHIFT] = 0;
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
   }
 };
@@ -416,6 +423,15 @@ TEST(InputConvPage1Test, TabLeavesThePageAtItsEdgesForTheMainDialog) {
   EXPECT_EQ(GetFocus(), GetDlgItem(page, 1000));
   f.Key(VK_TAB, true);
   EXPECT_EQ(GetFocus(), GetDlgItem(host, 1000));
+  // Ctrl+Tab and Ctrl+Shift+Tab at the edges belong to the main dialog's tab switching.
+  f.page.FocusEdge(false);
+  f.Key(VK_TAB, true, true);
+  EXPECT_EQ(f.tabSwitches, 1);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 1000));
+  f.page.FocusEdge(true);
+  f.Key(VK_TAB, false, true);
+  EXPECT_EQ(f.tabSwitches, 2);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 1159));
   // Inside the page the dialog manager moves on.
   SetFocus(GetDlgItem(page, 1001));
   f.Key(VK_TAB);
