@@ -17,7 +17,13 @@ ovra_test(settings_page1_tests
     ${OVRA_SETTINGS_STRINGS_RC}
   LIBS ovra_settings_page1 ovra_test_temp_dir comctl32 gdi32
 )
-target_compile_definitions(settings_page1_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
+# The string table without the templates, for a detail dialog that cannot start.
+add_library(settings_page1_strings SHARED
+  ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/strings_only_dll.cpp
+  ${OVRA_SETTINGS_STRINGS_RC})
+add_dependencies(settings_page1_tests settings_page1_strings)
+target_compile_definitions(settings_page1_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}"
+                           OVRA_STRINGS_ONLY_DLL=L"Z:$<TARGET_FILE:settings_page1_strings>")
 set_tests_properties(settings_page1_tests PROPERTIES RESOURCE_LOCK wine_display
                      FIXTURES_SETUP settings_page1_shots)
 add_test(NAME settings_page1_pictures

@@ -23,6 +23,7 @@
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/tests/old_files.h"
 #include "tools/settings/win32/page1.h"
+#include "tools/settings/win32/prop_shared.h"
 
 namespace ovra::settings {
 namespace {
@@ -406,6 +407,30 @@ TEST(InputConvPage1Test, EnterOnAPageButtonOpensItsDialogInsteadOfTheMainDialogs
   SetFocus(GetDlgItem(page, 1000));
   f.Key(VK_RETURN);
   EXPECT_EQ(f.host.oks, 1);
+}
+
+TEST(InputConvPage1Test, ADialogThatCannotStartSaysSoUnderItsOwnCaption) {
+  PageFixture f;
+  HWND page = f.Open();
+  ASSERT_NE(page, nullptr);
+  HMODULE strings = LoadLibraryW(OVRA_STRINGS_ONLY_DLL);
+  ASSERT_NE(strings, nullptr);
+  SetPropInstance(strings);
+  std::wstring text;
+  {
+    ModalWatcher watcher(L"半角全角変換 設定", [&](HWND box) {
+      wchar_t buffer[100] = L"";
+      GetDlgItemTextW(box, 0xFFFF, buffer, 100);
+      text = buffer;
+    });
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), 0);
+    f.Pump(100);
+    EXPECT_TRUE(watcher.Join());
+  }
+  SetPropInstance(nullptr);
+  FreeLibrary(strings);
+  EXPECT_EQ(text, L"起動できませんでした");
+  EXPECT_FALSE(f.page.bIsModified());
 }
 
 TEST(InputConvPage1Test, TabLeavesThePageAtItsEdgesForTheMainDialog) {
