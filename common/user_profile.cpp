@@ -182,6 +182,8 @@ bool ProfileKeyUsable(RegRoot root) {
 
 }  // namespace
 
+bool ProfileListIsPerUser() { return ProfileRoot() == RegRoot::kCurrentUser; }
+
 bool GetProfileInfo(int* count, int* active, int index, std::u16string* path) {
   if (path != nullptr) path->clear();
   const RegRoot root = ProfileRoot();

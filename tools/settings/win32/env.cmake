@@ -1,0 +1,1 @@
+# The environment dialogs of the settings library (filled below).
