@@ -233,6 +233,19 @@ bool bRemoveEnvironment(int index) {
   return bRewriteProfileList(entries, newActive);
 }
 
+void LoadEnvironmentLists(PROPGLOBALS* g) {
+  g->envNames.clear();
+  g->envPaths.clear();
+  const int count = nGetProfileCount();
+  for (int i = 0; i < count && i < kMaxEnvironments; ++i) {
+    std::u16string path, name;
+    GetEnvFile(i, &path);
+    bGetProfileName(path, &name);
+    g->envPaths.push_back(path);
+    g->envNames.push_back(name);
+  }
+}
+
 // --- Identity keys ----------------------------------------------------------------------------
 
 std::u16string ResolveEnvPath(const std::u16string& path) {

@@ -57,6 +57,10 @@ bool bRewriteProfileList(const std::vector<ProfileEntry>& entries, int active);
 // single entry are never removed.
 bool bRemoveEnvironment(int index);
 
+// Reloads the names and paths of the registered environments (at most 30) into the lists of
+// the settings dialog's state.
+void LoadEnvironmentLists(PROPGLOBALS* g);
+
 // Tests see every registry write of this file before it is made (the value's name) and may
 // make it fail by answering true. Null restores the plain writes.
 void SetProfileWriteHookForTesting(std::function<bool(const std::u16string& name)> hook);
