@@ -89,21 +89,24 @@ class UserEnvTest : public ::testing::Test {
 
 TEST_F(UserEnvTest, EqualFileNamesInOtherFoldersAreNumbered) {
   const std::vector<std::u16string> files = {dir.File("a/USER.INI"), dir.File("b/USER.INI"),
-                                             dir.File("c/user.ini"), dir.File("d/OVRA13W.INI")};
+                                             dir.File("c/user.ini"), dir.File("d/OVRA13W.INI"),
+                                             dir.File("e/X_1.ini"),  dir.File("f/X.ini"),
+                                             dir.File("g/X.ini")};
   for (const auto& f : files) WriteEnv(f);
   Register(files);
   CUserEnvSwitch s(g, host);
   ASSERT_TRUE(s.SwitchToPerUser());
   const std::vector<std::u16string> want = {Private() + u"ovra13w.ini", Private() + u"USER.INI",
                                             Private() + u"USER_1.ini", Private() + u"user_2.ini",
-                                            Private() + u"OVRA13W_1.ini"};
+                                            Private() + u"OVRA13W_1.ini", Private() + u"X_1.ini",
+                                            Private() + u"X.ini",        Private() + u"X_2.ini"};
   EXPECT_EQ(s.copyPaths(), want);
   for (const auto& c : want) EXPECT_TRUE(bIsEnvFile(c)) << platform_test::Narrow(c);
   // The per-user list points at the copies, with the shared list's names.
   EXPECT_TRUE(UsePrivate());
   EXPECT_TRUE(ProfileListIsPerUser());
-  ASSERT_EQ(nGetProfileCount(), 5);
-  for (int i = 0; i < 5; ++i) {
+  ASSERT_EQ(nGetProfileCount(), 8);
+  for (int i = 0; i < 8; ++i) {
     std::u16string path, name;
     ASSERT_TRUE(GetEnvFile(i, &path));
     EXPECT_EQ(path, want[static_cast<size_t>(i)]);
@@ -120,7 +123,7 @@ TEST_F(UserEnvTest, EqualFileNamesInOtherFoldersAreNumbered) {
   // The shared list is as it was.
   uint32_t shared = 0;
   platform::RegGetDword(RegRoot::kLocalMachine, ProfileKey(), u"Number", &shared);
-  EXPECT_EQ(shared, 5u);
+  EXPECT_EQ(shared, 8u);
 }
 
 TEST_F(UserEnvTest, TheRegistryChangesOnlyAfterEveryCopyExists) {

@@ -609,4 +609,36 @@ INT_PTR CUserEnvDlg::OnMessage(UINT msg, WPARAM, LPARAM lp, bool* handled) {
   return HelpMessage(Hwnd(), msg, lp, HelpIds(), handled);
 }
 
+// --- The settings dialog's commands ----------------------------------------------------------
+
+bool RunEnvironmentCommand(int command, HWND owner, EnvDialogHost& host, PROPGLOBALS& g, EnvPrompt& prompt) {
+  switch (command) {
+    case 64:
+    case 80: {
+      CEnvFileDlg dlg(command == 64, host, g, prompt);
+      // The current settings registered become the file in edit: the refilled combo selects
+      // them, the last entry.
+      if (dlg.Run(PropInstance(), owner) == IDOK) host.RefreshProfileCombo();
+      return true;
+    }
+    case 96: {
+      CEnvListDlg dlg(host, g, prompt);
+      dlg.Run(PropInstance(), owner);
+      return true;
+    }
+    case 0x20: {
+      CUserEnvDlg dlg(host, g, prompt);
+      const INT_PTR r = dlg.Run(PropInstance(), owner);
+      if (r == -1) {
+        prompt.Show(owner, S(kStrPerUserCaption), S(kStrNoMemory), MB_ICONEXCLAMATION);
+      } else if (r == CUserEnvDlg::kSwitched) {
+        host.EndMainDialog();
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace ovra::settings

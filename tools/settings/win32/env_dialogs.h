@@ -36,6 +36,8 @@ class EnvDialogHost {
   // to the running module, and its notification.
   virtual void PushSettingsLive() = 0;
   virtual int nNotifyAll() = 0;
+  // Ends the settings dialog with Cancel (after a per-user switch nothing else is saved).
+  virtual void EndMainDialog() = 0;
 };
 
 // The dialogs' messages: a beep and a message box with the caption and icon. Tests record.
@@ -192,5 +194,12 @@ class CUserEnvDlg : public wui::CWuiDialog, private UserEnvHost {
   EnvPrompt& prompt_;
   INT_PTR result_ = kNothingDone;
 };
+
+// The settings dialog's commands that open these dialogs: the menu button's items 64 (register
+// the current settings), 80 (register a file) and 96 (edit the list), and the system menu's 0x20
+// (shared or per-user). The combo is refilled after a registration; the settings dialog ends
+// after a per-user switch. False for any other command.
+bool RunEnvironmentCommand(int command, HWND owner, EnvDialogHost& host, PROPGLOBALS& g,
+                           EnvPrompt& prompt = DefaultEnvPrompt());
 
 }  // namespace ovra::settings

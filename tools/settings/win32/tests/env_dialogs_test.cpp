@@ -153,7 +153,7 @@ class FakeHost : public EnvDialogHost {
  public:
   PROPGLOBALS* g = nullptr;
   int selection = 0;
-  int refreshed = 0, pushed = 0, notified = 0;
+  int refreshed = 0, pushed = 0, notified = 0, ended = 0;
   bool saveWorks = true;
   std::vector<std::u16string> saved;
   void RefreshProfileCombo() override { ++refreshed; }
@@ -170,6 +170,7 @@ class FakeHost : public EnvDialogHost {
   int nComboSelection() override { return selection; }
   void PushSettingsLive() override { ++pushed; }
   int nNotifyAll() override { return ++notified; }
+  void EndMainDialog() override { ++ended; }
 };
 
 void WriteEnv(const std::u16string& file, const char16_t* id = u"OVRA13") {
@@ -742,6 +743,55 @@ TEST_F(EnvDialogsTest, TheFolderQuestionTakesOnlyAnAbsolutePath) {
     EXPECT_EQ(dlg.result(), IDOK);
     EXPECT_EQ(folder, u"\\\\server\\share\\taro");
   }
+}
+
+// Clicks buttons of the first dialog the owner shows, from another thread, one after another.
+void ClickInDialog(HWND owner, std::vector<int> buttons, std::thread* clicker) {
+  const DWORD thread = GetCurrentThreadId();
+  *clicker = std::thread([=] {
+    for (int i = 0; i < 200; ++i) {
+      BoxSearch find = {owner, nullptr};
+      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
+      if (find.box != nullptr) {
+        Sleep(200);
+        for (int id : buttons) {
+          SendMessageW(GetDlgItem(find.box, id), BM_CLICK, 0, 0);
+          Sleep(100);
+        }
+        return;
+      }
+      Sleep(50);
+    }
+  });
+}
+
+TEST_F(EnvDialogsTest, TheSettingsDialogEndsAfterAPerUserSwitchOnly) {
+  Register(2, 0);
+  HWND owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                             Module(), nullptr);
+  ASSERT_NE(owner, nullptr);
+  std::thread clicker;
+  // Cancel: nothing switched, the settings dialog stays.
+  ClickInDialog(owner, {IDCANCEL}, &clicker);
+  EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt));
+  clicker.join();
+  EXPECT_EQ(host.ended, 0);
+  EXPECT_EQ(g.libPerUser, 0);
+  // 固有環境 and 実行: switched, and the settings dialog ends.
+  ClickInDialog(owner, {1145, 1147}, &clicker);
+  EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt));
+  clicker.join();
+  EXPECT_EQ(host.ended, 1);
+  EXPECT_EQ(g.libPerUser, 1);
+  EXPECT_EQ(host.pushed, 1);
+  // A registration refills the combo.
+  ClickInDialog(owner, {IDOK}, &clicker);
+  EXPECT_TRUE(RunEnvironmentCommand(64, owner, host, g, prompt));
+  clicker.join();
+  EXPECT_EQ(host.refreshed, 1);
+  EXPECT_EQ(host.saved.size(), 1u);
+  EXPECT_FALSE(RunEnvironmentCommand(112, owner, host, g, prompt));
+  DestroyWindow(owner);
 }
 
 // --- What the user reads ----------------------------------------------------------------------
