@@ -223,9 +223,10 @@ bool bRemoveEnvironment(int index) {
   if (count < 2 || index <= 0 || index >= count) return false;
   const std::u16string activePath = entries[static_cast<size_t>(active)].path;
   entries.erase(entries.begin() + index);
+  // The removed entry's file is no longer listed: the default entry then becomes active.
   int newActive = 0;
   for (int i = 0; i < count - 1; ++i) {
-    if (active != index && SamePath(entries[static_cast<size_t>(i)].path, activePath)) {
+    if (SamePath(entries[static_cast<size_t>(i)].path, activePath)) {
       newActive = i;
       break;
     }

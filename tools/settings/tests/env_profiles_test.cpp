@@ -237,6 +237,7 @@ TEST(EnvIdentityTest, SettingsFilesAndStyleFilesAreToldApart) {
       {u"OVRA13", u"4.00", false, false},      {u"OVRA13", nullptr, false, false},
       {nullptr, u"5.00", false, false},        {u"OVR", u"5.00", false, false},
       {u"ovra13", u"5.00", false, false},      {u"OVRASTYLE12", u"4.00", false, false},
+      {u"OVRA13", u"6.00", false, false},      {u"OVRASTYLE13", u"5.0", false, false},
   };
   int n = 0;
   for (const Case& c : cases) {
