@@ -190,6 +190,19 @@ TEST_F(UserEnvTest, AValidPrivateFileIsUsedAgainWithoutCopying) {
   ASSERT_EQ(other.shown.size(), 1u);
   EXPECT_NE(other.shown[0].find(u"異なったﾊﾞｰｼﾞｮﾝの"), std::u16string::npos);
   EXPECT_FALSE(UsePrivate());
+
+  // A valid copy that an earlier attempt left is kept as it is and used.
+  SetUp();
+  Register(files);
+  platform::DeleteFile(Private() + u"OVRA13W.INI");
+  platform::DeleteFile(Private() + u"ovra13w.ini");
+  WriteEnv(Private() + u"ONE.INI", u"OVRA12");
+  FakeUserEnvHost again;
+  CUserEnvSwitch u(g, again);
+  ASSERT_TRUE(u.SwitchToPerUser());
+  EXPECT_TRUE(again.shown.empty());
+  EXPECT_TRUE(u.copyDone());
+  EXPECT_EQ(platform::GetProfileString(u"環境", u"IDCode", u"", Private() + u"ONE.INI"), u"OVRA12");
 }
 
 TEST_F(UserEnvTest, TheCopiesNameTheirOwnUserDictionaries) {
