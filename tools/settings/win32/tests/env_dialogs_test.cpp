@@ -456,6 +456,9 @@ class FakeBrowserForEnv : public PathBrowser {
 TEST_F(EnvDialogsTest, RegisteringAFileProposesANameAndRegistersAValidFile) {
   Register(2, 0);
   ASSERT_TRUE(bSetProfileName(Path(1), u"ﾕｰｻﾞｰ設定"));
+  WriteEnv(dir.File("WORK.INI"));
+  ASSERT_TRUE(bAddProfile(dir.File("WORK.INI")));
+  ASSERT_TRUE(bSetProfileName(dir.File("WORK.INI"), u"Work"));
   LoadEnvironmentLists(&g);
   FakeBrowserForEnv browser;
   CEnvAddDlg dlg(host, g, prompt, browser);
@@ -487,6 +490,7 @@ TEST_F(EnvDialogsTest, RegisteringAFileProposesANameAndRegistersAValidFile) {
       {u"新しい設定", style, u"環境設定ﾌｧｲﾙではありません"},
       {u"環境1", good, u""},  // no entry has this name: accepted below, not here
       {u"ﾕｰｻﾞｰ設定", good, u"既存の名称は指定できません"},
+      {u"work", good, u"既存の名称は指定できません"},  // names compare without case
       {u"新しい設定", Path(1), u"すでに登録されている環境設定ﾌｧｲﾙです"},
   };
   prompt.picture = L"settings_env_add_message.bmp";
@@ -500,7 +504,7 @@ TEST_F(EnvDialogsTest, RegisteringAFileProposesANameAndRegistersAValidFile) {
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, c.message);
     EXPECT_EQ(prompt.shown[0].caption, u"環境設定の追加");
-    EXPECT_EQ(RegisteredPaths().size(), 2u);
+    EXPECT_EQ(RegisteredPaths().size(), 3u);
   }
   prompt.shown.clear();
   SetText(h, 1335, u"新しい設定");
