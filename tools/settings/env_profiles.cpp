@@ -98,16 +98,7 @@ void SetProfileWriteHookForTesting(std::function<bool(const std::u16string& name
   WriteHook() = std::move(hook);
 }
 
-bool SamePath(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    char16_t x = a[k], y = b[k];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 0x20);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 0x20);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SamePath(const std::u16string& a, const std::u16string& b) { return SameProfilePath(a, b); }
 
 // --- The profile list -------------------------------------------------------------------------
 
