@@ -182,6 +182,8 @@ bool ProfileKeyUsable(RegRoot root) {
 
 }  // namespace
 
+bool ProfileListIsPerUser() { return ProfileRoot() == RegRoot::kCurrentUser; }
+
 bool GetProfileInfo(int* count, int* active, int index, std::u16string* path) {
   if (path != nullptr) path->clear();
   const RegRoot root = ProfileRoot();
@@ -244,18 +246,20 @@ int FindProfileIndex(const std::u16string& path) {
             platform::RegGetString(root, key, u"File" + Decimal(static_cast<int>(i)), &v))) {
       continue;
     }
-    // Paths compare as the file system does: without regard to ASCII case.
-    if (v.size() != path.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < v.size() && same; ++k) {
-      char16_t a = v[k], b = path[k];
-      if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - 0x20);
-      if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - 0x20);
-      same = a == b;
-    }
-    if (same) return static_cast<int>(i);
+    if (SameProfilePath(v, path)) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool SameProfilePath(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    char16_t x = a[k], y = b[k];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 0x20);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 0x20);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 bool IsOvraEnvFile(const std::u16string& path) {

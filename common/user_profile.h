@@ -71,6 +71,12 @@ bool GetActiveEnvFilePath(std::u16string* path);
 // FindProfileIndex gives the index of the profile with that path, -1 when it is not listed.
 bool WriteProfileName(const std::u16string& path, const std::u16string& name);
 int FindProfileIndex(const std::u16string& path);
+// Whether two profile paths name the same file: ASCII letters compare without case, as the file
+// system does.
+bool SameProfilePath(const std::u16string& a, const std::u16string& b);
+// Whether the profile list lives under HKCU (the user keeps private settings) or HKLM; the
+// settings library's list editing writes where the module reads.
+bool ProfileListIsPerUser();
 
 // Whether the file's section "環境" key "IDCode" begins with "OVRA" (any case).
 bool IsOvraEnvFile(const std::u16string& path);

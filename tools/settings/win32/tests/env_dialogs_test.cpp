@@ -1,0 +1,950 @@
+// The environment dialogs under Windows, driven with a fake settings dialog and a recording
+// prompt over the registry keys of the run: what they propose, what they register, remove and
+// rename, what a refused entry or a failed registry write leaves, the per-user choice, and
+// whether every caption fits its control. Pictures of every dialog and of their messages go into
+// the build's screenshots folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+// The profile writer of platform/, not the system's.
+#undef WriteProfileString
+#undef GetProfileString
+#undef RegDeleteKey
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/user_profile.h"
+#include "common/win32/tests/window_picture.h"
+#include "platform/file.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_dir.h"
+#include "tools/settings/env_profiles.h"
+#include "tools/settings/win32/env_dialogs.h"
+
+namespace ovra::settings {
+namespace {
+
+using platform::RegRoot;
+
+const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+std::u16string Text(HWND dialog, int id) {
+  wchar_t buffer[600] = L"";
+  GetDlgItemTextW(dialog, id, buffer, 600);
+  const std::wstring w = buffer;
+  return std::u16string(w.begin(), w.end());
+}
+
+std::u16string Caption(HWND window) {
+  wchar_t buffer[200] = L"";
+  GetWindowTextW(window, buffer, 200);
+  const std::wstring w = buffer;
+  return std::u16string(w.begin(), w.end());
+}
+
+void SetText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, W(text)); }
+
+void Press(HWND dialog, int id) {
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::u16string Num(int n) {
+  const std::string s = std::to_string(n);
+  return std::u16string(s.begin(), s.end());
+}
+
+void Pump(int ms) {
+  const DWORD end = GetTickCount() + ms;
+  MSG msg;
+  while (GetTickCount() < end) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+bool SaveShot(HWND window, const wchar_t* name) {
+  return ovra::test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name);
+}
+
+void ShowAndShoot(HWND dialog, const wchar_t* name) {
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  Pump(400);
+  EXPECT_TRUE(SaveShot(dialog, name));
+}
+
+struct BoxSearch {
+  HWND owner, box;
+};
+BOOL CALLBACK FindOwnedBox(HWND h, LPARAM lp) {
+  auto* f = reinterpret_cast<BoxSearch*>(lp);
+  wchar_t cls[32] = L"";
+  GetClassNameW(h, cls, 32);
+  if (lstrcmpW(cls, L"#32770") == 0 && GetWindow(h, GW_OWNER) == f->owner && IsWindowVisible(h)) {
+    f->box = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs show() (a real message box owned by owner) while a watcher keeps its picture and presses
+// the button.
+template <typename F>
+void WithRealBox(HWND owner, const wchar_t* picture, int button, F show) {
+  const DWORD thread = GetCurrentThreadId();
+  std::atomic<bool> done{false};
+  std::thread watcher([&] {
+    for (int i = 0; i < 200 && !done; ++i) {
+      BoxSearch find = {owner, nullptr};
+      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
+      if (find.box != nullptr) {
+        Sleep(500);
+        SaveShot(find.box, picture);
+        PostMessageW(find.box, WM_COMMAND, button, 0);
+        done = true;
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  show();
+  done = true;
+  watcher.join();
+}
+
+struct Shown {
+  std::u16string caption, text;
+  UINT icon;
+};
+
+class RecordingPrompt : public EnvPrompt {
+ public:
+  std::vector<Shown> shown;
+  bool answer = true;
+  const wchar_t* picture = nullptr;  // when set, the next message is shown in a real box
+  void Show(HWND owner, const std::u16string& caption, const std::u16string& text, UINT icon) override {
+    shown.push_back({caption, text, icon});
+    if (picture != nullptr) {
+      const wchar_t* p = picture;
+      picture = nullptr;
+      WithRealBox(owner, p, IDOK, [&] { DefaultEnvPrompt().Show(owner, caption, text, icon); });
+    }
+  }
+  bool AskYesNo(HWND owner, const std::u16string& caption, const std::u16string& text) override {
+    shown.push_back({caption, text, MB_ICONQUESTION});
+    if (picture != nullptr) {
+      const wchar_t* p = picture;
+      picture = nullptr;
+      bool yes = false;
+      WithRealBox(owner, p, answer ? IDYES : IDNO, [&] { yes = DefaultEnvPrompt().AskYesNo(owner, caption, text); });
+      EXPECT_EQ(yes, answer);
+    }
+    return answer;
+  }
+};
+
+class FakeHost : public EnvDialogHost {
+ public:
+  PROPGLOBALS* g = nullptr;
+  int selection = 0;
+  int refreshed = 0, pushed = 0, notified = 0, ended = 0;
+  bool saveWorks = true;
+  std::vector<std::u16string> saved;
+  void RefreshProfileCombo() override { ++refreshed; }
+  bool bSaveCurrentAs(const std::u16string& path) override {
+    saved.push_back(path);
+    if (!saveWorks) {
+      platform::WriteFileAtomic(path, "partial");
+      return false;
+    }
+    // As the settings dialog does: the copy with its identity, then a page's values.
+    return bCopyCurrentSettingsAs(*g, path) &&
+           platform::Ok(platform::WriteProfileString(u"入力・変換", u"句読点モード", u"0111", path));
+  }
+  int nComboSelection() override { return selection; }
+  void PushSettingsLive() override { ++pushed; }
+  int nNotifyAll() override { return ++notified; }
+  void EndMainDialog() override { ++ended; }
+};
+
+void WriteEnv(const std::u16string& file, const char16_t* id = u"OVRA13") {
+  platform::ProfileDocument doc;
+  doc.SetString(u"環境", u"IDCode", id);
+  doc.SetString(u"環境", u"Version", u"5.00");
+  ASSERT_TRUE(platform::Ok(doc.Save(file)));
+}
+
+HINSTANCE Module() { return GetModuleHandleW(nullptr); }
+
+class EnvDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (RegRoot root : {RegRoot::kCurrentUser, RegRoot::kLocalMachine}) platform::RegDeleteKey(root, MakerKey());
+    SetProfileWriteHookForTesting(nullptr);
+    g = PROPGLOBALS();
+    g.installFolder = dir.Path() + u"\\";
+    g.userName = u"taro";
+    g.perUserTest = 1;
+    host = FakeHost();
+    host.g = &g;
+    prompt = RecordingPrompt();
+  }
+  void TearDown() override { SetProfileWriteHookForTesting(nullptr); }
+  // Entry 0 and entries 1..n-1 as files of the run ("ENV<i>.INI", named "環境<i>"); the entry
+  // the input method starts with is `active`.
+  void Register(int n, int active) {
+    ASSERT_EQ(nGetProfileCount(), 1);
+    // Entry 0 is a file of the run, never the Windows folder's.
+    ASSERT_TRUE(platform::Ok(platform::RegSetString(RegRoot::kLocalMachine, ProfileKey(), u"File0", Path(0))));
+    WriteEnv(Path(0));
+    for (int i = 1; i < n; ++i) {
+      WriteEnv(Path(i));
+      ASSERT_TRUE(bAddProfile(Path(i)));
+      ASSERT_TRUE(bSetProfileName(Path(i), u"環境" + Num(i)));
+    }
+    ASSERT_TRUE(bSetActiveProfile(Path(active)));
+    LoadEnvironmentLists(&g);
+    g.currentFile = Path(0);
+  }
+  std::u16string Path(int i) const { return dir.File(("ENV" + std::to_string(i) + ".INI").c_str()); }
+  std::vector<std::u16string> ListBox(HWND dialog) {
+    std::vector<std::u16string> out;
+    HWND list = GetDlgItem(dialog, 1354);
+    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      wchar_t buffer[100] = L"";
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+      const std::wstring w = buffer;
+      out.emplace_back(w.begin(), w.end());
+    }
+    return out;
+  }
+  std::vector<std::u16string> RegisteredNames() {
+    PROPGLOBALS fresh;
+    LoadEnvironmentLists(&fresh);
+    return fresh.envNames;
+  }
+  std::vector<std::u16string> RegisteredPaths() {
+    PROPGLOBALS fresh;
+    LoadEnvironmentLists(&fresh);
+    return fresh.envPaths;
+  }
+
+  platform_test::TempDir dir;
+  PROPGLOBALS g;
+  FakeHost host;
+  RecordingPrompt prompt;
+};
+
+// --- The list ---------------------------------------------------------------------------------
+
+// The rename dialog answered without a window.
+class TestListDlg : public CEnvListDlg {
+ public:
+  TestListDlg(EnvDialogHost& host, PROPGLOBALS& g, EnvPrompt& prompt) : CEnvListDlg(host, g, prompt), state_(g) {}
+  std::u16string newName;
+  int renamed = -1;
+
+ protected:
+  INT_PTR RunRename(int index) override {
+    renamed = index;
+    if (newName.empty()) return IDCANCEL;
+    state_.envNames[static_cast<size_t>(index)] = newName;
+    return IDOK;
+  }
+
+ private:
+  PROPGLOBALS& state_;
+};
+
+void Select(HWND dialog, int index) {
+  SendDlgItemMessageW(dialog, 1354, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1354, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1354)));
+}
+
+TEST_F(EnvDialogsTest, RemovingEntryTwoOfFiveKeepsTheOthersWithTheirNamesAndTheActiveFile) {
+  Register(5, 3);
+  host.selection = 1;
+  TestListDlg dlg(host, g, prompt);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(SendDlgItemMessageW(h, 1354, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Text(h, 1392), Path(1));
+  ShowAndShoot(h, L"settings_env_list.bmp");
+  Select(h, 2);
+  EXPECT_EQ(Text(h, 1392), Path(2));
+  prompt.picture = L"settings_env_list_question.bmp";
+  ShowWindow(h, SW_SHOW);
+  Pump(100);
+  Press(h, 1353);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].caption, u"環境設定の削除");
+  EXPECT_EQ(prompt.shown[0].text, u"環境設定”環境2”を削除します。\nよろしいですか？");
+  const std::vector<std::u16string> names = {u"標準設定", u"環境1", u"環境3", u"環境4"};
+  EXPECT_EQ(ListBox(h), names);
+  EXPECT_EQ(RegisteredNames(), names);
+  EXPECT_EQ(RegisteredPaths(), (std::vector<std::u16string>{Path(0), Path(1), Path(3), Path(4)}));
+  std::u16string active;
+  ASSERT_TRUE(GetEnvFile(-1, &active));
+  EXPECT_EQ(active, Path(3));
+  // The same position stays selected and shows its path; the combo is refilled.
+  EXPECT_EQ(SendDlgItemMessageW(h, 1354, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(h, 1392), Path(3));
+  EXPECT_EQ(host.refreshed, 1);
+  // The last entry removed: the new last one is selected.
+  Select(h, 3);
+  Press(h, 1353);
+  EXPECT_EQ(SendDlgItemMessageW(h, 1354, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(RegisteredNames(), (std::vector<std::u16string>{u"標準設定", u"環境1", u"環境3"}));
+  DestroyWindow(h);
+}
+
+TEST_F(EnvDialogsTest, TheDefaultTheSelectedAndTheActiveEntryAreNotRemoved) {
+  struct Case {
+    int select;
+    bool answer;
+    std::u16string message;  // the only one shown
+  } const cases[] = {
+      {0, true, u"ﾃﾞﾌｫﾙﾄの設定は削除できません"},
+      {1, true, u"選択中の環境設定は削除できません"},
+      {3, true, u"起動用設定は削除できません"},
+      {2, false, u"環境設定”環境2”を削除します。\nよろしいですか？"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Register(5, 3);
+    host.selection = 1;
+    prompt.answer = c.answer;
+    TestListDlg dlg(host, g, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    Select(h, c.select);
+    Press(h, 1353);
+    ASSERT_EQ(prompt.shown.size(), 1u) << c.select;
+    EXPECT_EQ(prompt.shown[0].text, c.message);
+    EXPECT_EQ(prompt.shown[0].caption, u"環境設定の削除");
+    EXPECT_EQ(prompt.shown[0].icon, static_cast<UINT>(c.answer ? MB_ICONEXCLAMATION : MB_ICONQUESTION));
+    EXPECT_EQ(RegisteredPaths().size(), 5u);
+    EXPECT_EQ(ListBox(h).size(), 5u);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(EnvDialogsTest, AFailedRegistryWriteKeepsTheOldListAndSaysSo) {
+  Register(5, 3);
+  host.selection = 1;
+  TestListDlg dlg(host, g, prompt);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  ShowWindow(h, SW_SHOW);
+  Pump(100);
+  const std::vector<std::u16string> names = RegisteredNames();
+  bool failed = false;
+  SetProfileWriteHookForTesting([&](const std::u16string& name) {
+    if (failed || name != u"File3") return false;
+    failed = true;
+    return true;
+  });
+  Select(h, 2);
+  prompt.answer = true;
+  Press(h, 1353);
+  SetProfileWriteHookForTesting(nullptr);
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[1].text, u"登録できませんでした");
+  EXPECT_EQ(prompt.shown[1].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_EQ(RegisteredNames(), names);
+  EXPECT_EQ(RegisteredPaths(), (std::vector<std::u16string>{Path(0), Path(1), Path(2), Path(3), Path(4)}));
+  EXPECT_EQ(ListBox(h), names);
+  std::u16string active;
+  ASSERT_TRUE(GetEnvFile(-1, &active));
+  EXPECT_EQ(active, Path(3));
+  // Its picture.
+  prompt.picture = L"settings_env_list_message.bmp";
+  prompt.Show(h, u"環境設定の削除", u"登録できませんでした", MB_ICONEXCLAMATION);
+  DestroyWindow(h);
+}
+
+TEST_F(EnvDialogsTest, RenamingWritesTheNewNameOrReportsTheFailedWrite) {
+  Register(3, 0);
+  TestListDlg dlg(host, g, prompt);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  Select(h, 2);
+  dlg.newName = u"仕事用";
+  Press(h, 1355);
+  EXPECT_EQ(dlg.renamed, 2);
+  EXPECT_EQ(RegisteredNames()[2], u"仕事用");
+  EXPECT_EQ(ListBox(h)[2], u"仕事用");
+  EXPECT_EQ(SendDlgItemMessageW(h, 1354, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(host.refreshed, 1);
+  SetProfileWriteHookForTesting([](const std::u16string& name) { return name == u"Name2"; });
+  dlg.newName = u"遊び用";
+  Press(h, 1355);
+  SetProfileWriteHookForTesting(nullptr);
+  EXPECT_EQ(RegisteredNames()[2], u"仕事用");
+  EXPECT_EQ(ListBox(h)[2], u"仕事用");
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, u"登録できませんでした");
+  DestroyWindow(h);
+}
+
+TEST_F(EnvDialogsTest, TheRenameDialogRefusesAnEmptyNameAndAnotherEntrysName) {
+  Register(3, 0);
+  struct Case {
+    std::u16string name;
+    std::u16string message;  // empty: accepted
+  } const cases[] = {
+      {u"", u"名称を入力してください"},
+      {u"標準設定", u"既存の名称は選択できません"},
+      {u"環境2", u"既存の名称は選択できません"},
+      {u"環境1", u""},  // its own name
+      {u"別名", u""},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    LoadEnvironmentLists(&g);
+    RecordingPrompt p;
+    CEnvRenameDlg dlg(g, 1, p);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvRenameTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Text(h, 1335), u"環境1");
+    if (first) {
+      ShowAndShoot(h, L"settings_env_rename.bmp");
+      p.picture = L"settings_env_rename_message.bmp";
+      first = false;
+    }
+    SetText(h, 1335, c.name);
+    Press(h, IDOK);
+    if (c.message.empty()) {
+      EXPECT_FALSE(IsWindow(h));
+      EXPECT_EQ(dlg.result(), IDOK);
+      EXPECT_EQ(g.envNames[1], c.name);
+      EXPECT_TRUE(p.shown.empty());
+    } else {
+      ASSERT_TRUE(IsWindow(h));
+      ASSERT_EQ(p.shown.size(), 1u);
+      EXPECT_EQ(p.shown[0].text, c.message);
+      EXPECT_EQ(p.shown[0].caption, u"名称変更");
+      EXPECT_EQ(g.envNames[1], u"環境1");
+      DestroyWindow(h);
+    }
+  }
+}
+
+// --- Registering a file -----------------------------------------------------------------------
+
+class FakeBrowserForEnv : public PathBrowser {
+ public:
+  std::u16string answer, title, filter, start;
+  bool Browse(HWND, const std::u16string& t, const std::u16string& f, const std::u16string& s,
+              std::u16string* chosen) override {
+    title = t;
+    filter = f;
+    start = s;
+    if (answer.empty()) return false;
+    *chosen = answer;
+    return true;
+  }
+};
+
+TEST_F(EnvDialogsTest, RegisteringAFileProposesANameAndRegistersAValidFile) {
+  Register(2, 0);
+  ASSERT_TRUE(bSetProfileName(Path(1), u"ﾕｰｻﾞｰ設定"));
+  WriteEnv(dir.File("WORK.INI"));
+  ASSERT_TRUE(bAddProfile(dir.File("WORK.INI")));
+  ASSERT_TRUE(bSetProfileName(dir.File("WORK.INI"), u"Work"));
+  LoadEnvironmentLists(&g);
+  FakeBrowserForEnv browser;
+  CEnvAddDlg dlg(host, g, prompt, browser);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Caption(h), u"ﾌｧｲﾙを指定して登録");
+  EXPECT_EQ(Text(h, 1365), u"既存の環境設定ﾌｧｲﾙをﾘｽﾄに登録します。");
+  EXPECT_EQ(Text(h, 1335), u"ﾕｰｻﾞｰ設定1");
+  EXPECT_EQ(Text(h, 1388), dir.Path() + u"\\");
+  ShowAndShoot(h, L"settings_env_add.bmp");
+  browser.answer = dir.File("PICKED.INI");
+  Press(h, 1387);
+  EXPECT_EQ(browser.title, u"環境設定ﾌｧｲﾙの参照");
+  EXPECT_EQ(browser.filter, u"環境設定ﾌｧｲﾙ(*.ini)|*.ini|すべてのﾌｧｲﾙ(*.*)|*.*|");
+  EXPECT_EQ(browser.start, dir.Path());
+  EXPECT_EQ(Text(h, 1388), dir.File("PICKED.INI"));
+
+  const std::u16string style = dir.File("STYLE.INI");
+  WriteEnv(style, u"OVRASTYLE13");
+  const std::u16string good = dir.File("GOOD.INI");
+  WriteEnv(good);
+  struct Case {
+    std::u16string name, file, message;
+  } const refusals[] = {
+      {u"", good, u"名称を入力してください"},
+      {u"新しい設定", u"", u"環境設定ﾌｧｲﾙ名を入力してください"},
+      {u"新しい設定", u"GOOD.INI", u"ﾌｧｲﾙ名が不正です"},
+      {u"新しい設定", dir.File("NONE.INI"), u"環境設定ﾌｧｲﾙが存在しません"},
+      {u"新しい設定", style, u"環境設定ﾌｧｲﾙではありません"},
+      {u"環境1", good, u""},  // no entry has this name: accepted below, not here
+      {u"ﾕｰｻﾞｰ設定", good, u"既存の名称は指定できません"},
+      {u"work", good, u"既存の名称は指定できません"},  // names compare without case
+      {u"新しい設定", Path(1), u"すでに登録されている環境設定ﾌｧｲﾙです"},
+  };
+  prompt.picture = L"settings_env_add_message.bmp";
+  for (const Case& c : refusals) {
+    if (c.message.empty()) continue;
+    prompt.shown.clear();
+    SetText(h, 1335, c.name);
+    SetText(h, 1388, c.file);
+    Press(h, IDOK);
+    ASSERT_TRUE(IsWindow(h));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, c.message);
+    EXPECT_EQ(prompt.shown[0].caption, u"環境設定の追加");
+    EXPECT_EQ(RegisteredPaths().size(), 3u);
+  }
+  prompt.shown.clear();
+  SetText(h, 1335, u"新しい設定");
+  SetText(h, 1388, good);
+  Press(h, IDOK);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(dlg.result(), IDOK);
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_EQ(RegisteredPaths().back(), good);
+  EXPECT_EQ(RegisteredNames().back(), u"新しい設定");
+  EXPECT_EQ(g.envPaths.back(), good);
+  EXPECT_EQ(g.envNames.back(), u"新しい設定");
+  EXPECT_EQ(g.currentFile, Path(0));  // registering does not switch
+}
+
+TEST_F(EnvDialogsTest, AFailedRegistryWriteRegistersNothingAndSaysSo) {
+  for (const char16_t* failing : {u"Number", u"Name2"}) {
+    SetUp();
+    Register(2, 0);
+    const std::u16string good = dir.File("GOOD.INI");
+    WriteEnv(good);
+    CEnvAddDlg dlg(host, g, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SetText(h, 1388, good);
+    SetProfileWriteHookForTesting([&](const std::u16string& name) { return name == failing; });
+    Press(h, IDOK);
+    SetProfileWriteHookForTesting(nullptr);
+    ASSERT_TRUE(IsWindow(h));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, u"登録できませんでした");
+    EXPECT_EQ(RegisteredPaths(), (std::vector<std::u16string>{Path(0), Path(1)}));
+    EXPECT_EQ(g.envPaths.size(), 2u);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(EnvDialogsTest, RegisteringTheCurrentSettingsMakesAValidFileAndSwitchesToIt) {
+  Register(2, 0);
+  ASSERT_TRUE(platform::Ok(platform::RegSetString(RegRoot::kLocalMachine, ProfileKey(), u"File1",
+                                                  dir.Path() + u"\\USER.INI")));
+  LoadEnvironmentLists(&g);
+  g.currentFile = Path(0);
+  CEnvSaveDlg dlg(host, g, prompt);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Caption(h), u"現在の設定を登録");
+  EXPECT_EQ(Text(h, 1365), u"現在の設定で環境設定ﾌｧｲﾙを作成し、ﾘｽﾄに追加します。");
+  EXPECT_EQ(Text(h, 1388), dir.Path() + u"\\USER1.INI");
+  EXPECT_EQ(Text(h, 1335), u"ﾕｰｻﾞｰ設定");
+  ShowAndShoot(h, L"settings_env_save.bmp");
+  // A file of that name exists: No keeps the dialog and the file.
+  const std::u16string target = dir.Path() + u"\\USER1.INI";
+  ASSERT_TRUE(platform::Ok(platform::WriteFileAtomic(target, "old")));
+  prompt.answer = false;
+  prompt.picture = L"settings_env_save_question.bmp";
+  ShowWindow(h, SW_SHOW);
+  Pump(100);
+  Press(h, IDOK);
+  ASSERT_TRUE(IsWindow(h));
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text, u"同じ名前のﾌｧｲﾙがすでに存在します。\n上書きしてよろしいですか？");
+  EXPECT_EQ(prompt.shown[0].caption, u"環境設定の新規作成");
+  EXPECT_TRUE(host.saved.empty());
+  // Yes: the old file goes, the current settings come in with this version's identity.
+  prompt.answer = true;
+  Press(h, IDOK);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(dlg.result(), IDOK);
+  EXPECT_EQ(host.saved, std::vector<std::u16string>{target});
+  EXPECT_EQ(nCheckEnvFile(target), 0);
+  EXPECT_EQ(platform::GetProfileString(u"入力・変換", u"句読点モード", u"", target), u"0111");
+  EXPECT_EQ(RegisteredPaths().back(), target);
+  EXPECT_EQ(RegisteredNames().back(), u"ﾕｰｻﾞｰ設定");
+  EXPECT_EQ(g.currentFile, target);
+}
+
+TEST_F(EnvDialogsTest, RegisteringTheCurrentSettingsReportsWhatFailed) {
+  struct Case {
+    bool saveWorks;
+    const char16_t* failing;
+    std::u16string message;
+  } const cases[] = {
+      {false, nullptr, u"ﾌｧｲﾙを作成できませんでした"},
+      {true, u"Number", u"登録できませんでした"},
+      {true, u"Name2", u"登録できませんでした"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Register(2, 0);
+    host.saveWorks = c.saveWorks;
+    CEnvSaveDlg dlg(host, g, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    const std::u16string target = Text(h, 1388);
+    if (c.failing != nullptr) {
+      SetProfileWriteHookForTesting([&](const std::u16string& name) { return name == c.failing; });
+    }
+    Press(h, IDOK);
+    SetProfileWriteHookForTesting(nullptr);
+    ASSERT_TRUE(IsWindow(h));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, c.message);
+    // Nothing is left: no file, no entry, the same settings file in edit.
+    EXPECT_FALSE(platform::FileExists(target));
+    EXPECT_EQ(RegisteredPaths().size(), 2u);
+    EXPECT_EQ(g.currentFile, Path(0));
+    DestroyWindow(h);
+  }
+}
+
+// --- Shared or per-user -----------------------------------------------------------------------
+
+class TestUserEnvDlg : public CUserEnvDlg {
+ public:
+  using CUserEnvDlg::CUserEnvDlg;
+  std::vector<int> modes;
+
+ protected:
+  bool RunFolderDialog(int mode, std::u16string*) override {
+    modes.push_back(mode);
+    return false;
+  }
+};
+
+LRESULT DefId(HWND h) { return LOWORD(SendMessageW(h, DM_GETDEFID, 0, 0)); }
+
+TEST_F(EnvDialogsTest, ThePerUserChoiceOffersItsCommandOnlyForAChange) {
+  Register(2, 0);
+  TestUserEnvDlg dlg(host, g, prompt);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(IsDlgButtonChecked(h, 1144));
+  EXPECT_FALSE(IsDlgButtonChecked(h, 1145));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, 1147)));
+  EXPECT_EQ(DefId(h), IDCANCEL);
+  ShowAndShoot(h, L"settings_user_env.bmp");
+  CheckDlgButton(h, 1145, BST_CHECKED);
+  Press(h, 1145);
+  EXPECT_FALSE(IsDlgButtonChecked(h, 1144));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, 1147)));
+  EXPECT_EQ(DefId(h), 1147);
+  CheckDlgButton(h, 1144, BST_CHECKED);
+  Press(h, 1144);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, 1147)));
+  EXPECT_EQ(DefId(h), IDCANCEL);
+  // Enter while "ｷｬﾝｾﾙ" is the default does nothing but close.
+  Press(h, IDCANCEL);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(dlg.result(), CUserEnvDlg::kNothingDone);
+  EXPECT_TRUE(host.saved.empty());
+  uint32_t v = 7;
+  EXPECT_FALSE(platform::Ok(platform::RegGetDword(RegRoot::kCurrentUser, ProductKey(), u"UsePrivate", &v)));
+}
+
+TEST_F(EnvDialogsTest, ExecutingTheSwitchEndsWithZeroOrOneAndItsMessage) {
+  Register(2, 0);
+  {
+    TestUserEnvDlg dlg(host, g, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    CheckDlgButton(h, 1145, BST_CHECKED);
+    Press(h, 1145);
+    Press(h, 1147);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(dlg.result(), CUserEnvDlg::kSwitched);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(host.pushed, 1);
+    EXPECT_EQ(host.notified, 1);
+    EXPECT_EQ(g.libPerUser, 1);
+    EXPECT_TRUE(ProfileListIsPerUser());
+    EXPECT_EQ(RegisteredPaths(), (std::vector<std::u16string>{dir.Path() + u"\\taro\\ENV0.INI",
+                                                              dir.Path() + u"\\taro\\ENV1.INI"}));
+  }
+  {
+    // Back to shared: the choice starts on 固有環境.
+    TestUserEnvDlg dlg(host, g, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(IsDlgButtonChecked(h, 1145));
+    CheckDlgButton(h, 1144, BST_CHECKED);
+    Press(h, 1144);
+    Press(h, 1147);
+    EXPECT_EQ(dlg.result(), CUserEnvDlg::kSwitched);
+    EXPECT_EQ(g.libPerUser, 0);
+    EXPECT_FALSE(ProfileListIsPerUser());
+  }
+  {
+    // No install folder: nowhere for the copies.
+    g.installFolder.clear();
+    g.privateFolder.clear();
+    TestUserEnvDlg dlg(host, g, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    ShowWindow(h, SW_SHOW);
+    Pump(100);
+    prompt.picture = L"settings_user_env_message.bmp";
+    CheckDlgButton(h, 1145, BST_CHECKED);
+    Press(h, 1145);
+    Press(h, 1147);
+    EXPECT_EQ(dlg.result(), CUserEnvDlg::kFailed);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].caption, u"ﾕｰｻﾞｰ別の設定");
+    EXPECT_EQ(prompt.shown[0].text, u"固有環境の作成ができませんでした");
+  }
+}
+
+TEST_F(EnvDialogsTest, TheFolderQuestionTakesOnlyAnAbsolutePath) {
+  struct Case {
+    int mode;
+    std::u16string text;
+  } const modes[] = {
+      {0, u"下記のﾕｰｻﾞｰ固有ﾌｫﾙﾀﾞを作成できませんでした。\n別のﾌｫﾙﾀﾞを指定してください。"},
+      {1, u"ﾕｰｻﾞｰ固有ﾌｫﾙﾀﾞを指定してください。"},
+  };
+  for (const Case& c : modes) {
+    std::u16string folder = u"C:\\OVRA\\taro";
+    CUserFolderDlg dlg(c.mode, &folder, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserFolderTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Text(h, 1151), c.text);
+    EXPECT_EQ(Text(h, 1150), folder);
+    if (c.mode == 0) {
+      ShowAndShoot(h, L"settings_user_folder.bmp");
+      prompt.picture = L"settings_user_folder_message.bmp";
+    }
+    for (const std::u16string& bad : {std::u16string(u"OVRA\\taro"), std::u16string(u"\\OVRA"), std::u16string(u"C:OVRA")}) {
+      prompt.shown.clear();
+      SetText(h, 1150, bad);
+      Press(h, IDOK);
+      ASSERT_TRUE(IsWindow(h));
+      ASSERT_EQ(prompt.shown.size(), 1u);
+      EXPECT_EQ(prompt.shown[0].text, u"絶対ﾊﾟｽで指定してください");
+      EXPECT_EQ(prompt.shown[0].caption, u"ﾕｰｻﾞｰ固有ﾌｫﾙﾀﾞの指定");
+      EXPECT_EQ(folder, u"C:\\OVRA\\taro");
+    }
+    SetText(h, 1150, u"\\\\server\\share\\taro");
+    Press(h, IDOK);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(folder, u"\\\\server\\share\\taro");
+  }
+}
+
+// Clicks buttons of the first dialog the owner shows, from another thread, one after another.
+void ClickInDialog(HWND owner, std::vector<int> buttons, std::thread* clicker) {
+  const DWORD thread = GetCurrentThreadId();
+  *clicker = std::thread([=] {
+    for (int i = 0; i < 200; ++i) {
+      BoxSearch find = {owner, nullptr};
+      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
+      if (find.box != nullptr) {
+        Sleep(200);
+        for (int id : buttons) {
+          SendMessageW(GetDlgItem(find.box, id), BM_CLICK, 0, 0);
+          Sleep(100);
+        }
+        return;
+      }
+      Sleep(50);
+    }
+  });
+}
+
+TEST_F(EnvDialogsTest, TheSettingsDialogEndsAfterAPerUserSwitchOnly) {
+  Register(2, 0);
+  HWND owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                             Module(), nullptr);
+  ASSERT_NE(owner, nullptr);
+  std::thread clicker;
+  // Cancel: nothing switched, the settings dialog stays.
+  ClickInDialog(owner, {IDCANCEL}, &clicker);
+  EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt));
+  clicker.join();
+  EXPECT_EQ(host.ended, 0);
+  EXPECT_EQ(g.libPerUser, 0);
+  // 固有環境 and 実行: switched, and the settings dialog ends.
+  ClickInDialog(owner, {1145, 1147}, &clicker);
+  EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt));
+  clicker.join();
+  EXPECT_EQ(host.ended, 1);
+  EXPECT_EQ(g.libPerUser, 1);
+  EXPECT_EQ(host.pushed, 1);
+  // A registration refills the combo.
+  ClickInDialog(owner, {IDOK}, &clicker);
+  EXPECT_TRUE(RunEnvironmentCommand(64, owner, host, g, prompt));
+  clicker.join();
+  EXPECT_EQ(host.refreshed, 1);
+  EXPECT_EQ(host.saved.size(), 1u);
+  EXPECT_FALSE(RunEnvironmentCommand(112, owner, host, g, prompt));
+  DestroyWindow(owner);
+}
+
+// --- What the user reads ----------------------------------------------------------------------
+
+std::wstring Drawn(const std::wstring& caption) {
+  std::wstring out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
+    out.push_back(caption[i]);
+  }
+  return out;
+}
+
+// Every static text and button caption fits its control in the dialog's font: each line within
+// the width left for the text, all lines within its height.
+void ExpectCaptionsFit(HWND dialog, int atLeast) {
+  HDC dc = GetDC(dialog);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  int checked = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(child, cls, 32);
+    const bool isStatic = lstrcmpiW(cls, L"Static") == 0;
+    const bool isButton = lstrcmpiW(cls, L"Button") == 0;
+    if (!isStatic && !isButton) continue;
+    wchar_t buffer[300] = L"";
+    GetWindowTextW(child, buffer, 300);
+    const std::wstring text = Drawn(buffer);
+    if (text.empty()) continue;
+    RECT client;
+    GetClientRect(child, &client);
+    int room = client.right - client.left;
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (isButton) {
+      const LONG type = style & BS_TYPEMASK;
+      if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON) {
+        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
+      } else if (type == BS_GROUPBOX) {
+        room -= 16;
+      } else {
+        room -= 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+      }
+    }
+    int lines = 0, height = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find(L'\n', start);
+      if (end == std::wstring::npos) end = text.size();
+      const std::wstring line = text.substr(start, end - start);
+      SIZE size = {};
+      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+      EXPECT_LE(size.cx, room) << "control " << GetDlgCtrlID(child) << " is " << room << " wide for " << size.cx;
+      height += size.cy;
+      ++lines;
+      start = end + 1;
+    }
+    if (!(isButton && (style & BS_TYPEMASK) == BS_GROUPBOX)) {
+      EXPECT_LE(height, client.bottom - client.top) << "control " << GetDlgCtrlID(child) << ", " << lines << " lines";
+    }
+    ++checked;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  EXPECT_GE(checked, atLeast);
+}
+
+void ExpectNothingOverlaps(HWND dialog) {
+  RECT inside;
+  GetClientRect(dialog, &inside);
+  std::vector<std::pair<int, RECT>> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    RECT both;
+    EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
+    wchar_t cls[32] = L"";
+    GetClassNameW(child, cls, 32);
+    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
+    controls.push_back({GetDlgCtrlID(child), r});
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
+          << "controls " << controls[i].first << " and " << controls[j].first;
+    }
+  }
+}
+
+TEST_F(EnvDialogsTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
+  Register(3, 0);
+  {
+    CEnvAddDlg add(host, g, prompt);
+    HWND h = add.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE("register a file");
+    ExpectCaptionsFit(h, 6);
+    ExpectNothingOverlaps(h);
+    DestroyWindow(h);
+  }
+  {
+    CEnvSaveDlg save(host, g, prompt);
+    HWND h = save.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE("register the current settings");
+    ExpectCaptionsFit(h, 6);
+    DestroyWindow(h);
+  }
+  {
+    TestListDlg list(host, g, prompt);
+    HWND h = list.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE("list");
+    ExpectCaptionsFit(h, 6);
+    ExpectNothingOverlaps(h);
+    DestroyWindow(h);
+  }
+  {
+    CEnvRenameDlg rename(g, 1, prompt);
+    HWND h = rename.Create(Module(), MAKEINTRESOURCEW(kEnvRenameTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE("rename");
+    ExpectCaptionsFit(h, 4);
+    ExpectNothingOverlaps(h);
+    DestroyWindow(h);
+  }
+  {
+    TestUserEnvDlg user(host, g, prompt);
+    HWND h = user.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE("per-user");
+    ExpectCaptionsFit(h, 8);
+    ExpectNothingOverlaps(h);
+    DestroyWindow(h);
+  }
+  for (int mode : {0, 1}) {
+    std::u16string folder = u"C:\\OVRA\\taro";
+    CUserFolderDlg dlg(mode, &folder, prompt);
+    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserFolderTemplate), nullptr);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE("folder");
+    ExpectCaptionsFit(h, 3);
+    ExpectNothingOverlaps(h);
+    DestroyWindow(h);
+  }
+}
+
+}  // namespace
+}  // namespace ovra::settings
