@@ -145,13 +145,10 @@ TEST(PropHelpersTest, GradationRunsFrom240TowardsTheFace) {
 }
 
 TEST(PropHelpersTest, FitTextCutsWholeCharactersBeforeAnEllipsis) {
-  // Every character 10 wide, a dot 2: "..." is 6 wide.
+  // Every character 10 wide (each half of a surrogate pair 5), a dot 2: "..." is 6 wide.
   auto measure = [](const std::u16string& s) {
     int w = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] >= 0xDC00 && s[i] <= 0xDFFF) continue;  // the second half of a pair
-      w += s[i] == u'.' ? 2 : 10;
-    }
+    for (char16_t c : s) w += c == u'.' ? 2 : (c >= 0xD800 && c <= 0xDFFF) ? 5 : 10;
     return w;
   };
   struct Case {
@@ -169,7 +166,8 @@ TEST(PropHelpersTest, FitTextCutsWholeCharactersBeforeAnEllipsis) {
       {u"abcd", 3, u"..."},
       {u"", 0, u"..."},
       {u"漢字かな", 35, u"漢字..."},
-      {u"\U0001F600bc", 25, u"\U0001F600..."},  // a surrogate pair stays whole
+      {u"\U0001F600bc", 25, u"\U0001F600..."},
+      {u"\U0001F600bc", 14, u"..."},  // half a surrogate pair is no character
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitTextToWidth(c.text, c.width, measure), c.fitted) << c.width;
