@@ -11,6 +11,10 @@
 
 #include "common/win32/tests/window_picture.h"
 #include "lib/wui/wui_help.h"
+#include "platform/cp932.h"
+#include "platform/profile.h"
+#include "tools/settings/prop_helpers.h"
+#include "tools/settings/style_file.h"
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/win32/prop_controls.h"
 #include "tools/settings/win32/prop_shared.h"
@@ -468,6 +472,39 @@ TEST(PropHelpTest, HelpGoesThroughTheSeamWithTheLibrarysHelpPaths) {
   EXPECT_EQ(seen[2].kind, wui::HelpKind::kContextMenu);
   EXPECT_EQ(seen[2].context, 182u);
   EXPECT_EQ(seen[2].pairs, pairs);
+}
+
+// Folders and style files on a real disk (the portable tests cannot form drive paths).
+TEST(PropHelpersWinTest, FoldersAndTheCurrentStyleFile) {
+  wchar_t temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring wbase = std::wstring(temp) + L"prop_helpers_" + std::to_wstring(GetCurrentProcessId());
+  const std::string base = platform::cp932::FromUtf16(std::u16string(wbase.begin(), wbase.end()));
+  EXPECT_FALSE(bIsFolder(base));
+  EXPECT_TRUE(bMakeFolder(base));
+  EXPECT_TRUE(bIsFolder(base));
+  EXPECT_TRUE(bMakeFolder(base));                    // already a folder
+  EXPECT_FALSE(bMakeFolder(base + "\\a\\b"));      // one level only
+  std::string folder = base;
+  AddBackslash(&folder);
+  EXPECT_TRUE(bIsFolder(folder));
+
+  const std::u16string settings = platform::cp932::ToUtf16(folder + "settings.ini");
+  const std::string style = folder + "s.sty";
+  platform::ProfileDocument doc;
+  ASSERT_TRUE(doc.SetString(u"スタイル", u"スタイル１", u"標準," + platform::cp932::ToUtf16(style)));
+  ASSERT_TRUE(doc.SetString(u"スタイル", u"現在のスタイル", u"標準"));
+  ASSERT_TRUE(platform::Ok(doc.Save(settings)));
+  std::string name, path;
+  EXPECT_FALSE(bGetCurrentStylePath(settings, &name, &path));  // no style file yet
+  ASSERT_EQ(bWriteStyleIdentity(platform::cp932::ToUtf16(style)), 1);
+  EXPECT_TRUE(bGetCurrentStylePath(settings, &name, &path));
+  EXPECT_EQ(path, style);
+  EXPECT_EQ(platform::cp932::ToUtf16(name), u"標準");
+
+  DeleteFileW((wbase + L"\\s.sty").c_str());
+  DeleteFileW((wbase + L"\\settings.ini").c_str());
+  RemoveDirectoryW(wbase.c_str());
 }
 
 }  // namespace
