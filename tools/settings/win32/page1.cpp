@@ -572,32 +572,32 @@ INT_PTR CInputConvPage1::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled
   return 0;
 }
 
-BOOL CInputConvPage1::PreTranslateMessage(MSG* msg) {
-  if (!created() || msg->message != WM_KEYDOWN) return FALSE;
+bool CInputConvPage1::PreTranslateMessage(MSG* msg) {
+  if (!created() || msg->message != WM_KEYDOWN) return false;
   if (msg->wParam == VK_RETURN) {
     // A page button acts on Enter instead of the main dialog's default button.
-    if (GetParent(msg->hwnd) != Hwnd()) return FALSE;
+    if (GetParent(msg->hwnd) != Hwnd()) return false;
     const int id = GetDlgCtrlID(msg->hwnd);
     for (int button : pushButtons_) {
       if (button == id) {
         PostMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(msg->hwnd));
-        return TRUE;
+        return true;
       }
     }
-    return FALSE;
+    return false;
   }
-  if (msg->wParam != VK_TAB) return FALSE;
+  if (msg->wParam != VK_TAB) return false;
   // Ctrl+Tab switches tabs: the main dialog's own pre-translation takes it.
-  if (GetKeyState(VK_CONTROL) < 0) return FALSE;
+  if (GetKeyState(VK_CONTROL) < 0) return false;
   HWND main = GetParent(Hwnd());
   if (GetKeyState(VK_SHIFT) < 0) {
-    if (GetFocus() != Item(1000)) return FALSE;
+    if (GetFocus() != Item(1000)) return false;
     SetFocus(GetDlgItem(main, 1000));
-    return TRUE;
+    return true;
   }
-  if (GetFocus() != LastControl()) return FALSE;
+  if (GetFocus() != LastControl()) return false;
   SetFocus(GetDlgItem(main, IDOK));
-  return TRUE;
+  return true;
 }
 
 }  // namespace ovra::settings

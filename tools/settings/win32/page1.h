@@ -129,8 +129,8 @@ class CInputConvPage1 : public CPropPage {
   const DWORD* HelpIds() const override;
 
   // The keys the page takes before the dialog manager: Enter on its push buttons, Tab and
-  // Shift+Tab at its edges. TRUE when the message was consumed.
-  BOOL PreTranslateMessage(MSG* msg);
+  // Shift+Tab at its edges. True when the message was consumed.
+  bool PreTranslateMessage(MSG* msg) override;
 
   // Set by bApply after the settings file was written.
   bool saved() const { return fileWritten_; }

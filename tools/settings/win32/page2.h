@@ -37,6 +37,7 @@ class CInputConvPage2 : public CPropPage {
   // controls before the dialog manager; true when the page used it. Ctrl+Tab is left to the
   // settings dialog, the next in line.
   bool PreTranslateKey(const MSG& msg);
+  bool PreTranslateMessage(MSG* msg) override { return PreTranslateKey(*msg); }
 
   // The record as the page holds it (the detail dialogs edit it in place).
   const CONVOPTIONS2& value() const { return value_; }

@@ -1,25 +1,54 @@
 #include "tools/settings/win32/prop_shared.h"
 
-#include <vector>
+#include "lib/wui/wui.h"
+#include "lib/wui/wui_help.h"
+#include "tools/settings/prop_globals.h"
 
 namespace ovra::settings {
 
 namespace {
 HINSTANCE g_instance = nullptr;
+
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 }  // namespace
 
 HINSTANCE PropInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
 void SetPropInstance(HINSTANCE instance) { g_instance = instance; }
 
 int nMessageBoxRes(HWND owner, int id, const std::u16string& caption, UINT style) {
-  wchar_t text[256] = {};
-  LoadStringW(PropInstance(), static_cast<UINT>(id), text, 256);
-  return MessageBoxW(owner, text, reinterpret_cast<const wchar_t*>(caption.c_str()), style);
+  return wui::MessageBoxRes(PropInstance(), owner, static_cast<UINT>(id),
+                            reinterpret_cast<const wchar_t*>(caption.c_str()), style);
 }
 
-// Help stays silent until the help seam is bound.
-void PropHelpTopic(HWND, DWORD) {}
-BOOL OnHelpShared(const HELPINFO*, const DWORD*) { return TRUE; }
-void OnContextMenuShared(HWND, const DWORD*) {}
+void PropHelpTopic(HWND owner, DWORD topic) {
+  wui::HelpRequest r;
+  r.kind = wui::HelpKind::kTopic;
+  r.path = Wide(PropGlobals().appHelpPath);
+  r.context = topic;
+  r.window = owner;
+  wui::ShowHelp(r);
+}
+
+BOOL OnHelpShared(const HELPINFO* info, const DWORD* pairs) {
+  if (!info || info->iContextType != HELPINFO_WINDOW) return TRUE;
+  wui::HelpRequest r;
+  r.kind = wui::HelpKind::kPopup;
+  r.path = Wide(PropGlobals().helpPath);
+  r.window = static_cast<HWND>(info->hItemHandle);
+  r.context = wui::HelpIdOf(pairs, info->iCtrlId);
+  r.pairs = pairs;
+  wui::ShowHelp(r);
+  return TRUE;
+}
+
+void OnContextMenuShared(HWND window, const DWORD* pairs) {
+  wui::HelpRequest r;
+  r.kind = wui::HelpKind::kContextMenu;
+  r.path = Wide(PropGlobals().helpPath);
+  r.window = window;
+  r.context = wui::HelpIdOf(pairs, GetDlgCtrlID(window));
+  r.pairs = pairs;
+  wui::ShowHelp(r);
+}
 
 }  // namespace ovra::settings
