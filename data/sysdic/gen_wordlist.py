@@ -224,6 +224,9 @@ PREFERRED = [
     # the name of the current era: UniDic's corpus is older than it and ranks it behind the
     # rare 例話
     ("レイワ", "令和", 0),
+    # the demonstrative in kana, as today's Japanese writes it (IPADIC ranks 此の前 first and
+    # UniDic lacks both)
+    ("コノマエ", "この前", 0),
 ]
 
 # The predicates of one reading that everyday Japanese tells apart by meaning, in the order of
