@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "tools/settings/env_profiles.h"
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/settings_string_ids.h"
 #include "tools/settings/win32/prop_shared.h"
@@ -441,7 +442,9 @@ bool CInputConvPage1::bApply() {
   if (PropGlobals().writesFile()) {
     // A settings file that cannot be written keeps the dialog open instead of losing the
     // changes silently.
-    if (WriteConvOptions1File(value_, file) != 1) return false;
+    if (!bEnsureEnvIdentities(PropGlobals()) || WriteConvOptions1File(value_, file) != 1) {
+      return false;
+    }
     fileWritten_ = true;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "tools/settings/env_profiles.h"
 #include "tools/settings/win32/page2_dialogs.h"
 #include "tools/settings/win32/prop_shared.h"
 
@@ -155,7 +156,10 @@ bool CInputConvPage2::bApply() {
   if (WideOptionsLive* live = LiveLink()) SetLiveConvOptions2(*live, value_);
   if (PropGlobals().writesFile()) {
     // A settings file that could not be written must not pass for kept settings.
-    if (WriteConvOptions2File(value_, PropGlobals().currentFile) != 1) return false;
+    if (!bEnsureEnvIdentities(PropGlobals()) ||
+        WriteConvOptions2File(value_, PropGlobals().currentFile) != 1) {
+      return false;
+    }
     fileWritten_ = true;
   }
   return true;

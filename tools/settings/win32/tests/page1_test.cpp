@@ -150,6 +150,8 @@ struct PageFixture {
     g.currentFile = file;
     g.liveLink = liveLink ? 1 : 0;
     g.modulePerUser = g.libPerUser = 0;
+    // In per-user mode the private default file carries the identity keys too.
+    g.privateDefaultFile = file;
     SetPropLive(&live, nullptr);
   }
   ~PageFixture() {
@@ -320,7 +322,8 @@ TEST(InputConvPage1Test, AnApplyWhoseFileCannotBeWrittenAnswersFalse) {
     bool applied;
   } cases[] = {
       {"this version", 13, false, true},
-      {"another version's file keeps its warning and is written", 12, false, true},
+      // the settings dialog warns of it; writing would spoil it for its own version
+      {"another version's file is left as it is", 12, false, false},
       {"unwritable", 13, true, false},
   };
   for (const Case& c : cases) {
@@ -337,7 +340,7 @@ TEST(InputConvPage1Test, AnApplyWhoseFileCannotBeWrittenAnswersFalse) {
     EXPECT_EQ(f.page.bApply(), c.applied);
     EXPECT_EQ(f.page.fileWritten(), c.applied);
     if (!c.folder) {
-      EXPECT_EQ(Get(f.file, u"句読点モード").value_or(u"-"), u"0111");
+      EXPECT_EQ(Get(f.file, u"句読点モード").value_or(u"-") == u"0111", c.applied);
     }
   }
 }

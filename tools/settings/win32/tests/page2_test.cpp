@@ -231,8 +231,11 @@ class Page2Test : public ::testing::Test {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
     Put(u"環境", u"IDCode", u"OVRA13");
+    Put(u"環境", u"Version", u"5.00");
     PROPGLOBALS& g = PropGlobals();
     g.currentFile = env_;
+    // In per-user mode the private default file carries the identity keys too.
+    g.privateDefaultFile = env_;
     g.modulePerUser = 0;
     g.libPerUser = 0;
     g.liveLink = 0;
@@ -383,6 +386,17 @@ TEST_F(Page2Test, AnApplyWhoseFileWriteFailsAnswersFalseAndOkKeepsTheDialog) {
   PropGlobals().modulePerUser = 1;
   Press(host_.Hwnd(), IDOK);
   EXPECT_TRUE(host_.closed);
+}
+
+TEST_F(Page2Test, AFileOfAnotherVersionIsLeftAsItIs) {
+  // The settings dialog warns of it; writing this version's keys would spoil it for its own.
+  Put(u"環境", u"IDCode", u"OVRA12");
+  Put(u"環境", u"Version", u"4.00");
+  HWND page = Open();
+  Choose(page, 1069, 1);
+  EXPECT_FALSE(page_.bApply());
+  EXPECT_FALSE(page_.fileWritten());
+  EXPECT_EQ(Get(env_, u"環境", u"IDCode").value_or(u"-"), u"OVRA12");
 }
 
 TEST_F(Page2Test, ResetButtonRestoresTheWholeRecordAndChangesItsStateOnlyOnRefresh) {
