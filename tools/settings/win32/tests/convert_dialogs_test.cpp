@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/win32/tests/dialog_layout.h"
 #include "common/win32/tests/window_picture.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
@@ -555,88 +556,10 @@ TEST(StyleConvertDialogTest, ARefusedSourceOrAFailedWriteKeepsTheDialogWithItsMe
   }
 }
 
-// --- What the user reads ----------------------------------------------------------------------
+// --- What the user reads: every caption and item whole, nothing overlapping ---------------
 
-// The caption without its mnemonic marks, as drawn.
-std::wstring Drawn(const std::wstring& caption) {
-  std::wstring out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
-    out.push_back(caption[i]);
-  }
-  return out;
-}
-
-// Every static text and button caption fits its control in the dialog's font: one line within
-// the width left for the text (a check box's box, a button's frame, a group's left inset).
-void ExpectCaptionsFit(HWND dialog) {
-  HDC dc = GetDC(dialog);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-  ASSERT_NE(font, nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  int checked = 0;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    const bool isStatic = lstrcmpiW(cls, L"Static") == 0;
-    const bool isButton = lstrcmpiW(cls, L"Button") == 0;
-    if (!isStatic && !isButton) continue;
-    wchar_t buffer[300] = L"";
-    GetWindowTextW(child, buffer, 300);
-    const std::wstring text = Drawn(buffer);
-    if (text.empty()) continue;
-    RECT client;
-    GetClientRect(child, &client);
-    int room = client.right - client.left;
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if (isButton) {
-      const LONG type = style & BS_TYPEMASK;
-      if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON) {
-        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-      } else if (type == BS_GROUPBOX) {
-        room -= 16;  // the frame's inset on both sides of the title
-      } else {
-        room -= 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
-      }
-    }
-    SIZE size;
-    ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size));
-    EXPECT_LE(size.cx, room) << "control " << GetDlgCtrlID(child) << " is " << room << " wide for " << size.cx;
-    if (!(isButton && (style & BS_TYPEMASK) == BS_GROUPBOX)) {
-      EXPECT_LE(size.cy, client.bottom - client.top) << "control " << GetDlgCtrlID(child);
-    }
-    ++checked;
-  }
-  SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
-  EXPECT_GT(checked, 10);
-}
-
-// No two controls share a pixel (a group frame holds its controls and is left out), and every
-// control lies inside the dialog.
-void ExpectNothingOverlaps(HWND dialog) {
-  RECT inside;
-  GetClientRect(dialog, &inside);
-  std::vector<std::pair<int, RECT>> controls;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    RECT both;
-    EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
-    controls.push_back({GetDlgCtrlID(child), r});
-  }
-  for (size_t i = 0; i < controls.size(); ++i) {
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      RECT both;
-      EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
-          << "controls " << controls[i].first << " and " << controls[j].first;
-    }
-  }
-}
+using test::ExpectCaptionsFit;
+using test::ExpectNothingOverlaps;
 
 TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
   {
@@ -649,7 +572,7 @@ TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
     SetText(h, 1003, v12);
     SetText(h, 1537, u"ﾏｲ設定(OVRA12)");
     SCOPED_TRACE("property conversion");
-    ExpectCaptionsFit(h);
+    ExpectCaptionsFit(h, 11);
     ExpectNothingOverlaps(h);
     DestroyWindow(h);
   }
@@ -659,7 +582,7 @@ TEST(ConvertDialogsTextTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
     HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kStyleConvertTemplate), nullptr);
     ASSERT_NE(h, nullptr);
     SCOPED_TRACE("style conversion");
-    ExpectCaptionsFit(h);
+    ExpectCaptionsFit(h, 11);
     ExpectNothingOverlaps(h);
     DestroyWindow(h);
   }

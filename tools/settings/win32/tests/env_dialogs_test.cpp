@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/user_profile.h"
+#include "common/win32/tests/dialog_layout.h"
 #include "common/win32/tests/window_picture.h"
 #include "platform/file.h"
 #include "platform/profile.h"
@@ -798,95 +799,10 @@ TEST_F(EnvDialogsTest, TheSettingsDialogEndsAfterAPerUserSwitchOnly) {
   DestroyWindow(owner);
 }
 
-// --- What the user reads ----------------------------------------------------------------------
+// --- What the user reads: every caption and item whole, nothing overlapping ---------------
 
-std::wstring Drawn(const std::wstring& caption) {
-  std::wstring out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
-    out.push_back(caption[i]);
-  }
-  return out;
-}
-
-// Every static text and button caption fits its control in the dialog's font: each line within
-// the width left for the text, all lines within its height.
-void ExpectCaptionsFit(HWND dialog, int atLeast) {
-  HDC dc = GetDC(dialog);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-  ASSERT_NE(font, nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  int checked = 0;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    const bool isStatic = lstrcmpiW(cls, L"Static") == 0;
-    const bool isButton = lstrcmpiW(cls, L"Button") == 0;
-    if (!isStatic && !isButton) continue;
-    wchar_t buffer[300] = L"";
-    GetWindowTextW(child, buffer, 300);
-    const std::wstring text = Drawn(buffer);
-    if (text.empty()) continue;
-    RECT client;
-    GetClientRect(child, &client);
-    int room = client.right - client.left;
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if (isButton) {
-      const LONG type = style & BS_TYPEMASK;
-      if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON) {
-        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-      } else if (type == BS_GROUPBOX) {
-        room -= 16;
-      } else {
-        room -= 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
-      }
-    }
-    int lines = 0, height = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find(L'\n', start);
-      if (end == std::wstring::npos) end = text.size();
-      const std::wstring line = text.substr(start, end - start);
-      SIZE size = {};
-      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-      EXPECT_LE(size.cx, room) << "control " << GetDlgCtrlID(child) << " is " << room << " wide for " << size.cx;
-      height += size.cy;
-      ++lines;
-      start = end + 1;
-    }
-    if (!(isButton && (style & BS_TYPEMASK) == BS_GROUPBOX)) {
-      EXPECT_LE(height, client.bottom - client.top) << "control " << GetDlgCtrlID(child) << ", " << lines << " lines";
-    }
-    ++checked;
-  }
-  SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
-  EXPECT_GE(checked, atLeast);
-}
-
-void ExpectNothingOverlaps(HWND dialog) {
-  RECT inside;
-  GetClientRect(dialog, &inside);
-  std::vector<std::pair<int, RECT>> controls;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    RECT both;
-    EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
-    controls.push_back({GetDlgCtrlID(child), r});
-  }
-  for (size_t i = 0; i < controls.size(); ++i) {
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      RECT both;
-      EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
-          << "controls " << controls[i].first << " and " << controls[j].first;
-    }
-  }
-}
+using test::ExpectCaptionsFit;
+using test::ExpectNothingOverlaps;
 
 TEST_F(EnvDialogsTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
   Register(3, 0);

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/win32/tests/dialog_layout.h"
 #include "common/win32/tests/window_picture.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
@@ -824,119 +825,14 @@ TEST(InputConvPage1Test, CancellingEveryDialogLeavesThePageUnmodifiedAndAnOkMark
   EXPECT_EQ(f.page.value()[83], 1);
 }
 
-// --- what the user sees ---
+// --- What the user reads: every caption and item whole, nothing overlapping ---------------
 
-// The caption without its mnemonic marks, as drawn.
-std::wstring Drawn(HWND control, const std::wstring& caption) {
-  if (GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(control, cls, 32);
-    if (lstrcmpiW(cls, L"Static") == 0) return caption;
-  }
-  std::wstring out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
-    out.push_back(caption[i]);
-  }
-  return out;
-}
-
-// Every static text and button caption fits its control in the control's font: one line
-// within the width left for the text (a check box's box, a button's frame, a group's inset).
-void ExpectCaptionsFit(HWND dialog) {
-  HDC dc = GetDC(dialog);
-  int checked = 0;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    const bool isStatic = lstrcmpiW(cls, L"Static") == 0;
-    const bool isButton = lstrcmpiW(cls, L"Button") == 0;
-    if (!isStatic && !isButton) continue;
-    wchar_t buffer[300] = L"";
-    GetWindowTextW(child, buffer, 300);
-    const std::wstring text = Drawn(child, buffer);
-    if (text.empty()) continue;
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-    RECT client;
-    GetClientRect(child, &client);
-    int room = client.right - client.left;
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if (isButton) {
-      const LONG type = style & BS_TYPEMASK;
-      if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON) {
-        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-      } else if (type == BS_GROUPBOX) {
-        room -= 16;
-      } else {
-        room -= 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
-      }
-    }
-    SIZE size;
-    EXPECT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size));
-    EXPECT_LE(size.cx, room) << "control " << GetDlgCtrlID(child) << " is " << room << " wide for " << size.cx;
-    if (!(isButton && (style & BS_TYPEMASK) == BS_GROUPBOX)) {
-      EXPECT_LE(size.cy, client.bottom - client.top) << "control " << GetDlgCtrlID(child);
-    }
-    SelectObject(dc, old);
-    ++checked;
-  }
-  ReleaseDC(dialog, dc);
-  EXPECT_GE(checked, 4);
-}
-
-// Every list is wide enough for its longest item.
-void ExpectItemsFit(HWND dialog) {
-  HDC dc = GetDC(dialog);
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"ComboBox") != 0) continue;
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-    COMBOBOXINFO info = {sizeof info};
-    ASSERT_TRUE(GetComboBoxInfo(child, &info));
-    const int room = info.rcItem.right - info.rcItem.left;
-    const int n = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
-    EXPECT_GT(n, 0) << "list " << GetDlgCtrlID(child);
-    for (int i = 0; i < n; ++i) {
-      wchar_t item[100] = L"";
-      SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-      SIZE size;
-      GetTextExtentPoint32W(dc, item, lstrlenW(item), &size);
-      EXPECT_LE(size.cx, room) << "list " << GetDlgCtrlID(child) << " item " << i;
-    }
-    SelectObject(dc, old);
-  }
-  ReleaseDC(dialog, dc);
-}
-
-// No two controls share a pixel (group frames hold controls and are left out), and every
-// control lies inside the dialog.
-void ExpectNothingOverlaps(HWND dialog) {
-  RECT inside;
-  GetClientRect(dialog, &inside);
-  std::vector<std::pair<int, RECT>> controls;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    RECT both;
-    EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
-    controls.push_back({GetDlgCtrlID(child), r});
-  }
-  for (size_t i = 0; i < controls.size(); ++i) {
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      RECT both;
-      EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
-          << "controls " << controls[i].first << " and " << controls[j].first;
-    }
-  }
-}
+using test::ExpectCaptionsFit;
+using test::ExpectItemsFit;
+using test::ExpectNothingOverlaps;
 
 void Look(HWND h, const wchar_t* picture) {
-  ExpectCaptionsFit(h);
+  ExpectCaptionsFit(h, 4);
   ExpectItemsFit(h);
   ExpectNothingOverlaps(h);
   ShowWindow(h, SW_SHOW);
@@ -956,7 +852,7 @@ TEST(InputConvPage1TextTest, EveryCaptionAndItemFitsAndNothingOverlaps) {
     PageFixture f({{u"句読点変換", u"する"}, {u"漢字変換モード", u"複合語"}});
     HWND page = f.Open();
     ASSERT_NE(page, nullptr);
-    ExpectCaptionsFit(page);
+    ExpectCaptionsFit(page, 4);
     ExpectItemsFit(page);
     ExpectNothingOverlaps(page);
     f.Pump(300);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/tests/dialog_layout.h"
 #include "common/win32/tests/window_picture.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
@@ -855,123 +856,11 @@ TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
   }
 }
 
-// --- What the user reads ------------------------------------------------------------------------
+// --- What the user reads: every caption and item whole, nothing overlapping ---------------
 
-std::wstring Drawn(const std::wstring& caption) {
-  std::wstring out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
-    out.push_back(caption[i]);
-  }
-  return out;
-}
-
-// Every static text and button caption fits its control in the dialog's font.
-void ExpectCaptionsFit(HWND dialog, int atLeast) {
-  HDC dc = GetDC(dialog);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-  ASSERT_NE(font, nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  int checked = 0;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    const bool isStatic = lstrcmpiW(cls, L"Static") == 0;
-    const bool isButton = lstrcmpiW(cls, L"Button") == 0;
-    if (!isStatic && !isButton) continue;
-    wchar_t buffer[300] = L"";
-    GetWindowTextW(child, buffer, 300);
-    const std::wstring text = Drawn(buffer);
-    if (text.empty()) continue;
-    RECT client;
-    GetClientRect(child, &client);
-    int room = client.right - client.left;
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if (isButton) {
-      const LONG type = style & BS_TYPEMASK;
-      if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON) {
-        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-      } else if (type == BS_GROUPBOX) {
-        room -= 16;
-      } else {
-        room -= 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
-      }
-    }
-    SIZE size;
-    ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size));
-    EXPECT_LE(size.cx, room) << "control " << GetDlgCtrlID(child) << " \"" << N(std::u16string(text.begin(), text.end()))
-                             << "\" is " << room << " wide for " << size.cx;
-    if (!(isButton && (style & BS_TYPEMASK) == BS_GROUPBOX)) {
-      EXPECT_LE(size.cy, client.bottom - client.top) << "control " << GetDlgCtrlID(child);
-    }
-    ++checked;
-  }
-  SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
-  EXPECT_GE(checked, atLeast);
-}
-
-// The widest item of each list shows whole in its closed list.
-void ExpectItemsFit(HWND dialog) {
-  HDC dc = GetDC(dialog);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"ComboBox") != 0) continue;
-    COMBOBOXINFO info = {sizeof info};
-    GetComboBoxInfo(child, &info);
-    const int room = info.rcItem.right - info.rcItem.left;
-    const int n = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      wchar_t item[100] = L"";
-      SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-      SIZE size;
-      GetTextExtentPoint32W(dc, item, lstrlenW(item), &size);
-      EXPECT_LE(size.cx, room) << "list " << GetDlgCtrlID(child) << " item " << i;
-    }
-  }
-  SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
-}
-
-// No two controls share a pixel (a group frame holds its controls and is left out; an up-down
-// control meets its edit's border as it is meant to), and every control lies inside the dialog.
-void ExpectNothingOverlaps(HWND dialog) {
-  RECT inside;
-  GetClientRect(dialog, &inside);
-  std::vector<std::pair<int, RECT>> controls;
-  std::vector<std::pair<int, int>> buddies;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    RECT both;
-    EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
-    wchar_t cls[32] = L"";
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
-    controls.push_back({GetDlgCtrlID(child), r});
-    if (lstrcmpiW(cls, UPDOWN_CLASSW) == 0) {
-      buddies.push_back({GetDlgCtrlID(child), GetDlgCtrlID(reinterpret_cast<HWND>(SendMessageW(child, UDM_GETBUDDY, 0, 0)))});
-    }
-  }
-  auto attached = [&](int a, int b) {
-    for (const auto& p : buddies) {
-      if ((p.first == a && p.second == b) || (p.first == b && p.second == a)) return true;
-    }
-    return false;
-  };
-  for (size_t i = 0; i < controls.size(); ++i) {
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      if (attached(controls[i].first, controls[j].first)) continue;
-      RECT both;
-      EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
-          << "controls " << controls[i].first << " and " << controls[j].first << " at " << both.left << ","
-          << both.top << "-" << both.right << "," << both.bottom;
-    }
-  }
-}
+using test::ExpectCaptionsFit;
+using test::ExpectItemsFit;
+using test::ExpectNothingOverlaps;
 
 TEST_F(Page2Test, EveryCaptionFitsItsControlAndNothingOverlaps) {
   HWND page = Open();
