@@ -44,17 +44,7 @@ void Press(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
+void Pump(int ms) { test::PumpMessages(ms); }
 
 std::optional<std::u16string> Get(const std::u16string& file, const char16_t* section, const char16_t* key) {
   platform::ProfileDocument doc;
@@ -64,17 +54,9 @@ std::optional<std::u16string> Get(const std::u16string& file, const char16_t* se
   return v;
 }
 
-// A picture of a window as the screen shows it, as a BMP file in the screenshots folder.
-bool SaveShot(HWND window, const wchar_t* name) {
-  return ovra::test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name);
-}
-
 // Shows a dialog made modeless and keeps its picture.
 void ShowAndShoot(HWND dialog, const wchar_t* name) {
-  ShowWindow(dialog, SW_SHOW);
-  UpdateWindow(dialog);
-  Pump(400);
-  EXPECT_TRUE(SaveShot(dialog, name));
+  EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 400));
 }
 
 struct Shown {
@@ -82,43 +64,11 @@ struct Shown {
   bool warning;
 };
 
-// The visible dialog-class window the owner has (a message box), found among a thread's windows.
-struct BoxSearch {
-  HWND owner, box;
-};
-BOOL CALLBACK FindOwnedBox(HWND h, LPARAM lp) {
-  auto* f = reinterpret_cast<BoxSearch*>(lp);
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && GetWindow(h, GW_OWNER) == f->owner && IsWindowVisible(h)) {
-    f->box = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A real message box owned by the dialog: a watcher keeps its picture and closes it.
 void ShowRealBox(HWND owner, const std::u16string& caption, const std::u16string& text, bool warning,
                  const wchar_t* picture) {
-  const DWORD thread = GetCurrentThreadId();
-  std::atomic<bool> done{false};
-  std::thread watcher([&] {
-    for (int i = 0; i < 200 && !done; ++i) {
-      BoxSearch find = {owner, nullptr};
-      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
-      if (find.box != nullptr) {
-        Sleep(500);
-        SaveShot(find.box, picture);
-        PostMessageW(find.box, WM_COMMAND, IDOK, 0);
-        done = true;
-        return;
-      }
-      Sleep(50);
-    }
-  });
-  ShowConvertMessage(owner, caption, text, warning);
-  done = true;
-  watcher.join();
+  test::WithOwnedMessageBox(owner, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + picture, IDOK,
+                            [&] { ShowConvertMessage(owner, caption, text, warning); });
 }
 
 class FakeBrowser : public PathBrowser {

@@ -57,66 +57,17 @@ std::u16string Num(int n) {
   return std::u16string(s.begin(), s.end());
 }
 
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
-
-bool SaveShot(HWND window, const wchar_t* name) {
-  return ovra::test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name);
-}
+void Pump(int ms) { test::PumpMessages(ms); }
 
 void ShowAndShoot(HWND dialog, const wchar_t* name) {
-  ShowWindow(dialog, SW_SHOW);
-  UpdateWindow(dialog);
-  Pump(400);
-  EXPECT_TRUE(SaveShot(dialog, name));
-}
-
-struct BoxSearch {
-  HWND owner, box;
-};
-BOOL CALLBACK FindOwnedBox(HWND h, LPARAM lp) {
-  auto* f = reinterpret_cast<BoxSearch*>(lp);
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && GetWindow(h, GW_OWNER) == f->owner && IsWindowVisible(h)) {
-    f->box = h;
-    return FALSE;
-  }
-  return TRUE;
+  EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 400));
 }
 
 // Runs show() (a real message box owned by owner) while a watcher keeps its picture and presses
 // the button.
 template <typename F>
 void WithRealBox(HWND owner, const wchar_t* picture, int button, F show) {
-  const DWORD thread = GetCurrentThreadId();
-  std::atomic<bool> done{false};
-  std::thread watcher([&] {
-    for (int i = 0; i < 200 && !done; ++i) {
-      BoxSearch find = {owner, nullptr};
-      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
-      if (find.box != nullptr) {
-        Sleep(500);
-        SaveShot(find.box, picture);
-        PostMessageW(find.box, WM_COMMAND, button, 0);
-        done = true;
-        return;
-      }
-      Sleep(50);
-    }
-  });
-  show();
-  done = true;
-  watcher.join();
+  test::WithOwnedMessageBox(owner, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + picture, button, show);
 }
 
 struct Shown {
@@ -755,12 +706,10 @@ void ClickInDialog(HWND owner, std::vector<int> buttons, std::thread* clicker) {
   const DWORD thread = GetCurrentThreadId();
   *clicker = std::thread([=] {
     for (int i = 0; i < 200; ++i) {
-      BoxSearch find = {owner, nullptr};
-      EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&find));
-      if (find.box != nullptr) {
+      if (HWND box = test::FindOwnedDialog(thread, owner)) {
         Sleep(200);
         for (int id : buttons) {
-          SendMessageW(GetDlgItem(find.box, id), BM_CLICK, 0, 0);
+          SendMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0);
           Sleep(100);
         }
         return;

@@ -835,15 +835,7 @@ void Look(HWND h, const wchar_t* picture) {
   ExpectCaptionsFit(h, 4);
   ExpectItemsFit(h);
   ExpectNothingOverlaps(h);
-  ShowWindow(h, SW_SHOW);
-  UpdateWindow(h);
-  const DWORD end = GetTickCount() + 300;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(10);
-  }
-  EXPECT_TRUE(SaveShot(h, picture));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + picture + L".bmp", 300));
 }
 
 TEST(InputConvPage1TextTest, EveryCaptionAndItemFitsAndNothingOverlaps) {

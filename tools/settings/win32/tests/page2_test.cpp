@@ -56,27 +56,14 @@ void Choose(HWND dialog, int id, int index) {
 
 int Selection(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)); }
 
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
+void Pump(int ms) { test::PumpMessages(ms); }
 
 bool SaveShot(HWND window, const wchar_t* name) {
   return ovra::test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name);
 }
 
 void Shoot(HWND window, const wchar_t* name) {
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  Pump(300);
-  EXPECT_TRUE(SaveShot(window, name));
+  EXPECT_TRUE(test::ShowAndSavePicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 300));
 }
 
 // --- Driving modal dialogs ------------------------------------------------------------------------

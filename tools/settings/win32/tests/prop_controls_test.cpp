@@ -26,17 +26,7 @@ constexpr int kDialog = 900, kButton = 1384, kList = 1100, kListBox = 1101, kLab
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
+void Pump(int ms) { test::PumpMessages(ms); }
 
 class CommonControls : public ::testing::Environment {
  public:
