@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/user_profile.h"
+#include "lib/wui/wui_help.h"
 #include "common/win32/tests/dialog_layout.h"
 #include "common/win32/tests/window_picture.h"
 #include "platform/profile.h"
@@ -529,6 +530,116 @@ TEST_F(PropMainTest, QueriesFallBackToTheSettingsFile) {
   EXPECT_EQ(dlg_->nGetPaletteBackground(), 2);
   EXPECT_TRUE(dlg_->bStyleNameExists(u"標準"));
   EXPECT_FALSE(dlg_->bStyleNameExists(u"標"));
+}
+
+// The property conversion registered a new environment: the combo shows it and the pages
+// switch to it.
+class ConvertingDlg : public CPropMainDlg {
+ public:
+  using CPropMainDlg::CPropMainDlg;
+  std::u16string newFile;
+  INT_PTR answer = IDOK;
+
+ protected:
+  INT_PTR RunPropertyConvert() override {
+    if (answer != IDOK) return answer;
+    EXPECT_TRUE(settings::bAddProfile(newFile));
+    EXPECT_TRUE(settings::bSetProfileName(newFile, u"OVRA12設定"));
+    PropGlobals().envPaths.push_back(newFile);
+    PropGlobals().envNames.push_back(u"OVRA12設定");
+    PropGlobals().currentFile = newFile;
+    return IDOK;
+  }
+};
+
+TEST_F(PropMainTest, APropertyConversionSwitchesToTheNewEnvironment) {
+  Register(2, 0);
+  CPropMainDlg::Pages pages;
+  for (int i = 0; i < kPageCount; ++i) pages[i] = std::make_unique<RecordingPage>(&log_, i);
+  ConvertingDlg dlg(module_, std::move(pages), prompt_);
+  dlg.newFile = dir_.File("NEW.INI");
+  WriteEnv(dlg.newFile);
+  GetEnvFile(0, &PropGlobals().currentFile);
+  dlg.SetStart(0, 0);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kMainTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  log_.clear();
+  SendMessageW(h, WM_COMMAND, kCmdConvert, 0);
+  EXPECT_EQ(SendDlgItemMessageW(h, kIdEnvCombo, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendDlgItemMessageW(h, kIdEnvCombo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(ItemText(GetDlgItem(h, kIdEnvCombo)), L"OVRA12設定");
+  EXPECT_EQ(PropGlobals().currentFile, dlg.newFile);
+  ASSERT_FALSE(log_.empty());
+  EXPECT_EQ(log_[0], "0 switch");
+  // Cancelled: nothing moves.
+  dlg.answer = IDCANCEL;
+  log_.clear();
+  SendMessageW(h, WM_COMMAND, kCmdConvert, 0);
+  EXPECT_TRUE(log_.empty());
+  DestroyWindow(h);
+}
+
+TEST_F(PropMainTest, HelpGoesToTheTabsTopicAndTheStripsPopups) {
+  Register(1, 0);
+  std::vector<wui::HelpRequest> seen;
+  wui::SetHelpHandler([&](const wui::HelpRequest& r) { seen.push_back(r); });
+  PropGlobals().helpPath = u"C:\\OVRA13\\OVRA13PR.HLP";
+  PropGlobals().appHelpPath = u"C:\\OVRA13\\OVRA13PR.HLP>PROC1";
+  ASSERT_TRUE(Open(2, 0) != nullptr);
+  HWND h = dlg_->Hwnd();
+  ShowWindow(h, SW_SHOW);
+  SendMessageW(h, WM_COMMAND, kIdHelp, 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, wui::HelpKind::kTopic);
+  EXPECT_EQ(seen[0].context, 1036u);
+  EXPECT_EQ(seen[0].path, L"C:\\OVRA13\\OVRA13PR.HLP>PROC1");
+
+  // F1 over each tab item: that tab's pop-up; beside the items, nothing.
+  HWND tab = GetDlgItem(h, kIdTab);
+  const DWORD popups[kPageCount] = {1, 46, 73, 93, 102};
+  for (int i = 0; i < kPageCount; ++i) {
+    RECT item;
+    SendMessageW(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
+    POINT p = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(tab, &p);
+    HELPINFO info = {sizeof info, HELPINFO_WINDOW, kIdTab, tab, 0, p};
+    seen.clear();
+    SendMessageW(tab, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_EQ(seen.size(), 1u) << i;
+    EXPECT_EQ(seen[0].kind, wui::HelpKind::kPopup);
+    EXPECT_EQ(seen[0].context, popups[i]);
+    EXPECT_EQ(seen[0].path, L"C:\\OVRA13\\OVRA13PR.HLP");
+  }
+  RECT client;
+  GetClientRect(tab, &client);
+  POINT beside = {client.right - 4, 4};
+  ClientToScreen(tab, &beside);
+  HELPINFO info = {sizeof info, HELPINFO_WINDOW, kIdTab, tab, 0, beside};
+  seen.clear();
+  SendMessageW(tab, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_TRUE(seen.empty());
+
+  // The combo's and the menu button's pop-ups.
+  for (const auto& pair : {std::make_pair(kIdEnvCombo, 181u), std::make_pair(kIdMenuButton, 182u)}) {
+    HELPINFO control = {sizeof control, HELPINFO_WINDOW, pair.first, GetDlgItem(h, pair.first), 0, {0, 0}};
+    seen.clear();
+    SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&control));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].context, pair.second);
+  }
+  wui::SetHelpHandler(nullptr);
+}
+
+TEST_F(PropMainTest, ThePerUserCommandNeedsAUsableUserHive) {
+  for (int test : {0, 1}) {
+    SetUp();
+    Register(1, 0);
+    PropGlobals().perUserTest = test;
+    ASSERT_TRUE(Open(0, 0) != nullptr);
+    const UINT state = GetMenuState(GetSystemMenu(dlg_->Hwnd(), FALSE), kSysPerUser, MF_BYCOMMAND);
+    EXPECT_EQ((state & MF_GRAYED) != 0, test == 0) << test;
+    DestroyWindow(dlg_->Hwnd());
+  }
 }
 
 // The real pages in the dialog: every tab as the user sees it, the menu, the boxes.
