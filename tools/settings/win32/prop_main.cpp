@@ -41,6 +41,8 @@ constexpr DWORD kPageBits[kPageCount] = {0x0001, 0x0001, 0x0002, 0x000C, 0x8010}
 
 const DWORD kMainHelp[] = {kIdEnvCombo, 181, kIdMenuButton, 182, 0, 0};
 
+CPropMainDlg* g_open = nullptr;
+
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 std::u16string S(int id) { return SettingsString(id); }
 std::u16string U16(const wchar_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
@@ -91,6 +93,8 @@ class SystemLayouts : public ImeLayoutQuery {
 };
 
 }  // namespace
+
+CPropMainDlg* CurrentPropMainDlg() { return g_open; }
 
 int nTabOfMode(uint32_t mode) {
   if (mode == 1) return 0;
@@ -220,6 +224,7 @@ CPropMainDlg::CPropMainDlg(PropModule& module, Pages pages, EnvPrompt& prompt)
     : module_(module), pages_(std::move(pages)), prompt_(prompt) {}
 
 CPropMainDlg::~CPropMainDlg() {
+  if (g_open == this) g_open = nullptr;
   if (icon_ != nullptr) DestroyIcon(icon_);
   if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
@@ -294,6 +299,7 @@ void CPropMainDlg::OnWindowDestroyed() {
     module_.ReleaseContext(w, caller);
   }
   module_.UnbindLive();
+  if (g_open == this) g_open = nullptr;
 }
 
 void CPropMainDlg::VersionWarning() {
@@ -303,6 +309,7 @@ void CPropMainDlg::VersionWarning() {
 }
 
 BOOL CPropMainDlg::OnInitDialog() {
+  g_open = this;
   OnWindowCreated();
   PROPGLOBALS& g = PropGlobals();
   HWND w = Hwnd();

@@ -208,6 +208,10 @@ class CPropMainDlg : public wui::CWuiDialog, public EnvDialogHost, private PropC
   bool menuFilled_ = false;
 };
 
+// The settings dialog now open (null when none is): the other dialogs of the library ask it
+// the queries above.
+CPropMainDlg* CurrentPropMainDlg();
+
 // The library's entry: resolves the environment to edit, runs the dialog on the mode's tab and
 // gives back the environment selected. 1 when the dialog was shown and closed, 0 for a mode
 // that shows nothing and when the dialog could not start (said in a message box).
