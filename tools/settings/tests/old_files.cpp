@@ -1,6 +1,9 @@
 #include "tools/settings/tests/old_files.h"
 
+#include "common/user_profile.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
+#include "tools/settings/env_profiles.h"
 #include "tools/settings/style_file.h"
 
 namespace ovra::settings::fixtures {
@@ -84,6 +87,30 @@ std::string V8ColourTable(const std::vector<uint8_t>& entries) {
   std::string out;
   for (size_t n = 0; n < 32; ++n) AppendHex(&out, n < entries.size() ? entries[n] : 0, 2);
   return out;
+}
+
+void WriteEnvIdentity(const std::u16string& path, const char16_t* id) {
+  platform::ProfileDocument doc;
+  doc.SetString(u"環境", u"IDCode", id);
+  doc.SetString(u"環境", u"Version", u"5.00");
+  doc.Save(path);
+}
+
+bool RegisterEnvironments(const std::vector<std::u16string>& paths, int active) {
+  if (paths.empty() || nGetProfileCount() != 1) return false;
+  // Entry 0 is a file of the run, never the Windows folder's.
+  if (!platform::Ok(platform::RegSetString(platform::RegRoot::kLocalMachine, ProfileKey(), u"File0", paths[0]))) {
+    return false;
+  }
+  WriteEnvIdentity(paths[0]);
+  for (size_t i = 1; i < paths.size(); ++i) {
+    WriteEnvIdentity(paths[i]);
+    const std::string n = std::to_string(i);
+    if (!bAddProfile(paths[i]) || !bSetProfileName(paths[i], u"環境" + std::u16string(n.begin(), n.end()))) {
+      return false;
+    }
+  }
+  return bSetActiveProfile(paths[static_cast<size_t>(active)]);
 }
 
 }  // namespace ovra::settings::fixtures

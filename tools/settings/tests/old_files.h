@@ -20,6 +20,12 @@ using Values = std::vector<std::pair<std::u16string, std::u16string>>;
 // A settings file of version 9-13: its identity ("OVRA<n>" and the version text) and the keys of
 // section "入力・変換".
 void WriteOldSettings(const std::u16string& path, int version, const Values& input);
+// A settings file of this version holding only its identity (or another "IDCode").
+void WriteEnvIdentity(const std::u16string& path, const char16_t* id = u"OVRA13");
+// The environment list of the run: paths[0] as entry 0, the others added and named "環境<i>",
+// each file written with its identity; `active` the active entry. False when a step failed.
+bool RegisterEnvironments(const std::vector<std::u16string>& paths, int active);
+
 // A style file of version 9-12 (version 9 is a *.SET file with "OVRA9"/"1.00"), or for version 8
 // the older product's settings file (no identity); values go into section "カスタマイズ".
 void WriteOldStyle(const std::u16string& path, int version, const Values& tables);

@@ -14,6 +14,7 @@ ovra_test(settings_env_dialogs_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/env_dialogs_test.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
     ${OVRA_SETTINGS_ENV_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
   LIBS ovra_settings_env ovra_test_temp_dir gdi32

@@ -139,6 +139,17 @@ int CPropTabCtrl::TabAt(POINT client) const {
   return static_cast<int>(SendMessageW(hwnd_, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
 }
 
+void CPropTabCtrl::ShowPopupAt(POINT client) const {
+  const int tab = TabAt(client);
+  if (tab < 0) return;
+  wui::HelpRequest r;
+  r.kind = wui::HelpKind::kPopup;
+  r.path = std::wstring(W(PropGlobals().helpPath));
+  r.context = PopupTopic(tab);
+  r.window = hwnd_;
+  wui::ShowHelp(r);
+}
+
 LRESULT CPropTabCtrl::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: {
@@ -169,14 +180,7 @@ LRESULT CPropTabCtrl::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lp);
       POINT p = info->MousePos;
       ScreenToClient(hwnd_, &p);
-      const int tab = TabAt(p);
-      if (tab < 0) return TRUE;
-      wui::HelpRequest r;
-      r.kind = wui::HelpKind::kPopup;
-      r.path = std::wstring(W(PropGlobals().helpPath));
-      r.context = PopupTopic(tab);
-      r.window = hwnd_;
-      wui::ShowHelp(r);
+      ShowPopupAt(p);
       return TRUE;
     }
     case WM_CONTEXTMENU: {
@@ -190,15 +194,7 @@ LRESULT CPropTabCtrl::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (chosen == kTabHelpCommand) {
         POINT client = menuPoint;
         ScreenToClient(hwnd_, &client);
-        const int tab = TabAt(client);
-        if (tab >= 0) {
-          wui::HelpRequest r;
-          r.kind = wui::HelpKind::kPopup;
-          r.path = std::wstring(W(PropGlobals().helpPath));
-          r.context = PopupTopic(tab);
-          r.window = hwnd_;
-          wui::ShowHelp(r);
-        }
+        ShowPopupAt(client);
       }
       return 0;
     }

@@ -109,6 +109,8 @@ class CPropTabCtrl : public wui::CWuiControl {
   static DWORD PopupTopic(int tab);
   // The tab under a point of the strip's client area, -1 for none.
   int TabAt(POINT client) const;
+  // The pop-up of the tab under a point of the client area; nothing beside the tabs.
+  void ShowPopupAt(POINT client) const;
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;

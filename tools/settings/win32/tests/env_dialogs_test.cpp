@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "platform/tests/temp_dir.h"
 #include "tools/settings/env_profiles.h"
+#include "tools/settings/tests/old_files.h"
 #include "tools/settings/win32/env_dialogs.h"
 
 namespace ovra::settings {
@@ -125,12 +126,7 @@ class FakeHost : public EnvDialogHost {
   void EndMainDialog() override { ++ended; }
 };
 
-void WriteEnv(const std::u16string& file, const char16_t* id = u"OVRA13") {
-  platform::ProfileDocument doc;
-  doc.SetString(u"環境", u"IDCode", id);
-  doc.SetString(u"環境", u"Version", u"5.00");
-  ASSERT_TRUE(platform::Ok(doc.Save(file)));
-}
+void WriteEnv(const std::u16string& file, const char16_t* id = u"OVRA13") { fixtures::WriteEnvIdentity(file, id); }
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
@@ -151,16 +147,9 @@ class EnvDialogsTest : public ::testing::Test {
   // Entry 0 and entries 1..n-1 as files of the run ("ENV<i>.INI", named "環境<i>"); the entry
   // the input method starts with is `active`.
   void Register(int n, int active) {
-    ASSERT_EQ(nGetProfileCount(), 1);
-    // Entry 0 is a file of the run, never the Windows folder's.
-    ASSERT_TRUE(platform::Ok(platform::RegSetString(RegRoot::kLocalMachine, ProfileKey(), u"File0", Path(0))));
-    WriteEnv(Path(0));
-    for (int i = 1; i < n; ++i) {
-      WriteEnv(Path(i));
-      ASSERT_TRUE(bAddProfile(Path(i)));
-      ASSERT_TRUE(bSetProfileName(Path(i), u"環境" + Num(i)));
-    }
-    ASSERT_TRUE(bSetActiveProfile(Path(active)));
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < n; ++i) paths.push_back(Path(i));
+    ASSERT_TRUE(fixtures::RegisterEnvironments(paths, active));
     LoadEnvironmentLists(&g);
     g.currentFile = Path(0);
   }

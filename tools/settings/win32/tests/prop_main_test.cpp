@@ -166,12 +166,7 @@ class RecordingPrompt : public EnvPrompt {
   }
 };
 
-void WriteEnv(const std::u16string& file) {
-  platform::ProfileDocument doc;
-  doc.SetString(u"環境", u"IDCode", u"OVRA13");
-  doc.SetString(u"環境", u"Version", u"5.00");
-  ASSERT_TRUE(platform::Ok(doc.Save(file)));
-}
+void WriteEnv(const std::u16string& file) { fixtures::WriteEnvIdentity(file); }
 
 class PropMainTest : public ::testing::Test {
  protected:
@@ -188,15 +183,9 @@ class PropMainTest : public ::testing::Test {
 
   // Entries 0..n-1 as files of the run named "環境<i>"; entry `active` is the active one.
   void Register(int n, int active) {
-    ASSERT_EQ(nGetProfileCount(), 1);
-    ASSERT_TRUE(platform::Ok(platform::RegSetString(RegRoot::kLocalMachine, ProfileKey(), u"File0", Path(0))));
-    WriteEnv(Path(0));
-    for (int i = 1; i < n; ++i) {
-      WriteEnv(Path(i));
-      ASSERT_TRUE(bAddProfile(Path(i)));
-      ASSERT_TRUE(bSetProfileName(Path(i), u"環境" + Num(i)));
-    }
-    ASSERT_TRUE(bSetActiveProfile(Path(active)));
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < n; ++i) paths.push_back(Path(i));
+    ASSERT_TRUE(fixtures::RegisterEnvironments(paths, active));
   }
   std::u16string Path(int i) const { return dir_.File(("ENV" + std::to_string(i) + ".INI").c_str()); }
 
