@@ -21,24 +21,15 @@ set_target_properties(ovra_settings_dll PROPERTIES PREFIX "" OUTPUT_NAME OVRA13P
 ovra_deliverable(ovra_settings_dll)
 
 # The dialog with recording stand-ins of the running module and of the pages, on the registry
-# keys of the run; its pictures go into the build's screenshots.
-ovra_test(settings_main_tests NO_GTEST_MAIN
+# keys of the run; ten openings of the built library.
+ovra_settings_window_test(settings_main_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/prop_main_test.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
     ${ovra_settings_all_rc}
-  LIBS ovra_settings_main ovra_test_temp_dir gdi32 comctl32
+  LIBS ovra_settings_main ovra_test_temp_dir comctl32
+  DEFINITIONS OVRA_SETTINGS_DLL=L"Z:$<TARGET_FILE:ovra_settings_dll>"
+  PICTURES settings_main_tab0,settings_main_tab1,settings_main_tab2,settings_main_tab3,settings_main_tab4,settings_main_about,settings_main_version_warning,settings_main_apply_failed
 )
 add_dependencies(settings_main_tests ovra_settings_dll)
-target_compile_definitions(settings_main_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}"
-                           OVRA_SETTINGS_DLL=L"Z:$<TARGET_FILE:ovra_settings_dll>")
-set_tests_properties(settings_main_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_main_shots)
-add_test(NAME settings_main_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_main_tab0,settings_main_tab1,settings_main_tab2,settings_main_tab3,settings_main_tab4,settings_main_about,settings_main_version_warning,settings_main_apply_failed
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_main_pictures PROPERTIES FIXTURES_REQUIRED settings_main_shots)

@@ -5,30 +5,21 @@ ovra_library(ovra_settings_page1
 )
 set(OVRA_SETTINGS_PAGE1_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/page1.rc CACHE INTERNAL "")
 
-# The page hosted in a stand-in of the main dialog, with a recording live link and a settings
-# file of its own; its pictures go into the build's screenshots.
-ovra_test(settings_page1_tests
-  SOURCES
-    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_host.rc
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
-    ${OVRA_SETTINGS_PAGE1_RC}
-    ${OVRA_SETTINGS_STRINGS_RC}
-  LIBS ovra_settings_page1 ovra_test_temp_dir comctl32 gdi32
-)
 # The string table without the templates, for a detail dialog that cannot start.
 add_library(settings_page1_strings SHARED
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/strings_only_dll.cpp
   ${OVRA_SETTINGS_STRINGS_RC})
+# The page hosted in a stand-in of the main dialog, with a recording live link and a settings
+# file of its own.
+ovra_settings_window_test(settings_page1_tests
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_host.rc
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
+    ${OVRA_SETTINGS_PAGE1_RC}
+    ${OVRA_SETTINGS_STRINGS_RC}
+  LIBS ovra_settings_page1 ovra_test_temp_dir comctl32
+  DEFINITIONS OVRA_STRINGS_ONLY_DLL=L"Z:$<TARGET_FILE:settings_page1_strings>"
+  PICTURES settings_page1,settings_page1_assist,settings_page1_proofread,settings_page1_width,settings_page1_punct,settings_page1_predict
+)
 add_dependencies(settings_page1_tests settings_page1_strings)
-target_compile_definitions(settings_page1_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}"
-                           OVRA_STRINGS_ONLY_DLL=L"Z:$<TARGET_FILE:settings_page1_strings>")
-set_tests_properties(settings_page1_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_page1_shots)
-add_test(NAME settings_page1_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_page1,settings_page1_assist,settings_page1_proofread,settings_page1_width,settings_page1_punct,settings_page1_predict
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_page1_pictures PROPERTIES FIXTURES_REQUIRED settings_page1_shots)

@@ -10,21 +10,12 @@ set(OVRA_SETTINGS_PAGE2_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/page2.rc CACHE INTE
 
 # The page hosted by a stand-in of the settings dialog, with a recording live link and a
 # settings file of its own; its pictures go into the build's screenshots.
-ovra_test(settings_page2_tests
+ovra_settings_window_test(settings_page2_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page2_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page2_host.rc
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${OVRA_SETTINGS_PAGE2_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
-  LIBS ovra_settings_page2 ovra_test_temp_dir gdi32 comctl32
+  LIBS ovra_settings_page2 ovra_test_temp_dir comctl32
+  PICTURES settings_page2,settings_page2_cand_window,settings_page2_comment_form,settings_page2_comment_message,settings_page2_warning,settings_page2_special,settings_page2_cannot_start
 )
-target_compile_definitions(settings_page2_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_page2_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_page2_shots)
-add_test(NAME settings_page2_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_page2,settings_page2_cand_window,settings_page2_comment_form,settings_page2_comment_message,settings_page2_warning,settings_page2_special,settings_page2_cannot_start
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_page2_pictures PROPERTIES FIXTURES_REQUIRED settings_page2_shots)
