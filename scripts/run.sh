@@ -70,8 +70,9 @@ if bash scripts/wine-start.sh "$wbits" >/dev/null 2>&1; then
   show_typing
   echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
   echo "    widgets, menus, dialog, bars, composition, candidate, comment, guide and word-delete"
-  echo "    windows, kept in build/$wbuild/screenshots/"
-  ctest --test-dir "build/$wbuild" -R screenshot >"build/$wbuild.screenshots.log" 2>&1 || true
+  echo "    windows, and of the settings dialog with every tab, sub-dialog and message, kept in"
+  echo "    build/$wbuild/screenshots/"
+  ctest --test-dir "build/$wbuild" -R "screenshot|_pictures" >"build/$wbuild.screenshots.log" 2>&1 || true
   grep -E "tests passed|Failed" "build/$wbuild.screenshots.log" || true
   ls "build/$wbuild"/screenshots/*.png 2>/dev/null | sed 's|^|  |' || true
   bash scripts/wine-stop.sh "$wbits" >/dev/null 2>&1 || true

@@ -122,7 +122,8 @@ void ExpectNothingOverlaps(HWND dialog) {
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
     RECT both;
     EXPECT_TRUE(IntersectRect(&both, &r, &inside) && EqualRect(&both, &r)) << "control " << GetDlgCtrlID(child);
-    if (!IsGroupBox(child)) controls.push_back({child, r});
+    // A group frame and a tab strip hold other controls (a tab strip its pages).
+    if (!IsGroupBox(child) && !IsClass(child, WC_TABCONTROLW)) controls.push_back({child, r});
   }
   auto buddies = [](HWND a, HWND b) {
     auto buddy = [](HWND updown) { return reinterpret_cast<HWND>(SendMessageW(updown, UDM_GETBUDDY, 0, 0)); };

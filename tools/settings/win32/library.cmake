@@ -1,0 +1,44 @@
+# The settings dialog (template 102) with its tab strip, about box and placeholder pages, and the
+# settings library OVRA13PR.DLL that carries every dialog of the settings and their resources.
+ovra_library(ovra_settings_main
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.cpp
+  LIBS ovra_settings_page1 ovra_settings_page2 ovra_settings_env ovra_settings_dialogs
+       ovra_settings_shared ovra_settings_core ovra_wui imm32 comctl32 version gdi32
+)
+set(OVRA_SETTINGS_MAIN_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.rc CACHE INTERNAL "")
+set(ovra_settings_all_rc
+  ${OVRA_SETTINGS_MAIN_RC} ${OVRA_SETTINGS_PAGE1_RC} ${OVRA_SETTINGS_PAGE2_RC}
+  ${OVRA_SETTINGS_ENV_RC} ${OVRA_SETTINGS_DIALOGS_RC} ${OVRA_SETTINGS_STRINGS_RC}
+  ${OVRA_SETTINGS_PICTURES_RC})
+
+ovra_def_file(ovra_def_ovra13pr ${CMAKE_CURRENT_SOURCE_DIR}/win32/OVRA13PR.def)
+add_library(ovra_settings_dll SHARED
+  ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_entry.cpp ${ovra_settings_all_rc} ${ovra_def_ovra13pr})
+target_include_directories(ovra_settings_dll PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(ovra_settings_dll PRIVATE ${OVRA_WARNINGS})
+target_link_libraries(ovra_settings_dll PRIVATE ovra_settings_main ovra_settings_live imm32 user32)
+set_target_properties(ovra_settings_dll PROPERTIES PREFIX "" OUTPUT_NAME OVRA13PR SUFFIX ".DLL")
+ovra_deliverable(ovra_settings_dll)
+
+# The dialog with recording stand-ins of the running module and of the pages, on the registry
+# keys of the run; its pictures go into the build's screenshots.
+ovra_test(settings_main_tests NO_GTEST_MAIN
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/prop_main_test.cpp
+    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
+    ${ovra_settings_all_rc}
+  LIBS ovra_settings_main ovra_test_temp_dir gdi32 comctl32
+)
+add_dependencies(settings_main_tests ovra_settings_dll)
+target_compile_definitions(settings_main_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}"
+                           OVRA_SETTINGS_DLL=L"Z:$<TARGET_FILE:ovra_settings_dll>")
+set_tests_properties(settings_main_tests PROPERTIES RESOURCE_LOCK wine_display
+                     FIXTURES_SETUP settings_main_shots)
+add_test(NAME settings_main_pictures
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
+          -DNAMES=settings_main_tab0,settings_main_tab1,settings_main_tab2,settings_main_tab3,settings_main_tab4,settings_main_about,settings_main_version_warning,settings_main_apply_failed
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
+set_tests_properties(settings_main_pictures PROPERTIES FIXTURES_REQUIRED settings_main_shots)
