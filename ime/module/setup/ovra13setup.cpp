@@ -4,9 +4,9 @@
 // folder, the install folder in the maker's SETUP key, a default settings file naming the
 // dictionaries, and the module as the "Ime File" of the Japanese keyboard layout (or a layout of
 // its own made with ImmInstallIME where the system has no Japanese layout). The libraries the
-// module loads at run time (the text library, the palettes) stay in the install folder: the
-// module loads them from there by their full path, never by a bare name, so the folder
-// registered must be a full path and hold them.
+// module loads at run time (the text library, the palettes, the settings library) stay in the
+// install folder: the module loads them from there by their full path, never by a bare name, so
+// the folder registered must be a full path and hold them.
 //
 //   ovra13setup [install folder]    install (default: the folder of this program)
 //   ovra13setup /u                  give the Japanese layout its previous input method back
@@ -129,9 +129,10 @@ std::wstring JapaneseImeLayoutKey() {
   return std::wstring(kLayoutsKey) + name;
 }
 
-// The libraries the module loads from the install folder; those it does without are optional.
+// The libraries the module loads from the install folder; those it does without are optional
+// (without the settings library the menu's properties item opens nothing).
 void CheckRunTimeLibraries(const std::wstring& folder) {
-  for (const wchar_t* name : {L"VXTEX.DLL", L"OVRA13SK.DLL", L"ovra13hw.dll"}) {
+  for (const wchar_t* name : {L"VXTEX.DLL", L"OVRA13SK.DLL", L"ovra13hw.dll", L"OVRA13PR.DLL"}) {
     if (GetFileAttributesW(Join(folder, name).c_str()) == INVALID_FILE_ATTRIBUTES) {
       std::printf("note: %ls is not in the install folder; the module works without it\n", name);
     }

@@ -1,7 +1,9 @@
 // Typing Japanese into a standard edit control through the installed input method: keys go in
 // with SendInput and travel the real road (the Input Method Manager, ImeProcessKey and
 // ImeToAsciiEx of the module, its UI window, the application's message loop and the edit
-// control). Run in a prefix where ovra13setup installed the module (scripts/ime-e2e.sh).
+// control). Run in a prefix where ovra13setup installed the module (scripts/ime-e2e.sh). The
+// checks end with the settings dialog as a user opens it from the input method's menu; the
+// settings library must be in the install folder for it.
 //
 //   typing_e2e test <shots>              every check; exit status 0 when all pass
 //   typing_e2e demo <shots> <romaji>     types a sentence, prints the control's text
@@ -11,6 +13,7 @@
 // rectangle and waits (at most 10 s) for NAME.done, which the script writes after saving the
 // screen with the rectangle as NAME.png.
 #include <windows.h>
+#include <commctrl.h>
 #include <imm.h>
 
 #include <algorithm>
@@ -19,6 +22,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "common/user_profile.h"
+#include "common/win32/ovralib_client.h"
 
 namespace {
 
@@ -32,6 +38,10 @@ int g_failures = 0;
 // Edit-control changes seen, and when the last one came.
 volatile LONG g_changes = 0;
 LARGE_INTEGER g_changedAt = {};
+
+// Asks the program's thread (also while a modal dialog runs in it) for the open status of a
+// window's input context: 1 open, 0 closed, -1 no context.
+constexpr UINT kAskOpenStatus = WM_APP + 1;
 
 std::string Utf8(const std::wstring& s) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
@@ -65,6 +75,14 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         MoveWindow(g_edit, 8, 8, LOWORD(lp) - 16, HIWORD(lp) - 16, TRUE);
       }
       return 0;
+    case kAskOpenStatus: {
+      HWND w = reinterpret_cast<HWND>(wp);
+      HIMC himc = ImmGetContext(w);
+      if (himc == nullptr) return -1;
+      const LRESULT open = ImmGetOpenStatus(himc) ? 1 : 0;
+      ImmReleaseContext(w, himc);
+      return open;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -150,6 +168,8 @@ WORD VkOf(wchar_t c) {
   if (c == L' ') return VK_SPACE;
   if (c == L'\n') return VK_RETURN;
   if (c == 0x1B) return VK_ESCAPE;
+  if (c == L'.') return VK_OEM_PERIOD;
+  if (c == L',') return VK_OEM_COMMA;
   return WORD(c);
 }
 
@@ -195,8 +215,8 @@ void OpenInput(HWND edit) {
   Pump(100);
 }
 
-// True when no window of this thread waits to be painted.
-bool AllPainted() {
+// True when no window of the thread (this one unless told) waits to be painted.
+bool AllPainted(DWORD thread = GetCurrentThreadId()) {
   struct Walk {
     static BOOL CALLBACK Child(HWND w, LPARAM lp) {
       if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) *reinterpret_cast<bool*>(lp) = false;
@@ -209,7 +229,7 @@ bool AllPainted() {
     }
   };
   bool painted = true;
-  EnumThreadWindows(GetCurrentThreadId(), Walk::Top, reinterpret_cast<LPARAM>(&painted));
+  EnumThreadWindows(thread, Walk::Top, reinterpret_cast<LPARAM>(&painted));
   return painted;
 }
 
@@ -221,10 +241,11 @@ RECT ClientOnScreen(HWND w) {
 }
 
 // A picture of a part of the screen (the main window's client area unless told; without a window
-// manager the frame is not drawn), saved by the script that runs the program.
-void Shot(const wchar_t* name, const RECT* area = nullptr) {
+// manager the frame is not drawn), saved by the script that runs the program, once the windows of
+// the thread that draws them (this one unless told) are painted.
+void Shot(const wchar_t* name, const RECT* area = nullptr, DWORD thread = GetCurrentThreadId()) {
   if (g_shots.empty()) return;
-  PumpUntil(AllPainted, 2000);
+  PumpUntil([thread] { return AllPainted(thread); }, 2000);
   const RECT r = area ? *area : ClientOnScreen(g_main);
   const std::wstring ready = g_shots + L"\\" + name + L".ready";
   const std::wstring done = g_shots + L"\\" + name + L".done";
@@ -427,6 +448,402 @@ void CheckCandidates(HWND edit) {
   Check(EditText(edit) == before, "the edit control keeps nothing of it", EditText(edit));
 }
 
+// --- A second application -----------------------------------------------------------------------
+
+// This program in mode "child": its window and edit control once they are up.
+struct ChildApp {
+  PROCESS_INFORMATION pi = {};
+  HWND window = nullptr;
+  HWND edit = nullptr;
+};
+
+// Starts the second application and waits for its edit control; false when it is not up.
+bool StartChild(ChildApp* app, const char* what) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" child";
+  STARTUPINFOW si = {sizeof si};
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &app->pi)) {
+    Check(false, what, L"the program could not be started");
+    return false;
+  }
+  // The window is found once its edit control exists too.
+  for (int i = 0; i < 200 && app->edit == nullptr; ++i) {
+    Pump(50);
+    app->window = FindWindowW(kClass, kChildTitle);
+    app->edit = app->window ? FindWindowExW(app->window, nullptr, L"EDIT", nullptr) : nullptr;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(app->pi.hProcess, &code);
+  wchar_t state[48];
+  wsprintfW(state, code == STILL_ACTIVE ? L"running, no window" : L"ended with %08lX",
+            static_cast<unsigned long>(code));
+  Check(app->edit != nullptr, what, app->edit ? L"" : state);
+  return app->edit != nullptr;
+}
+
+// Closes the second application and waits for it to end.
+void EndChild(ChildApp* app) {
+  if (app->window != nullptr) PostMessageW(app->window, WM_CLOSE, 0, 0);
+  if (app->pi.hProcess == nullptr) return;
+  WaitForSingleObject(app->pi.hProcess, 5000);
+  CloseHandle(app->pi.hThread);
+  CloseHandle(app->pi.hProcess);
+  *app = ChildApp();
+}
+
+// --- The settings dialog, opened from the input method's menu ----------------------------------
+
+const wchar_t kSettingsTitle[] = L"OVRA13ﾌﾟﾛﾊﾟﾃｨ";
+const wchar_t kPropertiesItem[] = L"プロパティ(&R)";
+const wchar_t kConvSection[] = L"入力・変換";
+const wchar_t kPunctKey[] = L"句読点モード";
+// OVRALIB's live punctuation mode (setter, getter) and the bit of 句点 "。" in its value.
+constexpr int kSetPunctMode = 18;
+constexpr int kGetPunctMode = 19;
+constexpr int kFullStopJapanese = 0x4;
+// The controls the user works with: 句点 on the first page, and OK.
+constexpr int kFullStopList = 1025;
+
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::wstring Number(long v) {
+  wchar_t s[16];
+  wsprintfW(s, L"%ld", v);
+  return s;
+}
+
+std::string ReadBytes(const std::wstring& path, bool* exists) {
+  std::string bytes;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  *exists = f != INVALID_HANDLE_VALUE;
+  if (!*exists) return bytes;
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+  CloseHandle(f);
+  return bytes;
+}
+
+// The settings file as it was before the dialog wrote it, put back whatever happens (later runs
+// in the same prefix start from the same settings).
+class SettingsFileKeeper {
+ public:
+  explicit SettingsFileKeeper(const std::wstring& path) : path_(path) {
+    bytes_ = ReadBytes(path, &existed_);
+  }
+  ~SettingsFileKeeper() { Restore(); }
+  SettingsFileKeeper(const SettingsFileKeeper&) = delete;
+  SettingsFileKeeper& operator=(const SettingsFileKeeper&) = delete;
+
+  bool Restore() const {
+    if (path_.empty()) return false;
+    if (!existed_) return DeleteFileW(path_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    HANDLE f = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(f, bytes_.data(), DWORD(bytes_.size()), &written, nullptr);
+    return CloseHandle(f) && ok && written == bytes_.size();
+  }
+
+ private:
+  std::wstring path_;
+  std::string bytes_;
+  bool existed_ = false;
+};
+
+std::wstring FileValue(const std::wstring& path, const wchar_t* section, const wchar_t* key) {
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(section, key, L"", value, 64, path.c_str());
+  return value;
+}
+
+// The command of an item of the input method's menu (the one an application shows on its own
+// right-click, as the system's language bar does); 0 when the menu has no such item or it is
+// grey.
+UINT ImeMenuCommand(HIMC himc, const wchar_t* text, std::wstring* seen) {
+  const DWORD flags = IGIMIF_RIGHTMENU;
+  const DWORD types = IGIMII_CMODE | IGIMII_SMODE | IGIMII_CONFIGURE | IGIMII_TOOLS | IGIMII_HELP |
+                      IGIMII_OTHER | IGIMII_INPUTTOOLS;
+  const DWORD count = ImmGetImeMenuItemsW(himc, flags, types, nullptr, nullptr, 0);
+  if (count == 0 || count > 256) return 0;
+  std::vector<IMEMENUITEMINFOW> items(count);
+  const DWORD got = ImmGetImeMenuItemsW(himc, flags, types, nullptr, items.data(),
+                                        DWORD(items.size() * sizeof(IMEMENUITEMINFOW)));
+  const size_t length = lstrlenW(text);
+  for (DWORD i = 0; i < got && i < count; ++i) {
+    const std::wstring item = items[i].szString;
+    if (!seen->empty() && !item.empty()) *seen += L" | ";
+    *seen += item;
+    // Items may carry their key after the text.
+    if (item.compare(0, length, text) == 0 && !(items[i].fState & MFS_GRAYED)) return items[i].wID;
+  }
+  return 0;
+}
+
+// The top-level windows of this process that are shown, but for the program's own: the settings
+// dialog and whatever it opens over itself.
+std::vector<HWND> ShownWindowsOfProcess() {
+  struct Walk {
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(w, &process);
+      if (process == GetCurrentProcessId() && IsWindowVisible(w) && w != g_main) {
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+      }
+      return TRUE;
+    }
+  };
+  std::vector<HWND> out;
+  EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+std::wstring Title(HWND w) {
+  wchar_t s[128] = {};
+  GetWindowTextW(w, s, 128);
+  return s;
+}
+
+HWND FindSettingsDialog() {
+  for (HWND w : ShownWindowsOfProcess()) {
+    if (Title(w) == kSettingsTitle) return w;
+  }
+  return nullptr;
+}
+
+// A descendant window by its control identifier (pages are child dialogs of the main dialog).
+HWND FindControl(HWND top, int id) {
+  struct Find {
+    int id;
+    HWND found;
+    static BOOL CALLBACK Child(HWND w, LPARAM lp) {
+      auto* f = reinterpret_cast<Find*>(lp);
+      if (GetDlgCtrlID(w) == f->id && IsWindowVisible(w)) {
+        f->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } find = {id, nullptr};
+  EnumChildWindows(top, Find::Child, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Waits in this thread (which owns no window) for done(), polling; true when it came in time.
+template <class Done>
+bool WaitFor(Done done, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (!done()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+// What the user does in the dialog, driven from a thread of its own while the dialog runs modally
+// in the program's thread (inside the input method's call). Every wait has a limit; whatever
+// fails, the dialog is closed with Cancel.
+struct SettingsDrive {
+  DWORD uiThread = 0;
+  const SettingsFileKeeper* keeper = nullptr;
+  // Results, read by the program's thread after the drive ended.
+  bool opened = false;
+  int dialogOpenStatus = -2;  // the dialog's own input context while it is shown
+  std::wstring firstTab;
+  bool chosen = false;
+  bool closedByOk = false;
+  std::wstring trouble;  // what went wrong (windows the dialog opened, steps that timed out)
+};
+
+void NoteTrouble(SettingsDrive* d, const std::wstring& what) {
+  if (!d->trouble.empty()) d->trouble += L"; ";
+  d->trouble += what;
+}
+
+// Closes message boxes the dialog opened over itself (each noted with its text) and answers true
+// when there was one.
+bool CloseOwnedBoxes(SettingsDrive* d, HWND dialog) {
+  bool any = false;
+  for (HWND w : ShownWindowsOfProcess()) {
+    if (w == dialog || GetWindow(w, GW_OWNER) != dialog) continue;
+    std::wstring text = Title(w);
+    if (HWND label = GetDlgItem(w, 0xFFFF)) text += L": " + Title(label);
+    NoteTrouble(d, L"a window over the dialog \"" + text + L"\"");
+    PostMessageW(w, WM_COMMAND, IDOK, 0);
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    any = true;
+  }
+  return any;
+}
+
+DWORD WINAPI DriveSettings(void* param) {
+  auto* d = static_cast<SettingsDrive*>(param);
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = FindSettingsDialog()) != nullptr; }, 20000)) {
+    NoteTrouble(d, L"no window \"OVRA13ﾌﾟﾛﾊﾟﾃｨ\" within 20 s");
+    return 0;
+  }
+  d->opened = true;
+  HWND list = nullptr;
+  const bool page = WaitFor([&] { return (list = FindControl(dialog, kFullStopList)) != nullptr; }, 10000);
+
+  DWORD_PTR status = 0;
+  if (SendMessageTimeoutW(g_main, kAskOpenStatus, reinterpret_cast<WPARAM>(dialog), 0,
+                          SMTO_ABORTIFHUNG, 5000, &status)) {
+    d->dialogOpenStatus = int(LONG_PTR(status));
+  }
+  if (HWND tabs = GetDlgItem(dialog, 1000)) {
+    wchar_t text[64] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    const LRESULT current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+    if (SendMessageW(tabs, TCM_GETITEMW, WPARAM(current), reinterpret_cast<LPARAM>(&item))) {
+      d->firstTab = text;
+    }
+  }
+  RECT area;
+  GetWindowRect(dialog, &area);
+  Shot(L"settings_from_module", &area, d->uiThread);
+  CloseOwnedBoxes(d, dialog);
+
+  if (page) {
+    // 句点 "．": the list's selection as a click on the item leaves it, with its notification.
+    const LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                       reinterpret_cast<LPARAM>(L"．"));
+    if (index >= 0) {
+      SendMessageW(list, CB_SETCURSEL, WPARAM(index), 0);
+      SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(kFullStopList, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+      d->chosen = SendMessageW(list, CB_GETCURSEL, 0, 0) == index;
+    } else {
+      NoteTrouble(d, L"the list 句点 has no item \"．\"");
+    }
+  } else {
+    NoteTrouble(d, L"no list 句点 (1025) on the first page within 10 s");
+  }
+
+  if (d->chosen) {
+    if (HWND ok = GetDlgItem(dialog, IDOK)) PostMessageW(ok, BM_CLICK, 0, 0);
+    d->closedByOk = WaitFor([&] { return !IsWindow(dialog) || CloseOwnedBoxes(d, dialog); }, 20000) &&
+                    !IsWindow(dialog);
+    if (!d->closedByOk) NoteTrouble(d, L"OK did not close the dialog");
+  }
+  if (IsWindow(dialog)) {
+    CloseOwnedBoxes(d, dialog);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!WaitFor([&] { return !IsWindow(dialog); }, 10000)) {
+      // A dialog that ignores Cancel would hold the program forever: end it here, with the
+      // settings put back.
+      std::printf("FAIL the settings dialog does not close; the program ends\n");
+      std::fflush(stdout);
+      if (d->keeper != nullptr) d->keeper->Restore();
+      ExitProcess(2);
+    }
+  }
+  return 0;
+}
+
+// Types the keys into an empty edit control (of this application or another) and answers what
+// it committed.
+std::wstring TypeInto(HWND top, HWND edit, const std::wstring& keys) {
+  SetWindowTextW(edit, L"");
+  Activate(top, edit);
+  Pump(300);
+  Type(keys);
+  return EditText(edit);
+}
+
+// The settings dialog as a user opens it from the input method's menu: the input method is off
+// in it, 句点 "．" and OK reach the settings file and, at once, the running input context; the
+// input method is on again afterwards, and a new application starts with the new setting.
+void CheckSettingsFromMenu(HWND edit) {
+  ovra::ovl::COvraLib lib;
+  Check(lib.Load(), "OVRALIB loads");
+  HIMC himc = ImmGetContext(edit);
+  const ovra::ovl::LIVEARGS none;
+
+  const std::wstring before = TypeInto(g_main, edit, L"desu.\n");
+  Check(before == L"です。", "with the default settings \"desu.\" Enter commits です。", before);
+  const int livePunct = lib.Live(himc, kGetPunctMode, none);
+  Check(livePunct >= 0 && (livePunct & kFullStopJapanese) != 0,
+        "the context's punctuation mode has 句点 \"。\"", Number(livePunct));
+
+  std::u16string envFile;
+  const bool found = ovra::GetActiveEnvFilePath(&envFile);
+  const std::wstring path = Wide(envFile);
+  Check(found && !path.empty(), "the module's active settings file", path);
+  const SettingsFileKeeper keeper(path);
+
+  std::wstring items;
+  const UINT command = ImeMenuCommand(himc, kPropertiesItem, &items);
+  Check(command != 0, "the input method's menu offers プロパティ(&R)", items);
+  if (command == 0) {
+    ImmReleaseContext(edit, himc);
+    return;
+  }
+
+  SettingsDrive drive;
+  drive.uiThread = GetCurrentThreadId();
+  drive.keeper = &keeper;
+  HANDLE driver = CreateThread(nullptr, 0, DriveSettings, &drive, 0, nullptr);
+  ImmNotifyIME(himc, NI_IMEMENUSELECTED, command, 0);
+  // The dialog runs modally inside a message of this thread: pump until the drive is over.
+  PumpUntil([&] { return WaitForSingleObject(driver, 0) == WAIT_OBJECT_0; }, 90000);
+  const bool ended = WaitForSingleObject(driver, 0) == WAIT_OBJECT_0;
+  Check(ended, "the drive of the dialog ended");
+  if (!ended) TerminateThread(driver, 1);
+  CloseHandle(driver);
+  Pump(200);
+
+  Check(drive.opened, "プロパティ(&R) opens the dialog \"OVRA13ﾌﾟﾛﾊﾟﾃｨ\"", drive.trouble);
+  if (drive.opened) {
+    Check(drive.dialogOpenStatus == 0, "the input method is off in the dialog",
+          L"open status " + Number(drive.dialogOpenStatus));
+    Check(drive.firstTab == L"入力･変換1", "the dialog opens on 入力･変換1", drive.firstTab);
+    Check(drive.chosen, "句点 \"．\" is chosen on the page", drive.trouble);
+    Check(drive.closedByOk, "OK closes the dialog", drive.trouble);
+    Check(drive.trouble.empty(), "nothing else showed up", drive.trouble);
+  }
+  const std::wstring stored = FileValue(path, kConvSection, kPunctKey);
+  Check(stored == L"0111", "the settings file holds 句読点モード=0111", stored);
+  const int liveAfter = lib.Live(himc, kGetPunctMode, none);
+  Check(liveAfter == (livePunct & ~kFullStopJapanese),
+        "the context answers the new punctuation mode at once",
+        Number(livePunct) + L" -> " + Number(liveAfter));
+  Check(ImmGetOpenStatus(himc) != FALSE, "the input method is on again after the dialog");
+
+  const std::wstring after = TypeInto(g_main, edit, L"desu.\n");
+  Check(after == L"です．", "now \"desu.\" Enter commits です．", after);
+  Shot(L"typing_punct_setting");
+
+  ChildApp app;
+  if (StartChild(&app, "a new application is up")) {
+    const std::wstring text = TypeInto(app.window, app.edit, L"desu.\n");
+    Check(text == L"です．", "the new application starts with 句点 \"．\"", text);
+  }
+  EndChild(&app);
+
+  // The settings as they were: the file, the running module's copy of it and the context.
+  Check(keeper.Restore(), "the settings file is put back");
+  int count = 0, active = 0;
+  ovra::GetProfileInfo(&count, &active, -1, nullptr);
+  lib.NotifyPropertyChange(himc, 0x0001, active);
+  lib.Live(himc, kSetPunctMode, [&] {
+    ovra::ovl::LIVEARGS a;
+    a.value = livePunct;
+    return a;
+  }());
+  const std::wstring again = TypeInto(g_main, edit, L"desu.\n");
+  Check(again == L"です。", "with the settings put back \"desu.\" Enter commits です。", again);
+  ImmReleaseContext(edit, himc);
+}
+
 // --- The checks --------------------------------------------------------------------------------
 
 int RunChecks() {
@@ -471,46 +888,24 @@ int RunChecks() {
   CheckCandidates(edit);
 
   // Two applications typing at once keep their own compositions.
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" child";
-  STARTUPINFOW si = {sizeof si};
-  PROCESS_INFORMATION pi = {};
-  if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    // The window is found once its edit control exists too.
-    HWND child = nullptr, childEdit = nullptr;
-    for (int i = 0; i < 200 && childEdit == nullptr; ++i) {
-      Pump(50);
-      child = FindWindowW(kClass, kChildTitle);
-      childEdit = child ? FindWindowExW(child, nullptr, L"EDIT", nullptr) : nullptr;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    wchar_t state[48];
-    wsprintfW(state, code == STILL_ACTIVE ? L"running, no window" : L"ended with %08lX",
-              static_cast<unsigned long>(code));
-    Check(childEdit != nullptr, "the second application is up", childEdit ? L"" : state);
-    if (childEdit != nullptr) {
-      Activate(child, childEdit);
-      Pump(300);
-      Type(L"ai");
-      Activate(g_main, edit);
-      Type(L"u");
-      Check(Composition(edit) == L"う", "this application composes its own text", Composition(edit));
-      Type(L"\n");
-      Activate(child, childEdit);
-      Type(L"\n");
-      const std::wstring childText = EditText(childEdit);
-      Check(childText == L"あい", "the other application kept its composition", childText);
-      Check(EditText(edit) == first + L"\r\nきょうう", "and this one got only its own", EditText(edit));
-      PostMessageW(child, WM_CLOSE, 0, 0);
-    }
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  } else {
-    Check(false, "the second application could not be started");
+  ChildApp app;
+  if (StartChild(&app, "the second application is up")) {
+    Activate(app.window, app.edit);
+    Pump(300);
+    Type(L"ai");
+    Activate(g_main, edit);
+    Type(L"u");
+    Check(Composition(edit) == L"う", "this application composes its own text", Composition(edit));
+    Type(L"\n");
+    Activate(app.window, app.edit);
+    Type(L"\n");
+    const std::wstring childText = EditText(app.edit);
+    Check(childText == L"あい", "the other application kept its composition", childText);
+    Check(EditText(edit) == first + L"\r\nきょうう", "and this one got only its own", EditText(edit));
   }
+  EndChild(&app);
+
+  CheckSettingsFromMenu(edit);
 
   std::printf("key to edit-control update, median over \"kyouhaiitenkidesu\": %.2f ms (%u keys)\n",
               Median(latency), unsigned(latency.size()));
@@ -541,6 +936,8 @@ int RunDemo(const std::wstring& romaji) {
 
 int RunChild() {
   g_main = MakeWindow(kChildTitle, 40, 260);
+  // The window was activated before its edit control existed; the keys are for the control.
+  SetFocus(g_edit);
   OpenInput(g_edit);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
