@@ -38,10 +38,6 @@ using platform::RegRoot;
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 std::wstring Shot(const wchar_t* name) { return std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp"; }
 
-std::u16string Num(int n) {
-  const std::string s = std::to_string(n);
-  return std::u16string(s.begin(), s.end());
-}
 
 std::wstring ItemText(HWND window) {
   wchar_t buffer[300] = L"";
