@@ -219,10 +219,13 @@ bool ReadPaletteSection(PALETTESETTINGS* s, const std::u16string& envFile) {
     }
   }
   const int count = doc.GetInt(kSection, u"ボタン数", s->count);
+  // Without a button list the bar keeps the buttons it has (a new settings file shows the
+  // default bar, not an empty one).
   std::u16string list;
-  doc.GetString(kSection, u"ボタン列", &list);
-  if (list.size() > 1023) list.resize(1023);
-  ParsePaletteButtonList(s, count, list);
+  if (doc.GetString(kSection, u"ボタン列", &list)) {
+    if (list.size() > 1023) list.resize(1023);
+    ParsePaletteButtonList(s, count, list);
+  }
 
   std::string name, stylePath;
   if (nGetCurrentStyleIndex(envFile, &name, &stylePath) == 0) {

@@ -152,6 +152,13 @@ TEST(PaletteModelTest, SectionRoundTripsAndKeepsWhatTheFileLacks) {
                                          u"パレット背景", u"ボタン数", u"ボタン列",
                                          u"無効機能ボタンを淡色表示"}));
 
+  // Without a button list the buttons stay, whatever the count says.
+  const std::u16string bare = SettingsFile(dir, u"[ＯＶＲＡパレット]\r\nボタン数=3\r\n");
+  PALETTESETTINGS d;
+  ResetPaletteSettings(&d);
+  ASSERT_TRUE(ReadPaletteSection(&d, bare));
+  EXPECT_EQ(d.count, 9);
+
   // A file that is not a settings file of the suite is not read.
   const std::u16string other = dir.File("other.ini");
   platform::WriteProfileString(u"ＯＶＲＡパレット", u"ボタン数", u"0", other);
