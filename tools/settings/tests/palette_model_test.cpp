@@ -293,6 +293,7 @@ TEST(PaletteModelTest, ScrollFollowsInsertionsAndRemovals) {
       {true, 0, 22, 0, 0},   {true, 0, 23, 0, 6},   {true, 8, 25, 0, 8},  {true, 8, 26, 0, 9},
       {true, 0, 16, 1, 0},   {true, 0, 17, 1, 6},   {false, 0, 3, 0, 0},  {false, 10, 26, 0, 10},
       {false, 10, 25, 0, 9}, {false, 6, 16, 1, 6},  {false, 6, 15, 1, 5}, {false, 6, 8, 1, 0},
+      {false, 3, 21, 0, 3},  {false, 3, 15, 1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.insert) + " " + std::to_string(c.position) + " " +

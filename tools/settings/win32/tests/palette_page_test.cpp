@@ -461,3 +461,37 @@ TEST_F(PalettePageTest, PicturesAndLayout) {
 
 }  // namespace
 }  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+// Every function of the list has both faces as two-half strips, the bar's fixed elements and the
+// eight drag cursors are there.
+TEST(PalettePicturesTest, EveryFunctionHasBothFacesAndEveryCursorLoads) {
+  auto size = [](int id) {
+    BITMAP info = {};
+    HBITMAP b = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+    if (b == nullptr) return SIZE{0, 0};
+    GetObjectW(b, sizeof info, &info);
+    DeleteObject(b);
+    return SIZE{info.bmWidth, info.bmHeight};
+  };
+  for (int row = 0; row < kPaletteFuncCount; ++row) {
+    SCOPED_TRACE(row);
+    const SIZE small = size(kPalFaceSmall + row), large = size(kPalFaceLarge + row);
+    EXPECT_EQ(small.cx, 32);
+    EXPECT_EQ(small.cy, 16);
+    EXPECT_EQ(large.cx, 48);
+    EXPECT_EQ(large.cy, 24);
+  }
+  EXPECT_EQ(size(kPalFaceSmall + kPaletteFuncCount).cx, 0);
+  for (int id = kPalFixedPictures; id < kPalFixedPictures + 12; ++id) EXPECT_GT(size(id).cx, 0) << id;
+  for (int id = kPalCursors; id < kPalCursors + 8; ++id) {
+    HCURSOR c = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
+    EXPECT_NE(c, nullptr) << id;
+    if (c != nullptr) DestroyCursor(c);
+  }
+}
+
+}  // namespace
+}  // namespace ovra::settings
