@@ -429,6 +429,50 @@ TEST_F(PalettePageTest, ApplyWritesTheSectionAndSendsTheOptionLive) {
   EXPECT_EQ(SendDlgItemMessageW(Page(), kPalBackground, CB_GETCURSEL, 0, 0), 1);
 }
 
+// The preview shows each button's face as the tool bar has it: every opaque pixel of the
+// face's picture stands at the button's corner plus (2, 2), in both sizes (the last row lies
+// under the button's inner bottom edge, as on the tool bar).
+TEST_F(PalettePageTest, PreviewDrawsTheFacesOfTheButtons) {
+  Put(u"ボタン数", u"3");
+  Put(u"ボタン列", u"34,180,29");
+  Put(u"パレット背景", u"プレーン");
+  for (int size : {0, 1}) {
+    SCOPED_TRACE(size);
+    Put(u"ボタンサイズ", size ? u"精細" : u"標準");
+    Open();
+    ShowWindow(dlg_->Hwnd(), SW_SHOWNOACTIVATE);
+    UpdateWindow(dlg_->Hwnd());
+    test::PumpMessages(300);
+    const int face = size ? 24 : 16;
+    for (int button = 0; button < 3; ++button) {
+      SCOPED_TRACE(button);
+      const int row = page_->current().buttons[button].row;
+      HBITMAP strip = static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW((size ? kPalFaceLarge : kPalFaceSmall) + row),
+                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+      ASSERT_NE(strip, nullptr);
+      HDC mem = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(mem, strip);
+      HDC dc = GetDC(Page());
+      const RECT r = page_->ButtonRect(button);
+      int opaque = 0, same = 0;
+      for (int y = 0; y < face - 1; ++y) {
+        for (int x = 0; x < face; ++x) {
+          if (GetPixel(mem, x, y) != RGB(0, 0, 0)) continue;  // transparent in the mask
+          ++opaque;
+          same += GetPixel(dc, r.left + 2 + x, r.top + 2 + y) == GetPixel(mem, face + x, y);
+        }
+      }
+      ReleaseDC(Page(), dc);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      DeleteObject(strip);
+      EXPECT_GT(opaque, face * face / 2);
+      EXPECT_EQ(same, opaque);
+    }
+    DestroyWindow(dlg_->Hwnd());
+  }
+}
+
 TEST_F(PalettePageTest, PicturesAndLayout) {
   Put(u"ボタン数", u"12");
   Put(u"ボタン列", u"34,180,188,182,178,65,179,144,176,8,159,29");
