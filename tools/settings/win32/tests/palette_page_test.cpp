@@ -429,6 +429,72 @@ TEST_F(PalettePageTest, ApplyWritesTheSectionAndSendsTheOptionLive) {
   EXPECT_EQ(SendDlgItemMessageW(Page(), kPalBackground, CB_GETCURSEL, 0, 0), 1);
 }
 
+TEST_F(PalettePageTest, ProfileSwitchReloadsAndRegisteringWritesTheNewFile) {
+  Put(u"ボタン数", u"2");
+  Put(u"ボタン列", u"34,65");
+  Open();
+  const std::u16string other = dir_.File("OTHER.INI");
+  for (auto kv : {std::pair<const char16_t*, const char16_t*>{u"ボタン数", u"3"},
+                  {u"ボタン列", u"8,158,159"}, {u"ボタンサイズ", u"精細"}}) {
+    ASSERT_TRUE(platform::Ok(platform::WriteProfileString(kSection, kv.first, kv.second, other)));
+  }
+  ASSERT_TRUE(platform::Ok(platform::WriteProfileString(u"環境", u"IDCode", u"OVRA13", other)));
+  ASSERT_TRUE(platform::Ok(platform::WriteProfileString(u"環境", u"Version", u"5.00", other)));
+  PropGlobals().currentFile = other;
+  page_->OnProfileSwitched(false);
+  EXPECT_TRUE(page_->reloadPending());
+  page_->Refresh();
+  EXPECT_FALSE(page_->reloadPending());
+  EXPECT_EQ(Codes(page_->current()), (std::vector<int>{8, 158, 159}));
+  EXPECT_EQ(SendDlgItemMessageW(Page(), kPalButtonSize, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_FALSE(page_->bIsModified());
+
+  // Registering the current settings as a new file writes the page's values there only.
+  SelectRows({91});
+  Press(kPalAdd);
+  EXPECT_TRUE(page_->bIsModified());
+  const std::u16string added = dir_.File("NEW.INI");
+  EXPECT_TRUE(page_->bWriteToFile(added, true, false));
+  EXPECT_EQ(PropGlobals().currentFile, other);
+  EXPECT_EQ(platform::GetProfileString(kSection, u"ボタン列", u"?", added), u"8,158,159,189");
+  EXPECT_EQ(platform::GetProfileString(kSection, u"ボタン列", u"?", other), u"8,158,159");
+  EXPECT_FALSE(page_->fileWritten());
+}
+
+TEST_F(PalettePageTest, KeysCrossToTheDialogAndPressThePagesButtons) {
+  Open();
+  auto key = [&](HWND target, WPARAM vk, bool shift) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    MSG msg = {};
+    msg.hwnd = target;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    const bool used = page_->PreTranslateMessage(&msg);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    return used;
+  };
+  // Tab on the last enabled control (初期値に戻す is grey with the defaults) goes to OK.
+  page_->FocusEdge(true);
+  EXPECT_EQ(GetFocus(), GetDlgItem(Page(), kPalBackground));
+  EXPECT_TRUE(key(GetFocus(), VK_TAB, false));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg_->Hwnd(), IDOK));
+  // Shift+Tab on the function list goes to the tab strip.
+  page_->FocusEdge(false);
+  EXPECT_TRUE(key(GetFocus(), VK_TAB, true));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg_->Hwnd(), kIdTab));
+  // Enter on 登録 adds, not OK of the dialog.
+  SelectRows({0});
+  EXPECT_TRUE(key(GetDlgItem(Page(), kPalAdd), VK_RETURN, false));
+  test::PumpMessages(100);
+  EXPECT_EQ(page_->current().count, 10);
+  EXPECT_FALSE(key(GetDlgItem(Page(), kPalFuncList), VK_RETURN, false));
+}
+
 // The preview shows each button's face as the tool bar has it: every opaque pixel of the
 // face's picture stands at the button's corner plus (2, 2), in both sizes (the last row lies
 // under the button's inner bottom edge, as on the tool bar).
