@@ -811,6 +811,8 @@ INT_PTR CPalettePage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       RelayToTips(msg, wp, lp);
+      // A drag with the right button ends here: no help menu follows it.
+      if (msg == WM_RBUTTONUP && mouse_ == Mouse::kDragging) skipContextMenu_ = true;
       OnButtonUp(p);
       *handled = true;
       return TRUE;
@@ -858,8 +860,11 @@ INT_PTR CPalettePage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       *handled = true;
       return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), kPageHelp);
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wp) == Item(kPalFuncList)) return 0;
       *handled = true;
+      if (skipContextMenu_) {
+        skipContextMenu_ = false;
+        return TRUE;
+      }
       OnContextMenuShared(reinterpret_cast<HWND>(wp), kPageHelp);
       return TRUE;
     default:

@@ -140,6 +140,7 @@ class CPalettePage : public CPropPage {
   HCURSOR cursors_[8] = {};
   HIMAGELIST icons_ = nullptr;
   bool dragImageShown_ = false;
+  bool skipContextMenu_ = false;
   HWND tipEnds_ = nullptr;
   HWND tipButtons_ = nullptr;
 };

@@ -370,6 +370,21 @@ TEST_F(PalettePageTest, SelectingWithShiftAndDroppingFunctionsFromTheList) {
   Mouse(WM_MOUSEMOVE, page_->GapPoint(2), MK_LBUTTON);
   Mouse(WM_LBUTTONUP, page_->GapPoint(2), 0);
   EXPECT_EQ(Codes(page_->current()), (std::vector<int>{34, 180, 8, 158, 188, 182, 178}));
+
+  // Dragged with the right button onto 登録: appended behind the last button.
+  SelectRows({91});
+  drag.hdr.code = LVN_BEGINRDRAG;
+  drag.iItem = 91;
+  SendMessageW(Page(), WM_NOTIFY, kPalFuncList, reinterpret_cast<LPARAM>(&drag));
+  Mouse(WM_MOUSEMOVE, CentreOf(kPalAdd), MK_RBUTTON);
+  Mouse(WM_RBUTTONUP, CentreOf(kPalAdd), 0);
+  EXPECT_EQ(Codes(page_->current()), (std::vector<int>{34, 180, 8, 158, 188, 182, 178, 189}));
+  // Dropped elsewhere: nothing added.
+  SelectRows({90});
+  drag.iItem = 90;
+  SendMessageW(Page(), WM_NOTIFY, kPalFuncList, reinterpret_cast<LPARAM>(&drag));
+  Mouse(WM_RBUTTONUP, CentreOf(kPalBackground), 0);
+  EXPECT_EQ(page_->current().count, 8);
 }
 
 TEST_F(PalettePageTest, GradationQuestionOnDisplaysOfFewColours) {
