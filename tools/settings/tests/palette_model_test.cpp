@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,23 @@ TEST(PaletteModelTest, TableRowsAndCodes) {
     EXPECT_EQ(FindPaletteFunc(PaletteFuncCode(row)), row) << row;
   }
   EXPECT_EQ(std::u16string(PaletteFuncAt(60).name), u"ﾒﾆｭｰ");
+}
+
+// The faces are generated in the order of data/settings/palette_functions.txt (face n for row n).
+TEST(PaletteModelTest, PictureListFollowsTheTable) {
+  std::ifstream in(OVRA_PALETTE_FUNCTIONS);
+  ASSERT_TRUE(in.good());
+  std::vector<int> codes;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    int code = 0;
+    while (words >> code) codes.push_back(code);
+  }
+  std::vector<int> table;
+  for (int row = 0; row < kPaletteFuncCount; ++row) table.push_back(PaletteFuncCode(row));
+  EXPECT_EQ(codes, table);
 }
 
 TEST(PaletteModelTest, DefaultsHoldNineButtonsAndTheOptions) {
