@@ -75,6 +75,8 @@ class CPalettePage : public CPropPage {
   enum class Drop { kNone, kGap, kList, kAdd, kRemove };
   enum class Mouse { kIdle, kPressed, kDragging };
   Mouse mouseState() const { return mouse_; }
+  // The tool-tip controls: the buttons' (one tool a drawn button) and the end pair's.
+  HWND toolTips(bool buttons) const { return buttons ? tipButtons_ : tipEnds_; }
 
  protected:
   BOOL OnInitDialog() override;

@@ -510,6 +510,29 @@ TEST_F(PalettePageTest, KeysCrossToTheDialogAndPressThePagesButtons) {
   EXPECT_FALSE(key(GetDlgItem(Page(), kPalFuncList), VK_RETURN, false));
 }
 
+TEST_F(PalettePageTest, ToolTipsNameTheDrawnButtons) {
+  struct Case {
+    int count, tools;
+  };
+  for (const Case& c : {Case{9, 9}, Case{30, 22}}) {
+    SCOPED_TRACE(c.count);
+    Put(u"ボタン数", std::u16string(1, u'0' + c.count / 10) + std::u16string(1, u'0' + c.count % 10));
+    Put(u"ボタン列", CodesText(c.count));
+    Open();
+    EXPECT_EQ(SendMessageW(page_->toolTips(true), TTM_GETTOOLCOUNT, 0, 0), c.tools);
+    EXPECT_EQ(SendMessageW(page_->toolTips(false), TTM_GETTOOLCOUNT, 0, 0), 2);
+    wchar_t text[80] = L"";
+    TTTOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    info.hwnd = Page();
+    info.uId = 100 + 1;
+    info.lpszText = text;
+    SendMessageW(page_->toolTips(true), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), PaletteFuncAt(1).name);
+    DestroyWindow(dlg_->Hwnd());
+  }
+}
+
 // The preview shows each button's face as the tool bar has it: every opaque pixel of the
 // face's picture stands at the button's corner plus (2, 2), in both sizes (the last row lies
 // under the button's inner bottom edge, as on the tool bar).
