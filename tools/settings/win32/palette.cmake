@@ -47,6 +47,6 @@ set_tests_properties(settings_palette_tests PROPERTIES RESOURCE_LOCK wine_displa
                      FIXTURES_SETUP settings_palette_shots)
 add_test(NAME settings_palette_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_palette,settings_palette_fine,settings_palette_scrolled,settings_palette_full,settings_palette_not_all,settings_palette_already,settings_palette_gradation
+          -DNAMES=settings_palette,settings_palette_fine,settings_palette_list_end,settings_palette_scrolled,settings_palette_full,settings_palette_not_all,settings_palette_already,settings_palette_gradation
           -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
 set_tests_properties(settings_palette_pictures PROPERTIES FIXTURES_REQUIRED settings_palette_shots)

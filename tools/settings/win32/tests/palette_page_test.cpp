@@ -590,6 +590,9 @@ TEST_F(PalettePageTest, PicturesAndLayout) {
   Choose(kPalButtonSize, 1);
   Choose(kPalBackground, 0);
   EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_fine"), 400));
+  // The longest names, at the end of the list.
+  ListView_EnsureVisible(GetDlgItem(Page(), kPalFuncList), 80, FALSE);
+  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_list_end"), 300));
   DestroyWindow(dlg_->Hwnd());
 
   Put(u"ボタン数", u"30");
