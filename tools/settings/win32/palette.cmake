@@ -27,26 +27,16 @@ set(OVRA_SETTINGS_PALETTE_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/palette_page.rc
     ${ovra_settings_gen}/palette_pictures.rc CACHE INTERNAL "")
 
 # The page on its tab of the real settings dialog (the other tabs hold placeholders of the
-# page's own template), with a recording module and live link and a settings file of its own;
-# its pictures go into the build's screenshots.
-ovra_test(settings_palette_tests NO_GTEST_MAIN
+# page's own template), with a recording module and live link and a settings file of its own.
+ovra_settings_window_test(settings_palette_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/palette_page_test.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${OVRA_SETTINGS_MAIN_RC}
     ${OVRA_SETTINGS_PALETTE_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
     ${OVRA_SETTINGS_PICTURES_RC}
-  LIBS ovra_settings_palette ovra_settings_main ovra_test_temp_dir gdi32 comctl32
+  LIBS ovra_settings_palette ovra_settings_main ovra_test_temp_dir comctl32
+  PICTURES settings_palette,settings_palette_fine,settings_palette_list_end,settings_palette_scrolled,settings_palette_full,settings_palette_not_all,settings_palette_already,settings_palette_gradation
 )
 add_dependencies(settings_palette_tests ovra_settings_palette_pictures ovra_settings_pictures)
-target_compile_definitions(settings_palette_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_palette_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_palette_shots)
-add_test(NAME settings_palette_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_palette,settings_palette_fine,settings_palette_list_end,settings_palette_scrolled,settings_palette_full,settings_palette_not_all,settings_palette_already,settings_palette_gradation
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_palette_pictures PROPERTIES FIXTURES_REQUIRED settings_palette_shots)

@@ -18,6 +18,7 @@
 #include "tools/settings/win32/convert_dialogs.h"
 #include "tools/settings/win32/page1.h"
 #include "tools/settings/win32/page2.h"
+#include "tools/settings/win32/palette_page.h"
 #include "tools/settings/win32/prop_shared.h"
 
 namespace ovra::settings {
@@ -211,7 +212,7 @@ CPropMainDlg::Pages CPropMainDlg::DefaultPages() {
   pages[0] = std::make_unique<CInputConvPage1>();
   pages[1] = std::make_unique<CInputConvPage2>();
   pages[2] = std::make_unique<CPlaceholderPage>(kDicSetPageTemplate);
-  pages[3] = std::make_unique<CPlaceholderPage>(kPalettePageTemplate);
+  pages[3] = std::make_unique<CPalettePage>();
   pages[4] = std::make_unique<CPlaceholderPage>(kStylePageTemplate);
   return pages;
 }
@@ -653,6 +654,9 @@ int CPropMainDlg::nGetShiftAlphaSetting() {
 }
 
 int CPropMainDlg::nGetPaletteBackground() {
+  if (pageCreated_[3] != 0) {
+    if (auto* page = dynamic_cast<CPalettePage*>(pages_[3].get())) return page->nGetBackStyle();
+  }
   const std::u16string v = ReadKey(PropGlobals().currentFile, u"ＯＶＲＡパレット", u"パレット背景");
   if (v == u"グラデーション") return 1;
   if (v == u"スケルトン") return 2;
