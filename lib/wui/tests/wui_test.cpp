@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/tests/window_picture.h"
 #include "lib/wui/tests/wui_test_ids.h"
 #include "lib/wui/wui.h"
 #include "lib/wui/wui_controls.h"
@@ -17,18 +18,6 @@ namespace wui {
 namespace {
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
-
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
 
 class CommonControls : public ::testing::Environment {
  public:
@@ -170,7 +159,7 @@ TEST(CWuiWndTest, NotificationsReachTheSubclassedChildAndNotTheParent) {
   ShowWindow(h, SW_SHOW);
   InvalidateRect(h, nullptr, TRUE);
   UpdateWindow(h);
-  Pump(200);
+  ovra::test::PumpMessages(200);
   EXPECT_GT(button.draws, 0);
   EXPECT_EQ(dlg.drawsSeen, 0);
   EXPECT_GT(label.colours, 0);
