@@ -385,11 +385,8 @@ int bReadKeyTable(KEYASSIGNIMAGE* image, const std::u16string& stylePath) {
   if (!bIsStyleFile(stylePath)) return 0;
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(stylePath))) return 0;
-  std::u16string value;
-  if (!doc.GetString(kStyleTableSection, u"キー", &value)) return 0;
-  std::string bytes = platform::cp932::FromUtf16(value);
-  // The value as a 16,129-byte buffer holds it.
-  if (bytes.size() > 16128) bytes.resize(16128);
+  std::string bytes;
+  if (!ReadStyleTable(doc, u"キー", 16129, &bytes)) return 0;
   return ParseKeyValue(bytes, image);
 }
 

@@ -227,31 +227,22 @@ std::u16string COldEnvInfo::GetEnvFile10() const {
   return OldEnvFile(u"OVRA10", perUser10_, u"OVRA10PV.INI", u"OVRA10W.INI");
 }
 
-int COldEnvInfo::nFindEnvFile13(const std::u16string& path) const {
+int COldEnvInfo::nFindInList13(const char16_t* have, const std::u16string& value, bool ignoreCase) const {
   uint32_t number = 0;
   if (!platform::Ok(platform::RegGetDword(hive13_, ListKey(13), u"Number", &number))) return -1;
   for (uint32_t n = 0; n < number; ++n) {
     std::u16string v;
-    if (platform::Ok(platform::RegGetString(hive13_, ListKey(13), Number(u"File", static_cast<int>(n)), &v)) &&
-        EqualsIgnoringCase(v, path)) {
+    if (platform::Ok(platform::RegGetString(hive13_, ListKey(13), Number(have, static_cast<int>(n)), &v)) &&
+        (ignoreCase ? EqualsIgnoringCase(v, value) : v == value)) {
       return static_cast<int>(n);
     }
   }
   return -1;
 }
 
-int COldEnvInfo::nFindEnvName13(const std::u16string& name) const {
-  uint32_t number = 0;
-  if (!platform::Ok(platform::RegGetDword(hive13_, ListKey(13), u"Number", &number))) return -1;
-  for (uint32_t n = 0; n < number; ++n) {
-    std::u16string v;
-    if (platform::Ok(platform::RegGetString(hive13_, ListKey(13), Number(u"Name", static_cast<int>(n)), &v)) &&
-        v == name) {
-      return static_cast<int>(n);
-    }
-  }
-  return -1;
-}
+int COldEnvInfo::nFindEnvFile13(const std::u16string& path) const { return nFindInList13(u"File", path, true); }
+
+int COldEnvInfo::nFindEnvName13(const std::u16string& name) const { return nFindInList13(u"Name", name, false); }
 
 std::u16string COldEnvInfo::MakeUniqueFileName(const std::u16string& folder,
                                                const std::u16string& base,

@@ -46,6 +46,8 @@ class COldEnvInfo {
  private:
   std::u16string FindInList(int generation, const std::u16string& wantedName, const char16_t* have,
                             const std::u16string& value, bool ignoreCase, const char16_t* give) const;
+  // The first entry below the list's count whose `have` value equals `value`; -1 for none.
+  int nFindInList13(const char16_t* have, const std::u16string& value, bool ignoreCase) const;
   std::u16string OldEnvFile(const char16_t* product, bool perUser, const char16_t* privateName,
                             const char16_t* sharedName) const;
 

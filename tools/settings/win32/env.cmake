@@ -13,6 +13,7 @@ ovra_test(settings_env_dialogs_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/env_dialogs_test.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dialog_driver.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${OVRA_SETTINGS_ENV_RC}
     ${OVRA_SETTINGS_STRINGS_RC}

@@ -12,6 +12,7 @@ ovra_test(settings_page1_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_host.rc
     ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dialog_driver.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
     ${OVRA_SETTINGS_PAGE1_RC}

@@ -15,6 +15,7 @@ ovra_test(settings_page2_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page2_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page2_host.rc
     ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dialog_driver.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${OVRA_SETTINGS_PAGE2_RC}
     ${OVRA_SETTINGS_STRINGS_RC}

@@ -23,6 +23,7 @@
 #include "tools/settings/style_file.h"
 #include "tools/settings/tests/old_files.h"
 #include "tools/settings/win32/convert_dialogs.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
 
 namespace ovra::settings {
 namespace {
@@ -31,18 +32,9 @@ namespace fx = fixtures;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
-std::u16string Text(HWND dialog, int id) {
-  wchar_t buffer[600] = L"";
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  const std::wstring w = buffer;
-  return std::u16string(w.begin(), w.end());
-}
-
-void SetText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, W(text)); }
-
-void Press(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using test::Press;
+using test::SetText;
+using test::Text;
 
 void Pump(int ms) { test::PumpMessages(ms); }
 
