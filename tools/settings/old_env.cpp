@@ -58,6 +58,14 @@ std::u16string Read(const platform::ProfileDocument& doc, const char16_t* sectio
 
 }  // namespace
 
+int nEnvVersionWord(const std::u16string& version) {
+  static const char16_t* const kWords[] = {u"1.00", u"2.00", u"3.00", u"4.00", u"5.00"};
+  for (int i = 0; i < 5; ++i) {
+    if (version == kWords[i]) return i + 1;
+  }
+  return 0;
+}
+
 COldEnvInfo::COldEnvInfo()
     : hive13_(UsePrivate(OvraKey(u"13.0")) ? RegRoot::kCurrentUser : RegRoot::kLocalMachine),
       hive12_(UsePrivate(OvraKey(u"12.0")) ? RegRoot::kCurrentUser : RegRoot::kLocalMachine),
@@ -69,13 +77,8 @@ int COldEnvInfo::nGetEnvVersion(const std::u16string& path) {
   if (!platform::Ok(doc.Load(path))) return 0;
   const std::u16string id = Read(doc, kEnvSection, u"IDCode", u"failure");
   if (id == u"failure" || id == u"OVRASTYLE" || id.compare(0, 4, u"OVRA") != 0) return 0;
-  const std::u16string version = Read(doc, kEnvSection, u"Version", u"failure");
-  if (version == u"5.00") return 13;
-  if (version == u"4.00") return 12;
-  if (version == u"3.00") return 11;
-  if (version == u"2.00") return 10;
-  if (version == u"1.00") return 9;
-  return 0;
+  const int word = nEnvVersionWord(Read(doc, kEnvSection, u"Version", u"failure"));
+  return word == 0 ? 0 : word + 8;
 }
 
 int COldEnvInfo::nGetStyleVersion(const std::u16string& path) {

@@ -9,6 +9,10 @@
 
 namespace ovra::settings {
 
+// The number a settings file's "Version" text stands for: "5.00" 5 (this version), "4.00" 4
+// (version 12) down to "1.00" 1 (version 9); 0 for any other text.
+int nEnvVersionWord(const std::u16string& version);
+
 class COldEnvInfo {
  public:
   COldEnvInfo();

@@ -19,11 +19,8 @@ ovra_test(settings_env_dialogs_tests NO_GTEST_MAIN
     ${OVRA_SETTINGS_STRINGS_RC}
   LIBS ovra_settings_env ovra_test_temp_dir gdi32
 )
-target_compile_definitions(settings_env_dialogs_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_env_dialogs_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_env_dialogs_shots)
-add_test(NAME settings_env_dialogs_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_env_add,settings_env_add_message,settings_env_save,settings_env_save_question,settings_env_list,settings_env_list_question,settings_env_list_message,settings_env_rename,settings_env_rename_message,settings_user_env,settings_user_env_message,settings_user_folder,settings_user_folder_message
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_env_dialogs_pictures PROPERTIES FIXTURES_REQUIRED settings_env_dialogs_shots)
+ovra_settings_pictures(settings_env_dialogs_tests
+  settings_env_add settings_env_add_message settings_env_save settings_env_save_question
+  settings_env_list settings_env_list_question settings_env_list_message settings_env_rename
+  settings_env_rename_message settings_user_env settings_user_env_message settings_user_folder
+  settings_user_folder_message)

@@ -24,12 +24,7 @@ add_library(settings_page1_strings SHARED
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/strings_only_dll.cpp
   ${OVRA_SETTINGS_STRINGS_RC})
 add_dependencies(settings_page1_tests settings_page1_strings)
-target_compile_definitions(settings_page1_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}"
-                           OVRA_STRINGS_ONLY_DLL=L"Z:$<TARGET_FILE:settings_page1_strings>")
-set_tests_properties(settings_page1_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_page1_shots)
-add_test(NAME settings_page1_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_page1,settings_page1_assist,settings_page1_proofread,settings_page1_width,settings_page1_punct,settings_page1_predict
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_page1_pictures PROPERTIES FIXTURES_REQUIRED settings_page1_shots)
+target_compile_definitions(settings_page1_tests PRIVATE OVRA_STRINGS_ONLY_DLL=L"Z:$<TARGET_FILE:settings_page1_strings>")
+ovra_settings_pictures(settings_page1_tests
+  settings_page1 settings_page1_assist settings_page1_proofread settings_page1_width
+  settings_page1_punct settings_page1_predict)

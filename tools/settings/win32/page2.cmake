@@ -21,11 +21,7 @@ ovra_test(settings_page2_tests
     ${OVRA_SETTINGS_STRINGS_RC}
   LIBS ovra_settings_page2 ovra_test_temp_dir gdi32 comctl32
 )
-target_compile_definitions(settings_page2_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_page2_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_page2_shots)
-add_test(NAME settings_page2_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_page2,settings_page2_cand_window,settings_page2_comment_form,settings_page2_comment_message,settings_page2_warning,settings_page2_special,settings_page2_cannot_start
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_page2_pictures PROPERTIES FIXTURES_REQUIRED settings_page2_shots)
+ovra_settings_pictures(settings_page2_tests
+  settings_page2 settings_page2_cand_window settings_page2_comment_form
+  settings_page2_comment_message settings_page2_warning settings_page2_special
+  settings_page2_cannot_start)

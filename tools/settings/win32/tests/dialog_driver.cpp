@@ -71,4 +71,12 @@ void ExpectHelp(HWND dialog, const std::function<void()>& act, const HelpAnswer&
   EXPECT_NE(seen[0].pairs, nullptr);
 }
 
+void ExpectControlHelp(const ControlHelp& row, HINSTANCE instance, HWND parent) {
+  HWND h = row.dialog->Create(instance, MAKEINTRESOURCEW(row.templateId), parent);
+  ASSERT_NE(h, nullptr) << "template " << row.templateId;
+  ExpectHelp(h, [&] { PressF1On(h, row.f1); }, PopupOf(row.f1, row.f1Topic));
+  ExpectHelp(h, [&] { RightClickOn(h, row.click); }, MenuOf(row.click, row.clickTopic));
+  DestroyWindow(h);
+}
+
 }  // namespace ovra::test

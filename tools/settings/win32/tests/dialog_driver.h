@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/wui/wui.h"
 #include "lib/wui/wui_help.h"
 
 namespace ovra::test {
@@ -51,5 +52,18 @@ inline HelpAnswer MenuOf(int id, DWORD topic) { return {true, wui::HelpKind::kCo
 // Runs act() on the dialog and expects what reaches the help seam to be `want` (a request
 // carries the dialog's help pairs).
 void ExpectHelp(HWND dialog, const std::function<void()>& act, const HelpAnswer& want);
+
+// A row of a help table: the dialog made modeless from its template, where F1 on control `f1`
+// shows its pop-up and a right click on control `click` its help menu, each with its topic.
+struct ControlHelp {
+  wui::CWuiDialog* dialog;
+  int templateId;
+  int f1;
+  DWORD f1Topic;
+  int click;
+  DWORD clickTopic;
+};
+// Creates the row's dialog (a child of `parent` when given), expects both answers, destroys it.
+void ExpectControlHelp(const ControlHelp& row, HINSTANCE instance, HWND parent = nullptr);
 
 }  // namespace ovra::test

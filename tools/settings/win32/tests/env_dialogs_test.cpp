@@ -617,24 +617,15 @@ TEST_F(EnvDialogsTest, F1AndARightClickOnAControlShowItsTopic) {
   CEnvSaveDlg save(host, g, prompt);
   TestListDlg list(host, g, prompt);
   CEnvRenameDlg rename(g, 1, prompt);
-  const struct {
-    const char* name;
-    wui::CWuiDialog* dialog;
-    int templateId;
-    int f1, f1Topic, click, clickTopic;
-  } cases[] = {
-      {"register a file", &add, kEnvFileTemplate, 1388, 186, 1387, 186},
-      {"register the current settings", &save, kEnvFileTemplate, 1335, 183, 1387, 184},
-      {"list", &list, kEnvListTemplate, 1353, 189, IDOK, 995},
-      {"rename", &rename, kEnvRenameTemplate, 1335, 190, 1335, 190},
+  const test::ControlHelp rows[] = {
+      {&add, kEnvFileTemplate, 1388, 186, 1387, 186},
+      {&save, kEnvFileTemplate, 1335, 183, 1387, 184},
+      {&list, kEnvListTemplate, 1353, 189, IDOK, 995},
+      {&rename, kEnvRenameTemplate, 1335, 190, 1335, 190},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    HWND h = c.dialog->Create(Module(), MAKEINTRESOURCEW(c.templateId), nullptr);
-    ASSERT_NE(h, nullptr);
-    ExpectHelp(h, [&] { test::PressF1On(h, c.f1); }, PopupOf(c.f1, c.f1Topic));
-    ExpectHelp(h, [&] { test::RightClickOn(h, c.click); }, MenuOf(c.click, c.clickTopic));
-    DestroyWindow(h);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.f1Topic);
+    test::ExpectControlHelp(row, Module());
   }
 }
 
@@ -818,57 +809,31 @@ using test::ExpectNothingOverlaps;
 
 TEST_F(EnvDialogsTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
   Register(3, 0);
-  {
-    CEnvAddDlg add(host, g, prompt);
-    HWND h = add.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+  CEnvAddDlg add(host, g, prompt);
+  CEnvSaveDlg save(host, g, prompt);
+  TestListDlg list(host, g, prompt);
+  CEnvRenameDlg rename(g, 1, prompt);
+  TestUserEnvDlg user(host, g, prompt);
+  std::u16string folder = u"C:\\OVRA\\taro";
+  CUserFolderDlg folderMissing(0, &folder, prompt), folderNeeded(1, &folder, prompt);
+  const struct {
+    const char* name;
+    wui::CWuiDialog* dialog;
+    int templateId, captions;
+  } cases[] = {
+      {"register a file", &add, kEnvFileTemplate, 6},
+      {"register the current settings", &save, kEnvFileTemplate, 6},
+      {"list", &list, kEnvListTemplate, 6},
+      {"rename", &rename, kEnvRenameTemplate, 4},
+      {"per-user", &user, kUserEnvTemplate, 8},
+      {"folder not made", &folderMissing, kUserFolderTemplate, 3},
+      {"folder needed", &folderNeeded, kUserFolderTemplate, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND h = c.dialog->Create(Module(), MAKEINTRESOURCEW(c.templateId), nullptr);
     ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("register a file");
-    ExpectCaptionsFit(h, 6);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  {
-    CEnvSaveDlg save(host, g, prompt);
-    HWND h = save.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("register the current settings");
-    ExpectCaptionsFit(h, 6);
-    DestroyWindow(h);
-  }
-  {
-    TestListDlg list(host, g, prompt);
-    HWND h = list.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("list");
-    ExpectCaptionsFit(h, 6);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  {
-    CEnvRenameDlg rename(g, 1, prompt);
-    HWND h = rename.Create(Module(), MAKEINTRESOURCEW(kEnvRenameTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("rename");
-    ExpectCaptionsFit(h, 4);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  {
-    TestUserEnvDlg user(host, g, prompt);
-    HWND h = user.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("per-user");
-    ExpectCaptionsFit(h, 8);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  for (int mode : {0, 1}) {
-    std::u16string folder = u"C:\\OVRA\\taro";
-    CUserFolderDlg dlg(mode, &folder, prompt);
-    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserFolderTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("folder");
-    ExpectCaptionsFit(h, 3);
+    ExpectCaptionsFit(h, c.captions);
     ExpectNothingOverlaps(h);
     DestroyWindow(h);
   }

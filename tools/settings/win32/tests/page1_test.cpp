@@ -790,22 +790,15 @@ TEST(InputConvPage1Test, F1AndARightClickOnAControlShowItsTopic) {
   CInputAssistDlg assist(&record);
   CWidthConvDlg width(&record);
   CPredictDlg predict(&record);
-  const struct {
-    CPage1SubDialog* dialog;
-    int templateId, f1, f1Topic, click, clickTopic;
-  } cases[] = {
+  const test::ControlHelp rows[] = {
       {&assist, kInputAssistTemplate, 1023, 25, 1101, 24},
       // The width dialog answers messages of its own first.
       {&width, kWidthConvTemplate, 1436, 51, 1397, 47},
       {&predict, kPredictTemplate, 1528, 64, 1531, 63},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.templateId);
-    HWND h = c.dialog->Create(Module(), MAKEINTRESOURCEW(c.templateId), nullptr);
-    ASSERT_NE(h, nullptr);
-    test::ExpectHelp(h, [&] { test::PressF1On(h, c.f1); }, test::PopupOf(c.f1, c.f1Topic));
-    test::ExpectHelp(h, [&] { test::RightClickOn(h, c.click); }, test::MenuOf(c.click, c.clickTopic));
-    DestroyWindow(h);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.templateId);
+    test::ExpectControlHelp(row, Module());
   }
 }
 

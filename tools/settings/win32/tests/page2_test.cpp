@@ -833,23 +833,16 @@ TEST_F(Page2Test, F1AndARightClickOnAControlShowItsTopic) {
   CCommentFormDlg comment(&record);
   CWarningDlg warning(&record);
   CSpecialDlg special(&record);
-  struct Case {
-    wui::CWuiDialog* dialog;
-    int dialogTemplate, f1, f1Topic, click, clickTopic;
-  } const cases[] = {
+  const test::ControlHelp rows[] = {
       // The spin shares its edit's topic; the dialog answers messages of its own first.
       {&cand, kCandWindowTemplate, 1009, 1008, 1438, 1438},
       {&comment, kCommentFormTemplate, 1177, 1177, 1181, 1181},
       {&warning, kWarningTemplate, 1080, 1080, 1079, 1079},
       {&special, kSpecialTemplate, 1535, 1535, 1014, 1014},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dialogTemplate);
-    HWND h = c.dialog->Create(Module(), MAKEINTRESOURCEW(c.dialogTemplate), page);
-    ASSERT_NE(h, nullptr);
-    test::ExpectHelp(h, [&] { test::PressF1On(h, c.f1); }, test::PopupOf(c.f1, c.f1Topic));
-    test::ExpectHelp(h, [&] { test::RightClickOn(h, c.click); }, test::MenuOf(c.click, c.clickTopic));
-    DestroyWindow(h);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.templateId);
+    test::ExpectControlHelp(row, Module(), page);
   }
 }
 
