@@ -317,6 +317,32 @@ TEST(CWuiTabHostTest, ShowsOnePageAtATimeInTheDisplayArea) {
   DestroyWindow(h);
 }
 
+TEST(CWuiListTest, ListAndComboItemsGiveTheirTextsWholeAndNothingPastTheEnd) {
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP | LBS_HASSTRINGS, 0, 0, 100, 100, nullptr, nullptr,
+                              Module(), nullptr);
+  HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_POPUP | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0, 0, 100, 100,
+                               nullptr, nullptr, Module(), nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(combo, nullptr);
+  CWuiListBox l;
+  CWuiComboBox c;
+  l.Attach(list);
+  c.Attach(combo);
+  const wchar_t* items[] = {L"標準設定", L"a", L"ﾕｰｻﾞｰ設定1"};
+  for (const wchar_t* item : items) {
+    l.AddString(item);
+    c.AddString(item);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(l.GetText(i), items[i]);
+    EXPECT_EQ(c.GetLBText(i), items[i]);
+  }
+  EXPECT_EQ(l.GetText(3), L"");
+  EXPECT_EQ(c.GetLBText(-1), L"");
+  DestroyWindow(list);
+  DestroyWindow(combo);
+}
+
 TEST(CWuiLibraryTest, FreesWhatItLoaded) {
   wchar_t exe[MAX_PATH] = L"";
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
