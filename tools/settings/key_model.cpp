@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/ce/ce_resources.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "tools/settings/style_file.h"
@@ -13,12 +14,7 @@ namespace ovra::settings {
 
 namespace {
 // The module's key resources, generated from data/keys.
-struct CeResource {
-  const char* type;
-  const char* name;
-  const uint8_t* data;
-  uint32_t size;
-};
+using ce::CeResource;
 #include "ime/ce/ce_key_resources.inc"
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
