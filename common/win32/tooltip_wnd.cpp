@@ -45,14 +45,19 @@ const wchar_t kToolTipClassName[] = L"OVRA13ToolTip";
 CToolTipWnd::CToolTipWnd() = default;
 
 CToolTipWnd::~CToolTipWnd() {
+  DestroyTip();
+  UnregisterClassW(kToolTipClassName, instance_);
+}
+
+void CToolTipWnd::DestroyTip() {
   if (hwnd_ && ::IsWindow(hwnd_)) {
+    // The window's procedure must not reach this object while the window goes.
     SetWindowLongPtrW(hwnd_, kLongObject, 0);
     SetWindowLongPtrW(hwnd_, kLongObject28, 0);
     DestroyWindow(hwnd_);
   }
   if (g_lastShown == hwnd_) g_lastShown = nullptr;
   hwnd_ = nullptr;
-  UnregisterClassW(kToolTipClassName, instance_);
 }
 
 void CToolTipWnd::KillTimers() {
@@ -64,13 +69,7 @@ void CToolTipWnd::KillTimers() {
 
 void CToolTipWnd::Close() {
   KillTimers();
-  if (hwnd_ && ::IsWindow(hwnd_)) {
-    SetWindowLongPtrW(hwnd_, kLongObject, 0);
-    SetWindowLongPtrW(hwnd_, kLongObject28, 0);
-    DestroyWindow(hwnd_);
-  }
-  if (g_lastShown == hwnd_) g_lastShown = nullptr;
-  hwnd_ = nullptr;
+  DestroyTip();
   shown_ = 0;
   shownId_ = -1;
 }

@@ -78,6 +78,8 @@ class CToolTipWnd {
   void StartShowing();
   void ShowNow();
   void KillTimers();
+  // Destroys the window, if any, after cutting it off from this object.
+  void DestroyTip();
 
   int hMargin_ = 0;
   int vMargin_ = 0;

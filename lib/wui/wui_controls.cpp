@@ -146,22 +146,25 @@ bool CWuiTree::SetItemText(HTREEITEM item, const wchar_t* text) const {
 
 // Lists ---------------------------------------------------------------------------------------
 
-std::wstring CWuiListBox::GetText(int index) const {
-  const int n = static_cast<int>(Send(LB_GETTEXTLEN, index));
+namespace {
+
+// An item's text through the list's length and text messages; empty when the item has none or
+// the list answers a length it does not keep to.
+std::wstring ListItemText(const CWuiControl& list, UINT lengthMsg, UINT textMsg, int index) {
+  const int n = static_cast<int>(list.Send(lengthMsg, index));
   if (n <= 0) return std::wstring();
   std::wstring text(n + 1, L'\0');
-  const int got = static_cast<int>(Send(LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0])));
+  const int got = static_cast<int>(list.Send(textMsg, index, reinterpret_cast<LPARAM>(&text[0])));
   text.resize(got > 0 && got <= n ? got : 0);
   return text;
 }
 
+}  // namespace
+
+std::wstring CWuiListBox::GetText(int index) const { return ListItemText(*this, LB_GETTEXTLEN, LB_GETTEXT, index); }
+
 std::wstring CWuiComboBox::GetLBText(int index) const {
-  const int n = static_cast<int>(Send(CB_GETLBTEXTLEN, index));
-  if (n <= 0) return std::wstring();
-  std::wstring text(n + 1, L'\0');
-  const int got = static_cast<int>(Send(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0])));
-  text.resize(got > 0 && got <= n ? got : 0);
-  return text;
+  return ListItemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
 }
 
 // CWuiImageList -------------------------------------------------------------------------------

@@ -94,6 +94,18 @@ void ReadWord(const platform::ProfileDocument& doc, const WordKey& w, CONVOPTION
   if (i >= 0) SetConvOption2(r, w.field, i);
 }
 
+// The comment mark (field 27): one of the eight marks by its index, any other text as the
+// custom mark (8). The field holds 14 bytes: a longer mark is cut at a character boundary.
+void SetCommentMark(CONVOPTIONS2* r, const std::u16string& mark) {
+  const int i = WordIndex(kMarks, mark);
+  if (i >= 0) {
+    SetConvOption2(r, 27, i);
+  } else {
+    SetConvOption2(r, 27, 8);
+    ut::UtMbsNCpy(r->customMark, platform::cp932::FromUtf16(mark).c_str(), sizeof r->customMark - 1);
+  }
+}
+
 std::u16string WordOf(const Words& words, int value) {
   return value >= 0 && value < static_cast<int>(words.size()) ? words[value] : u"";
 }
@@ -195,16 +207,7 @@ int ReadConvOptions2File(CONVOPTIONS2* r, const std::u16string& envFile) {
     }
   }
   ReadWord(doc, kCommentPos, r);
-  if (ReadKey(doc, kSection, u"コメントマーク", &v) && !v.empty()) {
-    const int i = WordIndex(kMarks, v);
-    if (i >= 0) {
-      SetConvOption2(r, 27, i);
-    } else {
-      SetConvOption2(r, 27, 8);
-      // The field holds 14 bytes: a longer mark is cut at a character boundary.
-      ut::UtMbsNCpy(r->customMark, platform::cp932::FromUtf16(v).c_str(), sizeof r->customMark - 1);
-    }
-  }
+  if (ReadKey(doc, kSection, u"コメントマーク", &v) && !v.empty()) SetCommentMark(r, v);
   for (const WordKey& w : kUrl) ReadWord(doc, w, r);
   for (const WordKey& w : kTail) ReadWord(doc, w, r);
   return 1;
@@ -319,15 +322,7 @@ void GetLiveConvOptions2(WideOptionsLive& live, CONVOPTIONS2* r, const std::u16s
     }
   }
   same(251, 26, 1);
-  if (live.GetWide(255, 0, &text) == 0) {
-    const int i = WordIndex(kMarks, text);
-    if (i >= 0) {
-      SetConvOption2(r, 27, i);
-    } else {
-      SetConvOption2(r, 27, 8);
-      ut::UtMbsNCpy(r->customMark, platform::cp932::FromUtf16(text).c_str(), sizeof r->customMark - 1);
-    }
-  }
+  if (live.GetWide(255, 0, &text) == 0) SetCommentMark(r, text);
   const int url = live.Get(701);
   if (url >= 0 && url <= 3) {
     SetConvOption2(r, 37, url & 1);

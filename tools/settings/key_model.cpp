@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/ce/ce_resources.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "tools/settings/style_file.h"
@@ -13,12 +14,7 @@ namespace ovra::settings {
 
 namespace {
 // The module's key resources, generated from data/keys.
-struct CeResource {
-  const char* type;
-  const char* name;
-  const uint8_t* data;
-  uint32_t size;
-};
+using ce::CeResource;
 #include "ime/ce/ce_key_resources.inc"
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -385,11 +381,8 @@ int bReadKeyTable(KEYASSIGNIMAGE* image, const std::u16string& stylePath) {
   if (!bIsStyleFile(stylePath)) return 0;
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(stylePath))) return 0;
-  std::u16string value;
-  if (!doc.GetString(kStyleTableSection, u"キー", &value)) return 0;
-  std::string bytes = platform::cp932::FromUtf16(value);
-  // The value as a 16,129-byte buffer holds it.
-  if (bytes.size() > 16128) bytes.resize(16128);
+  std::string bytes;
+  if (!ReadStyleTable(doc, u"キー", 16129, &bytes)) return 0;
   return ParseKeyValue(bytes, image);
 }
 

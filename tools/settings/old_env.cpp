@@ -58,6 +58,14 @@ std::u16string Read(const platform::ProfileDocument& doc, const char16_t* sectio
 
 }  // namespace
 
+int nEnvVersionWord(const std::u16string& version) {
+  static const char16_t* const kWords[] = {u"1.00", u"2.00", u"3.00", u"4.00", u"5.00"};
+  for (int i = 0; i < 5; ++i) {
+    if (version == kWords[i]) return i + 1;
+  }
+  return 0;
+}
+
 COldEnvInfo::COldEnvInfo()
     : hive13_(UsePrivate(OvraKey(u"13.0")) ? RegRoot::kCurrentUser : RegRoot::kLocalMachine),
       hive12_(UsePrivate(OvraKey(u"12.0")) ? RegRoot::kCurrentUser : RegRoot::kLocalMachine),
@@ -69,13 +77,8 @@ int COldEnvInfo::nGetEnvVersion(const std::u16string& path) {
   if (!platform::Ok(doc.Load(path))) return 0;
   const std::u16string id = Read(doc, kEnvSection, u"IDCode", u"failure");
   if (id == u"failure" || id == u"OVRASTYLE" || id.compare(0, 4, u"OVRA") != 0) return 0;
-  const std::u16string version = Read(doc, kEnvSection, u"Version", u"failure");
-  if (version == u"5.00") return 13;
-  if (version == u"4.00") return 12;
-  if (version == u"3.00") return 11;
-  if (version == u"2.00") return 10;
-  if (version == u"1.00") return 9;
-  return 0;
+  const int word = nEnvVersionWord(Read(doc, kEnvSection, u"Version", u"failure"));
+  return word == 0 ? 0 : word + 8;
 }
 
 int COldEnvInfo::nGetStyleVersion(const std::u16string& path) {
@@ -227,31 +230,22 @@ std::u16string COldEnvInfo::GetEnvFile10() const {
   return OldEnvFile(u"OVRA10", perUser10_, u"OVRA10PV.INI", u"OVRA10W.INI");
 }
 
-int COldEnvInfo::nFindEnvFile13(const std::u16string& path) const {
+int COldEnvInfo::nFindInList13(const char16_t* have, const std::u16string& value, bool ignoreCase) const {
   uint32_t number = 0;
   if (!platform::Ok(platform::RegGetDword(hive13_, ListKey(13), u"Number", &number))) return -1;
   for (uint32_t n = 0; n < number; ++n) {
     std::u16string v;
-    if (platform::Ok(platform::RegGetString(hive13_, ListKey(13), Number(u"File", static_cast<int>(n)), &v)) &&
-        EqualsIgnoringCase(v, path)) {
+    if (platform::Ok(platform::RegGetString(hive13_, ListKey(13), Number(have, static_cast<int>(n)), &v)) &&
+        (ignoreCase ? EqualsIgnoringCase(v, value) : v == value)) {
       return static_cast<int>(n);
     }
   }
   return -1;
 }
 
-int COldEnvInfo::nFindEnvName13(const std::u16string& name) const {
-  uint32_t number = 0;
-  if (!platform::Ok(platform::RegGetDword(hive13_, ListKey(13), u"Number", &number))) return -1;
-  for (uint32_t n = 0; n < number; ++n) {
-    std::u16string v;
-    if (platform::Ok(platform::RegGetString(hive13_, ListKey(13), Number(u"Name", static_cast<int>(n)), &v)) &&
-        v == name) {
-      return static_cast<int>(n);
-    }
-  }
-  return -1;
-}
+int COldEnvInfo::nFindEnvFile13(const std::u16string& path) const { return nFindInList13(u"File", path, true); }
+
+int COldEnvInfo::nFindEnvName13(const std::u16string& name) const { return nFindInList13(u"Name", name, false); }
 
 std::u16string COldEnvInfo::MakeUniqueFileName(const std::u16string& folder,
                                                const std::u16string& base,

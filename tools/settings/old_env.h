@@ -9,6 +9,10 @@
 
 namespace ovra::settings {
 
+// The number a settings file's "Version" text stands for: "5.00" 5 (this version), "4.00" 4
+// (version 12) down to "1.00" 1 (version 9); 0 for any other text.
+int nEnvVersionWord(const std::u16string& version);
+
 class COldEnvInfo {
  public:
   COldEnvInfo();
@@ -46,6 +50,8 @@ class COldEnvInfo {
  private:
   std::u16string FindInList(int generation, const std::u16string& wantedName, const char16_t* have,
                             const std::u16string& value, bool ignoreCase, const char16_t* give) const;
+  // The first entry below the list's count whose `have` value equals `value`; -1 for none.
+  int nFindInList13(const char16_t* have, const std::u16string& value, bool ignoreCase) const;
   std::u16string OldEnvFile(const char16_t* product, bool perUser, const char16_t* privateName,
                             const char16_t* sharedName) const;
 

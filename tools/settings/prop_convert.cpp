@@ -445,12 +445,7 @@ int nMigrationVersionWord(const std::u16string& envFile) {
   if (!platform::Ok(doc.Load(envFile))) return 0;
   std::u16string v;
   if (!doc.GetString(u"環境", u"Version", &v)) return 0;
-  if (v == u"5.00") return 5;
-  if (v == u"4.00") return 4;
-  if (v == u"3.00") return 3;
-  if (v == u"2.00") return 2;
-  if (v == u"1.00") return 1;
-  return 0;
+  return nEnvVersionWord(v);
 }
 
 int bConvertInputSettings(const MigrationRecord& record) {

@@ -488,10 +488,8 @@ int bReadRomajiTable(ROMAJITBL* image, const std::u16string& stylePath) {
   if (!bIsStyleFile(stylePath)) return 0;
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(stylePath))) return 0;
-  std::u16string value;
-  if (!doc.GetString(kStyleTableSection, u"ローマ字", &value)) return 0;
-  std::string bytes = platform::cp932::FromUtf16(value);
-  if (bytes.size() > 18384) bytes.resize(18384);  // an 18,385-byte buffer
+  std::string bytes;
+  if (!ReadStyleTable(doc, u"ローマ字", 18385, &bytes)) return 0;
   return ParseRomajiValue(bytes, image);
 }
 

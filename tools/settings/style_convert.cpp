@@ -27,17 +27,6 @@ const char16_t kMKeyboardFlag[] = u"Ｍ式キーボード対応";
 const char16_t kYes[] = u"する";
 constexpr size_t kRomajiBufferSize = 18385;
 
-// A table value as a buffer of `size` bytes holds it; false when the key is missing.
-bool ReadTable(const platform::ProfileDocument& doc, const char16_t* key, size_t size,
-               std::string* out, size_t* fullLength = nullptr) {
-  std::u16string v;
-  if (!doc.GetString(kStyleTableSection, key, &v)) return false;
-  *out = platform::cp932::FromUtf16(v);
-  if (fullLength != nullptr) *fullLength = out->size();
-  if (out->size() > size - 1) out->resize(size - 1);
-  return true;
-}
-
 bool FlagSet(const platform::ProfileDocument& doc, const char16_t* key) {
   std::u16string v;
   return doc.GetString(kStyleTableSection, key, &v) && v == kYes;
@@ -191,7 +180,7 @@ int nConvertKeyTable(size_t bufferSize, const std::u16string& source,
   platform::ProfileDocument doc;
   if (version < 8 || version > 12 || bufferSize < 2 || !platform::Ok(doc.Load(source))) return 0;
   std::string value;
-  if (!ReadTable(doc, kKeyValue, bufferSize, &value)) return 0;
+  if (!ReadStyleTable(doc, kKeyValue, bufferSize, &value)) return 0;
   auto image = std::make_unique<KEYASSIGNIMAGE>();
   std::memset(image->rows, 0xFF, sizeof image->rows);
   std::memset(image->pairs, 0, sizeof image->pairs);
@@ -201,7 +190,7 @@ int nConvertKeyTable(size_t bufferSize, const std::u16string& source,
     KEYSTATEPAIR pairs[kKeyStates];
     if (!ParseKeyPairs(value, pairs)) return 0;
     std::string whole;
-    ReadTable(doc, kKeyValue, 20 * static_cast<size_t>(pairs[kKeyStates - 1].end) + 129, &whole);
+    ReadStyleTable(doc, kKeyValue, 20 * static_cast<size_t>(pairs[kKeyStates - 1].end) + 129, &whole);
     if (!ParseKeyValue(whole, image.get())) return 0;
     list.bLoad(*image);
   } else {
@@ -229,7 +218,7 @@ int nConvertRomajiTable(const std::u16string& source, const std::u16string& dest
   platform::ProfileDocument doc;
   if (version < 8 || version > 12 || !platform::Ok(doc.Load(source))) return 0;
   std::string value;
-  if (!ReadTable(doc, kRomajiValue, kRomajiBufferSize, &value)) return 0;
+  if (!ReadStyleTable(doc, kRomajiValue, kRomajiBufferSize, &value)) return 0;
   if (version == 12) {
     std::vector<std::pair<const char16_t*, std::string>> values = {{kRomajiValue, value}};
     if (FlagSet(doc, kMKeyboardFlag)) {
@@ -336,7 +325,7 @@ int nConvertColourTables(size_t bufferSize, const std::u16string& source,
       std::string v;
       size_t length = 0;
       // A value the buffer cut is as good as missing.
-      if (ReadTable(doc, key, bufferSize, &v, &length) && length < bufferSize - 2) {
+      if (ReadStyleTable(doc, key, bufferSize, &v, &length) && length < bufferSize - 2) {
         values.push_back({key, v});
       }
     }
@@ -347,10 +336,10 @@ int nConvertColourTables(size_t bufferSize, const std::u16string& source,
   ConvertedColours colours;
   std::string display;
   if (version == 8) {
-    if (!ReadTable(doc, kDisplayValue, 65, &display) || !ConvertColoursV8(display, &colours)) return 0;
+    if (!ReadStyleTable(doc, kDisplayValue, 65, &display) || !ConvertColoursV8(display, &colours)) return 0;
   } else {
     std::string user;
-    if (!ReadTable(doc, kUserValue, 49, &user) || !ReadTable(doc, kDisplayValue, 574, &display)) {
+    if (!ReadStyleTable(doc, kUserValue, 49, &user) || !ReadStyleTable(doc, kDisplayValue, 574, &display)) {
       return 0;
     }
     ConvertColoursV9to11(version, display, user, &colours);

@@ -129,4 +129,14 @@ std::u16string CutShiftJisBytes(const std::u16string& s, size_t bytes) {
   return out;
 }
 
+bool ReadStyleTable(const platform::ProfileDocument& doc, const char16_t* key, size_t size, std::string* out,
+                    size_t* fullLength) {
+  std::u16string v;
+  if (!doc.GetString(kStyleTableSection, key, &v)) return false;
+  *out = platform::cp932::FromUtf16(v);
+  if (fullLength != nullptr) *fullLength = out->size();
+  if (out->size() > size - 1) out->resize(size - 1);
+  return true;
+}
+
 }  // namespace ovra::settings

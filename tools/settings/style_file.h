@@ -3,7 +3,10 @@
 // 932, read and written through platform/profile.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "platform/profile.h"
 
 namespace ovra::settings {
 
@@ -19,6 +22,12 @@ int nGetOldStyleVersion(const std::u16string& path);
 // 0 when the file can be written (an existing file opened for exclusive read and write; a
 // missing one created empty), 1 otherwise.
 int nProbeFileWritable(const std::u16string& path);
+
+// The table value `key` of section "カスタマイズ" in code page 932 as the product's buffer of
+// `size` bytes (its terminator included) holds it; false when the key is missing. Its length
+// before the cut goes to *fullLength when asked for.
+bool ReadStyleTable(const platform::ProfileDocument& doc, const char16_t* key, size_t size, std::string* out,
+                    size_t* fullLength = nullptr);
 
 // Up to width hexadecimal digits (either case) at text[pos...]; -1 when the field is empty
 // (the text has ended at pos) or a character of it is not a hexadecimal digit. A field cut

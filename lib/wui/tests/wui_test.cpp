@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/tests/window_picture.h"
 #include "lib/wui/tests/wui_test_ids.h"
 #include "lib/wui/wui.h"
 #include "lib/wui/wui_controls.h"
@@ -17,18 +18,6 @@ namespace wui {
 namespace {
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
-
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (GetTickCount() < end) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
 
 class CommonControls : public ::testing::Environment {
  public:
@@ -170,7 +159,7 @@ TEST(CWuiWndTest, NotificationsReachTheSubclassedChildAndNotTheParent) {
   ShowWindow(h, SW_SHOW);
   InvalidateRect(h, nullptr, TRUE);
   UpdateWindow(h);
-  Pump(200);
+  ovra::test::PumpMessages(200);
   EXPECT_GT(button.draws, 0);
   EXPECT_EQ(dlg.drawsSeen, 0);
   EXPECT_GT(label.colours, 0);
@@ -326,6 +315,32 @@ TEST(CWuiTabHostTest, ShowsOnePageAtATimeInTheDisplayArea) {
     EXPECT_TRUE(EqualRect(&r, &area));
   }
   DestroyWindow(h);
+}
+
+TEST(CWuiListTest, ListAndComboItemsGiveTheirTextsWholeAndNothingPastTheEnd) {
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP | LBS_HASSTRINGS, 0, 0, 100, 100, nullptr, nullptr,
+                              Module(), nullptr);
+  HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_POPUP | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0, 0, 100, 100,
+                               nullptr, nullptr, Module(), nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(combo, nullptr);
+  CWuiListBox l;
+  CWuiComboBox c;
+  l.Attach(list);
+  c.Attach(combo);
+  const wchar_t* items[] = {L"標準設定", L"a", L"ﾕｰｻﾞｰ設定1"};
+  for (const wchar_t* item : items) {
+    l.AddString(item);
+    c.AddString(item);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(l.GetText(i), items[i]);
+    EXPECT_EQ(c.GetLBText(i), items[i]);
+  }
+  EXPECT_EQ(l.GetText(3), L"");
+  EXPECT_EQ(c.GetLBText(-1), L"");
+  DestroyWindow(list);
+  DestroyWindow(combo);
 }
 
 TEST(CWuiLibraryTest, FreesWhatItLoaded) {

@@ -11,37 +11,14 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
+#include "tools/settings/tests/recording_live.h"
 
 namespace ovra::settings {
 namespace {
 
 std::string N(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
-class FakeOptionsLive : public OptionsLive {
- public:
-  std::map<int, int> answers;            // ordinal -> answer (missing: -1)
-  std::map<int, std::string> texts;      // kind -> symbols (missing: no answer)
-  std::vector<std::string> calls;
-  int Get(int ordinal) override { return answers.count(ordinal) ? answers[ordinal] : -1; }
-  int GetIndexed(int ordinal, int index) override {
-    return answers.count(ordinal * 10 + index) ? answers[ordinal * 10 + index] : -1;
-  }
-  int GetText(int, int kind, std::string* text) override {
-    if (!texts.count(kind)) return 1;
-    *text = texts[kind];
-    return 0;
-  }
-  void Set(int ordinal, int value) override {
-    calls.push_back(std::to_string(ordinal) + "=" + std::to_string(value));
-  }
-  void SetIndexed(int ordinal, int index, int value) override {
-    calls.push_back(std::to_string(ordinal) + "[" + std::to_string(index) + "]=" +
-                    std::to_string(value));
-  }
-  void SetText(int ordinal, int kind, const std::string& text) override {
-    calls.push_back(std::to_string(ordinal) + "[" + std::to_string(kind) + "]=\"" + text + "\"");
-  }
-};
+using fixtures::RecordingLive;
 
 class ConvOptions1Test : public ::testing::Test {
  protected:
@@ -189,8 +166,9 @@ TEST_F(ConvOptions1Test, WriteAndReadBackTheWholeRecord) {
 }
 
 TEST_F(ConvOptions1Test, LiveReadMapsAndIgnores) {
-  FakeOptionsLive live;
-  live.answers = {{318, 3}, {19, 4 | 8}, {30, 5}, {277, 3}, {299, 1}, {1111, 4}, {314, 9}, {705, 2}};
+  RecordingLive live;
+  live.answers = {{318, 3}, {19, 4 | 8}, {30, 5}, {277, 3}, {299, 1}, {314, 9}, {705, 2}};
+  live.indexed = {{{111, 1}, 4}};
   live.texts = {{1, "()"}};
   Put(u"確定語保存", u"メモリ");
   CONVOPTIONS1 r;
@@ -212,7 +190,7 @@ TEST_F(ConvOptions1Test, LiveReadMapsAndIgnores) {
   EXPECT_EQ(r[kFirstSymbolField + 1], 0);
   EXPECT_EQ(r.commitSave, 1);
   EXPECT_EQ(r.predictFreq, 2);
-  FakeOptionsLive user;
+  RecordingLive user;
   user.answers = {{277, 1}};
   GetLiveConvOptions1(user, &r, env_);
   EXPECT_EQ(r[34], 3);   // user-defined characters alone
@@ -227,7 +205,7 @@ TEST_F(ConvOptions1Test, LiveWriteOrderAndValues) {
   r[35] = 1;
   r[39] = 7;  // no width call for this kind
   r.commitSave = 1;
-  FakeOptionsLive live;
+  RecordingLive live;
   SetLiveConvOptions1(live, r, env_);
   const std::vector<std::string> want = {
       "315=0", "317=4", "313=0", "89=0", "63=0", "65=0", "18=15", "27=1", "29=7", "31=7", "39=15",

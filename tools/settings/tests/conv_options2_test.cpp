@@ -11,39 +11,14 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
+#include "tools/settings/tests/recording_live.h"
 
 namespace ovra::settings {
 namespace {
 
 std::string N(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
-class FakeLive : public WideOptionsLive {
- public:
-  std::map<int, int> answers;
-  std::map<int, std::u16string> wide;
-  std::vector<std::string> calls;
-  int Get(int ordinal) override { return answers.count(ordinal) ? answers[ordinal] : -1; }
-  int GetIndexed(int ordinal, int index) override {
-    return answers.count(ordinal * 10 + index) ? answers[ordinal * 10 + index] : -1;
-  }
-  int GetText(int, int, std::string*) override { return 1; }
-  int GetWide(int ordinal, int, std::u16string* text) override {
-    if (!wide.count(ordinal)) return 1;
-    *text = wide[ordinal];
-    return 0;
-  }
-  void Set(int ordinal, int value) override {
-    calls.push_back(std::to_string(ordinal) + "=" + std::to_string(value));
-  }
-  void SetIndexed(int ordinal, int index, int value) override {
-    calls.push_back(std::to_string(ordinal) + "[" + std::to_string(index) + "]=" +
-                    std::to_string(value));
-  }
-  void SetText(int, int, const std::string&) override {}
-  void SetWide(int ordinal, int arg, const std::u16string& text) override {
-    calls.push_back(std::to_string(ordinal) + "[" + std::to_string(arg) + "]=" + N(text));
-  }
-};
+using fixtures::RecordingLive;
 
 class ConvOptions2Test : public ::testing::Test {
  protected:
@@ -96,7 +71,7 @@ TEST_F(ConvOptions2Test, SpaceKeys) {
     const CONVOPTIONS2 back = Read();
     EXPECT_EQ(ConvOption2(back, 3), c.f3);
     EXPECT_EQ(ConvOption2(back, 4), c.f4) << c.f3 << " " << c.f4;
-    FakeLive live;
+    RecordingLive live;
     SetLiveConvOptions2(live, r);
     EXPECT_EQ(live.calls[3], "294=" + std::to_string(c.live));
   }
@@ -201,9 +176,9 @@ TEST_F(ConvOptions2Test, WholeRecordRoundTrip) {
 }
 
 TEST_F(ConvOptions2Test, Live) {
-  FakeLive live;
-  live.answers = {{157, 31}, {295, 0}, {234, 1}, {199, 1}, {2930, 3}, {2931, 2}, {289, 8 | 16},
-                  {701, 2}, {36, 0}};
+  RecordingLive live;
+  live.answers = {{157, 31}, {295, 0}, {234, 1}, {199, 1}, {289, 8 | 16}, {701, 2}, {36, 0}};
+  live.indexed = {{{293, 0}, 3}, {{293, 1}, 2}};
   live.wide = {{253, u"《x"}, {255, u"ab"}};
   Put(u"スペースキー／シフトスペースキー全角入力トグル", u"する");
   Put(u"送信方式", u"アクティブ", u"文字パレット");
@@ -231,7 +206,7 @@ TEST_F(ConvOptions2Test, Live) {
   SetConvOption2(&w, 10, 1);
   SetConvOption2(&w, 16, 1);
   SetConvOption2(&w, 27, 1);
-  FakeLive out;
+  RecordingLive out;
   SetLiveConvOptions2(out, w);
   const std::vector<std::string> want = {
       "150=0", "21=2", "156=7", "294=24", "158=0", "41=1", "258=0", "278=0", "231=0", "233=1",

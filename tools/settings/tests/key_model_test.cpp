@@ -516,5 +516,31 @@ TEST(KeyModelTest, HexFields) {
   EXPECT_EQ(std::string(out, 2), "ab");
 }
 
+// A table value comes back as the product's buffer holds it: cut to one byte less than the
+// buffer, with its full length.
+TEST(KeyModelTest, StyleTableValuesAsTheBufferHoldsThem) {
+  platform::ProfileDocument doc;
+  doc.SetString(kStyleTableSection, u"キー", u"0123456789");
+  const struct {
+    const char16_t* key;
+    size_t size;
+    bool found;
+    std::string value;
+    size_t length;
+  } cases[] = {
+      {u"キー", 11, true, "0123456789", 10}, {u"キー", 10, true, "012345678", 10},
+      {u"キー", 1, true, "", 10},
+      {u"ローマ字", 10, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Sjis(c.key) + " " + std::to_string(c.size));
+    std::string value;
+    size_t length = 0;
+    EXPECT_EQ(ReadStyleTable(doc, c.key, c.size, &value, &length), c.found);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
 }  // namespace
 }  // namespace ovra::settings

@@ -3,35 +3,23 @@
 // value of that word.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "common/env_items.h"
 #include "common/settings_block.h"
-#include "ime/imm/env_settings.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
 #include "tools/settings/conv_options1.h"
 #include "tools/settings/conv_options2.h"
+#include "tools/settings/tests/module_block.h"
 
 namespace ovra::settings {
 namespace {
 
-int32_t BlockValue(const SETTINGSBLOCK& b, const INIITEMDESC& d) {
-  const uint8_t* p = BlockBytes(&b) + d.dest;
-  if (d.width == 1) return static_cast<int8_t>(p[0]);
-  if (d.width == 2) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  }
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+using fixtures::BlockValue;
 
 struct Expected {
   const char16_t* key;
@@ -47,50 +35,8 @@ void CheckRecordsAgainstTheModule(const CONVOPTIONS1& r1, const CONVOPTIONS2& r2
   ASSERT_EQ(WriteConvOptions1File(r1, env), 1);
   ASSERT_EQ(WriteConvOptions2File(r2, env), 1);
 
-  auto block = std::make_unique<SETTINGSBLOCK>();
-  std::memset(block.get(), 0, sizeof *block);
-  imm::EnvLoadOptions options;
-  options.defaultEnvFile = dir.File("ovra13w.ini");
-  options.detectedKeyboardType = 2;
-  imm::SetBlockText(block->envFile, 260, env);
-  imm::LoadEnvSettings(block.get(), options);
-
-  platform::ProfileDocument doc;
-  ASSERT_TRUE(platform::Ok(doc.Load(env)));
-  int checked = 0;
-  for (const IniItemSpan* span : {&kEnvMain, &kEnvEngine}) {
-    for (const INIITEMDESC& d : *span) {
-      if (d.section == nullptr || d.key == nullptr || d.dest == kIniNoDest) continue;
-      std::u16string written;
-      if (!doc.GetString(d.section, d.key, &written) || written.empty()) continue;
-      const std::string what = platform::cp932::FromUtf16(std::u16string(d.section) + u"/" + d.key +
-                                                          u"=" + written);
-      if (d.type == INIITEM_CHOICE) {
-        int index = -1;
-        for (int i = 0; i < d.count; ++i) {
-          if (written == d.words[i]) index = i;
-        }
-        ASSERT_GE(index, 0) << "a word the module does not read: " << what;
-        EXPECT_EQ(BlockValue(*block, d), d.values[index]) << what;
-        ++checked;
-      } else if (d.type == INIITEM_BITS) {
-        ASSERT_EQ(written.size(), static_cast<size_t>(d.count)) << what;
-        int32_t bits = 0;
-        for (int i = 0; i < d.count; ++i) {
-          ASSERT_TRUE(written[i] == u'0' || written[i] == u'1') << what;
-          if (written[i] == u'1') bits |= d.values[i];
-        }
-        EXPECT_EQ(BlockValue(*block, d), bits) << what;
-        ++checked;
-      } else if (d.type == INIITEM_INT) {
-        const int value = std::stoi(platform::cp932::FromUtf16(written));
-        if (value >= d.min && value <= d.max) {
-          EXPECT_EQ(BlockValue(*block, d), value) << what;
-          ++checked;
-        }
-      }
-    }
-  }
+  const std::unique_ptr<SETTINGSBLOCK> block = fixtures::LoadModuleBlock(env, dir.File("ovra13w.ini"));
+  const int checked = fixtures::ExpectFileWordsInBlock(env, *block);
   // Most keys of both pages are items the module reads into its block.
   EXPECT_GT(checked, 40);
   // The block holds what the record meant.

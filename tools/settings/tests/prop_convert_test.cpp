@@ -12,6 +12,7 @@
 
 #include "common/env_items.h"
 #include "common/user_profile.h"
+#include "ime/imm/env_settings.h"
 #include "platform/registry.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
@@ -22,6 +23,7 @@
 #include "tools/settings/key_model.h"
 #include "tools/settings/romaji_model.h"
 #include "tools/settings/style_file.h"
+#include "tools/settings/tests/module_block.h"
 #include "tools/settings/tests/old_files.h"
 
 namespace ovra::settings {
@@ -482,24 +484,8 @@ TEST(PropConvertTest, TheDialogOpensWithTheDetectedVersionsPlaces) {
 }  // namespace
 }  // namespace ovra::settings
 
-#include "common/settings_block.h"
-#include "ime/imm/env_settings.h"
-
 namespace ovra::settings {
 namespace {
-
-int32_t BlockValue(const SETTINGSBLOCK& b, const INIITEMDESC& d) {
-  const uint8_t* p = BlockBytes(&b) + d.dest;
-  if (d.width == 1) return static_cast<int8_t>(p[0]);
-  int32_t v = 0;
-  if (d.width == 2) {
-    int16_t s;
-    std::memcpy(&s, p, 2);
-    return s;
-  }
-  std::memcpy(&v, p, 4);
-  return v;
-}
 
 // The module's own loader reads every word the migration writes (the defaults, and the values
 // a version-9 file brings) into its settings block.
@@ -511,39 +497,8 @@ TEST(PropConvertTest, TheModuleReadsEveryWordTheMigrationWrites) {
   for (bool migrate : {false, true}) {
     const std::u16string env = NewSettings(dir, migrate ? "MIGRATED.INI" : "DEFAULTS.INI");
     ASSERT_TRUE(migrate ? bConvertInputSettings({old9, env}) : bWriteDefaultInputSettings({u"", env}));
-    auto block = std::make_unique<SETTINGSBLOCK>();
-    std::memset(block.get(), 0, sizeof *block);
-    imm::EnvLoadOptions options;
-    options.defaultEnvFile = dir.File("OVRA13W.INI");
-    options.detectedKeyboardType = 2;
-    imm::SetBlockText(block->envFile, 260, env);
-    imm::LoadEnvSettings(block.get(), options);
-    platform::ProfileDocument doc;
-    ASSERT_TRUE(platform::Ok(doc.Load(env)));
-    int checked = 0;
-    for (const IniItemSpan* span : {&kEnvMain, &kEnvEngine}) {
-      for (const INIITEMDESC& d : *span) {
-        if (d.section == nullptr || d.key == nullptr || d.dest == kIniNoDest ||
-            std::u16string(d.section) != kSection) {
-          continue;
-        }
-        std::u16string written;
-        if (!doc.GetString(d.section, d.key, &written)) continue;
-        const std::string what = platform::cp932::FromUtf16(std::u16string(d.key) + u"=" + written);
-        if (d.type == INIITEM_CHOICE) {
-          int index = -1;
-          for (int i = 0; i < d.count; ++i) {
-            if (written == d.words[i]) index = i;
-          }
-          ASSERT_GE(index, 0) << "a word the module does not read: " << what;
-          EXPECT_EQ(BlockValue(*block, d), d.values[index]) << what;
-          ++checked;
-        } else if (d.type == INIITEM_BITS) {
-          ASSERT_EQ(written.size(), static_cast<size_t>(d.count)) << what;
-          ++checked;
-        }
-      }
-    }
+    const std::unique_ptr<SETTINGSBLOCK> block = fx::LoadModuleBlock(env, dir.File("OVRA13W.INI"));
+    const int checked = fx::ExpectFileWordsInBlock(env, *block, kSection);
     EXPECT_GT(checked, 60) << migrate;
   }
   EXPECT_EQ(Get(dir.File("MIGRATED.INI"), u"入力文字種"), u"半角カタカナ");
@@ -615,13 +570,7 @@ TEST(PropConvertTest, TheModuleLoadsTheConvertedStyleAsCurrent) {
   r.styleFile = dir.File("NEW.STY");
   ASSERT_TRUE(bRunPropertyConversion(r, host, oldEnv));
 
-  auto block = std::make_unique<SETTINGSBLOCK>();
-  std::memset(block.get(), 0, sizeof *block);
-  imm::EnvLoadOptions options;
-  options.defaultEnvFile = dir.File("OVRA13W.INI");
-  options.detectedKeyboardType = 2;
-  imm::SetBlockText(block->envFile, 260, r.destination);
-  imm::LoadEnvSettings(block.get(), options);
+  const std::unique_ptr<SETTINGSBLOCK> block = fx::LoadModuleBlock(r.destination, dir.File("OVRA13W.INI"));
   EXPECT_EQ(imm::BlockText(block->styleFile, sizeof block->styleFile), r.styleFile);
   EXPECT_EQ(block->keyTableLoaded, 1);
   EXPECT_EQ(block->romajiLoaded, 1);

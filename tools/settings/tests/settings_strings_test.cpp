@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ime/ce/ce_resources.h"
 #include "platform/cp932.h"
 #include "tools/settings/key_model.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 // The module's key tables as data/keys generates them (kRes_FKEYSTATETABLE: the usability mask
 // of every key function).
-struct CeResource {
-  const char* type;
-  const char* name;
-  const uint8_t* data;
-  uint32_t size;
-};
+using ce::CeResource;
 #include "ime/ce/ce_key_resources.inc"
 
 // Every id the key model computes names a string: the state headings, the 160 function names,

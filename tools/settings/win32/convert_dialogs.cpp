@@ -77,25 +77,19 @@ bool AskConvertYesNo(HWND owner, const std::u16string& caption, const std::u16st
 CPropertyConvertDlg::CPropertyConvertDlg(PropConvertHost& host, const COldEnvInfo& oldEnv,
                                          ImeLayoutQuery& layouts, PropConvertFolders folders,
                                          PathBrowser& browser)
-    : host_(host), oldEnv_(oldEnv), layouts_(layouts), folders_(std::move(folders)), browser_(browser) {}
-
-INT_PTR CPropertyConvertDlg::Run(HINSTANCE instance, HWND owner) {
-  result_ = IDCANCEL;
-  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(kPropConvertTemplate), owner);
-  return r == -1 ? -1 : result_;
-}
+    : CPropResultDialog(kPropConvertTemplate, IDCANCEL),
+      host_(host),
+      oldEnv_(oldEnv),
+      layouts_(layouts),
+      folders_(std::move(folders)),
+      browser_(browser) {}
 
 void CPropertyConvertDlg::SetText(int id, const std::u16string& text) const {
   SetDlgItemTextW(Hwnd(), id, W(text));
 }
 
-void CPropertyConvertDlg::Finish(INT_PTR result) {
-  result_ = result;
-  End(result);
-}
-
 BOOL CPropertyConvertDlg::OnInitDialog() {
-  result_ = IDCANCEL;
+  ResetResult();
   for (int id : {1003, 1004, 1007}) SendDlgItemMessageW(Hwnd(), id, EM_LIMITTEXT, kPathBytes, 0);
   for (int id : {1005, 1009}) SendDlgItemMessageW(Hwnd(), id, EM_LIMITTEXT, kNameBytes, 0);
   const int version = DetectOldVersion(layouts_);
@@ -236,25 +230,14 @@ bool CPropertyConvertDlg::OnCommand(int id, int code, HWND control) {
 
 CStyleConvertDlg::CStyleConvertDlg(StyleConvertHost& host, StyleConvertPlaces places,
                                    PathBrowser& browser)
-    : host_(host), places_(std::move(places)), browser_(browser) {}
-
-INT_PTR CStyleConvertDlg::Run(HINSTANCE instance, HWND owner) {
-  result_ = IDCANCEL;
-  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(kStyleConvertTemplate), owner);
-  return r == -1 ? -1 : result_;
-}
+    : CPropResultDialog(kStyleConvertTemplate, IDCANCEL), host_(host), places_(std::move(places)), browser_(browser) {}
 
 void CStyleConvertDlg::SetText(int id, const std::u16string& text) const {
   SetDlgItemTextW(Hwnd(), id, W(text));
 }
 
-void CStyleConvertDlg::Finish(INT_PTR result) {
-  result_ = result;
-  End(result);
-}
-
 BOOL CStyleConvertDlg::OnInitDialog() {
-  result_ = IDCANCEL;
+  ResetResult();
   running_ = true;
   converted_ = listed_ = false;
   request_ = StyleConvertRequest();

@@ -12,6 +12,7 @@
 #include "tools/settings/old_env.h"
 #include "tools/settings/prop_convert.h"
 #include "tools/settings/style_convert.h"
+#include "tools/settings/win32/prop_shared.h"
 
 namespace ovra::settings {
 
@@ -41,17 +42,14 @@ struct PropConvertFolders {
   std::u16string folder;  // the per-user folder in per-user mode, else the install folder
 };
 
-class CPropertyConvertDlg : public wui::CWuiDialog {
+// Run's result: IDOK when the new environment was created and registered (the settings dialog
+// then switches to it), IDCANCEL when cancelled or when the creation failed (the failure was
+// reported; the settings dialog keeps its environment).
+class CPropertyConvertDlg : public CPropResultDialog {
  public:
   CPropertyConvertDlg(PropConvertHost& host, const COldEnvInfo& oldEnv, ImeLayoutQuery& layouts,
                       PropConvertFolders folders, PathBrowser& browser = DefaultPathBrowser());
 
-  // Runs the dialog modally: IDOK when the new environment was created and registered (the
-  // settings dialog then switches to it), IDCANCEL when cancelled or when the creation failed
-  // (the failure was reported; the settings dialog keeps its environment).
-  INT_PTR Run(HINSTANCE instance, HWND owner);
-  // The result of the last run, for a dialog created modeless.
-  INT_PTR result() const { return result_; }
   // The source menu's commands: 32799 browse, 32829 and 32800-32828 version 12's environments.
   void OnSourceMenu(int command);
 
@@ -64,7 +62,6 @@ class CPropertyConvertDlg : public wui::CWuiDialog {
   void EnableStyleFields();
   PropConvertRequest ReadFields() const;
   void SetText(int id, const std::u16string& text) const;
-  void Finish(INT_PTR result);
 
   PropConvertHost& host_;
   const COldEnvInfo& oldEnv_;
@@ -72,18 +69,15 @@ class CPropertyConvertDlg : public wui::CWuiDialog {
   PropConvertFolders folders_;
   PathBrowser& browser_;
   std::vector<ProfileMenuItem> profiles_;
-  INT_PTR result_ = 0;
 };
 
-class CStyleConvertDlg : public wui::CWuiDialog {
+// Run's result: IDOK when a style was written (converted() then holds the request; listed()
+// says whether the style list has room for it), IDCANCEL otherwise.
+class CStyleConvertDlg : public CPropResultDialog {
  public:
   CStyleConvertDlg(StyleConvertHost& host, StyleConvertPlaces places,
                    PathBrowser& browser = DefaultPathBrowser());
 
-  // Runs the dialog modally: IDOK when a style was written (converted() then holds the
-  // request; listed() says whether the style list has room for it), IDCANCEL otherwise.
-  INT_PTR Run(HINSTANCE instance, HWND owner);
-  INT_PTR result() const { return result_; }
   bool converted() const { return converted_; }
   bool listed() const { return listed_; }
   const StyleConvertRequest& request() const { return request_; }
@@ -96,7 +90,6 @@ class CStyleConvertDlg : public wui::CWuiDialog {
   void ReadFields();
   void SetText(int id, const std::u16string& text) const;
   void Execute();
-  void Finish(INT_PTR result);
 
   StyleConvertHost& host_;
   StyleConvertPlaces places_;
@@ -105,7 +98,6 @@ class CStyleConvertDlg : public wui::CWuiDialog {
   bool running_ = false;
   bool converted_ = false;
   bool listed_ = false;
-  INT_PTR result_ = 0;
 };
 
 }  // namespace ovra::settings

@@ -1,6 +1,9 @@
 #include "tools/settings/win32/env_dialogs.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "common/user_profile.h"
@@ -47,18 +50,34 @@ std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s)
 // ASCII letters without case, as the lists compare names and paths.
 bool SameText(const std::u16string& a, const std::u16string& b) { return SamePath(a, b); }
 
-// The help messages every dialog of the library answers in the same way.
-INT_PTR HelpMessage(HWND hwnd, UINT msg, LPARAM lp, const DWORD* pairs, bool* handled) {
-  if (msg == WM_HELP) {
-    *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), pairs);
+// The per-user dialog's group box of the two choices and its note: F1 shows nothing for
+// either, and a right click inside the box offers the help menu only on the choices and their
+// descriptions, outside it anywhere but on the note.
+constexpr int kChoiceGroup = 1157, kSwitchNote = 1149;
+constexpr int kChoiceItems[] = {1144, 1145, 1155, 1156};
+
+bool Covers(HWND item, POINT screen) {
+  RECT r;
+  return item != nullptr && GetWindowRect(item, &r) && PtInRect(&r, screen);
+}
+
+// The window whose help menu a right click on `clicked` at `lp` (screen coordinates, -1 from
+// the keyboard) offers; null for none.
+HWND UserEnvContextWindow(HWND dialog, HWND clicked, LPARAM lp) {
+  if (lp == -1) return GetDlgCtrlID(clicked) == kSwitchNote ? nullptr : clicked;
+  const POINT p = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  // Static texts let the click through to the dialog: the one under the point stands for it.
+  if (clicked == dialog) {
+    for (int id : {1155, 1156, kSwitchNote}) {
+      if (Covers(GetDlgItem(dialog, id), p)) clicked = GetDlgItem(dialog, id);
+    }
   }
-  if (msg == WM_CONTEXTMENU) {
-    *handled = true;
-    OnContextMenuShared(hwnd, pairs);
-    return TRUE;
+  const int id = clicked == dialog ? 0 : GetDlgCtrlID(clicked);
+  if (Covers(GetDlgItem(dialog, kChoiceGroup), p)) {
+    return std::find(std::begin(kChoiceItems), std::end(kChoiceItems), id) != std::end(kChoiceItems) ? clicked
+                                                                                                      : nullptr;
   }
-  return 0;
+  return id == kSwitchNote ? nullptr : clicked;
 }
 
 class BoxPrompt : public EnvPrompt {
@@ -83,18 +102,17 @@ EnvPrompt& DefaultEnvPrompt() {
 
 CEnvFileDlg::CEnvFileDlg(bool saveCurrent, EnvDialogHost& host, PROPGLOBALS& g, EnvPrompt& prompt,
                          PathBrowser& browser)
-    : save_(saveCurrent), host_(host), g_(g), prompt_(prompt), browser_(browser) {}
-
-INT_PTR CEnvFileDlg::Run(HINSTANCE instance, HWND owner) {
-  result_ = IDCANCEL;
-  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(kEnvFileTemplate), owner);
-  return r == -1 ? -1 : result_;
-}
+    : CPropResultDialog(kEnvFileTemplate, IDCANCEL),
+      save_(saveCurrent),
+      host_(host),
+      g_(g),
+      prompt_(prompt),
+      browser_(browser) {}
 
 const DWORD* CEnvFileDlg::HelpIds() const { return save_ ? kSaveHelp : kAddHelp; }
 
 BOOL CEnvFileDlg::OnInitDialog() {
-  result_ = IDCANCEL;
+  ResetResult();
   SetWindowTextW(Hwnd(), W(S(save_ ? kStrEnvSaveTitle : kStrEnvAddTitle)));
   SetText(Hwnd(), 1365, S(save_ ? kStrEnvSaveText : kStrEnvAddText));
   SendDlgItemMessageW(Hwnd(), 1335, EM_LIMITTEXT, kNameBytes, 0);
@@ -195,8 +213,7 @@ void CEnvFileDlg::OnOk() {
   } else if (!AddAndName(path, name, kStrEnvAddCaption)) {
     return;
   }
-  result_ = IDOK;
-  End(IDOK);
+  Finish(IDOK);
 }
 
 bool CEnvFileDlg::OnCommand(int id, int code, HWND) {
@@ -214,8 +231,7 @@ bool CEnvFileDlg::OnCommand(int id, int code, HWND) {
       if (code == BN_CLICKED) OnOk();
       return true;
     case IDCANCEL:
-      result_ = IDCANCEL;
-      End(IDCANCEL);
+      Finish(IDCANCEL);
       return true;
     case IDHELP:
       PropHelpTopic(Hwnd(), save_ ? kSaveTopic : kAddTopic);
@@ -225,25 +241,19 @@ bool CEnvFileDlg::OnCommand(int id, int code, HWND) {
   }
 }
 
-INT_PTR CEnvFileDlg::OnMessage(UINT msg, WPARAM, LPARAM lp, bool* handled) {
-  return HelpMessage(Hwnd(), msg, lp, HelpIds(), handled);
+INT_PTR CEnvFileDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  return HandleHelpMessage(msg, wp, lp, HelpIds(), handled);
 }
 
 // --- Renaming ---------------------------------------------------------------------------------
 
 CEnvRenameDlg::CEnvRenameDlg(PROPGLOBALS& g, int index, EnvPrompt& prompt)
-    : g_(g), index_(index), prompt_(prompt) {}
-
-INT_PTR CEnvRenameDlg::Run(HINSTANCE instance, HWND owner) {
-  result_ = IDCANCEL;
-  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(kEnvRenameTemplate), owner);
-  return r == -1 ? -1 : result_;
-}
+    : CPropResultDialog(kEnvRenameTemplate, IDCANCEL), g_(g), index_(index), prompt_(prompt) {}
 
 const DWORD* CEnvRenameDlg::HelpIds() const { return kRenameHelp; }
 
 BOOL CEnvRenameDlg::OnInitDialog() {
-  result_ = IDCANCEL;
+  ResetResult();
   SendDlgItemMessageW(Hwnd(), 1335, EM_LIMITTEXT, kNameBytes, 0);
   if (index_ >= 0 && index_ < static_cast<int>(g_.envNames.size())) {
     SetText(Hwnd(), 1335, g_.envNames[static_cast<size_t>(index_)]);
@@ -268,13 +278,11 @@ bool CEnvRenameDlg::OnCommand(int id, int code, HWND) {
       }
       if (index_ < 0 || index_ >= static_cast<int>(g_.envNames.size())) return true;
       g_.envNames[static_cast<size_t>(index_)] = name;
-      result_ = IDOK;
-      End(IDOK);
+      Finish(IDOK);
       return true;
     }
     case IDCANCEL:
-      result_ = IDCANCEL;
-      End(IDCANCEL);
+      Finish(IDCANCEL);
       return true;
     case IDHELP:
       PropHelpTopic(Hwnd(), kRenameTopic);
@@ -284,8 +292,8 @@ bool CEnvRenameDlg::OnCommand(int id, int code, HWND) {
   }
 }
 
-INT_PTR CEnvRenameDlg::OnMessage(UINT msg, WPARAM, LPARAM lp, bool* handled) {
-  return HelpMessage(Hwnd(), msg, lp, HelpIds(), handled);
+INT_PTR CEnvRenameDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  return HandleHelpMessage(msg, wp, lp, HelpIds(), handled);
 }
 
 // --- The list ---------------------------------------------------------------------------------
@@ -458,22 +466,16 @@ INT_PTR CEnvListDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
     *handled = true;
     return TRUE;
   }
-  return HelpMessage(Hwnd(), msg, lp, HelpIds(), handled);
+  return HandleHelpMessage(msg, wp, lp, HelpIds(), handled);
 }
 
 // --- The private folder -----------------------------------------------------------------------
 
 CUserFolderDlg::CUserFolderDlg(int mode, std::u16string* folder, EnvPrompt& prompt)
-    : mode_(mode), folder_(folder), prompt_(prompt) {}
-
-INT_PTR CUserFolderDlg::Run(HINSTANCE instance, HWND owner) {
-  result_ = IDCANCEL;
-  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(kUserFolderTemplate), owner);
-  return r == -1 ? -1 : result_;
-}
+    : CPropResultDialog(kUserFolderTemplate, IDCANCEL), mode_(mode), folder_(folder), prompt_(prompt) {}
 
 BOOL CUserFolderDlg::OnInitDialog() {
-  result_ = IDCANCEL;
+  ResetResult();
   if (mode_ == 1) SetText(Hwnd(), 1151, S(kStrUserFolderNeeded));
   SendDlgItemMessageW(Hwnd(), 1150, EM_LIMITTEXT, kFolderChars, 0);
   SetText(Hwnd(), 1150, *folder_);
@@ -489,13 +491,11 @@ bool CUserFolderDlg::OnCommand(int id, int code, HWND) {
       return true;
     }
     *folder_ = folder;
-    result_ = IDOK;
-    End(IDOK);
+    Finish(IDOK);
     return true;
   }
   if (id == IDCANCEL) {
-    result_ = IDCANCEL;
-    End(IDCANCEL);
+    Finish(IDCANCEL);
     return true;
   }
   return id == IDOK;
@@ -504,23 +504,12 @@ bool CUserFolderDlg::OnCommand(int id, int code, HWND) {
 // --- Shared or per-user -----------------------------------------------------------------------
 
 CUserEnvDlg::CUserEnvDlg(EnvDialogHost& host, PROPGLOBALS& g, EnvPrompt& prompt)
-    : host_(host), g_(g), prompt_(prompt) {}
-
-INT_PTR CUserEnvDlg::Run(HINSTANCE instance, HWND owner) {
-  result_ = kNothingDone;
-  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(kUserEnvTemplate), owner);
-  return r == -1 ? -1 : result_;
-}
+    : CPropResultDialog(kUserEnvTemplate, kNothingDone), host_(host), g_(g), prompt_(prompt) {}
 
 const DWORD* CUserEnvDlg::HelpIds() const { return kUserEnvHelp; }
 
-void CUserEnvDlg::Finish(INT_PTR result) {
-  result_ = result;
-  End(result);
-}
-
 BOOL CUserEnvDlg::OnInitDialog() {
-  result_ = kNothingDone;
+  ResetResult();
   SetChecked(g_.libPerUser == 1 ? 1145 : 1144, true);
   SetChecked(g_.libPerUser == 1 ? 1144 : 1145, false);
   Choose(g_.libPerUser == 1 ? 1 : 0);
@@ -599,14 +588,22 @@ void CUserEnvDlg::OnPaint(HDC dc) {
   DrawIcon(dc, r.left, r.top, LoadIconW(nullptr, IDI_WARNING));
 }
 
-INT_PTR CUserEnvDlg::OnMessage(UINT msg, WPARAM, LPARAM lp, bool* handled) {
+INT_PTR CUserEnvDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   if (msg == WM_HELP) {
     const auto* info = reinterpret_cast<const HELPINFO*>(lp);
-    *handled = true;
-    if (info->iCtrlId == 1157 || info->iCtrlId == 1149) return TRUE;
-    return OnHelpShared(info, HelpIds());
+    if (info != nullptr && (info->iCtrlId == kChoiceGroup || info->iCtrlId == kSwitchNote)) {
+      *handled = true;
+      return TRUE;
+    }
   }
-  return HelpMessage(Hwnd(), msg, lp, HelpIds(), handled);
+  if (msg == WM_CONTEXTMENU) {
+    *handled = true;
+    if (HWND window = UserEnvContextWindow(Hwnd(), reinterpret_cast<HWND>(wp), lp)) {
+      OnContextMenuShared(window, HelpIds());
+    }
+    return TRUE;
+  }
+  return HandleHelpMessage(msg, wp, lp, HelpIds(), handled);
 }
 
 // --- The settings dialog's commands ----------------------------------------------------------

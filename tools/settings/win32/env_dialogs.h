@@ -13,6 +13,7 @@
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/user_env.h"
 #include "tools/settings/win32/convert_dialogs.h"
+#include "tools/settings/win32/prop_shared.h"
 
 namespace ovra::settings {
 
@@ -53,12 +54,10 @@ EnvPrompt& DefaultEnvPrompt();
 
 // Registering an existing file (register = false: CEnvAddDlg) or the current settings as a new
 // file (CEnvSaveDlg). OK: the entry is registered and joined to the lists of the state.
-class CEnvFileDlg : public wui::CWuiDialog {
+class CEnvFileDlg : public CPropResultDialog {
  public:
   CEnvFileDlg(bool saveCurrent, EnvDialogHost& host, PROPGLOBALS& g, EnvPrompt& prompt = DefaultEnvPrompt(),
               PathBrowser& browser = DefaultPathBrowser());
-  INT_PTR Run(HINSTANCE instance, HWND owner);
-  INT_PTR result() const { return result_; }
   const DWORD* HelpIds() const;
 
  protected:
@@ -76,7 +75,6 @@ class CEnvFileDlg : public wui::CWuiDialog {
   PROPGLOBALS& g_;
   EnvPrompt& prompt_;
   PathBrowser& browser_;
-  INT_PTR result_ = IDCANCEL;
 };
 // The two forms by their names.
 class CEnvAddDlg : public CEnvFileDlg {
@@ -93,11 +91,9 @@ class CEnvSaveDlg : public CEnvFileDlg {
 };
 
 // A new display name for entry index of the state's lists.
-class CEnvRenameDlg : public wui::CWuiDialog {
+class CEnvRenameDlg : public CPropResultDialog {
  public:
   CEnvRenameDlg(PROPGLOBALS& g, int index, EnvPrompt& prompt = DefaultEnvPrompt());
-  INT_PTR Run(HINSTANCE instance, HWND owner);
-  INT_PTR result() const { return result_; }
   const DWORD* HelpIds() const;
 
  protected:
@@ -109,7 +105,6 @@ class CEnvRenameDlg : public wui::CWuiDialog {
   PROPGLOBALS& g_;
   int index_;
   EnvPrompt& prompt_;
-  INT_PTR result_ = IDCANCEL;
 };
 
 // The list: the active entry marked, removing and renaming entries.
@@ -143,11 +138,9 @@ class CEnvListDlg : public wui::CWuiDialog {
 
 // The private folder, asked for when it cannot be made (mode 0) or when none can be proposed
 // (mode 1). OK only with an absolute path.
-class CUserFolderDlg : public wui::CWuiDialog {
+class CUserFolderDlg : public CPropResultDialog {
  public:
   CUserFolderDlg(int mode, std::u16string* folder, EnvPrompt& prompt = DefaultEnvPrompt());
-  INT_PTR Run(HINSTANCE instance, HWND owner);
-  INT_PTR result() const { return result_; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -157,17 +150,14 @@ class CUserFolderDlg : public wui::CWuiDialog {
   int mode_;
   std::u16string* folder_;
   EnvPrompt& prompt_;
-  INT_PTR result_ = IDCANCEL;
 };
 
 // The shared / per-user choice. Ends with 0 after a switch (the settings dialog then closes),
 // 1 when the switch failed, 2 when nothing was done.
-class CUserEnvDlg : public wui::CWuiDialog, private UserEnvHost {
+class CUserEnvDlg : public CPropResultDialog, private UserEnvHost {
  public:
   static constexpr INT_PTR kSwitched = 0, kFailed = 1, kNothingDone = 2;
   CUserEnvDlg(EnvDialogHost& host, PROPGLOBALS& g, EnvPrompt& prompt = DefaultEnvPrompt());
-  INT_PTR Run(HINSTANCE instance, HWND owner);
-  INT_PTR result() const { return result_; }
   const DWORD* HelpIds() const;
   // "実行", also for tests.
   void Execute();
@@ -182,7 +172,6 @@ class CUserEnvDlg : public wui::CWuiDialog, private UserEnvHost {
 
  private:
   void Choose(int choice);
-  void Finish(INT_PTR result);
   // UserEnvHost
   void Show(const std::u16string& text) override;
   bool AskFolder(int mode, std::u16string* folder) override;
@@ -192,7 +181,6 @@ class CUserEnvDlg : public wui::CWuiDialog, private UserEnvHost {
   EnvDialogHost& host_;
   PROPGLOBALS& g_;
   EnvPrompt& prompt_;
-  INT_PTR result_ = kNothingDone;
 };
 
 // The settings dialog's commands that open these dialogs: the menu button's items 64 (register

@@ -233,16 +233,7 @@ bool CPage1SubDialog::OnCommand(int id, int code, HWND) {
 }
 
 INT_PTR CPage1SubDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), HelpIds());
-  }
-  if (msg == WM_CONTEXTMENU) {
-    *handled = true;
-    OnContextMenuShared(reinterpret_cast<HWND>(wp), HelpIds());
-    return TRUE;
-  }
-  return 0;
+  return HandleHelpMessage(msg, wp, lp, HelpIds(), handled);
 }
 
 const DWORD* CInputAssistDlg::HelpIds() const { return kAssistHelp; }
@@ -563,16 +554,7 @@ bool CInputConvPage1::OnCommand(int id, int code, HWND) {
 }
 
 INT_PTR CInputConvPage1::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), HelpIds());
-  }
-  if (msg == WM_CONTEXTMENU) {
-    *handled = true;
-    OnContextMenuShared(reinterpret_cast<HWND>(wp), HelpIds());
-    return TRUE;
-  }
-  return 0;
+  return HandleHelpMessage(msg, wp, lp, HelpIds(), handled);
 }
 
 bool CInputConvPage1::PreTranslateMessage(MSG* msg) {

@@ -301,16 +301,7 @@ bool CInputConvPage2::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CInputConvPage2::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), kPageHelp);
-  }
-  if (msg == WM_CONTEXTMENU) {
-    *handled = true;
-    OnContextMenuShared(reinterpret_cast<HWND>(wp), kPageHelp);
-    return TRUE;
-  }
-  return 0;
+  return HandleHelpMessage(msg, wp, lp, kPageHelp, handled);
 }
 
 }  // namespace ovra::settings

@@ -94,16 +94,7 @@ bool CPage2DetailDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CPage2DetailDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), helpIds_);
-  }
-  if (msg == WM_CONTEXTMENU) {
-    *handled = true;
-    OnContextMenuShared(reinterpret_cast<HWND>(wp), helpIds_);
-    return TRUE;
-  }
-  return 0;
+  return HandleHelpMessage(msg, wp, lp, helpIds_, handled);
 }
 
 void CPage2DetailDlg::FillList(int id, std::initializer_list<const char16_t*> items, int value) const {

@@ -51,4 +51,28 @@ void OnContextMenuShared(HWND window, const DWORD* pairs) {
   wui::ShowHelp(r);
 }
 
+INT_PTR CPropResultDialog::Run(HINSTANCE instance, HWND owner) {
+  ResetResult();
+  const INT_PTR r = DoModal(instance, MAKEINTRESOURCEW(templateId_), owner);
+  return r == -1 ? -1 : result_;
+}
+
+void CPropResultDialog::Finish(INT_PTR result) {
+  result_ = result;
+  End(result);
+}
+
+INT_PTR HandleHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs, bool* handled) {
+  if (msg == WM_HELP) {
+    *handled = true;
+    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), pairs);
+  }
+  if (msg == WM_CONTEXTMENU) {
+    *handled = true;
+    OnContextMenuShared(reinterpret_cast<HWND>(wp), pairs);
+    return TRUE;
+  }
+  return 0;
+}
+
 }  // namespace ovra::settings

@@ -23,6 +23,7 @@
 #include "tools/settings/style_file.h"
 #include "tools/settings/tests/old_files.h"
 #include "tools/settings/win32/convert_dialogs.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
 
 namespace ovra::settings {
 namespace {
@@ -31,18 +32,9 @@ namespace fx = fixtures;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
-std::u16string Text(HWND dialog, int id) {
-  wchar_t buffer[600] = L"";
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  const std::wstring w = buffer;
-  return std::u16string(w.begin(), w.end());
-}
-
-void SetText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, W(text)); }
-
-void Press(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using test::Press;
+using test::SetText;
+using test::Text;
 
 void Pump(int ms) { test::PumpMessages(ms); }
 
@@ -92,23 +84,34 @@ class FakeLayouts : public ImeLayoutQuery {
   std::vector<std::u16string> KeyboardLayoutImeFiles() override { return layouts; }
 };
 
-class FakePropHost : public PropConvertHost {
- public:
+// The messages a dialog shows through its host, and the answer to its questions.
+struct MessageLog {
   HWND owner = nullptr;
   const wchar_t* picture = nullptr;  // when set, the first message is shown in a real box
   std::vector<Shown> shown;
-  std::vector<std::u16string> added, saved;
-  bool answer = true, save = true, addProfile = true, setName = true;
-  void Show(const std::u16string& caption, const std::u16string& text, bool warning) override {
+  bool answer = true;
+  void Note(const std::u16string& caption, const std::u16string& text, bool warning) {
     shown.push_back({caption, text, warning});
     if (picture != nullptr) {
       ShowRealBox(owner, caption, text, warning, picture);
       picture = nullptr;
     }
   }
-  bool AskYesNo(const std::u16string& caption, const std::u16string& text) override {
+  bool NoteQuestion(const std::u16string& caption, const std::u16string& text) {
     shown.push_back({caption, text, false});
     return answer;
+  }
+};
+
+class FakePropHost : public PropConvertHost, public MessageLog {
+ public:
+  std::vector<std::u16string> added, saved;
+  bool save = true, addProfile = true, setName = true;
+  void Show(const std::u16string& caption, const std::u16string& text, bool warning) override {
+    Note(caption, text, warning);
+  }
+  bool AskYesNo(const std::u16string& caption, const std::u16string& text) override {
+    return NoteQuestion(caption, text);
   }
   std::vector<RegisteredEnv> Environments() override { return {}; }
   bool bStyleNameExists(const std::u16string& name) override { return name == u"既存"; }
@@ -122,23 +125,14 @@ class FakePropHost : public PropConvertHost {
   void AddEnvironment(const std::u16string& file, const std::u16string&) override { added.push_back(file); }
 };
 
-class FakeStyleHost : public StyleConvertHost {
+class FakeStyleHost : public StyleConvertHost, public MessageLog {
  public:
-  HWND owner = nullptr;
-  const wchar_t* picture = nullptr;
-  std::vector<Shown> shown;
   int count = 3;
-  bool answer = true;
   void Show(const std::u16string& caption, const std::u16string& text, bool warning) override {
-    shown.push_back({caption, text, warning});
-    if (picture != nullptr) {
-      ShowRealBox(owner, caption, text, warning, picture);
-      picture = nullptr;
-    }
+    Note(caption, text, warning);
   }
   bool AskYesNo(const std::u16string& caption, const std::u16string& text) override {
-    shown.push_back({caption, text, false});
-    return answer;
+    return NoteQuestion(caption, text);
   }
   bool bStyleNameExists(const std::u16string& name) override { return name == u"既存"; }
   int nStyleCount() override { return count; }

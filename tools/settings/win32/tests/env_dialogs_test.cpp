@@ -11,6 +11,7 @@
 #undef RegDeleteKey
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,20 +26,15 @@
 #include "tools/settings/env_profiles.h"
 #include "tools/settings/tests/old_files.h"
 #include "tools/settings/win32/env_dialogs.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
 
 namespace ovra::settings {
 namespace {
 
 using platform::RegRoot;
-
-const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-std::u16string Text(HWND dialog, int id) {
-  wchar_t buffer[600] = L"";
-  GetDlgItemTextW(dialog, id, buffer, 600);
-  const std::wstring w = buffer;
-  return std::u16string(w.begin(), w.end());
-}
+using test::Press;
+using test::SetText;
+using test::Text;
 
 std::u16string Caption(HWND window) {
   wchar_t buffer[200] = L"";
@@ -47,11 +43,6 @@ std::u16string Caption(HWND window) {
   return std::u16string(w.begin(), w.end());
 }
 
-void SetText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, W(text)); }
-
-void Press(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 
 
 void Pump(int ms) { test::PumpMessages(ms); }
@@ -597,6 +588,69 @@ TEST_F(EnvDialogsTest, ThePerUserChoiceOffersItsCommandOnlyForAChange) {
   EXPECT_FALSE(platform::Ok(platform::RegGetDword(RegRoot::kCurrentUser, ProductKey(), u"UsePrivate", &v)));
 }
 
+// --- Help ------------------------------------------------------------------------------------
+
+using test::ExpectHelp;
+using test::HelpAnswer;
+using test::MenuOf;
+using test::PopupOf;
+using test::kNoHelp;
+
+TEST_F(EnvDialogsTest, F1AndARightClickOnAControlShowItsTopic) {
+  Register(3, 0);
+  CEnvAddDlg add(host, g, prompt);
+  CEnvSaveDlg save(host, g, prompt);
+  TestListDlg list(host, g, prompt);
+  CEnvRenameDlg rename(g, 1, prompt);
+  const test::ControlHelp rows[] = {
+      {&add, kEnvFileTemplate, 1388, 186, 1387, 186},
+      {&save, kEnvFileTemplate, 1335, 183, 1387, 184},
+      {&list, kEnvListTemplate, 1353, 189, IDOK, 995},
+      {&rename, kEnvRenameTemplate, 1335, 190, 1335, 190},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.f1Topic);
+    test::ExpectControlHelp(row, Module());
+  }
+}
+
+TEST_F(EnvDialogsTest, ThePerUserChoiceOffersHelpOnItsChoicesButNotOnItsFrameOrNote) {
+  Register(2, 0);
+  TestUserEnvDlg dlg(host, g, prompt);
+  HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
+  ASSERT_NE(h, nullptr);
+  auto item = [&](int id) { return GetDlgItem(h, id); };
+  RECT frame, button;
+  GetWindowRect(item(1157), &frame);
+  GetWindowRect(item(1147), &button);
+  // Inside the frame left of the choices, and left of the buttons below the frame: on no
+  // control.
+  const POINT inFrame = {frame.left + 3, (frame.top + frame.bottom) / 2};
+  const POINT belowFrame = {frame.left + 3, (button.top + button.bottom) / 2};
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    HelpAnswer want;
+  } cases[] = {
+      {"F1 on a choice", [&] { test::PressF1On(h, 1144); }, PopupOf(1144, 191)},
+      {"F1 on a description", [&] { test::PressF1On(h, 1156); }, PopupOf(1156, 192)},
+      {"F1 on the frame", [&] { test::PressF1On(h, 1157); }, kNoHelp},
+      {"F1 on the note", [&] { test::PressF1On(h, 1149); }, kNoHelp},
+      {"click on a choice", [&] { test::RightClickOn(h, 1145); }, MenuOf(1145, 192)},
+      {"click on a description", [&] { test::RightClick(h, h, test::CentreOf(item(1155))); }, MenuOf(1155, 191)},
+      {"click inside the frame", [&] { test::RightClick(h, h, inFrame); }, kNoHelp},
+      {"click on the note", [&] { test::RightClick(h, h, test::CentreOf(item(1149))); }, kNoHelp},
+      {"click on 実行", [&] { test::RightClickOn(h, 1147); }, MenuOf(1147, 116)},
+      {"click below the frame", [&] { test::RightClick(h, h, belowFrame); }, MenuOf(0, 0)},
+      {"the menu key on a choice", [&] { test::ContextMenuKey(h, item(1144)); }, MenuOf(1144, 191)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectHelp(h, c.act, c.want);
+  }
+  DestroyWindow(h);
+}
+
 TEST_F(EnvDialogsTest, ExecutingTheSwitchEndsWithZeroOrOneAndItsMessage) {
   Register(2, 0);
   {
@@ -740,57 +794,31 @@ using test::ExpectNothingOverlaps;
 
 TEST_F(EnvDialogsTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
   Register(3, 0);
-  {
-    CEnvAddDlg add(host, g, prompt);
-    HWND h = add.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
+  CEnvAddDlg add(host, g, prompt);
+  CEnvSaveDlg save(host, g, prompt);
+  TestListDlg list(host, g, prompt);
+  CEnvRenameDlg rename(g, 1, prompt);
+  TestUserEnvDlg user(host, g, prompt);
+  std::u16string folder = u"C:\\OVRA\\taro";
+  CUserFolderDlg folderMissing(0, &folder, prompt), folderNeeded(1, &folder, prompt);
+  const struct {
+    const char* name;
+    wui::CWuiDialog* dialog;
+    int templateId, captions;
+  } cases[] = {
+      {"register a file", &add, kEnvFileTemplate, 6},
+      {"register the current settings", &save, kEnvFileTemplate, 6},
+      {"list", &list, kEnvListTemplate, 6},
+      {"rename", &rename, kEnvRenameTemplate, 4},
+      {"per-user", &user, kUserEnvTemplate, 8},
+      {"folder not made", &folderMissing, kUserFolderTemplate, 3},
+      {"folder needed", &folderNeeded, kUserFolderTemplate, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND h = c.dialog->Create(Module(), MAKEINTRESOURCEW(c.templateId), nullptr);
     ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("register a file");
-    ExpectCaptionsFit(h, 6);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  {
-    CEnvSaveDlg save(host, g, prompt);
-    HWND h = save.Create(Module(), MAKEINTRESOURCEW(kEnvFileTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("register the current settings");
-    ExpectCaptionsFit(h, 6);
-    DestroyWindow(h);
-  }
-  {
-    TestListDlg list(host, g, prompt);
-    HWND h = list.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("list");
-    ExpectCaptionsFit(h, 6);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  {
-    CEnvRenameDlg rename(g, 1, prompt);
-    HWND h = rename.Create(Module(), MAKEINTRESOURCEW(kEnvRenameTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("rename");
-    ExpectCaptionsFit(h, 4);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  {
-    TestUserEnvDlg user(host, g, prompt);
-    HWND h = user.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("per-user");
-    ExpectCaptionsFit(h, 8);
-    ExpectNothingOverlaps(h);
-    DestroyWindow(h);
-  }
-  for (int mode : {0, 1}) {
-    std::u16string folder = u"C:\\OVRA\\taro";
-    CUserFolderDlg dlg(mode, &folder, prompt);
-    HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserFolderTemplate), nullptr);
-    ASSERT_NE(h, nullptr);
-    SCOPED_TRACE("folder");
-    ExpectCaptionsFit(h, 3);
+    ExpectCaptionsFit(h, c.captions);
     ExpectNothingOverlaps(h);
     DestroyWindow(h);
   }

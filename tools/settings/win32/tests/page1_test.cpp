@@ -23,8 +23,10 @@
 #include "platform/tests/temp_dir.h"
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/tests/old_files.h"
+#include "tools/settings/tests/recording_live.h"
 #include "tools/settings/win32/page1.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
 
 namespace ovra::settings {
 namespace {
@@ -42,9 +44,7 @@ std::optional<std::u16string> Get(const std::u16string& file, const char16_t* ke
   return v;
 }
 
-void Press(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using test::Press;
 // A check box clicked as the user does (the box toggles, then the dialog hears of it).
 void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 void Select(HWND dialog, int id, int index) {
@@ -58,56 +58,7 @@ bool SaveShot(HWND window, const wchar_t* name) {
   return ovra::test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp");
 }
 
-// The running module as the page reaches it: every call in order; getters answer from a table
-// (-1 when unlisted), text getters fill nothing.
-class RecordingLive : public WideOptionsLive {
- public:
-  struct Call {
-    char op;  // 'g' get, 's' set, 'i' indexed set, 't' text set
-    int ordinal, arg, value;
-  };
-  std::vector<Call> calls;
-  std::vector<std::pair<int, int>> answers;
-  int Get(int ordinal) override {
-    calls.push_back({'g', ordinal, 0, 0});
-    for (const auto& a : answers) {
-      if (a.first == ordinal) return a.second;
-    }
-    return -1;
-  }
-  int GetIndexed(int ordinal, int index) override {
-    calls.push_back({'g', ordinal, index, 0});
-    return -1;
-  }
-  int GetText(int ordinal, int kind, std::string*) override {
-    calls.push_back({'g', ordinal, kind, 0});
-    return 1;
-  }
-  void Set(int ordinal, int value) override { calls.push_back({'s', ordinal, 0, value}); }
-  void SetIndexed(int ordinal, int index, int value) override { calls.push_back({'i', ordinal, index, value}); }
-  void SetText(int ordinal, int kind, const std::string&) override { calls.push_back({'t', ordinal, kind, 0}); }
-  int GetWide(int, int, std::u16string*) override { return 1; }
-  void SetWide(int, int, const std::u16string&) override {}
-
-  std::vector<int> SetOrdinals() const {
-    std::vector<int> out;
-    for (const Call& c : calls) {
-      if (c.op != 'g') out.push_back(c.ordinal);
-    }
-    return out;
-  }
-  int Sent(int ordinal) const {
-    for (const Call& c : calls) {
-      if (c.op == 's' && c.ordinal == ordinal) return c.value;
-    }
-    return -100;
-  }
-  int Count(char op, int ordinal) const {
-    int n = 0;
-    for (const Call& c : calls) n += c.op == op && c.ordinal == ordinal;
-    return n;
-  }
-};
+using fixtures::RecordingLive;
 
 // The stand-in of the main dialog: OK applies the page and keeps the notification bit the main
 // dialog would send; the dialog stays open for the test to look at.
@@ -304,10 +255,10 @@ TEST(InputConvPage1Test, OkSendsTheSettersAndWritesTheFileOnlyWhenThePerUserFlag
     Press(f.host.Hwnd(), IDOK);
     EXPECT_TRUE(f.host.applied);
     if (c.sends) {
-      EXPECT_EQ(f.live.SetOrdinals(), kSetterOrder);
+      EXPECT_EQ(f.live.Ordinals(), kSetterOrder);
       EXPECT_EQ(f.live.Sent(317), 4);
     } else {
-      EXPECT_TRUE(f.live.SetOrdinals().empty());
+      EXPECT_TRUE(f.live.Ordinals().empty());
     }
     EXPECT_EQ(Get(f.file, u"入力文字種").value_or(u"-"), c.writes ? u"半角カタカナ" : u"-");
     EXPECT_EQ(f.page.fileWritten(), c.writes);
@@ -767,12 +718,13 @@ TEST(Page1SubDialogTest, TheHistoryClearHappensAtOnceAndSurvivesCancel) {
     HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kPredictTemplate), nullptr);
     ASSERT_NE(h, nullptr);
     Press(h, 1528);
-    EXPECT_EQ(live.Count('g', 197), 1);
+    EXPECT_EQ(live.Gets(197), 1);
     EXPECT_FALSE(Enabled(h, 1528));
     EXPECT_EQ(LOWORD(SendMessageW(h, DM_GETDEFID, 0, 0)), IDOK);
     EXPECT_EQ(GetWindowLongW(GetDlgItem(h, 1528), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     Press(h, IDCANCEL);
-    EXPECT_EQ(live.calls.size(), 1u);
+    EXPECT_TRUE(live.calls.empty());
+    EXPECT_EQ(live.gets.size(), 1u);
     EXPECT_EQ(record.commitSave, before.commitSave);
     EXPECT_EQ(record.predictFreq, before.predictFreq);
     SetPropLive(nullptr, nullptr);
@@ -823,6 +775,31 @@ TEST(InputConvPage1Test, CancellingEveryDialogLeavesThePageUnmodifiedAndAnOkMark
   EXPECT_TRUE(seen);
   EXPECT_TRUE(f.page.bIsModified());
   EXPECT_EQ(f.page.value()[83], 1);
+}
+
+// --- Help ------------------------------------------------------------------------------------
+
+TEST(InputConvPage1Test, F1AndARightClickOnAControlShowItsTopic) {
+  PageFixture f;
+  HWND page = f.Open();
+  ASSERT_NE(page, nullptr);
+  test::ExpectHelp(page, [&] { test::PressF1On(page, 1013); }, test::PopupOf(1013, 13));
+  test::ExpectHelp(page, [&] { test::RightClickOn(page, 1526); }, test::MenuOf(1526, 21));
+  CONVOPTIONS1 record;
+  ResetConvOptions1(&record);
+  CInputAssistDlg assist(&record);
+  CWidthConvDlg width(&record);
+  CPredictDlg predict(&record);
+  const test::ControlHelp rows[] = {
+      {&assist, kInputAssistTemplate, 1023, 25, 1101, 24},
+      // The width dialog answers messages of its own first.
+      {&width, kWidthConvTemplate, 1436, 51, 1397, 47},
+      {&predict, kPredictTemplate, 1528, 64, 1531, 63},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.templateId);
+    test::ExpectControlHelp(row, Module());
+  }
 }
 
 // --- What the user reads: every caption and item whole, nothing overlapping ---------------

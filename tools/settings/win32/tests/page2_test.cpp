@@ -23,8 +23,10 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
+#include "tools/settings/tests/recording_live.h"
 #include "tools/settings/win32/page2.h"
 #include "tools/settings/win32/page2_dialogs.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
 
 namespace ovra::settings {
 namespace {
@@ -44,9 +46,7 @@ std::u16string Text(HWND window) {
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
-void Press(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using test::Press;
 
 // A list chosen as a user does: the selection, then the notification.
 void Choose(HWND dialog, int id, int index) {
@@ -144,28 +144,7 @@ void ShootModal(HWND dialog, const wchar_t* name) {
 
 // --- The stand-in of the settings dialog -----------------------------------------------------------
 
-class FakeLive : public WideOptionsLive {
- public:
-  std::map<int, int> answers;
-  std::vector<std::string> calls;
-  int Get(int ordinal) override { return answers.count(ordinal) ? answers[ordinal] : -1; }
-  int GetIndexed(int, int) override { return -1; }
-  int GetText(int, int, std::string*) override { return 1; }
-  int GetWide(int, int, std::u16string*) override { return 1; }
-  void Set(int ordinal, int value) override { calls.push_back(std::to_string(ordinal) + "=" + std::to_string(value)); }
-  void SetIndexed(int ordinal, int index, int value) override {
-    calls.push_back(std::to_string(ordinal) + "[" + std::to_string(index) + "]=" + std::to_string(value));
-  }
-  void SetText(int, int, const std::string&) override {}
-  void SetWide(int ordinal, int arg, const std::u16string& text) override {
-    calls.push_back(std::to_string(ordinal) + "[" + std::to_string(arg) + "]=" + N(text));
-  }
-  std::vector<int> Ordinals() const {
-    std::vector<int> out;
-    for (const std::string& c : calls) out.push_back(std::stoi(c));
-    return out;
-  }
-};
+using fixtures::RecordingLive;
 
 // Hosts the page in its tab strip; OK applies the page and closes only when it succeeded.
 class CHostDlg : public wui::CWuiDialog {
@@ -259,7 +238,7 @@ class Page2Test : public ::testing::Test {
 
   platform_test::TempDir dir_;
   std::u16string env_ = dir_.File("OVRA13W.INI");
-  FakeLive live_;
+  RecordingLive live_;
   CInputConvPage2 page_;
   CHostDlg host_{page_};
 };
@@ -840,6 +819,30 @@ TEST_F(Page2Test, WarningAndSpecialSettingsReachTheFileOnTheNextApply) {
         EXPECT_EQ(Get(env_, c.section, c.key), c.stored) << N(c.key);
       }
     }
+  }
+}
+
+// --- Help ------------------------------------------------------------------------------------
+
+TEST_F(Page2Test, F1AndARightClickOnAControlShowItsTopic) {
+  HWND page = Open();
+  test::ExpectHelp(page, [&] { test::PressF1On(page, 1441); }, test::PopupOf(1441, 1441));
+  test::ExpectHelp(page, [&] { test::RightClickOn(page, 1069); }, test::MenuOf(1069, 1069));
+  CONVOPTIONS2 record = Defaults();
+  CCandWindowDlg cand(&record);
+  CCommentFormDlg comment(&record);
+  CWarningDlg warning(&record);
+  CSpecialDlg special(&record);
+  const test::ControlHelp rows[] = {
+      // The spin shares its edit's topic; the dialog answers messages of its own first.
+      {&cand, kCandWindowTemplate, 1009, 1008, 1438, 1438},
+      {&comment, kCommentFormTemplate, 1177, 1177, 1181, 1181},
+      {&warning, kWarningTemplate, 1080, 1080, 1079, 1079},
+      {&special, kSpecialTemplate, 1535, 1535, 1014, 1014},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.templateId);
+    test::ExpectControlHelp(row, Module(), page);
   }
 }
 

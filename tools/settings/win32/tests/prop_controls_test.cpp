@@ -464,6 +464,51 @@ TEST(PropHelpTest, HelpGoesThroughTheSeamWithTheLibrarysHelpPaths) {
   EXPECT_EQ(seen[2].pairs, pairs);
 }
 
+// Ends itself, once its modal loop runs, with the result it was given.
+class EndingDialog : public CPropResultDialog {
+ public:
+  EndingDialog(int templateId, INT_PTR ending) : CPropResultDialog(templateId, kNothingDone), ending_(ending) {}
+  static constexpr INT_PTR kNothingDone = 2;
+
+ protected:
+  BOOL OnInitDialog() override {
+    ResetResult();
+    PostMessageW(Hwnd(), WM_APP, 0, 0);
+    return TRUE;
+  }
+  INT_PTR OnMessage(UINT msg, WPARAM, LPARAM, bool* handled) override {
+    if (msg != WM_APP) return 0;
+    *handled = true;
+    if (ending_ >= 0) {
+      Finish(ending_);
+    } else {
+      End(IDCANCEL);  // closed without a button's result
+    }
+    return TRUE;
+  }
+
+ private:
+  INT_PTR ending_;
+};
+
+TEST(CPropResultDialogTest, RunAnswersTheResultItsButtonsGaveOrMinusOneWhenItCannotShow) {
+  const struct {
+    int templateId;
+    INT_PTR ending, run;
+  } cases[] = {
+      {kDialog, 0, 0},
+      {kDialog, IDOK, IDOK},
+      {kDialog, -1, EndingDialog::kNothingDone},
+      {kDialog + 1, IDOK, -1},  // no such template
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.templateId << " " << c.ending);
+    EndingDialog dlg(c.templateId, c.ending);
+    EXPECT_EQ(dlg.Run(Module(), nullptr), c.run);
+    EXPECT_EQ(dlg.result(), c.run == -1 ? EndingDialog::kNothingDone : c.run);
+  }
+}
+
 // Folders and style files on a real disk (the portable tests cannot form drive paths).
 TEST(PropHelpersWinTest, FoldersAndTheCurrentStyleFile) {
   wchar_t temp[MAX_PATH] = L"";
