@@ -699,6 +699,10 @@ TEST_F(KeyDialogsTest, AShippedStyleAsksForANewStyleBeforeKeepingAnEdit) {
     EXPECT_EQ(Run(steps), c.result);
     EXPECT_EQ(host_.calls.size(), c.shipped ? 1u : 0u);
     EXPECT_EQ(messaged, c.message);
+    // A refused OK leaves nothing behind once cancelled.
+    if (c.result == IDCANCEL) {
+      EXPECT_FALSE(editor_.bIsModified());
+    }
     if (c.shipped && c.newStyle == IDOK) {
       KEYASSIGNIMAGE t;
       ASSERT_EQ(bReadKeyTable(&t, made), 1);
@@ -707,6 +711,138 @@ TEST_F(KeyDialogsTest, AShippedStyleAsksForANewStyleBeforeKeepingAnEdit) {
       EXPECT_EQ(l.nGetAssigned(row, kTyped, false), kNoKey);
     }
   }
+}
+
+}  // namespace
+}  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+// A header click as the list reports it.
+void ClickHeader(HWND dialog, int column) {
+  NMLISTVIEW n{};
+  n.hdr.hwndFrom = GetDlgItem(dialog, 1297);
+  n.hdr.idFrom = 1297;
+  n.hdr.code = LVN_COLUMNCLICK;
+  n.iItem = -1;
+  n.iSubItem = column;
+  SendMessageW(dialog, WM_NOTIFY, 1297, reinterpret_cast<LPARAM>(&n));
+}
+
+TEST_F(KeyDialogsTest, HeaderSortsOnce) {
+  Run({{kCaption, [&](HWND d) {
+          const std::vector<uint32_t> fill = editor_.gridRows();
+          ClickHeader(d, kTyped + 1);
+          EXPECT_EQ(editor_.sortColumn(), kTyped + 1);
+          const std::vector<uint32_t> sorted = editor_.gridRows();
+          EXPECT_NE(sorted, fill);
+          // Valid rows first, by key; the function's name column of row 0 holds a key.
+          for (size_t i = 1; i < sorted.size(); ++i) {
+            EXPECT_FALSE(KeyGridLess(editor_.list(), kFunctionView, kTyped + 1, sorted[i], sorted[i - 1])) << i;
+          }
+          EXPECT_NE(Cell(d, 0, kTyped + 1), u"*****");
+          EXPECT_EQ(Cell(d, static_cast<int>(sorted.size()) - 1, kTyped + 1), u"*****");
+          // The same header again keeps the order as it is.
+          ClickHeader(d, kTyped + 1);
+          EXPECT_EQ(editor_.gridRows(), sorted);
+          Press(d, IDCANCEL);
+        }}});
+}
+
+TEST_F(KeyDialogsTest, FuncStateDoesNotOfferAFullRow) {
+  // 全文確定 holds four keys in 変換中.
+  CKeyAssignList list;
+  list.bLoad(editor_.working());
+  list.SetStealMode(1);
+  for (int slot = 0; slot < 4; ++slot) {
+    list.bAssign(CKeyAssignList::SlotFunc(slot, kCommitAll), static_cast<uint16_t>(0x1011 + slot), 2, 0);
+  }
+  KEYASSIGNIMAGE t;
+  std::memset(&t, 0xFF, sizeof t);
+  ASSERT_EQ(list.bSave(&t), 1);
+  ASSERT_EQ(bWriteKeyTable(t, style_), 1);
+  ASSERT_TRUE(editor_.bLoad(style_));
+  const uint16_t f5 = 0x125;
+  struct Case {
+    uint16_t key;
+    bool offered;
+  } const cases[] = {{f5, false}, {0x1012, true}};
+  for (const Case& c : cases) {
+    Run({{kCaption,
+          [&](HWND d) {
+            Click(d, 1296);
+            ASSERT_GE(RowOf(c.key), 0);
+            editor_.SetCurrentCell(RowOf(c.key), 3);
+            // A double click on the cell runs the change.
+            RECT r{};
+            ListView_GetItemRect(GetDlgItem(d, 1297), RowOf(c.key), &r, LVIR_BOUNDS);
+            int x = 0;
+            for (int col = 0; col < 3; ++col) x += ListView_GetColumnWidth(GetDlgItem(d, 1297), col);
+            x += 5;
+            ListView_EnsureVisible(GetDlgItem(d, 1297), RowOf(c.key), FALSE);
+            ListView_GetItemRect(GetDlgItem(d, 1297), RowOf(c.key), &r, LVIR_BOUNDS);
+            const LPARAM at = MAKELPARAM(x, (r.top + r.bottom) / 2);
+            SendDlgItemMessageW(d, 1297, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendDlgItemMessageW(d, 1297, WM_LBUTTONUP, 0, at);
+            SendDlgItemMessageW(d, 1297, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+          }},
+         {u"ｷｰの変更",
+          [&](HWND d) {
+            EXPECT_EQ(Text(GetDlgItem(d, 1331)), u"変換中");
+            EXPECT_EQ(ListIndexOf(d, 1328, kCommitAll) >= 0, c.offered);
+            // The key's current function is the one selected.
+            if (c.offered) {
+              const LRESULT sel = SendDlgItemMessageW(d, 1328, LB_GETCURSEL, 0, 0);
+              EXPECT_EQ(SendDlgItemMessageW(d, 1328, LB_GETITEMDATA, sel, 0), kCommitAll);
+              EXPECT_EQ(ComboText(d, 1374), u"文字編集、確定、取消操作");
+            }
+            Press(d, IDCANCEL);
+          }},
+         {kCaption, [&](HWND d) { Press(d, IDCANCEL); }}});
+  }
+}
+
+TEST_F(KeyDialogsTest, LoadFromAnotherStyleAndExportAsText) {
+  // Another style where Ctrl+A runs 全文確定 while typing.
+  const std::u16string other = dir_.File("OTHER.STY");
+  ASSERT_EQ(bWriteStyleIdentity(other), 1);
+  CKeyAssignList list;
+  list.bLoad(editor_.working());
+  ApplyFuncChangeState(&list, 0x1001, kTyped, kCommitAll);
+  KEYASSIGNIMAGE t;
+  std::memset(&t, 0xFF, sizeof t);
+  ASSERT_EQ(list.bSave(&t), 1);
+  ASSERT_EQ(bWriteKeyTable(t, other), 1);
+  host_.loadPath = other;
+  host_.outputPath = dir_.File("KEYS.TXT");
+  Run({{kCaption,
+        [&](HWND d) {
+          EXPECT_NE(editor_.list().nGetAssigned(0x1001, kTyped, true), kCommitAll);
+          SendMessageW(d, WM_COMMAND, 32787, 0);
+          EXPECT_EQ(editor_.list().nGetAssigned(0x1001, kTyped, true), kCommitAll);
+          SendMessageW(d, WM_COMMAND, 32786, 0);
+          // The export leaves the working table as committed; the grid keeps the loaded one.
+          EXPECT_EQ(std::memcmp(&editor_.working(), &editor_.committed(), sizeof t), 0);
+          Press(d, IDOK);
+        }}});
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"load", "output"}));
+  KEYASSIGNIMAGE kept = editor_.working();
+  CKeyAssignList after;
+  after.bLoad(kept);
+  EXPECT_EQ(after.nGetAssigned(0x1001, kTyped, true), kCommitAll);
+  // The text: the style lines, an empty line, then the key part.
+  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(host_.outputPath.c_str()), GENERIC_READ, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::string text(200000, '\0');
+  DWORD got = 0;
+  ReadFile(h, &text[0], static_cast<DWORD>(text.size()), &got, nullptr);
+  CloseHandle(h);
+  text.resize(got);
+  EXPECT_EQ(text.rfind(N(u"スタイル=テスト\r\nスタイルファイル="), 0), 0u);
+  EXPECT_NE(text.find(N(u"\r\n\r\nキー設定=\r\n[1]  文字未入力\r\n")), std::string::npos);
+  EXPECT_NE(text.find(N(u"[Ctrl+A")), std::string::npos);
 }
 
 }  // namespace
