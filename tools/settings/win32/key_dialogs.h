@@ -231,8 +231,10 @@ class CKeyCustomDlg : public CKeyDlgBase, public StyleTableEditor {
   bool bWrite(const std::u16string& stylePath) override;
   INT_PTR Run(HINSTANCE instance, HWND owner, StyleEditorHost& host) override;
 
-  // The shipped-style test before an edited table is kept: 1 to go on, 0 to stay.
+  // The shipped-style test before an edited table is kept: 1 to go on, 0 to stay. The romaji
+  // and colour editors use it through a key editor of their own, given the page first.
   int bConfirmShippedStyle(HWND owner);
+  void SetHost(StyleEditorHost* host) { host_ = host; }
 
   const KEYASSIGNIMAGE& working() const { return working_; }
   const KEYASSIGNIMAGE& committed() const { return committed_; }

@@ -10,6 +10,7 @@
 #undef WriteProfileString
 #undef GetProfileString
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -667,15 +668,18 @@ TEST_F(KeyDialogsTest, FuncChangeWithNoStateDisablesOkAndSkipsAFullRow) {
 TEST_F(KeyDialogsTest, AShippedStyleAsksForANewStyleBeforeKeepingAnEdit) {
   struct Case {
     bool shipped;
+    bool factory;
     INT_PTR newStyle;
     INT_PTR result;
     bool message;
-  } const cases[] = {{false, IDOK, IDOK, false}, {true, IDOK, IDOK, false}, {true, IDCANCEL, IDCANCEL, false},
-                     {true, -1, IDCANCEL, true}};
+  } const cases[] = {{false, false, IDOK, IDOK, false},        {true, false, IDOK, IDOK, false},
+                     {true, false, IDCANCEL, IDCANCEL, false}, {true, false, -1, IDCANCEL, true},
+                     {false, true, IDOK, IDOK, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.shipped << " " << c.newStyle);
-    ASSERT_TRUE(editor_.bLoad(style_));
+    SCOPED_TRACE(testing::Message() << c.shipped << " " << c.factory << " " << c.newStyle);
+    ASSERT_TRUE(editor_.bLoad(c.factory ? std::u16string() : style_));
     host_.shipped = c.shipped;
+    host_.factory = c.factory;
     host_.newStyleResult = c.newStyle;
     host_.calls.clear();
     const std::u16string made = dir_.File("NEW.STY");
@@ -684,6 +688,9 @@ TEST_F(KeyDialogsTest, AShippedStyleAsksForANewStyleBeforeKeepingAnEdit) {
     const uint32_t row = CKeyAssignList::SlotFunc(0, kConvertNext);
     bool messaged = false;
     std::vector<Step> steps = {{kCaption, [&](HWND d) {
+                                  // The factory settings show as such, greyed.
+                                  EXPECT_EQ(Text(GetDlgItem(d, 1294)), c.factory ? u"出荷時設定" : u"テスト");
+                                  EXPECT_EQ(Enabled(d, 1294), !c.factory);
                                   editor_.SetCurrentCell(RowOf(row), kTyped + 1);
                                   Press(d, 1292);
                                 }},
@@ -697,13 +704,13 @@ TEST_F(KeyDialogsTest, AShippedStyleAsksForANewStyleBeforeKeepingAnEdit) {
     }
     if (c.result == IDCANCEL) steps.push_back({kCaption, [&](HWND d) { Press(d, IDCANCEL); }});
     EXPECT_EQ(Run(steps), c.result);
-    EXPECT_EQ(host_.calls.size(), c.shipped ? 1u : 0u);
+    EXPECT_EQ(host_.calls.size(), c.shipped || c.factory ? 1u : 0u);
     EXPECT_EQ(messaged, c.message);
     // A refused OK leaves nothing behind once cancelled.
     if (c.result == IDCANCEL) {
       EXPECT_FALSE(editor_.bIsModified());
     }
-    if (c.shipped && c.newStyle == IDOK) {
+    if ((c.shipped || c.factory) && c.newStyle == IDOK) {
       KEYASSIGNIMAGE t;
       ASSERT_EQ(bReadKeyTable(&t, made), 1);
       CKeyAssignList l;
@@ -843,6 +850,70 @@ TEST_F(KeyDialogsTest, LoadFromAnotherStyleAndExportAsText) {
   EXPECT_EQ(text.rfind(N(u"スタイル=テスト\r\nスタイルファイル="), 0), 0u);
   EXPECT_NE(text.find(N(u"\r\n\r\nキー設定=\r\n[1]  文字未入力\r\n")), std::string::npos);
   EXPECT_NE(text.find(N(u"[Ctrl+A")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+TEST_F(KeyDialogsTest, KeyCellChangeAsksOnlyForAKeyOfAnotherFunction) {
+  CKeyAssignList list;
+  list.bLoad(editor_.working());
+  const uint32_t row = CKeyAssignList::SlotFunc(0, kConvertNext);
+  const uint16_t own = list.nGetAssigned(row, kTyped, false);
+  ASSERT_NE(own, kNoKey);
+  // Enter runs another function while typing.
+  const uint16_t other = 0x10D;
+  ASSERT_NE(list.nGetAssigned(other, kTyped, true), kNoKey);
+  ASSERT_NE(list.nGetAssigned(other, kTyped, true), kConvertNext);
+  const std::u16string otherName = KeyFuncName(KeyFuncListPosition(list.nGetAssigned(other, kTyped, true)));
+  std::u16string question;
+  auto open = [&](HWND d) {
+    editor_.SetCurrentCell(RowOf(row), kTyped + 1);
+    Press(d, 1291);
+  };
+  auto pick = [&](uint16_t key) {
+    return [&, key](HWND d) {
+      std::u16string name;
+      FormatKeyName(key, &name);
+      const int i = static_cast<int>(SendDlgItemMessageW(d, 1300, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                         reinterpret_cast<LPARAM>(name.c_str())));
+      ASSERT_GE(i, 0);
+      Choose(d, 1300, i);
+      Press(d, IDOK);
+    };
+  };
+  Run({{kCaption, open},
+       // The slot's own key: no question, nothing changes.
+       {u"ｷｰの変更", [&](HWND d) { Press(d, IDOK); }},
+       {kCaption,
+        [&](HWND d) {
+          EXPECT_EQ(editor_.list().nGetAssigned(row, kTyped, false), own);
+          open(d);
+        }},
+       {u"ｷｰの変更", pick(other)},
+       {u"ｷｰの変更",
+        [&](HWND box) {
+          wchar_t shown[400] = L"";
+          GetDlgItemTextW(box, 0xFFFF, shown, 400);
+          question = std::u16string(shown, shown + lstrlenW(shown));
+          PostMessageW(box, WM_COMMAND, IDNO, 0);
+        }},
+       // No keeps the dialog open.
+       {u"ｷｰの変更", [&](HWND d) { Press(d, IDCANCEL); }},
+       {kCaption,
+        [&](HWND d) {
+          EXPECT_EQ(editor_.list().nGetAssigned(row, kTyped, false), own);
+          Press(d, IDCANCEL);
+        }}});
+  EXPECT_EQ(question, u"” 入力中 － Enter” は ”" + otherName + u"” に\nすでに割り当てられています\n\n設定を更新しますか？");
+  // The view settings stay in the settings file.
+  const std::u16string widths = platform::GetProfileString(u"キーカスタマイザ", u"表示幅", u"", env_);
+  EXPECT_EQ(std::count(widths.begin(), widths.end(), u','), 8) << N(widths);
+  EXPECT_EQ(platform::GetProfileString(u"キーカスタマイザ", u"表示状態", u"", env_), u"機能");
+  EXPECT_EQ(platform::GetProfileString(u"キーカスタマイザ", u"表示モード", u"", env_), u"すべて表示");
 }
 
 }  // namespace
