@@ -23,6 +23,6 @@ set_tests_properties(settings_keyedit_tests PROPERTIES RESOURCE_LOCK wine_displa
                      FIXTURES_SETUP settings_keyedit_shots)
 add_test(NAME settings_keyedit_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_keyedit,settings_keyedit_keys,settings_keyedit_change,settings_keyedit_change_state,settings_keyedit_func_state,settings_keyedit_func_change,settings_keyedit_func_full,settings_keyedit_key_input,settings_keyedit_unused,settings_keyedit_search,settings_keyedit_delete
+          -DNAMES=settings_keyedit,settings_keyedit_keys,settings_keyedit_change,settings_keyedit_change_state,settings_keyedit_func_state,settings_keyedit_func_change,settings_keyedit_func_full,settings_keyedit_key_input,settings_keyedit_key_input_change,settings_keyedit_unused,settings_keyedit_search,settings_keyedit_delete
           -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
 set_tests_properties(settings_keyedit_pictures PROPERTIES FIXTURES_REQUIRED settings_keyedit_shots)

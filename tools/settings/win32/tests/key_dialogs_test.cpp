@@ -918,3 +918,46 @@ TEST_F(KeyDialogsTest, KeyCellChangeAsksOnlyForAKeyOfAnotherFunction) {
 
 }  // namespace
 }  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+TEST_F(KeyDialogsTest, KeyboardInputChoosesTheKeyInTheChangeDialog) {
+  struct Case {
+    int vk;
+    const char16_t* item;
+    bool ctrl;
+  } const cases[] = {{VK_F5, u"F5", false}, {'A', u"A", true}};
+  bool shot = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(N(c.item));
+    const uint32_t row = CKeyAssignList::SlotFunc(0, kConvertNext);
+    Run({{kCaption,
+          [&](HWND d) {
+            editor_.SetCurrentCell(RowOf(row), kTyped + 1);
+            Press(d, 1291);
+          }},
+         {u"ｷｰの変更", [&](HWND d) { PostMessageW(d, WM_COMMAND, 32777, 0); }},
+         {u"ｷｰﾎﾞｰﾄﾞ入力から変更",
+          [&](HWND d) {
+            EXPECT_EQ(Text(GetDlgItem(d, 1470)), u"割り当てるｷｰを押してください。");
+            if (!shot) {
+              Shoot(d, L"settings_keyedit_key_input_change");
+              ExpectLayout(d, 2);
+              shot = true;
+            }
+            PostMessageW(GetDlgItem(d, IDCANCEL), WM_KEYDOWN, c.vk, 0);
+          }},
+         {u"ｷｰの変更",
+          [&](HWND d) {
+            EXPECT_EQ(ComboText(d, 1300), c.item);
+            EXPECT_EQ(Checked(d, 1299), c.ctrl);
+            EXPECT_FALSE(Checked(d, 1298));
+            Press(d, IDCANCEL);
+          }},
+         {kCaption, [&](HWND d) { Press(d, IDCANCEL); }}});
+  }
+}
+
+}  // namespace
+}  // namespace ovra::settings
