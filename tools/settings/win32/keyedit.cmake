@@ -7,22 +7,12 @@ ovra_library(ovra_settings_keyedit
 set(OVRA_SETTINGS_KEYEDIT_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/key_dialogs.rc CACHE INTERNAL "")
 
 # The editor run over a recording stand-in of the style page, with a style file and a settings
-# file of its own; the sub-dialogs are driven inside their modal loops. Pictures of every dialog
-# go into the build's screenshots.
-ovra_test(settings_keyedit_tests
+# file of its own; the sub-dialogs are driven inside their modal loops.
+ovra_settings_window_test(settings_keyedit_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/key_dialogs_test.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${OVRA_SETTINGS_KEYEDIT_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
-  LIBS ovra_settings_keyedit ovra_test_temp_dir comctl32 gdi32
+  LIBS ovra_settings_keyedit ovra_test_temp_dir comctl32
+  PICTURES settings_keyedit,settings_keyedit_keys,settings_keyedit_change,settings_keyedit_change_state,settings_keyedit_func_state,settings_keyedit_func_change,settings_keyedit_func_full,settings_keyedit_key_input,settings_keyedit_key_input_change,settings_keyedit_unused,settings_keyedit_search,settings_keyedit_delete
 )
-target_compile_definitions(settings_keyedit_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_keyedit_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_keyedit_shots)
-add_test(NAME settings_keyedit_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_keyedit,settings_keyedit_keys,settings_keyedit_change,settings_keyedit_change_state,settings_keyedit_func_state,settings_keyedit_func_change,settings_keyedit_func_full,settings_keyedit_key_input,settings_keyedit_key_input_change,settings_keyedit_unused,settings_keyedit_search,settings_keyedit_delete
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_keyedit_pictures PROPERTIES FIXTURES_REQUIRED settings_keyedit_shots)
