@@ -18,6 +18,7 @@ constexpr uint32_t kHeadBytes = 128;
 constexpr uint32_t kProductId = 8;
 constexpr uint32_t kFormatHi = 18;
 constexpr uint32_t kFormatLo = 19;
+constexpr uint32_t kTitle = 64;
 constexpr uint32_t kUserFlag = 256 + 44;
 constexpr uint32_t kReadBytes = kUserFlag + 2;
 
@@ -128,6 +129,27 @@ int nInspectDicFile(const std::string& path, ovl::OVLDICFILEINFO* info) {
   }
   info->bUserDic = ((head[kUserFlag] << 8) | head[kUserFlag + 1]) != 0 ? 1 : 0;
   return 0;
+}
+
+bool bReadDicFileTitle(const std::string& path, std::string* title) {
+  title->clear();
+  int error = 0;
+  const intptr_t file = ut::nUtOpenFile(path, 1, &error);
+  if (file == ut::kUtInvalidHandle) return false;
+  uint8_t head[kHeadBytes] = {};
+  uint32_t size = kHeadBytes;
+  const int read = ut::nUtReadFile(file, head, &size);
+  ut::nUtCloseFile(file);
+  if (read != static_cast<int>(kHeadBytes) || std::strcmp(reinterpret_cast<const char*>(head), "DIC") != 0) {
+    return false;
+  }
+  // The title field is 64 bytes; a missing terminator ends it at 63, never in a character.
+  char field[kHeadBytes - kTitle + 1] = {};
+  std::memcpy(field, head + kTitle, kHeadBytes - kTitle);
+  char text[kHeadBytes - kTitle + 1] = {};
+  ut::UtMbsNCpy(text, field, 63);
+  *title = text;
+  return true;
 }
 
 int nDicReasonOfInfo(int slot, const ovl::OVLDICFILEINFO& info) {

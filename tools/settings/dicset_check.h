@@ -40,6 +40,10 @@ enum DicReason : int {
 // another program holds it so that it cannot be read (then only bExists is set).
 int nInspectDicFile(const std::string& path, ovl::OVLDICFILEINFO* info);
 
+// The heading a dictionary file carries in its header (code page 932, at most 63 bytes); false
+// when the file cannot be read or is no dictionary of the suite.
+bool bReadDicFileTitle(const std::string& path, std::string* title);
+
 // The reason for what is known of a file in a slot.
 int nDicReasonOfInfo(int slot, const ovl::OVLDICFILEINFO& info);
 
