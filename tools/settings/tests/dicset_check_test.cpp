@@ -64,6 +64,36 @@ TEST(DicSetCheckTest, InspectSeesExistenceHeaderFormatAndKind) {
   }
 }
 
+TEST(DicSetCheckTest, TitleFromTheHeaderWithinItsSixtyFourBytes) {
+  platform_test::TempDir dir;
+  std::string full = DicHead("OVRA13", 8, false);
+  // 64 bytes of double-byte characters without a terminator: cut at 62, never inside one.
+  const std::string wide = N(std::u16string(32, u'辞'));
+  std::memcpy(&full[64], wide.data(), 64);
+  std::string named = DicHead("OVRA13", 8, true);
+  const std::string title = N(u"個人用 辞書");
+  std::memcpy(&named[64], title.data(), title.size());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    std::string title;
+  } const cases[] = {
+      {"named.dic", named, true, title},
+      {"full.dic", full, true, wide.substr(0, 62)},
+      {"text.dic", std::string(200, 'x'), false, ""},
+      {"short.dic", DicHead("OVRA13", 8, false, 100), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = dir.File(c.name);
+    ASSERT_TRUE(platform::Ok(platform::WriteFileAtomic(path, c.bytes)));
+    std::string got = "left";
+    EXPECT_EQ(bReadDicFileTitle(N(path), &got), c.ok);
+    EXPECT_EQ(got, c.title);
+  }
+}
+
 TEST(DicSetCheckTest, ReasonOfWhatIsKnownPerSlot) {
   struct Case {
     int slot;

@@ -565,6 +565,18 @@ TEST_F(DicSetPageTest, LearningDetailKeepsItsValuesOnOkOnlyAndResetsToTheDefault
   EXPECT_EQ(page_.working().sets[0].aiLearning, 1);
 }
 
+TEST_F(DicSetPageTest, ADetailDialogThatCannotStartIsReportedAndTheSetKeepsItsValues) {
+  HWND page = Open();
+  // A module without template 154.
+  page_.SetDetailTemplates(GetModuleHandleW(L"kernel32.dll"));
+  const DICSETITEM before = page_.working().sets[0];
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(kIdLearnDetail, BN_CLICKED), 0);
+  ASSERT_EQ(prompt_.shown.size(), 1u);
+  EXPECT_EQ(prompt_.shown[0], "warn 起動できませんでした");
+  EXPECT_EQ(prompt_.lastCaption, u"学習・登録  詳細設定");
+  EXPECT_EQ(std::memcmp(page_.working().sets[0].autoReg, before.autoReg, sizeof before.autoReg), 0);
+}
+
 // --- What the user sees ---------------------------------------------------------------------------
 
 TEST_F(DicSetPageTest, EveryCaptionFitsItsControlAndNothingOverlaps) {
