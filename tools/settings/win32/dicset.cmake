@@ -26,3 +26,24 @@ add_test(NAME settings_dicset_pictures
           -DNAMES=settings_dicset,settings_dicset_detail,settings_dicset_invalid,settings_dicset_basic_invalid,settings_dicset_user_empty
           -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
 set_tests_properties(settings_dicset_pictures PROPERTIES FIXTURES_REQUIRED settings_dicset_shots)
+
+# The page on its tab of the real settings dialog, the other tabs placeholders.
+ovra_test(settings_dicset_main_tests NO_GTEST_MAIN
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dicset_main_test.cpp
+    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+    ${OVRA_SETTINGS_MAIN_RC}
+    ${OVRA_SETTINGS_DICSET_RC}
+    ${OVRA_SETTINGS_STRINGS_RC}
+    ${OVRA_SETTINGS_PICTURES_RC}
+  LIBS ovra_settings_dicset ovra_settings_main ovra_test_temp_dir gdi32 comctl32
+)
+add_dependencies(settings_dicset_main_tests ovra_settings_pictures)
+target_compile_definitions(settings_dicset_main_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
+set_tests_properties(settings_dicset_main_tests PROPERTIES RESOURCE_LOCK wine_display
+                     FIXTURES_SETUP settings_dicset_main_shots)
+add_test(NAME settings_dicset_main_pictures
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=settings_dicset_main
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
+set_tests_properties(settings_dicset_main_pictures PROPERTIES FIXTURES_REQUIRED settings_dicset_main_shots)
