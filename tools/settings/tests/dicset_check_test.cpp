@@ -44,6 +44,8 @@ TEST(DicSetCheckTest, InspectSeesExistenceHeaderFormatAndKind) {
       {"old.dic", DicHead("OVRA12", 7, false), 1, 1, 12, 0},
       {"older.dic", DicHead("OVRA11", 7, true), 1, 1, 11, 1},
       {"format6.dic", DicHead("OVRA13", 6, false), 1, 1, 0, 0},
+      {"format108.dic", [] { std::string b = DicHead("OVRA13", 8, false); b[18] = 1; return b; }(), 1, 1, 0, 0},
+      {"longid.dic", DicHead("OVRA130", 8, false), 1, 1, 0, 0},
       {"other.dic", DicHead("OTHER", 8, false), 1, 1, 0, 0},
       {"cut.dic", DicHead("OVRA13", 8, true, 200), 1, 0, 13, 0},
       {"short.dic", DicHead("OVRA13", 8, false, 100), 1, 0, 0, 0},
@@ -92,6 +94,22 @@ TEST(DicSetCheckTest, TitleFromTheHeaderWithinItsSixtyFourBytes) {
     EXPECT_EQ(bReadDicFileTitle(N(path), &got), c.ok);
     EXPECT_EQ(got, c.title);
   }
+}
+
+TEST(DicSetCheckTest, AFileHeldByAnotherProgramIsLeftUnknown) {
+  platform_test::TempDir dir;
+  const std::u16string path = dir.File("held.dic");
+  ASSERT_TRUE(platform::Ok(platform::WriteFileAtomic(path, DicHead("OVRA13", 8, true))));
+  int error = 0;
+  const intptr_t held = ut::nUtOpenFile(N(path), 3, &error);
+  ASSERT_NE(held, ut::kUtInvalidHandle);
+  ovl::OVLDICFILEINFO info;
+  EXPECT_EQ(nInspectDicFile(N(path), &info), -1);
+  EXPECT_EQ(info.bExists, 1);
+  EXPECT_EQ(info.bRecognised, 0);
+  ut::nUtCloseFile(held);
+  EXPECT_EQ(nInspectDicFile(N(path), &info), 0);
+  EXPECT_EQ(info.bUserDic, 1);
 }
 
 TEST(DicSetCheckTest, ReasonOfWhatIsKnownPerSlot) {
@@ -353,6 +371,8 @@ TEST(DicSetCheckTest, ValidateNamesBasicSetDuplicatesAndMarksEverySetChecked) {
        "ask [dic]の辞書セット名が複数設定されています\n\nよろしいですか？|"},
       {"same user dictionary, Yes", u"辞書２", "u0", 0, {true}, true,
        "ask [dic]\n[辞書２]\nに同じユーザー辞書を設定しています\n\nよろしいですか？|"},
+      {"same user dictionary, No", u"辞書２", "u0", 0, {false}, false,
+       "ask [dic]\n[辞書２]\nに同じユーザー辞書を設定しています\n\nよろしいですか？|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -372,6 +392,16 @@ TEST(DicSetCheckTest, ValidateNamesBasicSetDuplicatesAndMarksEverySetChecked) {
       EXPECT_EQ(config.sets[2].validated, 0);
     }
   }
+}
+
+TEST(DicSetCheckTest, AProblemAcceptedInTheCurrentSetLetsThePageGo) {
+  DICSETCONFIG config = Config();
+  Fill(&config.sets[0], "S", "");
+  ScriptHost host;
+  host.answers = {true};
+  EXPECT_TRUE(bValidateDicSets(&config, 0, host));
+  EXPECT_EQ(Lines(host.log),
+            "ask ユーザー辞書が設定されていません\n\nこの辞書セットは学習しません\nよろしいですか？|learning off|");
 }
 
 TEST(DicSetCheckTest, ValidateStopsAtTheCurrentSetsQuestion) {
