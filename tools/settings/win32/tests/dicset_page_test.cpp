@@ -21,6 +21,7 @@
 
 #include "common/win32/tests/dialog_layout.h"
 #include "common/win32/tests/window_picture.h"
+#include "common/util_block.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
@@ -407,6 +408,25 @@ TEST_F(DicSetPageTest, LeavingASetChecksItsFilesWithTheModuleOrTheLibrarysOwnLoo
     EXPECT_EQ(prompt.shown.size(), 2u);
     DestroyWindow(host.Hwnd());
   }
+}
+
+TEST_F(DicSetPageTest, AFileTheRunningInputMethodHoldsPassesWhenItCannotBeAsked) {
+  // The engine keeps its dictionaries open: the library cannot read them and lets them pass.
+  PutSet(0, u"標準", text_, user_);
+  LiveOn();
+  Open();
+  int error = 0;
+  const intptr_t held = ut::nUtOpenFile(Path(text_), 3, &error);
+  ASSERT_NE(held, ut::kUtInvalidHandle);
+  EXPECT_TRUE(Choose(1));
+  ut::nUtCloseFile(held);
+  EXPECT_TRUE(prompt_.shown.empty()) << prompt_.shown[0];
+  // Once it is free, the text file is seen for what it is.
+  ASSERT_TRUE(Choose(0));
+  SetField(kIdUserDic, u"");
+  SetField(kIdUserDic, user_);
+  EXPECT_FALSE(Choose(1));
+  EXPECT_TRUE(prompt_.Mentions("システム辞書が辞書として扱えません"));
 }
 
 TEST_F(DicSetPageTest, APathEditedBackKeepsTheSetCheckedAndACaseChangeDoesNot) {
