@@ -550,6 +550,99 @@ TEST_F(DicSetPageTest, ApplySendsLiveAndWritesOnlyWhenThePerUserFlagsAgree) {
   }
 }
 
+TEST_F(DicSetPageTest, KeysEnterOnAButtonTabAtTheEdgesAndFocusEdges) {
+  HWND page = Open();
+  HWND host = host_.Hwnd();
+  // Enter on 詳細設定 opens the detail dialog instead of pressing the settings dialog's OK.
+  bool opened = false;
+  Drive(u"学習・登録  詳細設定", [&](HWND d) {
+    opened = true;
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+  }, [&] {
+    MSG enter = {GetDlgItem(page, kIdLearnDetail), WM_KEYDOWN, VK_RETURN, 0};
+    EXPECT_TRUE(page_.PreTranslateMessage(&enter));
+    Pump(100);
+  });
+  EXPECT_TRUE(opened);
+  // Enter on 基本辞書ｾｯﾄ makes the selected set the basic one.
+  ASSERT_TRUE(Choose(7));
+  MSG enterBasic = {GetDlgItem(page, kIdBasicSet), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_TRUE(page_.PreTranslateMessage(&enterBasic));
+  Pump(50);
+  EXPECT_EQ(page_.working().basicSet, 7);
+  MSG enterOnField = {GetDlgItem(page, kIdSystemDic), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_FALSE(page_.PreTranslateMessage(&enterOnField));
+
+  BYTE keys[256] = {};
+  auto press = [&](int id, bool shift, bool ctrl) {
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SetFocus(GetDlgItem(page, id));
+    MSG tab = {GetDlgItem(page, id), WM_KEYDOWN, VK_TAB, 0};
+    const bool used = page_.PreTranslateMessage(&tab);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    return used;
+  };
+  EXPECT_TRUE(press(kIdLearnDetail, false, false));
+  EXPECT_EQ(GetFocus(), GetDlgItem(host, IDOK));
+  EXPECT_TRUE(press(kIdDicTree, true, false));
+  EXPECT_EQ(GetFocus(), GetDlgItem(host, 1000));
+  EXPECT_FALSE(press(kIdLearnDetail, false, true));  // Ctrl+Tab: the settings dialog's
+  EXPECT_FALSE(press(kIdSystemDic, true, false));
+  page_.FocusEdge(false);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, kIdDicTree));
+  page_.FocusEdge(true);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, kIdLearnDetail));
+}
+
+TEST_F(DicSetPageTest, ASwitchReloadsWhatRefreshShowsAndARegisteredFileGetsTheSets) {
+  PutSet(0, u"標準", sys_, user_);
+  Open();
+  Rename(0, u"変更済み", VK_RETURN);
+  EXPECT_TRUE(page_.bIsModified());
+  // Another settings file: its sets replace the edited ones once the page is refreshed.
+  const std::u16string other = dir_.File("OTHER.INI");
+  {
+    platform::ProfileDocument doc;
+    doc.SetString(u"環境", u"IDCode", u"OVRA13");
+    doc.SetString(u"環境", u"Version", u"5.00");
+    doc.SetString(u"辞書セット３", u"辞書セット名称", u"\"別の環境\"");
+    doc.SetString(u"辞書・学習", u"基本辞書セットNo", u"3");
+    ASSERT_TRUE(platform::Ok(doc.Save(other)));
+  }
+  PropGlobals().currentFile = other;
+  page_.OnProfileSwitched(false);
+  EXPECT_TRUE(page_.bIsReloadPending());
+  EXPECT_EQ(Label(0), u"変更済み");
+  page_.Refresh();
+  EXPECT_FALSE(page_.bIsReloadPending());
+  EXPECT_EQ(Label(0), u"辞書１");
+  EXPECT_EQ(Label(2), u"別の環境");
+  EXPECT_EQ(page_.current(), 2);
+  EXPECT_EQ(page_.ItemImage(2), 0);
+  EXPECT_EQ(page_.ItemImage(0), 1);
+  EXPECT_FALSE(page_.bIsModified());
+  // Registering: the page's sets as shown, or the current file's when the page is not in use.
+  const std::u16string copy = dir_.File("COPY.INI");
+  EXPECT_TRUE(page_.bWriteToFile(copy, true, false));
+  platform::ProfileDocument written;
+  written.Load(copy);
+  std::u16string name;
+  EXPECT_TRUE(written.GetString(u"辞書セット３", u"辞書セット名称", &name));
+  EXPECT_EQ(name, u"別の環境");
+  PropGlobals().currentFile = dir_.File("NOT_OURS.INI");
+  {
+    platform::ProfileDocument doc;
+    doc.SetString(u"環境", u"IDCode", u"OTHER");
+    ASSERT_TRUE(platform::Ok(doc.Save(PropGlobals().currentFile)));
+  }
+  EXPECT_FALSE(page_.bWriteToFile(dir_.File("COPY2.INI"), false, false));
+  EXPECT_FALSE(platform::FileExists(dir_.File("COPY2.INI")));
+}
+
 // --- The learning-detail dialog -------------------------------------------------------------------
 
 TEST_F(DicSetPageTest, LearningDetailKeepsItsValuesOnOkOnlyAndResetsToTheDefaults) {
