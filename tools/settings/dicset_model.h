@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ovralib_defs.h"
+
 namespace ovra::settings {
 
 constexpr int kDicSets = 10;
@@ -50,6 +52,11 @@ class DicSetLive {
   virtual void SetDicSetCaseSense(int n, int value) = 0;
   virtual int GetDicSetAiLearn(int n) = 0;
   virtual void SetDicSetAiLearn(int n, int value) = 0;
+  // What the running input method finds at a dictionary path (code page 932); 0 when it
+  // answered, -1 when the query failed (no module, no answer).
+  virtual int GetDicFileInfo(const char* /*path*/, ovl::OVLDICFILEINFO* /*info*/) { return -1; }
+  // The heading of the dictionary at a path; 0 when it answered.
+  virtual int GetDicFileTitle(const char* /*path*/, std::u16string* /*title*/) { return -1; }
 };
 
 void ResetDicSetItem(DICSETCONFIG* config, int n);

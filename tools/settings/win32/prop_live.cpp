@@ -113,4 +113,24 @@ void CPropLiveDicSets::SetDicSetCaseSense(int n, int value) { Call(85, Args(n, 0
 int CPropLiveDicSets::GetDicSetAiLearn(int n) { return Call(88, Args(n)); }
 void CPropLiveDicSets::SetDicSetAiLearn(int n, int value) { Call(87, Args(n, 0, value)); }
 
+int CPropLiveDicSets::GetDicFileInfo(const char* path, ovl::OVLDICFILEINFO* info) {
+  CPropLiveLink::Hold hold(link_);
+  return link_.Lib().GetDicFileInfo(link_.Caller(), path, info);
+}
+
+int CPropLiveDicSets::GetDicFileTitle(const char* path, std::u16string* title) {
+  wchar_t buffer[ovl::kDicTitleUnits] = {};
+  int r = 0;
+  {
+    CPropLiveLink::Hold hold(link_);
+    r = link_.Lib().GetDicFileTitle(link_.Caller(), path, buffer);
+  }
+  buffer[ovl::kDicTitleUnits - 1] = 0;
+  if (r == 0 && title != nullptr) {
+    const std::wstring w = buffer;
+    title->assign(w.begin(), w.end());
+  }
+  return r;
+}
+
 }  // namespace ovra::settings

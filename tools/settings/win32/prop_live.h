@@ -76,6 +76,8 @@ class CPropLiveDicSets : public DicSetLive {
   void SetDicSetCaseSense(int n, int value) override;
   int GetDicSetAiLearn(int n) override;
   void SetDicSetAiLearn(int n, int value) override;
+  int GetDicFileInfo(const char* path, ovl::OVLDICFILEINFO* info) override;
+  int GetDicFileTitle(const char* path, std::u16string* title) override;
 
  private:
   int Call(int ordinal, const ovl::LIVEARGS& args);
