@@ -270,6 +270,7 @@ TEST(ColorPickSessionTest, WithNoFreeSlotASharedSlotIsNeverWritten) {
     bool applied;
   } cases[] = {
       {"basic colour", 0x0000FF, true, false, false},
+      {"basic colour no item shows", 0x808040, true, false, false},
       {"extra slot the current copy shows", 0x123456, false, false, false},
       {"extra slot another item shows", 0x123456, true, true, false},
       {"extra slot of this colour alone", 0x123456, true, false, true},
@@ -311,6 +312,11 @@ TEST(ColorPickSessionTest, SharedSlotsAreSeenInEveryCopyAndTheOtherArea) {
   m.dialogItem(2).backSystem = 1;  // a system number is no slot
   EXPECT_FALSE(m.bSlotShared(slot, 1, true));
   m.dialogItem(2).backSystem = 0;
+  const int other = m.FindOrAddColorSlot(0x445567);
+  m.dialogItem(4).charColor = other;
+  EXPECT_FALSE(m.bSlotShared(other, 4, false));
+  EXPECT_TRUE(m.bSlotShared(other, 4, true));
+  m.dialogItem(4).charColor = 1;
   m.CommitDialogColors();
   m.dialogItem(2).backColor = 1;
   EXPECT_TRUE(m.bSlotShared(slot, 2, true));  // the current copy
