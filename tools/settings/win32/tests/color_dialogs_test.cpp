@@ -241,6 +241,10 @@ TEST_F(ColorEditorTest, APickChangesTheItemAtOnceAndCancelPutsItBack) {
          Press(d, kColorChangeButton);
        }),
        OnPicker([&](HWND p) {
+         // Values typed into the fields take effect only through the colour grids.
+         SetFocus(GetDlgItem(p, 706));
+         SetPickerRgb(p, 0x123456);
+         EXPECT_EQ(dlg_.model().ItemColor(0, false, system_), 0x0000FFu);
          ClickBasicColour(p, 3, 2);  // 008000
          whileOpen = dlg_.model().ItemColor(0, false, system_);
          // Underline, the background area and a system colour: all of them go back.

@@ -531,6 +531,8 @@ TEST_F(RomajiEditorTest, CancelThrowsTheChangesAwayAndOkKeepsThem) {
             IDCANCEL);
   EXPECT_FALSE(Has(CommittedRomaji(), "i"));
   EXPECT_FALSE(dlg_.bIsModified());
+  // The working copy (what a text output of the page writes) is the committed one again.
+  EXPECT_FALSE(bRomajiTableChanged(0));
   // Opened again after the Cancel, the editor shows the earlier table.
   EXPECT_EQ(Run({OnEditor([&](HWND d) {
                    EXPECT_EQ(dlg_.rows().size(), 1u);
@@ -549,6 +551,12 @@ TEST_F(RomajiEditorTest, CancelThrowsTheChangesAwayAndOkKeepsThem) {
 }
 
 TEST_F(RomajiEditorTest, AShippedStyleIsSavedAsANewStyleFirst) {
+  // Unchanged, OK asks nothing.
+  Open(SmallTable({{"a", "\xB1"}}));
+  host_.shipped = true;
+  EXPECT_EQ(Run({OnEditor([](HWND d) { Press(d, IDOK); })}), IDOK);
+  EXPECT_TRUE(host_.calls.empty());
+
   struct Case {
     INT_PTR answer;
     bool closes;
@@ -591,11 +599,15 @@ TEST_F(RomajiEditorTest, SearchSelectsTheNextMatchingRow) {
     selected.push_back(sel(d));
     Press(d, kRomajiSearchButton);  // past the end, from the top
     selected.push_back(sel(d));
+    Press(d, kRomajiSearchButton);  // ki
+    selected.push_back(sel(d));
+    SetDlgItemTextW(d, kRomajiSearchText, L"ｋ");  // a changed text: the selected row matches
+    selected.push_back(sel(d));
     SetDlgItemTextW(d, kRomajiSearchText, L"ｻ");
     selected.push_back(sel(d));
     Press(d, IDCANCEL);
   })});
-  EXPECT_EQ(selected, (std::vector<int>{1, 2, 1, 3}));
+  EXPECT_EQ(selected, (std::vector<int>{1, 2, 1, 2, 2, 3}));
 }
 
 TEST_F(RomajiEditorTest, EveryDialogShowsItsCaptionsWhole) {
