@@ -312,4 +312,87 @@ uint32_t DisplayColorModel::ItemColor(int item, bool background, SystemColors& s
   return slots_[value >= 0 && value < kColorSlots ? value : 0].rgb;
 }
 
+uint32_t DisplayColorModel::FactoryRgb(int item, bool background) {
+  if (item == kPaletteItem && background) return 0xC0C0C0;
+  return background ? kItems[item].factoryBack : kItems[item].factoryChar;
+}
+
+bool DisplayColorModel::bDialogDiffers() const {
+  for (int i = 0; i < kColorItems; ++i) {
+    const DISPCOLORITEM& a = dialog_[i];
+    const DISPCOLORITEM& b = current_[i];
+    if (a.charColor != b.charColor || a.backColor != b.backColor ||
+        (a.charSystem != 0) != (b.charSystem != 0) || (a.backSystem != 0) != (b.backSystem != 0) ||
+        a.underline != b.underline) {
+      return true;
+    }
+  }
+  return std::memcmp(userDialog_, userCurrent_, sizeof userDialog_) != 0;
+}
+
+bool DisplayColorModel::bSlotShared(int slot, int item, bool background) const {
+  for (const DISPCOLORITEM* copy : {dialog_, current_, loaded_}) {
+    for (int i = 0; i < kColorItems; ++i) {
+      const bool self = copy == dialog_ && i == item;
+      if ((!self || background) && !copy[i].charSystem && copy[i].charColor == slot) return true;
+      if ((!self || !background) && !copy[i].backSystem && copy[i].backColor == slot) return true;
+    }
+  }
+  return false;
+}
+
+void DisplayColorModel::SetDialogUserColor(int i, uint32_t rgb) {
+  userDialog_[i] = rgb;
+  slots_[kFirstUserSlot + i].rgb = rgb;
+}
+
+// --- One item in the colour dialog --------------------------------------------------------------
+
+ColorPickSession::ColorPickSession(DisplayColorModel& model, int item, SystemColors& system)
+    : model_(model), item_(item) {
+  findSlot = [this](uint32_t rgb) { return model_.FindOrAddColorSlot(rgb); };
+  opened_ = model_.dialogItem(item);
+  rgb_[0] = model_.ItemColor(item, false, system);
+  rgb_[1] = model_.ItemColor(item, true, system);
+  openSlot_[0] = opened_.charSystem ? -1 : opened_.charColor;
+  openSlot_[1] = opened_.backSystem ? -1 : opened_.backColor;
+}
+
+bool ColorPickSession::bApply(uint32_t rgb, int system) {
+  DISPCOLORITEM& it = model_.dialogItem(item_);
+  int32_t& value = background_ ? it.backColor : it.charColor;
+  int32_t& flag = background_ ? it.backSystem : it.charSystem;
+  if (system >= 0) {
+    flag = 1;
+    value = system;
+  } else {
+    int slot = findSlot(rgb);
+    if (slot <= 0) {
+      // Every slot is taken. The slot this colour used may take the RGB only when no other
+      // colour (of this item, another item or another copy) shows it: a shared slot would
+      // change them all, basic colours included.
+      const int own = openSlot_[background_ ? 1 : 0];
+      if (own < kFirstExtraSlot || model_.bSlotShared(own, item_, background_)) return false;
+      if (writtenSlot_ < 0) {
+        writtenSlot_ = own;
+        writtenRgb_ = model_.SlotColor(own);
+      }
+      model_.SetSlotColor(own, rgb);
+      slot = own;
+    }
+    flag = 0;
+    value = slot;
+  }
+  rgb_[background_ ? 1 : 0] = rgb;
+  return true;
+}
+
+void ColorPickSession::SetUnderline(int underline) { model_.dialogItem(item_).underline = underline; }
+
+void ColorPickSession::Cancel() {
+  model_.dialogItem(item_) = opened_;
+  if (writtenSlot_ >= 0) model_.SetSlotColor(writtenSlot_, writtenRgb_);
+  writtenSlot_ = -1;
+}
+
 }  // namespace ovra::settings

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ovra::settings {
@@ -63,6 +64,20 @@ class DisplayColorModel {
   bool bLoadColorsFromOtherStyle(const std::u16string& path);
   // The item's colour in the dialog copy.
   uint32_t ItemColor(int item, bool background, SystemColors& system) const;
+  // The factory colour of an item's character or background as RGB (item 10's background, a
+  // system colour among the factory colours, as C0C0C0).
+  static uint32_t FactoryRgb(int item, bool background);
+  // Whether the dialog copy differs from the current copy (any colour, flag or underline, or a
+  // user colour): what the colour editor's OK has to save.
+  bool bDialogDiffers() const;
+  // Whether any copy other than the dialog copy's item colour (item, background) refers to the
+  // slot: such a slot is shared, and writing another RGB into it would change them all.
+  bool bSlotShared(int slot, int item, bool background) const;
+  void SetSlotColor(int slot, uint32_t rgb) { slots_[slot].rgb = rgb; }
+  // The dialog user colours (what the colour picker offers as its custom colours); setting one
+  // sets the picker copy too.
+  uint32_t dialogUserColor(int i) const { return userDialog_[i]; }
+  void SetDialogUserColor(int i, uint32_t rgb);
 
   // While the colour editor runs, user colours read go to the picker and dialog copies only.
   void SetEditorRunning(bool running) { editorRunning_ = running; }
@@ -96,6 +111,40 @@ class DisplayColorModel {
   uint32_t userCurrent_[kUserColors];
   uint32_t userLoaded_[kUserColors];
   bool editorRunning_ = false;
+};
+
+// One item's colours as the colour dialog edits them: each pick goes into the dialog copy at
+// once, and Cancel puts back exactly what the item held when the dialog opened.
+class ColorPickSession {
+ public:
+  ColorPickSession(DisplayColorModel& model, int item, SystemColors& system);
+
+  int item() const { return item_; }
+  // The colour picks go to: the character colour, or the background colour.
+  void SetArea(bool background) { background_ = background; }
+  bool background() const { return background_; }
+  // Applies a colour to the area: a system colour (system >= 0), or the RGB through a colour
+  // slot. With no slot to be had, the slot the area used at opening takes the RGB, but only
+  // when nothing else refers to it; otherwise false and the item keeps its colour.
+  bool bApply(uint32_t rgb, int system);
+  // The RGB a pick gave the area (at opening: the item's colours as shown).
+  uint32_t Rgb(bool background) const { return rgb_[background ? 1 : 0]; }
+  void SetUnderline(int underline);
+  // The item's colours, flags and underline as at opening, and any slot written into its RGB.
+  void Cancel();
+
+  // Where a plain colour finds its slot (the model's FindOrAddColorSlot unless replaced).
+  std::function<int(uint32_t)> findSlot;
+
+ private:
+  DisplayColorModel& model_;
+  int item_;
+  bool background_ = false;
+  DISPCOLORITEM opened_;
+  uint32_t rgb_[2];
+  int openSlot_[2];  // the slot of each colour at opening, -1 for a system colour
+  int writtenSlot_ = -1;
+  uint32_t writtenRgb_ = 0;
 };
 
 }  // namespace ovra::settings

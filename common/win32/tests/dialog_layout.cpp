@@ -117,6 +117,8 @@ void ExpectNothingOverlaps(HWND dialog) {
   GetClientRect(dialog, &inside);
   std::vector<std::pair<HWND, RECT>> controls;
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    // A hidden control (a marker a dialog measures its drawing by) is nothing a user sees.
+    if (!IsWindowVisible(child)) continue;
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);

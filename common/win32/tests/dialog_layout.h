@@ -19,7 +19,7 @@ void ExpectCaptionsFit(HWND dialog, int atLeast);
 // Every combo box holds items, and the widest shows whole in the closed list.
 void ExpectItemsFit(HWND dialog);
 
-// No two controls share a pixel (a group frame holds its controls and a tab strip its pages;
+// No two visible controls share a pixel (a group frame holds its controls and a tab strip its pages;
 // both are left out; an up-down
 // control meets its buddy's border as it is meant to), and every control lies inside the dialog.
 void ExpectNothingOverlaps(HWND dialog);

@@ -222,5 +222,123 @@ TEST(ColorModelTest, DamagedTextsNeverBreakTheReader) {
   }
 }
 
+// --- One item in the colour dialog -------------------------------------------------------------
+
+TEST(ColorPickSessionTest, PicksGoToTheAreaAndCancelPutsEverythingBack) {
+  DisplayColorModel m;
+  FakeSystemColors sys;
+  m.dialogItem(3).underline = 2;
+  m.CommitDialogColors();
+  const DISPCOLORITEM before = m.dialogItem(3);
+  ColorPickSession pick(m, 3, sys);
+  EXPECT_EQ(pick.Rgb(false), 0xFFFFFFu);
+  EXPECT_EQ(pick.Rgb(true), 0x0000FFu);
+
+  // A basic colour takes its basic slot; another colour an extra slot; a system colour its number.
+  ASSERT_TRUE(pick.bApply(0x808080, -1));
+  EXPECT_EQ(m.dialogItem(3).charColor, 44);
+  EXPECT_EQ(m.ItemColor(3, false, sys), 0x808080u);
+  pick.SetArea(true);
+  ASSERT_TRUE(pick.bApply(0x123456, -1));
+  EXPECT_GE(m.dialogItem(3).backColor, kFirstExtraSlot);
+  EXPECT_EQ(m.ItemColor(3, true, sys), 0x123456u);
+  EXPECT_EQ(pick.Rgb(true), 0x123456u);
+  ASSERT_TRUE(pick.bApply(sys.Get(5), 5));
+  EXPECT_EQ(m.dialogItem(3).backSystem, 1);
+  EXPECT_EQ(m.dialogItem(3).backColor, 5);
+  pick.SetUnderline(0);
+
+  pick.Cancel();
+  const DISPCOLORITEM& after = m.dialogItem(3);
+  EXPECT_EQ(after.charColor, before.charColor);
+  EXPECT_EQ(after.backColor, before.backColor);
+  EXPECT_EQ(after.charSystem, before.charSystem);
+  EXPECT_EQ(after.backSystem, before.backSystem);
+  EXPECT_EQ(after.underline, 2);
+  EXPECT_FALSE(m.bDialogDiffers());
+}
+
+// With no free slot a pick may only reuse the slot its colour had when that slot is the
+// colour's alone; a slot another colour shows (a basic colour, a slot of another item or of the
+// current copy) is never written, and Cancel gives back the RGB of a slot that was.
+TEST(ColorPickSessionTest, WithNoFreeSlotASharedSlotIsNeverWritten) {
+  struct Case {
+    const char* what;
+    uint32_t openRgb;       // the item's character colour when the dialog opens
+    bool editedBefore;      // changed earlier in the editor: only the dialog copy refers to it
+    bool otherItemShares;   // item 5's character colour shows the same slot
+    bool applied;
+  } cases[] = {
+      {"basic colour", 0x0000FF, true, false, false},
+      {"basic colour no item shows", 0x808040, true, false, false},
+      {"extra slot the current copy shows", 0x123456, false, false, false},
+      {"extra slot another item shows", 0x123456, true, true, false},
+      {"extra slot of this colour alone", 0x123456, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplayColorModel m;
+    FakeSystemColors sys;
+    const int slot = m.FindOrAddColorSlot(c.openRgb);
+    if (!c.editedBefore) {
+      m.dialogItem(0).charColor = slot;
+      m.CommitDialogColors();
+      m.SnapshotColors(false);
+    } else {
+      m.dialogItem(0).charColor = slot;
+    }
+    if (c.otherItemShares) m.dialogItem(5).charColor = slot;
+    ColorPickSession pick(m, 0, sys);
+    pick.findSlot = [](uint32_t) { return 0; };
+    EXPECT_EQ(pick.bApply(0xABCDEF, -1), c.applied);
+    EXPECT_EQ(m.dialogItem(0).charColor, slot);
+    EXPECT_EQ(m.SlotColor(slot), c.applied ? 0xABCDEFu : c.openRgb);
+    if (c.otherItemShares) {
+      EXPECT_EQ(m.ItemColor(5, false, sys), c.openRgb);
+    }
+    pick.Cancel();
+    EXPECT_EQ(m.SlotColor(slot), c.openRgb);
+    EXPECT_EQ(m.dialogItem(0).charColor, slot);
+  }
+}
+
+TEST(ColorPickSessionTest, SharedSlotsAreSeenInEveryCopyAndTheOtherArea) {
+  DisplayColorModel m;
+  const int slot = m.FindOrAddColorSlot(0x445566);
+  m.dialogItem(2).backColor = slot;
+  EXPECT_FALSE(m.bSlotShared(slot, 2, true));
+  EXPECT_TRUE(m.bSlotShared(slot, 2, false));  // the item's other colour shows it
+  EXPECT_TRUE(m.bSlotShared(slot, 1, true));
+  m.dialogItem(2).backSystem = 1;  // a system number is no slot
+  EXPECT_FALSE(m.bSlotShared(slot, 1, true));
+  m.dialogItem(2).backSystem = 0;
+  const int other = m.FindOrAddColorSlot(0x445567);
+  m.dialogItem(4).charColor = other;
+  EXPECT_FALSE(m.bSlotShared(other, 4, false));
+  EXPECT_TRUE(m.bSlotShared(other, 4, true));
+  m.dialogItem(4).charColor = 1;
+  m.CommitDialogColors();
+  m.dialogItem(2).backColor = 1;
+  EXPECT_TRUE(m.bSlotShared(slot, 2, true));  // the current copy
+}
+
+TEST(ColorPickSessionTest, FactoryColoursOfTheAreas) {
+  EXPECT_EQ(DisplayColorModel::FactoryRgb(0, false), 0x0000FFu);
+  EXPECT_EQ(DisplayColorModel::FactoryRgb(0, true), 0xFFFFFFu);
+  EXPECT_EQ(DisplayColorModel::FactoryRgb(10, true), 0xC0C0C0u);
+  EXPECT_EQ(DisplayColorModel::FactoryRgb(10, false), 0xFFFFFFu);
+}
+
+TEST(ColorPickSessionTest, DialogUserColoursAreThePickersToo) {
+  DisplayColorModel m;
+  m.SetDialogUserColor(3, 0x010203);
+  EXPECT_EQ(m.dialogUserColor(3), 0x010203u);
+  EXPECT_EQ(m.pickerUserColor(3), 0x010203u);
+  EXPECT_TRUE(m.bDialogDiffers());
+  m.CommitUserColors();
+  EXPECT_FALSE(m.bDialogDiffers());
+  EXPECT_TRUE(m.bColorsModified());
+}
+
 }  // namespace
 }  // namespace ovra::settings
