@@ -2,14 +2,14 @@
 # settings library OVRA13PR.DLL that carries every dialog of the settings and their resources.
 ovra_library(ovra_settings_main
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.cpp
-  LIBS ovra_settings_page1 ovra_settings_page2 ovra_settings_palette ovra_settings_env ovra_settings_dialogs
+  LIBS ovra_settings_page1 ovra_settings_page2 ovra_settings_palette ovra_settings_dicset ovra_settings_env ovra_settings_dialogs
        ovra_settings_shared ovra_settings_core ovra_wui imm32 comctl32 version gdi32
 )
 set(OVRA_SETTINGS_MAIN_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.rc CACHE INTERNAL "")
 set(ovra_settings_all_rc
   ${OVRA_SETTINGS_MAIN_RC} ${CMAKE_CURRENT_SOURCE_DIR}/win32/placeholder_pages.rc ${OVRA_SETTINGS_PAGE1_RC} ${OVRA_SETTINGS_PAGE2_RC}
   ${OVRA_SETTINGS_ENV_RC} ${OVRA_SETTINGS_DIALOGS_RC} ${OVRA_SETTINGS_STRINGS_RC}
-  ${OVRA_SETTINGS_PICTURES_RC} ${OVRA_SETTINGS_PALETTE_RC})
+  ${OVRA_SETTINGS_PICTURES_RC} ${OVRA_SETTINGS_PALETTE_RC} ${OVRA_SETTINGS_DICSET_RC})
 
 ovra_def_file(ovra_def_ovra13pr ${CMAKE_CURRENT_SOURCE_DIR}/win32/OVRA13PR.def)
 add_library(ovra_settings_dll SHARED
@@ -26,6 +26,7 @@ ovra_settings_window_test(settings_main_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/prop_main_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/blank_page.rc
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
     ${ovra_settings_all_rc}
   LIBS ovra_settings_main ovra_test_temp_dir comctl32

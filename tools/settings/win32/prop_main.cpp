@@ -16,6 +16,7 @@
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/style_list.h"
 #include "tools/settings/win32/convert_dialogs.h"
+#include "tools/settings/win32/dicset_page.h"
 #include "tools/settings/win32/page1.h"
 #include "tools/settings/win32/page2.h"
 #include "tools/settings/win32/palette_page.h"
@@ -211,7 +212,7 @@ CPropMainDlg::Pages CPropMainDlg::DefaultPages() {
   Pages pages;
   pages[0] = std::make_unique<CInputConvPage1>();
   pages[1] = std::make_unique<CInputConvPage2>();
-  pages[2] = std::make_unique<CPlaceholderPage>(kDicSetPageTemplate);
+  pages[2] = std::make_unique<CDicSetPage>();
   pages[3] = std::make_unique<CPalettePage>();
   pages[4] = std::make_unique<CPlaceholderPage>(kStylePageTemplate);
   return pages;

@@ -27,9 +27,7 @@ constexpr int kAboutTemplate = 100;
 constexpr int kTabHelpMenu = 160;
 constexpr int kTabHelpCommand = 32773;
 constexpr int kPageCount = 5;
-// The templates of the pages the next stage fills: dictionary sets, palette, keys and colours.
-constexpr int kDicSetPageTemplate = 139;
-constexpr int kPalettePageTemplate = 163;
+// The template of the page the next stage fills: keys, romaji and colours.
 constexpr int kStylePageTemplate = 132;
 
 // Controls of the main dialog.

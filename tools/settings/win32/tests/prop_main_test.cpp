@@ -117,8 +117,8 @@ class RecordingPage : public CPropPage {
 
   bool CreatePage(HINSTANCE instance, HWND parent) override {
     Log("create");
-    // Any child template of the library serves as the page's window.
-    return Create(instance, MAKEINTRESOURCEW(kDicSetPageTemplate), parent) != nullptr;
+    // An empty page of the test.
+    return Create(instance, MAKEINTRESOURCEW(9100), parent) != nullptr;
   }
   void Refresh() override {
     Log("refresh");
