@@ -115,6 +115,11 @@ verb of its own: a ka-row stem with the one-row stem of 行っ (買いに行 ｶ
 would weigh the bare continuative before に against the nouns of its reading and choose the
 noun (パンを下位に行く).  See place_purpose_compounds.
 
+A surname many people bear is stored with each honorific put after it (佐藤さん, 山田様, 高橋
+先生) as one noun: the conversion would weigh the surname alone against the common words of
+its reading (砂糖先生), or let a noun ending in the honorific's sound take it (前+打算 for
+前田さん).  See place_name_honorifics.
+
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
 (飴を舐める) in the dictionary.
@@ -2911,6 +2916,47 @@ def place_purpose_compounds(words, compounds, notes):
     return words
 
 
+# The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), each pair stored as one
+# noun: the conversion reads the honorific as a clause of its own, so the surname alone is
+# weighed against the words of its reading (砂糖 before 佐藤), and a noun that ends in the
+# honorific's sound takes both (高は+資産 for 高橋さん, 前+打算 for 前田さん).
+NAME_HONORIFICS = [("サン", "さん"), ("サマ", "様"), ("センセイ", "先生")]
+NAME_HONORIFIC_COST = EDICT_COMPOUND_COST
+
+
+def kana_count(reading):
+    """How many kana a reading has (a voicing mark is a byte of its own)."""
+    return sum(1 for b in reading if b not in (0xDE, 0xDF))
+
+
+def place_name_honorifics(words, surnames, notes, taken=frozenset(), honorifics=NAME_HONORIFICS):
+    """Adds each surname of SURNAME_KEEP_PEOPLE people or more (surname_counts.tsv) with each
+    honorific to the ranked words [(reading, cost, written, hinshi)], as a noun.  The surname
+    must have two kana or more (井さん would read as 遺産), and a reading in TAKEN (one a common
+    or counted word holds: 父さん, 皆様) is left to that word; before any other word of the
+    reading (ご倒産, 阿部山) the pair comes first, the spellings of one reading in the order of
+    their people (伊藤さん before 伊東さん)."""
+    lowest = {}
+    for w in words:
+        lowest[w[0]] = min(w[1], lowest.get(w[0], w[1]))
+    made = {}
+    for (reading, written), people in sorted(surnames.items()):
+        if people < SURNAME_KEEP_PEOPLE or kana_count(reading) < 2:
+            continue
+        for kana, tail in honorifics:
+            r = reading + to_reading(kana)
+            if r not in taken:
+                made.setdefault(r, []).append((-people, written + tail))
+    added = 0
+    for r, spellings in sorted(made.items()):
+        first = min(NAME_HONORIFIC_COST, lowest.get(r, NAME_HONORIFIC_COST) - len(spellings))
+        for i, (_, written) in enumerate(sorted(spellings)):
+            words.append((r, first + i, written, 1))
+            added += 1
+    notes["surnames with an honorific added"] = added
+    return words
+
+
 # The idioms of expressions.tsv (gen_common.py --expressions) by how they conjugate: the
 # part of speech of their last word and the kana the stem loses.
 EXPRESSION_PARTS = {"adj-i": (37, "イ"), "v1": (33, "ル"), "v5k": (23, "ク"), "v5g": (24, "グ"),
@@ -3072,12 +3118,17 @@ def main():
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
     add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)
-    words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
+    merged = b.merged()
+    # the readings a common or counted word holds, which a surname with an honorific leaves
+    taken = {w[0] for w in merged if w[4] or (w[0], w[2]) in b.common}
+    words = ranked(merged, b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants, read_surnames(args.surnames) if general is not None else None)
     words = kanji_numerals_first(words)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes)
+    if general is not None:
+        words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

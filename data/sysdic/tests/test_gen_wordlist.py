@@ -1155,6 +1155,43 @@ class HonorificTest(unittest.TestCase):
                          ["伊藤", "伊東", "井東"])
         self.assertEqual(words_of(text, "ｲﾄｳ")[0], ("以東", 1))
 
+    def test_a_surname_many_people_bear_is_stored_with_each_honorific(self):
+        lines = [row("前田", 3000, "名詞", "固有名詞", "人名", "姓", reading="マエダ"),
+                 row("打算", 3000, "名詞", "一般", reading="ダサン"),
+                 row("父さん", 3000, "名詞", "一般", reading="トウサン"),
+                 row("皆さん", 3000, "名詞", "一般", reading="ミナサン"),
+                 row("ご倒産", 2000, "名詞", "一般", reading="ゴトウサン"),
+                 row("パン", 3000, "名詞", "一般", reading="パン")]
+        surnames = ["マエダ\t前田\t150", "イトウ\t伊藤\t312", "イトウ\t伊東\t52",
+                    "ゴトウ\t後藤\t102", "トウ\t藤\t40", "ミナ\t南\t30", "ナカイ\t中井\t20",
+                    "ナカオ\t中尾\t19", "イ\t井\t200", "デ\t出\t60"]
+        counts = ["40\tミナサン\t皆さん\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=counts, common=["トウサン\t父さん"], kanji=KANJI,
+                                surnames=surnames)
+        cases = [
+            # every honorific, after a surname of a known reading or not
+            ("ﾏｴﾀﾞｻﾝ", ["前田さん"]), ("ﾏｴﾀﾞｻﾏ", ["前田様"]), ("ﾏｴﾀﾞｾﾝｾｲ", ["前田先生"]),
+            # the spellings of one reading in the order of the people who bear them
+            ("ｲﾄｳｻﾝ", ["伊藤さん", "伊東さん"]),
+            # before a word of the reading neither common nor counted
+            ("ｺﾞﾄｳｻﾝ", ["後藤さん", "ご倒産"]),
+            # a reading a common or counted word holds is left to it; the others are made
+            ("ﾄｳｻﾝ", ["父さん"]), ("ﾄｳｻﾏ", ["藤様"]),
+            ("ﾐﾅｻﾝ", ["皆さん"]), ("ﾐﾅｻﾏ", ["南様"]),
+            # from SURNAME_KEEP_PEOPLE people on
+            ("ﾅｶｲｻﾝ", ["中井さん"]), ("ﾅｶｵｻﾝ", []),
+            # a surname of one kana is no part of one (井さん for 遺産), voiced or not
+            ("ｲｻﾝ", []), ("ﾃﾞｻﾝ", []),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], want)
+        # stored as nouns, the honorific's cost class left to the compound's own reading
+        self.assertEqual(words_of(text, "ﾏｴﾀﾞｻﾝ"), [("前田さん", 1)])
+        # the surname alone and the noun its reading ends in stay as they were
+        self.assertEqual(words_of(text, "ﾏｴﾀﾞ"), [("前田", 2)])
+        self.assertEqual(words_of(text, "ﾀﾞｻﾝ"), [("打算", 1)])
+
     def test_the_honorific_prefix_is_spelt_in_kana_first(self):
         lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),
                  row("ご飯", 4000, "名詞", "一般", reading="ゴハン"),
