@@ -1225,7 +1225,7 @@ class HonorificTest(unittest.TestCase):
             ("ｲｯｶｹﾞﾂ", ["一か月", "一カ月", "一ヶ月"]),
             # the tens double as ten does, and never take the voicing of 三
             ("ﾆｼﾞｭｯｻｲ", ["二十歳", "二十才"]), ("ｻﾝｼﾞｭｯﾎﾟﾝ", ["三十本"]),
-            ("ﾅﾝﾎﾞﾝ", ["何本"]),
+            ("ﾅﾝﾎﾞﾝ", ["何本"]), ("ｲｯｺﾒ", ["一個目"]), ("ﾛｯｺﾒ", ["六個目"]), ("ﾅﾝｺﾒ", ["何個目"]),
         ]
         for reading, spellings in cases:
             with self.subTest(reading=reading):
@@ -1248,12 +1248,15 @@ class HonorificTest(unittest.TestCase):
             # 四 is よ before 年, 人 and 時; 九 く and 七 しち before 時; hours up to 十二
             ("ﾖﾈﾝ", ["四年"]), ("ﾖﾆﾝ", ["四人"]), ("ｸｼﾞ", ["九時"]), ("ｼﾁｼﾞ", ["七時"]),
             ("ｼﾞｭｳﾆｼﾞ", ["十二時"]), ("ﾖﾝﾏｲ", ["四枚"]), ("ﾆﾊﾞﾝﾒ", ["二番目"]),
+            # guests, platforms, school years and tenths, 何 too
+            ("ﾅﾝﾒｲ", ["何名"]), ("ｻﾝﾒｲ", ["三名"]), ("ﾅﾝﾊﾞﾝｾﾝ", ["何番線"]),
+            ("ｲﾁﾈﾝｾｲ", ["一年生"]), ("ﾖﾈﾝｾｲ", ["四年生"]), ("ﾅﾝﾜﾘ", ["何割"]),
         ]
         for reading, spellings in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
         # 一人 and 二人 are ひとり and ふたり; an adverb of IPADIC keeps its order
-        for reading in ("ｲﾁﾆﾝ", "ﾆﾆﾝ", "ﾖﾝﾈﾝ", "ｷｭｳｼﾞ"):
+        for reading in ("ｲﾁﾆﾝ", "ﾆﾆﾝ", "ﾖﾝﾈﾝ", "ｷｭｳｼﾞ", "ﾖﾝﾈﾝｾｲ"):
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), [])
         self.assertEqual(words_of(text, "ｲﾁﾊﾞﾝ")[0], ("いちばん", 14))
