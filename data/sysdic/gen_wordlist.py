@@ -2824,16 +2824,24 @@ def add_edict_okurigana(builder, rows):
     """Adds EDICT's nouns in kanji with okurigana (okurigana_words.tsv: 寝落ち, 置き配, 言い直し)
     whose reading the list has no word of, as nouns or nouns that take suru, at the cost of
     EDICT's compounds: else the analysis cuts them into kanji of their sounds and verb forms
-    (ネオ治した for 寝落ちした).  A reading the list has is left alone: EDICT gives many words
-    of the list another spelling with okurigana (引き数 beside 引数, 秘密かぎ beside 秘密鍵),
-    which the okurigana rule would put first."""
+    (ネオ治した for 寝落ちした).  A reading the list has is left alone where a word of it shares
+    a kanji with the noun: EDICT gives many words of the list another spelling with okurigana
+    (引き数 beside 引数, 秘密かぎ beside 秘密鍵), which the okurigana rule would put first; and
+    where a common or counted word holds it.  Rare words of other kanji do not keep the noun
+    out (高止まり beside the place name 鷹泊)."""
     builder._keeping = False
     builder.cur_general = None
-    readings = {r for r, _ in builder.words}
+    kanji_of = {}  # reading -> the kanji of its words
+    held = set()  # readings a common or counted word holds
+    for (r, w), costs in builder.words.items():
+        kanji_of.setdefault(r, set()).update(_kanji_seq(w))
+        if (r, w) in builder.common or any(v[1] for v in costs.values()):
+            held.add(r)
     added = 0
     for kana, written, kind in sorted(rows):
         reading = to_reading(kana)
-        if reading is None or reading in readings:
+        if (reading is None or reading in held
+                or kanji_of.get(reading, set()) & set(_kanji_seq(written))):
             continue
         builder.add(kana, written, 9 if kind == "vs" else 1, EDICT_COMPOUND_COST)
         added += 1

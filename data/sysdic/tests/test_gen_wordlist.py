@@ -1122,15 +1122,33 @@ class HonorificTest(unittest.TestCase):
         self.assertIn("1 EDICT katakana nouns added", stderr)
 
     def test_edict_nouns_with_okurigana_fill_readings_the_list_lacks(self):
-        lines = [row("引数", 3000, "名詞", "一般", reading="ヒキスウ")]
-        okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn"]
-        text, stderr = run_generator(lines, common=["ヒキスウ\t引数"], kanji=KANJI,
-                                     okurigana=okurigana)
-        self.assertEqual(words_of(text, "ﾈｵﾁ"), [("寝落ち", 9)])
-        self.assertEqual(words_of(text, "ｵｷﾊｲ"), [("置き配", 1)])
-        # another spelling of a word of the list would come first by the okurigana rule
-        self.assertEqual(words_of(text, "ﾋｷｽｳ"), [("引数", 1)])
-        self.assertIn("2 EDICT nouns with okurigana added", stderr)
+        lines = [row("引数", 3000, "名詞", "一般", reading="ヒキスウ"),
+                 row("秘密鍵", 3000, "名詞", "一般", reading="ヒミツカギ"),
+                 row("鷹泊", 9000, "名詞", "固有名詞", "地域", "一般", reading="タカドマリ"),
+                 row("柿留", 3000, "名詞", "一般", reading="カキドメ"),
+                 row("加木留", 3000, "名詞", "一般", reading="カキトメ"),
+                 row("綿貫", 3000, "名詞", "固有名詞", "人名", "姓", reading="ワタヌキ")]
+        okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn",
+                     "ヒミツカギ\t秘密かぎ\tn", "タカドマリ\t高止まり\tvs",
+                     "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn"]
+        counts = ["30\tカキドメ\t柿留\t名詞,一般,*,*,*"]
+        text, stderr = run_generator(lines, freq=counts, common=["ヒキスウ\t引数", "カキトメ\t加木留"],
+                                     kanji=KANJI, okurigana=okurigana)
+        cases = [
+            # readings the list lacks
+            ("ﾈｵﾁ", [("寝落ち", 9)]), ("ｵｷﾊｲ", [("置き配", 1)]),
+            # another spelling of a word of the list would come first by the okurigana rule,
+            # common or not (秘密鍵), a name too (綿貫)
+            ("ﾋｷｽｳ", [("引数", 1)]), ("ﾋﾐﾂｶｷﾞ", [("秘密鍵", 1)]), ("ﾜﾀﾇｷ", [("綿貫", 2)]),
+            # beside a rare word of other kanji, a name too, the noun is made
+            ("ﾀｶﾄﾞﾏﾘ", [("高止まり", 9), ("鷹泊", 5)]),
+            # a reading a counted or common word holds is left to it
+            ("ｶｷﾄﾞﾒ", [("柿留", 1)]), ("ｶｷﾄﾒ", [("加木留", 1)]),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), want)
+        self.assertIn("3 EDICT nouns with okurigana added", stderr)
 
     def test_organisations_go_before_the_compounds_of_their_reading(self):
         lines = [row("厚生", 3000, "名詞", "一般", reading="コウセイ")]
