@@ -120,6 +120,10 @@ A surname many people bear is stored with each honorific put after it (佐藤さ
 its reading (砂糖先生), or let a noun ending in the honorific's sound take it (前+打算 for
 前田さん).  See place_name_honorifics.
 
+The polite compounds EDICT lists as words of their own, of a common plain word (お先, お酒,
+お勘定), go before the polite compounds of their reading the rules make (お割き, お避け, お感情):
+see listed_honorifics_first.
+
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
 (飴を舐める) in the dictionary.
@@ -2969,6 +2973,39 @@ def place_name_honorifics(words, surnames, notes, taken=frozenset(), honorifics=
     return words
 
 
+def listed_honorifics_first(words, listed, common, notes):
+    """Puts the polite compounds EDICT lists as words of their own (honorific_words.tsv) whose
+    plain word is common (お先, お酒, お経, お勘定) before the other polite compounds of their
+    reading in kanji (お割き, お避け, お今日, お感情), which the rules make from any common verb
+    or noun and order by the plain word's cost alone; the reading's costs are handed out again
+    in that order, other words keep theirs.  A reading where a listed and an unlisted compound
+    share a kanji (お問い合わせ, お問合せ) is left alone: that is a choice of spelling, not of
+    word, and kana spellings (ごめん) are not moved."""
+    preferred = {(k, w) for k, w in listed if (to_reading(k[1:]), w[1:]) in common}
+    by_reading = {}
+    for i, w in enumerate(words):
+        if w[2][:1] in ("お", "ご") and has_kanji(w[2][1:]):
+            by_reading.setdefault(w[0], []).append(i)
+    moved = 0
+    for r, members in sorted(by_reading.items()):
+        kana = to_katakana(r)
+        first_kanji, other_kanji = set(), set()
+        for i in members:
+            (first_kanji if (kana, words[i][2]) in preferred
+             else other_kanji).update(_kanji_seq(words[i][2]))
+        if first_kanji & other_kanji:
+            continue
+        costs = sorted(words[i][1] for i in members)
+        order = sorted(members, key=lambda i: ((kana, words[i][2]) not in preferred,
+                                               words[i][1]))
+        if [words[i][1] for i in order] != costs:
+            moved += 1
+        for i, cost in zip(order, costs):
+            words[i] = (words[i][0], cost) + tuple(words[i][2:])
+    notes["readings whose listed polite compounds were put first"] = moved
+    return words
+
+
 # The idioms of expressions.tsv (gen_common.py --expressions) by how they conjugate: the
 # part of speech of their last word and the kana the stem loses.
 EXPRESSION_PARTS = {"adj-i": (37, "イ"), "v1": (33, "ル"), "v5k": (23, "ク"), "v5g": (24, "グ"),
@@ -3141,6 +3178,7 @@ def main():
     words = place_purpose_compounds(words, purposes, b.notes)
     if general is not None:
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
+        words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -1173,6 +1173,37 @@ class HonorificTest(unittest.TestCase):
                          ["伊藤", "伊東", "井東"])
         self.assertEqual(words_of(text, "ｲﾄｳ")[0], ("以東", 1))
 
+    def test_polite_compounds_edict_lists_go_before_the_others_of_their_reading(self):
+        lines = [row("先", 3000, "名詞", "一般", reading="サキ"),
+                 row("お割き", 3000, "名詞", "サ変接続", reading="オサキ"),
+                 row("お先", 6000, "名詞", "一般", reading="オサキ"),
+                 row("小崎", 4500, "名詞", "一般", reading="オサキ"),
+                 row("心配", 3000, "名詞", "サ変接続", reading="シンパイ"),
+                 row("ご心配", 3000, "名詞", "サ変接続", reading="ゴシンパイ"),
+                 row("ご親拝", 6000, "名詞", "サ変接続", reading="ゴシンパイ"),
+                 row("問合せ", 3000, "名詞", "一般", reading="トイアワセ"),
+                 row("お問い合わせ", 3000, "名詞", "一般", reading="オトイアワセ"),
+                 row("お問合せ", 6000, "名詞", "一般", reading="オトイアワセ"),
+                 row("免", 3000, "名詞", "一般", reading="メン"),
+                 row("ごめん", 3000, "名詞", "一般", reading="ゴメン"),
+                 row("ご免", 6000, "名詞", "一般", reading="ゴメン")]
+        honorifics = ["オサキ\tお先", "ゴシンパイ\tご親拝", "オトイアワセ\tお問合せ",
+                      "ゴメン\tご免"]
+        common = ["サキ\t先", "シンパイ\t心配", "トイアワセ\t問合せ", "メン\t免"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, honorifics=honorifics)
+        cases = [
+            # listed, its plain word common: first of the polite compounds, at the cost of the
+            # first; a word without the prefix keeps its cost and so its place
+            ("ｵｻｷ", ["お先", "小崎", "お割き"]),
+            # listed, but of a plain word that is not common
+            ("ｺﾞｼﾝﾊﾟｲ", ["ご心配", "ご親拝"]),
+            # two spellings of one word, and a kana spelling, stay in their order
+            ("ｵﾄｲｱﾜｾ", ["お問い合わせ", "お問合せ"]), ("ｺﾞﾒﾝ", ["ごめん", "ご免"]),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], want)
+
     def test_a_surname_many_people_bear_is_stored_with_each_honorific(self):
         lines = [row("前田", 3000, "名詞", "固有名詞", "人名", "姓", reading="マエダ"),
                  row("打算", 3000, "名詞", "一般", reading="ダサン"),
