@@ -50,6 +50,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           commonness is the noun's)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
+  current words           the same for the everyday words of today (current_words.tsv, chosen
+                          by hand: 既読, コロナ禍, 熱中症), added where IPADIC lacks them
   PREDICATE_ORDER below   the predicates of one reading in the order of their everyday use
                           (話す before 放す, 帰る before 返る), each just before the next
   NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
@@ -170,6 +172,7 @@ DEFAULT_OKURIGANA = os.path.join(HERE, "okurigana_words.tsv")
 DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
+DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
@@ -1327,7 +1330,7 @@ SHORT_LOAN_MIN_COUNT = 5
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None, variants=frozenset(), surnames=None):
+           general_costs=None, variants=frozenset(), surnames=None, current=()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
@@ -1336,7 +1339,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
     preferred = {}
-    for rank, (reading_kata, written, hinshi) in enumerate(PREFERRED):
+    first_words = list(PREFERRED) + [(kana, written, 0) for kana, written, _ in sorted(current)]
+    for rank, (reading_kata, written, hinshi) in enumerate(first_words):
         preferred[(to_reading(reading_kata), written, hinshi)] = rank
     predicate_order = predicate_order_stems()
     noun_order = noun_order_readings()
@@ -1502,7 +1506,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
             if rank is not None:
-                w[1] = first - len(PREFERRED) + rank
+                w[1] = first - len(first_words) + rank
         out.extend(tuple(w[:4]) for w in moved)
     out.extend(spell_longer_words(out, respelt, note))
     return out
@@ -2852,6 +2856,27 @@ def add_edict_okurigana(builder, rows):
     builder.notes["EDICT nouns with okurigana added"] = added
 
 
+CURRENT_WORD_COST = EDICT_COMPOUND_COST
+
+
+def add_current_words(builder, rows):
+    """Adds the everyday words of today that IPADIC lacks (current_words.tsv, chosen by hand:
+    既読, コロナ禍, 婚活), as nouns or nouns taking suru; ranked() puts them, and those of the
+    table IPADIC has (熱中症, 産休), before the other words of their reading, as PREFERRED
+    does: the counts and costs, older than the words, rank them behind rare words (奇特,
+    熱中証, 参究)."""
+    builder._keeping = False  # ranked() keeps them as it keeps PREFERRED's words
+    builder.cur_general = None
+    added = 0
+    for kana, written, kind in sorted(rows):
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        builder.add(kana, written, 9 if kind == "vs" else 1, CURRENT_WORD_COST)
+        added += 1
+    builder.notes["current words added"] = added
+
+
 # Continuatives of one kana that make a purpose compound people write (見に行く, 寝に行く); the
 # others (着に行く) would take the reading of a set phrase (気に入った).
 PURPOSE_SHORT = {"ミ", "ネ"}
@@ -3123,6 +3148,8 @@ def main():
                     help="ENAMDICT's names of organisations (gen_common.py --organisations)")
     ap.add_argument("--okurigana", default=DEFAULT_OKURIGANA,
                     help="EDICT's nouns in kanji with okurigana (gen_common.py --okurigana)")
+    ap.add_argument("--current", default=DEFAULT_CURRENT,
+                    help="everyday words of today, chosen by hand (current_words.tsv)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -3160,6 +3187,9 @@ def main():
             prefer_organisations(b, read_pairs(args.organisations))
         if os.path.exists(args.okurigana):
             add_edict_okurigana(b, read_rows(args.okurigana, 3))
+    current = (read_rows(args.current, 3)
+               if general is not None and os.path.exists(args.current) else set())
+    add_current_words(b, current)
     add_counter_variants(b)
     add_number_counters(b)
     add_plain_number_counters(b)
@@ -3172,7 +3202,8 @@ def main():
     taken = {w[0] for w in merged if w[4] or (w[0], w[2]) in b.common}
     words = ranked(merged, b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
-                   b.variants, read_surnames(args.surnames) if general is not None else None)
+                   b.variants, read_surnames(args.surnames) if general is not None else None,
+                   current)
     words = kanji_numerals_first(words)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes)

@@ -67,7 +67,7 @@ FIXTURE = [
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
-                  katakana=(), okurigana=(), organisations=(), surnames=()):
+                  katakana=(), okurigana=(), organisations=(), surnames=(), current=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -93,7 +93,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("katakana", "reading\twritten", katakana),
                                  ("okurigana", "reading\twritten\tn or vs", okurigana),
                                  ("organisations", "reading\twritten", organisations),
-                                 ("surnames", "reading\twritten\tpeople", surnames)):
+                                 ("surnames", "reading\twritten\tpeople", surnames),
+                                 ("current", "reading\twritten\tn or vs", current)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -1172,6 +1173,28 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual([w for w, h in words_of(text, "ｲﾄｳ") if h == 2],
                          ["伊藤", "伊東", "井東"])
         self.assertEqual(words_of(text, "ｲﾄｳ")[0], ("以東", 1))
+
+    def test_everyday_words_of_today_come_first_in_their_reading(self):
+        lines = [row("奇特", 3000, "名詞", "形容動詞語幹", reading="キドク"),
+                 row("帰読", 9000, "名詞", "一般", reading="キドク"),
+                 row("熱中証", 3000, "名詞", "一般", reading="ネッチュウショウ"),
+                 row("熱中症", 9000, "名詞", "一般", reading="ネッチュウショウ"),
+                 row("今活", 3000, "名詞", "一般", reading="コンカツ")]
+        current = ["キドク\t既読\tn", "ネッチュウショウ\t熱中症\tn", "コンカツ\t婚活\tvs"]
+        text, stderr = run_generator(lines, common=["キドク\t奇特"], kanji=KANJI,
+                                     current=current)
+        cases = [
+            # added where IPADIC lacks it, as a noun or a noun taking suru, before the
+            # words of its reading, a common one too; those keep their order
+            ("ｷﾄﾞｸ", [("既読", 1), ("奇特", 11), ("帰読", 1)]),
+            ("ｺﾝｶﾂ", [("婚活", 9), ("今活", 1)]),
+            # put first where IPADIC ranks it behind a rare word
+            ("ﾈｯﾁｭｳｼｮｳ", [("熱中症", 1), ("熱中証", 1)]),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading)[:len(want)], want)
+        self.assertIn("2 current words added", stderr)
 
     def test_polite_compounds_edict_lists_go_before_the_others_of_their_reading(self):
         lines = [row("先", 3000, "名詞", "一般", reading="サキ"),
