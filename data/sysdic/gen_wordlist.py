@@ -50,6 +50,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           commonness is the noun's)
   PREFERRED below         before every other word of their reading: everyday words the counted
                           text does not use (天気 before 転記)
+  current words           the same for the everyday words of today (current_words.tsv, chosen
+                          by hand: 既読, コロナ禍, 熱中症), added where IPADIC lacks them
   PREDICATE_ORDER below   the predicates of one reading in the order of their everyday use
                           (話す before 放す, 帰る before 返る), each just before the next
   NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
@@ -115,6 +117,15 @@ verb of its own: a ka-row stem with the one-row stem of 行っ (買いに行 ｶ
 would weigh the bare continuative before に against the nouns of its reading and choose the
 noun (パンを下位に行く).  See place_purpose_compounds.
 
+A surname many people bear is stored with each honorific put after it (佐藤さん, 山田様, 高橋
+先生) as one noun: the conversion would weigh the surname alone against the common words of
+its reading (砂糖先生), or let a noun ending in the honorific's sound take it (前+打算 for
+前田さん).  See place_name_honorifics.
+
+The polite compounds EDICT lists as words of their own, of a common plain word (お先, お酒,
+お勘定), go before the polite compounds of their reading the rules make (お割き, お避け, お感情):
+see listed_honorifics_first.
+
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
 (飴を舐める) in the dictionary.
@@ -161,6 +172,7 @@ DEFAULT_OKURIGANA = os.path.join(HERE, "okurigana_words.tsv")
 DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
+DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
@@ -1318,7 +1330,7 @@ SHORT_LOAN_MIN_COUNT = 5
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None, variants=frozenset(), surnames=None):
+           general_costs=None, variants=frozenset(), surnames=None, current=()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
@@ -1327,7 +1339,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
     preferred = {}
-    for rank, (reading_kata, written, hinshi) in enumerate(PREFERRED):
+    first_words = list(PREFERRED) + [(kana, written, 0) for kana, written, _ in sorted(current)]
+    for rank, (reading_kata, written, hinshi) in enumerate(first_words):
         preferred[(to_reading(reading_kata), written, hinshi)] = rank
     predicate_order = predicate_order_stems()
     noun_order = noun_order_readings()
@@ -1493,7 +1506,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
             if rank is not None:
-                w[1] = first - len(PREFERRED) + rank
+                w[1] = first - len(first_words) + rank
         out.extend(tuple(w[:4]) for w in moved)
     out.extend(spell_longer_words(out, respelt, note))
     return out
@@ -1977,7 +1990,7 @@ NUMBER_COUNTERS = [
     ("分", "フン", "hp4"), ("本", "ホン", "hb"), ("匹", "ヒキ", "hb"), ("杯", "ハイ", "hb"),
     ("泊", "ハク", "hp"), ("発", "ハツ", "hp"), ("票", "ヒョウ", "hb"), ("歩", "ホ", "hp"),
     ("品", "ヒン", "hp"), ("編", "ヘン", "hp"),
-    ("回目", "カイメ", "k"),
+    ("回目", "カイメ", "k"), ("個目", "コメ", "k"),
 ]
 HALF_VOICED = {"フ": "プ", "ホ": "ポ", "ヒ": "ピ", "ハ": "パ", "ヘ": "ペ"}
 VOICED = {"フ": "ブ", "ホ": "ボ", "ヒ": "ビ", "ハ": "バ", "ヘ": "ベ", "カ": "ガ", "ケ": "ゲ",
@@ -2058,6 +2071,10 @@ PLAIN_NUMBER_COUNTERS = [
     ("時", "ジ", {"四": "ヨ", "七": "シチ", "九": "ク"}), ("枚", "マイ", {}), ("台", "ダイ", {}),
     ("円", "エン", {"四": "ヨ"}), ("倍", "バイ", {}), ("番", "バン", {}), ("番目", "バンメ", {}),
     ("度", "ド", {}),
+    # counting guests and tables (何名様), platforms (三番線), school years (四年生) and tenths
+    # (三割): 南明, 南蛮船 and 難燃性 are single words of the reading
+    ("名", "メイ", {}), ("番線", "バンセン", {}), ("年生", "ネンセイ", {"四": "ヨ"}),
+    ("割", "ワリ", {}),
 ]
 PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
 
@@ -2815,20 +2832,49 @@ def add_edict_okurigana(builder, rows):
     """Adds EDICT's nouns in kanji with okurigana (okurigana_words.tsv: 寝落ち, 置き配, 言い直し)
     whose reading the list has no word of, as nouns or nouns that take suru, at the cost of
     EDICT's compounds: else the analysis cuts them into kanji of their sounds and verb forms
-    (ネオ治した for 寝落ちした).  A reading the list has is left alone: EDICT gives many words
-    of the list another spelling with okurigana (引き数 beside 引数, 秘密かぎ beside 秘密鍵),
-    which the okurigana rule would put first."""
+    (ネオ治した for 寝落ちした).  A reading the list has is left alone where a word of it shares
+    a kanji with the noun: EDICT gives many words of the list another spelling with okurigana
+    (引き数 beside 引数, 秘密かぎ beside 秘密鍵), which the okurigana rule would put first; and
+    where a common or counted word holds it.  Rare words of other kanji do not keep the noun
+    out (高止まり beside the place name 鷹泊)."""
     builder._keeping = False
     builder.cur_general = None
-    readings = {r for r, _ in builder.words}
+    kanji_of = {}  # reading -> the kanji of its words
+    held = set()  # readings a common or counted word holds
+    for (r, w), costs in builder.words.items():
+        kanji_of.setdefault(r, set()).update(_kanji_seq(w))
+        if (r, w) in builder.common or any(v[1] for v in costs.values()):
+            held.add(r)
     added = 0
     for kana, written, kind in sorted(rows):
         reading = to_reading(kana)
-        if reading is None or reading in readings:
+        if (reading is None or reading in held
+                or kanji_of.get(reading, set()) & set(_kanji_seq(written))):
             continue
         builder.add(kana, written, 9 if kind == "vs" else 1, EDICT_COMPOUND_COST)
         added += 1
     builder.notes["EDICT nouns with okurigana added"] = added
+
+
+CURRENT_WORD_COST = EDICT_COMPOUND_COST
+
+
+def add_current_words(builder, rows):
+    """Adds the everyday words of today that IPADIC lacks (current_words.tsv, chosen by hand:
+    既読, コロナ禍, 婚活), as nouns or nouns taking suru; ranked() puts them, and those of the
+    table IPADIC has (熱中症, 産休), before the other words of their reading, as PREFERRED
+    does: the counts and costs, older than the words, rank them behind rare words (奇特,
+    熱中証, 参究)."""
+    builder._keeping = False  # ranked() keeps them as it keeps PREFERRED's words
+    builder.cur_general = None
+    added = 0
+    for kana, written, kind in sorted(rows):
+        reading = to_reading(kana)
+        if reading is None or (reading, written) in builder.words:
+            continue
+        builder.add(kana, written, 9 if kind == "vs" else 1, CURRENT_WORD_COST)
+        added += 1
+    builder.notes["current words added"] = added
 
 
 # Continuatives of one kana that make a purpose compound people write (見に行く, 寝に行く); the
@@ -2908,6 +2954,80 @@ def place_purpose_compounds(words, compounds, notes):
                 words.append((reading, cost, w, h))
             added += 1
     notes["purpose compounds added"] = added
+    return words
+
+
+# The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), each pair stored as one
+# noun: the conversion reads the honorific as a clause of its own, so the surname alone is
+# weighed against the words of its reading (砂糖 before 佐藤), and a noun that ends in the
+# honorific's sound takes both (高は+資産 for 高橋さん, 前+打算 for 前田さん).
+NAME_HONORIFICS = [("サン", "さん"), ("サマ", "様"), ("センセイ", "先生")]
+NAME_HONORIFIC_COST = EDICT_COMPOUND_COST
+
+
+def kana_count(reading):
+    """How many kana a reading has (a voicing mark is a byte of its own)."""
+    return sum(1 for b in reading if b not in (0xDE, 0xDF))
+
+
+def place_name_honorifics(words, surnames, notes, taken=frozenset(), honorifics=NAME_HONORIFICS):
+    """Adds each surname of SURNAME_KEEP_PEOPLE people or more (surname_counts.tsv) with each
+    honorific to the ranked words [(reading, cost, written, hinshi)], as a noun.  The surname
+    must have two kana or more (井さん would read as 遺産), and a reading in TAKEN (one a common
+    or counted word holds: 父さん, 皆様) is left to that word; before any other word of the
+    reading (ご倒産, 阿部山) the pair comes first, the spellings of one reading in the order of
+    their people (伊藤さん before 伊東さん)."""
+    lowest = {}
+    for w in words:
+        lowest[w[0]] = min(w[1], lowest.get(w[0], w[1]))
+    made = {}
+    for (reading, written), people in sorted(surnames.items()):
+        if people < SURNAME_KEEP_PEOPLE or kana_count(reading) < 2:
+            continue
+        for kana, tail in honorifics:
+            r = reading + to_reading(kana)
+            if r not in taken:
+                made.setdefault(r, []).append((-people, written + tail))
+    added = 0
+    for r, spellings in sorted(made.items()):
+        first = min(NAME_HONORIFIC_COST, lowest.get(r, NAME_HONORIFIC_COST) - len(spellings))
+        for i, (_, written) in enumerate(sorted(spellings)):
+            words.append((r, first + i, written, 1))
+            added += 1
+    notes["surnames with an honorific added"] = added
+    return words
+
+
+def listed_honorifics_first(words, listed, common, notes):
+    """Puts the polite compounds EDICT lists as words of their own (honorific_words.tsv) whose
+    plain word is common (お先, お酒, お経, お勘定) before the other polite compounds of their
+    reading in kanji (お割き, お避け, お今日, お感情), which the rules make from any common verb
+    or noun and order by the plain word's cost alone; the reading's costs are handed out again
+    in that order, other words keep theirs.  A reading where a listed and an unlisted compound
+    share a kanji (お問い合わせ, お問合せ) is left alone: that is a choice of spelling, not of
+    word, and kana spellings (ごめん) are not moved."""
+    preferred = {(k, w) for k, w in listed if (to_reading(k[1:]), w[1:]) in common}
+    by_reading = {}
+    for i, w in enumerate(words):
+        if w[2][:1] in ("お", "ご") and has_kanji(w[2][1:]):
+            by_reading.setdefault(w[0], []).append(i)
+    moved = 0
+    for r, members in sorted(by_reading.items()):
+        kana = to_katakana(r)
+        first_kanji, other_kanji = set(), set()
+        for i in members:
+            (first_kanji if (kana, words[i][2]) in preferred
+             else other_kanji).update(_kanji_seq(words[i][2]))
+        if first_kanji & other_kanji:
+            continue
+        costs = sorted(words[i][1] for i in members)
+        order = sorted(members, key=lambda i: ((kana, words[i][2]) not in preferred,
+                                               words[i][1]))
+        if [words[i][1] for i in order] != costs:
+            moved += 1
+        for i, cost in zip(order, costs):
+            words[i] = (words[i][0], cost) + tuple(words[i][2:])
+    notes["readings whose listed polite compounds were put first"] = moved
     return words
 
 
@@ -3028,6 +3148,8 @@ def main():
                     help="ENAMDICT's names of organisations (gen_common.py --organisations)")
     ap.add_argument("--okurigana", default=DEFAULT_OKURIGANA,
                     help="EDICT's nouns in kanji with okurigana (gen_common.py --okurigana)")
+    ap.add_argument("--current", default=DEFAULT_CURRENT,
+                    help="everyday words of today, chosen by hand (current_words.tsv)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -3065,6 +3187,9 @@ def main():
             prefer_organisations(b, read_pairs(args.organisations))
         if os.path.exists(args.okurigana):
             add_edict_okurigana(b, read_rows(args.okurigana, 3))
+    current = (read_rows(args.current, 3)
+               if general is not None and os.path.exists(args.current) else set())
+    add_current_words(b, current)
     add_counter_variants(b)
     add_number_counters(b)
     add_plain_number_counters(b)
@@ -3072,12 +3197,19 @@ def main():
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
     add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)
-    words = ranked(b.merged(), b.notes, counts.reading_hits if counts else None, b.common,
+    merged = b.merged()
+    # the readings a common or counted word holds, which a surname with an honorific leaves
+    taken = {w[0] for w in merged if w[4] or (w[0], w[2]) in b.common}
+    words = ranked(merged, b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
-                   b.variants, read_surnames(args.surnames) if general is not None else None)
+                   b.variants, read_surnames(args.surnames) if general is not None else None,
+                   current)
     words = kanji_numerals_first(words)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes)
+    if general is not None:
+        words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
+        words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -67,7 +67,7 @@ FIXTURE = [
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
-                  katakana=(), okurigana=(), organisations=(), surnames=()):
+                  katakana=(), okurigana=(), organisations=(), surnames=(), current=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -93,7 +93,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("katakana", "reading\twritten", katakana),
                                  ("okurigana", "reading\twritten\tn or vs", okurigana),
                                  ("organisations", "reading\twritten", organisations),
-                                 ("surnames", "reading\twritten\tpeople", surnames)):
+                                 ("surnames", "reading\twritten\tpeople", surnames),
+                                 ("current", "reading\twritten\tn or vs", current)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
@@ -1122,15 +1123,33 @@ class HonorificTest(unittest.TestCase):
         self.assertIn("1 EDICT katakana nouns added", stderr)
 
     def test_edict_nouns_with_okurigana_fill_readings_the_list_lacks(self):
-        lines = [row("引数", 3000, "名詞", "一般", reading="ヒキスウ")]
-        okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn"]
-        text, stderr = run_generator(lines, common=["ヒキスウ\t引数"], kanji=KANJI,
-                                     okurigana=okurigana)
-        self.assertEqual(words_of(text, "ﾈｵﾁ"), [("寝落ち", 9)])
-        self.assertEqual(words_of(text, "ｵｷﾊｲ"), [("置き配", 1)])
-        # another spelling of a word of the list would come first by the okurigana rule
-        self.assertEqual(words_of(text, "ﾋｷｽｳ"), [("引数", 1)])
-        self.assertIn("2 EDICT nouns with okurigana added", stderr)
+        lines = [row("引数", 3000, "名詞", "一般", reading="ヒキスウ"),
+                 row("秘密鍵", 3000, "名詞", "一般", reading="ヒミツカギ"),
+                 row("鷹泊", 9000, "名詞", "固有名詞", "地域", "一般", reading="タカドマリ"),
+                 row("柿留", 3000, "名詞", "一般", reading="カキドメ"),
+                 row("加木留", 3000, "名詞", "一般", reading="カキトメ"),
+                 row("綿貫", 3000, "名詞", "固有名詞", "人名", "姓", reading="ワタヌキ")]
+        okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn",
+                     "ヒミツカギ\t秘密かぎ\tn", "タカドマリ\t高止まり\tvs",
+                     "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn"]
+        counts = ["30\tカキドメ\t柿留\t名詞,一般,*,*,*"]
+        text, stderr = run_generator(lines, freq=counts, common=["ヒキスウ\t引数", "カキトメ\t加木留"],
+                                     kanji=KANJI, okurigana=okurigana)
+        cases = [
+            # readings the list lacks
+            ("ﾈｵﾁ", [("寝落ち", 9)]), ("ｵｷﾊｲ", [("置き配", 1)]),
+            # another spelling of a word of the list would come first by the okurigana rule,
+            # common or not (秘密鍵), a name too (綿貫)
+            ("ﾋｷｽｳ", [("引数", 1)]), ("ﾋﾐﾂｶｷﾞ", [("秘密鍵", 1)]), ("ﾜﾀﾇｷ", [("綿貫", 2)]),
+            # beside a rare word of other kanji, a name too, the noun is made
+            ("ﾀｶﾄﾞﾏﾘ", [("高止まり", 9), ("鷹泊", 5)]),
+            # a reading a counted or common word holds is left to it
+            ("ｶｷﾄﾞﾒ", [("柿留", 1)]), ("ｶｷﾄﾒ", [("加木留", 1)]),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), want)
+        self.assertIn("3 EDICT nouns with okurigana added", stderr)
 
     def test_organisations_go_before_the_compounds_of_their_reading(self):
         lines = [row("厚生", 3000, "名詞", "一般", reading="コウセイ")]
@@ -1154,6 +1173,96 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual([w for w, h in words_of(text, "ｲﾄｳ") if h == 2],
                          ["伊藤", "伊東", "井東"])
         self.assertEqual(words_of(text, "ｲﾄｳ")[0], ("以東", 1))
+
+    def test_everyday_words_of_today_come_first_in_their_reading(self):
+        lines = [row("奇特", 3000, "名詞", "形容動詞語幹", reading="キドク"),
+                 row("帰読", 9000, "名詞", "一般", reading="キドク"),
+                 row("熱中証", 3000, "名詞", "一般", reading="ネッチュウショウ"),
+                 row("熱中症", 9000, "名詞", "一般", reading="ネッチュウショウ"),
+                 row("今活", 3000, "名詞", "一般", reading="コンカツ")]
+        current = ["キドク\t既読\tn", "ネッチュウショウ\t熱中症\tn", "コンカツ\t婚活\tvs"]
+        text, stderr = run_generator(lines, common=["キドク\t奇特"], kanji=KANJI,
+                                     current=current)
+        cases = [
+            # added where IPADIC lacks it, as a noun or a noun taking suru, before the
+            # words of its reading, a common one too; those keep their order
+            ("ｷﾄﾞｸ", [("既読", 1), ("奇特", 11), ("帰読", 1)]),
+            ("ｺﾝｶﾂ", [("婚活", 9), ("今活", 1)]),
+            # put first where IPADIC ranks it behind a rare word
+            ("ﾈｯﾁｭｳｼｮｳ", [("熱中症", 1), ("熱中証", 1)]),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading)[:len(want)], want)
+        self.assertIn("2 current words added", stderr)
+
+    def test_polite_compounds_edict_lists_go_before_the_others_of_their_reading(self):
+        lines = [row("先", 3000, "名詞", "一般", reading="サキ"),
+                 row("お割き", 3000, "名詞", "サ変接続", reading="オサキ"),
+                 row("お先", 6000, "名詞", "一般", reading="オサキ"),
+                 row("小崎", 4500, "名詞", "一般", reading="オサキ"),
+                 row("心配", 3000, "名詞", "サ変接続", reading="シンパイ"),
+                 row("ご心配", 3000, "名詞", "サ変接続", reading="ゴシンパイ"),
+                 row("ご親拝", 6000, "名詞", "サ変接続", reading="ゴシンパイ"),
+                 row("問合せ", 3000, "名詞", "一般", reading="トイアワセ"),
+                 row("お問い合わせ", 3000, "名詞", "一般", reading="オトイアワセ"),
+                 row("お問合せ", 6000, "名詞", "一般", reading="オトイアワセ"),
+                 row("免", 3000, "名詞", "一般", reading="メン"),
+                 row("ごめん", 3000, "名詞", "一般", reading="ゴメン"),
+                 row("ご免", 6000, "名詞", "一般", reading="ゴメン")]
+        honorifics = ["オサキ\tお先", "ゴシンパイ\tご親拝", "オトイアワセ\tお問合せ",
+                      "ゴメン\tご免"]
+        common = ["サキ\t先", "シンパイ\t心配", "トイアワセ\t問合せ", "メン\t免"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI, honorifics=honorifics)
+        cases = [
+            # listed, its plain word common: first of the polite compounds, at the cost of the
+            # first; a word without the prefix keeps its cost and so its place
+            ("ｵｻｷ", ["お先", "小崎", "お割き"]),
+            # listed, but of a plain word that is not common
+            ("ｺﾞｼﾝﾊﾟｲ", ["ご心配", "ご親拝"]),
+            # two spellings of one word, and a kana spelling, stay in their order
+            ("ｵﾄｲｱﾜｾ", ["お問い合わせ", "お問合せ"]), ("ｺﾞﾒﾝ", ["ごめん", "ご免"]),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], want)
+
+    def test_a_surname_many_people_bear_is_stored_with_each_honorific(self):
+        lines = [row("前田", 3000, "名詞", "固有名詞", "人名", "姓", reading="マエダ"),
+                 row("打算", 3000, "名詞", "一般", reading="ダサン"),
+                 row("父さん", 3000, "名詞", "一般", reading="トウサン"),
+                 row("皆さん", 3000, "名詞", "一般", reading="ミナサン"),
+                 row("ご倒産", 2000, "名詞", "一般", reading="ゴトウサン"),
+                 row("パン", 3000, "名詞", "一般", reading="パン")]
+        surnames = ["マエダ\t前田\t150", "イトウ\t伊藤\t312", "イトウ\t伊東\t52",
+                    "ゴトウ\t後藤\t102", "トウ\t藤\t40", "ミナ\t南\t30", "ナカイ\t中井\t20",
+                    "ナカオ\t中尾\t19", "イ\t井\t200", "デ\t出\t60"]
+        counts = ["40\tミナサン\t皆さん\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=counts, common=["トウサン\t父さん"], kanji=KANJI,
+                                surnames=surnames)
+        cases = [
+            # every honorific, after a surname of a known reading or not
+            ("ﾏｴﾀﾞｻﾝ", ["前田さん"]), ("ﾏｴﾀﾞｻﾏ", ["前田様"]), ("ﾏｴﾀﾞｾﾝｾｲ", ["前田先生"]),
+            # the spellings of one reading in the order of the people who bear them
+            ("ｲﾄｳｻﾝ", ["伊藤さん", "伊東さん"]),
+            # before a word of the reading neither common nor counted
+            ("ｺﾞﾄｳｻﾝ", ["後藤さん", "ご倒産"]),
+            # a reading a common or counted word holds is left to it; the others are made
+            ("ﾄｳｻﾝ", ["父さん"]), ("ﾄｳｻﾏ", ["藤様"]),
+            ("ﾐﾅｻﾝ", ["皆さん"]), ("ﾐﾅｻﾏ", ["南様"]),
+            # from SURNAME_KEEP_PEOPLE people on
+            ("ﾅｶｲｻﾝ", ["中井さん"]), ("ﾅｶｵｻﾝ", []),
+            # a surname of one kana is no part of one (井さん for 遺産), voiced or not
+            ("ｲｻﾝ", []), ("ﾃﾞｻﾝ", []),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], want)
+        # stored as nouns, the honorific's cost class left to the compound's own reading
+        self.assertEqual(words_of(text, "ﾏｴﾀﾞｻﾝ"), [("前田さん", 1)])
+        # the surname alone and the noun its reading ends in stay as they were
+        self.assertEqual(words_of(text, "ﾏｴﾀﾞ"), [("前田", 2)])
+        self.assertEqual(words_of(text, "ﾀﾞｻﾝ"), [("打算", 1)])
 
     def test_the_honorific_prefix_is_spelt_in_kana_first(self):
         lines = [row("御飯", 3000, "名詞", "一般", reading="ゴハン"),
@@ -1188,7 +1297,7 @@ class HonorificTest(unittest.TestCase):
             ("ｲｯｶｹﾞﾂ", ["一か月", "一カ月", "一ヶ月"]),
             # the tens double as ten does, and never take the voicing of 三
             ("ﾆｼﾞｭｯｻｲ", ["二十歳", "二十才"]), ("ｻﾝｼﾞｭｯﾎﾟﾝ", ["三十本"]),
-            ("ﾅﾝﾎﾞﾝ", ["何本"]),
+            ("ﾅﾝﾎﾞﾝ", ["何本"]), ("ｲｯｺﾒ", ["一個目"]), ("ﾛｯｺﾒ", ["六個目"]), ("ﾅﾝｺﾒ", ["何個目"]),
         ]
         for reading, spellings in cases:
             with self.subTest(reading=reading):
@@ -1211,12 +1320,15 @@ class HonorificTest(unittest.TestCase):
             # 四 is よ before 年, 人 and 時; 九 く and 七 しち before 時; hours up to 十二
             ("ﾖﾈﾝ", ["四年"]), ("ﾖﾆﾝ", ["四人"]), ("ｸｼﾞ", ["九時"]), ("ｼﾁｼﾞ", ["七時"]),
             ("ｼﾞｭｳﾆｼﾞ", ["十二時"]), ("ﾖﾝﾏｲ", ["四枚"]), ("ﾆﾊﾞﾝﾒ", ["二番目"]),
+            # guests, platforms, school years and tenths, 何 too
+            ("ﾅﾝﾒｲ", ["何名"]), ("ｻﾝﾒｲ", ["三名"]), ("ﾅﾝﾊﾞﾝｾﾝ", ["何番線"]),
+            ("ｲﾁﾈﾝｾｲ", ["一年生"]), ("ﾖﾈﾝｾｲ", ["四年生"]), ("ﾅﾝﾜﾘ", ["何割"]),
         ]
         for reading, spellings in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)][:len(spellings)], spellings)
         # 一人 and 二人 are ひとり and ふたり; an adverb of IPADIC keeps its order
-        for reading in ("ｲﾁﾆﾝ", "ﾆﾆﾝ", "ﾖﾝﾈﾝ", "ｷｭｳｼﾞ"):
+        for reading in ("ｲﾁﾆﾝ", "ﾆﾆﾝ", "ﾖﾝﾈﾝ", "ｷｭｳｼﾞ", "ﾖﾝﾈﾝｾｲ"):
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), [])
         self.assertEqual(words_of(text, "ｲﾁﾊﾞﾝ")[0], ("いちばん", 14))

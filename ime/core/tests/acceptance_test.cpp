@@ -351,12 +351,15 @@ TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
 
 // The surnames of a reading come in the order of how many people bear them (伊藤 before いとう
 // and 井東), and a common one stays in the list beside the rarer words of its kana (加藤, not
-// 下等).
+// 下等).  A common surname and its honorific are one clause, and no noun ending in the
+// honorific's sound takes them apart (前田さん, not 前|打算; 佐藤先生, not 砂糖先生).
 TEST_F(AcceptanceTest, CommonSurnamesWithAnHonorific) {
   const Row rows[] = {
-      {"ｲﾄｳｻﾝ", "伊藤|さん"},
-      {"ｶﾄｳｻﾝﾊｼﾞｮｳｽﾞﾀﾞ", "加藤|さんは|上手だ"},
-      {"ﾀﾅｶｻﾝ", "田中|さん"},
+      {"ｲﾄｳｻﾝ", "伊藤さん"},
+      {"ｶﾄｳｻﾝﾊｼﾞｮｳｽﾞﾀﾞ", "加藤さんは|上手だ"},
+      {"ﾀﾅｶｻﾝ", "田中さん"},
+      {"ﾏｴﾀﾞｻﾝ", "前田さん"},
+      {"ｻﾄｳｾﾝｾｲﾉｼﾞｭｷﾞｮｳ", "佐藤先生の|授業"},
   };
   ExpectAll(rows);
 }
