@@ -100,10 +100,18 @@ TEST_F(StylePageModelTest, NamesCompareWholeDoubleByteCharacters) {
 }
 
 TEST_F(StylePageModelTest, InsertAtTopMovesTheCurrentStyleAndStopsAtThirty) {
-  LoadList({"A", "B"}, "B");
-  EXPECT_TRUE(model_.InsertAtTop(u"N", u"C:\\S\\N.STY"));
-  EXPECT_EQ(Names(), "N,A,B");
-  EXPECT_EQ(model_.current(), 2);
+  struct Case {
+    const char* current;
+    int before, after;
+  } const cases[] = {{"B", 1, 2}, {"A", 0, 1}, {"", -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    LoadList({"A", "B"}, c.current);
+    ASSERT_EQ(model_.current(), c.before);
+    EXPECT_TRUE(model_.InsertAtTop(u"N", u"C:\\S\\N.STY"));
+    EXPECT_EQ(Names(), "N,A,B");
+    EXPECT_EQ(model_.current(), c.after);
+  }
   while (model_.count() < kMaxStyles) ASSERT_TRUE(model_.InsertAtTop(u"X", u"C:\\S\\X.STY"));
   EXPECT_FALSE(model_.InsertAtTop(u"Y", u"C:\\S\\Y.STY"));
   EXPECT_EQ(model_.count(), kMaxStyles);

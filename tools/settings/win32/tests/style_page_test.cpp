@@ -192,7 +192,7 @@ class FakeEditor : public StyleTableEditor {
   bool bIsModified() const override { return modified; }
   bool bWrite(const std::u16string& stylePath) override {
     writes.push_back(stylePath);
-    return true;
+    return writeResult;
   }
   INT_PTR Run(HINSTANCE, HWND owner, StyleEditorHost& host) override {
     kindWhileRunning = host.nEditorKind();
@@ -200,6 +200,7 @@ class FakeEditor : public StyleTableEditor {
   }
 
   bool loadResult = true;
+  bool writeResult = true;
   bool modified = false;
   int kindWhileRunning = -1;
   std::vector<std::u16string> loads, writes;
@@ -474,6 +475,29 @@ TEST(StylePageTest, ChoosingAStyleAsksBeforeDiscardingEditsAndLoadsItsTables) {
   }
   EXPECT_EQ(f.page.model().current(), 1);
   for (FakeEditor* e : {f.keys, f.romaji, f.colours}) EXPECT_EQ(e->loads.back(), f.StylePath(u"B"));
+}
+
+TEST(StylePageTest, ApplyWritesTheChangedTablesIntoTheCurrentStyleAndStaysOnAFailure) {
+  PageFixture f;
+  f.List({u"A", u"B"}, u"B");
+  ASSERT_NE(f.Open(), nullptr);
+  f.romaji->modified = true;
+  Press(f.host.Hwnd(), IDOK);
+  EXPECT_TRUE(f.host.applied);
+  EXPECT_TRUE(f.keys->writes.empty());
+  ASSERT_EQ(f.romaji->writes.size(), 1u);
+  EXPECT_EQ(f.romaji->writes[0], f.StylePath(u"B"));
+  EXPECT_TRUE(f.colours->writes.empty());
+  // A table that cannot be written keeps the settings dialog open, the list unwritten.
+  f.colours->modified = true;
+  f.colours->writeResult = false;
+  PROPGLOBALS& g = PropGlobals();
+  platform::WriteProfileString(u"スタイル", u"現在のスタイル", u"A", g.currentFile);
+  Script script({Box(u"ｽﾀｲﾙ 設定", u"ﾌｧｲﾙを作成できません", IDOK)});
+  Press(f.host.Hwnd(), IDOK);
+  EXPECT_TRUE(script.done());
+  EXPECT_FALSE(f.host.applied);
+  EXPECT_EQ(f.Entry(u"現在のスタイル"), u"A");
 }
 
 TEST(StylePageTest, AStyleFileThatVanishedCannotBeSelected) {
