@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
+#include "tools/settings/color_model.h"
+#include "tools/settings/key_model.h"
+#include "tools/settings/romaji_model.h"
 #include "tools/settings/settings_strings.h"
+#include "tools/settings/style_file.h"
 
 namespace ovra::settings {
 namespace {
@@ -181,6 +186,44 @@ TEST(StylePageProposalTest, ProposesTheUsersNameOnlyPerUser) {
     EXPECT_EQ(p.file, c.file);
   }
 }
+
+#ifdef OVRA_STYLES_DIR
+// The shipped style files hold the factory tables, changed only as data/styles/styles.tsv says.
+TEST(ShippedStylesTest, EachFileHoldsTheFactoryTablesWithItsListedChanges) {
+  auto keys = std::make_unique<KEYASSIGNIMAGE>();
+  GetDefaultKeyTable(keys.get());
+  const std::string factoryKeys = FormatKeyValue(*keys);
+  const std::string factoryRomaji = FormatRomajiValue(DefaultRomajiTable());
+  const std::string colour = DisplayColorModel::FactoryDispColorText();
+  auto value = [](const std::u16string& path, const char16_t* key) {
+    return platform::cp932::FromUtf16(platform::GetProfileString(kStyleTableSection, key, u"<none>", path));
+  };
+  int romajiChanged = 0, mono = 0;
+  std::u16string kana98, mKeyboard;  // the files that set each flag
+  for (const char16_t* name : kShippedStyleFiles) {
+    const std::u16string path = platform::cp932::ToUtf16(OVRA_STYLES_DIR) + u"/" + name;
+    SCOPED_TRACE(platform::cp932::FromUtf16(name));
+    ASSERT_TRUE(bIsStyleFile(path));
+    EXPECT_EQ(value(path, u"キー"), factoryKeys);
+    // Every romaji table reads back whole, holding at least the factory entries.
+    auto image = std::make_unique<ROMAJITBL>();
+    ASSERT_TRUE(bReadRomajiTable(image.get(), path));
+    EXPECT_GE(image->count, DefaultRomajiTable().count);
+    romajiChanged += value(path, u"ローマ字") != factoryRomaji;
+    mono += value(path, u"表示色") != colour;
+    if (value(path, u"９８標準カナキーへの機能割付") == "\x82\xb7\x82\xe9") kana98 += name;
+    if (value(path, u"Ｍ式キーボード対応") == "\x82\xb7\x82\xe9") mKeyboard += name;
+  }
+  // OVRA13.STY is the factory settings themselves.
+  const std::u16string first = platform::cp932::ToUtf16(OVRA_STYLES_DIR) + u"/OVRA13.STY";
+  EXPECT_EQ(value(first, u"ローマ字"), factoryRomaji);
+  EXPECT_EQ(value(first, u"表示色"), colour);
+  EXPECT_EQ(romajiChanged, 6);
+  EXPECT_EQ(mono, 1);
+  EXPECT_EQ(kana98, u"OVRBNG98.STY");
+  EXPECT_EQ(mKeyboard, u"OVRMROMA.STY");
+}
+#endif
 
 }  // namespace
 }  // namespace ovra::settings
