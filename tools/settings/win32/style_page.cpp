@@ -381,7 +381,7 @@ void CStylePage::OpenEditor(int kind) {
   editorKind_ = kNoEditor;
   ReportCannotStart(r);
   if (IsWindow(Hwnd()) && newStyleMade_) {
-    if (model_.count() >= kMaxStyles && model_.current() != 0) {
+    if (!newStyleListed_) {
       // The new style was made but not listed: the editor goes back to the current style.
       LoadTables();
     } else {
@@ -390,7 +390,7 @@ void CStylePage::OpenEditor(int kind) {
       for (int id : {kSelectButton, kDeleteButton, kRenameButton}) EnableWindow(Item(id), TRUE);
     }
     GiveStyleToEditors();
-    newStyleMade_ = false;
+    newStyleMade_ = newStyleListed_ = false;
   }
   if (IsWindow(Hwnd())) EnableWindow(Item(kAddButton), model_.count() < kMaxStyles);
 }
@@ -687,6 +687,7 @@ bool CNewStyleDlg::OnCommand(int id, int code, HWND) {
         return true;
       }
       page_.newStyleMade_ = true;
+      page_.newStyleListed_ = listed;
       if (listed) page_.GiveStyleToEditors();
       End(IDOK);
       return true;

@@ -213,6 +213,7 @@ class CStylePage : public CPropPage, public StyleEditorHost, public StyleConvert
   int editorKind_ = kNoEditor;
   bool initialised_ = false;
   bool newStyleMade_ = false;
+  bool newStyleListed_ = false;  // and listed (a full list leaves it unlisted)
 
   friend class CStyleAddDlg;
   friend class CStyleRenameDlg;

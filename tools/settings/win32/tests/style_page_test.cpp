@@ -562,8 +562,12 @@ TEST(StylePageTest, AtThirtyStylesAddIsOffAndANewStyleFromAnEditorIsWrittenNotLi
                     PostPress(d, IDOK);
                   }},
                  Box(u"新規ｽﾀｲﾙ", u"これ以上登録できません。\nｽﾀｲﾙ一覧に登録できるｽﾀｲﾙは30個までです。\nｽﾀｲﾙﾌｧｲﾙのみ作成します。", IDOK)});
+  const size_t loadsBefore = f.keys->loads.size();
   Press(page, 1001);
   EXPECT_TRUE(script.done());
+  // The editor's table went into the unlisted file; the editors reload the current style.
+  EXPECT_EQ(f.keys->loads.size(), loadsBefore + 1);
+  EXPECT_EQ(f.keys->loads.back(), f.StylePath(u"S0"));
   EXPECT_EQ(f.keys->kindWhileRunning, kKeyEditor);
   EXPECT_EQ(f.page.nEditorKind(), kNoEditor);
   std::wstring upper = Wd(path);
@@ -589,8 +593,10 @@ TEST(StylePageTest, ANewStyleFromAnEditorIsListedFirstAndBecomesCurrent) {
                     SetDlgItemTextW(d, 21105, Wd(path).c_str());
                     PostPress(d, IDOK);
                   }}});
+  const size_t loadsBefore = f.romaji->loads.size();
   Press(page, 1002);
   EXPECT_TRUE(script.done());
+  EXPECT_EQ(f.romaji->loads.size(), loadsBefore);  // its own table is the new style's
   ASSERT_EQ(ListCount(page), 2);
   EXPECT_EQ(ListText(page, 0), L"Fresh");
   EXPECT_EQ(f.page.model().current(), 0);
