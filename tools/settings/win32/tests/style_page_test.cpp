@@ -109,7 +109,7 @@ class Script {
   };
   // A control each style dialog has and a message box has not.
   static bool IsStyleDialog(HWND h) {
-    for (int id : {2221, 1335, 21103, 21301, 1115}) {
+    for (int id : {2221, 1335, 21103, 21301, 1115, 2302}) {
       if (GetDlgItem(h, id) != nullptr) return true;
     }
     return false;
@@ -498,6 +498,31 @@ TEST(StylePageTest, ApplyWritesTheChangedTablesIntoTheCurrentStyleAndStaysOnAFai
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(f.host.applied);
   EXPECT_EQ(f.Entry(u"現在のスタイル"), u"A");
+}
+
+TEST(StylePageTest, AConvertedStyleIsListedFirstAndBecomesCurrentOfAnEmptyList) {
+  PageFixture f;
+  HWND page = f.Open();
+  ASSERT_NE(page, nullptr);
+  const std::u16string source = f.dir.File("OLD.STY");
+  auto keys = std::make_unique<KEYASSIGNIMAGE>();
+  GetDefaultKeyTable(keys.get());
+  fixtures::WriteOldStyle(source, 12, {{u"キー", platform::cp932::ToUtf16(FormatKeyValue(*keys))},
+                                       {u"ローマ字", platform::cp932::ToUtf16(FormatRomajiValue(DefaultRomajiTable()))}});
+  const std::u16string destination = f.StylePath(u"CONV");
+  Script script({{L"OVRA12/11/10/9/8ｽﾀｲﾙｺﾝﾊﾞｰﾄ", [&](HWND d) {
+                    SetDlgItemTextW(d, 2302, L"Converted");
+                    SetDlgItemTextW(d, 2303, Wd(destination).c_str());
+                    SetDlgItemTextW(d, 2305, Wd(source).c_str());
+                    PostPress(d, IDOK);
+                  }},
+                 Box(u"ｽﾀｲﾙｺﾝﾊﾞｰﾄ", u"変換元のｽﾀｲﾙに表示色の記述が\nありません", IDOK)});
+  Press(page, 1091);
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(ListCount(page), 1);
+  EXPECT_EQ(ListText(page, 0), L"Converted");
+  EXPECT_EQ(f.page.model().current(), 0);
+  for (int id : {1088, 1090, 1082}) EXPECT_TRUE(Enabled(page, id)) << id;
 }
 
 TEST(StylePageTest, AStyleFileThatVanishedCannotBeSelected) {
