@@ -2,14 +2,16 @@
 # settings library OVRA13PR.DLL that carries every dialog of the settings and their resources.
 ovra_library(ovra_settings_main
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.cpp
-  LIBS ovra_settings_page1 ovra_settings_page2 ovra_settings_palette ovra_settings_dicset ovra_settings_env ovra_settings_dialogs
+  LIBS ovra_settings_page1 ovra_settings_page2 ovra_settings_palette ovra_settings_dicset ovra_settings_style ovra_settings_keyedit
+       ovra_settings_romcol ovra_settings_env ovra_settings_dialogs
        ovra_settings_shared ovra_settings_core ovra_wui imm32 comctl32 version gdi32
 )
 set(OVRA_SETTINGS_MAIN_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.rc CACHE INTERNAL "")
 set(ovra_settings_all_rc
-  ${OVRA_SETTINGS_MAIN_RC} ${CMAKE_CURRENT_SOURCE_DIR}/win32/placeholder_pages.rc ${OVRA_SETTINGS_PAGE1_RC} ${OVRA_SETTINGS_PAGE2_RC}
+  ${OVRA_SETTINGS_MAIN_RC} ${OVRA_SETTINGS_PAGE1_RC} ${OVRA_SETTINGS_PAGE2_RC}
   ${OVRA_SETTINGS_ENV_RC} ${OVRA_SETTINGS_DIALOGS_RC} ${OVRA_SETTINGS_STRINGS_RC}
-  ${OVRA_SETTINGS_PICTURES_RC} ${OVRA_SETTINGS_PALETTE_RC} ${OVRA_SETTINGS_DICSET_RC})
+  ${OVRA_SETTINGS_PICTURES_RC} ${OVRA_SETTINGS_PALETTE_RC} ${OVRA_SETTINGS_DICSET_RC}
+  ${OVRA_SETTINGS_STYLE_RC} ${OVRA_SETTINGS_KEYEDIT_RC} ${OVRA_SETTINGS_ROMCOL_RC})
 
 ovra_def_file(ovra_def_ovra13pr ${CMAKE_CURRENT_SOURCE_DIR}/win32/OVRA13PR.def)
 add_library(ovra_settings_dll SHARED

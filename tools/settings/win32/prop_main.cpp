@@ -16,10 +16,14 @@
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/style_list.h"
 #include "tools/settings/win32/convert_dialogs.h"
+#include "tools/settings/win32/color_dialogs.h"
 #include "tools/settings/win32/dicset_page.h"
+#include "tools/settings/win32/key_dialogs.h"
 #include "tools/settings/win32/page1.h"
 #include "tools/settings/win32/page2.h"
 #include "tools/settings/win32/palette_page.h"
+#include "tools/settings/win32/romaji_dialogs.h"
+#include "tools/settings/win32/style_page.h"
 #include "tools/settings/win32/prop_shared.h"
 
 namespace ovra::settings {
@@ -214,7 +218,8 @@ CPropMainDlg::Pages CPropMainDlg::DefaultPages() {
   pages[1] = std::make_unique<CInputConvPage2>();
   pages[2] = std::make_unique<CDicSetPage>();
   pages[3] = std::make_unique<CPalettePage>();
-  pages[4] = std::make_unique<CPlaceholderPage>(kStylePageTemplate);
+  pages[4] = std::make_unique<CStylePage>(std::make_unique<CKeyCustomDlg>(), std::make_unique<CRomajiCustomizeDlg>(),
+                                          std::make_unique<CColorCustomizeDlg>());
   return pages;
 }
 

@@ -27,8 +27,6 @@ constexpr int kAboutTemplate = 100;
 constexpr int kTabHelpMenu = 160;
 constexpr int kTabHelpCommand = 32773;
 constexpr int kPageCount = 5;
-// The template of the page the next stage fills: keys, romaji and colours.
-constexpr int kStylePageTemplate = 132;
 
 // Controls of the main dialog.
 constexpr int kIdTab = 1000;
@@ -80,8 +78,8 @@ class CPropAboutDlg : public wui::CWuiDialog {
   BOOL OnInitDialog() override;
 };
 
-// A tab whose page comes with the next stage of the dialog: the page protocol with nothing to
-// edit, and a line saying so.
+// A page with nothing to edit on any template: the tests fill the tabs they do not look at with
+// it.
 class CPlaceholderPage : public CPropPage {
  public:
   explicit CPlaceholderPage(int templateId) : template_(templateId) {}
