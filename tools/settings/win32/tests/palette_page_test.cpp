@@ -22,6 +22,7 @@
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
 #include "tools/settings/prop_globals.h"
+#include "tools/settings/tests/recording_live.h"
 #include "tools/settings/win32/palette_page.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
@@ -47,24 +48,6 @@ class FakeModule : public PropModule {
   int QueryProperty(HIMC, DWORD what) override { return what == 0x10000 ? 13 : 0; }
   int NotifyPropertyChange(HIMC, DWORD, int) override { return 1; }
   HKL GetImeLayout(int) override { return nullptr; }
-};
-
-// The running module's live settings: answers by ordinal, and every setter call.
-class RecordingLive : public WideOptionsLive {
- public:
-  std::map<int, int> answers;
-  std::vector<std::pair<int, int>> sets;
-  int Get(int ordinal) override {
-    auto it = answers.find(ordinal);
-    return it == answers.end() ? -1 : it->second;
-  }
-  int GetIndexed(int, int) override { return -1; }
-  int GetText(int, int, std::string*) override { return -1; }
-  void Set(int ordinal, int value) override { sets.push_back({ordinal, value}); }
-  void SetIndexed(int, int, int) override {}
-  void SetText(int, int, const std::string&) override {}
-  int GetWide(int, int, std::u16string*) override { return -1; }
-  void SetWide(int, int, const std::u16string&) override {}
 };
 
 std::u16string CodesText(int n) {
@@ -191,7 +174,7 @@ class PalettePageTest : public ::testing::Test {
   platform_test::TempDir dir_;
   std::u16string file_;
   FakeModule module_;
-  RecordingLive live_;
+  fixtures::RecordingLive live_;
   CPalettePage* page_ = nullptr;
   std::unique_ptr<CPropMainDlg> dlg_;
 };
@@ -430,7 +413,7 @@ TEST_F(PalettePageTest, ApplyWritesTheSectionAndSendsTheOptionLive) {
   Press(kPalAdd);
   ASSERT_TRUE(page_->bApply());
   EXPECT_TRUE(page_->fileWritten());
-  EXPECT_EQ(live_.sets, (std::vector<std::pair<int, int>>{{237, 0}}));
+  EXPECT_EQ(live_.calls, (std::vector<std::string>{"237=0"}));
   EXPECT_EQ(Get(u"日本語入力オフで表示"), u"しない");
   EXPECT_EQ(Get(u"ボタンサイズ"), u"精細");
   EXPECT_EQ(Get(u"ツールヒント表示"), u"する");
