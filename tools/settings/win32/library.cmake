@@ -6,7 +6,6 @@ ovra_library(ovra_settings_main
        ovra_settings_romcol ovra_settings_env ovra_settings_dialogs
        ovra_settings_shared ovra_settings_core ovra_wui imm32 comctl32 version gdi32
 )
-set(OVRA_SETTINGS_MAIN_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_main.rc CACHE INTERNAL "")
 set(ovra_settings_all_rc
   ${OVRA_SETTINGS_MAIN_RC} ${OVRA_SETTINGS_PAGE1_RC} ${OVRA_SETTINGS_PAGE2_RC}
   ${OVRA_SETTINGS_ENV_RC} ${OVRA_SETTINGS_DIALOGS_RC} ${OVRA_SETTINGS_STRINGS_RC}
