@@ -190,9 +190,6 @@ TEST(StylePageProposalTest, ProposesTheUsersNameOnlyPerUser) {
 #ifdef OVRA_STYLES_DIR
 // The shipped style files hold the factory tables, changed only as data/styles/styles.tsv says.
 TEST(ShippedStylesTest, EachFileHoldsTheFactoryTablesWithItsListedChanges) {
-  auto keys = std::make_unique<KEYASSIGNIMAGE>();
-  GetDefaultKeyTable(keys.get());
-  const std::string factoryKeys = FormatKeyValue(*keys);
   const std::string factoryRomaji = FormatRomajiValue(DefaultRomajiTable());
   const std::string colour = DisplayColorModel::FactoryDispColorText();
   auto value = [](const std::u16string& path, const char16_t* key) {
@@ -204,7 +201,7 @@ TEST(ShippedStylesTest, EachFileHoldsTheFactoryTablesWithItsListedChanges) {
     const std::u16string path = platform::cp932::ToUtf16(OVRA_STYLES_DIR) + u"/" + name;
     SCOPED_TRACE(platform::cp932::FromUtf16(name));
     ASSERT_TRUE(bIsStyleFile(path));
-    EXPECT_EQ(value(path, u"キー"), factoryKeys);
+    // The key tables: ShippedStylesTest in shipped_styles_test.cpp.
     // Every romaji table reads back whole, holding at least the factory entries.
     auto image = std::make_unique<ROMAJITBL>();
     ASSERT_TRUE(bReadRomajiTable(image.get(), path));

@@ -123,6 +123,8 @@ int PaletteBackgroundOf(HWND window) {
   return kPalettePlain;
 }
 
+}  // namespace
+
 // A miniature palette: the end pieces, three button cells and the plain raised one, all with
 // the face colour, framed grey at the top and left, black at the bottom and right.
 void DrawPaletteSample(HDC dc, HWND window, uint32_t face, int x, int y) {
@@ -152,6 +154,8 @@ void DrawPaletteSample(HDC dc, HWND window, uint32_t face, int x, int y) {
   SelectObject(dc, old);
   DeleteObject(grey);
 }
+
+namespace {
 
 void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
 

@@ -55,6 +55,10 @@ extern const SystemColorChoice kSystemColorChoices[22];
 void DrawColorSample(HWND dialog, HWND target, HDC dc, int item, bool inColorDialog,
                      DisplayColorModel& model, SystemColors& system);
 
+// The palette sample of item 10: a miniature of the module's tool bar (bitmaps 681, 491-493,
+// 683 and 708 of the library) in the face colour, with its top-left corner at (x, y).
+void DrawPaletteSample(HDC dc, HWND window, uint32_t face, int x, int y);
+
 class CColorCustomizeDlg;
 
 // The colour dialog over one item. Run answers IDOK, IDCANCEL, or -1 when the picker cannot
