@@ -3,9 +3,9 @@
 // ImeToAsciiEx of the module, its UI window, the application's message loop and the edit
 // control). Run in a prefix where ovra13setup installed the module (scripts/ime-e2e.sh). The
 // checks end with the settings dialog as a user opens it from the input method's menu; the
-// settings library must be in the install folder for it. There the romaji and key editors and
-// the palette page change the tables of a style of the user's own and the tool bar's buttons,
-// and typing and the module's tool bar show the change.
+// settings library must be in the install folder for it.
+// In that dialog the romaji and key editors and the palette page then change the tables of a
+// style of the user's own and the tool bar's buttons; typing and the module's tool bar show it.
 //
 //   typing_e2e test <shots>              every check; exit status 0 when all pass
 //   typing_e2e demo <shots> <romaji>     types a sentence, prints the control's text
