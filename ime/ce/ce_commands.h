@@ -110,7 +110,7 @@ enum CeCommandCode : int32_t {
   CECMD_WORD_COMMENT = 144,
   CECMD_RESET_INPUT = 160,
   CECMD_CLEAR_UNDO = 162,
-  CECMD_TABLE_IO = 178,
+  CECMD_TABLE_IO = 178,  // request word: 0x8000 read, kTableIoFactory factory table, else write
   CECMD_WIDTH_CONV = 192,
   CECMD_WIDTH_KIND = 193,
   CECMD_WIDTH_CHARS = 194,
@@ -179,5 +179,9 @@ enum CeCommandCode : int32_t {
   CECMD_INTERNAL_ENTER = 3841,
   CECMD_INTERNAL_LEAVE = 3842,
 };
+
+// CECMD_TABLE_IO's request for the factory table (keys from the module's resources, the
+// built-in romaji table), for a style that no longer gives its own.
+constexpr int16_t kTableIoFactory = 0x4000;
 
 }  // namespace ovra::ce

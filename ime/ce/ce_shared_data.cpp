@@ -190,6 +190,34 @@ void CCeInstance::BuildFkeyGuide() {
 int CCeInstance::CmdTableIO(CECMDPARAM* p) {
   CESHAREDDATA& d = *pShared;
   const bool read = uint16_t(inValue_) == 0x8000;
+  if (inValue_ == kTableIoFactory) {
+    // Back to the factory table: the instance's tables may hold those of an earlier style.
+    if (p->nSub1 == 0) {
+      std::memset(d.sets, 0xFF, sizeof(d.sets));
+      std::memset(d.rows, 0xFF, sizeof(d.rows));
+      if (!Load("FKEYASSIGNINDEX", "mapFKEYINDEX", d.sets, sizeof(d.sets)) ||
+          !Load("FKEYASSIGNDATA", "mapFKEYASSIGNDATA", d.rows, sizeof(d.rows))) {
+        p->nValue = -1;
+        return 0;
+      }
+      BuildAltKeyRows();
+      BuildFkeyGuide();
+      p->nValue = 0;
+      return 0;
+    }
+    if (p->nSub1 == 2) {
+      std::memcpy(&d.romaji, &CRomajiTable::Builtin(), sizeof(d.romaji));
+      if (!pRomajiTable->Bind(&d.romaji)) {
+        p->nValue = -1;
+        return 0;
+      }
+      pRomajiTable->SetPunctuation(d.kutoutenStyle & 0xF);
+      p->nValue = int16_t(pRomajiTable->GetCount());
+      return 0;
+    }
+    p->nValue = -1;
+    return 0;
+  }
   switch (p->nSub1) {
     case 0: {
       const int pairs = std::clamp<int>(p->nSub2, 0, kKeyRowSets);

@@ -81,10 +81,10 @@ void LoadContextTables(ce::CCeInstance* instance) {
   p->nSub3 = 800;
   p->pBuf[0] = sb->keyRowSets;
   p->pBuf[1] = sb->keyRows;
-  if (sb->keyTableLoaded == 1) {
-    p->nValue = 0;
-    EngineCommand(ce::CECMD_TABLE_IO, instance, p.get());
-  }
+  // A block without the style's table (none current, or the style has none) gets the factory
+  // table: the engine may still hold the table of the style before a reload.
+  p->nValue = sb->keyTableLoaded == 1 ? 0 : ce::kTableIoFactory;
+  EngineCommand(ce::CECMD_TABLE_IO, instance, p.get());
   p->nValue = int16_t(0x8000);
   if (EngineCommand(ce::CECMD_TABLE_IO, instance, p.get()) && uint16_t(p->nValue) == 0x0800) {
     sb->keyTableLoaded = 1;
@@ -108,6 +108,9 @@ void LoadContextTables(ce::CCeInstance* instance) {
     if (!EngineCommand(ce::CECMD_TABLE_IO, instance, p.get()) || p->nValue == -1) {
       sb->romajiLoaded = kRomajiTableRefused;
     }
+  } else if (sb->romajiLoaded == 0) {
+    p->nValue = ce::kTableIoFactory;
+    EngineCommand(ce::CECMD_TABLE_IO, instance, p.get());
   }
   if (sb->romajiLoaded == kRomajiTableRefused) return;
   p->nValue = int16_t(0x8000);

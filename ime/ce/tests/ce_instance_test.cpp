@@ -401,6 +401,71 @@ TEST(CCeInstanceTest, TableCommandRomajiImage) {
   EXPECT_TRUE(CRomajiTable::bValidImage(ce->pShared->romaji));
 }
 
+// A style with tables of its own, then one without: the factory request brings back the
+// module's key assignment and the built-in romaji table, and the look-ups follow them.
+TEST(CCeInstanceTest, TableCommandFactoryRequestUndoesAStyle) {
+  auto ce = Open();
+  ASSERT_TRUE(ce);
+  std::vector<KEYROWSET> factorySets(16);
+  std::vector<KEYROW> factoryRows(800);
+  std::memcpy(factorySets.data(), ce->pShared->sets, 16 * sizeof(KEYROWSET));
+  std::memcpy(factoryRows.data(), ce->pShared->rows, 800 * sizeof(KEYROW));
+  const int enterBefore = ce->CeFindKeyFunction(0x010D, kKsReading);
+  const int factoryRomaji = ce->pRomajiTable->GetCount();
+  ASSERT_GT(factoryRomaji, 200);
+
+  // The style: every row of the reading state runs function 34; a table of one entry.
+  std::vector<KEYROWSET> sets(factorySets);
+  std::vector<KEYROW> rows(factoryRows);
+  for (int r = sets[1].first; r < sets[1].end; ++r) rows[size_t(r)].func = 34;
+  CECMDPARAM p = {};
+  p.nSub1 = 0;
+  p.nSub2 = 16;
+  p.nSub3 = 800;
+  p.pBuf[0] = sets.data();
+  p.pBuf[1] = rows.data();
+  ce->CeCommand(CECMD_TABLE_IO, &p);
+  ASSERT_EQ(ce->CeFindKeyFunction(0x010D, kKsReading), 34);
+  auto image = std::make_unique<ROMAJITBL>();
+  CRomajiTable edit;
+  edit.Bind(image.get());
+  const uint8_t key[] = {'q', 'a'}, kana[] = {0xC0};
+  ASSERT_EQ(edit.AddEntry(key, 2, kana, 1, 0), 1);
+  p = {};
+  p.nSub1 = 2;
+  p.pBuf[0] = &image->count;
+  p.pBuf[1] = &image->flags;
+  p.pBuf[2] = image->index;
+  p.pBuf[3] = image->entries;
+  p.pBuf[4] = image->text;
+  ce->CeCommand(CECMD_TABLE_IO, &p);
+  ASSERT_LT(ce->pRomajiTable->GetCount(), 20);
+
+  const struct {
+    int16_t kind;
+    int16_t answer;
+  } requests[] = {{0, 0}, {2, int16_t(factoryRomaji)}, {1, -1}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.kind);
+    p = {};
+    p.nValue = kTableIoFactory;
+    p.nSub1 = r.kind;
+    ce->CeCommand(CECMD_TABLE_IO, &p);
+    EXPECT_EQ(p.nValue, r.answer);
+  }
+  EXPECT_EQ(std::memcmp(ce->pShared->sets, factorySets.data(), 16 * sizeof(KEYROWSET)), 0);
+  EXPECT_EQ(std::memcmp(ce->pShared->rows, factoryRows.data(), 800 * sizeof(KEYROW)), 0);
+  EXPECT_EQ(ce->CeFindKeyFunction(0x010D, kKsReading), enterBefore);
+  // The rows for vertical writing follow: Down moves the cursor forward again.
+  ce->ceState = kStateCompose;
+  ce->ceSubState = 1;
+  Cmd(*ce, CECMD_ALT_KEYTABLE, 1);
+  EXPECT_EQ(ce->CeFindKeyFunction(0x0168, kKsReading), 2);
+  Cmd(*ce, CECMD_ALT_KEYTABLE, 0);
+  EXPECT_EQ(ce->pRomajiTable->GetCount(), factoryRomaji);
+  EXPECT_TRUE(CRomajiTable::bValidImage(ce->pShared->romaji));
+}
+
 // Messages and guide --------------------------------------------------------------------------
 
 TEST(CCeInstanceTest, EngineMessagesInTheGuide) {

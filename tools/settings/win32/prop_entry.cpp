@@ -8,6 +8,7 @@
 
 #include "common/win32/ovralib_client.h"
 #include "tools/settings/prop_globals.h"
+#include "tools/settings/win32/field_ime.h"
 #include "tools/settings/win32/prop_live.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
@@ -15,12 +16,36 @@
 namespace ovra::settings {
 namespace {
 
+// The input mode of the dialogs' edit fields over OVRALIB.
+class COvlFieldImeModes : public FieldImeModes {
+ public:
+  explicit COvlFieldImeModes(const ovl::COvraLib& lib) : lib_(lib) {}
+  HIMC GetContext(HWND window) override { return lib_.GetContext(window); }
+  void ReleaseContext(HWND window, HIMC context) override { lib_.ReleaseContext(window, context); }
+  int GetOpenStatus(HIMC context) override { return lib_.GetOpenStatus(context); }
+  int OpenIme(HIMC context) override { return lib_.OpenIme(context); }
+  int CloseIme(HIMC context) override { return lib_.CloseIme(context); }
+  int GetConvMode(HIMC context) override { return lib_.GetConvMode(context); }
+  int SetConvMode(HIMC context, int value) override { return lib_.SetConvMode(context, value); }
+  int GetSubMode(HIMC context) override { return lib_.GetSubMode(context); }
+  int SetSubMode(HIMC context, int value) override { return lib_.SetSubMode(context, value); }
+
+ private:
+  const ovl::COvraLib& lib_;
+};
+
 // The module over OVRALIB; without the library every request answers as a layout without our
 // module does, so the dialog edits only the file.
 class COvlPropModule : public PropModule {
  public:
-  COvlPropModule() { lib_.Load(); }
-  ~COvlPropModule() override { UnbindLive(); }
+  COvlPropModule() : fieldModes_(lib_) {
+    lib_.Load();
+    SetPropFieldImeModes(&fieldModes_);
+  }
+  ~COvlPropModule() override {
+    UnbindLive();
+    SetPropFieldImeModes(nullptr);
+  }
 
   HIMC GetContext(HWND window) override { return lib_.GetContext(window); }
   void ReleaseContext(HWND window, HIMC context) override { lib_.ReleaseContext(window, context); }
@@ -54,6 +79,7 @@ class COvlPropModule : public PropModule {
 
  private:
   ovl::COvraLib lib_;
+  COvlFieldImeModes fieldModes_;
   std::unique_ptr<CPropLiveLink> link_;
   std::unique_ptr<CPropLiveOptions> options_;
   std::unique_ptr<CPropLiveDicSets> sets_;

@@ -50,6 +50,12 @@ constexpr int kKanaMaxChars = 6;
 
 constexpr int kListColumnWidth = 150;
 
+// The module's mode words while the entry dialog is open, and each field's own to begin with.
+constexpr int kEntryConvMode = 1;
+constexpr int kEntrySubMode = 3;
+constexpr int kRomajiFieldSubMode = 3;
+constexpr int kKanaFieldSubMode = 1;
+
 const DWORD kEditorHelp[] = {213,  124, 201,  124, 202,  155, 1283, 155, 1210, 156,
                              1285, 157, 1286, 158, 1006, 159, 1080, 160, 1081, 161,
                              1007, 162, 0,    0};
@@ -181,6 +187,8 @@ CRomajiEntryDlg::CRomajiEntryDlg(CRomajiTableEditor* editor, const RomajiRow* pr
 }
 
 BOOL CRomajiEntryDlg::OnInitDialog() {
+  ime_.Begin(Hwnd(), kEntryConvMode, kEntrySubMode,
+             {{kRomajiField, kEntryConvMode, kRomajiFieldSubMode}, {kKanaField, kEntryConvMode, kKanaFieldSubMode}});
   SendMessageW(Item(kRomajiField), EM_LIMITTEXT, kRomajiFieldBytes, 0);
   SendMessageW(Item(kKanaField), EM_LIMITTEXT, kKanaFieldBytes, 0);
   if (change_) {
@@ -280,11 +288,24 @@ bool CRomajiEntryDlg::bStore() {
 }
 
 bool CRomajiEntryDlg::OnCommand(int id, int code, HWND control) {
+  if ((id == kRomajiField || id == kKanaField) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+    if (code == EN_SETFOCUS) {
+      ime_.OnSetFocus(id);
+    } else {
+      ime_.OnKillFocus(id);
+    }
+    return true;
+  }
   if (id == IDOK) {
     if (bStore()) End(IDOK);
     return true;
   }
   return false;
+}
+
+INT_PTR CRomajiEntryDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  if (msg == WM_DESTROY) ime_.End();
+  return 0;
 }
 
 // --- Special rules ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "lib/wui/wui.h"
 #include "tools/settings/romaji_model.h"
+#include "tools/settings/win32/field_ime.h"
 #include "tools/settings/win32/prop_controls.h"
 #include "tools/settings/win32/style_editor.h"
 
@@ -59,7 +60,8 @@ void CollectRuleFlags(CRomajiTableEditor& editor, RomajiRuleFlags* flags);
 // full-width romaji or result.
 bool RomajiRowMatches(const RomajiRow& row, const std::string& typedSjis);
 
-// The add dialog and, with a previous entry, the change dialog.
+// The add dialog and, with a previous entry, the change dialog. While it is open its two fields
+// set the running module's input mode, each to the mode the user last typed in it.
 class CRomajiEntryDlg : public wui::CWuiDialog {
  public:
   CRomajiEntryDlg(CRomajiTableEditor* editor, const RomajiRow* previous);
@@ -69,6 +71,7 @@ class CRomajiEntryDlg : public wui::CWuiDialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
+  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
 
  private:
   bool bStore();
@@ -78,6 +81,7 @@ class CRomajiEntryDlg : public wui::CWuiDialog {
   bool change_;
   RomajiRow previous_;
   std::u16string romajiText_;
+  CFieldImeState ime_;
 };
 
 // The Shift rules and the Hepburn nasal rules as check boxes over the flags.

@@ -3,6 +3,7 @@ ovra_library(ovra_settings_shared
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_shared.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/prop_controls.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/field_ime.cpp
   LIBS ovra_settings_core ovra_wui
 )
 

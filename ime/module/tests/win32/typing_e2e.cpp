@@ -4,6 +4,8 @@
 // control). Run in a prefix where ovra13setup installed the module (scripts/ime-e2e.sh). The
 // checks end with the settings dialog as a user opens it from the input method's menu; the
 // settings library must be in the install folder for it.
+// In that dialog the romaji and key editors and the palette page then change the tables of a
+// style of the user's own and the tool bar's buttons; typing and the module's tool bar show it.
 //
 //   typing_e2e test <shots>              every check; exit status 0 when all pass
 //   typing_e2e demo <shots> <romaji>     types a sentence, prints the control's text
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -844,6 +847,598 @@ void CheckSettingsFromMenu(HWND edit) {
   ImmReleaseContext(edit, himc);
 }
 
+// --- Tables of a style and the palette, edited in the dialog and typed with -------------------
+//
+// The key and romaji tables and the palette's buttons reach the running module only through the
+// settings file, the style file and the change notification the dialog sends as it closes: each
+// check opens the dialog from the menu, works in it as a user does (tabs and buttons clicked,
+// text typed into the fields), presses OK and then types or looks at the tool bar. Each check
+// starts from the settings as they were and puts them back afterwards (the style file it made is
+// removed), so that one failing leaves the others their own start.
+
+// The running module reads the settings file and the style again, as after the dialog.
+void ReloadModuleSettings(HWND edit) {
+  ovra::ovl::COvraLib lib;
+  if (!lib.Load()) return;
+  HIMC himc = ImmGetContext(edit);
+  int count = 0, active = 0;
+  ovra::GetProfileInfo(&count, &active, -1, nullptr);
+  lib.NotifyPropertyChange(himc, 0x8010 | 0x000C | 0x0002, active);
+  ImmReleaseContext(edit, himc);
+  Pump(200);
+}
+
+const wchar_t kStyleEditorTitle[] = L"OVRA13ﾛｰﾏ字ｶｽﾀﾏｲｽﾞ";
+const wchar_t kRomajiAddTitle[] = L"ﾛｰﾏ字の追加";
+const wchar_t kStyleAddTitle[] = L"ｽﾀｲﾙの追加";
+const wchar_t kKeyEditorTitle[] = L"OVRA13ｷｰｶｽﾀﾏｲｽﾞ";
+const wchar_t kKeyChangeTitle[] = L"ｷｰの変更";
+// Tabs of the dialog, and the controls used on them.
+constexpr int kPaletteTabIndex = 3;
+constexpr int kStyleTabIndex = 4;
+constexpr int kStyleList = 2202;
+constexpr int kStyleSelect = 1088;
+constexpr int kStyleAdd = 1089;
+constexpr int kStyleNameField = 2221;
+constexpr int kStyleFileField = 2222;
+constexpr int kKeyEditorButton = 1001;
+constexpr int kRomajiEditorButton = 1002;
+constexpr int kRomajiAddButton = 1080;
+constexpr int kRomajiField = 1074;
+constexpr int kKanaField = 1075;
+constexpr int kKeyViewRadio = 1296;
+constexpr int kKeyGrid = 1297;
+constexpr int kKeyChangeState = 1331;
+constexpr int kKeyChangeFunctions = 1328;
+constexpr int kPaletteFunctions = 1006;
+constexpr int kPaletteAdd = 310;
+// 全文確定, and a key the factory table leaves free while a reading is typed (入力中): Ctrl+J.
+// The factory table gives that state Ctrl+G, H, I, K, L, M, O, P, T, U and [ only.
+constexpr LPARAM kCommitAllFunction = 29;
+constexpr LPARAM kCtrlJ = 0x1000 + ('J' - 'A' + 1);
+
+// A shown and enabled window of this process with that title (a modal dialog on top of others
+// is the only enabled one); null when none came in time.
+HWND WaitForDialog(const wchar_t* title, DWORD ms = kWait) {
+  HWND found = nullptr;
+  WaitFor([&] {
+    for (HWND w : ShownWindowsOfProcess()) {
+      if (Title(w) == title && IsWindowEnabled(w)) found = w;
+    }
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
+bool WaitGone(HWND w, DWORD ms = kWait) {
+  return WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, ms);
+}
+
+// A click on a button as the mouse gives it.
+void Click(HWND top, int id) {
+  if (HWND button = FindControl(top, id)) PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// Text typed into an edit field over what it held.
+void TypeText(HWND edit, const std::wstring& text) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 5000, &r);
+  for (wchar_t c : text) SendMessageTimeoutW(edit, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 5000, &r);
+}
+
+// A click in the middle of a rectangle of a control.
+void ClickAt(HWND control, int x, int y, bool twice = false) {
+  const LPARAM at = MAKELPARAM(x, y);
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(control, WM_LBUTTONUP, 0, at);
+  if (twice) {
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+  }
+}
+
+// A click on a tab of the dialog; true when the tab is the current one afterwards.
+bool ClickTab(HWND dialog, int index) {
+  HWND tabs = GetDlgItem(dialog, 1000);
+  RECT r = {};
+  if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r))) {
+    return false;
+  }
+  ClickAt(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  return WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, kWait);
+}
+
+// A click on the row of a list view whose item data is `data` (in column `column`); -1 when no
+// row has it.
+int ClickListRow(HWND list, LPARAM data, int column, bool twice) {
+  const int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam != data) continue;
+    SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(i), FALSE);
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+    int x = 5;
+    for (int c = 0; c < column; ++c) x += int(SendMessageW(list, LVM_GETCOLUMNWIDTH, WPARAM(c), 0));
+    ClickAt(list, r.left + x, (r.top + r.bottom) / 2, twice);
+    return i;
+  }
+  return -1;
+}
+
+// The list box item with that item data chosen as a click on it chooses it.
+bool ChooseListBoxData(HWND dialog, int id, LPARAM data) {
+  HWND list = GetDlgItem(dialog, id);
+  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    if (SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0) != data) continue;
+    SendMessageW(list, LB_SETCURSEL, WPARAM(i), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return true;
+  }
+  return false;
+}
+
+// A drive of the settings dialog by a script: the script runs in the drive thread once the
+// dialog is up and answers true when the dialog is to be closed with OK. Whatever fails, every
+// window the dialog opened is closed with Cancel.
+struct ScriptDrive {
+  std::function<bool(ScriptDrive&, HWND)> script;
+  const SettingsFileKeeper* keeper = nullptr;
+  bool opened = false;
+  bool scripted = false;
+  bool closedByOk = false;
+  std::wstring trouble;
+
+  // Notes a step that did not come to pass; answers whether it did.
+  bool Expect(bool ok, const std::wstring& what) {
+    if (!ok) {
+      if (!trouble.empty()) trouble += L"; ";
+      trouble += what;
+    }
+    return ok;
+  }
+};
+
+// Closes every window over the dialog, innermost first, then the dialog itself.
+void CancelEverything(HWND dialog) {
+  for (int round = 0; round < 10 && IsWindow(dialog); ++round) {
+    for (HWND w : ShownWindowsOfProcess()) {
+      if (IsWindowEnabled(w)) {
+        PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
+        PostMessageW(w, WM_CLOSE, 0, 0);
+      }
+    }
+    WaitFor([&] { return !IsWindow(dialog); }, 1000);
+  }
+}
+
+DWORD WINAPI RunScriptDrive(void* param) {
+  auto* d = static_cast<ScriptDrive*>(param);
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = FindSettingsDialog()) != nullptr; }, 20000)) {
+    d->Expect(false, L"no window \"OVRA13ﾌﾟﾛﾊﾟﾃｨ\" within 20 s");
+    return 0;
+  }
+  d->opened = true;
+  d->scripted = d->script(*d, dialog);
+  if (d->scripted && IsWindowEnabled(dialog)) {
+    Click(dialog, IDOK);
+    d->closedByOk = WaitFor([&] { return !IsWindow(dialog); }, 20000);
+    d->Expect(d->closedByOk, L"OK did not close the dialog");
+  } else if (d->scripted) {
+    d->scripted = false;
+    d->Expect(false, L"a window is still open over the dialog at the end");
+  }
+  if (IsWindow(dialog)) {
+    std::wstring open;
+    for (HWND w : ShownWindowsOfProcess()) {
+      open += L" \"" + Title(w) + L"\"";
+      if (HWND label = GetDlgItem(w, 0xFFFF)) open += L" (" + Title(label) + L")";
+    }
+    d->Expect(false, L"left open:" + open);
+    CancelEverything(dialog);
+    if (IsWindow(dialog)) {
+      std::printf("FAIL the settings dialog does not close; the program ends\n");
+      std::fflush(stdout);
+      if (d->keeper != nullptr) d->keeper->Restore();
+      ExitProcess(2);
+    }
+  }
+  return 0;
+}
+
+// Opens the dialog from the input method's menu and runs the script in it; false (with the
+// failure said) when the dialog did not open or the script did not come to its end.
+bool RunSettingsScript(HWND edit, const SettingsFileKeeper& keeper, const char* what,
+                       std::function<bool(ScriptDrive&, HWND)> script) {
+  HIMC himc = ImmGetContext(edit);
+  std::wstring items;
+  const UINT command = ImeMenuCommand(himc, kPropertiesItem, &items);
+  if (command == 0) {
+    ImmReleaseContext(edit, himc);
+    Check(false, what, L"the menu offers no プロパティ(&R): " + items);
+    return false;
+  }
+  ScriptDrive drive;
+  drive.script = std::move(script);
+  drive.keeper = &keeper;
+  HANDLE driver = CreateThread(nullptr, 0, RunScriptDrive, &drive, 0, nullptr);
+  ImmNotifyIME(himc, NI_IMEMENUSELECTED, command, 0);
+  PumpUntil([&] { return WaitForSingleObject(driver, 0) == WAIT_OBJECT_0; }, 120000);
+  const bool ended = WaitForSingleObject(driver, 0) == WAIT_OBJECT_0;
+  if (!ended) TerminateThread(driver, 1);
+  CloseHandle(driver);
+  ImmReleaseContext(edit, himc);
+  Pump(300);
+  const bool ok = ended && drive.opened && drive.scripted && drive.closedByOk && drive.trouble.empty();
+  Check(ok, what, ended ? drive.trouble : L"the drive did not end in 120 s");
+  return ok;
+}
+
+// On the style page: a style of the user's own, made from the factory settings and current, as
+// a user must make one before editing (the shipped styles are never edited in place).
+bool MakeUserStyle(ScriptDrive& d, HWND dialog, const std::wstring& styleFile) {
+  if (!d.Expect(ClickTab(dialog, kStyleTabIndex), L"the tab ｷｰ･ﾛｰﾏ字･色 does not open")) return false;
+  HWND list = nullptr;
+  if (!d.Expect(WaitFor([&] { return (list = FindControl(dialog, kStyleList)) != nullptr; }, kWait),
+                L"no style list (2202) on the tab")) {
+    return false;
+  }
+  const bool wasEmpty = SendMessageW(list, LB_GETCOUNT, 0, 0) == 0;
+  Click(dialog, kStyleAdd);
+  HWND add = WaitForDialog(kStyleAddTitle);
+  if (!d.Expect(add != nullptr, L"追加 opens no \"ｽﾀｲﾙの追加\"")) return false;
+  TypeText(GetDlgItem(add, kStyleNameField), L"E2E試験");
+  TypeText(GetDlgItem(add, kStyleFileField), styleFile);
+  Click(add, IDOK);
+  if (!d.Expect(WaitGone(add), L"\"ｽﾀｲﾙの追加\" stays open after OK")) return false;
+  if (!wasEmpty) {
+    // Another style was current: the new one (listed first) is chosen as the current one.
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(kStyleList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    Click(dialog, kStyleSelect);
+    Sleep(500);
+  }
+  return d.Expect(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) >= 1; }, kWait),
+                  L"the new style is not listed");
+}
+
+std::wstring TempStyleFile(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + name;
+}
+
+HWND ToolBarWindow(std::wstring* seen);
+HWND ShowToolBar(HWND edit, std::wstring* how);
+
+// A picture of a dialog together with the module's tool bar (when it is shown).
+void ShotWithToolBar(const wchar_t* name, HWND dialog) {
+  RECT area;
+  GetWindowRect(dialog, &area);
+  if (HWND bar = ToolBarWindow(nullptr)) {
+    RECT r;
+    GetWindowRect(bar, &r);
+    UnionRect(&area, &area, &r);
+  }
+  InflateRect(&area, 4, 4);
+  Shot(name, &area, GetWindowThreadProcessId(dialog, nullptr));
+}
+
+// The romaji editor: "wha" -> "ｳｧ" added, OK, OK; typing "wha" then gives うぁ.
+void CheckRomajiFromEditor(HWND edit) {
+  std::u16string envFile;
+  ovra::GetActiveEnvFilePath(&envFile);
+  const SettingsFileKeeper keeper(Wide(envFile));
+  const std::wstring styleFile = TempStyleFile(L"OVRAE2ER.STY");
+  DeleteFileW(styleFile.c_str());
+
+  const std::wstring before = TypeInto(g_main, edit, L"wha\n");
+  Check(before != L"うぁ", "before the change \"wha\" does not give うぁ", before);
+  // The tool bar shows the mode the entry dialog's fields set (in its pictures).
+  std::wstring how;
+  ShowToolBar(edit, &how);
+  const bool driven = RunSettingsScript(edit, keeper, "the romaji editor adds \"wha\" -> \"ｳｧ\" and OK closes every dialog",
+                                    [&](ScriptDrive& d, HWND dialog) {
+    if (!MakeUserStyle(d, dialog, styleFile)) return false;
+    Click(dialog, kRomajiEditorButton);
+    HWND editor = WaitForDialog(kStyleEditorTitle);
+    if (!d.Expect(editor != nullptr, L"ﾛｰﾏ字ｶｽﾀﾏｲｽﾞ opens no \"OVRA13ﾛｰﾏ字ｶｽﾀﾏｲｽﾞ\"")) return false;
+    Click(editor, kRomajiAddButton);
+    HWND add = WaitForDialog(kRomajiAddTitle);
+    if (!d.Expect(add != nullptr, L"追加 opens no \"ﾛｰﾏ字の追加\"")) return false;
+    TypeText(GetDlgItem(add, kRomajiField), L"wha");
+    TypeText(GetDlgItem(add, kKanaField), L"ｳｧ");
+    // The dialog with the module's tool bar, which shows the mode each field set: the romaji
+    // field has the focus first, then Tab moves it to the kana field.
+    ShotWithToolBar(L"typing_romaji_add_romaji", add);
+    PostMessageW(add, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(add, kKanaField)), TRUE);
+    Sleep(300);
+    ShotWithToolBar(L"typing_romaji_add_kana", add);
+    Click(add, IDOK);
+    if (!d.Expect(WaitGone(add), L"\"ﾛｰﾏ字の追加\" stays open after OK")) return false;
+    Click(editor, IDOK);
+    return d.Expect(WaitGone(editor), L"\"OVRA13ﾛｰﾏ字ｶｽﾀﾏｲｽﾞ\" stays open after OK");
+  });
+  if (driven) {
+    const std::wstring after = TypeInto(g_main, edit, L"wha\n");
+    Check(after == L"うぁ", "after the change \"wha\" Enter commits うぁ", after);
+  }
+  Check(keeper.Restore(), "the settings file is put back");
+  DeleteFileW(styleFile.c_str());
+  ReloadModuleSettings(edit);
+  const std::wstring again = TypeInto(g_main, edit, L"wha\n");
+  Check(again == before, "with the settings put back \"wha\" gives what it gave before", again);
+}
+
+// Ctrl and a key, as the keyboard sends them.
+void SendCtrlKey(WORD vk) {
+  INPUT in[4] = {};
+  const WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[i].ki.wScan = WORD(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+    in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, in, sizeof(INPUT));
+}
+
+// "kyou" typed and Ctrl+J pressed in an empty edit control: what the control then holds, and
+// what stays composed (Escape then drops it).
+std::wstring ReadingAndCtrlJ(HWND edit, std::wstring* composed) {
+  SetWindowTextW(edit, L"");
+  Activate(g_main, edit);
+  Pump(300);
+  Type(L"kyou");
+  const std::wstring typed = Composition(edit);
+  SendCtrlKey('J');
+  PumpUntilChanged(g_changes, 1500);
+  Pump(300);
+  *composed = Composition(edit);
+  if (typed != L"きょう") *composed = L"(\"kyou\" composed \"" + typed + L"\") " + *composed;
+  const std::wstring text = EditText(edit);
+  if (!composed->empty()) Type(L"\x1B");
+  return text;
+}
+
+// The key editor: Ctrl+J given 全文確定 while a reading is typed, OK, OK; then a reading and
+// Ctrl+J commit the reading.
+void CheckKeyFromEditor(HWND edit) {
+  std::u16string envFile;
+  ovra::GetActiveEnvFilePath(&envFile);
+  const SettingsFileKeeper keeper(Wide(envFile));
+  const std::wstring styleFile = TempStyleFile(L"OVRAE2EK.STY");
+  DeleteFileW(styleFile.c_str());
+
+  std::wstring composed;
+  const std::wstring before = ReadingAndCtrlJ(edit, &composed);
+  // A key without a function hands the reading to the control as well, but the composition
+  // stays: only 全文確定 ends it.
+  Check(composed == L"きょう", "before the change Ctrl+J does not end the composition as 全文確定 does",
+        L"control \"" + before + L"\", composed \"" + composed + L"\"");
+  const bool driven = RunSettingsScript(edit, keeper, "the key editor gives Ctrl+J 全文確定 in 入力中 and OK closes every dialog",
+                                    [&](ScriptDrive& d, HWND dialog) {
+    if (!MakeUserStyle(d, dialog, styleFile)) return false;
+    Click(dialog, kKeyEditorButton);
+    HWND editor = WaitForDialog(kKeyEditorTitle);
+    if (!d.Expect(editor != nullptr, L"ｷｰｶｽﾀﾏｲｽﾞ opens no \"OVRA13ｷｰｶｽﾀﾏｲｽﾞ\"")) return false;
+    Click(editor, kKeyViewRadio);
+    HWND grid = GetDlgItem(editor, kKeyGrid);
+    // The key view lists the keys; the cell of Ctrl+J under 入力中 (the third column) is
+    // double-clicked.
+    const bool listed = WaitFor([&] {
+      LVFINDINFOW find = {};
+      find.flags = LVFI_PARAM;
+      find.lParam = kCtrlJ;
+      return SendMessageW(grid, LVM_FINDITEMW, WPARAM(-1), reinterpret_cast<LPARAM>(&find)) >= 0;
+    }, kWait);
+    if (!d.Expect(listed, L"the key view lists no Ctrl+J")) return false;
+    ClickListRow(grid, kCtrlJ, 2, true);
+    HWND change = WaitForDialog(kKeyChangeTitle);
+    if (!d.Expect(change != nullptr, L"a double click on the cell opens no \"ｷｰの変更\"")) return false;
+    const std::wstring state = Title(GetDlgItem(change, kKeyChangeState));
+    if (!d.Expect(state == L"入力中", L"\"ｷｰの変更\" is for the state \"" + state + L"\", not 入力中")) return false;
+    if (!d.Expect(ChooseListBoxData(change, kKeyChangeFunctions, kCommitAllFunction),
+                  L"\"ｷｰの変更\" offers no 全文確定")) {
+      return false;
+    }
+    RECT area;
+    GetWindowRect(change, &area);
+    Shot(L"typing_key_change", &area, GetWindowThreadProcessId(change, nullptr));
+    Click(change, IDOK);
+    if (!d.Expect(WaitGone(change), L"\"ｷｰの変更\" stays open after OK")) return false;
+    Click(editor, IDOK);
+    return d.Expect(WaitGone(editor), L"\"OVRA13ｷｰｶｽﾀﾏｲｽﾞ\" stays open after OK");
+  });
+  if (driven) {
+    const std::wstring after = ReadingAndCtrlJ(edit, &composed);
+    Check(after == L"きょう" && composed.empty(), "after the change \"kyou\" Ctrl+J commits きょう",
+          L"control \"" + after + L"\", composed \"" + composed + L"\"");
+  }
+  Check(keeper.Restore(), "the settings file is put back");
+  DeleteFileW(styleFile.c_str());
+  ReloadModuleSettings(edit);
+  const std::wstring again = ReadingAndCtrlJ(edit, &composed);
+  Check(composed == L"きょう", "with the settings put back Ctrl+J no longer ends the composition",
+        L"control \"" + again + L"\", composed \"" + composed + L"\"");
+}
+
+// The module's tool bar windows of this process that are shown (the bar is the widest lying one).
+std::vector<HWND> BarWindows() {
+  std::vector<HWND> out;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRAPaletteCommonWnd", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRAPaletteCommonWnd", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(w)) out.push_back(w);
+  }
+  return out;
+}
+
+HWND ToolBarWindow(std::wstring* seen) {
+  HWND best = nullptr;
+  int width = 0;
+  for (HWND w : BarWindows()) {
+    RECT r;
+    GetWindowRect(w, &r);
+    if (seen) *seen += (seen->empty() ? L"" : L"; ") + Describe(r);
+    if (r.right - r.left > r.bottom - r.top && r.right - r.left > width) {
+      width = r.right - r.left;
+      best = w;
+    }
+  }
+  return best;
+}
+
+// The module's UI windows of this thread (top-level, message-only or children of the default
+// input-method window).
+std::vector<HWND> UiWindowsOfThread() {
+  struct Walk {
+    static BOOL CALLBACK Add(HWND w, LPARAM lp) {
+      wchar_t cls[32] = {};
+      GetClassNameW(w, cls, 32);
+      if (lstrcmpW(cls, L"OVRA13UI") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+      EnumChildWindows(w, Add, lp);
+      return TRUE;
+    }
+  };
+  std::vector<HWND> out;
+  EnumThreadWindows(GetCurrentThreadId(), Walk::Add, reinterpret_cast<LPARAM>(&out));
+  for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, L"OVRA13UI", nullptr); w != nullptr;
+       w = FindWindowExW(HWND_MESSAGE, w, L"OVRA13UI", nullptr)) {
+    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) out.push_back(w);
+  }
+  return out;
+}
+
+// The tool bar as an application asks for its input method's status window; where the system
+// does not pass that request on (Wine's), the module's UI window gets the notification the
+// system sends it on Windows. *how says which road showed it.
+HWND ShowToolBar(HWND edit, std::wstring* how) {
+  if (HWND bar = ToolBarWindow(nullptr)) return bar;
+  if (HWND ime = ImmGetDefaultIMEWnd(edit)) SendMessageW(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
+  Pump(300);
+  if (HWND bar = ToolBarWindow(nullptr)) {
+    *how = L"IMC_OPENSTATUSWINDOW";
+    return bar;
+  }
+  for (HWND ui : UiWindowsOfThread()) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
+  Pump(300);
+  *how = L"IMN_OPENSTATUSWINDOW to the UI window";
+  return ToolBarWindow(nullptr);
+}
+
+int Width(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return r.right - r.left;
+}
+
+// A click on the tool bar's small end button that shows every button or the remembered number
+// (the lower of the two at the bar's right end). The bar is a disabled window, as the input
+// method's windows are: the system gives it the press as WM_SETCURSOR with the mouse message and
+// the cursor where the click is, then the release.
+void ClickBarToggle(HWND bar) {
+  RECT r;
+  GetWindowRect(bar, &r);
+  const POINT at = {r.right - 16, r.bottom - 6};
+  SetCursorPos(at.x, at.y);
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  POINT client = at;
+  ScreenToClient(bar, &client);
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  SetCursorPos(0, 0);
+  Pump(300);
+}
+
+// The tool bar showing all its buttons: a bar cut short is widened with its end button.
+void ShowEveryButton(HWND bar) {
+  const int before = Width(bar);
+  ClickBarToggle(bar);
+  if (Width(bar) < before) ClickBarToggle(bar);  // it showed every button already
+}
+
+// The palette page: the last three functions of its list added to the buttons, OK; the module's
+// tool bar grows by three buttons.
+void CheckPaletteButtons(HWND edit) {
+  std::u16string envFile;
+  ovra::GetActiveEnvFilePath(&envFile);
+  const SettingsFileKeeper keeper(Wide(envFile));
+  constexpr int kAdded = 3;
+
+  Activate(g_main, edit);
+  Pump(500);
+  std::wstring seen, how;
+  HWND bar = ShowToolBar(edit, &how);
+  ToolBarWindow(&seen);
+  Check(bar != nullptr, "the module's tool bar is shown", how + L": " + seen);
+  if (bar == nullptr) return;
+  ShowEveryButton(bar);
+  RECT before;
+  GetWindowRect(bar, &before);
+  RECT area = before;
+  InflateRect(&area, 4, 4);
+  Shot(L"typing_toolbar_before", &area);
+  const bool driven = RunSettingsScript(edit, keeper, "the palette page adds three functions and OK closes the dialog",
+                                    [&](ScriptDrive& d, HWND dialog) {
+    if (!d.Expect(ClickTab(dialog, kPaletteTabIndex), L"the tab ﾊﾟﾚｯﾄ does not open")) return false;
+    HWND list = nullptr;
+    if (!d.Expect(WaitFor([&] { return (list = FindControl(dialog, kPaletteFunctions)) != nullptr; }, kWait),
+                  L"no function list (1006) on the tab")) {
+      return false;
+    }
+    const int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (!d.Expect(n > kAdded, L"the function list is empty")) return false;
+    // Functions from the end of the list, one at a time as a click chooses it, each added with
+    // 追加; one the bar already has is said so and the next is taken.
+    int added = 0;
+    for (int i = n - 1; i >= 0 && added < kAdded; --i) {
+      LVITEMW item = {};
+      item.stateMask = LVIS_SELECTED;
+      SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&item));
+      item.state = LVIS_SELECTED;
+      SendMessageW(list, LVM_SETITEMSTATE, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+      Click(dialog, kPaletteAdd);
+      if (HWND box = WaitForDialog(L"OVRAﾊﾟﾚｯﾄ設定", 800)) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitGone(box);
+        continue;
+      }
+      ++added;
+    }
+    if (!d.Expect(added == kAdded, L"fewer than three functions could be added")) return false;
+    RECT page;
+    GetWindowRect(dialog, &page);
+    Shot(L"typing_palette_page", &page, GetWindowThreadProcessId(dialog, nullptr));
+    return true;
+  });
+  if (driven) {
+    Activate(g_main, edit);
+    Pump(1000);
+    seen.clear();
+    bar = ShowToolBar(edit, &how);
+    ToolBarWindow(&seen);
+    RECT after = {};
+    if (bar != nullptr) GetWindowRect(bar, &after);
+    const int grown = (after.right - after.left) - (before.right - before.left);
+    // A button is 19 pixels and a gap of 2 (27 and 2 when the buttons are large).
+    Check(bar != nullptr && (grown == kAdded * 21 || grown == kAdded * 29),
+          "the module's tool bar grows by the three buttons",
+          Describe(before) + L" -> " + Describe(after) + L" (" + seen + L")");
+    area = after;
+    InflateRect(&area, 4, 4);
+    Shot(L"typing_toolbar_after", &area);
+  }
+  Check(keeper.Restore(), "the settings file is put back");
+  ReloadModuleSettings(edit);
+}
+
 // --- The checks --------------------------------------------------------------------------------
 
 int RunChecks() {
@@ -906,6 +1501,9 @@ int RunChecks() {
   EndChild(&app);
 
   CheckSettingsFromMenu(edit);
+  CheckRomajiFromEditor(edit);
+  CheckKeyFromEditor(edit);
+  CheckPaletteButtons(edit);
 
   std::printf("key to edit-control update, median over \"kyouhaiitenkidesu\": %.2f ms (%u keys)\n",
               Median(latency), unsigned(latency.size()));

@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #undef WriteProfileString
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/style_file.h"
 #include "tools/settings/style_tables.h"
+#include "tools/settings/win32/field_ime.h"
 #include "tools/settings/win32/prop_shared.h"
 #include "tools/settings/win32/romaji_dialogs.h"
 
@@ -636,6 +639,112 @@ TEST_F(RomajiEditorTest, EveryDialogShowsItsCaptionsWhole) {
           Press(d, IDCANCEL);
         }},
        OnEditor([](HWND d) { Press(d, IDCANCEL); })});
+}
+
+// --- The input mode of the entry dialog's fields ---------------------------------------------------
+
+// The running module as the fields reach it: every call in order, the context checked to be the
+// dialog window's (the only window with both fields).
+class RecordingModes : public FieldImeModes {
+ public:
+  RecordingModes(int open, int conv, int sub) : open(open), conv(conv), sub(sub) {}
+  std::vector<std::string> calls;
+  int open, conv, sub;
+
+  HIMC GetContext(HWND w) override {
+    calls.push_back(IsDialog(w) ? "get" : "get from another window");
+    return kContext;
+  }
+  void ReleaseContext(HWND w, HIMC c) override {
+    calls.push_back(IsDialog(w) && c == kContext ? "release" : "release of another window or context");
+  }
+  int GetOpenStatus(HIMC c) override { return Note(c, "open?", open); }
+  int OpenIme(HIMC c) override { return Exchange(c, "open", &open, 1); }
+  int CloseIme(HIMC c) override { return Exchange(c, "close", &open, 0); }
+  int GetConvMode(HIMC c) override { return Note(c, "conv?", conv); }
+  int SetConvMode(HIMC c, int v) override { return Exchange(c, "conv=" + std::to_string(v), &conv, v); }
+  int GetSubMode(HIMC c) override { return Note(c, "sub?", sub); }
+  int SetSubMode(HIMC c, int v) override { return Exchange(c, "sub=" + std::to_string(v), &sub, v); }
+
+ private:
+  static inline const HIMC kContext = reinterpret_cast<HIMC>(0x5A5A);
+  static bool IsDialog(HWND w) { return GetDlgItem(w, kRomajiField) != nullptr && GetDlgItem(w, kKanaField) != nullptr; }
+  int Note(HIMC c, const std::string& what, int value) {
+    calls.push_back(c == kContext ? what : what + " on another context");
+    return value;
+  }
+  int Exchange(HIMC c, const std::string& what, int* slot, int value) {
+    const int previous = Note(c, what, *slot);
+    *slot = value;
+    return previous;
+  }
+};
+
+using Calls = std::vector<std::string>;
+
+// The calls since the last look.
+Calls Take(RecordingModes& modes) {
+  Calls out;
+  out.swap(modes.calls);
+  return out;
+}
+
+// Creating the dialog, the romaji field, the kana field, back to the romaji field, and closing:
+// every step inside its own get and release of the dialog's context; a field brings back the
+// modes the user left it in, and closing puts back the modes and the open status from before.
+TEST(RomajiEntryImeTest, FieldsSetTheModuleModesAndClosingPutsThemBack) {
+  const int kBeforeConv = 25, kBeforeSub = 8;
+  for (const int openBefore : {0, 1}) {
+    SCOPED_TRACE(openBefore);
+    RecordingModes modes(openBefore, kBeforeConv, kBeforeSub);
+    SetPropFieldImeModes(&modes);
+    CRomajiTableEditor editor;
+    CRomajiEntryDlg dlg(&editor, nullptr);
+    HWND d = dlg.Create(Module(), MAKEINTRESOURCEW(kRomajiEntryTemplate), nullptr);
+    ASSERT_NE(d, nullptr);
+    ShowWindow(d, SW_SHOW);
+    SetFocus(GetDlgItem(d, kRomajiField));
+    Pump(50);
+    EXPECT_EQ(Take(modes), (Calls{"get", "open?", "conv=1", "sub=3", "release",  // creation
+                                  "get", "conv=1", "sub=3", "open", "release"}));  // romaji field
+    // The user switches the mode while typing the romaji.
+    modes.conv = 9;
+    modes.sub = 4;
+    SetFocus(GetDlgItem(d, kKanaField));
+    Pump(50);
+    EXPECT_EQ(Take(modes), (Calls{"get", "conv?", "sub?", "release",              // romaji field left
+                                  "get", "conv=1", "sub=1", "open", "release"}));  // kana field
+    SetFocus(GetDlgItem(d, kRomajiField));
+    Pump(50);
+    EXPECT_EQ(Take(modes), (Calls{"get", "conv?", "sub?", "release",  // kana field left
+                                  "get", "conv=9", "sub=4", "open", "release"}));
+    DestroyWindow(d);
+    Pump(50);
+    Calls closing = Take(modes);
+    // Where the focus leaves the field before the dialog goes, the field keeps its modes first.
+    const Calls left = {"get", "conv?", "sub?", "release"};
+    if (closing.size() > left.size() && std::equal(left.begin(), left.end(), closing.begin())) {
+      closing.erase(closing.begin(), closing.begin() + static_cast<std::ptrdiff_t>(left.size()));
+    }
+    EXPECT_EQ(closing, (Calls{"get", "conv=25", "sub=8", openBefore ? "open" : "close", "release"}));
+    EXPECT_EQ(modes.open, openBefore);
+    EXPECT_EQ(modes.conv, kBeforeConv);
+    EXPECT_EQ(modes.sub, kBeforeSub);
+    SetPropFieldImeModes(nullptr);
+  }
+}
+
+// Without a module bound the dialog works on its own and leaves no trace.
+TEST(RomajiEntryImeTest, NothingBoundLeavesTheInputMethodAlone) {
+  SetPropFieldImeModes(nullptr);
+  CRomajiTableEditor editor;
+  CRomajiEntryDlg dlg(&editor, nullptr);
+  HWND d = dlg.Create(Module(), MAKEINTRESOURCEW(kRomajiEntryTemplate), nullptr);
+  ASSERT_NE(d, nullptr);
+  SetFocus(GetDlgItem(d, kKanaField));
+  SetFocus(GetDlgItem(d, kRomajiField));
+  DestroyWindow(d);
+  Pump(20);
 }
 
 }  // namespace
