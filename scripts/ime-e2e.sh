@@ -25,6 +25,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   fi
   cp -a "$base" "$WINEPREFIX"
 fi
+# The checks begin from the settings a fresh installation has: the module tests of the base
+# prefix leave the settings file the module writes in the Windows folder, and an earlier run may
+# have stopped before putting its changes back.
+rm -f "$WINEPREFIX/drive_c/windows/ovra13w.ini" "$WINEPREFIX/drive_c/windows/OVRA13W.INI"
 
 shots=$build/screenshots
 mkdir -p "$shots"
