@@ -1,6 +1,7 @@
 #include "tools/settings/win32/tests/dialog_driver.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 
 #include <deque>
 
@@ -82,6 +83,25 @@ void ExpectControlHelp(const ControlHelp& row, HINSTANCE instance, HWND parent) 
   ExpectHelp(h, [&] { PressF1On(h, row.f1); }, PopupOf(row.f1, row.f1Topic));
   ExpectHelp(h, [&] { RightClickOn(h, row.click); }, MenuOf(row.click, row.clickTopic));
   DestroyWindow(h);
+}
+
+bool ShowPageOnTab(HWND host, int tabsId, int tab, settings::CPropPage& page, HINSTANCE instance) {
+  HWND tabs = GetDlgItem(host, tabsId);
+  const wchar_t* captions[] = {L"入力･変換1", L"入力･変換2", L" 辞書･学習 ", L" ﾊﾟﾚｯﾄ  ", L"ｷｰ･ﾛｰﾏ字･色"};
+  for (int i = 0; i < 5; ++i) {
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(captions[i]);
+    SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tabs, TCM_SETCURSEL, tab, 0);
+  if (!page.CreatePage(instance, host)) return false;
+  RECT area;
+  GetWindowRect(tabs, &area);
+  MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&area), 2);
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  SetWindowPos(page.Hwnd(), HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  return true;
 }
 
 namespace {

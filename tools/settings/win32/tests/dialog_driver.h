@@ -11,6 +11,7 @@
 
 #include "lib/wui/wui.h"
 #include "lib/wui/wui_help.h"
+#include "tools/settings/win32/prop_page.h"
 
 namespace ovra::test {
 
@@ -36,6 +37,11 @@ void RightClickOn(HWND dialog, int id);
 void ContextMenuKey(HWND dialog, HWND focused);
 
 POINT CentreOf(HWND window);
+
+// The settings dialog's tab strip as page tests stand in for it: the five tabs in control
+// `tabsId` of `host` with tab `tab` selected, and `page` created on the host and shown in the
+// strip's display area. False when the page could not be created.
+bool ShowPageOnTab(HWND host, int tabsId, int tab, settings::CPropPage& page, HINSTANCE instance);
 
 // --- Modal dialogs, driven from a timer of the test thread while their loops run ---------------
 

@@ -228,21 +228,7 @@ class CHostDlg : public wui::CWuiDialog {
 
  protected:
   BOOL OnInitDialog() override {
-    HWND tabs = Item(1000);
-    const char16_t* captions[] = {u"入力･変換1", u"入力･変換2", u" 辞書･学習 ", u" ﾊﾟﾚｯﾄ  ", u"ｷｰ･ﾛｰﾏ字･色"};
-    for (int i = 0; i < 5; ++i) {
-      TCITEMW item = {};
-      item.mask = TCIF_TEXT;
-      item.pszText = const_cast<wchar_t*>(W(captions[i]));
-      SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
-    }
-    SendMessageW(tabs, TCM_SETCURSEL, 2, 0);
-    if (!page_.CreatePage(Module(), Hwnd())) return TRUE;
-    RECT area;
-    GetWindowRect(tabs, &area);
-    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&area), 2);
-    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    SetWindowPos(page_.Hwnd(), HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    test::ShowPageOnTab(Hwnd(), 1000, 2, page_, Module());
     return TRUE;
   }
   bool OnCommand(int id, int, HWND) override { return id == IDOK || id == IDCANCEL; }
