@@ -210,6 +210,10 @@ bool StylePageModel::bWrite(const std::u16string& settingsFile, ut::UtFileSystem
   return WriteStyleList(settingsFile, list_, openCount_, fs);
 }
 
+std::u16string StyleFileMissingText(const std::u16string& name, const std::u16string& path) {
+  return u"”" + name + SettingsString(kStrStyleFileOf) + path + SettingsString(kStrNotFound);
+}
+
 std::u16string DeleteQuestion(const std::u16string& name) {
   const std::u16string head = SettingsString(kStrStyleDeleteAsk1);
   const std::u16string tail = SettingsString(kStrStyleDeleteAsk2);  // "”を削除します。"
@@ -262,7 +266,7 @@ int bAddNewStyle(NewStyleRequest* r, const StylePageModel& model, ConvertPrompt&
     if (proto >= model.count() || !FileOpens(model.Path(proto), fs)) {
       const std::u16string name = proto < model.count() ? model.DisplayName(proto) : std::u16string();
       const std::u16string path = proto < model.count() ? model.Path(proto) : std::u16string();
-      prompt.Show(caption, u"”" + name + SettingsString(kStrStyleFileOf) + path + SettingsString(kStrNotFound), true);
+      prompt.Show(caption, StyleFileMissingText(name, path), true);
       return 0;
     }
   }

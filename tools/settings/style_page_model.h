@@ -77,6 +77,9 @@ class StylePageModel {
   int openCount_ = 0;
 };
 
+// The message for a style whose file does not open: "”name”のｽﾀｲﾙﾌｧｲﾙ\npath\nが見つかりません".
+std::u16string StyleFileMissingText(const std::u16string& name, const std::u16string& path);
+
 // The delete question: the name quoted, the line broken after "”を" when the first line would run
 // over 44 bytes.
 std::u16string DeleteQuestion(const std::u16string& name);

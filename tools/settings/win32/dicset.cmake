@@ -8,42 +8,26 @@ set(OVRA_SETTINGS_DICSET_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/dicset_page.rc CAC
 
 # The page hosted in the real settings dialog and in a stand-in, with a recording live link and
 # a settings file of its own; its pictures go into the build's screenshots.
-ovra_test(settings_dicset_tests
+ovra_settings_window_test(settings_dicset_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dicset_page_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page2_host.rc
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${OVRA_SETTINGS_DICSET_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
-  LIBS ovra_settings_dicset ovra_test_temp_dir gdi32 comctl32
+  LIBS ovra_settings_dicset ovra_test_temp_dir comctl32
+  PICTURES settings_dicset,settings_dicset_detail,settings_dicset_invalid,settings_dicset_basic_invalid,settings_dicset_user_empty
 )
-target_compile_definitions(settings_dicset_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_dicset_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_dicset_shots)
-add_test(NAME settings_dicset_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_dicset,settings_dicset_detail,settings_dicset_invalid,settings_dicset_basic_invalid,settings_dicset_user_empty
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_dicset_pictures PROPERTIES FIXTURES_REQUIRED settings_dicset_shots)
 
 # The page on its tab of the real settings dialog, the other tabs placeholders.
-ovra_test(settings_dicset_main_tests NO_GTEST_MAIN
+ovra_settings_window_test(settings_dicset_main_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dicset_main_test.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
     ${OVRA_SETTINGS_MAIN_RC}
     ${OVRA_SETTINGS_DICSET_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
     ${OVRA_SETTINGS_PICTURES_RC}
-  LIBS ovra_settings_dicset ovra_settings_main ovra_test_temp_dir gdi32 comctl32
+  LIBS ovra_settings_dicset ovra_settings_main ovra_test_temp_dir comctl32
+  PICTURES settings_dicset_main
 )
 add_dependencies(settings_dicset_main_tests ovra_settings_pictures)
-target_compile_definitions(settings_dicset_main_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_dicset_main_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_dicset_main_shots)
-add_test(NAME settings_dicset_main_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=settings_dicset_main
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_dicset_main_pictures PROPERTIES FIXTURES_REQUIRED settings_dicset_main_shots)

@@ -156,6 +156,25 @@ DicSetPrompt& DefaultDicSetPrompt() {
   return prompt;
 }
 
+namespace {
+
+class UtilDicFileBrowser : public DicFileBrowser {
+ public:
+  bool Browse(HWND owner, const std::string& start, std::string* chosen) override {
+    char out[kPathBytes + 1] = {};
+    if (!ut::bUtBrowseDicFile(owner, out, start.c_str())) return false;
+    *chosen = out;
+    return true;
+  }
+};
+
+}  // namespace
+
+DicFileBrowser& DefaultDicFileBrowser() {
+  static UtilDicFileBrowser browser;
+  return browser;
+}
+
 bool SameDicSetConfig(const DICSETCONFIG& a, const DICSETCONFIG& b) {
   if (a.basicSet != b.basicSet) return false;
   for (int n = 0; n < kDicSets; ++n) {
@@ -283,7 +302,7 @@ LRESULT CDicSetTreeCtrl::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 // --- The page ----------------------------------------------------------------------------------
 
-CDicSetPage::CDicSetPage(DicSetPrompt& prompt) : prompt_(prompt) {
+CDicSetPage::CDicSetPage(DicSetPrompt& prompt, DicFileBrowser& browser) : prompt_(prompt), browser_(browser) {
   ResetDicSetConfig(&working_);
   ApplyDefaultDicSetNames(&working_);
   initial_ = working_;
@@ -542,8 +561,10 @@ void CDicSetPage::Browse(int slot) {
   if (ownUser && lastUserBrowse_.empty()) lastUserBrowse_ = platform::cp932::FromUtf16(g.privateFolder);
   std::string& last = ownUser ? lastUserBrowse_ : lastBrowse_;
   ut::UtMbsNCpy(start, IsAbsolutePath(field.c_str()) ? field.c_str() : last.c_str(), kPathBytes);
+  std::string picked;
+  if (!browser_.Browse(Hwnd(), start, &picked)) return;
   char chosen[kPathBytes + 1] = {};
-  if (!ut::bUtBrowseDicFile(Hwnd(), chosen, start)) return;
+  ut::UtMbsNCpy(chosen, picked.c_str(), kPathBytes);
   last = chosen;
   SetDlgItemTextW(Hwnd(), kFieldOfSlot[slot], Wide(platform::cp932::ToUtf16(chosen)).c_str());
   ut::UtMbsNCpy(DicSlotPath(working_.sets[current_], slot), chosen, kPathBytes);
@@ -564,6 +585,16 @@ void CDicSetPage::RunLearnDetail() {
     return;
   }
   if (r == IDOK) dialog->To(&working_.sets[current_]);
+}
+
+POINT CDicSetPage::TreeMenuPoint() const {
+  RECT label = {};
+  POINT at = {0, 0};
+  if (HTREEITEM selected = tree_.GetSelection()) {
+    if (TreeView_GetItemRect(tree_.Hwnd(), selected, &label, TRUE)) at = {label.left, label.bottom};
+  }
+  ClientToScreen(tree_.Hwnd(), &at);
+  return at;
 }
 
 void CDicSetPage::OnTreeMenu(POINT screen) {
@@ -724,7 +755,11 @@ INT_PTR CDicSetPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
     case WM_CONTEXTMENU: {
       *handled = true;
       if (reinterpret_cast<HWND>(wp) == tree_.Hwnd()) {
-        OnTreeMenu({static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+        POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        // The menu key gives no position: the menu opens under the selected set's label rather
+        // than at the screen's corner.
+        if (lp == -1) at = TreeMenuPoint();
+        OnTreeMenu(at);
       } else {
         OnContextMenuShared(reinterpret_cast<HWND>(wp), kPageHelp);
       }

@@ -60,6 +60,16 @@ class DicSetPrompt {
 };
 DicSetPrompt& DefaultDicSetPrompt();
 
+// The chooser behind the page's "参照..." buttons: the utility block's "辞書ﾌｧｲﾙの参照" dialog by
+// default; tests answer. Paths are Shift-JIS texts.
+class DicFileBrowser {
+ public:
+  virtual ~DicFileBrowser() = default;
+  // True and the chosen path when a file was chosen; the dialog opens at `start`.
+  virtual bool Browse(HWND owner, const std::string& start, std::string* chosen) = 0;
+};
+DicFileBrowser& DefaultDicFileBrowser();
+
 // Whether two records hold the same sets (texts up to their ends; the live status left out).
 bool SameDicSetConfig(const DICSETCONFIG& a, const DICSETCONFIG& b);
 
@@ -104,7 +114,8 @@ class CDicSetTreeCtrl : public wui::CWuiTree {
 
 class CDicSetPage : public CPropPage, private DicSetCheckHost {
  public:
-  explicit CDicSetPage(DicSetPrompt& prompt = DefaultDicSetPrompt());
+  explicit CDicSetPage(DicSetPrompt& prompt = DefaultDicSetPrompt(),
+                       DicFileBrowser& browser = DefaultDicFileBrowser());
 
   bool CreatePage(HINSTANCE instance, HWND parent) override;
   void Refresh() override;
@@ -158,8 +169,11 @@ class CDicSetPage : public CPropPage, private DicSetCheckHost {
   void RunLearnDetail();
   LRESULT OnTreeNotify(NMHDR* header);
   void OnTreeMenu(POINT screen);
+  // Where the tree's menu opens from the keyboard (screen coordinates).
+  POINT TreeMenuPoint() const;
 
   DicSetPrompt& prompt_;
+  DicFileBrowser& browser_;
   CDicSetTreeCtrl tree_{*this};
   wui::CWuiImageList images_;
   DICSETCONFIG working_{};

@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/settings_strings.h"
+#include "tools/settings/style_page_model.h"
 #include "tools/settings/win32/prop_shared.h"
 
 namespace ovra::settings {
@@ -1167,7 +1168,7 @@ void CKeyCustomDlg::OnExport() {
   const bool factory = host_ != nullptr && host_->bFactoryOnly();
   if (!factory && GetFileAttributesW(W(path_)) == INVALID_FILE_ATTRIBUTES) {
     MessageBeep(MB_ICONEXCLAMATION);
-    const std::u16string text = u"”" + name_ + SettingsString(kStrStyleFileOf) + path_ + SettingsString(kStrNotFound);
+    const std::u16string text = StyleFileMissingText(name_, path_);
     Ask(Hwnd(), text, SettingsString(kStrKeyCustomCaption), MB_OK | MB_ICONEXCLAMATION);
     return;
   }

@@ -11,6 +11,7 @@ set(OVRA_SETTINGS_KEYEDIT_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/key_dialogs.rc CA
 ovra_settings_window_test(settings_keyedit_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/key_dialogs_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/recording_style_host.cpp
     ${OVRA_SETTINGS_KEYEDIT_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
   LIBS ovra_settings_keyedit ovra_test_temp_dir comctl32

@@ -13,6 +13,7 @@
 #include "tools/settings/prop_globals.h"
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/style_file.h"
+#include "tools/settings/style_page_model.h"
 #include "tools/settings/style_tables.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
@@ -588,8 +589,7 @@ void CRomajiCustomizeDlg::ExportText() {
   const bool factory = host_->bFactoryOnly();
   if (!factory && !platform::FileExists(stylePath_)) {
     Beep();
-    const std::u16string text = u"”" + styleName_ + SettingsString(kStrStyleFileOf) + stylePath_ +
-                                SettingsString(kStrNotFound);
+    const std::u16string text = StyleFileMissingText(styleName_, stylePath_);
     MessageBoxW(Hwnd(), W(text), W(SettingsString(kStrRomajiCustomCaption)), MB_OK | MB_ICONWARNING);
     return;
   }

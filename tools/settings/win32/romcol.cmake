@@ -13,21 +13,13 @@ set(OVRA_SETTINGS_ROMCOL_RC
 
 # The editors over a recording stand-in of the style page, on tables and style files of their
 # own; their pictures go into the build's screenshots.
-ovra_test(settings_romcol_tests
+ovra_settings_window_test(settings_romcol_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/romaji_dialogs_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/color_dialogs_test.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/recording_style_host.cpp
     ${OVRA_SETTINGS_ROMCOL_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
-  LIBS ovra_settings_romcol ovra_test_temp_dir gdi32 comctl32
+  LIBS ovra_settings_romcol ovra_test_temp_dir comctl32
+  PICTURES settings_romaji_editor,settings_romaji_add,settings_romaji_change,settings_romaji_special,settings_romaji_delete,settings_romaji_kana_too_long,settings_color_editor,settings_color_editor_palette,settings_color_dialog,settings_color_mono,settings_color_must_differ
 )
-target_compile_definitions(settings_romcol_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_romcol_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_romcol_shots)
-add_test(NAME settings_romcol_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_romaji_editor,settings_romaji_add,settings_romaji_change,settings_romaji_special,settings_romaji_delete,settings_romaji_kana_too_long,settings_color_editor,settings_color_editor_palette,settings_color_dialog,settings_color_mono,settings_color_must_differ
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_romcol_pictures PROPERTIES FIXTURES_REQUIRED settings_romcol_shots)

@@ -7,25 +7,16 @@ set(OVRA_SETTINGS_STYLE_RC ${CMAKE_CURRENT_SOURCE_DIR}/win32/style_page.rc CACHE
 
 # The page hosted in a stand-in of the main dialog with fake table editors and a settings file
 # of its own; its pictures and those of its dialogs go into the build's screenshots.
-ovra_test(settings_style_tests
+ovra_settings_window_test(settings_style_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/style_page_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page1_host.rc
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/old_files.cpp
     ${OVRA_SETTINGS_STYLE_RC}
     ${OVRA_SETTINGS_DIALOGS_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
     ${OVRA_SETTINGS_PICTURES_RC}
-  LIBS ovra_settings_style ovra_test_temp_dir comctl32 gdi32
+  LIBS ovra_settings_style ovra_test_temp_dir comctl32
+  PICTURES settings_style_page,settings_style_add,settings_style_rename,settings_style_new,settings_style_load,settings_style_textout,settings_style_delete_question
 )
-target_compile_definitions(settings_style_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_settings_shots}")
-set_tests_properties(settings_style_tests PROPERTIES RESOURCE_LOCK wine_display
-                     FIXTURES_SETUP settings_style_shots)
-add_test(NAME settings_style_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=settings_style_page,settings_style_add,settings_style_rename,settings_style_new,settings_style_load,settings_style_textout,settings_style_delete_question
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/pictures.cmake)
-set_tests_properties(settings_style_pictures PROPERTIES FIXTURES_REQUIRED settings_style_shots)
 add_dependencies(settings_style_tests ovra_settings_pictures)

@@ -95,12 +95,19 @@ std::u16string FitToControl(HWND control, const std::u16string& text, int maxWid
   return out;
 }
 
-// WM_HELP and WM_CONTEXTMENU of the style dialogs go to their topic.
-bool HandleDialogHelp(HWND dialog, UINT msg, DWORD topic, bool* handled) {
-  if (msg != WM_HELP) return false;
-  *handled = true;
-  if (topic != 0) PropHelpTopic(dialog, topic);
-  return true;
+// A browse button of the style dialogs: the file chosen, trimmed and cut to a path's bytes, into
+// the field.
+void BrowseInto(HWND dialog, PathBrowser& browser, int field, int titleId, int filterId,
+                const std::u16string& start) {
+  std::u16string chosen;
+  if (browser.Browse(dialog, S(titleId), S(filterId), start, &chosen)) {
+    SetText(dialog, field, CutShiftJisBytes(TrimBlanks(chosen), kStylePathBytes));
+  }
+}
+
+// The caption of the dialogs an editor opens, by the editor.
+int CaptionOfEditor(int kind, int keys, int romaji, int other) {
+  return kind == kKeyEditor ? keys : kind == kRomajiEditor ? romaji : other;
 }
 
 }  // namespace
@@ -168,9 +175,12 @@ void CStylePage::FillList(int select) {
 }
 
 void CStylePage::EnableButtons() {
-  const bool on = model_.count() > 0 && model_.hasCurrent();
-  for (int id : {kDeleteButton, kSelectButton, kRenameButton}) EnableWindow(Item(id), on);
+  EnableStyleButtons(model_.count() > 0 && model_.hasCurrent());
   EnableWindow(Item(kAddButton), model_.count() < kMaxStyles);
+}
+
+void CStylePage::EnableStyleButtons(bool on) {
+  for (int id : {kSelectButton, kDeleteButton, kRenameButton}) EnableWindow(Item(id), on);
 }
 
 void CStylePage::ShowMessage(int captionId, const std::u16string& text, UINT style) {
@@ -182,12 +192,17 @@ void CStylePage::ReportCannotStart(INT_PTR result) {
   if (result == -1 && created() && IsWindow(Hwnd())) ShowMessage(kStrStyleSettingsCaption, S(kStrCannotStart));
 }
 
+INT_PTR CStylePage::RunDialog(wui::CWuiDialog& dlg, int templateId, HWND owner) {
+  const INT_PTR r = dlg.DoModal(PropInstance(), MAKEINTRESOURCEW(templateId), owner);
+  ReportCannotStart(r);
+  return r;
+}
+
 bool CStylePage::bCheckStyleFile(int index) {
   if (model_.count() == 0) return true;
   if (index < 0 || index >= model_.count()) return false;
   if (FileOpens(model_.Path(index))) return true;
-  ShowMessage(kStrStyleSettingsCaption,
-              u"”" + model_.DisplayName(index) + S(kStrStyleFileOf) + model_.Path(index) + S(kStrNotFound));
+  ShowMessage(kStrStyleSettingsCaption, StyleFileMissingText(model_.DisplayName(index), model_.Path(index)));
   return false;
 }
 
@@ -266,7 +281,7 @@ void CStylePage::OnListSelect() {
     list_.SetCurSel(selection_);
   } else {
     list_.SetCurSel(-1);
-    for (int id : {kSelectButton, kDeleteButton, kRenameButton}) EnableWindow(Item(id), FALSE);
+    EnableStyleButtons(false);
     SetFocus(Hwnd());
   }
 }
@@ -307,9 +322,7 @@ void CStylePage::DeleteStyle() {
   EnableButtons();
   bool anyStyle = false;
   for (int i = 0; i < model_.count() && !anyStyle; ++i) anyStyle = model_.bIsStyleAt(i);
-  if (!anyStyle) {
-    for (int id : {kSelectButton, kDeleteButton, kRenameButton}) EnableWindow(Item(id), FALSE);
-  }
+  if (!anyStyle) EnableStyleButtons(false);
   if (selection_ < 0) selection_ = 0;
 }
 
@@ -318,9 +331,7 @@ void CStylePage::RenameStyle() {
   if (s < 0 || s >= model_.count()) return;
   selection_ = s;
   CStyleRenameDlg dlg(*this, s);
-  const INT_PTR r = dlg.DoModal(PropInstance(), MAKEINTRESOURCEW(kStyleRenameTemplate), Hwnd());
-  ReportCannotStart(r);
-  if (r != IDOK) return;
+  if (RunDialog(dlg, kStyleRenameTemplate, Hwnd()) != IDOK) return;
   if (s == model_.current()) GiveStyleToEditors();
   FillList(selection_);
 }
@@ -332,13 +343,12 @@ void CStylePage::InsertNewStyle(const std::u16string& name, const std::u16string
 void CStylePage::AddStyle() {
   const bool wasEmpty = model_.count() == 0;
   CStyleAddDlg dlg(*this, browser_);
-  const INT_PTR r = dlg.DoModal(PropInstance(), MAKEINTRESOURCEW(kStyleAddTemplate), Hwnd());
-  ReportCannotStart(r);
+  RunDialog(dlg, kStyleAddTemplate, Hwnd());
   if (!IsWindow(Hwnd())) return;
   if (dlg.added()) {
     selection_ = 0;
     FillList(0);
-    for (int id : {kDeleteButton, kSelectButton, kRenameButton}) EnableWindow(Item(id), TRUE);
+    EnableStyleButtons(true);
   }
   EnableWindow(Item(kAddButton), model_.count() < kMaxStyles);
   // The first style of an empty list becomes the current one.
@@ -387,7 +397,7 @@ void CStylePage::OpenEditor(int kind) {
     } else {
       selection_ = 0;
       FillList(0);
-      for (int id : {kSelectButton, kDeleteButton, kRenameButton}) EnableWindow(Item(id), TRUE);
+      EnableStyleButtons(true);
     }
     GiveStyleToEditors();
     newStyleMade_ = newStyleListed_ = false;
@@ -397,25 +407,19 @@ void CStylePage::OpenEditor(int kind) {
 
 INT_PTR CStylePage::RunNewStyleDialog(HWND owner, const std::function<bool(const std::u16string&)>& writeTable) {
   CNewStyleDlg dlg(*this, browser_, writeTable);
-  const INT_PTR r = dlg.DoModal(PropInstance(), MAKEINTRESOURCEW(kNewStyleTemplate), owner);
-  ReportCannotStart(r);
-  return r;
+  return RunDialog(dlg, kNewStyleTemplate, owner);
 }
 
 INT_PTR CStylePage::RunLoadDialog(HWND owner, const std::u16string& editedName,
                                   const std::function<int(const StyleRecord&)>& read) {
   CStyleLoadDlg dlg(*this, editedName, read);
-  const INT_PTR r = dlg.DoModal(PropInstance(), MAKEINTRESOURCEW(kStyleLoadTemplate), owner);
-  ReportCannotStart(r);
-  return r;
+  return RunDialog(dlg, kStyleLoadTemplate, owner);
 }
 
 INT_PTR CStylePage::RunTextOutputDialog(HWND owner, const std::function<bool(const std::u16string&)>& exportRomaji,
                                         const std::function<bool(const std::u16string&)>& exportKeys) {
   CStyleTextOutDlg dlg(*this, browser_, exportRomaji, exportKeys);
-  const INT_PTR r = dlg.DoModal(PropInstance(), MAKEINTRESOURCEW(kStyleTextOutTemplate), owner);
-  ReportCannotStart(r);
-  return r;
+  return RunDialog(dlg, kStyleTextOutTemplate, owner);
 }
 
 int CStylePage::nSaveIntoStyle(const std::u16string& editedName, const std::function<int(const StyleRecord&)>& write) {
@@ -500,6 +504,28 @@ bool CStylePage::PreTranslateMessage(MSG* msg) {
   return true;
 }
 
+// --- what the style dialogs share --------------------------------------------------------------
+
+bool CStyleDialog::OnCommand(int id, int, HWND) {
+  switch (id) {
+    case IDCANCEL:
+      End(IDCANCEL);
+      return true;
+    case IDHELP:
+      if (const DWORD topic = HelpTopic(0)) PropHelpTopic(Hwnd(), topic);
+      return true;
+    default:
+      return false;
+  }
+}
+
+INT_PTR CStyleDialog::OnMessage(UINT msg, WPARAM, LPARAM lp, bool* handled) {
+  if (msg != WM_HELP) return 0;
+  *handled = true;
+  if (const DWORD topic = HelpTopic(reinterpret_cast<const HELPINFO*>(lp)->iCtrlId)) PropHelpTopic(Hwnd(), topic);
+  return TRUE;
+}
+
 // --- 148: adding a style --------------------------------------------------------------------
 
 BOOL CStyleAddDlg::OnInitDialog() {
@@ -564,37 +590,24 @@ void CStyleAddDlg::Execute() {
   End(IDOK);
 }
 
-bool CStyleAddDlg::OnCommand(int id, int code, HWND) {
+bool CStyleAddDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case 1118:
     case 1119:
       if (code == BN_CLICKED) EnablePrototypes();
       return true;
-    case 1085: {
-      std::u16string chosen;
-      if (browser_.Browse(Hwnd(), S(kStrBrowseStyleFile), S(kStrStyleFilter), Text16(*this, 2222), &chosen)) {
-        SetText(Hwnd(), 2222, CutShiftJisBytes(TrimBlanks(chosen), kStylePathBytes));
-      }
+    case 1085:
+      BrowseInto(Hwnd(), browser_, 2222, kStrBrowseStyleFile, kStrStyleFilter, Text16(*this, 2222));
       return true;
-    }
     case IDOK:
       Execute();
       return true;
-    case IDCANCEL:
-      End(IDCANCEL);
-      return true;
-    case IDHELP:
-      PropHelpTopic(Hwnd(), kAddTopic);
-      return true;
     default:
-      return false;
+      return CStyleDialog::OnCommand(id, code, control);
   }
 }
 
-INT_PTR CStyleAddDlg::OnMessage(UINT msg, WPARAM, LPARAM, bool* handled) {
-  HandleDialogHelp(Hwnd(), msg, kAddTopic, handled);
-  return *handled ? TRUE : 0;
-}
+DWORD CStyleAddDlg::HelpTopic(int) const { return kAddTopic; }
 
 // --- 670: renaming --------------------------------------------------------------------------
 
@@ -605,7 +618,7 @@ BOOL CStyleRenameDlg::OnInitDialog() {
   return TRUE;
 }
 
-bool CStyleRenameDlg::OnCommand(int id, int, HWND) {
+bool CStyleRenameDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case IDOK: {
       const std::u16string name = CutShiftJisBytes(Text16(*this, 1335), kStyleNameBytes);
@@ -618,21 +631,12 @@ bool CStyleRenameDlg::OnCommand(int id, int, HWND) {
       End(IDOK);
       return true;
     }
-    case IDCANCEL:
-      End(IDCANCEL);
-      return true;
-    case IDHELP:
-      PropHelpTopic(Hwnd(), kRenameTopic);
-      return true;
     default:
-      return false;
+      return CStyleDialog::OnCommand(id, code, control);
   }
 }
 
-INT_PTR CStyleRenameDlg::OnMessage(UINT msg, WPARAM, LPARAM, bool* handled) {
-  HandleDialogHelp(Hwnd(), msg, kRenameTopic, handled);
-  return *handled ? TRUE : 0;
-}
+DWORD CStyleRenameDlg::HelpTopic(int) const { return kRenameTopic; }
 
 // --- 131: a new style from an editor --------------------------------------------------------
 
@@ -660,18 +664,14 @@ void CNewStyleDlg::EnableNewFields() {
   for (int id : {1127, 1125, 1126, 21103, 21105, 21106}) EnableWindow(Item(id), on);
 }
 
-bool CNewStyleDlg::OnCommand(int id, int code, HWND) {
+bool CNewStyleDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case 1128:
       if (code == BN_CLICKED) EnableNewFields();
       return true;
-    case 21106: {
-      std::u16string chosen;
-      if (browser_.Browse(Hwnd(), S(kStrBrowseStyleFile), S(kStrStyleFilter), Text16(*this, 21105), &chosen)) {
-        SetText(Hwnd(), 21105, CutShiftJisBytes(TrimBlanks(chosen), kStylePathBytes));
-      }
+    case 21106:
+      BrowseInto(Hwnd(), browser_, 21105, kStrBrowseStyleFile, kStrStyleFilter, Text16(*this, 21105));
       return true;
-    }
     case IDOK: {
       if (IsChecked(1128)) {
         // Overwriting: the editor saves into the current style itself.
@@ -692,34 +692,21 @@ bool CNewStyleDlg::OnCommand(int id, int code, HWND) {
       End(IDOK);
       return true;
     }
-    case IDCANCEL:
-      End(IDCANCEL);
-      return true;
-    case IDHELP:
-      PropHelpTopic(Hwnd(), kNewStyleTopic);
-      return true;
     default:
-      return false;
+      return CStyleDialog::OnCommand(id, code, control);
   }
 }
 
-INT_PTR CNewStyleDlg::OnMessage(UINT msg, WPARAM, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    // The style name and the mode have no help of their own.
-    const auto* info = reinterpret_cast<const HELPINFO*>(lp);
-    *handled = true;
-    if (info->iCtrlId != 1136 && info->iCtrlId != 1128) PropHelpTopic(Hwnd(), kNewStyleTopic);
-    return TRUE;
-  }
-  return 0;
+// The style name and the mode have no help of their own.
+DWORD CNewStyleDlg::HelpTopic(int control) const {
+  return control == 1136 || control == 1128 ? 0 : kNewStyleTopic;
 }
 
 // --- 137: loading a table from another style ------------------------------------------------
 
 BOOL CStyleLoadDlg::OnInitDialog() {
-  const int kind = page_.nEditorKind();
-  const int caption = kind == kKeyEditor ? kStrLoadKeysCaption : kind == kRomajiEditor ? kStrLoadRomajiCaption : kStrLoadColorsCaption;
-  SetWindowTextW(Hwnd(), W(S(caption)));
+  SetWindowTextW(Hwnd(), W(S(CaptionOfEditor(page_.nEditorKind(), kStrLoadKeysCaption, kStrLoadRomajiCaption,
+                                              kStrLoadColorsCaption))));
   const StylePageModel& m = page_.model();
   int index = kMaxStyles;
   for (int i = 0; i < m.count(); ++i) {
@@ -749,8 +736,7 @@ void CStyleLoadDlg::Execute() {
   GetWindowTextW(Hwnd(), title, 128);
   const std::u16string dialogCaption(title, title + lstrlenW(title));
   if (!FileOpens(m.Path(s))) {
-    ShowConvertMessage(Hwnd(), dialogCaption,
-                       u"”" + m.DisplayName(s) + S(kStrStyleFileOf) + m.Path(s) + S(kStrNotFound), true);
+    ShowConvertMessage(Hwnd(), dialogCaption, StyleFileMissingText(m.DisplayName(s), m.Path(s)), true);
     return;
   }
   StyleRecord record{m.Name(s), m.Path(s), 0};
@@ -761,7 +747,7 @@ void CStyleLoadDlg::Execute() {
   End(IDOK);
 }
 
-bool CStyleLoadDlg::OnCommand(int id, int code, HWND) {
+bool CStyleLoadDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case 21301:
       if (code == LBN_DBLCLK) Execute();
@@ -769,28 +755,20 @@ bool CStyleLoadDlg::OnCommand(int id, int code, HWND) {
     case IDOK:
       Execute();
       return true;
-    case IDCANCEL:
-      End(IDCANCEL);
-      return true;
-    case IDHELP:
-      if (page_.nEditorKind() != kNoEditor) PropHelpTopic(Hwnd(), kLoadTopic);
-      return true;
     default:
-      return false;
+      return CStyleDialog::OnCommand(id, code, control);
   }
 }
 
-INT_PTR CStyleLoadDlg::OnMessage(UINT msg, WPARAM, LPARAM, bool* handled) {
-  HandleDialogHelp(Hwnd(), msg, page_.nEditorKind() != kNoEditor ? kLoadTopic : 0, handled);
-  return *handled ? TRUE : 0;
-}
+// The help answers only while an editor runs.
+DWORD CStyleLoadDlg::HelpTopic(int) const { return page_.nEditorKind() != kNoEditor ? kLoadTopic : 0; }
 
 // --- 147: the tables as a text file ---------------------------------------------------------
 
 BOOL CStyleTextOutDlg::OnInitDialog() {
   const int kind = page_.nEditorKind();
-  const int caption = kind == kKeyEditor ? kStrKeyExportCaption : kind == kRomajiEditor ? kStrRomajiExportCaption : kStrStyleExportCaption;
-  SetWindowTextW(Hwnd(), W(S(caption)));
+  SetWindowTextW(Hwnd(), W(S(CaptionOfEditor(kind, kStrKeyExportCaption, kStrRomajiExportCaption,
+                                              kStrStyleExportCaption))));
   SendDlgItemMessageW(Hwnd(), 1115, EM_LIMITTEXT, kStylePathBytes, 0);
   const PROPGLOBALS& g = PropGlobals();
   const StylePageModel& m = page_.model();
@@ -852,36 +830,24 @@ void CStyleTextOutDlg::Execute() {
   End(IDOK);
 }
 
-bool CStyleTextOutDlg::OnCommand(int id, int, HWND) {
+bool CStyleTextOutDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case 1093: {
-      std::u16string chosen;
       const PROPGLOBALS& g = PropGlobals();
       std::u16string start = Text16(*this, 1115);
       if (start.empty() && g.libPerUser) start = g.privateFolder;
-      if (browser_.Browse(Hwnd(), S(kStrBrowseTextFile), S(kStrTextFileFilter), start, &chosen)) {
-        SetText(Hwnd(), 1115, CutShiftJisBytes(TrimBlanks(chosen), kStylePathBytes));
-      }
+      BrowseInto(Hwnd(), browser_, 1115, kStrBrowseTextFile, kStrTextFileFilter, start);
       return true;
     }
     case 1117:
     case IDOK:
       Execute();
       return true;
-    case IDCANCEL:
-      End(IDCANCEL);
-      return true;
-    case IDHELP:
-      PropHelpTopic(Hwnd(), kTextOutTopic);
-      return true;
     default:
-      return false;
+      return CStyleDialog::OnCommand(id, code, control);
   }
 }
 
-INT_PTR CStyleTextOutDlg::OnMessage(UINT msg, WPARAM, LPARAM, bool* handled) {
-  HandleDialogHelp(Hwnd(), msg, kTextOutTopic, handled);
-  return *handled ? TRUE : 0;
-}
+DWORD CStyleTextOutDlg::HelpTopic(int) const { return kTextOutTopic; }
 
 }  // namespace ovra::settings

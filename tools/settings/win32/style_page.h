@@ -41,8 +41,17 @@ class MessageBoxPrompt : public ConvertPrompt {
 
 class CStylePage;
 
+// What the style dialogs share: Cancel ends them; the help button and F1 open their topic.
+class CStyleDialog : public wui::CWuiDialog {
+ protected:
+  // The topic of F1 on control `control` (0: the help button); 0 for no help.
+  virtual DWORD HelpTopic(int control) const = 0;
+  bool OnCommand(int id, int code, HWND control) override;
+  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+};
+
 // "ｽﾀｲﾙの追加" (148).
-class CStyleAddDlg : public wui::CWuiDialog {
+class CStyleAddDlg : public CStyleDialog {
  public:
   CStyleAddDlg(CStylePage& page, PathBrowser& browser) : page_(page), browser_(browser) {}
   bool added() const { return added_; }
@@ -50,7 +59,7 @@ class CStyleAddDlg : public wui::CWuiDialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
-  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+  DWORD HelpTopic(int control) const override;
 
  private:
   void EnablePrototypes();
@@ -65,14 +74,14 @@ class CStyleAddDlg : public wui::CWuiDialog {
 };
 
 // "ｽﾀｲﾙ名の変更" (670).
-class CStyleRenameDlg : public wui::CWuiDialog {
+class CStyleRenameDlg : public CStyleDialog {
  public:
   CStyleRenameDlg(CStylePage& page, int index) : page_(page), index_(index) {}
 
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
-  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+  DWORD HelpTopic(int control) const override;
 
  private:
   CStylePage& page_;
@@ -80,7 +89,7 @@ class CStyleRenameDlg : public wui::CWuiDialog {
 };
 
 // "新規ｽﾀｲﾙ" (131), opened by an editor.
-class CNewStyleDlg : public wui::CWuiDialog {
+class CNewStyleDlg : public CStyleDialog {
  public:
   CNewStyleDlg(CStylePage& page, PathBrowser& browser,
                const std::function<bool(const std::u16string&)>& writeTable)
@@ -89,7 +98,7 @@ class CNewStyleDlg : public wui::CWuiDialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
-  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+  DWORD HelpTopic(int control) const override;
 
  private:
   void EnableNewFields();
@@ -99,7 +108,7 @@ class CNewStyleDlg : public wui::CWuiDialog {
 };
 
 // "…の読み込み" (137), opened by an editor.
-class CStyleLoadDlg : public wui::CWuiDialog {
+class CStyleLoadDlg : public CStyleDialog {
  public:
   CStyleLoadDlg(CStylePage& page, const std::u16string& editedName,
                 const std::function<int(const StyleRecord&)>& read)
@@ -108,7 +117,7 @@ class CStyleLoadDlg : public wui::CWuiDialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
-  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+  DWORD HelpTopic(int control) const override;
 
  private:
   void Execute();
@@ -118,7 +127,7 @@ class CStyleLoadDlg : public wui::CWuiDialog {
 };
 
 // "…のﾌｧｲﾙ出力" (147), opened by the key and romaji editors.
-class CStyleTextOutDlg : public wui::CWuiDialog {
+class CStyleTextOutDlg : public CStyleDialog {
  public:
   CStyleTextOutDlg(CStylePage& page, PathBrowser& browser,
                    const std::function<bool(const std::u16string&)>& exportRomaji,
@@ -128,7 +137,7 @@ class CStyleTextOutDlg : public wui::CWuiDialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
-  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+  DWORD HelpTopic(int control) const override;
 
  private:
   void Execute();
@@ -197,11 +206,15 @@ class CStylePage : public CPropPage, public StyleEditorHost, public StyleConvert
   void GiveStyleToEditors();
   void FillList(int select);
   void EnableButtons();
+  // Select, delete and rename: they need a style.
+  void EnableStyleButtons(bool on);
   // The file of slot index opens; else the message and false (always true with an empty list).
   bool bCheckStyleFile(int index);
   void ShowMessage(int captionId, const std::u16string& text, UINT style = MB_OK | MB_ICONEXCLAMATION);
   // A dialog that cannot start is said so while the page is there.
   void ReportCannotStart(INT_PTR result);
+  // Runs one of the page's dialogs on its template; its result.
+  INT_PTR RunDialog(wui::CWuiDialog& dlg, int templateId, HWND owner);
   void InsertNewStyle(const std::u16string& name, const std::u16string& path);
 
   std::array<std::unique_ptr<StyleTableEditor>, 3> editors_;

@@ -22,6 +22,8 @@
 #include "tools/settings/style_file.h"
 #include "tools/settings/win32/color_dialogs.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
+#include "tools/settings/win32/tests/recording_style_host.h"
 
 namespace ovra::settings {
 namespace {
@@ -60,103 +62,10 @@ void ShootModal(HWND dialog, const wchar_t* name) {
 
 // --- Driving modal dialogs ------------------------------------------------------------------------
 
-struct Step {
-  std::u16string caption;
-  std::function<void(HWND)> act;
-};
-std::deque<Step> g_steps;
-int g_ticks = 0;
-
-struct Search {
-  const std::u16string* caption;
-  HWND found;
-};
-BOOL CALLBACK FindShown(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && IsWindowEnabled(h) && Text(h) == *s->caption) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-HWND FindShownDialog(const std::u16string& caption) {
-  Search s = {&caption, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindShown, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-BOOL CALLBACK CancelShown(HWND h, LPARAM) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h)) PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_steps.empty()) return;
-  if (++g_ticks > 200) {
-    ADD_FAILURE() << "no dialog " << N(g_steps.front().caption);
-    g_steps.clear();
-    EnumThreadWindows(GetCurrentThreadId(), CancelShown, 0);
-    return;
-  }
-  HWND dialog = FindShownDialog(g_steps.front().caption);
-  if (dialog == nullptr) return;
-  Step step = std::move(g_steps.front());
-  g_steps.pop_front();
-  g_ticks = 0;
-  step.act(dialog);
-}
-
-void Drive(std::vector<Step> steps, const std::function<void()>& start) {
-  g_steps.assign(steps.begin(), steps.end());
-  g_ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
-  start();
-  Pump(50);
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_steps.empty()) << "steps left: " << g_steps.size();
-  g_steps.clear();
-}
-
-std::u16string MessageText(HWND box) {
-  std::u16string text;
-  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(c, cls, 32);
-    if (lstrcmpW(cls, L"Static") == 0 && static_cast<size_t>(GetWindowTextLengthW(c)) > text.size()) text = Text(c);
-  }
-  return text;
-}
-
-// --- The stand-in of the style page ---------------------------------------------------------------
-
-class FakeHost : public StyleEditorHost {
- public:
-  bool factory = false;
-  bool shipped = false;
-  INT_PTR newStyleAnswer = IDCANCEL;
-  std::vector<std::string> calls;
-
-  int nEditorKind() const override { return kColorEditor; }
-  bool bFactoryOnly() const override { return factory; }
-  bool bIsShippedStyle(const std::u16string&) const override { return shipped; }
-  INT_PTR RunNewStyleDialog(HWND, const std::function<bool(const std::u16string&)>&) override {
-    calls.push_back("new");
-    return newStyleAnswer;
-  }
-  INT_PTR RunLoadDialog(HWND, const std::u16string&, const std::function<int(const StyleRecord&)>&) override {
-    calls.push_back("load");
-    return IDCANCEL;
-  }
-  INT_PTR RunTextOutputDialog(HWND, const std::function<bool(const std::u16string&)>&,
-                              const std::function<bool(const std::u16string&)>&) override {
-    return IDCANCEL;
-  }
-  int nSaveIntoStyle(const std::u16string&, const std::function<int(const StyleRecord&)>&) override { return 0; }
-};
+using Step = test::DialogStep;
+// A step may send a command that opens a modal dialog; the later steps act inside it.
+void Drive(std::vector<Step> steps, const std::function<void()>& start) { test::DriveDialogs(std::move(steps), start); }
+using test::MessageText;
 
 constexpr char16_t kEditor[] = u"OVRA13表示色ｶｽﾀﾏｲｽﾞ";
 constexpr char16_t kPicker[] = u"色の設定";
@@ -208,6 +117,8 @@ class ColorEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPropInstance(Module());
+    // Asked for a new style, the user goes back to the editor.
+    host_.newStyleAnswer = IDCANCEL;
     path_ = dir_.File("USER.STY");
     ASSERT_EQ(bWriteStyleIdentity(path_), 1);
     ASSERT_TRUE(DisplayColorModel::bWriteFactoryColors(path_));
@@ -226,7 +137,7 @@ class ColorEditorTest : public ::testing::Test {
 
   platform_test::TempDir dir_;
   std::u16string path_;
-  FakeHost host_;
+  fixtures::RecordingStyleHost host_{kColorEditor};
   CColorCustomizeDlg dlg_;
   Win32SystemColors system_;
 };

@@ -1,6 +1,6 @@
 // Tests drive the settings dialogs as the user does: they type into a field, press a button,
-// and ask for help (F1 on a control, a right click, the menu key), checking what reaches the
-// help seam.
+// act on the modal dialogs that show, and ask for help (F1 on a control, a right click, the
+// menu key), checking what reaches the help seam.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 
 #include "lib/wui/wui.h"
 #include "lib/wui/wui_help.h"
+#include "tools/settings/win32/prop_page.h"
 
 namespace ovra::test {
 
@@ -36,6 +37,31 @@ void RightClickOn(HWND dialog, int id);
 void ContextMenuKey(HWND dialog, HWND focused);
 
 POINT CentreOf(HWND window);
+
+// The settings dialog's tab strip as page tests stand in for it: the five tabs in control
+// `tabsId` of `host` with tab `tab` selected, and `page` created on the host and shown in the
+// strip's display area. False when the page could not be created.
+bool ShowPageOnTab(HWND host, int tabsId, int tab, settings::CPropPage& page, HINSTANCE instance);
+
+// --- Modal dialogs, driven from a timer of the test thread while their loops run ---------------
+
+// What to do once a dialog with that caption shows.
+struct DialogStep {
+  std::u16string caption;
+  std::function<void(HWND)> act;
+};
+// The visible and enabled dialog of this thread with that caption (a dialog under a modal child
+// of its own waits until the child is gone); null when none shows.
+HWND FindShownDialog(const std::u16string& caption);
+// Runs start(), which opens a modal dialog, while the steps act in turn on the dialogs that
+// show. With `nested`, a step may act while an earlier one still runs: an act that sends a
+// command opening a modal dialog waits inside it for the later steps. Without, each step acts
+// alone: acts post their commands and may pump messages (for a picture) freely. A dialog that
+// does not show within about nine seconds fails the test, and every dialog shown is cancelled
+// so that start() returns.
+void DriveDialogs(std::vector<DialogStep> steps, const std::function<void()>& start, bool nested = true);
+// The message of a message box: its longest static text.
+std::u16string MessageText(HWND box);
 
 // What one request should be: none (shown false), or its kind, its number and the control it
 // is for (0: the dialog itself).

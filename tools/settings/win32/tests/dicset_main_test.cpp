@@ -25,29 +25,17 @@
 #include "tools/settings/win32/dicset_page.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/tests/quiet_module.h"
 
 namespace ovra::settings {
 namespace {
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
-class FakeModule : public PropModule {
+// The module with its dictionary side bound while the dialog runs.
+class FakeModule : public fixtures::QuietModule {
  public:
   explicit FakeModule(DicSetLive* live) : live_(live) {}
-  std::vector<DWORD> notices;
-  HIMC GetContext(HWND) override { return reinterpret_cast<HIMC>(static_cast<uintptr_t>(0x1000)); }
-  void ReleaseContext(HWND, HIMC) override {}
-  HIMC AssociateContext(HWND, HIMC context) override { return context; }
-  int OpenIme(HIMC) override { return 0; }
-  int CloseIme(HIMC) override { return 0; }
-  void SetEditOptions(HIMC, HWND, int, int) override {}
-  void ResetEditOptions(HIMC, HWND, int) override {}
-  int QueryProperty(HIMC, DWORD what) override { return what == 0x10000 ? 13 : 0; }
-  int NotifyPropertyChange(HIMC, DWORD bits, int) override {
-    notices.push_back(bits);
-    return 1;
-  }
-  HKL GetImeLayout(int) override { return nullptr; }
   void BindLive(HWND, HIMC) override { SetPropLive(nullptr, live_); }
   void UnbindLive() override { SetPropLive(nullptr, nullptr); }
 

@@ -29,6 +29,7 @@
 #include "platform/utf.h"
 #include "tools/settings/win32/dicset_page.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
 
 namespace ovra::settings {
 namespace {
@@ -130,6 +131,64 @@ class RecordingPrompt : public DicSetPrompt {
   }
 };
 
+// The file dialog of the "参照..." buttons: where each opening started, and the answers in turn
+// (a path chosen, or none for Cancel; Cancel when none is left).
+class RecordingBrowser : public DicFileBrowser {
+ public:
+  std::deque<std::optional<std::string>> answers;
+  std::vector<std::string> starts;
+  bool Browse(HWND, const std::string& start, std::string* chosen) override {
+    starts.push_back(start);
+    if (answers.empty()) return false;
+    const std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    if (answer) *chosen = *answer;
+    return answer.has_value();
+  }
+};
+
+// --- A popup menu, read and answered from a timer while its loop runs -----------------------
+
+struct MenuVisit {
+  wchar_t key = 0;  // the access key typed, 0 for Esc
+  bool shown = false;
+  std::vector<std::u16string> items;
+  RECT rect = {};
+} g_menu;
+
+void CALLBACK ReadMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr);
+  while (window && !IsWindowVisible(window)) window = FindWindowExW(nullptr, window, L"#32768", nullptr);
+  if (window == nullptr) return;
+  KillTimer(nullptr, id);
+  g_menu.shown = true;
+  GetWindowRect(window, &g_menu.rect);
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+    g_menu.items.push_back(std::u16string(text, text + lstrlenW(text)));
+  }
+  // The menu's loop takes the keys typed while it is open.
+  if (g_menu.key != 0) {
+    PostMessageW(window, WM_CHAR, g_menu.key, 0);
+  } else {
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+}
+
+// Runs open(), which may open a popup menu; the menu is read and answered with the access key
+// `key` (0: Esc).
+MenuVisit VisitMenu(wchar_t key, const std::function<void()>& open) {
+  g_menu = MenuVisit();
+  g_menu.key = key;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, ReadMenu);
+  open();
+  Pump(50);
+  KillTimer(nullptr, timer);
+  return g_menu;
+}
+
 // The running input method's dictionary-set side: file answers by path (none: the query
 // fails), and the setters recorded.
 class FakeDicLive : public DicSetLive {
@@ -169,21 +228,7 @@ class CHostDlg : public wui::CWuiDialog {
 
  protected:
   BOOL OnInitDialog() override {
-    HWND tabs = Item(1000);
-    const char16_t* captions[] = {u"入力･変換1", u"入力･変換2", u" 辞書･学習 ", u" ﾊﾟﾚｯﾄ  ", u"ｷｰ･ﾛｰﾏ字･色"};
-    for (int i = 0; i < 5; ++i) {
-      TCITEMW item = {};
-      item.mask = TCIF_TEXT;
-      item.pszText = const_cast<wchar_t*>(W(captions[i]));
-      SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
-    }
-    SendMessageW(tabs, TCM_SETCURSEL, 2, 0);
-    if (!page_.CreatePage(Module(), Hwnd())) return TRUE;
-    RECT area;
-    GetWindowRect(tabs, &area);
-    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&area), 2);
-    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    SetWindowPos(page_.Hwnd(), HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    test::ShowPageOnTab(Hwnd(), 1000, 2, page_, Module());
     return TRUE;
   }
   bool OnCommand(int id, int, HWND) override { return id == IDOK || id == IDCANCEL; }
@@ -298,6 +343,17 @@ class DicSetPageTest : public ::testing::Test {
     Pump(30);
   }
   void LiveOn() { PropGlobals().liveLink = 1; }
+  // A right click on set n's label as the mouse gives it: the press, with the release waiting.
+  void RightClickSet(int n) {
+    RECT label = {};
+    ASSERT_TRUE(TreeView_GetItemRect(Tree(), page_.ItemOfSet(n), &label, TRUE));
+    const LPARAM at = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    PostMessageW(Tree(), WM_RBUTTONUP, 0, at);
+    SendMessageW(Tree(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+  }
+  // A click on button `id` of the page.
+  void Click(int id) { SendDlgItemMessageW(page_.Hwnd(), id, BM_CLICK, 0, 0); }
+  std::string SlotPath(int slot) const { return DicSlotPath(page_.working().sets[page_.current()], slot); }
   std::string Path(const std::u16string& p) const { return N(p); }
 
   platform_test::TempDir dir_;
@@ -307,7 +363,8 @@ class DicSetPageTest : public ::testing::Test {
   std::u16string text_ = dir_.File("NOTES.DIC");
   FakeDicLive live_;
   RecordingPrompt prompt_;
-  CDicSetPage page_{prompt_};
+  RecordingBrowser browser_;
+  CDicSetPage page_{prompt_, browser_};
   CHostDlg host_{page_};
 };
 
@@ -732,6 +789,129 @@ TEST_F(DicSetPageTest, TheMessagesAsTheUserSeesThem) {
     EXPECT_FALSE(page.bValidate());
   }));
   DestroyWindow(host.Hwnd());
+}
+
+}  // namespace
+}  // namespace ovra::settings
+
+namespace ovra::settings {
+namespace {
+
+// --- The tree's menu and the browse buttons -----------------------------------------------------
+
+TEST_F(DicSetPageTest, ARightClickSelectsTheSetAndItsMenuRenamesItOrShowsTheTreesHelp) {
+  Open();
+  const struct {
+    wchar_t key;
+    int set;
+    bool renames;
+    bool helps;
+  } cases[] = {{L'm', 3, true, false}, {L'w', 5, false, true}, {0, 7, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    MenuVisit visit;
+    const std::vector<wui::HelpRequest> help =
+        test::HelpRequestsOf([&] { visit = VisitMenu(c.key, [&] { RightClickSet(c.set); }); });
+    ASSERT_TRUE(visit.shown);
+    EXPECT_EQ(visit.items, (std::vector<std::u16string>{u"名前の変更(&M)", u"ﾍﾙﾌﾟ(&W)"}));
+    // The click chose the set before the menu came.
+    EXPECT_EQ(page_.current(), c.set);
+    EXPECT_EQ(TreeView_GetSelection(Tree()), page_.ItemOfSet(c.set));
+    HWND edit = TreeView_GetEditControl(Tree());
+    EXPECT_EQ(edit != nullptr, c.renames);
+    if (edit != nullptr) {
+      EXPECT_EQ(Text(edit), Label(c.set));
+      Key(edit, VK_ESCAPE);
+      Pump(30);
+    }
+    ASSERT_EQ(help.size(), c.helps ? 1u : 0u);
+    if (c.helps) {
+      EXPECT_EQ(help[0].kind, wui::HelpKind::kPopup);
+      EXPECT_EQ(help[0].window, Tree());
+      EXPECT_EQ(help[0].context, 74u);
+    }
+  }
+}
+
+TEST_F(DicSetPageTest, TheMenuKeyOpensTheTreesMenuUnderTheSelectedSetAndElsewhereThePagesHelp) {
+  HWND page = Open();
+  ASSERT_TRUE(Choose(4));
+  RECT label = {};
+  ASSERT_TRUE(TreeView_GetItemRect(Tree(), page_.ItemOfSet(4), &label, TRUE));
+  MapWindowPoints(Tree(), nullptr, reinterpret_cast<POINT*>(&label), 2);
+  const MenuVisit visit = VisitMenu(0, [&] { test::ContextMenuKey(page, Tree()); });
+  ASSERT_TRUE(visit.shown);
+  EXPECT_EQ(visit.items.size(), 2u);
+  EXPECT_EQ(visit.rect.left, label.left);
+  EXPECT_EQ(visit.rect.top, label.bottom);
+
+  // Beside the tree a right click asks for the control's help, and no menu of the tree comes.
+  bool menu = true;
+  test::ExpectHelp(page, [&] { menu = VisitMenu(0, [&] { test::RightClickOn(page, kIdBasicSet); }).shown; },
+                   test::MenuOf(kIdBasicSet, 75));
+  EXPECT_FALSE(menu);
+}
+
+TEST_F(DicSetPageTest, EachBrowseButtonStartsAtItsFullPathOrTheLastChoiceAndFillsItsSlot) {
+  Open();
+  const int fields[kDicSlots] = {kIdSystemDic, kIdUserDic, kIdAuxDic1, kIdAuxDic2, kIdAuxDic3, kIdAuxDic4};
+  const int buttons[kDicSlots] = {kIdBrowseSystem, kIdBrowseUser, kIdBrowseAux1,
+                                  kIdBrowseAux2,   kIdBrowseAux3, kIdBrowseAux4};
+  // Every button shares the last choice; a chosen file goes into its own field and slot only.
+  std::string last;
+  for (int slot = 0; slot < kDicSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    SetField(fields[slot], u"名前だけ.DIC");
+    const std::string chosen = "C:\\DIC\\CHOSEN" + std::to_string(slot) + ".DIC";
+    browser_.answers = {chosen};
+    browser_.starts.clear();
+    Click(buttons[slot]);
+    ASSERT_EQ(browser_.starts.size(), 1u);
+    EXPECT_EQ(browser_.starts[0], last);
+    EXPECT_EQ(N(Field(fields[slot])), chosen);
+    EXPECT_EQ(SlotPath(slot), chosen);
+    if (slot > 0) {
+      EXPECT_NE(SlotPath(slot - 1), chosen);
+    }
+    last = chosen;
+  }
+
+  // The field's own path when it is a full one (a drive with its root, or a share).
+  const struct {
+    const char16_t* field;
+    bool full;
+  } starts[] = {{u"D:\\辞書\\A.DIC", true}, {u"d:\\A.DIC", true}, {u"\\\\SERVER\\SHARE\\A.DIC", true},
+                {u"D:A.DIC", false},        {u"\\A.DIC", false},   {u"A.DIC", false},
+                {u"", false}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(U8(c.field));
+    SetField(kIdAuxDic2, c.field);
+    browser_.answers = {std::nullopt};
+    browser_.starts.clear();
+    Click(kIdBrowseAux2);
+    ASSERT_EQ(browser_.starts.size(), 1u);
+    EXPECT_EQ(browser_.starts[0], c.full ? N(c.field) : last);
+    // Cancel leaves the field and the slot.
+    EXPECT_EQ(Field(kIdAuxDic2), c.field);
+    EXPECT_EQ(SlotPath(3), N(c.field));
+  }
+}
+
+TEST_F(DicSetPageTest, EditingThePerUserFileTheUserButtonKeepsItsOwnLastChoiceFromTheUsersFolder) {
+  PROPGLOBALS& g = PropGlobals();
+  g.libPerUser = 1;
+  g.privateFolder = u"C:\\Users\\ユーザー\\";
+  Open();
+  const std::string mine = N(u"C:\\Users\\ユーザー\\MINE.DIC");
+  // The user button starts in the user's folder; the others are not led there.
+  SetField(kIdUserDic, u"");
+  browser_.answers = {mine, std::nullopt, std::nullopt};
+  Click(kIdBrowseUser);
+  SetField(kIdSystemDic, u"");
+  Click(kIdBrowseSystem);
+  SetField(kIdUserDic, u"");
+  Click(kIdBrowseUser);
+  EXPECT_EQ(browser_.starts, (std::vector<std::string>{N(g.privateFolder), "", mine}));
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "tools/settings/style_file.h"
 #include "tools/settings/win32/key_dialogs.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
+#include "tools/settings/win32/tests/recording_style_host.h"
 
 namespace ovra::settings {
 namespace {
@@ -119,102 +121,11 @@ void ExpectLayout(HWND dialog, int captions) {
 
 // --- Driving modal dialogs ------------------------------------------------------------------------
 
-struct Step {
-  std::u16string caption;
-  std::function<void(HWND)> act;
-};
-std::deque<Step> g_steps;
-int g_ticks = 0;
-
-struct Search {
-  const std::u16string* caption;
-  HWND found;
-};
-BOOL CALLBACK FindShown(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && IsWindowEnabled(h) && Text(h) == *s->caption) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-HWND FindShownDialog(const std::u16string& caption) {
-  Search s = {&caption, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindShown, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-BOOL CALLBACK CancelShown(HWND h, LPARAM) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h)) PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
-bool g_inTick = false;
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_steps.empty() || g_inTick) return;
-  if (++g_ticks > 300) {
-    ADD_FAILURE() << "no dialog " << N(g_steps.front().caption);
-    g_steps.clear();
-    EnumThreadWindows(GetCurrentThreadId(), CancelShown, 0);
-    return;
-  }
-  HWND dialog = FindShownDialog(g_steps.front().caption);
-  if (dialog == nullptr) return;
-  Step step = std::move(g_steps.front());
-  g_steps.pop_front();
-  g_ticks = 0;
-  g_inTick = true;
-  step.act(dialog);
-  g_inTick = false;
-}
-
+using Step = test::DialogStep;
+// Each step acts alone: the steps post their commands and take pictures in between.
 void Drive(std::vector<Step> steps, const std::function<void()>& start) {
-  g_steps.assign(steps.begin(), steps.end());
-  g_ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
-  start();
-  Pump(50);
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_steps.empty()) << "steps left: " << g_steps.size();
-  g_steps.clear();
+  test::DriveDialogs(std::move(steps), start, false);
 }
-
-// --- The stand-in of the style page ---------------------------------------------------------------
-
-class FakeHost : public StyleEditorHost {
- public:
-  bool factory = false;
-  bool shipped = false;
-  INT_PTR newStyleResult = IDOK;
-  std::u16string newStylePath;  // where the new-style dialog's write goes
-  std::vector<std::string> calls;
-
-  int nEditorKind() const override { return kKeyEditor; }
-  bool bFactoryOnly() const override { return factory; }
-  bool bIsShippedStyle(const std::u16string&) const override { return shipped; }
-  INT_PTR RunNewStyleDialog(HWND, const std::function<bool(const std::u16string&)>& writeTable) override {
-    calls.push_back("new");
-    if (newStyleResult == IDOK && !newStylePath.empty()) writeTable(newStylePath);
-    return newStyleResult;
-  }
-  INT_PTR RunLoadDialog(HWND, const std::u16string&, const std::function<int(const StyleRecord&)>& read) override {
-    calls.push_back("load");
-    StyleRecord r;
-    r.path = loadPath;
-    return read(r) ? IDOK : IDCANCEL;
-  }
-  INT_PTR RunTextOutputDialog(HWND, const std::function<bool(const std::u16string&)>& romaji,
-                              const std::function<bool(const std::u16string&)>& keys) override {
-    calls.push_back(romaji ? "output+romaji" : "output");
-    return keys && keys(outputPath) ? IDOK : IDCANCEL;
-  }
-  int nSaveIntoStyle(const std::u16string&, const std::function<int(const StyleRecord&)>&) override { return 0; }
-  std::u16string loadPath, outputPath;
-};
 
 class KeyDialogsTest : public ::testing::Test {
  protected:
@@ -262,7 +173,7 @@ class KeyDialogsTest : public ::testing::Test {
   platform_test::TempDir dir_;
   std::u16string env_ = dir_.File("OVRA13W.INI");
   std::u16string style_ = dir_.File("TEST.STY");
-  FakeHost host_;
+  fixtures::RecordingStyleHost host_{kKeyEditor};
   CKeyCustomDlg editor_;
 };
 
@@ -680,7 +591,7 @@ TEST_F(KeyDialogsTest, AShippedStyleAsksForANewStyleBeforeKeepingAnEdit) {
     ASSERT_TRUE(editor_.bLoad(c.factory ? std::u16string() : style_));
     host_.shipped = c.shipped;
     host_.factory = c.factory;
-    host_.newStyleResult = c.newStyle;
+    host_.newStyleAnswer = c.newStyle;
     host_.calls.clear();
     const std::u16string made = dir_.File("NEW.STY");
     host_.newStylePath = made;
@@ -833,7 +744,7 @@ TEST_F(KeyDialogsTest, LoadFromAnotherStyleAndExportAsText) {
           EXPECT_EQ(std::memcmp(&editor_.working(), &editor_.committed(), sizeof t), 0);
           Press(d, IDOK);
         }}});
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"load", "output"}));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"load", "output keys"}));
   KEYASSIGNIMAGE kept = editor_.working();
   CKeyAssignList after;
   after.bLoad(kept);

@@ -11,7 +11,6 @@
 #undef WriteProfileString
 
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -68,72 +67,9 @@ void Shoot(HWND window, const wchar_t* name) {
 
 // --- Driving modal dialogs ------------------------------------------------------------------------
 
-// What to do once a dialog with that caption shows; a timer of the test thread looks for it
-// while the modal loops run.
-struct Step {
-  std::u16string caption;
-  std::function<void(HWND)> act;
-};
-std::deque<Step> g_steps;
-int g_ticks = 0;
-
-struct Search {
-  const std::u16string* caption;
-  HWND found;
-};
-BOOL CALLBACK FindShown(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && Text(h) == *s->caption) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-HWND FindShownDialog(const std::u16string& caption) {
-  Search s = {&caption, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindShown, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-BOOL CALLBACK CancelShown(HWND h, LPARAM) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && GetWindow(h, GW_OWNER) != nullptr) {
-    PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
-  }
-  return TRUE;
-}
-
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_steps.empty()) return;
-  if (++g_ticks > 200) {
-    // A dialog that never showed: close what is open so that the test ends and fails.
-    ADD_FAILURE() << "no dialog " << N(g_steps.front().caption);
-    g_steps.clear();
-    EnumThreadWindows(GetCurrentThreadId(), CancelShown, 0);
-    return;
-  }
-  HWND dialog = FindShownDialog(g_steps.front().caption);
-  if (dialog == nullptr) return;
-  Step step = std::move(g_steps.front());
-  g_steps.pop_front();
-  g_ticks = 0;
-  step.act(dialog);
-}
-
-// Runs `start` (which opens a modal dialog) while the steps act on the dialogs that show.
-void Drive(std::vector<Step> steps, const std::function<void()>& start) {
-  g_steps.assign(steps.begin(), steps.end());
-  g_ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
-  start();
-  Pump(50);
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_steps.empty()) << "steps left: " << g_steps.size();
-  g_steps.clear();
-}
+using Step = test::DialogStep;
+// A step may send a command that opens a modal dialog; the later steps act inside it.
+void Drive(std::vector<Step> steps, const std::function<void()>& start) { test::DriveDialogs(std::move(steps), start); }
 
 // The picture of a dialog shown by a modal loop (painted first).
 void ShootModal(HWND dialog, const wchar_t* name) {
@@ -155,21 +91,7 @@ class CHostDlg : public wui::CWuiDialog {
 
  protected:
   BOOL OnInitDialog() override {
-    HWND tabs = Item(1000);
-    const char16_t* captions[] = {u"入力･変換1", u"入力･変換2", u" 辞書･学習 ", u" ﾊﾟﾚｯﾄ  ", u"ｷｰ･ﾛｰﾏ字･色"};
-    for (int i = 0; i < 5; ++i) {
-      TCITEMW item = {};
-      item.mask = TCIF_TEXT;
-      item.pszText = const_cast<wchar_t*>(W(captions[i]));
-      SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
-    }
-    SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
-    if (!page_.CreatePage(Module(), Hwnd())) return TRUE;
-    RECT area;
-    GetWindowRect(tabs, &area);
-    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&area), 2);
-    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    SetWindowPos(page_.Hwnd(), HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    test::ShowPageOnTab(Hwnd(), 1000, 1, page_, Module());
     return TRUE;
   }
   bool OnCommand(int id, int, HWND) override {

@@ -26,6 +26,7 @@
 #include "tools/settings/win32/palette_page.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/tests/quiet_module.h"
 
 namespace ovra::settings {
 namespace {
@@ -35,20 +36,7 @@ std::wstring Shot(const wchar_t* name) { return std::wstring(OVRA_SCREENSHOT_DIR
 
 const char16_t kSection[] = u"ＯＶＲＡパレット";
 
-class FakeModule : public PropModule {
- public:
-  HIMC own = reinterpret_cast<HIMC>(static_cast<uintptr_t>(0x1000));
-  HIMC GetContext(HWND) override { return own; }
-  void ReleaseContext(HWND, HIMC) override {}
-  HIMC AssociateContext(HWND, HIMC) override { return own; }
-  int OpenIme(HIMC) override { return 1; }
-  int CloseIme(HIMC) override { return 1; }
-  void SetEditOptions(HIMC, HWND, int, int) override {}
-  void ResetEditOptions(HIMC, HWND, int) override {}
-  int QueryProperty(HIMC, DWORD what) override { return what == 0x10000 ? 13 : 0; }
-  int NotifyPropertyChange(HIMC, DWORD, int) override { return 1; }
-  HKL GetImeLayout(int) override { return nullptr; }
-};
+using FakeModule = fixtures::QuietModule;
 
 std::u16string CodesText(int n) {
   std::u16string text;

@@ -28,6 +28,8 @@
 #include "tools/settings/win32/field_ime.h"
 #include "tools/settings/win32/prop_shared.h"
 #include "tools/settings/win32/romaji_dialogs.h"
+#include "tools/settings/win32/tests/dialog_driver.h"
+#include "tools/settings/win32/tests/recording_style_host.h"
 
 namespace ovra::settings {
 namespace {
@@ -62,115 +64,10 @@ void ShootModal(HWND dialog, const wchar_t* name) {
 
 // --- Driving modal dialogs ------------------------------------------------------------------------
 
-// What to do once a dialog with that caption shows; a timer of the test thread looks for it
-// while the modal loops run.
-struct Step {
-  std::u16string caption;
-  std::function<void(HWND)> act;
-};
-std::deque<Step> g_steps;
-int g_ticks = 0;
-
-struct Search {
-  const std::u16string* caption;
-  HWND found;
-};
-BOOL CALLBACK FindShown(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && IsWindowEnabled(h) && Text(h) == *s->caption) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-HWND FindShownDialog(const std::u16string& caption) {
-  Search s = {&caption, nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindShown, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-BOOL CALLBACK CancelShown(HWND h, LPARAM) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(h, cls, 32);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h)) PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_steps.empty()) return;
-  if (++g_ticks > 200) {
-    ADD_FAILURE() << "no dialog " << N(g_steps.front().caption);
-    g_steps.clear();
-    EnumThreadWindows(GetCurrentThreadId(), CancelShown, 0);
-    return;
-  }
-  HWND dialog = FindShownDialog(g_steps.front().caption);
-  if (dialog == nullptr) return;
-  Step step = std::move(g_steps.front());
-  g_steps.pop_front();
-  g_ticks = 0;
-  step.act(dialog);
-}
-
-// Runs `start` (which opens a modal dialog) while the steps act on the dialogs that show.
-void Drive(std::vector<Step> steps, const std::function<void()>& start) {
-  g_steps.assign(steps.begin(), steps.end());
-  g_ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
-  start();
-  Pump(50);
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_steps.empty()) << "steps left: " << g_steps.size();
-  g_steps.clear();
-}
-
-// The text of a message box's message.
-std::u16string MessageText(HWND box) {
-  std::u16string text;
-  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(c, cls, 32);
-    if (lstrcmpW(cls, L"Static") == 0 && static_cast<size_t>(GetWindowTextLengthW(c)) > text.size()) text = Text(c);
-  }
-  return text;
-}
-
-// --- The stand-in of the style page ---------------------------------------------------------------
-
-class FakeHost : public StyleEditorHost {
- public:
-  bool factory = false;
-  bool shipped = false;
-  INT_PTR newStyleAnswer = IDOK;
-  std::vector<std::string> calls;
-  std::u16string newStylePath;
-
-  int nEditorKind() const override { return kRomajiEditor; }
-  bool bFactoryOnly() const override { return factory; }
-  bool bIsShippedStyle(const std::u16string&) const override { return shipped; }
-  INT_PTR RunNewStyleDialog(HWND, const std::function<bool(const std::u16string&)>& writeTable) override {
-    calls.push_back("new");
-    if (newStyleAnswer == IDOK && !newStylePath.empty()) writeTable(newStylePath);
-    return newStyleAnswer;
-  }
-  INT_PTR RunLoadDialog(HWND, const std::u16string&, const std::function<int(const StyleRecord&)>& read) override {
-    calls.push_back("load");
-    StyleRecord r;
-    r.path = loadPath;
-    return read(r) ? IDOK : IDCANCEL;
-  }
-  INT_PTR RunTextOutputDialog(HWND, const std::function<bool(const std::u16string&)>& romaji,
-                              const std::function<bool(const std::u16string&)>& keys) override {
-    calls.push_back(std::string("export") + (romaji ? " romaji" : "") + (keys ? " keys" : ""));
-    return IDCANCEL;
-  }
-  int nSaveIntoStyle(const std::u16string&, const std::function<int(const StyleRecord&)>&) override {
-    return 0;
-  }
-  std::u16string loadPath;
-};
+using Step = test::DialogStep;
+// A step may send a command that opens a modal dialog; the later steps act inside it.
+void Drive(std::vector<Step> steps, const std::function<void()>& start) { test::DriveDialogs(std::move(steps), start); }
+using test::MessageText;
 
 // A style file holding a table.
 std::u16string MakeStyle(const platform_test::TempDir& dir, const char* name, const ROMAJITBL& table) {
@@ -229,7 +126,7 @@ class RomajiEditorTest : public ::testing::Test {
 
   platform_test::TempDir dir_;
   std::u16string path_;
-  FakeHost host_;
+  fixtures::RecordingStyleHost host_{kRomajiEditor};
   CRomajiCustomizeDlg dlg_;
 };
 
