@@ -14,6 +14,7 @@ ovra_settings_window_test(settings_dicset_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/page2_host.rc
     ${OVRA_SETTINGS_DICSET_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
+    ${OVRA_SETTINGS_PICTURES_RC}
   LIBS ovra_settings_dicset ovra_test_temp_dir comctl32
   PICTURES settings_dicset,settings_dicset_detail,settings_dicset_invalid,settings_dicset_basic_invalid,settings_dicset_user_empty
 )

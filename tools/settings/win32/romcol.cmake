@@ -20,6 +20,7 @@ ovra_settings_window_test(settings_romcol_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/recording_style_host.cpp
     ${OVRA_SETTINGS_ROMCOL_RC}
     ${OVRA_SETTINGS_STRINGS_RC}
+    ${OVRA_SETTINGS_PICTURES_RC}
   LIBS ovra_settings_romcol ovra_test_temp_dir comctl32
   PICTURES settings_romaji_editor,settings_romaji_add,settings_romaji_change,settings_romaji_special,settings_romaji_delete,settings_romaji_kana_too_long,settings_color_editor,settings_color_editor_palette,settings_color_dialog,settings_color_mono,settings_color_must_differ
 )
