@@ -90,6 +90,7 @@ TEST_F(UtImeStateTest, OptionsFromTheLiveInputMethodOrTheFile) {
       {1, 13, 1, -1, u"省く", 13, 1},  // live cannot answer
       {1, 13, 0, 1, u"省く", 0, 1},    // no live getters
       {1, 0, 1, 1, u"省く", 0, 1},     // no module linked
+      {1, 13, 2, 1, u"省く", 0, 1},    // live getters only for exactly 1
       {2, 13, 1, 1, u"その他", 0, 0},
       {1, 13, 1, 9, nullptr, 13, 0},   // an unknown live mode is neither
   };
@@ -176,7 +177,19 @@ TEST_F(UtImeStateTest, FieldsKeepTheirOwnModes) {
   EXPECT_EQ(state.Word().nOpenToSet, 0);
   state.UtImeOnSetFocus2(&window_);
   EXPECT_EQ(lib_.open, 0);  // and the field's own next time
+  lib_.conv = 0;            // a field may be left in conversion mode 0
   state.UtImeOnKillFocus2(&window_);
+  state.UtImeOnSetFocus2(&window_);
+  EXPECT_EQ(lib_.conv, 0);
+  state.UtImeOnKillFocus2(&window_);
+  EXPECT_EQ(lib_.conv, 0x19);
+
+  // A negative field option at entry is not put back when the field is left.
+  lib_.fieldOption = -1;
+  state.UtImeOnSetFocus(&window_);
+  EXPECT_EQ(lib_.fieldOption, 0);
+  state.UtImeOnKillFocus(&window_);
+  EXPECT_EQ(lib_.fieldOption, 0);
 }
 
 TEST_F(UtImeStateTest, PageBracketHoldsTheFieldOption) {

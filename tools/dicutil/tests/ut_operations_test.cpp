@@ -236,14 +236,14 @@ class FakePage : public CUtListReadPage {
   explicit FakePage(int pages) : pages_(pages) {}
   void ReadOnePage(int* state, uint8_t* flag) override {
     const int n = ++reads;
-    *flag = static_cast<uint8_t>(n);
+    *flag = static_cast<uint8_t>(n % 4 == 2 ? 0 : n);  // every fourth read has no flag
     *state = n >= pages_ ? 2 : 1;
   }
-  void PostListRead(uint8_t flag) override {
-    posted.push_back(flag);
+  void PostListRead(uint8_t flag) override { posted.push_back(flag); }
+  void UpdatePage() override {
+    ++updates;
     delivered.Set();
   }
-  void UpdatePage() override { ++updates; }
   bool WaitDelivered() { return delivered.Wait(10000) == platform::WaitResult::kSignaled; }
 
   std::atomic<int> reads{0};
@@ -268,7 +268,7 @@ TEST(UtListReadJobTest, ReadsAPagePerResume) {
   job->Stop();
   EXPECT_EQ(page.reads, 3);
   EXPECT_EQ(page.updates, 3);
-  EXPECT_EQ(page.posted, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(page.posted, (std::vector<int>{1, 3}));  // a read without a flag posts nothing
 }
 
 TEST(UtListReadJobTest, ResumeBeforeTheWaitIsNotLost) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,10 @@ TEST_F(UtTextFileTest, ReadsEveryEncodingAndLineEnd) {
 }
 
 TEST_F(UtTextFileTest, ChoosesTheReaderByTheFirstBytes) {
-  // A line feed after the first 2,048 bytes does not count; the byte reader splits at CR.
+  // A line feed after the first 2,048 bytes does not count: the byte reader splits at CR,
+  // where text mode would end the line "b\rc" at its CR and lose "c".
   std::string head(2048, 'a');
-  const std::string path = Put(head + "\r\n" + "b\n");
+  const std::string path = Put(head + "\nb\rc\r\n");
   EXPECT_TRUE(CUtTextFile::bHasNoLineFeed(path.c_str()));
   CUtTextFile f;
   ASSERT_TRUE(f.bOpen(path.c_str(), 0));
@@ -95,10 +97,26 @@ TEST_F(UtTextFileTest, ChoosesTheReaderByTheFirstBytes) {
   std::vector<char16_t> buf(3000);
   ASSERT_TRUE(f.bReadLine(buf.data(), 2047));
   EXPECT_EQ(std::u16string(buf.data()).size(), 2047u);  // cut at the limit
-  ASSERT_TRUE(f.bReadLine(buf.data(), 2047));
-  EXPECT_EQ(std::u16string(buf.data()), u"");  // CR LF gives an empty line here
-  ASSERT_TRUE(f.bReadLine(buf.data(), 2047));
-  EXPECT_EQ(std::u16string(buf.data()), u"b");
+  const std::u16string rest[] = {u"b", u"c", u""};  // CR LF gives an empty line here
+  for (const std::u16string& line : rest) {
+    ASSERT_TRUE(f.bReadLine(buf.data(), 2047));
+    EXPECT_EQ(std::u16string(buf.data()), line);
+  }
+  EXPECT_FALSE(f.bReadLine(buf.data(), 2047));
+
+  // The raw reader keeps to its byte limit and never splits a character.
+  const std::string raw = Put("abcdefgh\r\x82\xa0\x82\xa2\x82\xa4\r", "raw.txt");
+  ASSERT_TRUE(f.bOpen(raw.c_str(), 0));
+  ASSERT_TRUE(f.bIsByteReader());
+  char bytes[16];
+  std::memset(bytes, '#', sizeof(bytes));
+  ASSERT_TRUE(f.bReadRawA(bytes, 5));
+  EXPECT_STREQ(bytes, "abcde");
+  EXPECT_EQ(bytes[6], '#');
+  std::memset(bytes, '#', sizeof(bytes));
+  ASSERT_TRUE(f.bReadRawA(bytes, 5));
+  EXPECT_STREQ(bytes, "\x82\xa0\x82\xa2");  // the third kana does not fit
+  EXPECT_EQ(bytes[5], '#');
 
   struct Case {
     std::string bytes;
@@ -110,6 +128,7 @@ TEST_F(UtTextFileTest, ChoosesTheReaderByTheFirstBytes) {
       {"abc\n", false},
       {"\x81\x0a", true},  // not a trail byte in real text, but the probe skips it
       {std::string(2047, 'x') + "\n", false},
+      {std::string(2048, 'x') + "\n", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CUtTextFile::bHasNoLineFeed(Put(c.bytes, "p.txt").c_str()), c.noLineFeed);
@@ -261,6 +280,16 @@ TEST_F(UtTextFileTest, AppendingKeepsTheFilesEncoding) {
   ASSERT_TRUE(f.bWriteLine(u"い"));
   f.bClose();
   EXPECT_EQ(ReadAll(be), (std::vector<std::u16string>{u"a", u"い", u""}));
+
+  // Reading a big-endian file leaves nothing behind for the next file this object writes.
+  char16_t line[8];
+  ASSERT_TRUE(f.bOpen(be.c_str(), 0));
+  ASSERT_TRUE(f.bReadLine(line, 7));
+  const std::string fresh = Narrow(dir_.File("fresh.txt"));
+  ASSERT_TRUE(f.bOpen(fresh.c_str(), UTTF_UPDATE | UTTF_UNICODE | UTTF_APPEND));
+  ASSERT_TRUE(f.bWriteLine(u"x"));
+  f.bClose();
+  EXPECT_EQ(Bytes(fresh), Utf16Bytes(u"\uFEFFx\r\n", false));
 
   // Overwriting a big-endian file starts a little-endian one with its mark.
   ASSERT_TRUE(f.bOpen(be.c_str(), UTTF_WRITE));
