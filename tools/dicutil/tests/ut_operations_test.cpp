@@ -263,7 +263,8 @@ TEST(UtListReadJobTest, ReadsAPagePerResume) {
   EXPECT_EQ(page.reads, 0);  // waits for its first resume
   for (int i = 1; i <= 3; ++i) {
     job->Resume();
-    ASSERT_TRUE(page.WaitDelivered());
+    ASSERT_TRUE(page.WaitDelivered()) << i << " reads " << page.reads << " updates "
+                                      << page.updates << " state " << job->nState();
   }
   job->Stop();
   EXPECT_EQ(page.reads, 3);
