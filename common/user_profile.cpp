@@ -224,6 +224,48 @@ bool GetProfileInfo(int* count, int* active, int index, std::u16string* path) {
 
 bool GetActiveEnvFilePath(std::u16string* path) { return GetProfileInfo(nullptr, nullptr, -1, path); }
 
+bool GetActiveEnvFilePathOfVersion(int version, std::u16string* path) {
+  if (version == 13) return GetActiveEnvFilePath(path);
+  path->clear();
+  if (version != 12) return false;
+  const std::u16string product = MakerKey() + u"\\OVRA\\12.0";
+  const std::u16string key = product + u"\\Profile";
+  const RegRoot root = DwordIs(RegRoot::kCurrentUser, product, u"UsePrivate", 1)
+                           ? RegRoot::kCurrentUser
+                           : RegRoot::kLocalMachine;
+  auto fallback = [path]() {
+    const std::u16string windows = platform::WindowsFolder();
+    if (windows.empty()) return false;
+    std::u16string p = windows;
+    if (p.back() != u'\\' && p.back() != u'/') p += platform::kPathSeparator;
+    p += u"ovra12w.ini";
+    if (NarrowLength(p) >= static_cast<size_t>(kMaxPathBytes)) return false;
+    *path = p;
+    return true;
+  };
+  if (!KeyExists(root, key)) {
+    // Creating the key: a value written and taken away again leaves it there, empty.
+    if (!platform::Ok(platform::RegSetDword(root, key, u"Number", 0))) return fallback();
+    platform::RegDeleteValue(root, key, u"Number");
+  }
+  uint32_t number = 0;
+  if (!platform::Ok(platform::RegGetDword(root, key, u"Number", &number)) || number == 0) {
+    platform::RegSetDword(root, key, u"Number", 1);
+    return fallback();
+  }
+  uint32_t current = 0;
+  if (!platform::Ok(platform::RegGetDword(root, key, u"Active", &current)) || current >= number) {
+    current = 0;  // an older version's list is read, not repaired
+  }
+  std::u16string v;
+  if (!platform::Ok(platform::RegGetString(root, key, u"File" + Decimal(static_cast<int>(current)), &v)) ||
+      NarrowLength(v) >= static_cast<size_t>(kMaxPathBytes)) {
+    return false;
+  }
+  *path = v;
+  return true;
+}
+
 bool WriteProfileName(const std::u16string& path, const std::u16string& name) {
   const RegRoot root = ProfileRoot();
   const std::u16string key = ProfileKey();

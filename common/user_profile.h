@@ -65,6 +65,13 @@ bool GetDefaultEnvFilePath(std::u16string* path);
 bool GetProfileInfo(int* count, int* active, int index, std::u16string* path);
 // The path of the active settings file.
 bool GetActiveEnvFilePath(std::u16string* path);
+// The dictionary utility's form, for the settings of version 13 or 12 (each version keeps its
+// own profile list, Software\Palindrova\OVRA\<version>.0\Profile, under HKCU when that
+// version's UsePrivate is 1). Version 13 is GetActiveEnvFilePath. Version 12 falls back to the
+// Windows folder's "ovra12w.ini" when its profile key cannot be used or its list is empty
+// (then "Number" = 1 is written, no entry). False for other versions and when the path cannot
+// be read or does not fit a narrow path.
+bool GetActiveEnvFilePathOfVersion(int version, std::u16string* path);
 
 // The profile-list routines of the settings library, used here when the first profile is made:
 // WriteProfileName names the profile whose File<n> equals path (false when none does);

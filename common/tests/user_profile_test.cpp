@@ -119,6 +119,44 @@ TEST_F(UserProfileTest, PrivateSettingsMoveTheProfileListToTheUser) {
   EXPECT_EQ(folder, u"D:\\me");
 }
 
+TEST_F(UserProfileTest, TheDictionaryUtilityReadsVersion12sOwnList) {
+  const std::u16string product12 = ovra::MakerKey() + u"\\OVRA\\12.0";
+  const std::u16string list12 = product12 + u"\\Profile";
+  std::u16string path;
+  // An empty list: "Number" 1 and the Windows folder's file, but no entry.
+  ASSERT_TRUE(ovra::GetActiveEnvFilePathOfVersion(12, &path));
+  EXPECT_EQ(path, platform::JoinPath(platform::WindowsFolder(), u"ovra12w.ini"));
+  uint32_t number = 0;
+  EXPECT_EQ(platform::RegGetDword(RegRoot::kLocalMachine, list12, u"Number", &number),
+            platform::Err::kOk);
+  EXPECT_EQ(number, 1u);
+  std::u16string none;
+  EXPECT_NE(platform::RegGetString(RegRoot::kLocalMachine, list12, u"File0", &none),
+            platform::Err::kOk);
+  EXPECT_FALSE(ovra::GetActiveEnvFilePathOfVersion(12, &path));  // listed, but no File0
+
+  // The active entry of the list of the hive that version's UsePrivate names.
+  ASSERT_EQ(platform::RegSetDword(RegRoot::kCurrentUser, product12, u"UsePrivate", 1),
+            platform::Err::kOk);
+  platform::RegSetDword(RegRoot::kCurrentUser, list12, u"Number", 2);
+  platform::RegSetDword(RegRoot::kCurrentUser, list12, u"Active", 1);
+  platform::RegSetString(RegRoot::kCurrentUser, list12, u"File0", u"C:\\a12.ini");
+  platform::RegSetString(RegRoot::kCurrentUser, list12, u"File1", u"C:\\b12.ini");
+  ASSERT_TRUE(ovra::GetActiveEnvFilePathOfVersion(12, &path));
+  EXPECT_EQ(path, u"C:\\b12.ini");
+  platform::RegSetDword(RegRoot::kCurrentUser, list12, u"Active", 2);  // outside the list
+  ASSERT_TRUE(ovra::GetActiveEnvFilePathOfVersion(12, &path));
+  EXPECT_EQ(path, u"C:\\a12.ini");
+
+  // Version 13 is the module's own list; other versions have none.
+  std::u16string path13;
+  ASSERT_TRUE(ovra::GetActiveEnvFilePathOfVersion(13, &path13));
+  std::u16string active13;
+  ASSERT_TRUE(ovra::GetActiveEnvFilePath(&active13));
+  EXPECT_EQ(path13, active13);
+  EXPECT_FALSE(ovra::GetActiveEnvFilePathOfVersion(11, &path));
+}
+
 TEST_F(UserProfileTest, TheInstallFolderComesFromTheHiveTheMachineNames) {
   const std::u16string folderKey = ovra::MakerKey() + u"\\Common\\SETUP\\Folder";
   const std::u16string flagKey = ovra::MakerKey() + u"\\Common\\UserCstFlag";

@@ -14,9 +14,13 @@
 
 #include "ime/imm/code_converter.h"
 
+namespace ovra {
+class CDualString;
+}  // namespace ovra
+
 namespace ovra::imm {
 
-class CDualString;
+using ovra::CDualString;
 
 // One side of a composition string.
 template <typename Ch>

@@ -1,29 +1,10 @@
-// CDualString: a plain text held narrow (the ANSI code page) and wide (UTF-16) side by side,
-// each side made from the other on first use (word-registration arguments, style names, user
-// names). Conversions never fail: a text that does not convert gives an empty side.
+// The module's name for the one dual string of the suite (common/dual_string.h).
 #pragma once
 
-#include <string>
+#include "common/dual_string.h"
 
 namespace ovra::imm {
 
-class CDualString {
- public:
-  CDualString();  // both sides valid and empty
-  explicit CDualString(const std::u16string& wide);
-  CDualString(const char16_t* wide, int count);
-  explicit CDualString(const std::string& narrow);
-  CDualString(const CDualString&) = default;
-  CDualString& operator=(const CDualString&) = default;
-
-  const std::string& GetNarrow();
-  const std::u16string& GetWide();
-
- private:
-  std::string narrow_;
-  std::u16string wide_;
-  bool narrowValid_ = false;
-  bool wideValid_ = false;
-};
+using ovra::CDualString;
 
 }  // namespace ovra::imm

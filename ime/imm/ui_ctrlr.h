@@ -14,11 +14,15 @@ namespace ovra::ce {
 struct CECMDPARAM;
 }
 
+namespace ovra {
+class CDualString;
+}  // namespace ovra
+
 namespace ovra::imm {
 
 class CKeyEvent;
 class CDualCompStr;
-class CDualString;
+using ovra::CDualString;
 struct CCandidateSet;
 struct CCompStrUpdate;
 struct CResultStrUpdate;

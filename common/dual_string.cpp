@@ -1,8 +1,8 @@
-#include "ime/imm/dual_string.h"
+#include "common/dual_string.h"
 
 #include "platform/cp932.h"
 
-namespace ovra::imm {
+namespace ovra {
 
 CDualString::CDualString() : narrowValid_(true), wideValid_(true) {}
 
@@ -30,4 +30,4 @@ const std::u16string& CDualString::GetWide() {
   return wide_;
 }
 
-}  // namespace ovra::imm
+}  // namespace ovra
