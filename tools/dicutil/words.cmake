@@ -1,0 +1,17 @@
+# Words of the dictionary utility: parts of speech, word keys and reading checks, example
+# pairs, relations and word comments, and the word and example files.
+ovra_library(ovra_dicutil_words
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/ut_hinshi.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ut_width_hook.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ut_word_key.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ut_yorei.cpp
+  LIBS ovra_imm ovra_util_block ovra_platform
+)
+ovra_test(dicutil_words_tests
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_hinshi_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_word_key_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_yorei_test.cpp
+  LIBS ovra_dicutil_words
+)
