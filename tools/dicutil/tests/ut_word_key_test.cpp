@@ -44,6 +44,7 @@ TEST(UtCheckYomiTest, NormalisesAndChecks) {
       {u"ｱｲ", 0, u"ｱｲ"},
       {u"ゃ", 0, u"ｬ"},
       {u"む", 0, u"ﾑ"},  // past the katakana gap at 0x837F
+      {u"め", 0, u"ﾒ"},
       {u"み", 0, u"ﾐ"},
   };
   for (const Case& c : cases) {

@@ -125,6 +125,7 @@ TEST(UtYoreiPairTest, SampleText) {
       {u"いく", u"行", 23, 11, 0, u"その他の一般的な助詞(まで､だけ､こそ､etc）についても有効となります"},
       {u"いく", u"行", 23, 14, 0, u"用言連体以外についても有効となります"},
       {u"いく", u"行", 23, 12, 0, u"東京 行 く"},
+      {u"いく", u"行", 23, 10, 0, u"東京 も 行 く"},
       {u"いく", u"行", 23, 13, 1, u"行 く 東京 "},
       {u"いく", u"行", 23, -1, 0, u""},
       {u"いく", u"行", 23, 15, 0, u"東京 "},
@@ -214,6 +215,16 @@ TEST(UtWordEntryTest, RecordRoundTripAndBounds) {
   EXPECT_EQ(back.CommentText(), std::u16string(65, u'注'));
   ASSERT_EQ(back.GetCount(), 5);
   EXPECT_EQ(back.CandidateText(4), std::u16string(65, u'Ｅ'));
+
+  // Five full candidates fill the record to its last byte and not beyond.
+  struct Guarded {
+    UTCOMMENTREC rec;
+    uint8_t guard[8];
+  } g;
+  std::memset(&g, 0x77, sizeof g);
+  back.ToRecord(&g.rec);
+  EXPECT_EQ(g.rec.candidates[4][64], u'Ｅ');
+  for (uint8_t b : g.guard) EXPECT_EQ(b, 0x77);
 }
 
 TEST(UtWordHistoryTest, PushRemoveReorder) {
