@@ -7,6 +7,7 @@ ovra_library(ovra_dicutil_words
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_word_key.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_yorei.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_word_format.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ut_yorei_format.cpp
   LIBS ovra_imm ovra_util_block ovra_platform
 )
 ovra_test(dicutil_words_tests
@@ -15,5 +16,6 @@ ovra_test(dicutil_words_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_word_key_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_yorei_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_word_format_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_yorei_format_test.cpp
   LIBS ovra_dicutil_words
 )
