@@ -6,7 +6,7 @@
 #include "common/util_block.h"
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_hinshi.h"
-#include "tools/dicutil/ut_width_hook.h"
+#include "tools/dicutil/ut_strings.h"
 
 namespace ovra::dicutil {
 
@@ -57,14 +57,14 @@ int Normalise(const uint8_t* in, char* out) {
       continue;
     }
     if (in[1] == 0) { result = 6; break; }  // a lead byte without its trail byte
-    unsigned code = static_cast<unsigned>(b << 8 | in[1]);
+    uint16_t code = static_cast<uint16_t>(b << 8 | in[1]);
     in += 2;
-    if (UtYomiWidthCorr(&code) != 0) {
+    if (bUtFullToHalfCorr(&code)) {
       if (!put(static_cast<uint8_t>(code))) { result = 4; break; }
       continue;
     }
-    if (code >= 0x829F && code <= 0x82F1) code += code >= 0x82DE ? 0xA2 : 0xA1;
-    const uint16_t jis = ut::nUtSjisToJis(static_cast<uint16_t>(code));
+    if (code >= 0x829F && code <= 0x82F1) code = static_cast<uint16_t>(code + (code >= 0x82DE ? 0xA2 : 0xA1));
+    const uint16_t jis = ut::nUtSjisToJis(code);
     if (const uint8_t priv = PrivateByteOf(jis)) {
       if (!put(priv)) { result = 4; break; }
       continue;

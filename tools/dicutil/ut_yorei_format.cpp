@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_messages.h"
 #include "tools/dicutil/ut_word_format.h"
 
 namespace ovra::dicutil {
@@ -25,14 +26,8 @@ bool StartsNoCase(const std::u16string& line, const char16_t* prefix) {
 
 // The message of a reading or written-form finding for word 1 or 2.
 int FindingMessage(int finding, int which) {
-  const int base = which == 1 ? 400 : 411;
-  switch (finding) {
-    case 4: return base + 2;
-    case 6: return base;
-    case 7: return base + 1;
-    case 8: return base + 4;
-    default: return base;
-  }
+  int code = finding;
+  return *nUtYoreiErrorMsgId(&code, which);
 }
 
 int LeadingNumber(const std::u16string& text) {

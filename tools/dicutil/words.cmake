@@ -3,12 +3,11 @@
 ovra_library(ovra_dicutil_words
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_hinshi.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/ut_width_hook.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_word_key.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_yorei.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_word_format.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_yorei_format.cpp
-  LIBS ovra_imm ovra_util_block ovra_platform
+  LIBS ovra_dicutil_base ovra_imm ovra_util_block ovra_platform
 )
 ovra_test(dicutil_words_tests
   SOURCES

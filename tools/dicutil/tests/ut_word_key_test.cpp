@@ -6,20 +6,20 @@
 #include <string>
 
 #include "platform/cp932.h"
-#include "tools/dicutil/ut_width_hook.h"
+#include "tools/dicutil/ut_strings.h"
 
 namespace ovra::dicutil {
 namespace {
 
 std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
-int NoCorr(unsigned*) { return 0; }
-
-// Restores the correspondence when a test has redirected it.
+// Sets a row of the width correspondence for one test and restores it after.
 struct CorrGuard {
-  explicit CorrGuard(UtWidthCorrFn fn) : old(UtSetYomiWidthCorr(fn)) {}
-  ~CorrGuard() { UtSetYomiWidthCorr(old); }
-  UtWidthCorrFn old;
+  CorrGuard(int row, int flag) : row(row), old(UtGetWidthCorrespondence(row)) {
+    UtSetWidthCorrespondence(row, flag);
+  }
+  ~CorrGuard() { UtSetWidthCorrespondence(row, old); }
+  int row, old;
 };
 
 TEST(UtCheckYomiTest, NormalisesAndChecks) {
@@ -85,10 +85,21 @@ TEST(UtCheckYomiTest, LengthLimits) {
 
 TEST(UtCheckYomiTest, WaveDashFollowsTheCorrespondence) {
   char out[kUtYomiBufSize];
-  EXPECT_EQ(nUtCheckYomi(Sjis(u"～あ").c_str(), out), 0);
-  EXPECT_EQ(std::string(out), std::string("~") + Sjis(u"ｱ"));
-  CorrGuard off(&NoCorr);
-  EXPECT_EQ(nUtCheckYomi(Sjis(u"～あ").c_str(), out), 6);
+  {
+    CorrGuard on(0, 1);
+    EXPECT_EQ(nUtCheckYomi(Sjis(u"～あ").c_str(), out), 0);
+    EXPECT_EQ(std::string(out), std::string("~") + Sjis(u"ｱ"));
+  }
+  {
+    CorrGuard off(0, 0);
+    EXPECT_EQ(nUtCheckYomi(Sjis(u"～あ").c_str(), out), 6);
+  }
+  {
+    // ※ to * only with its row on; * is then an allowed reading byte.
+    CorrGuard on(2, 1);
+    EXPECT_EQ(nUtCheckYomi(Sjis(u"※あ").c_str(), out), 0);
+    EXPECT_EQ(std::string(out), std::string("*") + Sjis(u"ｱ"));
+  }
 }
 
 TEST(UtCheckWordCharsTest, LengthAndControlCharacters) {
