@@ -20,6 +20,7 @@ ovra_test(dicutil_words_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_yorei_format_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture_files.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_word_file_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_yorei_file_test.cpp
   LIBS ovra_dicutil_words ovra_test_temp_dir
 )
 # The hand-written fixtures are read where they are (a Windows build reads them through the
