@@ -129,6 +129,38 @@ TEST_F(UtWordFileDirTest, CheckOpenCodes) {
   }
 }
 
+// The file checks of the common block, answered by a stand-in: a locked file, and a file that
+// does not open on a drive of unknown type.
+class StandInFs : public ut::UtFileSystem {
+ public:
+  explicit StandInFs(int open, bool driveKnown = true) : open_(open), driveKnown_(driveKnown) {}
+  bool DirectoryExists(const std::string&) override { return false; }
+  int TryOpenForReading(const std::string&) override { return open_; }
+  bool DriveKnown(const std::string&) override { return driveKnown_; }
+
+ private:
+  int open_;
+  bool driveKnown_;
+};
+
+TEST_F(UtWordFileDirTest, CheckOpenReportsLockedFilesAndUnknownDrives) {
+  const std::string words = Put("!!DICUT13\r\n", "w.txt");
+  const struct {
+    int open;
+    bool driveKnown;
+    bool ok;
+    int error;
+  } cases[] = {{3, true, false, UTWF_ERR_SHARING}, {1, false, false, UTWF_ERR_BADPATH},
+               {1, true, true, 0}, {0, true, true, 0}};
+  for (const auto& c : cases) {
+    StandInFs fs(c.open, c.driveKnown);
+    CUtWordFile file(words.c_str(), 0, 0);
+    int error = 0;
+    EXPECT_EQ(file.nCheckOpen(&error, fs), c.ok) << c.open;
+    EXPECT_EQ(error, c.error) << c.open;
+  }
+}
+
 TEST_F(UtWordFileDirTest, WrittenListsReadBackInEveryOwnFormat) {
   std::tm when{};
   when.tm_year = 126;
