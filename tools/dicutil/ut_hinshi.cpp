@@ -228,11 +228,11 @@ CDualString CUtHinshiFilter::GetText() const {
   const int count = nCountSelected();
   std::u16string text;
   if (count >= nUtHinshiCountOf(format_)) {
-    text = u"全";
+    text.push_back(u'全');
   } else {
-    for (char c : std::to_string(count)) text += static_cast<char16_t>(u'０' + (c - '0'));
+    for (char c : std::to_string(count)) text.push_back(static_cast<char16_t>(u'０' + (c - '0')));
   }
-  text += u"品詞";
+  text.append(u"品詞");
   return CDualString(text);
 }
 
