@@ -288,9 +288,14 @@ TEST_F(CUtDicSessionTest, TargetIsASetOnlyByName) {
   EXPECT_EQ(t.customPath, u"C:\\nofolder\\x.dic");
 
   // Generation -1 keeps a file target's format kind (13 for one below 7).
-  t.nCustomFormat = 5;
+  for (int32_t below : {5, 6}) {
+    t.nCustomFormat = below;
+    EXPECT_EQ(t.nSetDicPath(File("b.dic"), -1), 1);
+    EXPECT_EQ(t.nCustomFormat, 13);
+  }
+  t.nCustomFormat = 7;
   EXPECT_EQ(t.nSetDicPath(File("b.dic"), -1), 1);
-  EXPECT_EQ(t.nCustomFormat, 13);
+  EXPECT_EQ(t.nCustomFormat, 7);
   t.nCustomFormat = 12;
   EXPECT_EQ(t.nSetDicPath(File("c.dic"), -1), 1);
   EXPECT_EQ(t.nCustomFormat, 12);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/dicutil/tests/conn_test_util.h"
@@ -473,6 +475,42 @@ TEST_F(UtRequestTest, KeepChecksOfOlderProperNames) {
   };
   EXPECT_EQ(nUtCheckWordKeep2(&e, entry, &mask), -1);
   EXPECT_EQ(mask, 46);
+}
+
+TEST_F(UtRequestTest, RequestsOfTwoThreadsNeverOverlap) {
+  // Each request leaves its thread's mark in the block's word and finds it there after the
+  // engine's answer: a request of the other thread in between would have changed it.
+  class SlowEngine : public CDicEngine {
+   public:
+    bool bDicUtCommand(int32_t, DICUTPARAM* p) override {
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      std::this_thread::yield();
+      p->nStatus = 0;
+      inside.fetch_sub(1);
+      return true;
+    }
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+  };
+  SlowEngine engine;
+  std::atomic<int> lost{0};
+  auto run = [&engine, &lost](int32_t mark) {
+    for (int i = 0; i < 2000; ++i) {
+      int32_t msg = 0;
+      nUtDicCommand(UTREQ_CLEANUPSCAN, &msg, &engine);  // holds the lock by itself
+      CUtRequestGuard guard(UtRequestLock());
+      UtRequest().nValue1 = mark;
+      nUtDicCommand(UTREQ_CLEANUPSCAN, &msg, &engine);
+      UtRequest().nValue1 = mark;  // the scan wrote its output there
+      std::this_thread::yield();
+      if (UtRequest().nValue1 != mark) ++lost;
+    }
+  };
+  std::thread a(run, 1), b(run, 2);
+  a.join();
+  b.join();
+  EXPECT_FALSE(engine.overlapped);
+  EXPECT_EQ(lost, 0);
 }
 
 // --- With the real engine ---------------------------------------------------------------------
