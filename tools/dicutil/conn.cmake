@@ -5,7 +5,7 @@ ovra_library(ovra_dicutil_conn
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_engine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_request.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ut_dic_session.cpp
-  LIBS ovra_util_block ovra_common ovra_platform
+  LIBS ovra_dicutil_base ovra_util_block ovra_common ovra_platform
 )
 ovra_test(dicutil_conn_tests NO_GTEST_MAIN
   SOURCES

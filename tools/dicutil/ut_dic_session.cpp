@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/system.h"
+#include "tools/dicutil/ut_strings.h"
 
 namespace ovra::dicutil {
 
@@ -245,13 +246,14 @@ bool CUtDicSession::bLoadSetTables() {
       available_[i] = 1;
     }
   }
+  UtLoadWidthCorrespondence(f.path[0]);
   return true;
 }
 
 bool CUtDicSession::bSetupEngineDicSets(CDicEngine* engine, CUtDicSetTable* table,
-                                        int32_t okuriganaMode) {
+                                        const UTIMEOPTIONS& options) {
   dic::DICPARAM p{};
-  p.nValue = okuriganaMode;
+  p.nValue = options.nOkurigana;
   engine->bDicCommand(dic::DICCMD_SETOPT1, &p);
   p.nFlag = 0;
   engine->bDicCommand(dic::DICCMD_SETOPT2, &p);
@@ -282,17 +284,17 @@ bool CUtDicSession::bSetupEngineDicSets(CDicEngine* engine, CUtDicSetTable* tabl
   return true;
 }
 
-bool CUtDicSession::bOpenEngines(int32_t okuriganaMode) {
+bool CUtDicSession::bOpenEngines(const UTIMEOPTIONS& options) {
   for (int i = 0; i < kUtGenerations; ++i) {
     if (!engines_[i]->bDicCommand(dic::DICCMD_INIT, nullptr)) {
       nLastError = kUtMsgCannotStart;
       return false;
     }
   }
-  if (!bSetupEngineDicSets(engines_[0].get(), tables_[0].get(), okuriganaMode)) return false;
+  if (!bSetupEngineDicSets(engines_[0].get(), tables_[0].get(), options)) return false;
   for (int i = 1; i < kUtGenerations; ++i) {
     if (available_[i] != 1) continue;
-    if (!bSetupEngineDicSets(engines_[i].get(), tables_[i].get(), okuriganaMode)) {
+    if (!bSetupEngineDicSets(engines_[i].get(), tables_[i].get(), options)) {
       available_[i] = 0;
     }
   }

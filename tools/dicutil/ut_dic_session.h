@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tools/dicutil/ut_engine.h"
+#include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/ut_request.h"
 
 namespace ovra::dicutil {
@@ -101,9 +102,10 @@ class CUtDicSession {
   CUtDicSession& operator=(const CUtDicSession&) = delete;
 
   bool bLoadSetTables();
-  // Initialises and sets up the engines with the okurigana mode of the conversion settings.
-  bool bOpenEngines(int32_t okuriganaMode);
-  bool bSetupEngineDicSets(CDicEngine* engine, CUtDicSetTable* table, int32_t okuriganaMode);
+  // Initialises and sets up the engines with the input method's conversion settings.
+  bool bOpenEngines(const UTIMEOPTIONS& options);
+  bool bSetupEngineDicSets(CDicEngine* engine, CUtDicSetTable* table,
+                           const UTIMEOPTIONS& options);
   int nFindDicSet(const std::u16string& name, int32_t generation) const;
   bool bIsSameDic(const std::u16string& first, bool firstIsSet, int32_t firstGen,
                   const std::u16string& second, bool secondIsSet, int32_t secondGen) const;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/dicutil/ut_ime_state.h"
+
 namespace ovra::dicutil {
 
 namespace {
@@ -9,7 +11,6 @@ namespace {
 UTREQUEST g_request{};
 int32_t g_wordListContinue = 0;
 int32_t g_yoreiListContinue = 0;
-int32_t g_candidateLimit = 0;
 
 // Forces the terminators of a word buffer: the engine fills the buffers, and a reading or
 // written form that reached the end of its buffer must not run on into the next field.
@@ -192,7 +193,7 @@ int SendLocked(int type, CDicEngine* engine, CDicEngine* engine2, void* record) 
     case UTREQ_ADDWORD:
     case UTREQ_ADDWORDEX:
       p.pKey = &key1;
-      p.nFlag20 = g_candidateLimit;
+      p.nFlag20 = UtImeOptions().bCandidateLimit;
       p.nFlag24 = type == UTREQ_ADDWORDEX ? r.nMergeValue : 0;
       p.pRec80 = r.attr;
       break;
@@ -370,15 +371,11 @@ std::recursive_mutex& UtRequestLock() {
 int32_t& UtWordListContinue() { return g_wordListContinue; }
 int32_t& UtYoreiListContinue() { return g_yoreiListContinue; }
 
-void UtSetCandidateLimitFlag(int32_t flag) { g_candidateLimit = flag; }
-int32_t UtGetCandidateLimitFlag() { return g_candidateLimit; }
-
 void UtResetRequestState() {
   CUtRequestGuard guard(UtRequestLock());
   g_request = UTREQUEST{};
   g_wordListContinue = 0;
   g_yoreiListContinue = 0;
-  g_candidateLimit = 0;
 }
 
 int nUtCmdErrorToMsgId(int32_t error) {

@@ -125,13 +125,7 @@ using CUtRequestGuard = std::lock_guard<std::recursive_mutex>;
 int32_t& UtWordListContinue();
 int32_t& UtYoreiListContinue();
 
-// The candidate-limit flag of the input method's conversion settings, sent with every
-// registration (types 8 and 27).
-void UtSetCandidateLimitFlag(int32_t flag);
-int32_t UtGetCandidateLimitFlag();
-
-// Clears the request block, the continuation flags and the candidate-limit flag (start of the
-// utility; tests).
+// Clears the request block and the continuation flags (start of the utility; tests).
 void UtResetRequestState();
 
 // Engine error code -> message number of the utility's string table; 0 gives -1.

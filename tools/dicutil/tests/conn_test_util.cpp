@@ -91,9 +91,11 @@ void ConnTest::SetUp() {
   UtResetRequestState();
   UtSettingsFiles() = UTSETTINGSFILES{};
   UtTargetDescriptor() = UTTARGETDESC{};
+  UtImeOptions() = UTIMEOPTIONS{};
 }
 
 void ConnTest::TearDown() {
+  UtImeOptions() = UTIMEOPTIONS{};
   UtDestroyDicSession();
   UtResetRequestState();
   UtSettingsFiles() = UTSETTINGSFILES{};

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "tools/dicutil/tests/conn_test_util.h"
+#include "tools/dicutil/ut_strings.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(CUtDicSessionTest, InvalidCurrentSettingsLoadNoTableAndOpenNoSet) {
     EXPECT_EQ(s->nAvailable(11), 0);
     EXPECT_EQ(s->nAvailable(10), 0);
     EXPECT_EQ(s->nAvailable(268), 0);
-    EXPECT_TRUE(s->bOpenEngines(0));
+    EXPECT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
     for (int set = 0; set < 10; ++set) EXPECT_FALSE(s->Table(13).bIsSetOpen(set));
   }
 }
@@ -176,7 +177,7 @@ TEST_F(CUtDicSessionTest, EnginesOpenOnlyTheSetsTheyHold) {
   Settings13(sets, u"0");
   CUtDicSession* s = Session();
   ASSERT_TRUE(s->bLoadSetTables());
-  ASSERT_TRUE(s->bOpenEngines(0));
+  ASSERT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
   EXPECT_EQ(s->Table(13).nCurrentSet, 0);
   EXPECT_TRUE(s->Table(13).bIsSetOpen(1));
   EXPECT_TRUE(s->Table(13).bIsSetOpen(0));
@@ -198,7 +199,7 @@ TEST_F(CUtDicSessionTest, AFailedOlderGenerationLeavesTheOthersUsable) {
   CUtDicSession* s = Session();
   ASSERT_TRUE(s->bLoadSetTables());
   EXPECT_EQ(s->nAvailable(11), 1);
-  ASSERT_TRUE(s->bOpenEngines(0));
+  ASSERT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
   EXPECT_EQ(s->nAvailable(268), 0);
   EXPECT_EQ(s->nAvailable(12), 1);
   EXPECT_EQ(s->nAvailable(11), 0);
@@ -231,7 +232,7 @@ TEST_F(CUtDicSessionTest, StartTargetComesFromCommandLineThenSettingThenCurrentS
     CUtDicSession* s = Session();
     s->commandLineTarget = c.commandLine;
     ASSERT_TRUE(s->bLoadSetTables());
-    ASSERT_TRUE(s->bOpenEngines(0));
+    ASSERT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
     EXPECT_EQ(s->startTarget, c.expected);
   }
 }
@@ -263,7 +264,7 @@ TEST_F(CUtDicSessionTest, TargetIsASetOnlyByName) {
   Settings13({{1, Set(user, user, conn_test::SysDic())}});
   CUtDicSession* s = Session();
   ASSERT_TRUE(s->bLoadSetTables());
-  ASSERT_TRUE(s->bOpenEngines(0));
+  ASSERT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
   CUtTargetDic t;
   EXPECT_EQ(t.nSetNo, 1);
   EXPECT_EQ(t.nSetDicPath(user, 13), 1);
@@ -357,7 +358,7 @@ TEST_F(CUtDicSessionTest, ChecksOfSetsAndFiles) {
               {2, Set(u"readonly", readOnly, conn_test::SysDic())}});
   CUtDicSession* s = Session();
   ASSERT_TRUE(s->bLoadSetTables());
-  ASSERT_TRUE(s->bOpenEngines(0));
+  ASSERT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
 
   struct Case {
     std::u16string target;
@@ -400,7 +401,7 @@ TEST_F(CUtDicSessionTest, BeginAndEndAccess) {
   Settings13({{1, Set(u"good", user, conn_test::SysDic())}});
   CUtDicSession* s = Session();
   ASSERT_TRUE(s->bLoadSetTables());
-  ASSERT_TRUE(s->bOpenEngines(0));
+  ASSERT_TRUE(s->bOpenEngines(UTIMEOPTIONS{}));
   CDicEngine& engine = s->Engine(13);
   for (const std::u16string& name : {std::u16string(u"good"), user}) {
     CUtTargetDic t;
@@ -490,6 +491,64 @@ TEST_F(CUtDicSessionTest, OlderGenerationsFindTheirPerUserSettings) {
   WriteSettings(conn_test::WinPath(inWindows), u"OVRA11", u"3.00", nullptr, {});
   EXPECT_TRUE(bUtIsValidSettingsFile(11, u"OVRA11W.INI"));
   platform::DeleteFile(inWindows);
+}
+
+TEST_F(CUtDicSessionTest, SetUpSendsOptionsThenEachSetInTableOrder) {
+  // An engine that records the setting-up commands and refuses the set of slot 8.
+  class RecordingEngine : public CDicEngine {
+   public:
+    bool bDicCommand(int32_t code, ovra::dic::DICPARAM* p) override {
+      if (code == ovra::dic::DICCMD_SETOPT1) calls.push_back("opt1=" + std::to_string(p->nValue));
+      if (code == ovra::dic::DICCMD_SETOPT2) calls.push_back("opt2=" + std::to_string(p->nFlag));
+      if (code == ovra::dic::DICCMD_OPENSET) {
+        const auto* rec = static_cast<const ovra::dic::DICSETPATHS*>(p->pRec2);
+        std::string paths;
+        for (const char* path : rec->pszPath) paths += path != nullptr ? "+" : "-";
+        calls.push_back("set" + std::to_string(rec->nSlot) + paths);
+        if (rec->nSlot == 8) {
+          p->nResult = 16;
+          return false;
+        }
+      }
+      if (code == ovra::dic::DICCMD_ISSETOPEN) {
+        // The engine took set 5 but could not attach its dictionaries: its slot is empty.
+        const int32_t slot = *static_cast<const int32_t*>(p->pRec2);
+        p->nFlag = slot == 5 ? 0 : 1;
+        calls.push_back("open?" + std::to_string(slot));
+      }
+      return true;
+    }
+    std::vector<std::string> calls;
+  };
+  SetSpec aux = Set(u"", u"C:\\u.dic", u"C:\\s.dic");
+  aux.paths[4] = u"C:\\a3.dic";
+  Settings13({{0, Set(u"", u"C:\\u.dic", u"")},
+              {2, aux},
+              {5, Set(u"", u"", u"C:\\s.dic")},
+              {8, Set(u"", u"C:\\u.dic", u"C:\\s.dic")},
+              {9, Set(u"", u"C:\\u.dic", u"C:\\s.dic")}});
+  CUtDicSession* s = Session();
+  ASSERT_TRUE(s->bLoadSetTables());
+  RecordingEngine e;
+  UTIMEOPTIONS options{};
+  options.nOkurigana = 2;
+  EXPECT_FALSE(s->bSetupEngineDicSets(&e, &s->Table(13), options));
+  // Set 8 is refused: sets 9 and 0 are not sent.
+  EXPECT_EQ(e.calls, (std::vector<std::string>{"opt1=2", "opt2=0", "set2++--+-", "open?2",
+                                                "set5-+----", "open?5", "set8++----"}));
+  EXPECT_TRUE(s->Table(13).bIsSetOpen(2));
+  EXPECT_FALSE(s->Table(13).bIsSetOpen(5));
+  EXPECT_FALSE(s->Table(13).bIsSetOpen(9));
+}
+
+TEST_F(CUtDicSessionTest, LoadingTheTablesReadsTheWidthCorrespondence) {
+  UtSetWidthCorrespondence(0, 1);
+  Settings13({}, nullptr, u"OVRA13", u"5.00",
+             {{u"入力・変換", u"半角全角対応(~:～)", u"しない"},
+              {u"入力・変換", u"半角全角対応(*:※)", u"する"}});
+  ASSERT_TRUE(Session()->bLoadSetTables());
+  EXPECT_EQ(UtGetWidthCorrespondence(0), 0);
+  EXPECT_EQ(UtGetWidthCorrespondence(2), 1);
 }
 
 }  // namespace

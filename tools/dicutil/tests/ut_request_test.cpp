@@ -360,7 +360,7 @@ TEST_F(UtRequestTest, ExampleListingStartsOverOrGoesOnFromThePreviousWord) {
 
 TEST_F(UtRequestTest, RegistrationSendsLimitFlagAndMergeValue) {
   FakeEngine e;
-  UtSetCandidateLimitFlag(1);
+  UtImeOptions().bCandidateLimit = 1;
   UtRequest().nMergeValue = 77;
   int32_t msg = 0;
   nUtDicCommand(UTREQ_ADDWORD, &msg, &e);
@@ -527,7 +527,7 @@ class UtRequestEngineTest : public ConnTest {
     UtSettingsFiles().path[0] = settings;
     session_ = Session();
     ASSERT_TRUE(session_->bLoadSetTables());
-    ASSERT_TRUE(session_->bOpenEngines(0));
+    ASSERT_TRUE(session_->bOpenEngines(UTIMEOPTIONS{}));
     engine_ = &session_->Engine(13);
     ASSERT_EQ(target_.nSetDicPath(path_, 13), 1);
     int32_t error = 0;
