@@ -1,0 +1,142 @@
+#include "tools/dicutil/ut_yorei_file.h"
+
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/file.h"
+
+namespace ovra::dicutil {
+
+namespace {
+
+std::u16string Wide(const char* sjis) {
+  return sjis != nullptr ? platform::cp932::ToUtf16(sjis) : std::u16string();
+}
+
+bool ReadOneLine(CUtTextFile* file, std::u16string* line) {
+  std::vector<char16_t> buf(kUtLineMaxChars + 1, 0);
+  if (!file->bReadLine(buf.data(), kUtLineMaxChars)) return false;
+  line->assign(buf.data());
+  return true;
+}
+
+bool FileHasContent(const char* path) {
+  platform::FileInfo info;
+  return platform::Ok(platform::GetFileInfo(platform::cp932::ToUtf16(path), &info)) &&
+         info.size > 0;
+}
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+#if defined(_WIN32)
+  localtime_s(&when, &now);
+#else
+  localtime_r(&now, &when);
+#endif
+  return when;
+}
+
+}  // namespace
+
+CUtYoreiFile::CUtYoreiFile(const char* path, int mode, int format)
+    : CUtTextFile(path), m_nMode(mode), m_nFormat(format), reader_(format) {}
+
+CUtYoreiFile::~CUtYoreiFile() = default;
+
+void CUtYoreiFile::SetHeaderTime(const std::tm& when) {
+  when_ = when;
+  timeSet_ = true;
+}
+
+bool CUtYoreiFile::bReopen(const char* path, int mode, int format) {
+  bClose();
+  m_nMode = mode;
+  m_nFormat = format;
+  reader_.SetFormat(format);
+  line_.clear();
+  SetPath(path != nullptr ? path : "");
+  return true;
+}
+
+bool CUtYoreiFile::nCheckOpen(int* error, ut::UtFileSystem& fs) {
+  const std::string path = GetPath();
+  auto fail = [error](int code) {
+    *error = code;
+    return false;
+  };
+  if (ut::bUtIsBadFileName(path, fs)) return fail(UTWF_ERR_BADPATH);
+  if (!bExists()) {
+    if (bIsInput()) return fail(UTWF_ERR_NOFILE);
+    return true;
+  }
+  if (!bIsInput() && (m_nMode & (UTYF_APPEND | UTYF_OVERWRITE)) == 0) return fail(UTWF_ERR_EXISTS);
+  const int check = ut::nUtCheckFile(path, fs);
+  if (check == 2) return fail(UTWF_ERR_BADPATH);
+  if (check == 3) return fail(UTWF_ERR_SHARING);
+  if (bUtIsDicFile(path.c_str())) return fail(UTWF_ERR_DICFILE);
+  if (!bOpen(nullptr, 0)) return fail(UTTF_ERR_IO);
+  std::u16string first;
+  ReadOneLine(this, &first);
+  bClose();
+  const int detected = nUtDetectYoreiHeader(first);
+  if (detected < 0) {
+    m_nFormat = UTYFMT_YOREI9;
+    return fail(UTWF_ERR_OTHERKIND);
+  }
+  m_nFormat = detected;
+  reader_.SetFormat(m_nFormat);
+  return true;
+}
+
+bool CUtYoreiFile::bOpenFile(const char* dicName, const char* textName) {
+  if (bIsInput()) {
+    reader_.SetFormat(m_nFormat);
+    line_.clear();
+    return bOpen(nullptr, 0);
+  }
+  const bool appendAfter = (m_nMode & UTYF_APPEND) && FileHasContent(GetPath());
+  int flags = UTTF_UPDATE | 1;
+  if (m_nMode & UTYF_APPEND) flags |= UTTF_APPEND;
+  flags |= (m_nMode & UTYF_UNICODE) ? UTTF_UNICODE : UTTF_SJIS;
+  if (!bOpen(nullptr, flags)) return false;
+  UtYoreiHeaderInfo info;
+  info.dicName = Wide(dicName);
+  info.textName = Wide(textName);
+  info.when = timeSet_ ? when_ : LocalNow();
+  if (appendAfter && !bWriteLine(u"")) return false;
+  for (const std::u16string& line : UtYoreiHeaderBlock(m_nFormat, m_nMode, info)) {
+    if (!bWriteLine(line.c_str())) return false;
+  }
+  return true;
+}
+
+bool CUtYoreiFile::bReadLine(CUtYoreiPair* pair) {
+  do {
+    line_.clear();
+    if (!ReadOneLine(this, &line_)) return false;
+  } while (CUtYoreiLineReader::bIsSkipped(line_));
+  int error = 0;
+  if (!reader_.bParse(line_, pair, &error)) {
+    m_nError = error;
+    return false;
+  }
+  return true;
+}
+
+bool CUtYoreiFile::bWriteYoreiLine(const CUtYoreiPair* pair, const char16_t* const* messages,
+                                   const CUtYoreiFile* source) {
+  const bool hasMessage = messages != nullptr && messages[0] != nullptr;
+  const bool commentOut = (m_nMode & UTYF_DELETE) && hasMessage;
+  const std::u16string line = pair != nullptr ? UtFormatYoreiLine(m_nFormat, *pair, commentOut)
+                                              : (commentOut ? u"!!" : u"") +
+                                                    (source != nullptr ? source->line_ : line_);
+  if (!bWriteLine(line.c_str())) return false;
+  for (const char16_t* const* m = messages; m != nullptr && *m != nullptr; ++m) {
+    const std::u16string note = u"!!" + std::u16string(*m);
+    if (!bWriteLine(note.c_str())) return false;
+  }
+  return true;
+}
+
+}  // namespace ovra::dicutil
