@@ -13,8 +13,19 @@ ovra_test(dicutil_conn_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/conn_test_util.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_dic_session_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_request_test.cpp
-  LIBS ovra_dicutil_conn ovra_test_temp_dir
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_import_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture_files.cpp
+  LIBS ovra_dicutil_conn ovra_dicutil_words ovra_test_temp_dir
 )
+# The word-file fixtures, read where they are (a Windows build through the drive that maps the
+# Linux root).
+if(OVRA_WINDOWS)
+  target_compile_definitions(dicutil_conn_tests PRIVATE
+    OVRA_DICUTIL_DATA_DIR="Z:${PROJECT_SOURCE_DIR}/data/dicutil")
+else()
+  target_compile_definitions(dicutil_conn_tests PRIVATE
+    OVRA_DICUTIL_DATA_DIR="${PROJECT_SOURCE_DIR}/data/dicutil")
+endif()
 # The tests drive the real engine beside them and its system dictionary.
 add_dependencies(dicutil_conn_tests OVRA13DE ovra_sysdic)
 
