@@ -40,7 +40,9 @@ TEST_F(UtImportTest, ForeignWordFilesListBackAsRead) {
     // The reader's words.
     std::set<Word> read;
     {
-      CUtWordFile file(test::UtPath(test::FixturePath(row.name)).c_str(), 0, row.format);
+      // Backslashes on every platform: the Windows build's data folder is spelt with '/'.
+      const std::string path = conn_test::Sjis(conn_test::WinPath(test::FixturePath(row.name)));
+      CUtWordFile file(path.c_str(), 0, row.format);
       int error = 0;
       ASSERT_TRUE(file.nCheckOpen(&error)) << error;
       ASSERT_TRUE(file.bOpenFile(nullptr, 0, nullptr, nullptr, nullptr));
