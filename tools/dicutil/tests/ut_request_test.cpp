@@ -513,6 +513,36 @@ TEST_F(UtRequestTest, RequestsOfTwoThreadsNeverOverlap) {
   EXPECT_EQ(lost, 0);
 }
 
+TEST_F(UtRequestTest, UnterminatedWordsFromTheEngineStayInTheirBuffers) {
+  // An engine that fills the reading and written-form buffers to their ends without a
+  // terminator: the block must hold them cut at their buffers.
+  FakeEngine e;
+  e.answer = [](int32_t, DICUTPARAM* p) {
+    for (void* k : {p->pKey, p->pKey2}) {
+      if (k == nullptr) continue;
+      auto* key = static_cast<DICWORDKEY*>(k);
+      std::memset(const_cast<uint8_t*>(key->pYomi), 'a', kUtReadingBytes);
+      auto* hyoki = const_cast<char16_t*>(key->pHyoki);
+      for (int i = 0; i < kUtWrittenUnits; ++i) hyoki[i] = u'字';
+    }
+    p->nStatus = 0;
+    return true;
+  };
+  for (int type : {UTREQ_GETWORDS, UTREQ_GETYOREI}) {
+    int32_t msg = 0;
+    UtRequest().nValue1 = 0;
+    ASSERT_EQ(nUtDicCommand(type, &msg, &e), 0);
+    const UTREQUEST& r = UtRequest();
+    EXPECT_EQ(std::string(r.word1.szYomi), std::string(kUtReadingBytes - 1, 'a'));
+    EXPECT_EQ(std::u16string(r.word1.szHyoki), std::u16string(kUtWrittenUnits - 1, u'字'));
+    if (type == UTREQ_GETYOREI) {
+      EXPECT_EQ(std::u16string(r.word2.szHyoki).size(), static_cast<size_t>(kUtWrittenUnits - 1));
+    } else {
+      EXPECT_EQ(std::string(r.szListPos), std::string(kUtReadingBytes - 1, 'a'));
+    }
+  }
+}
+
 // --- With the real engine ---------------------------------------------------------------------
 
 class UtRequestEngineTest : public ConnTest {
