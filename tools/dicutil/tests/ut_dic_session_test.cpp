@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/user_profile.h"
 #include "platform/file.h"
@@ -549,6 +551,38 @@ TEST_F(CUtDicSessionTest, LoadingTheTablesReadsTheWidthCorrespondence) {
   ASSERT_TRUE(Session()->bLoadSetTables());
   EXPECT_EQ(UtGetWidthCorrespondence(0), 0);
   EXPECT_EQ(UtGetWidthCorrespondence(2), 1);
+}
+
+TEST_F(CUtDicSessionTest, DamagedSettingsFilesLoadWithinTheirFields) {
+  SetSpec spec = Set(u"名前のある辞書", u"C:\\dic\\user.dic", u"C:\\dic\\system.dic");
+  spec.paths[2] = u"C:\\aux.dic";
+  const std::u16string good = File("good.ini");
+  WriteSettings(good, u"OVRA13", u"5.00", u"4", {{4, spec}, {0, spec}});
+  std::string bytes;
+  ASSERT_TRUE(platform::Ok(platform::ReadWholeFile(dir_.File("good.ini"), &bytes)));
+  std::vector<std::string> damaged;
+  for (size_t cut = 0; cut < bytes.size(); cut += 7) damaged.push_back(bytes.substr(0, cut));
+  for (size_t i = 0; i < bytes.size(); i += 5) {
+    std::string flipped = bytes;
+    flipped[i] = static_cast<char>(flipped[i] ^ (0x81 << (i % 3)));
+    damaged.push_back(flipped);
+  }
+  damaged.push_back(std::string(1000, '\x81'));  // lead bytes without trail bytes
+  damaged.push_back("\xFF\xFE" + std::string(999, 'x'));  // a byte-order mark and odd length
+  for (const std::string& d : damaged) {
+    ASSERT_TRUE(platform::Ok(platform::WriteFileAtomic(dir_.File("bad.ini"), d)));
+    bUtIsValidSettingsFile(13, File("bad.ini"));
+    CUtDicSetTable t(13);
+    t.Load(File("bad.ini"));
+    EXPECT_GE(t.nCurrentSet, 0);
+    EXPECT_LE(t.nCurrentSet, 9);
+    for (int set = 0; set < 10; ++set) {
+      EXPECT_LT(std::strlen(t.pEntry(set)->szName), static_cast<size_t>(kUtSetNameBytes));
+      for (const char* path : t.pEntry(set)->szPath) {
+        EXPECT_LT(std::strlen(path), static_cast<size_t>(kUtDicPathBytes));
+      }
+    }
+  }
 }
 
 }  // namespace
