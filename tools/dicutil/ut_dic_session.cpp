@@ -182,6 +182,35 @@ bool bUtOlderPerUser(int32_t generation, std::u16string* folder) {
          use == 1;
 }
 
+std::u16string UtVersion12EnvFile() {
+  using platform::RegRoot;
+  const std::u16string fallback = platform::JoinPath(platform::WindowsFolder(), u"ovra12w.ini");
+  const std::u16string product = MakerKey() + u"\\OVRA\\12.0";
+  uint32_t usePrivate = 0;
+  const bool perUser =
+      platform::Ok(platform::RegGetDword(RegRoot::kCurrentUser, product, u"UsePrivate",
+                                         &usePrivate)) &&
+      usePrivate == 1;
+  const RegRoot root = perUser ? RegRoot::kCurrentUser : RegRoot::kLocalMachine;
+  const std::u16string key = product + u"\\Profile";
+  uint32_t number = 0, active = 0;
+  if (!platform::Ok(platform::RegGetDword(root, key, u"Number", &number)) || number == 0) {
+    return fallback;
+  }
+  // An Active outside the list means the first entry.
+  if (!platform::Ok(platform::RegGetDword(root, key, u"Active", &active)) || active >= number) {
+    active = 0;
+  }
+  std::u16string file;
+  const std::string n = std::to_string(active);
+  if (!platform::Ok(platform::RegGetString(root, key, u"File" + std::u16string(n.begin(), n.end()),
+                                           &file)) ||
+      file.empty() || ToSjis(file).size() > 259) {
+    return fallback;
+  }
+  return file;
+}
+
 void UtResolveSettingsFiles() {
   UTSETTINGSFILES& f = g_settingsFiles;
   f = UTSETTINGSFILES{};
@@ -190,8 +219,7 @@ void UtResolveSettingsFiles() {
       bUtOlderPerUser(kUtGen10, &folder) ? folder + u"\\OVRA10PV.INI" : u"OVRA10W.INI";
   f.path[UtGenerationIndex(kUtGen11)] =
       bUtOlderPerUser(kUtGen11, &folder) ? folder + u"\\OVRA11PV.INI" : u"OVRA11W.INI";
-  // The version-12 profile's own list is not read yet: its default settings file stands in.
-  f.path[UtGenerationIndex(kUtGen12)] = u"ovra12w.ini";
+  f.path[UtGenerationIndex(kUtGen12)] = UtVersion12EnvFile();
   std::u16string privateFolder;
   if (IsPrivateFolderUsed(&privateFolder)) {
     f.perUserFolder = privateFolder + u"\\";

@@ -91,6 +91,10 @@ void UtResolveSettingsFiles();
 // Older versions' per-user settings (generations 10 and 11): true when "UsePrivate" is 1;
 // *folder receives "PrivateFolder" (empty when missing) whatever the answer.
 bool bUtOlderPerUser(int32_t generation, std::u16string* folder);
+// The active settings file of the version-12 profile list (its Profile key under HKCU when
+// that version keeps private settings, else under HKLM); the Windows folder's "ovra12w.ini"
+// when the list is missing or empty.
+std::u16string UtVersion12EnvFile();
 // Whether a generation's settings file names the input method and that generation's version.
 bool bUtIsValidSettingsFile(int32_t generation, const std::u16string& file);
 

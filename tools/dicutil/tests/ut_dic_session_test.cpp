@@ -585,4 +585,30 @@ TEST_F(CUtDicSessionTest, DamagedSettingsFilesLoadWithinTheirFields) {
   }
 }
 
+TEST_F(CUtDicSessionTest, Version12SettingsFileComesFromItsProfileList) {
+  using platform::RegRoot;
+  const std::u16string product = ovra::MakerKey() + u"\\OVRA\\12.0";
+  const std::u16string fallback = platform::JoinPath(platform::WindowsFolder(), u"ovra12w.ini");
+  EXPECT_EQ(UtVersion12EnvFile(), fallback);  // no list
+  platform::RegSetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Number", 2);
+  platform::RegSetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Active", 1);
+  platform::RegSetString(RegRoot::kLocalMachine, product + u"\\Profile", u"File0", u"C:\\m0.ini");
+  platform::RegSetString(RegRoot::kLocalMachine, product + u"\\Profile", u"File1", u"C:\\m1.ini");
+  EXPECT_EQ(UtVersion12EnvFile(), u"C:\\m1.ini");
+  platform::RegSetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Active", 2);
+  EXPECT_EQ(UtVersion12EnvFile(), u"C:\\m0.ini");  // outside the list: the first
+  // Private settings of version 12 (UsePrivate exactly 1) take the current user's list.
+  platform::RegSetDword(RegRoot::kCurrentUser, product, u"UsePrivate", 2);
+  EXPECT_EQ(UtVersion12EnvFile(), u"C:\\m0.ini");
+  platform::RegSetDword(RegRoot::kCurrentUser, product, u"UsePrivate", 1);
+  EXPECT_EQ(UtVersion12EnvFile(), fallback);
+  platform::RegSetDword(RegRoot::kCurrentUser, product + u"\\Profile", u"Number", 1);
+  platform::RegSetString(RegRoot::kCurrentUser, product + u"\\Profile", u"File0", u"C:\\u0.ini");
+  EXPECT_EQ(UtVersion12EnvFile(), u"C:\\u0.ini");
+  UtResolveSettingsFiles();
+  EXPECT_EQ(UtSettingsFiles().path[UtGenerationIndex(12)], u"C:\\u0.ini");
+  platform::RegDeleteKey(RegRoot::kCurrentUser, product);
+  platform::RegDeleteKey(RegRoot::kLocalMachine, product);
+}
+
 }  // namespace
