@@ -1,0 +1,106 @@
+#include "tools/dicutil/tests/conn_test_util.h"
+
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+#include "platform/utf.h"
+
+// After the platform headers: the system header's name macros must not rename their functions.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace conn_test {
+
+using namespace ovra::dicutil;
+
+std::u16string WinPath(const std::u16string& native) {
+  std::u16string p = native;
+  for (char16_t& c : p) {
+    if (c == u'/') c = u'\\';
+  }
+  if (!p.empty() && p[0] == u'\\' && (p.size() < 2 || p[1] != u'\\')) p = u"\\" + p;
+  return p;
+}
+
+std::u16string SysDic() {
+  return WinPath(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
+}
+
+std::string Sjis(const std::u16string& text) { return platform::cp932::FromUtf16(text); }
+
+std::string Yomi(const char* utf8) { return Sjis(platform::Utf8ToUtf16(utf8)); }
+
+bool SetReadOnly(const std::u16string& nativePath, bool readOnly) {
+#ifdef _WIN32
+  const auto* w = reinterpret_cast<const wchar_t*>(nativePath.c_str());
+  return SetFileAttributesW(w, readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
+#else
+  return chmod(platform::Utf16ToUtf8(nativePath).c_str(), readOnly ? 0444 : 0644) == 0;
+#endif
+}
+
+bool CreateUserDic(const std::u16string& path) {
+  static const char kTitle[] = "OVRA13\xD5\xB0\xBB\xDE\xB0\x8E\xAB\x8F\x91";
+  CDicEngine engine;
+  if (!engine.bDicCommand(ovra::dic::DICCMD_INIT, nullptr)) return false;
+  CUtRequestGuard guard(UtRequestLock());
+  UTREQUEST& r = UtRequest();
+  const UTREQUEST saved = r;
+  r.target = UTTARGETDESC{};
+  r.target.nSetNo = -1;
+  r.target.nGeneration = 13;
+  const std::string sjis = Sjis(path);
+  if (sjis.size() >= sizeof(r.target.szNameOrPath)) return false;
+  sjis.copy(r.target.szNameOrPath, sjis.size());
+  r.nHandleKind = 0;
+  r.nValue1 = 1;
+  r.pHeading = kTitle;
+  int32_t msg = 0;
+  const int result = nUtDicCommand(UTREQ_CREATEDICFILE, &msg, &engine);
+  r = saved;
+  return result == 0;
+}
+
+void WriteSettings(const std::u16string& file, const char16_t* id, const char16_t* version,
+                   const char16_t* currentSet, const std::map<int, SetSpec>& sets,
+                   const std::vector<std::array<std::u16string, 3>>& extra) {
+  static const char16_t* const kDigits = u"０１２３４５６７８９";
+  static const char16_t* const kPathKeys[6] = {u"ユーザー辞書", u"システム辞書", u"補助辞書１",
+                                               u"補助辞書２",   u"補助辞書３",   u"補助辞書４"};
+  platform::ProfileDocument doc;
+  if (id != nullptr) doc.SetString(u"環境", u"IDCode", id);
+  if (version != nullptr) doc.SetString(u"環境", u"Version", version);
+  if (currentSet != nullptr) doc.SetString(u"辞書・学習", u"基本辞書セットNo", currentSet);
+  for (const auto& [setNo, spec] : sets) {
+    const std::u16string section = u"辞書セット" + std::u16string(1, kDigits[setNo]);
+    if (!spec.name.empty()) doc.SetString(section, u"辞書セット名称", spec.name);
+    for (int d = 0; d < 6; ++d) {
+      if (!spec.paths[d].empty()) doc.SetString(section, kPathKeys[d], spec.paths[d]);
+    }
+  }
+  for (const auto& e : extra) doc.SetString(e[0], e[1], e[2]);
+  ASSERT_TRUE(platform::Ok(doc.Save(file)));
+}
+
+void ConnTest::SetUp() {
+  UtDestroyDicSession();
+  UtResetRequestState();
+  UtSettingsFiles() = UTSETTINGSFILES{};
+  UtTargetDescriptor() = UTTARGETDESC{};
+  UtImeOptions() = UTIMEOPTIONS{};
+}
+
+void ConnTest::TearDown() {
+  UtImeOptions() = UTIMEOPTIONS{};
+  UtDestroyDicSession();
+  UtResetRequestState();
+  UtSettingsFiles() = UTSETTINGSFILES{};
+}
+
+CUtDicSession* ConnTest::Session() { return UtCreateDicSession(); }
+
+}  // namespace conn_test
