@@ -67,10 +67,12 @@ std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s)
 
 std::string UtPath(const std::u16string& path) {
   std::u16string p = path;
-#if !defined(_WIN32)
+  // The utility's path checks know only backslashes; the Windows build spells its data folder
+  // with '/' too.
   for (char16_t& c : p) {
     if (c == u'/') c = u'\\';
   }
+#if !defined(_WIN32)
   if (!p.empty() && p[0] == u'\\') p = u"\\" + p;
 #endif
   return Sjis(p);

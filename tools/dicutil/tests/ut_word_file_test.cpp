@@ -130,11 +130,14 @@ TEST_F(UtWordFileDirTest, CheckOpenCodes) {
 }
 
 // The file checks of the common block, answered by a stand-in: a locked file, and a file that
-// does not open on a drive of unknown type.
+// does not open on a drive of unknown type. Folders are the real ones: a path on a drive is
+// checked for its folder, a UNC path (the native build's spelling) is not.
 class StandInFs : public ut::UtFileSystem {
  public:
   explicit StandInFs(int open, bool driveKnown = true) : open_(open), driveKnown_(driveKnown) {}
-  bool DirectoryExists(const std::string&) override { return false; }
+  bool DirectoryExists(const std::string& path) override {
+    return ut::UtDefaultFileSystem().DirectoryExists(path);
+  }
   int TryOpenForReading(const std::string&) override { return open_; }
   bool DriveKnown(const std::string&) override { return driveKnown_; }
 
