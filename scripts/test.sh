@@ -24,6 +24,7 @@ test_timeout=900
 host=$root/build/native64
 
 declare -a summary
+declare -a failure_output
 status=0
 
 count_cases() {  # folder of gtest XML reports -> "N cases, F failed"
@@ -80,6 +81,19 @@ build() {
   echo "    built in $((SECONDS - start)) s"
 }
 
+failed_output() {  # ctest-log failed-list -> the last lines each failing test printed
+  local log=$1 list=$2 name
+  [ -s "$list" ] || return 0
+  while IFS=: read -r _ name; do
+    echo "--- $name"
+    # With --output-on-failure ctest prints a failing test's output right after its result line.
+    awk -v t="$name" '
+      $0 ~ ("Test +#[0-9]+: " t " ") { on = 1; next }
+      on && /^ *(Start +[0-9]+:|[0-9]+\/[0-9]+ Test +#)/ { on = 0 }
+      on { print }' "$log" | tail -n 30
+  done < "$list"
+}
+
 run_tests() {  # name preset [ctest options...] -> runs the build's tests and records the result
   local name=$1 preset=$2
   shift 2
@@ -101,6 +115,7 @@ run_tests() {  # name preset [ctest options...] -> runs the build's tests and re
   if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || ! grep -q 'tests passed' "build/$preset.ctest.log"; then
     summary+=("$name: FAILED ($cases; failing tests: $(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' '))")
     while IFS= read -r line; do summary+=("$line"); done < <(failed_cases "$dir/test-reports")
+    failure_output+=("$(failed_output "build/$preset.ctest.log" "$dir/Testing/Temporary/LastTestsFailed.log")")
     status=1
   else
     case $cases in
@@ -157,6 +172,12 @@ if [ "$ia32" = native ]; then
   fi
 else
   summary+=("native (32-bit): not built: this machine's kernel runs no 32-bit x86 programs (scripts/ia32.sh); its tests ran as native64 and in the sanitizer build")
+fi
+
+if [ ${#failure_output[@]} -gt 0 ]; then
+  echo
+  echo "=== what the failing tests printed (last lines)"
+  for block in "${failure_output[@]}"; do echo "$block"; done
 fi
 
 echo
