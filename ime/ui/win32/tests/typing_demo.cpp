@@ -154,7 +154,12 @@ bool TypeKishaThroughTheEngine(EngineRoad& road) {
   road.Key(himc, ui, VK_SPACE, ' ');
   Pump(100);
   road.Key(himc, ui, VK_SPACE, ' ');
-  Pump(200);
+  // A loaded machine can take longer than any fixed pause to show the list.
+  PumpUntil([&] {
+    HWND cand = PrivateOf(ui).candWnd;
+    return cand && IsWindowVisible(cand);
+  }, 5000);
+  Pump(100);
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
   Refresh(p.lines[0].hwnd);
@@ -263,7 +268,11 @@ bool TypeSentenceWithNote(Converter& conv) {
   ctx.SetGuide(guide);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
-  Pump(200);
+  PumpUntil([&] {
+    HWND note = PrivateOf(ui).commentWnd;
+    return note && IsWindowVisible(note);
+  }, 5000);
+  Pump(100);
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
   Refresh(p.commentWnd);
