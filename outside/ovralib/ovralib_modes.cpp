@@ -1,0 +1,111 @@
+#include "outside/ovralib/ovralib_modes.h"
+
+namespace ovra::ovl {
+
+namespace {
+
+// IMM32's conversion and sentence bits (documented values).
+constexpr uint32_t kNative = 0x0001;
+constexpr uint32_t kKatakana = 0x0002;
+constexpr uint32_t kFullShape = 0x0008;
+constexpr uint32_t kCharCode = 0x0020;
+constexpr uint32_t kNoConversion = 0x0100;
+constexpr uint32_t kSymbol = 0x0400;
+constexpr uint32_t kPhrasePredict = 0x0008;
+// The bits the mode words decide; ROMAN and the rest stay the user's.
+constexpr uint32_t kDecided = kNative | kKatakana | kFullShape | kCharCode | kNoConversion | kSymbol;
+
+}  // namespace
+
+void OvlReadModeWords(const OVLIMMWORDS& now, int* conv, int* sub) {
+  const bool native = (now.conversion & kNative) != 0;
+  *conv = native || now.open ? kOvlConvOn : kOvlConvOff;
+  *sub = !native ? kOvlSubLetters : now.sentence == 0 ? kOvlSubHiragana : kOvlSubKanji;
+}
+
+OVLIMMWORDS OvlImmWordsFor(int conv, int sub, const OVLIMMWORDS& now, uint32_t phrase) {
+  OVLIMMWORDS w = now;
+  const uint32_t keep = now.conversion & ~kDecided;
+  if (conv == kOvlConvOff) {
+    w.conversion = keep;
+    return w;
+  }
+  switch (sub) {
+    case kOvlSubKanji:
+      w.conversion = keep | kNative | kFullShape;
+      // Fixed input has no conversion mode of its own: the one it left comes back.
+      if (w.sentence == 0) w.sentence = phrase != 0 ? phrase : kPhrasePredict;
+      break;
+    case kOvlSubHiragana:
+      w.conversion = keep | kNative | kFullShape;
+      w.sentence = 0;
+      break;
+    case kOvlSubLetters:
+      w.conversion = keep;
+      break;
+    default:
+      break;
+  }
+  return w;
+}
+
+void COvlModeWords::Refresh(const OVLIMMWORDS& now) {
+  if (now.sentence != 0) phrase_ = now.sentence;
+  if (set_ && now == held_) return;
+  // Changed behind the callers' back (or never set): the context speaks for itself, and what it
+  // held before the callers came is no longer worth restoring.
+  if (set_) memo_ = false;
+  set_ = false;
+  OvlReadModeWords(now, &conv_, &sub_);
+}
+
+int COvlModeWords::GetConv(const OVLIMMWORDS& now) {
+  Refresh(now);
+  return conv_;
+}
+
+int COvlModeWords::GetSub(const OVLIMMWORDS& now) {
+  Refresh(now);
+  return sub_;
+}
+
+OVLIMMWORDS COvlModeWords::Target(const OVLIMMWORDS& now) const {
+  if (memo_ && conv_ == memoConv_ && sub_ == memoSub_) {
+    OVLIMMWORDS w = memoWords_;
+    w.open = now.open;
+    return w;
+  }
+  return OvlImmWordsFor(conv_, sub_, now, phrase_);
+}
+
+OVLIMMWORDS COvlModeWords::Set(int COvlModeWords::*word, int value, const OVLIMMWORDS& now,
+                                int* previous) {
+  Refresh(now);
+  if (!set_) {
+    memo_ = true;
+    memoConv_ = conv_;
+    memoSub_ = sub_;
+    memoWords_ = now;
+  }
+  *previous = this->*word;
+  this->*word = value;
+  set_ = true;
+  held_ = now;
+  return Target(now);
+}
+
+OVLIMMWORDS COvlModeWords::SetConv(int value, const OVLIMMWORDS& now, int* previous) {
+  return Set(&COvlModeWords::conv_, value, now, previous);
+}
+
+OVLIMMWORDS COvlModeWords::SetSub(int value, const OVLIMMWORDS& now, int* previous) {
+  return Set(&COvlModeWords::sub_, value, now, previous);
+}
+
+void COvlModeWords::Applied(const OVLIMMWORDS& held) {
+  held_ = held;
+  set_ = true;
+  if (held.sentence != 0) phrase_ = held.sentence;
+}
+
+}  // namespace ovra::ovl
