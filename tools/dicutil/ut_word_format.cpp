@@ -140,18 +140,6 @@ int LookUp(const UtHinshiNameRow* rows, int count, const std::u16string& name) {
   return 0;
 }
 
-// The leading decimal number after full-width digits became ASCII; -1 when none.
-int LeadingNumber(const std::u16string& text) {
-  long value = -1;
-  for (char16_t c : text) {
-    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
-    if (c < u'0' || c > u'9') break;
-    value = (value < 0 ? 0 : value) * 10 + (c - u'0');
-    if (value > 100000) return 100000;
-  }
-  return static_cast<int>(value);
-}
-
 std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
 bool EndsWith(const std::string& s, const char* end) {
@@ -315,35 +303,8 @@ int CUtWordLineReader::ParseHinshi(const std::u16string& field, int* code) const
   }
   if (format_ == UTWFMT_DICUT9 && text == u"固有名詞") text = u"固有一般";
   const int oldFormat = format_ == UTWFMT_NOHEADER ? 7 : (format_ == UTWFMT_DICUT9 ? 8 : 0);
-  if (oldFormat != 0) {
-    int count = 0;
-    const UtOldHinshiRow* rows = UtOldHinshiTable(oldFormat, &count);
-    for (int i = 0; i < count; ++i) {
-      if (text == rows[i].name) {
-        *code = rows[i].code;
-        return 0;
-      }
-    }
-    const int number = LeadingNumber(text);
-    for (int i = 0; i < count; ++i) {
-      if (number > 0 && rows[i].oldCode == number) {
-        *code = rows[i].code;
-        return 0;
-      }
-    }
-    return UTWERR_HINSHI;
-  }
-  const int named = nUtFindHinshiName(text.c_str());
-  if (named > 0) {
-    *code = named;
-    return 0;
-  }
-  const int number = LeadingNumber(text);
-  if (number > 0 && bUtIsHinshiValid(number, 13)) {
-    *code = number;
-    return 0;
-  }
-  return UTWERR_HINSHI;
+  *code = nUtParseHinshiText(text, oldFormat);
+  return *code != 0 ? 0 : UTWERR_HINSHI;
 }
 
 int CUtWordLineReader::nParse(const std::u16string& line, CUtWordKey* key,

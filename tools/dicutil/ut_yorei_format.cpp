@@ -30,17 +30,6 @@ int FindingMessage(int finding, int which) {
   return *nUtYoreiErrorMsgId(&code, which);
 }
 
-int LeadingNumber(const std::u16string& text) {
-  long value = -1;
-  for (char16_t c : text) {
-    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
-    if (c < u'0' || c > u'9') break;
-    value = (value < 0 ? 0 : value) * 10 + (c - u'0');
-    if (value > 100000) return 100000;
-  }
-  return static_cast<int>(value);
-}
-
 // A relation list: names separated by single gaps, up to a list separator or the end.
 // Returns false on a malformed list; *pos stops at the separator (or the end).
 bool ParseRelations(const std::u16string& line, size_t* pos, uint8_t* flags) {
@@ -76,36 +65,9 @@ int nUtDetectYoreiHeader(const std::u16string& line) {
 
 int CUtYoreiLineReader::ParseHinshi(const std::u16string& field, int* code) const {
   std::u16string text = field;
-  if (format_ == UTYFMT_YOREI9) {
-    if (text == u"固有名詞") text = u"固有一般";
-    int count = 0;
-    const UtOldHinshiRow* rows = UtOldHinshiTable(8, &count);
-    for (int i = 0; i < count; ++i) {
-      if (text == rows[i].name) {
-        *code = rows[i].code;
-        return 1;
-      }
-    }
-    const int number = LeadingNumber(text);
-    for (int i = 0; i < count; ++i) {
-      if (number > 0 && rows[i].oldCode == number) {
-        *code = rows[i].code;
-        return 1;
-      }
-    }
-    return 0;
-  }
-  const int named = nUtFindHinshiName(text.c_str());
-  if (named > 0) {
-    *code = named;
-    return 1;
-  }
-  const int number = LeadingNumber(text);
-  if (number > 0 && bUtIsHinshiValid(number, 13)) {
-    *code = number;
-    return 1;
-  }
-  return 0;
+  if (format_ == UTYFMT_YOREI9 && text == u"固有名詞") text = u"固有一般";
+  *code = nUtParseHinshiText(text, format_ == UTYFMT_YOREI9 ? 8 : 0);
+  return *code != 0 ? 1 : 0;
 }
 
 int CUtYoreiLineReader::ParseWord(const std::u16string& line, size_t* pos, bool fixSep,
