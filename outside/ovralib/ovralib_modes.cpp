@@ -1,17 +1,12 @@
 #include "outside/ovralib/ovralib_modes.h"
 
+#include "ime/imm/imc_types.h"
+
 namespace ovra::ovl {
 
 namespace {
 
-// IMM32's conversion and sentence bits (documented values).
-constexpr uint32_t kNative = 0x0001;
-constexpr uint32_t kKatakana = 0x0002;
-constexpr uint32_t kFullShape = 0x0008;
-constexpr uint32_t kCharCode = 0x0020;
-constexpr uint32_t kNoConversion = 0x0100;
-constexpr uint32_t kSymbol = 0x0400;
-constexpr uint32_t kPhrasePredict = 0x0008;
+using namespace imm::cmode;
 // The bits the mode words decide; ROMAN and the rest stay the user's.
 constexpr uint32_t kDecided = kNative | kKatakana | kFullShape | kCharCode | kNoConversion | kSymbol;
 
@@ -34,7 +29,7 @@ OVLIMMWORDS OvlImmWordsFor(int conv, int sub, const OVLIMMWORDS& now, uint32_t p
     case kOvlSubKanji:
       w.conversion = keep | kNative | kFullShape;
       // Fixed input has no conversion mode of its own: the one it left comes back.
-      if (w.sentence == 0) w.sentence = phrase != 0 ? phrase : kPhrasePredict;
+      if (w.sentence == 0) w.sentence = phrase != 0 ? phrase : imm::smode::kPhrasePredict;
       break;
     case kOvlSubHiragana:
       w.conversion = keep | kNative | kFullShape;
