@@ -1231,9 +1231,13 @@ std::wstring ReadingAndCtrlJ(HWND edit, std::wstring* composed) {
   Pump(300);
   *composed = Composition(edit);
   if (typed != L"きょう") *composed = L"(\"kyou\" composed \"" + typed + L"\") " + *composed;
-  const std::wstring text = EditText(edit);
-  if (!composed->empty()) Type(L"\x1B");
-  return text;
+  // The control shows a composition in place, as part of its text: what it keeps is what is
+  // left once the composition is cancelled.
+  if (!Composition(edit).empty()) {
+    Type(L"\x1B");
+    Pump(300);
+  }
+  return EditText(edit);
 }
 
 // The key editor: Ctrl+J given 全文確定 while a reading is typed, OK, OK; then a reading and
@@ -1247,9 +1251,10 @@ void CheckKeyFromEditor(HWND edit) {
 
   std::wstring composed;
   const std::wstring before = ReadingAndCtrlJ(edit, &composed);
-  // A key without a function hands the reading to the control as well, but the composition
-  // stays: only 全文確定 ends it.
-  Check(composed == L"きょう", "before the change Ctrl+J does not end the composition as 全文確定 does",
+  // A key without a function while a reading is typed is ignored: the reading stays composed
+  // and the control gets nothing of it.
+  Check(composed == L"きょう" && before.empty(),
+        "before the change Ctrl+J is ignored: the reading stays composed, the control gets nothing",
         L"control \"" + before + L"\", composed \"" + composed + L"\"");
   const bool driven = RunSettingsScript(edit, keeper, "the key editor gives Ctrl+J 全文確定 in 入力中 and OK closes every dialog",
                                     [&](ScriptDrive& d, HWND dialog) {
@@ -1294,7 +1299,8 @@ void CheckKeyFromEditor(HWND edit) {
   DeleteFileW(styleFile.c_str());
   ReloadModuleSettings(edit);
   const std::wstring again = ReadingAndCtrlJ(edit, &composed);
-  Check(composed == L"きょう", "with the settings put back Ctrl+J no longer ends the composition",
+  Check(composed == L"きょう" && again.empty(),
+        "with the settings put back Ctrl+J is ignored again",
         L"control \"" + again + L"\", composed \"" + composed + L"\"");
 }
 
