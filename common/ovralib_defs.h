@@ -21,7 +21,8 @@ constexpr int kOrdReleaseContext = 354;    // (window, context)
 constexpr int kOrdGetOpenStatus = 310;
 constexpr int kOrdOpenIme = 311;   // (context) -> previous status
 constexpr int kOrdCloseIme = 312;  // (context) -> previous status
-constexpr int kOrdGetImeOpen = 71;  // (context) -> the open status, as 310 (callers pass it on unused)
+// (context) -> the open status, as 310; its callers pass the answer on unused.
+constexpr int kOrdGetImeOpen = 71;
 // Composition and candidates of edit fields.
 constexpr int kOrdGetResultString = 301;       // (context, 0x800, buffer, bytes) -> bytes
 constexpr int kOrdReconvertString = 305;       // (context, 1, RECONVERTSTRING, size)
@@ -41,7 +42,8 @@ constexpr int kOrdGetFieldOption = 78;
 constexpr int kOrdSetEditOptions = 2;
 constexpr int kOrdResetEditOptions = 3;
 // The okurigana mode (a live getter of the table, named for the dictionary utility's start-up).
-constexpr int kOrdGetOkuriganaMode = 90;  // (context) -> 0-3, negative when the module cannot answer
+// (context) -> 0-3, negative when the module cannot answer.
+constexpr int kOrdGetOkuriganaMode = 90;
 // Queries and requests.
 constexpr int kOrdIsOvraActive = 4;       // () -> 1 when the thread's layout runs our module
 constexpr int kOrdGetImeLink = 6;         // () -> the module's major version, 0 for none

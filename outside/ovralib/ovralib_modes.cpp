@@ -8,7 +8,8 @@ namespace {
 
 using namespace imm::cmode;
 // The bits the mode words decide; ROMAN and the rest stay the user's.
-constexpr uint32_t kDecided = kNative | kKatakana | kFullShape | kCharCode | kNoConversion | kSymbol;
+constexpr uint32_t kDecided =
+    kNative | kKatakana | kFullShape | kCharCode | kNoConversion | kSymbol;
 
 }  // namespace
 

@@ -610,8 +610,9 @@ TEST_F(CUtDicSessionTest, Version12SettingsFileComesFromItsProfileList) {
   EXPECT_EQ(UtVersion12EnvFile(), fallback);  // no list
   // The empty list gets its count, as version 12's own settings dialog would give it.
   uint32_t number = 0;
-  EXPECT_EQ(platform::RegGetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Number", &number),
-            platform::Err::kOk);
+  EXPECT_EQ(
+      platform::RegGetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Number", &number),
+      platform::Err::kOk);
   EXPECT_EQ(number, 1u);
   EXPECT_EQ(UtVersion12EnvFile(), fallback);  // counted, but no entry
   platform::RegSetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Number", 2);

@@ -347,7 +347,8 @@ void CheckModeWords(const COvraLib& lib, HIMC h) {
   ImmSetConversionStatus(h, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN,
                          user.sentence != 0 ? user.sentence : IME_SMODE_PHRASEPREDICT);
   Check(lib.GetConvMode(h) == 1 && lib.GetSubMode(h) == 0,
-        "after the user's own change the getters read the context", Num(lib.GetConvMode(h), lib.GetSubMode(h)));
+        "after the user's own change the getters read the context",
+        Num(lib.GetConvMode(h), lib.GetSubMode(h)));
   ImmSetConversionStatus(h, user.conversion, user.sentence);
 }
 
@@ -411,8 +412,8 @@ int wmain() {
   for (const LIVEROW& row : kLiveRows) {
     exports = exports && lib.Entry(row.setter) != nullptr && lib.Entry(row.setter + 1) != nullptr;
   }
-  for (int ordinal : {2, 3, 4, 6, 7, 10, 11, 12, 13, 71, 77, 78, 90, 179, 197, 226, 301, 305, 310, 311,
-                      312, 327, 350, 351, 352, 353, 354, 359, 360, 365, 370, 372, 720, 721}) {
+  for (int ordinal : {2, 3, 4, 6, 7, 10, 11, 12, 13, 71, 77, 78, 90, 179, 197, 226, 301, 305, 310,
+                      311, 312, 327, 350, 351, 352, 353, 354, 359, 360, 365, 370, 372, 720, 721}) {
     exports = exports && lib.Entry(ordinal) != nullptr;
   }
   Check(exports, "every ordinal of the family is exported");
