@@ -464,6 +464,18 @@ int CUtTargetDic::Fail(int32_t message, int32_t* error) {
   return -1;
 }
 
+int CUtTargetDic::nCheckDicRequest(int handleKind, CDicEngine* engine, int32_t* msg) {
+  UTTARGETDESC& d = g_descriptor;
+  CUtRequestGuard guard(UtRequestLock());
+  UTREQUEST& r = UtRequest();
+  r.target = d;
+  r.nValue2 = handleKind;
+  r.nHandleKind = 0;
+  const int result = nUtDicCommand(UTREQ_CHECKDIC, msg, engine);
+  if (result == 0) d.nFormatKind = r.nValue1 & 0xFF;
+  return result;
+}
+
 int CUtTargetDic::nCheckFile(int handleKind) {
   UTTARGETDESC& d = g_descriptor;
   const std::string path(d.szNameOrPath);
@@ -476,17 +488,9 @@ int CUtTargetDic::nCheckFile(int handleKind) {
   }
   CUtDicSession* s = UtCreateDicSession();
   if (s == nullptr) return 4;
-  CUtRequestGuard guard(UtRequestLock());
-  UTREQUEST& r = UtRequest();
-  r.target = d;
-  r.nValue2 = handleKind;
-  r.nHandleKind = 0;
   int32_t msg = 0;
-  const int result = nUtDicCommand(UTREQ_CHECKDIC, &msg, &s->Engine(kUtGen13));
-  if (result == 0) {
-    d.nFormatKind = r.nValue1 & 0xFF;
-    return 0;
-  }
+  const int result = nCheckDicRequest(handleKind, &s->Engine(kUtGen13), &msg);
+  if (result == 0) return 0;
   if (result == 11) return 3;
   return msg == kUtMsgSharingViolation ? 7 : 4;
 }
@@ -499,19 +503,13 @@ int CUtTargetDic::nCheckVersion(int handleKind, int32_t* error, bool byGeneratio
   const int32_t gen = byGeneration ? d.nGeneration : kUtGen13;
   d.nSetNo = s->nFindDicSet(FromSjis(d.szNameOrPath), gen);
   if (d.nSetNo >= 0) {
-    CUtRequestGuard guard(UtRequestLock());
-    UTREQUEST& r = UtRequest();
-    r.target = d;
-    r.nValue2 = handleKind;
-    r.nHandleKind = 0;
     int32_t msg = 0;
-    const int result = nUtDicCommand(UTREQ_CHECKDIC, &msg, &s->Engine(gen));
+    const int result = nCheckDicRequest(handleKind, &s->Engine(gen), &msg);
     if (result == 11) return Fail(kUtMsgReadOnlyDic, error);
     if (result != 0) {
       return Fail(msg == kUtMsgSharingViolation ? kUtMsgSharingViolation : kUtMsgNotDictionary,
                   error);
     }
-    d.nFormatKind = r.nValue1 & 0xFF;
   } else {
     switch (nCheckFile(handleKind)) {
       case 0: break;

@@ -176,6 +176,9 @@ class CUtTargetDic {
   // The file check: 0, or 1 bad name, 2 cannot be opened, 3 read-only, 4 not a dictionary,
   // 7 sharing violation.
   int nCheckFile(int handleKind);
+  // UTREQ_CHECKDIC for the descriptor on an engine: the request's result (its message number in
+  // *msg); on success the descriptor takes the format kind the engine reports.
+  int nCheckDicRequest(int handleKind, CDicEngine* engine, int32_t* msg);
   int Fail(int32_t message, int32_t* error);
 
 };

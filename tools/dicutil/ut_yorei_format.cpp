@@ -14,15 +14,6 @@ bool IsListSep(char16_t c) { return c == u',' || c == u'、' || c == u'，' || c
 bool IsQuote(char16_t c) { return c == u'"' || c == u'\'' || c == u'’' || c == u'”'; }
 bool IsRelationGap(char16_t c) { return c == u'\t' || c == u' ' || c == u'\u3000'; }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-bool StartsNoCase(const std::u16string& line, const char16_t* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != 0; ++i) {
-    if (i >= line.size() || Lower(line[i]) != Lower(prefix[i])) return false;
-  }
-  return true;
-}
 
 // The message of a reading or written-form finding for word 1 or 2.
 int FindingMessage(int finding, int which) {
@@ -57,9 +48,9 @@ int nUtDetectYoreiHeader(const std::u16string& line) {
   const std::u16string head = line.substr(0, 30);
   const char16_t* headers[] = {u"!!YOREI10", u"!!YOREI11", u"!!YOREI12", u"!!YOREI13"};
   for (int i = 0; i < 4; ++i) {
-    if (StartsNoCase(head, headers[i])) return i + 1;
+    if (bUtStartsNoCase(head, headers[i])) return i + 1;
   }
-  if (StartsNoCase(head, u"!!YOREI9")) return UTYFMT_YOREI9;
+  if (bUtStartsNoCase(head, u"!!YOREI9")) return UTYFMT_YOREI9;
   return -1;
 }
 
