@@ -21,6 +21,8 @@ constexpr int kOrdReleaseContext = 354;    // (window, context)
 constexpr int kOrdGetOpenStatus = 310;
 constexpr int kOrdOpenIme = 311;   // (context) -> previous status
 constexpr int kOrdCloseIme = 312;  // (context) -> previous status
+// (context) -> the open status, as 310; its callers pass the answer on unused.
+constexpr int kOrdGetImeOpen = 71;
 // Composition and candidates of edit fields.
 constexpr int kOrdGetResultString = 301;       // (context, 0x800, buffer, bytes) -> bytes
 constexpr int kOrdReconvertString = 305;       // (context, 1, RECONVERTSTRING, size)
@@ -39,6 +41,9 @@ constexpr int kOrdGetFieldOption = 78;
 // Edit options of a window: (context, window, flag, option word) / (context, window, flag).
 constexpr int kOrdSetEditOptions = 2;
 constexpr int kOrdResetEditOptions = 3;
+// The okurigana mode (a live getter of the table, named for the dictionary utility's start-up).
+// (context) -> 0-3, negative when the module cannot answer.
+constexpr int kOrdGetOkuriganaMode = 90;
 // Queries and requests.
 constexpr int kOrdIsOvraActive = 4;       // () -> 1 when the thread's layout runs our module
 constexpr int kOrdGetImeLink = 6;         // () -> the module's major version, 0 for none
@@ -51,7 +56,7 @@ constexpr int kOrdCanQuerySettings = 365;      // () -> 1 when live getters answ
 constexpr int kOrdGetDicFileInfo = 720;   // (context, path, OVLDICFILEINFO out) -> 0 / -1
 constexpr int kOrdGetDicFileTitle = 721;  // (context, path, title out of kDicTitleUnits) -> 0 / -1
 // Ordinals of the family that no caller of the suite relies on: answer 0.
-constexpr int kReservedOrdinals[] = {71, 101, 102, 122, 205};
+constexpr int kReservedOrdinals[] = {101, 102, 122, 205};
 
 // What OVL_QueryProperty asks for.
 constexpr uint32_t kQueryLiveVersion = 0x10000;

@@ -79,6 +79,8 @@ int CallContextValue(FARPROC p, HIMC context, int value) {
 int COvraLib::GetOpenStatus(HIMC c) const { return CallContext(Entry(kOrdGetOpenStatus), c, 0); }
 int COvraLib::OpenIme(HIMC c) const { return CallContext(Entry(kOrdOpenIme), c, 0); }
 int COvraLib::CloseIme(HIMC c) const { return CallContext(Entry(kOrdCloseIme), c, 0); }
+int COvraLib::GetImeOpen(HIMC c) const { return CallContext(Entry(kOrdGetImeOpen), c, 0); }
+int COvraLib::GetOkuriganaMode(HIMC c) const { return Live(c, kOrdGetOkuriganaMode, LIVEARGS()); }
 int COvraLib::GetConvMode(HIMC c) const { return CallContext(Entry(kOrdGetConvMode), c, -1); }
 int COvraLib::SetConvMode(HIMC c, int v) const { return CallContextValue(Entry(kOrdSetConvMode), c, v); }
 int COvraLib::GetSubMode(HIMC c) const { return CallContext(Entry(kOrdGetSubMode), c, -1); }
@@ -101,6 +103,17 @@ int COvraLib::ResetEditOptions(HIMC context, HWND window, int flag) const {
 }
 
 // --- Queries and requests ---------------------------------------------------------------------
+
+namespace {
+int CallQuery(FARPROC p) {
+  auto f = As<int(WINAPI*)()>(p);
+  return f ? f() : 0;
+}
+}  // namespace
+
+int COvraLib::IsOvraActive() const { return CallQuery(Entry(kOrdIsOvraActive)); }
+int COvraLib::GetImeLink() const { return CallQuery(Entry(kOrdGetImeLink)); }
+int COvraLib::CanQuerySettings() const { return CallQuery(Entry(kOrdCanQuerySettings)); }
 
 int COvraLib::QueryProperty(HIMC context, DWORD what) const {
   auto f = As<int(WINAPI*)(HIMC, DWORD)>(Entry(kOrdQueryProperty));

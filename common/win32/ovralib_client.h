@@ -37,6 +37,7 @@ class COvraLib {
   int GetOpenStatus(HIMC context) const;
   int OpenIme(HIMC context) const;   // the previous status
   int CloseIme(HIMC context) const;  // the previous status
+  int GetImeOpen(HIMC context) const;  // ordinal 71: the open status
   int SetEditOptions(HIMC context, HWND window, int flag, int options) const;
   int ResetEditOptions(HIMC context, HWND window, int flag) const;
   // Mode words; setters answer the previous value, -1 without the library.
@@ -46,8 +47,13 @@ class COvraLib {
   int SetSubMode(HIMC context, int value) const;
   int GetFieldOption(HIMC context) const;
   int SetFieldOption(HIMC context, int value) const;
+  // The okurigana mode 0-3 of the running module; negative when it cannot answer.
+  int GetOkuriganaMode(HIMC context) const;
 
   // Queries and requests.
+  int IsOvraActive() const;      // 1 when the thread's layout runs our module, 0 otherwise
+  int GetImeLink() const;        // the module's major version, 0 for none
+  int CanQuerySettings() const;  // 1 when the live getters answer
   int QueryProperty(HIMC context, DWORD what) const;  // 0 without the library
   int NotifyPropertyChange(HIMC context, DWORD groups, int environment) const;
   int ClearCommitHistory(HIMC context) const;

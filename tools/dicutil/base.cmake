@@ -14,7 +14,7 @@ ovra_library(ovra_dicutil_base
 )
 ovra_test(dicutil_base_tests NO_GTEST_MAIN
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/dicutil_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_strings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_messages_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_text_file_test.cpp
@@ -23,5 +23,14 @@ ovra_test(dicutil_base_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_operations_test.cpp
   LIBS ovra_dicutil_base ovra_test_temp_dir
 )
+target_compile_definitions(dicutil_base_tests PRIVATE OVRA_DICUTIL_TEST_KEY="OvraDicUtilTest")
 ovra_benchmark(dicutil_text_file_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/text_file_bench.cpp
   LIBS ovra_dicutil_base)
+# The Windows program's binding of the input-method interface to the outside library (tested
+# with the installed module in OVRALIB's end-to-end checks, outside/ovralib).
+if(OVRA_WINDOWS)
+  ovra_library(ovra_dicutil_ime_win32
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/win32/ut_ime_lib_win32.cpp
+    LIBS ovra_dicutil_base ovra_ovralib_client
+  )
+endif()

@@ -9,7 +9,7 @@ ovra_library(ovra_dicutil_conn
 )
 ovra_test(dicutil_conn_tests NO_GTEST_MAIN
   SOURCES
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/conn_test_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/conn_test_util.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_dic_session_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ut_request_test.cpp
@@ -17,6 +17,7 @@ ovra_test(dicutil_conn_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture_files.cpp
   LIBS ovra_dicutil_conn ovra_dicutil_words ovra_test_temp_dir
 )
+target_compile_definitions(dicutil_conn_tests PRIVATE OVRA_DICUTIL_TEST_KEY="OvraDicUtilConnTest")
 # The word-file fixtures, read where they are (a Windows build through the drive that maps the
 # Linux root).
 if(OVRA_WINDOWS)

@@ -183,32 +183,12 @@ bool bUtOlderPerUser(int32_t generation, std::u16string* folder) {
 }
 
 std::u16string UtVersion12EnvFile() {
-  using platform::RegRoot;
-  const std::u16string fallback = platform::JoinPath(platform::WindowsFolder(), u"ovra12w.ini");
-  const std::u16string product = MakerKey() + u"\\OVRA\\12.0";
-  uint32_t usePrivate = 0;
-  const bool perUser =
-      platform::Ok(platform::RegGetDword(RegRoot::kCurrentUser, product, u"UsePrivate",
-                                         &usePrivate)) &&
-      usePrivate == 1;
-  const RegRoot root = perUser ? RegRoot::kCurrentUser : RegRoot::kLocalMachine;
-  const std::u16string key = product + u"\\Profile";
-  uint32_t number = 0, active = 0;
-  if (!platform::Ok(platform::RegGetDword(root, key, u"Number", &number)) || number == 0) {
-    return fallback;
-  }
-  // An Active outside the list means the first entry.
-  if (!platform::Ok(platform::RegGetDword(root, key, u"Active", &active)) || active >= number) {
-    active = 0;
-  }
-  std::u16string file;
-  const std::string n = std::to_string(active);
-  if (!platform::Ok(platform::RegGetString(root, key, u"File" + std::u16string(n.begin(), n.end()),
-                                           &file)) ||
-      file.empty() || ToSjis(file).size() > 259) {
-    return fallback;
-  }
-  return file;
+  // The profile functions read version 12's own list (and give an empty one its count, as that
+  // version's own settings dialog would); whatever they cannot read means the Windows folder's
+  // file of that version.
+  std::u16string path;
+  if (GetActiveEnvFilePathOfVersion(12, &path) && !path.empty()) return path;
+  return platform::JoinPath(platform::WindowsFolder(), u"ovra12w.ini");
 }
 
 void UtResolveSettingsFiles() {
@@ -358,6 +338,14 @@ int CUtDicSession::nFindDicSet(const std::u16string& name, int32_t generation) c
   return Table(generation).nFindSet(sjis);
 }
 
+int CUtDicSession::nFindDicSet(const CDualString& name, int32_t generation) const {
+  CDualString text = name;
+  const std::string& sjis = text.GetNarrow();
+  // A name made in UTF-16 with a character code page 932 lacks names no set.
+  if (platform::cp932::ToUtf16(sjis) != text.GetWide()) return -1;
+  return Table(generation).nFindSet(sjis);
+}
+
 bool CUtDicSession::bIsSameDic(const std::u16string& first, bool firstIsSet, int32_t firstGen,
                                const std::u16string& second, bool secondIsSet,
                                int32_t secondGen) const {
@@ -427,12 +415,17 @@ int CUtTargetDic::nSetDicPath(const std::u16string& text, int32_t generation) {
   return !lossy && sjis.size() <= 260 && !ut::bUtIsBadFileName(sjis) ? 1 : 0;
 }
 
-const std::u16string& CUtTargetDic::GetDicName() {
-  if (nCustom != 0) return customPath;
+int CUtTargetDic::nSetDicPath(const CDualString& text, int32_t generation) {
+  CDualString copy = text;
+  return nSetDicPath(copy.GetWide(), generation);
+}
+
+CDualString CUtTargetDic::GetDicName() {
+  if (nCustom != 0) return CDualString(customPath);
   CUtDicSession* s = UtCreateDicSession();
   const UTSETENTRY* e = s != nullptr ? s->Table(nGeneration).pEntry(nSetNo) : nullptr;
-  display_ = e != nullptr ? FromSjis(e->szName) : std::u16string();
-  return display_;
+  // The table's bytes as they stand: the narrow side is the set's name exactly.
+  return e != nullptr ? CDualString(std::string(e->szName)) : CDualString();
 }
 
 UTTARGETDESC& CUtTargetDic::GetDescriptor() {
@@ -471,6 +464,18 @@ int CUtTargetDic::Fail(int32_t message, int32_t* error) {
   return -1;
 }
 
+int CUtTargetDic::nCheckDicRequest(int handleKind, CDicEngine* engine, int32_t* msg) {
+  UTTARGETDESC& d = g_descriptor;
+  CUtRequestGuard guard(UtRequestLock());
+  UTREQUEST& r = UtRequest();
+  r.target = d;
+  r.nValue2 = handleKind;
+  r.nHandleKind = 0;
+  const int result = nUtDicCommand(UTREQ_CHECKDIC, msg, engine);
+  if (result == 0) d.nFormatKind = r.nValue1 & 0xFF;
+  return result;
+}
+
 int CUtTargetDic::nCheckFile(int handleKind) {
   UTTARGETDESC& d = g_descriptor;
   const std::string path(d.szNameOrPath);
@@ -483,17 +488,9 @@ int CUtTargetDic::nCheckFile(int handleKind) {
   }
   CUtDicSession* s = UtCreateDicSession();
   if (s == nullptr) return 4;
-  CUtRequestGuard guard(UtRequestLock());
-  UTREQUEST& r = UtRequest();
-  r.target = d;
-  r.nValue2 = handleKind;
-  r.nHandleKind = 0;
   int32_t msg = 0;
-  const int result = nUtDicCommand(UTREQ_CHECKDIC, &msg, &s->Engine(kUtGen13));
-  if (result == 0) {
-    d.nFormatKind = r.nValue1 & 0xFF;
-    return 0;
-  }
+  const int result = nCheckDicRequest(handleKind, &s->Engine(kUtGen13), &msg);
+  if (result == 0) return 0;
   if (result == 11) return 3;
   return msg == kUtMsgSharingViolation ? 7 : 4;
 }
@@ -506,19 +503,13 @@ int CUtTargetDic::nCheckVersion(int handleKind, int32_t* error, bool byGeneratio
   const int32_t gen = byGeneration ? d.nGeneration : kUtGen13;
   d.nSetNo = s->nFindDicSet(FromSjis(d.szNameOrPath), gen);
   if (d.nSetNo >= 0) {
-    CUtRequestGuard guard(UtRequestLock());
-    UTREQUEST& r = UtRequest();
-    r.target = d;
-    r.nValue2 = handleKind;
-    r.nHandleKind = 0;
     int32_t msg = 0;
-    const int result = nUtDicCommand(UTREQ_CHECKDIC, &msg, &s->Engine(gen));
+    const int result = nCheckDicRequest(handleKind, &s->Engine(gen), &msg);
     if (result == 11) return Fail(kUtMsgReadOnlyDic, error);
     if (result != 0) {
       return Fail(msg == kUtMsgSharingViolation ? kUtMsgSharingViolation : kUtMsgNotDictionary,
                   error);
     }
-    d.nFormatKind = r.nValue1 & 0xFF;
   } else {
     switch (nCheckFile(handleKind)) {
       case 0: break;
@@ -602,8 +593,8 @@ bool CUtTargetDic::bIsSameDic(CUtTargetDic& other) {
   if (&other == this) return true;
   CUtDicSession* s = UtCreateDicSession();
   if (s == nullptr) return false;
-  const std::u16string first = GetDicName();
-  const std::u16string second = other.GetDicName();
+  const std::u16string first = GetDicName().GetWide();
+  const std::u16string second = other.GetDicName().GetWide();
   return s->bIsSameDic(first, nCustom == 0, nCustom != 0 ? nCustomFormat : nGeneration, second,
                        other.nCustom == 0,
                        other.nCustom != 0 ? other.nCustomFormat : other.nGeneration);

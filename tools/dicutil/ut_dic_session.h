@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/dicutil/ut_dual_string.h"
 #include "tools/dicutil/ut_engine.h"
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/ut_request.h"
@@ -92,8 +93,8 @@ void UtResolveSettingsFiles();
 // *folder receives "PrivateFolder" (empty when missing) whatever the answer.
 bool bUtOlderPerUser(int32_t generation, std::u16string* folder);
 // The active settings file of the version-12 profile list (its Profile key under HKCU when
-// that version keeps private settings, else under HKLM); the Windows folder's "ovra12w.ini"
-// when the list is missing or empty.
+// that version keeps private settings, else under HKLM; an empty list gets "Number" = 1); the
+// Windows folder's "ovra12w.ini" when the list is missing, empty or cannot be read.
 std::u16string UtVersion12EnvFile();
 // Whether a generation's settings file names the input method and that generation's version.
 bool bUtIsValidSettingsFile(int32_t generation, const std::u16string& file);
@@ -111,6 +112,9 @@ class CUtDicSession {
   bool bSetupEngineDicSets(CDicEngine* engine, CUtDicSetTable* table,
                            const UTIMEOPTIONS& options);
   int nFindDicSet(const std::u16string& name, int32_t generation) const;
+  // The pages' form: the name's Shift-JIS side as it stands (a name given in Shift-JIS is
+  // matched byte for byte, without a round trip through UTF-16).
+  int nFindDicSet(const CDualString& name, int32_t generation) const;
   bool bIsSameDic(const std::u16string& first, bool firstIsSet, int32_t firstGen,
                   const std::u16string& second, bool secondIsSet, int32_t secondGen) const;
 
@@ -126,6 +130,7 @@ class CUtDicSession {
   // The command-line text (application start), the first choice of the start target.
   std::u16string commandLineTarget;
   std::u16string startTarget;
+  CDualString GetStartTarget() const { return CDualString(startTarget); }
 
  private:
   void DetermineStartTarget();
@@ -149,7 +154,9 @@ class CUtTargetDic {
 
   void InitFromDescriptor(const UTTARGETDESC& desc);
   int nSetDicPath(const std::u16string& text, int32_t generation);
-  const std::u16string& GetDicName();
+  int nSetDicPath(const CDualString& text, int32_t generation);
+  // The set's name for a set target (empty outside 0-9), the path for a file target.
+  CDualString GetDicName();
   UTTARGETDESC& GetDescriptor();
   int nCheckVersion(int handleKind, int32_t* error, bool byGeneration);
   int nCheckAccess(int handleKind, int32_t* error);
@@ -169,9 +176,11 @@ class CUtTargetDic {
   // The file check: 0, or 1 bad name, 2 cannot be opened, 3 read-only, 4 not a dictionary,
   // 7 sharing violation.
   int nCheckFile(int handleKind);
+  // UTREQ_CHECKDIC for the descriptor on an engine: the request's result (its message number in
+  // *msg); on success the descriptor takes the format kind the engine reports.
+  int nCheckDicRequest(int handleKind, CDicEngine* engine, int32_t* msg);
   int Fail(int32_t message, int32_t* error);
 
-  std::u16string display_;
 };
 
 }  // namespace ovra::dicutil

@@ -1,11 +1,11 @@
-// The dual string the utility passes between its layers: the module's own CDualString (one
-// class for every deliverable), held here under the utility's name.
+// The dual string the utility passes between its layers: the suite's one CDualString
+// (common/dual_string.h), under the utility's namespace.
 #pragma once
 
-#include "ime/imm/dual_string.h"
+#include "common/dual_string.h"
 
 namespace ovra::dicutil {
 
-using CDualString = ovra::imm::CDualString;
+using CDualString = ovra::CDualString;
 
 }  // namespace ovra::dicutil

@@ -265,4 +265,38 @@ int CUtHinshiFilter::bIsValid() const {
   return any ? 1 : 0;
 }
 
+namespace {
+
+// The leading decimal number after full-width digits became ASCII; -1 when none.
+int LeadingNumber(const std::u16string& text) {
+  long value = -1;
+  for (char16_t c : text) {
+    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
+    if (c < u'0' || c > u'9') break;
+    value = (value < 0 ? 0 : value) * 10 + (c - u'0');
+    if (value > 100000) return 100000;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+int nUtParseHinshiText(const std::u16string& text, int oldFormat) {
+  const int number = LeadingNumber(text);
+  if (oldFormat != 0) {
+    int count = 0;
+    const UtOldHinshiRow* rows = UtOldHinshiTable(oldFormat, &count);
+    for (int i = 0; i < count; ++i) {
+      if (text == rows[i].name) return rows[i].code;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (number > 0 && rows[i].oldCode == number) return rows[i].code;
+    }
+    return 0;
+  }
+  const int named = nUtFindHinshiName(text.c_str());
+  if (named > 0) return named;
+  return number > 0 && bUtIsHinshiValid(number, 13) ? number : 0;
+}
+
 }  // namespace ovra::dicutil

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tools/dicutil/ut_dual_string.h"
 
@@ -34,6 +35,11 @@ struct UtOldHinshiRow {
 };
 // Format 7's 29 rows and formats 8/9's 33 rows, in their fixed order.
 const UtOldHinshiRow* UtOldHinshiTable(int format, int* count);
+
+// A part-of-speech field of a word or example file line: a name of the table of oldFormat (7
+// or 8; 0 for the current table), else its leading number (full-width digits too) as a code of
+// that table. The current code 1-41, 0 when the field names none.
+int nUtParseHinshiText(const std::u16string& text, int oldFormat);
 
 class CUtHinshiFilter {
  public:

@@ -407,4 +407,32 @@ bool CUtTextFile::bWriteLine(const char16_t* line) {
   return true;
 }
 
+bool CUtTextFile::bReadLineText(std::u16string* line, unsigned maxChars) {
+  std::vector<char16_t> buf(static_cast<size_t>(maxChars) + 1, 0);
+  if (!bReadLine(buf.data(), maxChars)) return false;
+  line->assign(buf.data());
+  return true;
+}
+
+bool bUtFileHasContent(const char* path) {
+  platform::FileInfo info;
+  return platform::Ok(platform::GetFileInfo(platform::cp932::ToUtf16(path), &info)) &&
+         info.size > 0;
+}
+
+std::u16string UtTextFromSjis(const char* sjis) {
+  return sjis != nullptr ? platform::cp932::ToUtf16(sjis) : std::u16string();
+}
+
+std::tm UtLocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+#if defined(_WIN32)
+  localtime_s(&when, &now);
+#else
+  localtime_r(&now, &when);
+#endif
+  return when;
+}
+
 }  // namespace ovra::dicutil

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <string>
 
 namespace ovra::dicutil {
 
@@ -41,6 +43,8 @@ class CUtTextFile {
   // stored and the rest of a longer line is dropped. False (error 110) at the end of the file
   // or on a read error; bAtEof tells the two apart.
   virtual bool bReadLine(char16_t* buffer, unsigned maxChars);
+  // The same into a string.
+  bool bReadLineText(std::u16string* line, unsigned maxChars);
   // The line and CR LF; a UTF-16 file gets its byte-order mark first when written at 0.
   virtual bool bWriteLine(const char16_t* line);
   virtual bool bSeek(long offset, int origin);  // origin 0 start, 1 current, 2 end
@@ -79,5 +83,11 @@ bool bUtIsUnicodeFile(const char* path, int* bigEndian);
 bool bUtIsDicFile(const char* path);
 // 0 when deleted, -1 otherwise.
 int UtRemoveFile(const char* path);
+// True when a file is at the path and holds at least one byte.
+bool bUtFileHasContent(const char* path);
+// A Shift-JIS text of the callers (a header field, a name) in UTF-16; null gives an empty text.
+std::u16string UtTextFromSjis(const char* sjis);
+// The local time now, for the date lines of the files' headers.
+std::tm UtLocalNow();
 
 }  // namespace ovra::dicutil

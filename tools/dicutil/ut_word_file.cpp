@@ -1,44 +1,6 @@
 #include "tools/dicutil/ut_word_file.h"
 
-#include <vector>
-
-#include "platform/cp932.h"
-#include "platform/file.h"
-
 namespace ovra::dicutil {
-
-namespace {
-
-std::u16string Wide(const char* sjis) {
-  return sjis != nullptr ? platform::cp932::ToUtf16(sjis) : std::u16string();
-}
-
-// Reads one line of at most kUtLineMaxChars units; false at the end or on an error.
-bool ReadOneLine(CUtTextFile* file, std::u16string* line) {
-  std::vector<char16_t> buf(kUtLineMaxChars + 1, 0);
-  if (!file->bReadLine(buf.data(), kUtLineMaxChars)) return false;
-  line->assign(buf.data());
-  return true;
-}
-
-bool FileHasContent(const char* path) {
-  platform::FileInfo info;
-  return platform::Ok(platform::GetFileInfo(platform::cp932::ToUtf16(path), &info)) &&
-         info.size > 0;
-}
-
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-#if defined(_WIN32)
-  localtime_s(&when, &now);
-#else
-  localtime_r(&now, &when);
-#endif
-  return when;
-}
-
-}  // namespace
 
 CUtWordFile::CUtWordFile(const char* path, int mode, int format)
     : CUtTextFile(path), m_nMode(mode), m_nFormat(format), reader_(format) {}
@@ -60,26 +22,36 @@ bool CUtWordFile::bReopen(const char* path, int mode, int format) {
   return true;
 }
 
+int nUtCheckFileBeforeOpen(CUtTextFile* file, bool input, bool mayReplace, ut::UtFileSystem& fs,
+                           bool* exists, std::u16string* first) {
+  first->clear();
+  *exists = false;
+  const std::string path = file->GetPath();
+  if (ut::bUtIsBadFileName(path, fs)) return UTWF_ERR_BADPATH;
+  if (!file->bExists()) return input ? UTWF_ERR_NOFILE : 0;
+  *exists = true;
+  if (!input && !mayReplace) return UTWF_ERR_EXISTS;
+  const int check = ut::nUtCheckFile(path, fs);
+  if (check == 2) return UTWF_ERR_BADPATH;
+  if (check == 3) return UTWF_ERR_SHARING;
+  if (bUtIsDicFile(path.c_str())) return UTWF_ERR_DICFILE;
+  if (!file->bOpen(nullptr, 0)) return UTTF_ERR_IO;
+  file->bReadLineText(first, kUtLineMaxChars);  // an empty file has an empty first line
+  file->bClose();
+  return 0;
+}
+
 bool CUtWordFile::nCheckOpen(int* error, ut::UtFileSystem& fs) {
-  const std::string path = GetPath();
   auto fail = [error](int code) {
     *error = code;
     return false;
   };
-  if (ut::bUtIsBadFileName(path, fs)) return fail(UTWF_ERR_BADPATH);
-  if (!bExists()) {
-    if (bIsInput()) return fail(UTWF_ERR_NOFILE);
-    return true;
-  }
-  if (!bIsInput() && (m_nMode & (UTWF_APPEND | UTWF_OVERWRITE)) == 0) return fail(UTWF_ERR_EXISTS);
-  const int check = ut::nUtCheckFile(path, fs);
-  if (check == 2) return fail(UTWF_ERR_BADPATH);
-  if (check == 3) return fail(UTWF_ERR_SHARING);
-  if (bUtIsDicFile(path.c_str())) return fail(UTWF_ERR_DICFILE);
-  if (!bOpen(nullptr, 0)) return fail(UTTF_ERR_IO);
   std::u16string first;
-  ReadOneLine(this, &first);  // an empty file has an empty first line
-  bClose();
+  bool exists = false;
+  const bool mayReplace = (m_nMode & (UTWF_APPEND | UTWF_OVERWRITE)) != 0;
+  const int check = nUtCheckFileBeforeOpen(this, bIsInput(), mayReplace, fs, &exists, &first);
+  if (check != 0) return fail(check);
+  if (!exists) return true;
   if (m_nFormat != UTWFMT_DICUT13) {
     if (m_nFormat == UTWFMT_OAKWIN) m_nFormat = nUtDetectRegWordFile(first);
   } else {
@@ -106,19 +78,19 @@ bool CUtWordFile::bOpenFile(const char* dicName, int kinds, const char* yomiFrom
     line_.clear();
     return bOpen(nullptr, 0);
   }
-  const bool appendAfter = (m_nMode & UTWF_APPEND) && FileHasContent(GetPath());
+  const bool appendAfter = (m_nMode & UTWF_APPEND) && bUtFileHasContent(GetPath());
   int flags = UTTF_UPDATE | 1;
   if (m_nMode & UTWF_APPEND) flags |= UTTF_APPEND;
   flags |= (m_nMode & UTWF_UNICODE) ? UTTF_UNICODE : UTTF_SJIS;
   if (!bOpen(nullptr, flags)) return false;
   UtWordHeaderInfo info;
-  info.dicName = Wide(dicName);
+  info.dicName = UtTextFromSjis(dicName);
   info.kinds = kinds;
   info.hasRange = yomiFrom != nullptr;
-  info.yomiFrom = Wide(yomiFrom);
-  info.yomiTo = Wide(yomiTo);
-  info.textName = Wide(textName);
-  info.when = timeSet_ ? when_ : LocalNow();
+  info.yomiFrom = UtTextFromSjis(yomiFrom);
+  info.yomiTo = UtTextFromSjis(yomiTo);
+  info.textName = UtTextFromSjis(textName);
+  info.when = timeSet_ ? when_ : UtLocalNow();
   if (appendAfter && !bWriteLine(u"")) return false;
   for (const std::u16string& line : UtWordHeaderBlock(m_nFormat, m_nMode, info)) {
     if (!bWriteLine(line.c_str())) return false;
@@ -129,7 +101,7 @@ bool CUtWordFile::bOpenFile(const char* dicName, int kinds, const char* yomiFrom
 bool CUtWordFile::nReadWordLine(CUtWordKey* key, CUtWordEntry* comment) {
   do {
     line_.clear();
-    if (!ReadOneLine(this, &line_)) return false;  // error 110 set by the text file
+    if (!bReadLineText(&line_, kUtLineMaxChars)) return false;  // error 110 set by the text file
   } while (reader_.bIsSkipped(line_));
   const int r = reader_.nParse(line_, key, comment);
   if (r != 0) {

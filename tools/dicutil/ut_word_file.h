@@ -25,6 +25,13 @@ constexpr int UTWF_ERR_NOTCOMMENT = 106;
 constexpr int UTWF_ERR_NOHEADER = 107;
 constexpr int UTWF_ERR_OTHERKIND = 108;
 
+// The checks the word and example files share before they are opened: the name, a missing
+// input, an output that may not replace what is there, sharing, a dictionary given as a text
+// file. 0 when the file may be used, else the check code; *exists tells whether a file is
+// there, *first receives its first line (empty for a missing or empty one).
+int nUtCheckFileBeforeOpen(CUtTextFile* file, bool input, bool mayReplace, ut::UtFileSystem& fs,
+                           bool* exists, std::u16string* first);
+
 class CUtWordFile : public CUtTextFile {
  public:
   CUtWordFile(const char* path, int mode, int format);

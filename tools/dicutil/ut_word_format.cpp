@@ -118,17 +118,6 @@ bool IsOwnCommaFormat(int format) {
   return format == UTWFMT_DICUT10 || format == UTWFMT_DICUT9 || format == UTWFMT_NOHEADER;
 }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-// line starts with prefix, ASCII letters compared without case.
-bool StartsNoCase(const std::u16string& line, const char16_t* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != 0; ++i) {
-    if (i >= line.size() || Lower(line[i]) != Lower(prefix[i])) return false;
-  }
-  return true;
-}
-
 bool StartsExact(const std::u16string& line, const char16_t* prefix) {
   return line.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0;
 }
@@ -140,18 +129,6 @@ int LookUp(const UtHinshiNameRow* rows, int count, const std::u16string& name) {
   return 0;
 }
 
-// The leading decimal number after full-width digits became ASCII; -1 when none.
-int LeadingNumber(const std::u16string& text) {
-  long value = -1;
-  for (char16_t c : text) {
-    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
-    if (c < u'0' || c > u'9') break;
-    value = (value < 0 ? 0 : value) * 10 + (c - u'0');
-    if (value > 100000) return 100000;
-  }
-  return static_cast<int>(value);
-}
-
 std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
 bool EndsWith(const std::string& s, const char* end) {
@@ -160,6 +137,14 @@ bool EndsWith(const std::string& s, const char* end) {
 }
 
 }  // namespace
+
+bool bUtStartsNoCase(const std::u16string& line, const char16_t* prefix) {
+  auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
+  for (size_t i = 0; prefix[i] != 0; ++i) {
+    if (i >= line.size() || lower(line[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
 
 const UTFOREIGNFMT* UtForeignFormat(int format) {
   switch (format) {
@@ -181,17 +166,20 @@ const char16_t* UtWordFormatName(int format) {
 
 int nUtDetectWordFileHeader(const std::u16string& line) {
   const std::u16string head = line.substr(0, 30);
-  if (head.size() == 9 && StartsNoCase(head, u"!!DICUT13")) return UTWFMT_DICUT13;
-  if (StartsNoCase(head, u"!!DICUT12") || StartsNoCase(head, u"!DICUT12")) return UTWFMT_DICUT12;
-  if (StartsNoCase(head, u"!!DICUT11") || StartsNoCase(head, u"!DICUT11")) return UTWFMT_DICUT11;
-  if (StartsNoCase(head, u"!!DICUT10") || StartsNoCase(head, u"!DICUT10")) return UTWFMT_DICUT10;
-  if (StartsNoCase(head, u"!!DICUT9") || StartsNoCase(head, u"!DICUT9") ||
-      StartsNoCase(head, u"!OVRA8") || StartsExact(head, u"!ｏｖｒａ８") ||
+  if (head.size() == 9 && bUtStartsNoCase(head, u"!!DICUT13")) return UTWFMT_DICUT13;
+  auto either = [&head](const char16_t* twice, const char16_t* once) {
+    return bUtStartsNoCase(head, twice) || bUtStartsNoCase(head, once);
+  };
+  if (either(u"!!DICUT12", u"!DICUT12")) return UTWFMT_DICUT12;
+  if (either(u"!!DICUT11", u"!DICUT11")) return UTWFMT_DICUT11;
+  if (either(u"!!DICUT10", u"!DICUT10")) return UTWFMT_DICUT10;
+  if (bUtStartsNoCase(head, u"!!DICUT9") || bUtStartsNoCase(head, u"!DICUT9") ||
+      bUtStartsNoCase(head, u"!OVRA8") || StartsExact(head, u"!ｏｖｒａ８") ||
       StartsExact(head, u"!ＯＶＲＡ８")) {
     return UTWFMT_DICUT9;
   }
   for (const char16_t* other : {u"!YOREI", u"!!YOREI", u"!!SYUTA", u"!!SPELL", u"!!SAMEDIC"}) {
-    if (StartsNoCase(head, other)) return -1;
+    if (bUtStartsNoCase(head, other)) return -1;
   }
   return UTWFMT_NOHEADER;
 }
@@ -315,35 +303,8 @@ int CUtWordLineReader::ParseHinshi(const std::u16string& field, int* code) const
   }
   if (format_ == UTWFMT_DICUT9 && text == u"固有名詞") text = u"固有一般";
   const int oldFormat = format_ == UTWFMT_NOHEADER ? 7 : (format_ == UTWFMT_DICUT9 ? 8 : 0);
-  if (oldFormat != 0) {
-    int count = 0;
-    const UtOldHinshiRow* rows = UtOldHinshiTable(oldFormat, &count);
-    for (int i = 0; i < count; ++i) {
-      if (text == rows[i].name) {
-        *code = rows[i].code;
-        return 0;
-      }
-    }
-    const int number = LeadingNumber(text);
-    for (int i = 0; i < count; ++i) {
-      if (number > 0 && rows[i].oldCode == number) {
-        *code = rows[i].code;
-        return 0;
-      }
-    }
-    return UTWERR_HINSHI;
-  }
-  const int named = nUtFindHinshiName(text.c_str());
-  if (named > 0) {
-    *code = named;
-    return 0;
-  }
-  const int number = LeadingNumber(text);
-  if (number > 0 && bUtIsHinshiValid(number, 13)) {
-    *code = number;
-    return 0;
-  }
-  return UTWERR_HINSHI;
+  *code = nUtParseHinshiText(text, oldFormat);
+  return *code != 0 ? 0 : UTWERR_HINSHI;
 }
 
 int CUtWordLineReader::nParse(const std::u16string& line, CUtWordKey* key,

@@ -77,6 +77,8 @@ struct UTFOREIGNFMT {
 const UTFOREIGNFMT* UtForeignFormat(int format);
 // The name written after "!!選択形式;".
 const char16_t* UtWordFormatName(int format);
+// Whether a header line starts with prefix, ASCII letters compared without case.
+bool bUtStartsNoCase(const std::u16string& line, const char16_t* prefix);
 // The format a first line names (-1: another kind of file).
 int nUtDetectWordFileHeader(const std::u16string& line);
 // 8 for one of the two OAK/Win header lines, else 14.

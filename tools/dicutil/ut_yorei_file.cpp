@@ -1,43 +1,6 @@
 #include "tools/dicutil/ut_yorei_file.h"
 
-#include <vector>
-
-#include "platform/cp932.h"
-#include "platform/file.h"
-
 namespace ovra::dicutil {
-
-namespace {
-
-std::u16string Wide(const char* sjis) {
-  return sjis != nullptr ? platform::cp932::ToUtf16(sjis) : std::u16string();
-}
-
-bool ReadOneLine(CUtTextFile* file, std::u16string* line) {
-  std::vector<char16_t> buf(kUtLineMaxChars + 1, 0);
-  if (!file->bReadLine(buf.data(), kUtLineMaxChars)) return false;
-  line->assign(buf.data());
-  return true;
-}
-
-bool FileHasContent(const char* path) {
-  platform::FileInfo info;
-  return platform::Ok(platform::GetFileInfo(platform::cp932::ToUtf16(path), &info)) &&
-         info.size > 0;
-}
-
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-#if defined(_WIN32)
-  localtime_s(&when, &now);
-#else
-  localtime_r(&now, &when);
-#endif
-  return when;
-}
-
-}  // namespace
 
 CUtYoreiFile::CUtYoreiFile(const char* path, int mode, int format)
     : CUtTextFile(path), m_nMode(mode), m_nFormat(format), reader_(format) {}
@@ -60,25 +23,16 @@ bool CUtYoreiFile::bReopen(const char* path, int mode, int format) {
 }
 
 bool CUtYoreiFile::nCheckOpen(int* error, ut::UtFileSystem& fs) {
-  const std::string path = GetPath();
   auto fail = [error](int code) {
     *error = code;
     return false;
   };
-  if (ut::bUtIsBadFileName(path, fs)) return fail(UTWF_ERR_BADPATH);
-  if (!bExists()) {
-    if (bIsInput()) return fail(UTWF_ERR_NOFILE);
-    return true;
-  }
-  if (!bIsInput() && (m_nMode & (UTYF_APPEND | UTYF_OVERWRITE)) == 0) return fail(UTWF_ERR_EXISTS);
-  const int check = ut::nUtCheckFile(path, fs);
-  if (check == 2) return fail(UTWF_ERR_BADPATH);
-  if (check == 3) return fail(UTWF_ERR_SHARING);
-  if (bUtIsDicFile(path.c_str())) return fail(UTWF_ERR_DICFILE);
-  if (!bOpen(nullptr, 0)) return fail(UTTF_ERR_IO);
   std::u16string first;
-  ReadOneLine(this, &first);
-  bClose();
+  bool exists = false;
+  const bool mayReplace = (m_nMode & (UTYF_APPEND | UTYF_OVERWRITE)) != 0;
+  const int check = nUtCheckFileBeforeOpen(this, bIsInput(), mayReplace, fs, &exists, &first);
+  if (check != 0) return fail(check);
+  if (!exists) return true;
   const int detected = nUtDetectYoreiHeader(first);
   if (detected < 0) {
     m_nFormat = UTYFMT_YOREI9;
@@ -95,15 +49,15 @@ bool CUtYoreiFile::bOpenFile(const char* dicName, const char* textName) {
     line_.clear();
     return bOpen(nullptr, 0);
   }
-  const bool appendAfter = (m_nMode & UTYF_APPEND) && FileHasContent(GetPath());
+  const bool appendAfter = (m_nMode & UTYF_APPEND) && bUtFileHasContent(GetPath());
   int flags = UTTF_UPDATE | 1;
   if (m_nMode & UTYF_APPEND) flags |= UTTF_APPEND;
   flags |= (m_nMode & UTYF_UNICODE) ? UTTF_UNICODE : UTTF_SJIS;
   if (!bOpen(nullptr, flags)) return false;
   UtYoreiHeaderInfo info;
-  info.dicName = Wide(dicName);
-  info.textName = Wide(textName);
-  info.when = timeSet_ ? when_ : LocalNow();
+  info.dicName = UtTextFromSjis(dicName);
+  info.textName = UtTextFromSjis(textName);
+  info.when = timeSet_ ? when_ : UtLocalNow();
   if (appendAfter && !bWriteLine(u"")) return false;
   for (const std::u16string& line : UtYoreiHeaderBlock(m_nFormat, m_nMode, info)) {
     if (!bWriteLine(line.c_str())) return false;
@@ -114,7 +68,7 @@ bool CUtYoreiFile::bOpenFile(const char* dicName, const char* textName) {
 bool CUtYoreiFile::bReadLine(CUtYoreiPair* pair) {
   do {
     line_.clear();
-    if (!ReadOneLine(this, &line_)) return false;
+    if (!bReadLineText(&line_, kUtLineMaxChars)) return false;
   } while (CUtYoreiLineReader::bIsSkipped(line_));
   int error = 0;
   if (!reader_.bParse(line_, pair, &error)) {

@@ -14,31 +14,11 @@ bool IsListSep(char16_t c) { return c == u',' || c == u'、' || c == u'，' || c
 bool IsQuote(char16_t c) { return c == u'"' || c == u'\'' || c == u'’' || c == u'”'; }
 bool IsRelationGap(char16_t c) { return c == u'\t' || c == u' ' || c == u'\u3000'; }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-bool StartsNoCase(const std::u16string& line, const char16_t* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != 0; ++i) {
-    if (i >= line.size() || Lower(line[i]) != Lower(prefix[i])) return false;
-  }
-  return true;
-}
 
 // The message of a reading or written-form finding for word 1 or 2.
 int FindingMessage(int finding, int which) {
   int code = finding;
   return *nUtYoreiErrorMsgId(&code, which);
-}
-
-int LeadingNumber(const std::u16string& text) {
-  long value = -1;
-  for (char16_t c : text) {
-    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
-    if (c < u'0' || c > u'9') break;
-    value = (value < 0 ? 0 : value) * 10 + (c - u'0');
-    if (value > 100000) return 100000;
-  }
-  return static_cast<int>(value);
 }
 
 // A relation list: names separated by single gaps, up to a list separator or the end.
@@ -68,44 +48,17 @@ int nUtDetectYoreiHeader(const std::u16string& line) {
   const std::u16string head = line.substr(0, 30);
   const char16_t* headers[] = {u"!!YOREI10", u"!!YOREI11", u"!!YOREI12", u"!!YOREI13"};
   for (int i = 0; i < 4; ++i) {
-    if (StartsNoCase(head, headers[i])) return i + 1;
+    if (bUtStartsNoCase(head, headers[i])) return i + 1;
   }
-  if (StartsNoCase(head, u"!!YOREI9")) return UTYFMT_YOREI9;
+  if (bUtStartsNoCase(head, u"!!YOREI9")) return UTYFMT_YOREI9;
   return -1;
 }
 
 int CUtYoreiLineReader::ParseHinshi(const std::u16string& field, int* code) const {
   std::u16string text = field;
-  if (format_ == UTYFMT_YOREI9) {
-    if (text == u"固有名詞") text = u"固有一般";
-    int count = 0;
-    const UtOldHinshiRow* rows = UtOldHinshiTable(8, &count);
-    for (int i = 0; i < count; ++i) {
-      if (text == rows[i].name) {
-        *code = rows[i].code;
-        return 1;
-      }
-    }
-    const int number = LeadingNumber(text);
-    for (int i = 0; i < count; ++i) {
-      if (number > 0 && rows[i].oldCode == number) {
-        *code = rows[i].code;
-        return 1;
-      }
-    }
-    return 0;
-  }
-  const int named = nUtFindHinshiName(text.c_str());
-  if (named > 0) {
-    *code = named;
-    return 1;
-  }
-  const int number = LeadingNumber(text);
-  if (number > 0 && bUtIsHinshiValid(number, 13)) {
-    *code = number;
-    return 1;
-  }
-  return 0;
+  if (format_ == UTYFMT_YOREI9 && text == u"固有名詞") text = u"固有一般";
+  *code = nUtParseHinshiText(text, format_ == UTYFMT_YOREI9 ? 8 : 0);
+  return *code != 0 ? 1 : 0;
 }
 
 int CUtYoreiLineReader::ParseWord(const std::u16string& line, size_t* pos, bool fixSep,

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "common/ovralib_defs.h"
+#include "outside/ovralib/ovralib_modes.h"
 #include "outside/ovralib/ovralib_table.h"
 
 namespace {
@@ -64,6 +65,9 @@ LIVEARGS Args(int index = 0, int item = 0, int value = 0, const void* text = nul
 // The field option of each context (a word the callers keep with the context).
 std::mutex g_lock;
 std::map<HIMC, int> g_fieldOptions;
+// The mode words of each context: their meaning is ours (ovralib_modes.h), the context only
+// ever holds IMM32's words.
+std::map<HIMC, COvlModeWords> g_modes;
 
 }  // namespace
 
@@ -235,7 +239,6 @@ OVL_EXPORT HKL WINAPI OVL_GetImeLayout(int version) {
 }
 #define OVL_RESERVED(ord) \
   OVL_EXPORT int OVL_Reserved##ord() { return 0; }
-OVL_RESERVED(71)
 OVL_RESERVED(101)
 OVL_RESERVED(102)
 OVL_RESERVED(122)
@@ -247,6 +250,7 @@ OVL_EXPORT BOOL WINAPI OVL_DestroyContext(HIMC h) {
   {
     std::lock_guard<std::mutex> hold(g_lock);
     g_fieldOptions.erase(h);
+    g_modes.erase(h);
   }
   return ImmDestroyContext(h);
 }
@@ -254,6 +258,7 @@ OVL_EXPORT HIMC WINAPI OVL_AssociateContext(HWND w, HIMC h) { return ImmAssociat
 OVL_EXPORT HIMC WINAPI OVL_GetContext(HWND w) { return ImmGetContext(w); }
 OVL_EXPORT BOOL WINAPI OVL_ReleaseContext(HWND w, HIMC h) { return ImmReleaseContext(w, h); }
 OVL_EXPORT int WINAPI OVL_GetOpenStatus(HIMC h) { return h != nullptr && ImmGetOpenStatus(h) ? 1 : 0; }
+OVL_EXPORT int WINAPI OVL_GetImeOpen(HIMC h) { return OVL_GetOpenStatus(h); }
 OVL_EXPORT int WINAPI OVL_OpenIme(HIMC h) {
   const int previous = OVL_GetOpenStatus(h);
   if (h != nullptr) ImmSetOpenStatus(h, TRUE);
@@ -266,25 +271,55 @@ OVL_EXPORT int WINAPI OVL_CloseIme(HIMC h) {
 }
 
 // --- Mode words ----------------------------------------------------------------------------------
-OVL_EXPORT int WINAPI OVL_GetConvMode(HIMC h) {
+namespace {
+
+// The context's words as IMM32 holds them; false without a context.
+bool ImmWords(HIMC h, OVLIMMWORDS* w) {
   DWORD conversion = 0, sentence = 0;
-  return ImmGetConversionStatus(h, &conversion, &sentence) ? int(conversion) : -1;
+  if (h == nullptr || !ImmGetConversionStatus(h, &conversion, &sentence)) return false;
+  w->conversion = conversion;
+  w->sentence = sentence;
+  w->open = ImmGetOpenStatus(h) != FALSE;
+  return true;
 }
+
+int GetModeWord(HIMC h, int (COvlModeWords::*get)(const OVLIMMWORDS&)) {
+  OVLIMMWORDS now;
+  if (!ImmWords(h, &now)) return -1;
+  std::lock_guard<std::mutex> hold(g_lock);
+  return (g_modes[h].*get)(now);
+}
+
+int SetModeWord(HIMC h, int value,
+                OVLIMMWORDS (COvlModeWords::*set)(int, const OVLIMMWORDS&, int*)) {
+  OVLIMMWORDS now;
+  if (!ImmWords(h, &now)) return -1;
+  int previous = -1;
+  OVLIMMWORDS wanted;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    wanted = (g_modes[h].*set)(value, now, &previous);
+  }
+  // Outside the lock: the module answers the change on this thread and may take its time.
+  if (!(wanted == now)) ImmSetConversionStatus(h, wanted.conversion, wanted.sentence);
+  // The module decides what the words become; what it left is what the getters compare with.
+  OVLIMMWORDS held;
+  if (ImmWords(h, &held)) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_modes[h].Applied(held);
+  }
+  return previous;
+}
+
+}  // namespace
+
+OVL_EXPORT int WINAPI OVL_GetConvMode(HIMC h) { return GetModeWord(h, &COvlModeWords::GetConv); }
 OVL_EXPORT int WINAPI OVL_SetConvMode(HIMC h, int value) {
-  DWORD conversion = 0, sentence = 0;
-  if (!ImmGetConversionStatus(h, &conversion, &sentence)) return -1;
-  ImmSetConversionStatus(h, DWORD(value), sentence);
-  return int(conversion);
+  return SetModeWord(h, value, &COvlModeWords::SetConv);
 }
-OVL_EXPORT int WINAPI OVL_GetSubMode(HIMC h) {
-  DWORD conversion = 0, sentence = 0;
-  return ImmGetConversionStatus(h, &conversion, &sentence) ? int(sentence) : -1;
-}
+OVL_EXPORT int WINAPI OVL_GetSubMode(HIMC h) { return GetModeWord(h, &COvlModeWords::GetSub); }
 OVL_EXPORT int WINAPI OVL_SetSubMode(HIMC h, int value) {
-  DWORD conversion = 0, sentence = 0;
-  if (!ImmGetConversionStatus(h, &conversion, &sentence)) return -1;
-  ImmSetConversionStatus(h, conversion, DWORD(value));
-  return int(sentence);
+  return SetModeWord(h, value, &COvlModeWords::SetSub);
 }
 OVL_EXPORT int WINAPI OVL_GetFieldOption(HIMC h) {
   std::lock_guard<std::mutex> hold(g_lock);

@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/utf.h"
+#include "tools/dicutil/ut_word_key.h"
 
 namespace ovra::dicutil::test {
 
@@ -76,6 +77,23 @@ std::string UtPath(const std::u16string& path) {
   if (!p.empty() && p[0] == u'\\') p = u"\\" + p;
 #endif
   return Sjis(p);
+}
+
+std::string Normalised(const std::u16string& reading) {
+  char out[kUtYomiBufSize];
+  nUtCheckYomi(Sjis(reading).c_str(), out);
+  return out;
+}
+
+std::string FileDirTest::Put(const std::string& bytes, const char* name) {
+  EXPECT_EQ(platform::WriteFileAtomic(dir_.File(name), bytes), platform::Err::kOk);
+  return UtPath(dir_.File(name));
+}
+
+std::string FileDirTest::Bytes(const char* name) {
+  std::string bytes;
+  platform::ReadWholeFile(dir_.File(name), &bytes);
+  return bytes;
 }
 
 }  // namespace ovra::dicutil::test

@@ -1,8 +1,12 @@
 // The hand-written word and example fixtures (data/dicutil) as the tests read them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "platform/tests/temp_dir.h"
 
 namespace ovra::dicutil::test {
 
@@ -24,5 +28,17 @@ std::string Sjis(const std::u16string& s);
 // A path as the utility holds it (Shift-JIS, Windows form): a POSIX path /a/b becomes the
 // share-form \\a\b, which the platform layer maps back to the same file.
 std::string UtPath(const std::u16string& path);
+// A reading as the word key keeps it (half-width katakana bytes after the reading check).
+std::string Normalised(const std::u16string& reading);
+
+// Tests on files of their own in a folder of the test's.
+class FileDirTest : public ::testing::Test {
+ protected:
+  // Writes the bytes to the file and answers its path as the utility holds it.
+  std::string Put(const std::string& bytes, const char* name);
+  std::string PathOf(const char* name) { return UtPath(dir_.File(name)); }
+  std::string Bytes(const char* name);
+  platform_test::TempDir dir_;
+};
 
 }  // namespace ovra::dicutil::test

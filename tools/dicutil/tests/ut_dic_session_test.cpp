@@ -257,7 +257,25 @@ TEST_F(CUtDicSessionTest, SetNamesMatchExactly) {
       {std::u16string(81, u'a'), -1},
       {u"辞書１€", -1},  // a character code page 932 lacks
   };
-  for (const Case& c : cases) EXPECT_EQ(s->nFindDicSet(c.name, 13), c.expected) << Sjis(c.name);
+  for (const Case& c : cases) {
+    EXPECT_EQ(s->nFindDicSet(c.name, 13), c.expected) << Sjis(c.name);
+    // The pages' dual strings, made from either side, find the same set.
+    EXPECT_EQ(s->nFindDicSet(CDualString(c.name), 13), c.expected) << Sjis(c.name);
+    if (c.name.find(u'€') == std::u16string::npos) {
+      EXPECT_EQ(s->nFindDicSet(CDualString(Sjis(c.name)), 13), c.expected) << Sjis(c.name);
+    }
+  }
+  // A target named by a dual string, and its name as one.
+  CUtTargetDic t;
+  EXPECT_EQ(t.nSetDicPath(CDualString(Sjis(u"辞書０")), 13), 1);
+  EXPECT_EQ(t.nCustom, 0);
+  EXPECT_EQ(t.nSetNo, 0);
+  CDualString name = t.GetDicName();
+  EXPECT_EQ(name.GetNarrow(), Sjis(u"辞書０"));
+  EXPECT_EQ(name.GetWide(), u"辞書０");
+  EXPECT_EQ(t.nSetDicPath(CDualString(u"辞書1"), 13), 0);  // not a set, and not a full path
+  EXPECT_EQ(t.nCustom, 1);
+  EXPECT_EQ(t.GetDicName().GetWide(), u"辞書1");
 }
 
 TEST_F(CUtDicSessionTest, TargetIsASetOnlyByName) {
@@ -272,7 +290,7 @@ TEST_F(CUtDicSessionTest, TargetIsASetOnlyByName) {
   EXPECT_EQ(t.nSetDicPath(user, 13), 1);
   EXPECT_EQ(t.nCustom, 0);
   EXPECT_EQ(t.nSetNo, 1);
-  EXPECT_EQ(t.GetDicName(), user);
+  EXPECT_EQ(t.GetDicName().GetWide(), user);
 
   // 81 bytes are never a set name: a path, and a bad one.
   const std::u16string longName(81, u'a');
@@ -342,7 +360,7 @@ TEST_F(CUtDicSessionTest, DescriptorOfASetAndOfAFile) {
   back.InitFromDescriptor(t.GetDescriptor());
   EXPECT_EQ(back.nCustom, 0);
   EXPECT_EQ(back.nSetNo, 7);
-  EXPECT_EQ(back.GetDicName(), u"set");
+  EXPECT_EQ(back.GetDicName().GetWide(), u"set");
 }
 
 TEST_F(CUtDicSessionTest, ChecksOfSetsAndFiles) {
@@ -590,6 +608,13 @@ TEST_F(CUtDicSessionTest, Version12SettingsFileComesFromItsProfileList) {
   const std::u16string product = ovra::MakerKey() + u"\\OVRA\\12.0";
   const std::u16string fallback = platform::JoinPath(platform::WindowsFolder(), u"ovra12w.ini");
   EXPECT_EQ(UtVersion12EnvFile(), fallback);  // no list
+  // The empty list gets its count, as version 12's own settings dialog would give it.
+  uint32_t number = 0;
+  EXPECT_EQ(
+      platform::RegGetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Number", &number),
+      platform::Err::kOk);
+  EXPECT_EQ(number, 1u);
+  EXPECT_EQ(UtVersion12EnvFile(), fallback);  // counted, but no entry
   platform::RegSetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Number", 2);
   platform::RegSetDword(RegRoot::kLocalMachine, product + u"\\Profile", u"Active", 1);
   platform::RegSetString(RegRoot::kLocalMachine, product + u"\\Profile", u"File0", u"C:\\m0.ini");

@@ -20,13 +20,8 @@ namespace {
 using test::ExpectRows;
 using test::FixtureRows;
 using test::Sjis;
+using test::Normalised;
 using test::UtPath;
-
-std::string Normalised(const std::u16string& reading) {
-  char out[kUtYomiBufSize];
-  nUtCheckYomi(Sjis(reading).c_str(), out);
-  return out;
-}
 
 TEST(UtWordFileTest, EveryWordFixtureReadsAsExpected) {
   int files = 0;
@@ -73,20 +68,7 @@ TEST(UtWordFileTest, EveryWordFixtureReadsAsExpected) {
   EXPECT_EQ(files, 17);
 }
 
-class UtWordFileDirTest : public ::testing::Test {
- protected:
-  std::string Put(const std::string& bytes, const char* name) {
-    EXPECT_EQ(platform::WriteFileAtomic(dir_.File(name), bytes), platform::Err::kOk);
-    return UtPath(dir_.File(name));
-  }
-  std::string PathOf(const char* name) { return UtPath(dir_.File(name)); }
-  std::string Bytes(const char* name) {
-    std::string bytes;
-    platform::ReadWholeFile(dir_.File(name), &bytes);
-    return bytes;
-  }
-  platform_test::TempDir dir_;
-};
+using UtWordFileDirTest = test::FileDirTest;
 
 TEST_F(UtWordFileDirTest, CheckOpenCodes) {
   const std::string words = Put("!!DICUT13\r\n" + Sjis(u"あさ\t朝\t名詞") + "\r\n", "w.txt");

@@ -16,13 +16,8 @@ namespace ovra::dicutil {
 namespace {
 
 using test::Sjis;
+using test::Normalised;
 using test::UtPath;
-
-std::string Normalised(const std::u16string& reading) {
-  char out[kUtYomiBufSize];
-  nUtCheckYomi(Sjis(reading).c_str(), out);
-  return out;
-}
 
 std::u16string FlagsOf(const CUtHinshiGroup& g) {
   std::u16string s;
@@ -61,20 +56,7 @@ TEST(UtYoreiFileTest, EveryExampleFixtureReadsAsExpected) {
   EXPECT_EQ(files, 5);
 }
 
-class UtYoreiFileDirTest : public ::testing::Test {
- protected:
-  std::string Put(const std::string& bytes, const char* name) {
-    EXPECT_EQ(platform::WriteFileAtomic(dir_.File(name), bytes), platform::Err::kOk);
-    return UtPath(dir_.File(name));
-  }
-  std::string PathOf(const char* name) { return UtPath(dir_.File(name)); }
-  std::string Bytes(const char* name) {
-    std::string bytes;
-    platform::ReadWholeFile(dir_.File(name), &bytes);
-    return bytes;
-  }
-  platform_test::TempDir dir_;
-};
+using UtYoreiFileDirTest = test::FileDirTest;
 
 TEST_F(UtYoreiFileDirTest, CheckOpenCodes) {
   const std::string yorei = Put("!!yorei13\r\n", "y.txt");

@@ -165,6 +165,33 @@ TEST_F(TypingTest, KyouSpaceEnterCommitsTodayAsAnApplicationSeesIt) {
   Commit(himc, u"今日");
 }
 
+// A key without a function while a reading is typed is taken and ignored: the application
+// never sees it (an edit control would take the reading shown in place as its text while it
+// stays composed), and the reading stays as it was, to be committed or cancelled later.
+TEST_F(TypingTest, AnUnassignedCtrlKeyWhileComposingIsTakenAndChangesNothing) {
+  ImcHandle himc = Select();
+  TakeMessages();
+  TypeKyou(himc);
+  for (auto [v, ch] : {std::pair<int, uint8_t>{'A', 0x01}, {'J', 0x0A}}) {
+    port_.keys[vk::kControl] = 0x80;
+    bool wanted = false;
+    {
+      CWinUICtrlr c(port_, himc, false, false);
+      wanted = ovra::imm::KeyRoadProcessKey(c, v, ch, 0, port_.keys);
+    }
+    EXPECT_TRUE(wanted) << "Ctrl+" << char(v) << " reached the application";
+    const std::vector<IMCTRANSMSG> m = Key(himc, v, ch);
+    port_.keys[vk::kControl] = 0;
+    EXPECT_FALSE(Has(m, wm::kImeEndComposition)) << Describe(m);
+    for (const IMCTRANSMSG& x : m) {
+      EXPECT_FALSE(x.message == wm::kImeComposition && (x.lParam & 0x800)) << Describe(m);
+    }
+    EXPECT_EQ(WideComp(himc), u"きょう");
+    EXPECT_EQ(Priv(himc)->compOpen, 1);
+  }
+  Commit(himc, u"きょう");
+}
+
 // The prediction as the application's input method shows it: a phrase committed once goes
 // into the history, and its first two kana typed again put the offer into the tip text of the
 // private block with the notification that shows the tip.

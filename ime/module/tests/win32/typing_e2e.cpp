@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/user_profile.h"
@@ -1129,6 +1130,22 @@ void ShotWithToolBar(const wchar_t* name, HWND dialog) {
   Shot(name, &area, GetWindowThreadProcessId(dialog, nullptr));
 }
 
+// The conversion and sentence words of a window's input context.
+std::pair<DWORD, DWORD> FieldWords(HWND window) {
+  std::pair<DWORD, DWORD> words{~0u, ~0u};
+  if (HIMC h = ImmGetContext(window)) {
+    ImmGetConversionStatus(h, &words.first, &words.second);
+    ImmReleaseContext(window, h);
+  }
+  return words;
+}
+
+std::wstring Hex(DWORD v) {
+  wchar_t text[16];
+  wsprintfW(text, L"%lX", static_cast<unsigned long>(v));
+  return text;
+}
+
 // The romaji editor: "wha" -> "ｳｧ" added, OK, OK; typing "wha" then gives うぁ.
 void CheckRomajiFromEditor(HWND edit) {
   std::u16string envFile;
@@ -1142,6 +1159,8 @@ void CheckRomajiFromEditor(HWND edit) {
   // The tool bar shows the mode the entry dialog's fields set (in its pictures).
   std::wstring how;
   ShowToolBar(edit, &how);
+  const DWORD userConversion = FieldWords(edit).first;
+  std::pair<DWORD, DWORD> romajiWords{~0u, ~0u}, kanaWords{~0u, ~0u};
   const bool driven = RunSettingsScript(edit, keeper, "the romaji editor adds \"wha\" -> \"ｳｧ\" and OK closes every dialog",
                                     [&](ScriptDrive& d, HWND dialog) {
     if (!MakeUserStyle(d, dialog, styleFile)) return false;
@@ -1156,15 +1175,26 @@ void CheckRomajiFromEditor(HWND edit) {
     // The dialog with the module's tool bar, which shows the mode each field set: the romaji
     // field has the focus first, then Tab moves it to the kana field.
     ShotWithToolBar(L"typing_romaji_add_romaji", add);
+    romajiWords = FieldWords(GetDlgItem(add, kRomajiField));
     PostMessageW(add, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(add, kKanaField)), TRUE);
     Sleep(300);
     ShotWithToolBar(L"typing_romaji_add_kana", add);
+    kanaWords = FieldWords(GetDlgItem(add, kKanaField));
     Click(add, IDOK);
     if (!d.Expect(WaitGone(add), L"\"ﾛｰﾏ字の追加\" stays open after OK")) return false;
     Click(editor, IDOK);
     return d.Expect(WaitGone(editor), L"\"OVRA13ﾛｰﾏ字ｶｽﾀﾏｲｽﾞ\" stays open after OK");
   });
   if (driven) {
+    // The romaji field takes letters (the user's romaji or kana input choice untouched), the
+    // kana field hiragana as typed (the module's fixed input: sentence word 0).
+    Check((romajiWords.first & IME_CMODE_NATIVE) == 0 &&
+              (romajiWords.first & IME_CMODE_ROMAN) == (userConversion & IME_CMODE_ROMAN),
+          "the romaji field types letters", Hex(romajiWords.first));
+    Check((kanaWords.first & (IME_CMODE_NATIVE | IME_CMODE_KATAKANA)) == IME_CMODE_NATIVE &&
+              kanaWords.second == 0,
+          "the kana field types hiragana without conversion",
+          Hex(kanaWords.first) + L"/" + Hex(kanaWords.second));
     const std::wstring after = TypeInto(g_main, edit, L"wha\n");
     Check(after == L"うぁ", "after the change \"wha\" Enter commits うぁ", after);
   }
@@ -1201,9 +1231,13 @@ std::wstring ReadingAndCtrlJ(HWND edit, std::wstring* composed) {
   Pump(300);
   *composed = Composition(edit);
   if (typed != L"きょう") *composed = L"(\"kyou\" composed \"" + typed + L"\") " + *composed;
-  const std::wstring text = EditText(edit);
-  if (!composed->empty()) Type(L"\x1B");
-  return text;
+  // The control shows a composition in place, as part of its text: what it keeps is what is
+  // left once the composition is cancelled.
+  if (!Composition(edit).empty()) {
+    Type(L"\x1B");
+    Pump(300);
+  }
+  return EditText(edit);
 }
 
 // The key editor: Ctrl+J given 全文確定 while a reading is typed, OK, OK; then a reading and
@@ -1217,9 +1251,10 @@ void CheckKeyFromEditor(HWND edit) {
 
   std::wstring composed;
   const std::wstring before = ReadingAndCtrlJ(edit, &composed);
-  // A key without a function hands the reading to the control as well, but the composition
-  // stays: only 全文確定 ends it.
-  Check(composed == L"きょう", "before the change Ctrl+J does not end the composition as 全文確定 does",
+  // A key without a function while a reading is typed is ignored: the reading stays composed
+  // and the control gets nothing of it.
+  Check(composed == L"きょう" && before.empty(),
+        "before the change Ctrl+J is ignored: the reading stays composed, the control gets nothing",
         L"control \"" + before + L"\", composed \"" + composed + L"\"");
   const bool driven = RunSettingsScript(edit, keeper, "the key editor gives Ctrl+J 全文確定 in 入力中 and OK closes every dialog",
                                     [&](ScriptDrive& d, HWND dialog) {
@@ -1264,7 +1299,8 @@ void CheckKeyFromEditor(HWND edit) {
   DeleteFileW(styleFile.c_str());
   ReloadModuleSettings(edit);
   const std::wstring again = ReadingAndCtrlJ(edit, &composed);
-  Check(composed == L"きょう", "with the settings put back Ctrl+J no longer ends the composition",
+  Check(composed == L"きょう" && again.empty(),
+        "with the settings put back Ctrl+J is ignored again",
         L"control \"" + again + L"\", composed \"" + composed + L"\"");
 }
 

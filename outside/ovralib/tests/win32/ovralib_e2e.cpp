@@ -17,6 +17,8 @@
 #include "tools/settings/conv_options2.h"
 #include "tools/settings/dicset_model.h"
 #include "tools/settings/win32/prop_live.h"
+#include "tools/dicutil/ut_ime_state.h"
+#include "tools/dicutil/win32/ut_ime_lib_win32.h"
 
 namespace {
 
@@ -290,6 +292,99 @@ void CheckOtherLayout(const COvraLib& lib, HIMC h) {
   Check(lib.QueryProperty(h, kQueryLiveVersion) == kLiveVersion, "ours again: the version query answers 13");
 }
 
+struct ImmWords {
+  DWORD conversion = 0, sentence = 0;
+  bool operator==(const ImmWords& o) const {
+    return conversion == o.conversion && sentence == o.sentence;
+  }
+};
+ImmWords WordsOf(HIMC h) {
+  ImmWords w;
+  ImmGetConversionStatus(h, &w.conversion, &w.sentence);
+  return w;
+}
+std::string Show(const ImmWords& w) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04lX/%lX", static_cast<unsigned long>(w.conversion),
+                static_cast<unsigned long>(w.sentence));
+  return text;
+}
+// What the module shows for a pair of mode words: letters, hiragana with conversion, or
+// hiragana as typed (its fixed input, sentence word 0).
+bool Letters(const ImmWords& w) { return (w.conversion & IME_CMODE_NATIVE) == 0; }
+bool Hiragana(const ImmWords& w) {
+  return (w.conversion & (IME_CMODE_NATIVE | IME_CMODE_KATAKANA)) == IME_CMODE_NATIVE;
+}
+
+// The fields' mode words reach the module as what they mean: the romaji field of the settings
+// dialog (1, 3) types letters with the user's romaji or kana choice untouched, the kana field
+// (1, 1) hiragana as typed, a word field (x, 0) hiragana with conversion; the getters answer the
+// words set, and putting back the answered words gives the context its own words again.
+void CheckModeWords(const COvraLib& lib, HIMC h) {
+  lib.OpenIme(h);
+  const ImmWords user = WordsOf(h);
+  const int conv = lib.SetConvMode(h, 1);
+  const int sub = lib.SetSubMode(h, 3);
+  ImmWords w = WordsOf(h);
+  Check(Letters(w) && (w.conversion & IME_CMODE_ROMAN) == (user.conversion & IME_CMODE_ROMAN),
+        "romaji field (1, 3): letters, the romaji choice kept", Show(user) + " -> " + Show(w));
+  Check(lib.GetConvMode(h) == 1 && lib.GetSubMode(h) == 3, "romaji field: the words read back",
+        Num(lib.GetConvMode(h), lib.GetSubMode(h)));
+  Check(lib.SetSubMode(h, 1) == 3, "the sub mode setter answers the word it replaced");
+  w = WordsOf(h);
+  Check(Hiragana(w) && w.sentence == 0, "kana field (1, 1): hiragana without conversion", Show(w));
+  Check(lib.GetConvMode(h) == 1 && lib.GetSubMode(h) == 1, "kana field: the words read back");
+  lib.SetSubMode(h, 0);
+  w = WordsOf(h);
+  Check(Hiragana(w) && w.sentence != 0, "word field (1, 0): hiragana with conversion", Show(w));
+  lib.SetConvMode(h, 0);
+  Check(Letters(WordsOf(h)) && lib.GetConvMode(h) == 0, "conversion word 0: off", Show(WordsOf(h)));
+  lib.SetConvMode(h, conv);
+  lib.SetSubMode(h, sub);
+  Check(WordsOf(h) == user, "the answered words put back restore the context",
+        Show(user) + " / " + Show(WordsOf(h)));
+  // A change by the user is what the getters answer next.
+  ImmSetConversionStatus(h, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN,
+                         user.sentence != 0 ? user.sentence : IME_SMODE_PHRASEPREDICT);
+  Check(lib.GetConvMode(h) == 1 && lib.GetSubMode(h) == 0,
+        "after the user's own change the getters read the context",
+        Num(lib.GetConvMode(h), lib.GetSubMode(h)));
+  ImmSetConversionStatus(h, user.conversion, user.sentence);
+}
+
+// The dictionary utility's fields through its binding of the library: the live link and the
+// okurigana mode at start, a reading field takes hiragana as typed, a word field hiragana with
+// conversion, and leaving either gives the program's own words back.
+void CheckUtilityFields(const COvraLib& lib, HWND top, HWND edit, HIMC h) {
+  using namespace ovra::dicutil;
+  CUtOvraImeLib binding(lib);
+  UtSetImeLib(&binding);
+  CUtImeState state;
+  state.Init(top);
+  Check(UtImeOptions().nLive == kLiveVersion, "the utility finds the live link",
+        std::to_string(UtImeOptions().nLive));
+  const int okuri = lib.GetOkuriganaMode(h);
+  Check(okuri >= 0 && UtImeOptions().nOkurigana == (okuri == 3 ? 0 : okuri),
+        "the utility's okurigana mode is the module's", Num(okuri, UtImeOptions().nOkurigana));
+  const ImmWords before = WordsOf(h);
+  state.UtImeOnSetFocus(edit);
+  ImmWords w = WordsOf(h);
+  Check(Hiragana(w) && w.sentence == 0 && lib.GetOpenStatus(h) == 1,
+        "a reading field takes hiragana as typed", Show(w));
+  state.UtImeOnKillFocus(edit);
+  Check(WordsOf(h) == before, "leaving the reading field gives the words back",
+        Show(before) + " / " + Show(WordsOf(h)));
+  state.UtImeOnSetFocus2(edit);
+  w = WordsOf(h);
+  Check(Hiragana(w) && w.sentence != 0, "a word field takes hiragana with conversion", Show(w));
+  state.UtImeOnKillFocus2(edit);
+  Check(WordsOf(h) == before, "leaving the word field gives the words back",
+        Show(before) + " / " + Show(WordsOf(h)));
+  Check(nUtGetImeOpen(edit) == lib.GetOpenStatus(h), "ordinal 71 answers the open status");
+  state.Term(top);
+  UtSetImeLib(nullptr);
+}
+
 }  // namespace
 
 int wmain() {
@@ -317,8 +412,8 @@ int wmain() {
   for (const LIVEROW& row : kLiveRows) {
     exports = exports && lib.Entry(row.setter) != nullptr && lib.Entry(row.setter + 1) != nullptr;
   }
-  for (int ordinal : {2, 3, 4, 6, 7, 10, 11, 12, 13, 77, 78, 179, 197, 226, 301, 305, 310, 311,
-                      312, 327, 350, 351, 352, 353, 354, 359, 360, 365, 370, 372, 720, 721}) {
+  for (int ordinal : {2, 3, 4, 6, 7, 10, 11, 12, 13, 71, 77, 78, 90, 179, 197, 226, 301, 305, 310,
+                      311, 312, 327, 350, 351, 352, 353, 354, 359, 360, 365, 370, 372, 720, 721}) {
     exports = exports && lib.Entry(ordinal) != nullptr;
   }
   Check(exports, "every ordinal of the family is exported");
@@ -331,6 +426,8 @@ int wmain() {
     CheckTexts(lib, h);
     CheckRecords(lib, top, h);
     CheckBracket(lib, top, h);
+    CheckModeWords(lib, h);
+    CheckUtilityFields(lib, top, edit, h);
     CheckOtherLayout(lib, h);
     lib.ReleaseContext(edit, h);
   }
