@@ -50,16 +50,16 @@ class UtTextDrawTest : public ::testing::Test {
     d.End();
     return w;
   }
-  // True when a pixel of the band of rows [top, bottom) differs from the colour.
-  bool Ink(int top, int bottom, COLORREF background) {
+  // The lowest row with a pixel other than the background colour; -1 when none.
+  int LowestInk(COLORREF background) {
     GdiFlush();
     const uint32_t bg = (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
-    for (int y = top; y < bottom && y < kH; ++y) {
+    for (int y = kH - 1; y >= 0; --y) {
       for (int x = 0; x < kW; ++x) {
-        if ((bits_[y * kW + x] & 0xFFFFFF) != bg) return true;
+        if ((bits_[y * kW + x] & 0xFFFFFF) != bg) return y;
       }
     }
-    return false;
+    return -1;
   }
 
   static constexpr int kW = 400;
@@ -78,17 +78,25 @@ TEST_F(UtTextDrawTest, ATextExactlyAsWideAsTheBoxWraps) {
   ASSERT_GT(w, 0);
   ASSERT_LT(w, kW);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  RECT bitmap = {0, 0, kW, kH};
+  FillRect(dc_, &bitmap, GetSysColorBrush(COLOR_BTNFACE));
   CUtTextDraw d;
   // One pixel wider than the text: one line.
-  RECT wide = {0, 0, w + 1, 3 * lineHeight_};
+  RECT wide = {0, 0, w + 1, kH};
   d.DrawTextBox(window_, dc_, wide, text.data(), 0);
-  EXPECT_TRUE(Ink(0, lineHeight_, face));
-  EXPECT_FALSE(Ink(lineHeight_, 3 * lineHeight_, face));
+  const int oneLine = LowestInk(face);
+  ASSERT_GT(oneLine, 0);
   // Exactly as wide: the test is "narrower than the box", so the last units go down a line.
-  RECT exact = {0, 0, w, 3 * lineHeight_};
+  RECT exact = {0, 0, w, kH};
   d.DrawTextBox(window_, dc_, exact, text.data(), static_cast<int>(text.size()));
-  EXPECT_TRUE(Ink(0, lineHeight_, face));
-  EXPECT_TRUE(Ink(lineHeight_, 2 * lineHeight_, face));
+  const int twoLines = LowestInk(face);
+  EXPECT_GE(twoLines, oneLine + d.LineHeight() / 2) << oneLine << " " << d.LineHeight();
+  // A box one line high stops after its first line.
+  RECT low = {0, 0, w, d.LineHeight()};
+  RECT all = {0, 0, kW, kH};
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  d.DrawTextBox(window_, dc_, low, text.data(), 0);
+  EXPECT_LT(LowestInk(RGB(255, 255, 255)), oneLine + d.LineHeight() / 2);
 }
 
 TEST_F(UtTextDrawTest, ColouredTextKeepsTheBackground) {
