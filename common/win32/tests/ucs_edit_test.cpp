@@ -216,7 +216,10 @@ TEST_F(UcsEditTest, ASecondUndoRedoes) {
 TEST_F(UcsEditTest, TabFromASiblingSelectsAllAndAClickPlacesTheCaret) {
   SendMessageA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("hello world"));
   SetFocus(sibling_);
-  SetFocus(edit_);
+  // Tab as the dialog manager handles it.
+  MSG tab = {sibling_, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_TRUE(IsDialogMessageW(host_, &tab));
+  EXPECT_EQ(GetFocus(), edit_);
   EXPECT_EQ(g_setFocus, 1);
   int from, to, caret;
   Selection(&from, &to, &caret);
@@ -472,6 +475,15 @@ TEST_F(UcsEditRequestTest, ForgedRecordsAndForeignSendersAreRefused) {
   EXPECT_TRUE(CUcsEdit::FromHandle(edit_)->PreTranslateMessage(&posted));
 }
 
+std::wstring g_menuPath;
+HWND g_menuHost = nullptr;
+
+void CALLBACK MenuPicture(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  ovra::test::SaveWindowPicture(g_menuHost, g_menuPath);
+  EndMenu();
+}
+
 TEST_F(UcsEditTest, Pictures) {
   SetFocus(edit_);
   SetWindowTextW(edit_, L"辞書ユーティリティ 単語登録");
@@ -488,18 +500,12 @@ TEST_F(UcsEditTest, Pictures) {
   EXPECT_TRUE(ovra::test::SaveWindowPicture(host_, dir + L"\\ucsedit_selection.bmp"));
 
   // The menu, pictured while it is open (timers run inside its loop), then closed.
-  static std::wstring menuPath;
-  static HWND host;
-  menuPath = dir + L"\\ucsedit_menu.bmp";
-  host = host_;
-  SetTimer(nullptr, 0, 600, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    ovra::test::SaveWindowPicture(host, menuPath);
-    EndMenu();
-  });
+  g_menuPath = dir + L"\\ucsedit_menu.bmp";
+  g_menuHost = host_;
+  SetTimer(nullptr, 0, 600, MenuPicture);
   SendMessageA(edit_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 10));
   SendMessageA(edit_, WM_RBUTTONUP, 0, MAKELPARAM(30, 10));
-  EXPECT_NE(GetFileAttributesW(menuPath.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(g_menuPath.c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Disabled: grey text on light grey.
   EnableWindow(edit_, FALSE);
