@@ -293,7 +293,6 @@ int RunChecks() {
               Utf8(how).c_str());
   Check(how.find(L"range 0+2") != std::wstring::npos, "the record handed over covers the selection", how);
   Check(Text() == u"今日", "the text is intact after the reconversion request", W(Text()));
-  Shot(L"ucsedit_reconversion", ScreenRect(g_main));
   if (HIMC himc = ImmGetContext(g_edit)) {
     ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     ImmReleaseContext(g_edit, himc);

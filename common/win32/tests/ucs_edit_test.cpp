@@ -261,6 +261,72 @@ TEST_F(UcsEditTest, TabFromASiblingSelectsAllAndAClickPlacesTheCaret) {
   DestroyWindow(other);
 }
 
+// Shift and Ctrl as the thread's key state shows them while the key goes down.
+void HoldKeys(bool shift, bool ctrl) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(UcsEditTest, ShiftArrowsGrowShrinkAndFlipTheSelection) {
+  SetFocus(edit_);
+  Type(u"abc def");
+  int from, to, caret;
+  HoldKeys(true, false);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, 5);
+  EXPECT_EQ(to, 7);
+  EXPECT_EQ(caret, 5);
+  Key(VK_RIGHT);  // shrinks
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, 6);
+  EXPECT_EQ(to, 7);
+  Key(VK_RIGHT);  // back to nothing
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(caret, 7);
+  Key(VK_HOME);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 7);
+  // Ctrl moves by word positions: to the left, where a space or a character above U+0080
+  // follows an ASCII character.
+  HoldKeys(false, true);
+  Key(VK_END);
+  Key(VK_LEFT);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(caret, 3);
+  Key(VK_RIGHT);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(caret, 4);
+  HoldKeys(false, false);
+  // Typing over a selection replaces it.
+  Key(VK_HOME);
+  HoldKeys(true, false);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  HoldKeys(false, false);
+  Type(u"漢");
+  EXPECT_EQ(Text(), u"漢c def");
+}
+
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+TEST_F(UcsEditTest, MenuKeyOpensTheMenuAtTheMiddle) {
+  SetFocus(sibling_);
+  SetTimer(nullptr, 0, 300, CloseMenu);
+  EXPECT_EQ(SendMessageA(edit_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit_), -1), 1);
+  EXPECT_EQ(GetFocus(), edit_);
+}
+
 // Whether each item of the menu is enabled, by identifier; separators are left out.
 std::vector<std::pair<int, bool>> MenuItems(HWND edit) {
   std::vector<std::pair<int, bool>> out;
