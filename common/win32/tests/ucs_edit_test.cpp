@@ -261,6 +261,30 @@ TEST_F(UcsEditTest, TabFromASiblingSelectsAllAndAClickPlacesTheCaret) {
   DestroyWindow(other);
 }
 
+TEST_F(UcsEditTest, LongTextScrollsToKeepTheCaretInView) {
+  SetFocus(edit_);
+  RECT client;
+  GetClientRect(edit_, &client);
+  for (int i = 0; i < 60; ++i) Char(static_cast<char16_t>(u'あ' + (i % 40)));
+  POINT caret;
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_GT(caret.x, 0);
+  EXPECT_LT(caret.x, client.right);
+  // Home brings the start back.
+  Key(VK_HOME);
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_LE(caret.x, 2);
+  // A double click selects the word around the caret: here every unit is of one class.
+  SendMessageA(edit_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 10));
+  int from, to, at;
+  Selection(&from, &to, &at);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 60);
+  EXPECT_EQ(at, 60);
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_LT(caret.x, client.right);
+}
+
 // Shift and Ctrl as the thread's key state shows them while the key goes down.
 void HoldKeys(bool shift, bool ctrl) {
   BYTE keys[256] = {};
