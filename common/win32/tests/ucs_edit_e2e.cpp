@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/win32/ucs_edit.h"
 #include "common/win32/ut_text_lib.h"
@@ -178,6 +179,63 @@ void ShotOfMenu(const wchar_t* name, RECT r) {
   Pump(100);
 }
 
+// The module's own requests to the control, seen with their answers as the module got them.
+struct Seen {
+  UINT msg;
+  WPARAM wp;
+  bool record;
+  LRESULT answer;
+};
+std::vector<Seen> g_seen;
+UINT g_msgReconvert = 0;
+UINT g_msgFeed = 0;
+
+LRESULT CALLBACK WatchRequests(int code, WPARAM wp, LPARAM lp) {
+  const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+  if (code == HC_ACTION && m->hwnd == g_edit &&
+      (m->message == g_msgReconvert || m->message == g_msgFeed || m->message == WM_IME_REQUEST)) {
+    g_seen.push_back({m->message, m->wParam, m->lParam != 0, m->lResult});
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Presses a key with the watch on; afterwards any composition it opened is cancelled.
+std::vector<Seen> PressAndWatch(WORD vk) {
+  g_seen.clear();
+  HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchRequests, nullptr, GetCurrentThreadId());
+  SendKey(vk);
+  Pump(600);
+  UnhookWindowsHookEx(watch);
+  if (HIMC himc = ImmGetContext(g_edit)) {
+    ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    ImmReleaseContext(g_edit, himc);
+  }
+  Pump(200);
+  return g_seen;
+}
+
+bool HasSeen(const std::vector<Seen>& seen, bool record, LRESULT answer) {
+  for (const Seen& q : seen) {
+    if (q.msg == g_msgReconvert && q.wp == 4 && q.record == record && q.answer == answer) return true;
+  }
+  return false;
+}
+
+std::wstring Describe(const std::vector<Seen>& seen) {
+  std::wstring out;
+  for (const Seen& q : seen) {
+    out += (q.msg == g_msgReconvert ? L"reconvert " : q.msg == g_msgFeed ? L"feed " : L"request ") +
+           std::to_wstring(q.wp) + (q.record ? L" record -> " : L" size -> ") +
+           std::to_wstring(q.answer) + L"; ";
+  }
+  return out.empty() ? L"(nothing sent)" : out;
+}
+
+void Key(UINT vk) {
+  MSG m = {g_edit, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+  CUcsEdit::FromHandle(g_edit)->PreTranslateMessage(&m);
+}
+
 struct Record {
   RECONVERTSTRING head;
   uint8_t rest[1056 - sizeof(RECONVERTSTRING)];
@@ -224,6 +282,10 @@ int RunChecks() {
   }
   Pump(200);
 
+  g_msgReconvert = RegisterWindowMessageA("Ovra Message for ReconvertString");
+  g_msgFeed = RegisterWindowMessageA("Ovra Message for DocumentFeed");
+  HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchRequests, nullptr, GetCurrentThreadId());
+
   // Typing through the input method: result strings change the text without EN_CHANGE.
   g_changes = 0;
   Type(L"kyou");
@@ -234,6 +296,18 @@ int RunChecks() {
   Type(L"\n");
   Check(Text() == u"今日", "Enter puts 今日 into the control", W(Text()));
   Check(g_changes == 0, "no EN_CHANGE for a result string", std::to_wstring(g_changes));
+
+  UnhookWindowsHookEx(watch);
+  // What the module asked by itself while typing (the document feed, when its option is on).
+  for (const Seen& q : g_seen) {
+    std::printf("note the module sent %s wParam %u %s, answered %ld\n",
+                q.msg == g_msgFeed ? "its document-feed message" : q.msg == g_msgReconvert ? "its reconversion message" : "WM_IME_REQUEST",
+                unsigned(q.wp), q.record ? "with a record" : "asking the size", long(q.answer));
+    if (q.msg == g_msgFeed && !q.record) {
+      Check(q.answer == 1056, "the module's document-feed size request is answered 1056");
+    }
+  }
+  if (g_seen.empty()) std::printf("note the module sent no request while typing\n");
 
   // The menu switches the input method off and on.
   Check(OpenStatus() == 1, "the input method is on");
@@ -265,6 +339,19 @@ int RunChecks() {
   Check(SendMessageW(g_edit, reconvert, 5, reinterpret_cast<LPARAM>(&forged)) == 0,
         "a forged record is refused");
   Shot(L"ucsedit_selection", ScreenRect(g_main));
+
+  // The conversion key without a composition asks the module to reconvert: it sends the
+  // control its registered message, first for the size, then with a record.
+  const std::vector<Seen> withSelection = PressAndWatch(VK_CONVERT);
+  const bool sized = HasSeen(withSelection, false, 1056);
+  const bool filled = HasSeen(withSelection, true, 1056);
+  Check(sized && filled, "the module's reconversion message with a selection: 1056 for the size and with the record",
+        Describe(withSelection));
+  Key(VK_END);
+  const std::vector<Seen> without = PressAndWatch(VK_CONVERT);
+  Check(HasSeen(without, false, 0) && !HasSeen(without, true, 1056),
+        "the module's reconversion message without a selection: 0", Describe(without));
+  SendMessageW(g_edit, WM_COMMAND, 105, 0);  // select all again
 
   // The menu over the selection.
   RECT area = ScreenRect(g_main);
