@@ -12,13 +12,46 @@ namespace {
 
 const char kClassName[] = "UCSEDIT3";
 
+// The input method's requests carry pointers into this process, so a posted one (which any
+// process may put into the queue) must never reach a control, whichever loop takes it out:
+// the class layer's, a message box's or a menu's. A message hook on each thread that has
+// controls turns such messages into WM_NULL as they leave the queue.
+thread_local HHOOK t_postedRequestHook = nullptr;
+thread_local int t_controls = 0;
+
+LRESULT CALLBACK DropPostedRequests(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION) {
+    auto* m = reinterpret_cast<MSG*>(lp);
+    if (m->message >= 0xC000 || m->message == WM_IME_REQUEST) {
+      if (CUcsEdit* edit = CUcsEdit::FromHandle(m->hwnd)) {
+        if (edit->IsRequestMessage(m->message)) m->message = WM_NULL;
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 }  // namespace
 
 // --- The window -------------------------------------------------------------------------------
 
-CUcsEdit::CUcsEdit() : s_(new State(this)) { s_->RegisterImeMessages(); }
+CUcsEdit::CUcsEdit() : s_(new State(this)) {
+  s_->RegisterImeMessages();
+  if (t_controls++ == 0) {
+    t_postedRequestHook = SetWindowsHookExW(WH_GETMESSAGE, DropPostedRequests, nullptr,
+                                            GetCurrentThreadId());
+  }
+}
 
-CUcsEdit::~CUcsEdit() { delete s_; }
+CUcsEdit::~CUcsEdit() {
+  if (--t_controls == 0 && t_postedRequestHook != nullptr) {
+    UnhookWindowsHookEx(t_postedRequestHook);
+    t_postedRequestHook = nullptr;
+  }
+  delete s_;
+}
+
+bool CUcsEdit::IsRequestMessage(UINT msg) const { return s_->IsRequestMessage(msg); }
 
 CUcsEdit* CUcsEdit::FromHandle(HWND hwnd) {
   return dynamic_cast<CUcsEdit*>(wui::CWuiWnd::FromHandle(hwnd));

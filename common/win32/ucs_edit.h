@@ -34,6 +34,8 @@ class CUcsEdit : public wui::CWuiWnd {
   int bSetText(const char16_t* text);
 
   bool PreTranslateMessage(MSG* msg) override;
+  // True for the input method's requests the control answers (they carry record pointers).
+  bool IsRequestMessage(UINT msg) const;
 
  private:
   friend LRESULT CALLBACK UcsEditWndProc(HWND, UINT, WPARAM, LPARAM);

@@ -560,9 +560,19 @@ TEST_F(UcsEditRequestTest, ForgedRecordsAndForeignSendersAreRefused) {
   EXPECT_EQ(answers[1], 0);
   EXPECT_EQ(answers[2], 0);
   EXPECT_EQ(r.head.dwStrLen, 0u);
-  // A posted request (its pointer could name anything) never reaches the control.
+  // A posted request (its pointer could name anything) never reaches the control, not even
+  // through a loop that knows nothing of the control.
   MSG posted = {edit_, reconvert_, 4, 12345, 0, {0, 0}};
   EXPECT_TRUE(CUcsEdit::FromHandle(edit_)->PreTranslateMessage(&posted));
+  Record target;
+  std::memset(&target, 0xEE, sizeof target);
+  target.head.dwSize = sizeof target;
+  PostMessageA(edit_, reconvert_, 4, reinterpret_cast<LPARAM>(&target));
+  PostMessageA(edit_, WM_IME_REQUEST, 4, reinterpret_cast<LPARAM>(&target));
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(target.head.dwStrLen, 0xEEEEEEEEu);
+  EXPECT_EQ(target.rest[0], 0xEE);
 }
 
 std::wstring g_menuPath;
