@@ -50,9 +50,19 @@ class UcsEditTest : public ::testing::Test {
     RegisterClassW(&wc);
   }
 
+  // One host window for the whole suite: without a window manager Wine takes about two
+  // seconds to take a top-level window off the screen.
+  static void TearDownTestSuite() {
+    if (s_host) DestroyWindow(s_host);
+    s_host = nullptr;
+  }
+
   void SetUp() override {
-    host_ = CreateWindowExW(0, L"UcsEditTestHost", L"UCSEDIT3", WS_POPUP | WS_VISIBLE, 40, 40, 440,
-                            300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (s_host == nullptr) {
+      s_host = CreateWindowExW(0, L"UcsEditTestHost", L"UCSEDIT3", WS_POPUP | WS_VISIBLE, 40, 40,
+                               440, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    host_ = s_host;
     ASSERT_NE(host_, nullptr);
     font_ = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
                         L"MS UI Gothic");
@@ -73,9 +83,10 @@ class UcsEditTest : public ::testing::Test {
     g_setFocus = 0;
   }
   void TearDown() override {
-    if (host_) DestroyWindow(host_);
+    if (edit_) DestroyWindow(edit_);
+    if (sibling_) DestroyWindow(sibling_);
     if (font_) DeleteObject(font_);
-    if (OpenClipboard(nullptr)) {
+    if (usedClipboard_ && OpenClipboard(nullptr)) {
       EmptyClipboard();
       CloseClipboard();
     }
@@ -102,6 +113,7 @@ class UcsEditTest : public ::testing::Test {
     ASSERT_TRUE(UcsEditStateForTesting(edit_, from, to, caret));
   }
   void SetClipboardUnicode(const std::u16string& s) {
+    usedClipboard_ = true;
     ASSERT_TRUE(OpenClipboard(host_));
     EmptyClipboard();
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (s.size() + 1) * 2);
@@ -116,7 +128,11 @@ class UcsEditTest : public ::testing::Test {
   HWND sibling_ = nullptr;
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;
+  bool usedClipboard_ = false;
+  static HWND s_host;
 };
+
+HWND UcsEditTest::s_host = nullptr;
 
 TEST_F(UcsEditTest, ShiftJisTextRoundTrips) {
   EXPECT_EQ(SendMessageA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kSjisAiu)), 1);
@@ -376,6 +392,10 @@ TEST_F(UcsEditTest, ContextMenuEnablesItsItemsByState) {
     EXPECT_EQ(MenuItems(edit_), want) << state;
   };
   // Empty control, empty clipboard.
+  usedClipboard_ = true;
+  ASSERT_TRUE(OpenClipboard(host_));
+  EmptyClipboard();
+  CloseClipboard();
   expect({{100, false}, {101, false}, {102, false}, {103, false}, {104, false}, {105, false}, {106, false}},
          "empty");
   SetClipboardUnicode(u"x");
