@@ -67,6 +67,10 @@ if bash scripts/wine-start.sh "$wbits" >/dev/null 2>&1; then
   echo "    standard edit control; pictures of the composition and of the result in"
   echo "    build/$wbuild/screenshots/"
   bash scripts/ime-e2e.sh "build/$wbuild" demo kyouhaiitenkidesu 2>&1 | sed 's|^|  |' || true
+  echo "=== the dictionary utility's Unicode edit control \"UCSEDIT3\" in the same prefix: kyou, Space,"
+  echo "    Enter typed into it, the input method switched from its menu, the module's requests"
+  echo "    answered; pictures ucsedit_composition, ucsedit_selection and ucsedit_menu"
+  bash scripts/ime-e2e.sh "build/$wbuild" ucsedit 2>&1 | sed 's|^|  |' || true
   show_typing
   echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
   echo "    widgets, menus, dialog, bars, composition, candidate, comment, guide and word-delete"
