@@ -37,6 +37,10 @@ class CUcsEdit : public wui::CWuiWnd {
 
  private:
   friend LRESULT CALLBACK UcsEditWndProc(HWND, UINT, WPARAM, LPARAM);
+  friend HMENU UcsEditBuildMenuForTesting(HWND hwnd);
+// Tests: the selection (-1, -1 without one) and the caret.
+bool UcsEditStateForTesting(HWND hwnd, int* selStart, int* selEnd, int* caret);
+  friend bool UcsEditStateForTesting(HWND hwnd, int* selStart, int* selEnd, int* caret);
   CUcsEdit();
   ~CUcsEdit() override;
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
@@ -44,6 +48,11 @@ class CUcsEdit : public wui::CWuiWnd {
   struct State;
   State* s_;
 };
+
+// Tests: the context menu as it would open now (the caller destroys it).
+HMENU UcsEditBuildMenuForTesting(HWND hwnd);
+// Tests: the selection (-1, -1 without one) and the caret.
+bool UcsEditStateForTesting(HWND hwnd, int* selStart, int* selEnd, int* caret);
 
 // Context-menu command identifiers.
 enum UcsEditMenu : int {

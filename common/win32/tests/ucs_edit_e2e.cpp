@@ -1,0 +1,295 @@
+// "UCSEDIT3" with the installed input method (run by scripts/ime-e2e.sh in the prefix where
+// ovra13setup installed the module): keys go in with SendInput and travel the real road to the
+// control's result strings; the control's menu switches the input method; the module's
+// registered requests are answered.
+//
+//   ucs_edit_e2e <shots>   every check; exit status 0 when all pass
+//
+// Pictures: for a picture NAME the program writes <shots>\NAME.ready with the screen rectangle
+// and waits for NAME.done, which the script writes after saving the screen as NAME.png.
+#include <windows.h>
+#include <imm.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/win32/ucs_edit.h"
+#include "common/win32/ut_text_lib.h"
+
+namespace {
+
+using ovra::dicutil::CUcsEdit;
+
+constexpr int kEditId = 2;
+HWND g_main = nullptr;
+HWND g_edit = nullptr;
+std::wstring g_shots;
+int g_failures = 0;
+int g_changes = 0;
+
+std::string Utf8(const std::wstring& s) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+void Check(bool ok, const char* what, const std::wstring& detail = std::wstring()) {
+  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
+              Utf8(detail).c_str());
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kEditId && HIWORD(wp) == EN_CHANGE) ++g_changes;
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// The application's loop: the control's keys through its pre-translation, then the input
+// method's road (TranslateMessage) and dispatch.
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (CUcsEdit* e = CUcsEdit::FromHandle(m.hwnd); e != nullptr && e->PreTranslateMessage(&m)) {
+        continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    const DWORD now = GetTickCount();
+    if (int(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
+void SendKey(WORD vk) {
+  INPUT in[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = vk;
+    in[i].ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(2, in, sizeof(INPUT));
+}
+
+void Type(const std::wstring& keys) {
+  for (wchar_t c : keys) {
+    WORD vk = WORD(c);
+    if (c >= L'a' && c <= L'z') vk = WORD(L'A' + (c - L'a'));
+    if (c == L' ') vk = VK_SPACE;
+    if (c == L'\n') vk = VK_RETURN;
+    SendKey(vk);
+    Pump(150);
+  }
+}
+
+std::u16string Text() {
+  char16_t buffer[300] = {};
+  const int n = CUcsEdit::FromHandle(g_edit)->nGetText(buffer, 300);
+  return std::u16string(buffer, size_t(n));
+}
+std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::wstring Composition() {
+  HIMC himc = ImmGetContext(g_edit);
+  if (himc == nullptr) return L"(no input context)";
+  wchar_t buffer[256] = {};
+  const LONG bytes = ImmGetCompositionStringW(himc, GCS_COMPSTR, buffer, sizeof buffer - 2);
+  ImmReleaseContext(g_edit, himc);
+  return bytes > 0 ? std::wstring(buffer, size_t(bytes) / 2) : std::wstring();
+}
+
+int OpenStatus() {
+  HIMC himc = ImmGetContext(g_edit);
+  if (himc == nullptr) return -1;
+  const int open = ImmGetOpenStatus(himc) ? 1 : 0;
+  ImmReleaseContext(g_edit, himc);
+  return open;
+}
+
+std::wstring MenuText(int id) {
+  HMENU menu = ovra::dicutil::UcsEditBuildMenuForTesting(g_edit);
+  wchar_t text[64] = L"(missing)";
+  GetMenuStringW(menu, id, text, 64, MF_BYCOMMAND);
+  DestroyMenu(menu);
+  return text;
+}
+
+RECT ScreenRect(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  return r;
+}
+
+void WriteReady(const wchar_t* name, const RECT& r) {
+  const std::wstring ready = g_shots + L"\\" + name + L".ready";
+  DeleteFileW((g_shots + L"\\" + name + L".done").c_str());
+  if (FILE* f = _wfopen((ready + L".tmp").c_str(), L"w")) {
+    std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::fclose(f);
+    MoveFileW((ready + L".tmp").c_str(), ready.c_str());
+  }
+}
+bool Done(const wchar_t* name) {
+  const std::wstring done = g_shots + L"\\" + name + L".done";
+  if (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  DeleteFileW(done.c_str());
+  return true;
+}
+
+void Shot(const wchar_t* name, RECT r) {
+  if (g_shots.empty()) return;
+  Pump(300);
+  WriteReady(name, r);
+  const DWORD end = GetTickCount() + 10000;
+  while (!Done(name) && int(end - GetTickCount()) > 0) Pump(50);
+}
+
+// The control's menu, pictured while it is open: timers run inside the menu's own loop.
+void ShotOfMenu(const wchar_t* name, RECT r) {
+  static const wchar_t* shot;
+  static RECT area;
+  static DWORD deadline;
+  shot = name;
+  area = r;
+  deadline = GetTickCount() + 12000;
+  SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    WriteReady(shot, area);
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id2, DWORD) {
+      if (Done(shot) || int(deadline - GetTickCount()) <= 0) {
+        KillTimer(nullptr, id2);
+        EndMenu();
+      }
+    });
+  });
+  SendMessageW(g_edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 8));
+  SendMessageW(g_edit, WM_RBUTTONUP, 0, MAKELPARAM(40, 8));
+  Pump(100);
+}
+
+struct Record {
+  RECONVERTSTRING head;
+  uint8_t rest[1056 - sizeof(RECONVERTSTRING)];
+};
+
+int RunChecks() {
+  if (!ovra::dicutil::nUtBindTextLibrary()) {
+    std::printf("FAIL the text library VXTEX.DLL is not bound\n");
+    return 1;
+  }
+  ovra::dicutil::UcsEditRegisterClass(GetModuleHandleW(nullptr));
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"OvraUcsEditE2E";
+  RegisterClassW(&wc);
+  g_main = CreateWindowExW(0, wc.lpszClassName, L"UCSEDIT3", WS_POPUP | WS_VISIBLE | WS_BORDER,
+                           40, 40, 460, 320, nullptr, nullptr, wc.hInstance, nullptr);
+  CreateWindowExW(0, L"STATIC", L"読み(&Y):", WS_CHILD | WS_VISIBLE, 12, 16, 70, 20, g_main,
+                  nullptr, wc.hInstance, nullptr);
+  g_edit = CreateWindowExA(WS_EX_CLIENTEDGE, "UCSEDIT3", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                           90, 12, 340, 28, g_main, reinterpret_cast<HMENU>(kEditId), wc.hInstance,
+                           nullptr);
+  HFONT font = CreateFontW(-18, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                           L"MS UI Gothic");
+  SendMessageW(g_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (HWND c = GetWindow(g_main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  SetForegroundWindow(g_main);
+  SetActiveWindow(g_main);
+  SetFocus(g_edit);
+  Pump(200);
+
+  wchar_t ime[MAX_PATH] = {};
+  ImmGetIMEFileNameW(GetKeyboardLayout(0), ime, MAX_PATH);
+  Check(lstrcmpiW(ime, L"OVRA13W.IME") == 0, "the layout's input method is OVRA13W.IME", ime);
+  if (HIMC himc = ImmGetContext(g_edit)) {
+    ImmSetOpenStatus(himc, TRUE);
+    ImmSetConversionStatus(himc, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN,
+                           IME_SMODE_PHRASEPREDICT);
+    ImmReleaseContext(g_edit, himc);
+  }
+  Pump(200);
+
+  // Typing through the input method: result strings change the text without EN_CHANGE.
+  g_changes = 0;
+  Type(L"kyou");
+  Check(Composition() == L"きょう", "\"kyou\" composes きょう", Composition());
+  Shot(L"ucsedit_composition", ScreenRect(g_main));
+  Type(L" ");
+  Check(Composition() == L"今日", "Space converts it", Composition());
+  Type(L"\n");
+  Check(Text() == u"今日", "Enter puts 今日 into the control", W(Text()));
+  Check(g_changes == 0, "no EN_CHANGE for a result string", std::to_wstring(g_changes));
+
+  // The menu switches the input method off and on.
+  Check(OpenStatus() == 1, "the input method is on");
+  Check(MenuText(107) == L"日本語入力 - オフ(&L)", "the menu offers to switch it off", MenuText(107));
+  SendMessageW(g_edit, WM_COMMAND, 107, 0);
+  Check(OpenStatus() == 0, "the menu switched it off");
+  Check(MenuText(107) == L"日本語入力 - オン(&O)", "then offers to switch it on", MenuText(107));
+  SendMessageW(g_edit, WM_COMMAND, 107, 0);
+  Check(OpenStatus() == 1, "and on again");
+
+  // The module's registered requests.
+  const UINT reconvert = RegisterWindowMessageA("Ovra Message for ReconvertString");
+  const UINT feed = RegisterWindowMessageA("Ovra Message for DocumentFeed");
+  Check(SendMessageW(g_edit, reconvert, 4, 0) == 0, "reconversion without a selection: 0");
+  Record r = {};
+  r.head.dwSize = sizeof r;
+  const LRESULT fed = SendMessageW(g_edit, feed, 0, reinterpret_cast<LPARAM>(&r));
+  Check(fed == 1056 && r.head.dwCompStrLen == 0 && r.head.dwTargetStrLen == 0 && r.head.dwStrLen == 2,
+        "document feed without a selection: 1056, empty ranges",
+        std::to_wstring(fed) + L" " + std::to_wstring(r.head.dwCompStrLen));
+  SendMessageW(g_edit, WM_COMMAND, 105, 0);  // select all
+  Check(SendMessageW(g_edit, reconvert, 4, 0) == 1056, "reconversion with a selection, no record: 1056");
+  Record forged = {};
+  forged.head.dwSize = sizeof forged;
+  forged.head.dwStrOffset = 32;
+  forged.head.dwStrLen = 400;
+  forged.head.dwCompStrOffset = 600;
+  forged.head.dwCompStrLen = 50;
+  Check(SendMessageW(g_edit, reconvert, 5, reinterpret_cast<LPARAM>(&forged)) == 0,
+        "a forged record is refused");
+  Shot(L"ucsedit_selection", ScreenRect(g_main));
+
+  // The menu over the selection.
+  RECT area = ScreenRect(g_main);
+  ShotOfMenu(L"ucsedit_menu", area);
+
+  // Reconversion asked for from the menu: the input method takes the selection back into a
+  // composition.
+  SendMessageW(g_edit, WM_COMMAND, 106, 0);
+  Pump(500);
+  const std::wstring again = Composition();
+  Check(!again.empty(), "the menu's reconversion opens a composition", again);
+  Shot(L"ucsedit_reconversion", ScreenRect(g_main));
+  if (HIMC himc = ImmGetContext(g_edit)) {
+    ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    ImmReleaseContext(g_edit, himc);
+  }
+  Pump(200);
+
+  DestroyWindow(g_main);
+  DeleteObject(font);
+  std::printf("%s\n", g_failures == 0 ? "all checks passed" : "some checks failed");
+  return g_failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 1) {
+    g_shots = argv[1];
+    CreateDirectoryW(g_shots.c_str(), nullptr);
+  }
+  return RunChecks();
+}
