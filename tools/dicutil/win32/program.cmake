@@ -78,3 +78,23 @@ add_test(NAME dicutil_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
+
+# The application's start-up in a program of its own (it registers its own classes).
+function(ovra_dicutil_app_tests)
+  if(NOT TARGET ovra_ucs_edit)
+    return()
+  endif()
+  ovra_test(dicutil_app_tests
+    SOURCES
+      ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_app_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_test_driver.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_app.cpp
+      ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+      ${ovra_dicutil_rc}
+    LIBS ovra_dicutil_win32 ovra_ucs_edit ovra_test_temp_dir gdi32
+  )
+  target_compile_definitions(dicutil_app_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
+  add_dependencies(dicutil_app_tests VXTEX vxtex_no111 OVRA13DE)
+  set_tests_properties(dicutil_app_tests PROPERTIES RESOURCE_LOCK wine_display)
+endfunction()
+ovra_dicutil_app_tests()

@@ -1,5 +1,9 @@
 #include "tools/dicutil/win32/ut_pages.h"
 
+#include "platform/cp932.h"
+#include "tools/dicutil/win32/ut_dic_setting_dlg.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
 namespace ovra::dicutil {
 
 const wchar_t* const kUtGroupTabs[6] = {L"一覧編集", L"一覧出力", L"一括処理",
@@ -36,8 +40,11 @@ int nUtPagesInGroup(int group) {
 
 namespace {
 
-// A page that shows its name until its operations exist. Its template holds one label (1000)
-// and one edit field (1001) as the focus of a keyboard switch.
+constexpr int kSettingButton = 1002, kTargetText = 1003;
+
+// A page that shows its name until its operations exist. Its template holds the name (1000),
+// the 辞書設定 button (1002) with the page's target beside it (1003): the dictionary settings
+// work as on every page that works on a dictionary.
 class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
  public:
   explicit CUtPlaceholderPage(int index) : index_(index) {}
@@ -50,9 +57,41 @@ class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
  protected:
   BOOL OnInitDialog() override {
     SetDlgItemTextW(hwnd_, 1000, kUtPages[index_].tab);
+    if (CUtDicSession* session = UtCreateDicSession()) {
+      target_.nGeneration = kUtGen13;
+      target_.nSetNo = session->Table(kUtGen13).nCurrentSet;
+    }
+    ShowTarget();
     return FALSE;
   }
+  void ShowTarget() {
+    std::u16string name;
+    if (target_.nCustom == 1) {
+      name = target_.customPath;
+    } else if (CUtDicSession* session = UtCreateDicSession()) {
+      if (const UTSETENTRY* e = session->Table(target_.nGeneration).pEntry(target_.nSetNo)) {
+        name = platform::cp932::ToUtf16(e->szName);
+      }
+    }
+    SetDlgItemTextW(hwnd_, kTargetText, std::wstring(name.begin(), name.end()).c_str());
+  }
+  void RunDicSetting() {
+    CUtDicSession* session = UtCreateDicSession();
+    if (session == nullptr) return;
+    CWinDicSettingDlg dlg(session);
+    dlg.model.target = target_;
+    // The re-conversion page chooses among the older generations too.
+    dlg.model.nOlderChoice = kUtPages[index_].templateId == 198 ? 1 : 0;
+    if (dlg.Run(UtInstance(), hwnd_) == IDOK) {
+      target_ = dlg.model.target;
+      ShowTarget();
+    }
+  }
   bool OnCommand(int id, int code, HWND control) override {
+    if (id == kSettingButton) {
+      RunDicSetting();
+      return true;
+    }
     if (id == IDCANCEL) {
       // Esc on a page ends the main dialog as its own Esc does.
       PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
@@ -73,6 +112,7 @@ class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
 
  private:
   int index_;
+  CUtTargetDic target_;
 };
 
 }  // namespace
