@@ -28,17 +28,13 @@ ovra_library(ovra_dicutil_win32
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_pages.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_main_dlg.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_dic_setting_dlg.cpp
-  LIBS ovra_dicutil_shell ovra_wui comctl32 comdlg32 gdi32 user32
+  LIBS ovra_dicutil_shell ovra_ucs_edit ovra_wui comctl32 comdlg32 gdi32 user32
 )
 target_include_directories(ovra_dicutil_win32 PUBLIC ${ovra_dicutil_gen})
 add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)
 
-# The program itself: it needs the text-library binding and the edit control "UCSEDIT3".
+# The program itself, with the text-library binding and the edit control "UCSEDIT3".
 function(ovra_dicutil_program)
-  if(NOT TARGET ovra_ucs_edit)
-    message(STATUS "OVRA13UT.EXE needs the edit control UCSEDIT3 (ovra_ucs_edit); not built")
-    return()
-  endif()
   add_executable(ovra_dicutil_exe WIN32
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_app.cpp
@@ -69,10 +65,8 @@ ovra_test(dicutil_win32_tests NO_GTEST_MAIN
   LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
 )
 target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
-if(TARGET ovra_ucs_edit)
-  target_link_libraries(dicutil_win32_tests PRIVATE ovra_ucs_edit)
-  target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_HAVE_UCS_EDIT=1)
-endif()
+target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_HAVE_UCS_EDIT=1)
+add_dependencies(dicutil_win32_tests VXTEX)
 set_tests_properties(dicutil_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_win32_shots)
 add_test(NAME dicutil_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_pictures}
@@ -81,9 +75,6 @@ set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil
 
 # The application's start-up in a program of its own (it registers its own classes).
 function(ovra_dicutil_app_tests)
-  if(NOT TARGET ovra_ucs_edit)
-    return()
-  endif()
   ovra_test(dicutil_app_tests
     SOURCES
       ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_app_test.cpp
@@ -98,3 +89,13 @@ function(ovra_dicutil_app_tests)
   set_tests_properties(dicutil_app_tests PROPERTIES RESOURCE_LOCK wine_display)
 endfunction()
 ovra_dicutil_app_tests()
+
+# The utility started from the installed input method's menu, in the prefix of scripts/ime-e2e.sh.
+add_executable(dicutil_e2e ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dicutil_e2e.cpp)
+target_include_directories(dicutil_e2e PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(dicutil_e2e PRIVATE ${OVRA_WARNINGS})
+target_link_options(dicutil_e2e PRIVATE -municode)
+target_link_libraries(dicutil_e2e PRIVATE ovra_common imm32 user32 gdi32)
+add_dependencies(dicutil_e2e ovra_dicutil_exe VXTEX OVRA13DE OVRA13W OVRALIB ovra13setup)
+add_test(NAME dicutil_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} dicutil)
+set_tests_properties(dicutil_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/util_block.h"
+#include "common/win32/ucs_edit.h"
 #include "platform/cp932.h"
 
 namespace ovra::dicutil {
@@ -226,6 +227,23 @@ int UtSetCtrlTabStop(HWND window, int flag) {
   style = flag == 1 ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
   SetWindowLongPtrW(window, GWL_STYLE, style);
   return 0;
+}
+
+int nUtGetEditTextW(HWND dialog, int id, char16_t* buffer) {
+  CUcsEdit* edit = CUcsEdit::FromHandle(GetDlgItem(dialog, id));
+  if (edit == nullptr) return -1;
+  // Up to 128 units are read, so that a text longer than the 64 of a word is seen as such.
+  char16_t text[129] = {};
+  const int length = edit->nGetText(text, 128);
+  if (length < 0 || length > 64) return -1;
+  std::memcpy(buffer, text, size_t(length) * sizeof(char16_t));
+  buffer[length] = 0;
+  return length;
+}
+
+int UtSetEditTextW(HWND dialog, int id, const char16_t* text) {
+  CUcsEdit* edit = CUcsEdit::FromHandle(GetDlgItem(dialog, id));
+  return edit ? edit->bSetText(text) : 0;
 }
 
 bool bUtGetClipboardTextA(HWND window, char* buffer, int max) {

@@ -41,6 +41,11 @@ void UtSetDlgItemTextById(HINSTANCE instance, HWND dialog, int id, int stringId)
 int nUtGetDlgItemText(HWND dialog, int id, char* buffer, int size);
 int UtSetDlgItemText(HWND dialog, int id, const char* text);
 int UtSetCtrlTabStop(HWND window, int flag);
+// The UTF-16 text of a "UCSEDIT3" field into a buffer of 65 units: -1 (buffer untouched) when
+// the text is longer than 64 units or the control is not one, else its length.
+int nUtGetEditTextW(HWND dialog, int id, char16_t* buffer);
+// Replaces a "UCSEDIT3" field's text; 0 when the control is not one.
+int UtSetEditTextW(HWND dialog, int id, const char16_t* text);
 
 // --- Clipboard ----------------------------------------------------------------------------
 // CF_TEXT into buffer: at most max bytes (max 0: the whole text; the buffer must hold it).

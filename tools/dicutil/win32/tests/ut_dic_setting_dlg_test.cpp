@@ -12,6 +12,7 @@
 #include "platform/tests/temp_dir.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
+#include "tools/dicutil/win32/ut_dlg_routines.h"
 
 namespace ovra::dicutil {
 namespace {
@@ -46,8 +47,8 @@ class CWinDicSettingDlgTest : public testing::Test {
 TEST_F(CWinDicSettingDlgTest, SetsTheirPathsAndOk) {
   CWinDicSettingDlg dlg(session_);
   std::wstring first, user, system;
-  int count = 0;
-  bool genHidden = false;
+  int count = 0, longRead = 0, emptyRead = -1;
+  bool genHidden = false, untouched = false;
   ASSERT_TRUE(Drive({{kCaption, [&](HWND h) {
                         count = int(SendDlgItemMessageW(h, 1014, LB_GETCOUNT, 0, 0));
                         wchar_t name[64] = {};
@@ -61,6 +62,13 @@ TEST_F(CWinDicSettingDlgTest, SetsTheirPathsAndOk) {
                                      reinterpret_cast<LPARAM>(GetDlgItem(h, 1014)));
                         user = ut_test::Text(h, 1023);
                         system = ut_test::Text(h, 1029);
+                        // A word field holds at most 64 units: a longer text reads as -1.
+                        char16_t buf[65] = {u'x'};
+                        UtSetEditTextW(h, 1013, std::u16string(65, u'語').c_str());
+                        longRead = nUtGetEditTextW(h, 1013, buf);
+                        untouched = buf[0] == u'x';
+                        UtSetEditTextW(h, 1013, u"");
+                        emptyRead = nUtGetEditTextW(h, 1013, buf);
                         Click(h, IDOK);
                       }}},
                     [&] { EXPECT_EQ(dlg.Run(GetModuleHandleW(nullptr), nullptr), IDOK); }));
@@ -71,6 +79,9 @@ TEST_F(CWinDicSettingDlgTest, SetsTheirPathsAndOk) {
   EXPECT_EQ(system, L"C:\\OVRA13\\OVRA13S.DIC");
   EXPECT_EQ(dlg.model.target.nCustom, 0);
   EXPECT_EQ(dlg.model.target.nSetNo, 4);
+  EXPECT_EQ(longRead, -1);
+  EXPECT_TRUE(untouched);
+  EXPECT_EQ(emptyRead, 0);
 }
 
 TEST_F(CWinDicSettingDlgTest, OlderGenerationList) {
@@ -107,12 +118,18 @@ TEST_F(CWinDicSettingDlgTest, FileTargetAndBrowse) {
   dlg.model.target.customPath = std::u16string(file.begin(), file.end());
   bool ticked = false, editEnabled = false, listEnabled = true;
   std::wstring shown;
+  std::u16string editText;
+  int editLength = 0;
   ASSERT_TRUE(Drive({{kCaption,
                       [&](HWND h) {
                         ticked = IsDlgButtonChecked(h, 1008) == BST_CHECKED;
                         editEnabled = IsWindowEnabled(GetDlgItem(h, 1013)) != FALSE;
                         listEnabled = IsWindowEnabled(GetDlgItem(h, 1014)) != FALSE;
                         shown = ut_test::Text(h, 1013);
+                        // The field's UTF-16 text through the dialog routines.
+                        char16_t wide[65] = {};
+                        editLength = nUtGetEditTextW(h, 1013, wide);
+                        editText = wide;
                         ut_test::Picture(h, L"dicutil_dic_setting_file");
                         Click(h, 1004);
                       }},
@@ -127,6 +144,8 @@ TEST_F(CWinDicSettingDlgTest, FileTargetAndBrowse) {
   EXPECT_TRUE(editEnabled);
   EXPECT_FALSE(listEnabled);
   EXPECT_EQ(shown, file);
+  EXPECT_EQ(editText, dlg.model.target.customPath);
+  EXPECT_EQ(editLength, int(file.size()));
 }
 
 TEST(CWinFileSetupDlgTest, StartsInTheNearestExistingFolder) {
