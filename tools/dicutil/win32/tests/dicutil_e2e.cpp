@@ -137,8 +137,8 @@ UINT MenuCommand(HIMC himc, std::wstring* seen) {
   return 0;
 }
 
-// The set names the installed settings file gives (the utility's defaults where it has none), in
-// the order of the dialog's list: sets 1…9, then 0.
+// The set names the installed settings file gives (empty for a set it does not name), in the
+// order of the dialog's list: sets 1…9, then 0.
 std::vector<std::wstring> InstalledSetNames() {
   std::u16string file;
   ovra::GetActiveEnvFilePath(&file);
@@ -150,7 +150,7 @@ std::vector<std::wstring> InstalledSetNames() {
     const std::wstring section = std::wstring(L"辞書セット") + kDigits[set];
     wchar_t value[128] = {};
     GetPrivateProfileStringW(section.c_str(), L"辞書セット名称", L"", value, 128, path.c_str());
-    names.push_back(value[0] ? value : std::wstring(L"辞書") + kDigits[set]);
+    names.push_back(value);
   }
   return names;
 }
@@ -174,6 +174,9 @@ int Run() {
   SetFocus(edit);
   Pump(300);
   HIMC himc = ImmGetContext(edit);
+  // The menu's key functions run in an input context that is open, as the user has it typing.
+  ImmSetOpenStatus(himc, TRUE);
+  Pump(200);
   std::wstring items;
   const UINT command = MenuCommand(himc, &items);
   Check(command != 0, "the input method's menu offers 辞書ユーティリティ(&U)", items);
