@@ -48,6 +48,7 @@ TEST_F(CWinDicSettingDlgTest, SetsTheirPathsAndOk) {
   CWinDicSettingDlg dlg(session_);
   std::wstring first, user, system;
   int count = 0, longRead = 0, emptyRead = -1;
+  std::vector<wui::HelpRequest> help;
   bool genHidden = false, untouched = false;
   ASSERT_TRUE(Drive({{kCaption, [&](HWND h) {
                         count = int(SendDlgItemMessageW(h, 1014, LB_GETCOUNT, 0, 0));
@@ -69,6 +70,8 @@ TEST_F(CWinDicSettingDlgTest, SetsTheirPathsAndOk) {
                         untouched = buf[0] == u'x';
                         UtSetEditTextW(h, 1013, u"");
                         emptyRead = nUtGetEditTextW(h, 1013, buf);
+                        // ﾍﾙﾌﾟ without the older generations: topic 8.
+                        help = ut_test::HelpOf([&] { SendMessageW(h, WM_COMMAND, 9, 0); });
                         Click(h, IDOK);
                       }}},
                     [&] { EXPECT_EQ(dlg.Run(GetModuleHandleW(nullptr), nullptr), IDOK); }));
@@ -82,6 +85,8 @@ TEST_F(CWinDicSettingDlgTest, SetsTheirPathsAndOk) {
   EXPECT_EQ(longRead, -1);
   EXPECT_TRUE(untouched);
   EXPECT_EQ(emptyRead, 0);
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].context, 8u);
 }
 
 TEST_F(CWinDicSettingDlgTest, OlderGenerationList) {
@@ -90,6 +95,7 @@ TEST_F(CWinDicSettingDlgTest, OlderGenerationList) {
   dlg.model.genList[3].available = 1;  // generation 11 only
   int entries = 0;
   std::wstring second, name4;
+  std::vector<wui::HelpRequest> help;
   ASSERT_TRUE(Drive({{kCaption, [&](HWND h) {
                         HWND gens = GetDlgItem(h, 1245);
                         entries = int(SendMessageW(gens, CB_GETCOUNT, 0, 0));
@@ -101,12 +107,15 @@ TEST_F(CWinDicSettingDlgTest, OlderGenerationList) {
                         wchar_t set4[64] = {};
                         SendDlgItemMessageW(h, 1014, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(set4));
                         name4 = set4;
+                        help = ut_test::HelpOf([&] { SendMessageW(h, WM_COMMAND, 9, 0); });
                         Click(h, IDCANCEL);
                       }}},
                     [&] { dlg.Run(GetModuleHandleW(nullptr), nullptr); }));
   EXPECT_EQ(entries, 2);
   EXPECT_EQ(second, L"OVRA11辞書ｾｯﾄ");
   EXPECT_EQ(name4, L"旧辞書セット4");
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].context, 1584u);
 }
 
 TEST_F(CWinDicSettingDlgTest, FileTargetAndBrowse) {
