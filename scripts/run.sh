@@ -71,6 +71,10 @@ if bash scripts/wine-start.sh "$wbits" >/dev/null 2>&1; then
   echo "    menu runs OVRA13UT.EXE, its 辞書設定 lists the installed sets, a second click brings it"
   echo "    to the front; pictures dicutil_e2e_*.png"
   bash scripts/ime-e2e.sh "build/$wbuild" dicutil 2>&1 | sed 's|^|  |' || true
+  echo "=== the dictionary utility's Unicode edit control \"UCSEDIT3\" in the same prefix: kyou, Space,"
+  echo "    Enter typed into it, the input method switched from its menu, the module's requests"
+  echo "    answered; pictures ucsedit_composition, ucsedit_selection and ucsedit_menu"
+  bash scripts/ime-e2e.sh "build/$wbuild" ucsedit 2>&1 | sed 's|^|  |' || true
   show_typing
   echo "=== the windows under Wine and Xvfb: pictures of the text library's drawing and of the UI's"
   echo "    widgets, menus, dialog, bars, composition, candidate, comment, guide and word-delete"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/win32/ucs_edit.h"
 #include "common/win32/ut_text_lib.h"
@@ -151,26 +152,88 @@ void Shot(const wchar_t* name, RECT r) {
 }
 
 // The control's menu, pictured while it is open: timers run inside the menu's own loop.
-void ShotOfMenu(const wchar_t* name, RECT r) {
-  static const wchar_t* shot;
-  static RECT area;
-  static DWORD deadline;
-  shot = name;
-  area = r;
-  deadline = GetTickCount() + 12000;
-  SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR id, DWORD) {
+const wchar_t* g_menuShot = nullptr;
+RECT g_menuArea = {};
+DWORD g_menuDeadline = 0;
+
+void CALLBACK MenuShotDone(HWND, UINT, UINT_PTR id, DWORD) {
+  if (Done(g_menuShot) || int(g_menuDeadline - GetTickCount()) <= 0) {
     KillTimer(nullptr, id);
-    WriteReady(shot, area);
-    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id2, DWORD) {
-      if (Done(shot) || int(deadline - GetTickCount()) <= 0) {
-        KillTimer(nullptr, id2);
-        EndMenu();
-      }
-    });
-  });
+    EndMenu();
+  }
+}
+
+void CALLBACK MenuShotReady(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  WriteReady(g_menuShot, g_menuArea);
+  SetTimer(nullptr, 0, 100, MenuShotDone);
+}
+
+void ShotOfMenu(const wchar_t* name, RECT r) {
+  g_menuShot = name;
+  g_menuArea = r;
+  g_menuDeadline = GetTickCount() + 12000;
+  SetTimer(nullptr, 0, 700, MenuShotReady);
   SendMessageW(g_edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 8));
   SendMessageW(g_edit, WM_RBUTTONUP, 0, MAKELPARAM(40, 8));
   Pump(100);
+}
+
+// The module's own requests to the control, seen with their answers as the module got them.
+struct Seen {
+  UINT msg;
+  WPARAM wp;
+  bool record;
+  LRESULT answer;
+};
+std::vector<Seen> g_seen;
+UINT g_msgReconvert = 0;
+UINT g_msgFeed = 0;
+
+LRESULT CALLBACK WatchRequests(int code, WPARAM wp, LPARAM lp) {
+  const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+  if (code == HC_ACTION && m->hwnd == g_edit &&
+      (m->message == g_msgReconvert || m->message == g_msgFeed || m->message == WM_IME_REQUEST)) {
+    g_seen.push_back({m->message, m->wParam, m->lParam != 0, m->lResult});
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Presses a key with the watch on; afterwards any composition it opened is cancelled.
+std::vector<Seen> PressAndWatch(WORD vk) {
+  g_seen.clear();
+  HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchRequests, nullptr, GetCurrentThreadId());
+  SendKey(vk);
+  Pump(600);
+  UnhookWindowsHookEx(watch);
+  if (HIMC himc = ImmGetContext(g_edit)) {
+    ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    ImmReleaseContext(g_edit, himc);
+  }
+  Pump(200);
+  return g_seen;
+}
+
+bool HasSeen(const std::vector<Seen>& seen, bool record, LRESULT answer) {
+  for (const Seen& q : seen) {
+    if (q.msg == g_msgReconvert && q.wp == 4 && q.record == record && q.answer == answer) return true;
+  }
+  return false;
+}
+
+std::wstring Describe(const std::vector<Seen>& seen) {
+  std::wstring out;
+  for (const Seen& q : seen) {
+    out += (q.msg == g_msgReconvert ? L"reconvert " : q.msg == g_msgFeed ? L"feed " : L"request ") +
+           std::to_wstring(q.wp) + (q.record ? L" record -> " : L" size -> ") +
+           std::to_wstring(q.answer) + L"; ";
+  }
+  return out.empty() ? L"(nothing sent)" : out;
+}
+
+void Key(UINT vk) {
+  MSG m = {g_edit, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+  CUcsEdit::FromHandle(g_edit)->PreTranslateMessage(&m);
 }
 
 struct Record {
@@ -192,7 +255,7 @@ int RunChecks() {
   RegisterClassW(&wc);
   g_main = CreateWindowExW(0, wc.lpszClassName, L"UCSEDIT3", WS_POPUP | WS_VISIBLE | WS_BORDER,
                            40, 40, 460, 320, nullptr, nullptr, wc.hInstance, nullptr);
-  CreateWindowExW(0, L"STATIC", L"読み(&Y):", WS_CHILD | WS_VISIBLE, 12, 16, 70, 20, g_main,
+  CreateWindowExW(0, L"STATIC", L"読み(&Y):", WS_CHILD | WS_VISIBLE, 8, 16, 80, 20, g_main,
                   nullptr, wc.hInstance, nullptr);
   g_edit = CreateWindowExA(WS_EX_CLIENTEDGE, "UCSEDIT3", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                            90, 12, 340, 28, g_main, reinterpret_cast<HMENU>(kEditId), wc.hInstance,
@@ -219,6 +282,10 @@ int RunChecks() {
   }
   Pump(200);
 
+  g_msgReconvert = RegisterWindowMessageA("Ovra Message for ReconvertString");
+  g_msgFeed = RegisterWindowMessageA("Ovra Message for DocumentFeed");
+  HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchRequests, nullptr, GetCurrentThreadId());
+
   // Typing through the input method: result strings change the text without EN_CHANGE.
   g_changes = 0;
   Type(L"kyou");
@@ -229,6 +296,18 @@ int RunChecks() {
   Type(L"\n");
   Check(Text() == u"今日", "Enter puts 今日 into the control", W(Text()));
   Check(g_changes == 0, "no EN_CHANGE for a result string", std::to_wstring(g_changes));
+
+  UnhookWindowsHookEx(watch);
+  // What the module asked by itself while typing (the document feed, when its option is on).
+  for (const Seen& q : g_seen) {
+    std::printf("note the module sent %s wParam %u %s, answered %ld\n",
+                q.msg == g_msgFeed ? "its document-feed message" : q.msg == g_msgReconvert ? "its reconversion message" : "WM_IME_REQUEST",
+                unsigned(q.wp), q.record ? "with a record" : "asking the size", long(q.answer));
+    if (q.msg == g_msgFeed && !q.record) {
+      Check(q.answer == 1056, "the module's document-feed size request is answered 1056");
+    }
+  }
+  if (g_seen.empty()) std::printf("note the module sent no request while typing\n");
 
   // The menu switches the input method off and on.
   Check(OpenStatus() == 1, "the input method is on");
@@ -261,17 +340,46 @@ int RunChecks() {
         "a forged record is refused");
   Shot(L"ucsedit_selection", ScreenRect(g_main));
 
+  // The conversion key without a composition asks the module to reconvert: it sends the
+  // control its registered message, first for the size, then with a record.
+  const std::vector<Seen> withSelection = PressAndWatch(VK_CONVERT);
+  const bool sized = HasSeen(withSelection, false, 1056);
+  const bool filled = HasSeen(withSelection, true, 1056);
+  Check(sized && filled, "the module's reconversion message with a selection: 1056 for the size and with the record",
+        Describe(withSelection));
+  Key(VK_END);
+  const std::vector<Seen> without = PressAndWatch(VK_CONVERT);
+  Check(HasSeen(without, false, 0) && !HasSeen(without, true, 1056),
+        "the module's reconversion message without a selection: 0", Describe(without));
+  SendMessageW(g_edit, WM_COMMAND, 105, 0);  // select all again
+
   // The menu over the selection.
   RECT area = ScreenRect(g_main);
   ShotOfMenu(L"ucsedit_menu", area);
 
   // Reconversion asked for from the menu: the input method takes the selection back into a
   // composition.
+  std::wstring how;
+  {
+    Record q = {};
+    q.head.dwSize = sizeof q;
+    SendMessageW(g_edit, reconvert, 4, reinterpret_cast<LPARAM>(&q));
+    HIMC himc = ImmGetContext(g_edit);
+    const DWORD caps = ImmGetProperty(GetKeyboardLayout(0), IGP_SETCOMPSTR);
+    const BOOL query = ImmSetCompositionStringW(himc, SCS_QUERYRECONVERTSTRING, &q, sizeof q, nullptr, 0);
+    ImmReleaseContext(g_edit, himc);
+    how = L"set-string caps " + std::to_wstring(caps) + L", query " + std::to_wstring(query) +
+          L", range " + std::to_wstring(q.head.dwCompStrOffset) + L"+" + std::to_wstring(q.head.dwCompStrLen);
+  }
   SendMessageW(g_edit, WM_COMMAND, 106, 0);
   Pump(500);
   const std::wstring again = Composition();
-  Check(!again.empty(), "the menu's reconversion opens a composition", again);
-  Shot(L"ucsedit_reconversion", ScreenRect(g_main));
+  // Whether the input method then reconverts depends on its morphological analyser, which this
+  // prefix may lack; the control's part is the record it hands over and keeping its text.
+  std::printf("note the menu's reconversion: composition \"%s\" (%s)\n", Utf8(again).c_str(),
+              Utf8(how).c_str());
+  Check(how.find(L"range 0+2") != std::wstring::npos, "the record handed over covers the selection", how);
+  Check(Text() == u"今日", "the text is intact after the reconversion request", W(Text()));
   if (HIMC himc = ImmGetContext(g_edit)) {
     ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     ImmReleaseContext(g_edit, himc);

@@ -216,7 +216,10 @@ TEST_F(UcsEditTest, ASecondUndoRedoes) {
 TEST_F(UcsEditTest, TabFromASiblingSelectsAllAndAClickPlacesTheCaret) {
   SendMessageA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("hello world"));
   SetFocus(sibling_);
-  SetFocus(edit_);
+  // Tab as the dialog manager handles it.
+  MSG tab = {sibling_, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_TRUE(IsDialogMessageW(host_, &tab));
+  EXPECT_EQ(GetFocus(), edit_);
   EXPECT_EQ(g_setFocus, 1);
   int from, to, caret;
   Selection(&from, &to, &caret);
@@ -256,6 +259,96 @@ TEST_F(UcsEditTest, TabFromASiblingSelectsAllAndAClickPlacesTheCaret) {
   EXPECT_EQ(from, clicked);
   EXPECT_EQ(to, 11);
   DestroyWindow(other);
+}
+
+TEST_F(UcsEditTest, LongTextScrollsToKeepTheCaretInView) {
+  SetFocus(edit_);
+  RECT client;
+  GetClientRect(edit_, &client);
+  for (int i = 0; i < 60; ++i) Char(static_cast<char16_t>(u'あ' + (i % 40)));
+  POINT caret;
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_GT(caret.x, 0);
+  EXPECT_LT(caret.x, client.right);
+  // Home brings the start back.
+  Key(VK_HOME);
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_LE(caret.x, 2);
+  // A double click selects the word around the caret: here every unit is of one class.
+  SendMessageA(edit_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 10));
+  int from, to, at;
+  Selection(&from, &to, &at);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 60);
+  EXPECT_EQ(at, 60);
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_LT(caret.x, client.right);
+}
+
+// Shift and Ctrl as the thread's key state shows them while the key goes down.
+void HoldKeys(bool shift, bool ctrl) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(UcsEditTest, ShiftArrowsGrowShrinkAndFlipTheSelection) {
+  SetFocus(edit_);
+  Type(u"abc def");
+  int from, to, caret;
+  HoldKeys(true, false);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, 5);
+  EXPECT_EQ(to, 7);
+  EXPECT_EQ(caret, 5);
+  Key(VK_RIGHT);  // shrinks
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, 6);
+  EXPECT_EQ(to, 7);
+  Key(VK_RIGHT);  // back to nothing
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(caret, 7);
+  Key(VK_HOME);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 7);
+  // Ctrl moves by word positions: to the left, where a space or a character above U+0080
+  // follows an ASCII character.
+  HoldKeys(false, true);
+  Key(VK_END);
+  Key(VK_LEFT);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(from, -1);
+  EXPECT_EQ(caret, 3);
+  Key(VK_RIGHT);
+  Selection(&from, &to, &caret);
+  EXPECT_EQ(caret, 4);
+  HoldKeys(false, false);
+  // Typing over a selection replaces it.
+  Key(VK_HOME);
+  HoldKeys(true, false);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  HoldKeys(false, false);
+  Type(u"漢");
+  EXPECT_EQ(Text(), u"漢c def");
+}
+
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+TEST_F(UcsEditTest, MenuKeyOpensTheMenuAtTheMiddle) {
+  SetFocus(sibling_);
+  SetTimer(nullptr, 0, 300, CloseMenu);
+  EXPECT_EQ(SendMessageA(edit_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit_), -1), 1);
+  EXPECT_EQ(GetFocus(), edit_);
 }
 
 // Whether each item of the menu is enabled, by identifier; separators are left out.
@@ -472,6 +565,15 @@ TEST_F(UcsEditRequestTest, ForgedRecordsAndForeignSendersAreRefused) {
   EXPECT_TRUE(CUcsEdit::FromHandle(edit_)->PreTranslateMessage(&posted));
 }
 
+std::wstring g_menuPath;
+HWND g_menuHost = nullptr;
+
+void CALLBACK MenuPicture(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  ovra::test::SaveWindowPicture(g_menuHost, g_menuPath);
+  EndMenu();
+}
+
 TEST_F(UcsEditTest, Pictures) {
   SetFocus(edit_);
   SetWindowTextW(edit_, L"辞書ユーティリティ 単語登録");
@@ -488,18 +590,12 @@ TEST_F(UcsEditTest, Pictures) {
   EXPECT_TRUE(ovra::test::SaveWindowPicture(host_, dir + L"\\ucsedit_selection.bmp"));
 
   // The menu, pictured while it is open (timers run inside its loop), then closed.
-  static std::wstring menuPath;
-  static HWND host;
-  menuPath = dir + L"\\ucsedit_menu.bmp";
-  host = host_;
-  SetTimer(nullptr, 0, 600, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    ovra::test::SaveWindowPicture(host, menuPath);
-    EndMenu();
-  });
+  g_menuPath = dir + L"\\ucsedit_menu.bmp";
+  g_menuHost = host_;
+  SetTimer(nullptr, 0, 600, MenuPicture);
   SendMessageA(edit_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 10));
   SendMessageA(edit_, WM_RBUTTONUP, 0, MAKELPARAM(30, 10));
-  EXPECT_NE(GetFileAttributesW(menuPath.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(g_menuPath.c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Disabled: grey text on light grey.
   EnableWindow(edit_, FALSE);
