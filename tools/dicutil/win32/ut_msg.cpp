@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "common/util_block.h"
 #include "lib/wui/wui.h"
 #include "platform/cp932.h"
+#include "tools/dicutil/ut_hinshi.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -226,6 +228,43 @@ CDualString UtVersionMismatchText(bool example, bool unregisteredWordFile) {
   if (second.empty()) return CDualString();
   const std::string head = first + "\n\n";
   return CDualString(head + Cut(second, head.size() < kTextBytes ? kTextBytes - head.size() : 0));
+}
+
+namespace {
+UTHINSHIDLGCTX* g_hinshiContext = nullptr;
+UtHinshiDialogRunner g_hinshiRunner = nullptr;
+}  // namespace
+
+UTHINSHIDLGCTX* UtHinshiDlgContext() { return g_hinshiContext; }
+void UtSetHinshiDialogRunner(UtHinshiDialogRunner runner) { g_hinshiRunner = runner; }
+
+int nUtRunHinshiDialog(HINSTANCE instance, HWND owner, uint8_t* selection, int format, int* count,
+                       const CDualString& caption, void* callerData) {
+  auto* ctx = new (std::nothrow) UTHINSHIDLGCTX();
+  if (ctx == nullptr) {
+    nUtMessageBox(owner, UtLoadMessage(38), caption, MB_OK | MB_ICONERROR);
+    return -1;
+  }
+  ctx->format = format;
+  std::memcpy(ctx->work, selection, sizeof ctx->work);
+  std::memcpy(ctx->saved, selection, sizeof ctx->saved);
+  ctx->confirmed = 0;
+  ctx->count = *count;
+  ctx->callerData = callerData;
+  ut::UtMbsNCpy(ctx->caption, CDualString(caption).GetNarrow().c_str(), sizeof ctx->caption - 1);
+  g_hinshiContext = ctx;
+  const INT_PTR shown = g_hinshiRunner ? g_hinshiRunner(instance, owner) : -1;
+  if (shown == -1) nUtMessageBox(owner, UtLoadMessage(38), caption, MB_OK | MB_ICONERROR);
+  if (ctx->confirmed == 1) {
+    std::memcpy(selection, ctx->work, sizeof ctx->work);
+    *count = ctx->count;
+  } else {
+    std::memcpy(selection, ctx->saved, sizeof ctx->saved);
+    *count = nUtCountHinshiFlags(format, selection);
+  }
+  g_hinshiContext = nullptr;
+  delete ctx;
+  return 0;
 }
 
 bool UtCreateMessageHost() {

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "tools/dicutil/ut_dual_string.h"
 
 namespace ovra::dicutil {
@@ -38,6 +40,29 @@ CDualString UtSharingViolationText(const CDualString& name);
 CDualString UtConfirmOverwrite(const CDualString& name);
 CDualString UtConfirmReconvOverwrite(const CDualString& name);
 CDualString UtVersionMismatchText(bool example, bool unregisteredWordFile);
+
+// The context of the part-of-speech selection dialog while it runs (null otherwise): the
+// selection it edits (byte i = code i + 1, the last byte spare), the selection before it, the
+// dictionary format, whether the user confirmed, the count, the caption and the caller's data.
+struct UTHINSHIDLGCTX {
+  uint8_t work[42];
+  uint8_t saved[42];
+  int32_t format;
+  int32_t confirmed;
+  int32_t count;
+  char caption[212];
+  void* callerData;
+};
+UTHINSHIDLGCTX* UtHinshiDlgContext();
+// The dialog that edits the context (the list pages' part-of-speech dialog): runs modally and
+// answers its end, -1 when it could not be shown. Set by the pages that own the dialog.
+using UtHinshiDialogRunner = INT_PTR (*)(HINSTANCE instance, HWND owner);
+void UtSetHinshiDialogRunner(UtHinshiDialogRunner runner);
+// Runs the selection dialog on selection (42 bytes, in and out) for a format: after a
+// confirmation the edited selection and its count, otherwise the earlier selection recounted
+// under the format's row. 0, or -1 (message 38) when the context cannot be made.
+int nUtRunHinshiDialog(HINSTANCE instance, HWND owner, uint8_t* selection, int format, int* count,
+                       const CDualString& caption, void* callerData);
 
 // The message host: a hidden window of the calling thread that shows the boxes other threads
 // ask for on owners of this thread. Created by the main dialog, destroyed with it.

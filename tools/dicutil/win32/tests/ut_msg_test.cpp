@@ -139,6 +139,43 @@ TEST(UtMessagesTest, TextsOfTwoThreadsStayApart) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// The part-of-speech selection: a confirmed dialog hands its selection back; a cancelled one
+// leaves the earlier selection, recounted under the format's row.
+TEST(UtMessagesTest, HinshiSelectionConfirmedOrCancelled) {
+  static int s_seenFormat = 0;
+  UtSetHinshiDialogRunner([](HINSTANCE, HWND) -> INT_PTR {
+    UTHINSHIDLGCTX* ctx = UtHinshiDlgContext();
+    s_seenFormat = ctx->format;
+    ctx->work[0] = 1;
+    ctx->work[1] = 1;
+    ctx->count = 2;
+    ctx->confirmed = 1;
+    return IDOK;
+  });
+  uint8_t sel[42] = {};
+  sel[5] = 1;
+  int count = 1;
+  EXPECT_EQ(nUtRunHinshiDialog(GetModuleHandleW(nullptr), nullptr, sel, 13, &count, kCaption, nullptr), 0);
+  EXPECT_EQ(s_seenFormat, 13);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(sel[0] + sel[1] + sel[5], 3);
+  EXPECT_EQ(UtHinshiDlgContext(), nullptr);
+
+  UtSetHinshiDialogRunner([](HINSTANCE, HWND) -> INT_PTR {
+    UtHinshiDlgContext()->work[0] = 1;
+    return IDCANCEL;
+  });
+  uint8_t before[42] = {};
+  before[1] = 1;  // 固有人姓: not in format 9's row
+  before[0] = 1;
+  count = 7;
+  EXPECT_EQ(nUtRunHinshiDialog(GetModuleHandleW(nullptr), nullptr, before, 9, &count, kCaption, nullptr), 0);
+  EXPECT_EQ(before[0], 1);
+  EXPECT_EQ(before[1], 1);
+  EXPECT_EQ(count, 1);
+  UtSetHinshiDialogRunner(nullptr);
+}
+
 // A box a job asks for from the worker thread shows on the thread of the window that owns it.
 TEST(UtMessagesTest, WorkerBoxShowsOnTheOwnersThread) {
   ASSERT_TRUE(UtCreateMessageHost());
