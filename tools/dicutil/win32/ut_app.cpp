@@ -21,6 +21,7 @@ namespace ovra::dicutil {
 namespace {
 
 const wchar_t* g_markerName = L"VxMmf_OVRA13UT_EXEC_DATA";
+bool (*g_openEngines)(int32_t* message) = nullptr;
 std::string g_commandLine;
 
 void ShowCannotStart(HINSTANCE instance) {
@@ -30,6 +31,7 @@ void ShowCannotStart(HINSTANCE instance) {
 }  // namespace
 
 const wchar_t* CWinUtApp::MarkerName() { return g_markerName; }
+void CWinUtApp::SetOpenEnginesForTesting(bool (*open)(int32_t* message)) { g_openEngines = open; }
 void CWinUtApp::SetMarkerNameForTesting(const wchar_t* name) {
   g_markerName = name ? name : L"VxMmf_OVRA13UT_EXEC_DATA";
 }
@@ -104,6 +106,7 @@ bool CWinUtApp::InitInstance() {
   std::unique_ptr<CWinUtMainDlg> dialog(new (std::nothrow) CWinUtMainDlg());
   if (marker_ && bound && dialog) {
     dialog->imeState = imeStatePointer_;
+    if (g_openEngines) dialog->openEngines = g_openEngines;
     if (dialog->Run(instance_) == -1) ShowCannotStart(instance_);
   } else {
     ShowCannotStart(instance_);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tools/dicutil/ut_ime_state.h"
@@ -23,6 +24,9 @@ class CWinUtApp {
 
   HINSTANCE Instance() const { return instance_; }
   CUtImeState* ImeState() { return imeStatePointer_; }
+
+  // Tests open the engines their own way (null: the connection's).
+  static void SetOpenEnginesForTesting(bool (*open)(int32_t* message));
 
   // The single-instance marker's name; tests use one of their own.
   static const wchar_t* MarkerName();

@@ -77,6 +77,31 @@ TEST_F(CWinUtAppTest, WithoutACompleteTextLibraryTheProgramDoesNotStart) {
   }
 }
 
+// Engines that cannot be opened: their message, then the start-up message; the run ends.
+TEST_F(CWinUtAppTest, FailingEnginesShowTheirMessageThenTheStartUpMessage) {
+  CWinUtApp::SetOpenEnginesForTesting([](int32_t* message) {
+    *message = 13;  // 辞書ﾌｧｲﾙが見つかりません
+    return false;
+  });
+  std::wstring first, second;
+  CWinUtApp app(GetModuleHandleW(nullptr), "");
+  ASSERT_TRUE(ut_test::Drive({{kUtMainTitle,
+                               [&](HWND box) {
+                                 first = ut_test::Text(box, 0xFFFF);
+                                 ut_test::Click(box, IDOK);
+                               }},
+                              {kUtMainTitle,
+                               [&](HWND box) {
+                                 second = ut_test::Text(box, 0xFFFF);
+                                 ut_test::Click(box, IDOK);
+                               }}},
+                             [&] { EXPECT_FALSE(app.InitInstance()); }));
+  EXPECT_EQ(first, L"辞書ﾌｧｲﾙが見つかりません");
+  EXPECT_EQ(second, L"OVRA13辞書ﾕｰﾃｨﾘﾃｨを起動できませんでした");
+  CWinUtApp::SetOpenEnginesForTesting(nullptr);
+  UnregisterClassA("UCSEDIT3", GetModuleHandleW(nullptr));
+}
+
 TEST(UtArgumentsTest, TextAfterTheProgramName) {
   EXPECT_EQ(UtArgumentsOf("\"C:\\Program Files\\OVRA13UT.EXE\"  \"D:\\a b.dic\""), "\"D:\\a b.dic\"");
   EXPECT_EQ(UtArgumentsOf("OVRA13UT.EXE"), "");
