@@ -147,6 +147,21 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
           if (!help.empty()) {
             EXPECT_EQ(help[0].context, 1359u);
           }
+          // F1 and the context menu on 終了: its pop-up from the dialog's pairs.
+          HWND quit = GetDlgItem(h, IDCANCEL);
+          HELPINFO onQuit{sizeof onQuit, HELPINFO_WINDOW, IDCANCEL, quit, 0, {}};
+          help = ut_test::HelpOf([&] { SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&onQuit)); });
+          EXPECT_EQ(help.size(), 1u);
+          if (!help.empty()) {
+            EXPECT_EQ(help[0].kind, wui::HelpKind::kPopup);
+            EXPECT_EQ(help[0].context, 1376u);
+            EXPECT_EQ(help[0].window, quit);
+          }
+          help = ut_test::HelpOf([&] { SendMessageW(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(quit), 0); });
+          EXPECT_EQ(help.size(), 1u);
+          if (!help.empty()) {
+            EXPECT_EQ(help[0].kind, wui::HelpKind::kContextMenu);
+          }
           checked = true;
           // The system menu's version entry.
           PostMessageW(h, WM_SYSCOMMAND, 16, 0);
