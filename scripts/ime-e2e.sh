@@ -6,6 +6,7 @@
 #   ime-e2e.sh <windows build dir> demo [romaji]  types a sentence and prints the control's text
 #   ime-e2e.sh <windows build dir> ovralib        OVRALIB's checks on the installed module
 #   ime-e2e.sh <windows build dir> ucsedit        the Unicode edit control with the module
+#   ime-e2e.sh <windows build dir> dicutil        the dictionary utility started from the menu
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
 # X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
@@ -69,6 +70,8 @@ shooter=$!
 wshots=$(ovra_winpath "$shots")
 if [ "$mode" = ovralib ]; then
   wenv "$OVRA_WINE" "$bin/ovralib_e2e.exe" </dev/null
+elif [ "$mode" = dicutil ]; then
+  wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = ucsedit ]; then
   wenv "$OVRA_WINE" "$bin/ucs_edit_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = demo ]; then

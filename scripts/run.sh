@@ -67,6 +67,10 @@ if bash scripts/wine-start.sh "$wbits" >/dev/null 2>&1; then
   echo "    standard edit control; pictures of the composition and of the result in"
   echo "    build/$wbuild/screenshots/"
   bash scripts/ime-e2e.sh "build/$wbuild" demo kyouhaiitenkidesu 2>&1 | sed 's|^|  |' || true
+  echo "=== the dictionary utility as a user starts it: 辞書ユーティリティ(&U) in the input method's"
+  echo "    menu runs OVRA13UT.EXE, its 辞書設定 lists the installed sets, a second click brings it"
+  echo "    to the front; pictures dicutil_e2e_*.png"
+  bash scripts/ime-e2e.sh "build/$wbuild" dicutil 2>&1 | sed 's|^|  |' || true
   echo "=== the dictionary utility's Unicode edit control \"UCSEDIT3\" in the same prefix: kyou, Space,"
   echo "    Enter typed into it, the input method switched from its menu, the module's requests"
   echo "    answered; pictures ucsedit_composition, ucsedit_selection and ucsedit_menu"

@@ -94,6 +94,20 @@ const uint8_t* UtGetHinshiMask(int format) {
   return kMaskCurrent;
 }
 
+const uint8_t* nUtHinshiTableOffset(int format) {
+  if (Is89(format)) return kMask89;
+  if (format >= 10) return kMaskCurrent;
+  return kMask7;
+}
+
+int nUtCountHinshiFlags(int format, const uint8_t* selection) {
+  if (selection == nullptr) return 0;
+  const uint8_t* row = nUtHinshiTableOffset(format);
+  int count = 0;
+  for (int i = 0; i < kUtHinshiCount; ++i) count += (selection[i] != 0 && row[i] != 0) ? 1 : 0;
+  return count;
+}
+
 int nUtHinshiCountOf(int format) {
   if (format == 7) return 29;
   if (Is89(format)) return 33;

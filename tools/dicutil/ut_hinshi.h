@@ -24,6 +24,12 @@ const char16_t* UtGetHinshiName(int code, int format);
 const uint8_t* UtGetHinshiMask(int format);
 // 29 for format 7, 33 for 8 and 9, 41 otherwise.
 int nUtHinshiCountOf(int format);
+// The availability row the part-of-speech selection dialog counts with: formats 8 and 9 their
+// row, 10 and above the current one, every other format (7 and below) format 7's row.
+const uint8_t* nUtHinshiTableOffset(int format);
+// The number of selected codes (byte i = code i + 1) that the format's row of
+// nUtHinshiTableOffset allows.
+int nUtCountHinshiFlags(int format, const uint8_t* selection);
 // The code 1-41 whose current name equals name exactly; -1 when none.
 int nUtFindHinshiName(const char16_t* name);
 

@@ -81,6 +81,11 @@ CUtOpFactory* UtGetOpFactory() {
   return g_factory;
 }
 
+void UtDeleteOpFactory() {
+  delete g_factory;
+  g_factory = nullptr;
+}
+
 bool bUtCreateOperations(CUtOpFactory* factory) {
   if (factory == nullptr) return false;
   using Creator = CUtOperation* (CUtOpFactory::*)();

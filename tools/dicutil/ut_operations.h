@@ -161,6 +161,8 @@ class CUtOpFactoryImpl : public CUtOpFactory {
 
 // The factory, made on the first call (null when memory runs out; the next call tries again).
 CUtOpFactory* UtGetOpFactory();
+// Deletes the factory at the end of the application (the next UtGetOpFactory makes a new one).
+void UtDeleteOpFactory();
 // Fills the operation pointers in the order 1, 3, 2, 4 ... 13; false for a null factory or at
 // the first creator that answers null (what was made stays for UtDeleteOperations).
 bool bUtCreateOperations(CUtOpFactory* factory);

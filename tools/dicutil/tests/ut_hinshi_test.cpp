@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -148,6 +150,22 @@ TEST(UtHinshiFilterTest, FindSelected) {
   }
   f.Sel(1) = 1;  // 2 comes before 3
   EXPECT_EQ(f.nFindSelected(4, 9), 2);
+}
+
+// The selection dialog counts under the row of the format; formats below 7 count as 7, and
+// formats from 10 on with every code.
+TEST(UtHinshiTableTest, CountHinshiFlagsByTheFormatsRow) {
+  uint8_t all[CUtHinshiFilter::kBytes];
+  std::fill(all, all + CUtHinshiFilter::kBytes, uint8_t(1));
+  const struct {
+    int format, count;
+  } cases[] = {{13, 41}, {10, 41}, {12, 41}, {9, 33}, {8, 33}, {7, 29}, {5, 29}, {0, 29}};
+  for (const auto& c : cases) EXPECT_EQ(nUtCountHinshiFlags(c.format, all), c.count) << c.format;
+  uint8_t one[CUtHinshiFilter::kBytes] = {};
+  one[1] = 1;  // 固有人姓: current formats only
+  EXPECT_EQ(nUtCountHinshiFlags(13, one), 1);
+  EXPECT_EQ(nUtCountHinshiFlags(9, one), 0);
+  EXPECT_EQ(nUtHinshiTableOffset(3), UtGetHinshiMask(7));
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+# The program OVRA13UT.EXE: its windows over the data layer, the string table and icon generated
+# from data/dicutil/strings, and the tests that drive its dialogs on the shared display.
+if(NOT OVRA_WINDOWS)
+  return()
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ovra_dicutil_gen ${CMAKE_CURRENT_BINARY_DIR}/gen)
+set(ovra_dicutil_strings_dir ${PROJECT_SOURCE_DIR}/data/dicutil/strings)
+add_custom_command(
+  OUTPUT ${ovra_dicutil_gen}/dicutil_strings.rc ${ovra_dicutil_gen}/tools/dicutil/win32/ut_string_ids.h
+  COMMAND Python3::Interpreter ${ovra_dicutil_strings_dir}/gen_strings.py
+          ${ovra_dicutil_strings_dir}/strings.tsv ${ovra_dicutil_strings_dir}/icon174.txt
+          ${ovra_dicutil_gen}
+  DEPENDS ${ovra_dicutil_strings_dir}/gen_strings.py ${ovra_dicutil_strings_dir}/strings.tsv
+          ${ovra_dicutil_strings_dir}/icon174.txt ${PROJECT_SOURCE_DIR}/data/ui/gen_ui_resources.py
+          ${PROJECT_SOURCE_DIR}/data/bars/gen_bar_resources.py
+  COMMENT "String table and icon of the dictionary utility"
+  VERBATIM)
+add_custom_target(ovra_dicutil_strings DEPENDS ${ovra_dicutil_gen}/dicutil_strings.rc)
+set(ovra_dicutil_rc ${CMAKE_CURRENT_SOURCE_DIR}/win32/ovra13ut.rc ${ovra_dicutil_gen}/dicutil_strings.rc)
+
+# The windows of the shell: messages, dialog routines, pages, main dialog, dictionary settings.
+ovra_library(ovra_dicutil_win32
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_shell.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_msg.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_dlg_routines.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_pages.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_main_dlg.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_dic_setting_dlg.cpp
+  LIBS ovra_dicutil_shell ovra_dicutil_words ovra_ucs_edit ovra_wui comctl32 comdlg32 gdi32 user32
+)
+target_include_directories(ovra_dicutil_win32 PUBLIC ${ovra_dicutil_gen})
+add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)
+
+# The program itself, with the text-library binding and the edit control "UCSEDIT3".
+function(ovra_dicutil_program)
+  add_executable(ovra_dicutil_exe WIN32
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_app.cpp
+    ${ovra_dicutil_rc})
+  target_include_directories(ovra_dicutil_exe PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(ovra_dicutil_exe PRIVATE ${OVRA_WARNINGS})
+  target_link_libraries(ovra_dicutil_exe PRIVATE ovra_dicutil_win32 ovra_ucs_edit)
+  set_target_properties(ovra_dicutil_exe PROPERTIES OUTPUT_NAME OVRA13UT SUFFIX ".EXE")
+  add_dependencies(ovra_dicutil_exe OVRA13DE)
+  ovra_deliverable(ovra_dicutil_exe)
+endfunction()
+ovra_dicutil_program()
+
+# The dialogs driven on the shared display, with their pictures.
+file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_dicutil_shots)
+set(ovra_dicutil_pictures
+  dicutil_main_group0,dicutil_main_group1,dicutil_main_group2,dicutil_main_group3,dicutil_main_group4,dicutil_main_group5,dicutil_about,dicutil_file_exist,dicutil_old_hinshi,dicutil_dic_setting,dicutil_dic_setting_file,dicutil_file_dialog,dicutil_cannot_start)
+ovra_test(dicutil_win32_tests NO_GTEST_MAIN
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_win32_test_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_msg_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_dlg_routines_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_main_dlg_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_dic_setting_dlg_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_test_driver.cpp
+    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+    ${ovra_dicutil_rc}
+  LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
+)
+target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
+target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_HAVE_UCS_EDIT=1)
+add_dependencies(dicutil_win32_tests VXTEX)
+set_tests_properties(dicutil_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_win32_shots)
+add_test(NAME dicutil_win32_pictures
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_pictures}
+          -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
+set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
+
+# The application's start-up in a program of its own (it registers its own classes).
+function(ovra_dicutil_app_tests)
+  ovra_test(dicutil_app_tests
+    SOURCES
+      ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_app_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/ut_test_driver.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_app.cpp
+      ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+      ${ovra_dicutil_rc}
+    LIBS ovra_dicutil_win32 ovra_ucs_edit ovra_test_temp_dir gdi32
+  )
+  target_compile_definitions(dicutil_app_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
+  add_dependencies(dicutil_app_tests VXTEX vxtex_no111 OVRA13DE)
+  set_tests_properties(dicutil_app_tests PROPERTIES RESOURCE_LOCK wine_display)
+endfunction()
+ovra_dicutil_app_tests()
+
+# The utility started from the installed input method's menu, in the prefix of scripts/ime-e2e.sh.
+add_executable(dicutil_e2e ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/dicutil_e2e.cpp)
+target_include_directories(dicutil_e2e PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(dicutil_e2e PRIVATE ${OVRA_WARNINGS})
+target_link_options(dicutil_e2e PRIVATE -municode)
+target_link_libraries(dicutil_e2e PRIVATE ovra_common imm32 user32 gdi32)
+add_dependencies(dicutil_e2e ovra_dicutil_exe VXTEX OVRA13DE OVRA13W OVRALIB ovra13setup)
+add_test(NAME dicutil_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} dicutil)
+set_tests_properties(dicutil_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)

@@ -1,0 +1,248 @@
+// The dictionary utility as a user starts it, with the input method installed (the prefix of
+// scripts/ime-e2e.sh): "辞書ユーティリティ(&U)" in the input method's menu starts OVRA13UT.EXE
+// from the install folder; its dictionary settings dialog lists the sets of the installed
+// settings file; a second click brings the running copy (the dialog it shows) to the front and
+// starts no second one.
+//
+//   dicutil_e2e.exe <screenshot folder>
+// Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
+#include <windows.h>
+#include <imm.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/user_profile.h"
+
+namespace {
+
+const wchar_t kClass[] = L"OvraDicUtilE2E";
+const wchar_t kUtilityTitle[] = L"OVRA13辞書ﾕｰﾃｨﾘﾃｨ";
+const wchar_t kSettingTitle[] = L"辞書設定";
+const wchar_t kMenuItem[] = L"辞書ユーティリティ(&U)";
+
+int g_failures = 0;
+std::wstring g_shots;
+
+std::string Utf8(const std::wstring& s) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+void Check(bool ok, const char* what, const std::wstring& detail = std::wstring()) {
+  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", Utf8(detail).c_str());
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    const DWORD now = GetTickCount();
+    if (int(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (!done()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Pump(50);
+  }
+  return true;
+}
+
+// Top-level windows of other processes with a title.
+std::vector<HWND> WindowsTitled(const wchar_t* title) {
+  struct Walk {
+    const wchar_t* title;
+    std::vector<HWND> found;
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      auto* walk = reinterpret_cast<Walk*>(lp);
+      DWORD process = 0;
+      GetWindowThreadProcessId(w, &process);
+      wchar_t text[128] = {};
+      GetWindowTextW(w, text, 128);
+      if (process != GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpW(text, walk->title) == 0) {
+        walk->found.push_back(w);
+      }
+      return TRUE;
+    }
+  } walk{title, {}};
+  EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+HWND VisibleChild(HWND top, int id) {
+  struct Find {
+    int id;
+    HWND found;
+    static BOOL CALLBACK Child(HWND w, LPARAM lp) {
+      auto* f = reinterpret_cast<Find*>(lp);
+      if (GetDlgCtrlID(w) == f->id && IsWindowVisible(w)) {
+        f->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } find{id, nullptr};
+  EnumChildWindows(top, Find::Child, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The picture of a window, taken by the script from the screen (NAME.ready holds the rectangle).
+void Shot(const wchar_t* name, HWND window) {
+  if (g_shots.empty()) return;
+  Pump(400);
+  RECT r{};
+  GetWindowRect(window, &r);
+  const std::wstring ready = g_shots + L"\\" + name + L".ready";
+  const std::wstring done = g_shots + L"\\" + name + L".done";
+  DeleteFileW(done.c_str());
+  if (FILE* f = _wfopen((ready + L".tmp").c_str(), L"w")) {
+    std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::fclose(f);
+    MoveFileW((ready + L".tmp").c_str(), ready.c_str());
+  }
+  PumpUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+  DeleteFileW(done.c_str());
+}
+
+UINT MenuCommand(HIMC himc, std::wstring* seen) {
+  const DWORD types = IGIMII_CMODE | IGIMII_SMODE | IGIMII_CONFIGURE | IGIMII_TOOLS | IGIMII_HELP |
+                      IGIMII_OTHER | IGIMII_INPUTTOOLS;
+  const DWORD count = ImmGetImeMenuItemsW(himc, IGIMIF_RIGHTMENU, types, nullptr, nullptr, 0);
+  if (count == 0 || count > 256) return 0;
+  std::vector<IMEMENUITEMINFOW> items(count);
+  const DWORD got = ImmGetImeMenuItemsW(himc, IGIMIF_RIGHTMENU, types, nullptr, items.data(),
+                                        DWORD(items.size() * sizeof(IMEMENUITEMINFOW)));
+  for (DWORD i = 0; i < got && i < count; ++i) {
+    const std::wstring item = items[i].szString;
+    if (!seen->empty()) *seen += L" | ";
+    *seen += item;
+    if (item.compare(0, lstrlenW(kMenuItem), kMenuItem) == 0 && !(items[i].fState & MFS_GRAYED)) {
+      return items[i].wID;
+    }
+  }
+  return 0;
+}
+
+// The set names the installed settings file gives (empty for a set it does not name), in the
+// order of the dialog's list: sets 1…9, then 0.
+std::vector<std::wstring> InstalledSetNames() {
+  std::u16string file;
+  ovra::GetActiveEnvFilePath(&file);
+  const std::wstring path(file.begin(), file.end());
+  static const wchar_t kDigits[] = L"０１２３４５６７８９";
+  std::vector<std::wstring> names;
+  for (int i = 1; i <= 10; ++i) {
+    const int set = i % 10;
+    const std::wstring section = std::wstring(L"辞書セット") + kDigits[set];
+    wchar_t value[128] = {};
+    GetPrivateProfileStringW(section.c_str(), L"辞書セット名称", L"", value, 128, path.c_str());
+    names.push_back(value);
+  }
+  return names;
+}
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+int Run() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);
+  HWND top = CreateWindowExW(0, kClass, L"OVRA13 dicutil", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 420,
+                             400, 120, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 8, 8, 370, 40, top,
+                              nullptr, wc.hInstance, nullptr);
+  SetForegroundWindow(top);
+  SetFocus(edit);
+  Pump(300);
+  HIMC himc = ImmGetContext(edit);
+  // The menu's key functions run in an input context that is open, as the user has it typing.
+  ImmSetOpenStatus(himc, TRUE);
+  Pump(200);
+  std::wstring items;
+  const UINT command = MenuCommand(himc, &items);
+  Check(command != 0, "the input method's menu offers 辞書ユーティリティ(&U)", items);
+  if (command == 0) return g_failures;
+
+  Check(WindowsTitled(kUtilityTitle).empty(), "no utility runs before the click");
+  ImmNotifyIME(himc, NI_IMEMENUSELECTED, command, 0);
+  const bool started = PumpUntil([] { return !WindowsTitled(kUtilityTitle).empty(); }, 30000);
+  Check(started, "the menu item starts OVRA13UT.EXE, its window \"OVRA13辞書ﾕｰﾃｨﾘﾃｨ\" shows");
+  if (!started) return g_failures;
+  HWND utility = WindowsTitled(kUtilityTitle).front();
+  Shot(L"dicutil_e2e_main", utility);
+
+  // The 辞書設定 button of the page shown opens the dictionary settings.
+  HWND button = VisibleChild(utility, 1002);
+  Check(button != nullptr, "the page shown has its 辞書設定 button");
+  if (button) PostMessageW(button, BM_CLICK, 0, 0);
+  const bool opened = PumpUntil([] { return !WindowsTitled(kSettingTitle).empty(); }, 10000);
+  Check(opened, "辞書設定 opens the dictionary settings dialog");
+  HWND setting = opened ? WindowsTitled(kSettingTitle).front() : nullptr;
+  if (setting) {
+    HWND list = GetDlgItem(setting, 1014);
+    const int count = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    std::vector<std::wstring> listed;
+    std::wstring shown;
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[128] = {};
+      SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+      shown += (i ? L", " : L"") + std::wstring(text);
+    }
+    Check(listed == InstalledSetNames(), "the dialog lists the sets of the installed settings file", shown);
+    Shot(L"dicutil_e2e_dic_setting", setting);
+  }
+
+  // A second click while the dialog shows: the running copy's dialog comes to the front.
+  SetForegroundWindow(top);
+  Pump(300);
+  ImmNotifyIME(himc, NI_IMEMENUSELECTED, command, 0);
+  HWND front = nullptr;
+  const bool fronted = PumpUntil([&] {
+    front = GetForegroundWindow();
+    return setting ? front == setting : front == utility;
+  }, 15000);
+  Pump(2000);  // time for a second copy to show up, if one were started
+  Check(fronted, "a second click brings the running utility's dialog to the front");
+  Check(WindowsTitled(kUtilityTitle).size() == 1, "and starts no second copy");
+
+  if (setting) PostMessageW(setting, WM_COMMAND, IDCANCEL, 0);
+  PumpUntil([] { return WindowsTitled(kSettingTitle).empty(); }, 5000);
+  PostMessageW(utility, WM_COMMAND, IDCANCEL, 0);
+  const bool ended = PumpUntil([] { return WindowsTitled(kUtilityTitle).empty(); }, 10000);
+  Check(ended, "終了 ends the utility");
+  ImmReleaseContext(edit, himc);
+  DestroyWindow(top);
+  return g_failures;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 1) {
+    g_shots = argv[1];
+    CreateDirectoryW(g_shots.c_str(), nullptr);
+  }
+  const int failures = Run();
+  std::printf("%d failure(s)\n", failures);
+  return failures;
+}

@@ -1,0 +1,145 @@
+#include "tools/dicutil/win32/tests/ut_test_driver.h"
+
+#include <string>
+
+#include "common/win32/tests/window_picture.h"
+#if OVRA_HAVE_UCS_EDIT
+#include "common/win32/ucs_edit.h"
+#include "common/win32/ut_text_lib.h"
+#endif
+
+namespace ut_test {
+
+namespace {
+
+struct DriveState {
+  const std::vector<Step>* steps = nullptr;
+  size_t next = 0;
+  DWORD started = 0;
+  bool failed = false;
+  bool busy = false;
+};
+DriveState* g_drive = nullptr;
+
+BOOL CALLBACK CancelOne(HWND hwnd, LPARAM) {
+  wchar_t cls[32] = {};
+  GetClassNameW(hwnd, cls, 32);
+  if (IsWindowVisible(hwnd) && std::wstring(cls) == L"#32770") {
+    PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
+  DriveState* d = g_drive;
+  if (d == nullptr || d->busy) return;
+  if (d->next < d->steps->size()) {
+    const Step& step = (*d->steps)[d->next];
+    if (HWND h = FindDialog(step.caption)) {
+      if (IsWindowEnabled(h)) {
+        d->busy = true;
+        ++d->next;
+        d->started = GetTickCount();
+        step.act(h);
+        d->busy = false;
+      }
+      return;
+    }
+    if (GetTickCount() - d->started > 8000) {
+      d->failed = true;
+      d->next = d->steps->size();
+    }
+    return;
+  }
+  // Everything done: whatever still shows is cancelled.
+  EnumThreadWindows(GetCurrentThreadId(), CancelOne, 0);
+}
+
+struct Finder {
+  std::wstring caption;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOne(HWND hwnd, LPARAM lp) {
+  auto* f = reinterpret_cast<Finder*>(lp);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  wchar_t title[256] = {};
+  GetWindowTextW(hwnd, title, 256);
+  if (f->caption == title) {
+    f->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<wui::HelpRequest>* g_help = nullptr;
+
+}  // namespace
+
+HWND FindDialog(const std::wstring& caption) {
+  Finder f{caption};
+  EnumThreadWindows(GetCurrentThreadId(), FindOne, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+bool Drive(const std::vector<Step>& steps, const std::function<void()>& start) {
+  DriveState state;
+  state.steps = &steps;
+  state.started = GetTickCount();
+  DriveState* outer = g_drive;
+  g_drive = &state;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 60, Tick);
+  start();
+  KillTimer(nullptr, timer);
+  g_drive = outer;
+  return !state.failed && state.next == steps.size();
+}
+
+void Click(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PostKey(HWND target, WORD vk) {
+  PostMessageW(target, WM_KEYDOWN, vk, 1);
+  PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+}
+
+void Picture(HWND window, const wchar_t* name) {
+  const std::wstring path = std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp";
+  ovra::test::ShowAndSavePicture(window, path, 300);
+}
+
+std::wstring Text(HWND dialog, int id) {
+  wchar_t buf[512] = {};
+  GetDlgItemTextW(dialog, id, buf, 512);
+  return buf;
+}
+
+std::vector<wui::HelpRequest> HelpOf(const std::function<void()>& act) {
+  std::vector<wui::HelpRequest> seen;
+  g_help = &seen;
+  wui::SetHelpHandler([](const wui::HelpRequest& r) {
+    if (g_help) g_help->push_back(r);
+  });
+  act();
+  wui::SetHelpHandler(nullptr);
+  g_help = nullptr;
+  return seen;
+}
+
+void RegisterEditClass() {
+#if OVRA_HAVE_UCS_EDIT
+  if (ovra::dicutil::nUtBindTextLibrary() == 1) {
+    ovra::dicutil::UcsEditRegisterClass(GetModuleHandleW(nullptr));
+    return;
+  }
+#endif
+  // Without the real control, an edit of that name stands in.
+  WNDCLASSW edit{};
+  GetClassInfoW(nullptr, L"EDIT", &edit);
+  edit.hInstance = GetModuleHandleW(nullptr);
+  edit.lpszClassName = L"UCSEDIT3";
+  RegisterClassW(&edit);
+}
+
+}  // namespace ut_test

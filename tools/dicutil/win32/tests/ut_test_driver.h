@@ -1,0 +1,41 @@
+// Tests drive the utility's modal dialogs as a user does: once a dialog with a caption shows,
+// a step acts on it (presses a button, keeps its picture); whatever is still open at the end is
+// cancelled so that the call that opened it returns.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/wui/wui_help.h"
+
+namespace ut_test {
+
+struct Step {
+  std::wstring caption;              // the dialog's caption
+  std::function<void(HWND)> act;     // what the user does there
+};
+// Runs start(), which opens modal dialogs on this thread, while the steps act in turn. False
+// when a step's dialog did not show within about eight seconds.
+bool Drive(const std::vector<Step>& steps, const std::function<void()>& start);
+
+// The visible top-level dialog of this thread with that caption; null when none.
+HWND FindDialog(const std::wstring& caption);
+// Presses button id of a dialog as a click does (posted, so that modal loops stay free).
+void Click(HWND dialog, int id);
+// A key pressed in a dialog (key-down and key-up posted to the focused window).
+void PostKey(HWND target, WORD vk);
+// Keeps the window's picture as <screenshots>/<name>.bmp after letting it paint.
+void Picture(HWND window, const wchar_t* name);
+// The text of a control.
+std::wstring Text(HWND dialog, int id);
+
+// The help requests that reach the help seam while act() runs.
+std::vector<wui::HelpRequest> HelpOf(const std::function<void()>& act);
+
+// Registers "UCSEDIT3" for the dialogs that hold it (the real control where it is built).
+void RegisterEditClass();
+
+}  // namespace ut_test

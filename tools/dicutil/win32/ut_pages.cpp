@@ -1,0 +1,128 @@
+#include "tools/dicutil/win32/ut_pages.h"
+
+#include "platform/cp932.h"
+#include "tools/dicutil/win32/ut_dic_setting_dlg.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
+namespace ovra::dicutil {
+
+const wchar_t* const kUtGroupTabs[6] = {L"一覧編集", L"一覧出力", L"一括処理",
+                                        L"辞書合併", L"辞書ﾌｧｲﾙ", L"  登録  "};
+
+const UtPageInfo kUtPages[kUtPageCount] = {
+    {0, 0, L"一覧編集", 131, 2, 1030},
+    {1, 0, L"単語出力", 132, 63, IDOK},
+    {1, 1, L"用例出力", 133, 65, IDOK},
+    {2, 0, L"単語一括処理", 134, 77, 0},
+    {2, 1, L"用例一括処理", 135, 97, 0},
+    {2, 2, L"単語ｺﾒﾝﾄ一括処理", 192, 1543, 0},
+    {3, 0, L"辞書合併", 136, 101, IDOK},
+    {3, 1, L"用例合併", 137, 105, IDOK},
+    {4, 0, L"内容整理", 138, 107, IDOK},
+    {4, 1, L"辞書作成", 139, 109, IDOK},
+    {4, 2, L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ", 198, 1804, IDOK},
+    {5, 0, L"単語登録", 129, 112, IDOK},
+    {5, 1, L"用例登録", 130, 113, IDOK},
+};
+
+int nUtPageIndex(int group, int page) {
+  for (int i = 0; i < kUtPageCount; ++i) {
+    if (kUtPages[i].group == group && kUtPages[i].page == page) return i;
+  }
+  return -1;
+}
+
+int nUtPagesInGroup(int group) {
+  int n = 0;
+  for (const UtPageInfo& p : kUtPages) n += p.group == group ? 1 : 0;
+  return n;
+}
+
+namespace {
+
+constexpr int kSettingButton = 1002, kTargetText = 1003;
+
+// A page that shows its name until its operations exist. Its template holds the name (1000),
+// the 辞書設定 button (1002) with the page's target beside it (1003): the dictionary settings
+// work as on every page that works on a dictionary.
+class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
+ public:
+  explicit CUtPlaceholderPage(int index) : index_(index) {}
+  void ShowPage(uint8_t byKeyboard) override {
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    if (byKeyboard == 1) SetFocus(GetNextDlgTabItem(hwnd_, nullptr, FALSE));
+  }
+  void HidePage() override { ShowWindow(hwnd_, SW_HIDE); }
+
+ protected:
+  BOOL OnInitDialog() override {
+    SetDlgItemTextW(hwnd_, 1000, kUtPages[index_].tab);
+    if (CUtDicSession* session = UtCreateDicSession()) {
+      target_.nGeneration = kUtGen13;
+      target_.nSetNo = session->Table(kUtGen13).nCurrentSet;
+    }
+    ShowTarget();
+    return FALSE;
+  }
+  void ShowTarget() {
+    std::u16string name;
+    if (target_.nCustom == 1) {
+      name = target_.customPath;
+    } else if (CUtDicSession* session = UtCreateDicSession()) {
+      if (const UTSETENTRY* e = session->Table(target_.nGeneration).pEntry(target_.nSetNo)) {
+        name = platform::cp932::ToUtf16(e->szName);
+      }
+    }
+    SetDlgItemTextW(hwnd_, kTargetText, std::wstring(name.begin(), name.end()).c_str());
+  }
+  void RunDicSetting() {
+    CUtDicSession* session = UtCreateDicSession();
+    if (session == nullptr) return;
+    CWinDicSettingDlg dlg(session);
+    dlg.model.target = target_;
+    // The re-conversion page chooses among the older generations too.
+    dlg.model.nOlderChoice = kUtPages[index_].templateId == 198 ? 1 : 0;
+    if (dlg.Run(UtInstance(), hwnd_) == IDOK) {
+      target_ = dlg.model.target;
+      ShowTarget();
+    }
+  }
+  bool OnCommand(int id, int code, HWND control) override {
+    if (id == kSettingButton) {
+      RunDicSetting();
+      return true;
+    }
+    if (id == IDCANCEL) {
+      // Esc on a page ends the main dialog as its own Esc does.
+      PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
+      return true;
+    }
+    if (id == IDOK || id == 1030) {
+      // The command the main dialog's Enter posts; a page of its own runs its operation here.
+      // The placeholder keeps the last one where a test can see it.
+      SetPropW(hwnd_, L"OvraUtLastCommand", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(id)));
+      return true;
+    }
+    return false;
+  }
+  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override {
+    if (msg == WM_DESTROY) RemovePropW(hwnd_, L"OvraUtLastCommand");
+    return 0;
+  }
+
+ private:
+  int index_;
+  CUtTargetDic target_;
+};
+
+}  // namespace
+
+UtPageSlot UtCreatePage(int index) {
+  UtPageSlot slot;
+  auto page = std::make_unique<CUtPlaceholderPage>(index);
+  slot.view = page.get();
+  slot.dialog = std::move(page);
+  return slot;
+}
+
+}  // namespace ovra::dicutil

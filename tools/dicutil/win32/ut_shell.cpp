@@ -1,0 +1,64 @@
+#include "tools/dicutil/win32/ut_shell.h"
+
+#include <cstring>
+
+#include "common/util_block.h"
+#include "platform/cp932.h"
+
+namespace ovra::dicutil {
+
+const wchar_t kUtMainTitle[] = L"OVRA13辞書ﾕｰﾃｨﾘﾃｨ";
+
+char UtHinshiNameList[kUtHinshiNames][9];
+
+namespace {
+HINSTANCE g_instance = nullptr;
+HWND g_mainWindow = nullptr;
+std::wstring& HelpPathValue() {
+  static std::wstring path;
+  return path;
+}
+}  // namespace
+
+HINSTANCE UtInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
+void UtSetInstance(HINSTANCE instance) { g_instance = instance; }
+HWND UtMainWindow() { return g_mainWindow; }
+void UtSetMainWindow(HWND window) { g_mainWindow = window; }
+
+const std::wstring& UtHelpPath() { return HelpPathValue(); }
+void UtSetHelpPath(const std::wstring& path) { HelpPathValue() = path; }
+
+void UtShowHelpTopic(HWND window, DWORD context) {
+  // The path and the window definition fit the 264 units the help call is given.
+  std::wstring path = UtHelpPath();
+  if (path.size() > 256) path.resize(256);
+  wui::HelpRequest r;
+  r.kind = wui::HelpKind::kTopic;
+  r.path = path + L">PROC1";
+  r.context = context;
+  r.window = window;
+  wui::ShowHelp(r);
+}
+
+void UtShowControlHelp(HWND control, wui::HelpKind kind, const DWORD* pairs) {
+  wui::HelpRequest r;
+  r.kind = kind;
+  r.path = UtHelpPath();
+  r.window = control;
+  r.pairs = pairs;
+  r.context = pairs ? wui::HelpIdOf(pairs, GetDlgCtrlID(control)) : 0;
+  wui::ShowHelp(r);
+}
+
+void UtLoadHinshiNames(HINSTANCE instance) {
+  for (int i = 0; i < kUtHinshiNames; ++i) {
+    wchar_t buf[64] = {};
+    const int n = LoadStringW(instance, UINT(57345 + i), buf, 64);
+    const std::string narrow =
+        n > 0 ? platform::cp932::FromUtf16(std::u16string(buf, buf + n)) : std::string();
+    std::memset(UtHinshiNameList[i], 0, sizeof UtHinshiNameList[i]);
+    ut::UtMbsNCpy(UtHinshiNameList[i], narrow.c_str(), 8);
+  }
+}
+
+}  // namespace ovra::dicutil
