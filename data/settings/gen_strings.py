@@ -25,6 +25,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from rc_text import unescape  # noqa: E402
+
 FUNC_FIRST, FUNC_COUNT = 512, 160
 CATEGORY_FIRST, CATEGORY_COUNT = 680, 8
 STATE_FIRST, STATE_COUNT = 696, 8
@@ -41,24 +44,6 @@ def fail(msg):
     sys.exit("gen_strings.py: " + msg)
 
 
-def unescape(text, where):
-    out = []
-    i = 0
-    while i < len(text):
-        ch = text[i]
-        if ch == "\\":
-            nxt = text[i + 1:i + 2]
-            if nxt == "n":
-                out.append("\n")
-            elif nxt == "\\":
-                out.append("\\")
-            else:
-                fail("%s: a backslash must be \\n or \\\\" % where)
-            i += 2
-            continue
-        out.append(ch)
-        i += 1
-    return "".join(out)
 
 
 def read_module_names(path):

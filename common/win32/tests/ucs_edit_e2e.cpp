@@ -17,6 +17,7 @@
 
 #include "common/win32/ucs_edit.h"
 #include "common/win32/ut_text_lib.h"
+#include "common/win32/tests/e2e_check.h"
 
 namespace {
 
@@ -26,22 +27,12 @@ constexpr int kEditId = 2;
 HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
-int g_failures = 0;
+using ovra::e2e::Check;
+using ovra::e2e::g_failures;
+using ovra::e2e::Utf8;
 int g_changes = 0;
 
-std::string Utf8(const std::wstring& s) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
 
-void Check(bool ok, const char* what, const std::wstring& detail = std::wstring()) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              Utf8(detail).c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
 
 LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) == kEditId && HIWORD(wp) == EN_CHANGE) ++g_changes;

@@ -22,6 +22,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "ui"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "bars"))
 import gen_ui_resources as ui_gen  # noqa: E402
 import gen_bar_resources as bar_gen  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+from rc_text import unescape  # noqa: E402
 
 HINSHI_FIRST, HINSHI_COUNT = 57345, 41
 
@@ -30,23 +32,6 @@ def fail(msg):
     sys.exit("gen_strings.py: " + msg)
 
 
-def unescape(text, where):
-    out, i = [], 0
-    while i < len(text):
-        ch = text[i]
-        if ch == "\\":
-            nxt = text[i + 1:i + 2]
-            if nxt == "n":
-                out.append("\n")
-            elif nxt == "\\":
-                out.append("\\")
-            else:
-                fail("%s: a backslash must be \\n or \\\\" % where)
-            i += 2
-            continue
-        out.append(ch)
-        i += 1
-    return "".join(out)
 
 
 def read_table(path):

@@ -11,7 +11,7 @@ add_custom_command(
   COMMAND Python3::Interpreter ${ovra_dicutil_strings_dir}/gen_strings.py
           ${ovra_dicutil_strings_dir}/strings.tsv ${ovra_dicutil_strings_dir}/icon174.txt
           ${ovra_dicutil_gen}
-  DEPENDS ${ovra_dicutil_strings_dir}/gen_strings.py ${ovra_dicutil_strings_dir}/strings.tsv
+  DEPENDS ${ovra_dicutil_strings_dir}/gen_strings.py ${ovra_dicutil_strings_dir}/strings.tsv ${PROJECT_SOURCE_DIR}/data/rc_text.py
           ${ovra_dicutil_strings_dir}/icon174.txt ${PROJECT_SOURCE_DIR}/data/ui/gen_ui_resources.py
           ${PROJECT_SOURCE_DIR}/data/bars/gen_bar_resources.py
   COMMENT "String table and icon of the dictionary utility"
@@ -41,7 +41,7 @@ function(ovra_dicutil_program)
     ${ovra_dicutil_rc})
   target_include_directories(ovra_dicutil_exe PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(ovra_dicutil_exe PRIVATE ${OVRA_WARNINGS})
-  target_link_libraries(ovra_dicutil_exe PRIVATE ovra_dicutil_win32 ovra_ucs_edit)
+  target_link_libraries(ovra_dicutil_exe PRIVATE ovra_dicutil_win32 ovra_ucs_edit ovra_dicutil_ime_win32)
   set_target_properties(ovra_dicutil_exe PROPERTIES OUTPUT_NAME OVRA13UT SUFFIX ".EXE")
   add_dependencies(ovra_dicutil_exe OVRA13DE)
   ovra_deliverable(ovra_dicutil_exe)
@@ -82,7 +82,7 @@ function(ovra_dicutil_app_tests)
       ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_app.cpp
       ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
       ${ovra_dicutil_rc}
-    LIBS ovra_dicutil_win32 ovra_ucs_edit ovra_test_temp_dir gdi32
+    LIBS ovra_dicutil_win32 ovra_ucs_edit ovra_dicutil_ime_win32 ovra_test_temp_dir gdi32
   )
   target_compile_definitions(dicutil_app_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
   add_dependencies(dicutil_app_tests VXTEX vxtex_no111 OVRA13DE)

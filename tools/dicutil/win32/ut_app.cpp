@@ -5,13 +5,16 @@
 #include <cstring>
 #include <memory>
 
+#include "common/win32/ovralib_client.h"
 #include "common/win32/ucs_edit.h"
 #include "common/win32/ut_text_lib.h"
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_dic_session.h"
+#include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_operations.h"
 #include "tools/dicutil/ut_settings.h"
+#include "tools/dicutil/win32/ut_ime_lib_win32.h"
 #include "tools/dicutil/win32/ut_main_dlg.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -102,6 +105,14 @@ bool CWinUtApp::InitInstance() {
 
   const bool bound = nUtBindTextLibrary() == 1;
   if (bound) UcsEditRegisterClass(instance_);
+  // The edit fields' input modes go through the outside library; without it they are left as
+  // the user has them.
+  ovl::COvraLib ovraLib;
+  std::unique_ptr<CUtOvraImeLib> imeLib;
+  if (ovraLib.Load()) {
+    imeLib.reset(new CUtOvraImeLib(ovraLib));
+    UtSetImeLib(imeLib.get());
+  }
   imeStatePointer_ = &imeState_;
   std::unique_ptr<CWinUtMainDlg> dialog(new (std::nothrow) CWinUtMainDlg());
   if (marker_ && bound && dialog) {
@@ -114,6 +125,7 @@ bool CWinUtApp::InitInstance() {
 
   UtUnbindTextLibrary();
   dialog.reset();
+  UtSetImeLib(nullptr);
   UtDeleteOperations();
   UtDeleteOpFactory();
   UtDestroyDicSession();

@@ -29,6 +29,7 @@
 
 #include "common/user_profile.h"
 #include "common/win32/ovralib_client.h"
+#include "common/win32/tests/e2e_check.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ const wchar_t kChildTitle[] = L"OVRA13 typing (second application)";
 HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
-int g_failures = 0;
+using ovra::e2e::Check;
+using ovra::e2e::g_failures;
+using ovra::e2e::Utf8;
 // Edit-control changes seen, and when the last one came.
 volatile LONG g_changes = 0;
 LARGE_INTEGER g_changedAt = {};
@@ -47,19 +50,7 @@ LARGE_INTEGER g_changedAt = {};
 // window's input context: 1 open, 0 closed, -1 no context.
 constexpr UINT kAskOpenStatus = WM_APP + 1;
 
-std::string Utf8(const std::wstring& s) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
 
-void Check(bool ok, const char* what, const std::wstring& detail = std::wstring()) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              Utf8(detail).c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

@@ -19,19 +19,16 @@
 #include "tools/settings/win32/prop_live.h"
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/win32/ut_ime_lib_win32.h"
+#include "common/win32/tests/e2e_check.h"
 
 namespace {
 
 using namespace ovra::ovl;
 
-int g_failures = 0;
+using ovra::e2e::Check;
+using ovra::e2e::g_failures;
+using ovra::e2e::Utf8;
 
-void Check(bool ok, const char* what, const std::string& detail = std::string()) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
 
 std::string Num(long a, long b) { return std::to_string(a) + " / " + std::to_string(b); }
 

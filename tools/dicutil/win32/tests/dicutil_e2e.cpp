@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/user_profile.h"
+#include "common/win32/tests/e2e_check.h"
 
 namespace {
 
@@ -23,21 +24,12 @@ const wchar_t kUtilityTitle[] = L"OVRA13辞書ﾕｰﾃｨﾘﾃｨ";
 const wchar_t kSettingTitle[] = L"辞書設定";
 const wchar_t kMenuItem[] = L"辞書ユーティリティ(&U)";
 
-int g_failures = 0;
+using ovra::e2e::Check;
+using ovra::e2e::g_failures;
+using ovra::e2e::Utf8;
 std::wstring g_shots;
 
-std::string Utf8(const std::wstring& s) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
 
-void Check(bool ok, const char* what, const std::wstring& detail = std::wstring()) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", Utf8(detail).c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
 
 void Pump(DWORD ms) {
   const DWORD end = GetTickCount() + ms;
