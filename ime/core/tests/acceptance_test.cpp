@@ -374,6 +374,10 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       {"ﾌﾙｸﾅｯﾀｶｸﾞｦｽﾃﾙ", "古くなった|家具を|捨てる"},
       // a loan word's cost says little about its rarity (not 論理で|コーディングで)
       {"ﾛﾝﾘﾃﾞｺｰﾃﾞｨﾝｸﾞﾃﾞｼﾖｳｽﾙ", "論理|デコーディングで|使用する"},
+      // the name of a company or a rare surname that reads as the volitional of an everyday
+      // verb is not in the list (not 花王か, 鹿央か); a surname many people bear stays
+      {"ｶｵｳｶ", "買おうか"},
+      {"ｶﾄｳｻﾝ", "加藤さん"},
   };
   ExpectAll(rows);
 }
