@@ -2548,11 +2548,13 @@ def honorific_kanji_order(builder, compounds):
 
 # Affixes that make compounds people type as one word, with what they attach to: ("before" or
 # "after", kana reading, written form, parts of speech of the base, part of speech made).
+# 化 is not among them: few nouns take it (最適化, 暗号化, not 以降化 or 意外化), and a compound
+# made with every common noun read the particle か after it as 化 (意外かも, 原因かもしれない,
+# 行こうか); the compounds EDICT lists are made instead (add_suffixed_compounds).
 AFFIXES = [
     ("before", "サイ", "再", (9, 12), 9),  # 再起動, 再読み込み, 再設定
     ("after", "チュウ", "中", (9, 12), 1),  # 使用中, 実行中, 処理中
     ("after", "セイ", "性", (11, 12, 39), 1),  # 可能性, 安全性, 必要性
-    ("after", "カ", "化", (1, 11, 12, 39), 9),  # 最適化, 暗号化, 温暖化
     ("after", "チ", "値", (1, 9, 12), 1),  # 最大値, 設定値, 初期値
     ("after", "シャ", "者", (9, 12), 1),  # 利用者, 管理者
     ("after", "ガイ", "外", (1, 9, 12), 1),  # 範囲外, 想定外

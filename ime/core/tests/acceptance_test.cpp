@@ -378,6 +378,9 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       // verb is not in the list (not 花王か, 鹿央か); a surname many people bear stays
       {"ｶｵｳｶ", "買おうか"},
       {"ｶﾄｳｻﾝ", "加藤さん"},
+      // 化 makes the words a dictionary lists (電子化), not one with any noun before か
+      {"ｲｶﾞｲｶﾓｼﾚﾅｲ", "以外かも|しれない"},
+      {"ﾃﾞﾝｼｶｽﾙ", "電子化する"},
   };
   ExpectAll(rows);
 }
