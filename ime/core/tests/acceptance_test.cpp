@@ -381,6 +381,9 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       // 化 makes the words a dictionary lists (電子化), not one with any noun before か
       {"ｲｶﾞｲｶﾓｼﾚﾅｲ", "以外かも|しれない"},
       {"ﾃﾞﾝｼｶｽﾙ", "電子化する"},
+      // a common verb of one kana's stem counts by its cost across a split of the same kana
+      // (not 選手|受かった)
+      {"ｾﾝｼｭｳｶｯﾀ", "先週|買った"},
   };
   ExpectAll(rows);
 }
