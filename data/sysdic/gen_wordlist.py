@@ -2550,13 +2550,14 @@ def honorific_kanji_order(builder, compounds):
 # "after", kana reading, written form, parts of speech of the base, part of speech made).
 # 化 is not among them: few nouns take it (最適化, 暗号化, not 以降化 or 意外化), and a compound
 # made with every common noun read the particle か after it as 化 (意外かも, 原因かもしれない,
-# 行こうか); the compounds EDICT lists are made instead (add_suffixed_compounds).
+# 行こうか); the compounds EDICT lists are made instead (add_suffixed_compounds).  Nor is 者:
+# the words of it are EDICT's (利用者, 管理者), and one made with every verbal noun took the
+# kana of a word beginning with しゃ after the noun (我慢者, 起動者).
 AFFIXES = [
     ("before", "サイ", "再", (9, 12), 9),  # 再起動, 再読み込み, 再設定
     ("after", "チュウ", "中", (9, 12), 1),  # 使用中, 実行中, 処理中
     ("after", "セイ", "性", (11, 12, 39), 1),  # 可能性, 安全性, 必要性
     ("after", "チ", "値", (1, 9, 12), 1),  # 最大値, 設定値, 初期値
-    ("after", "シャ", "者", (9, 12), 1),  # 利用者, 管理者
     ("after", "ガイ", "外", (1, 9, 12), 1),  # 範囲外, 想定外
     ("after", "ゴ", "後", (9, 12), 1),  # 使用後, 実行後
     ("after", "ジ", "時", (9, 12), 1),  # 実行時, 起動時
