@@ -2552,13 +2552,14 @@ def honorific_kanji_order(builder, compounds):
 # made with every common noun read the particle か after it as 化 (意外かも, 原因かもしれない,
 # 行こうか); the compounds EDICT lists are made instead (add_suffixed_compounds).  Nor is 者:
 # the words of it are EDICT's (利用者, 管理者), and one made with every verbal noun took the
-# kana of a word beginning with しゃ after the noun (我慢者, 起動者).
+# kana of a word beginning with しゃ after the noun (我慢者, 起動者).  Nor is 外: EDICT lists
+# its words (範囲外, 想定外), and one made with every common noun took が+い of the word after
+# the noun (状態外|上 for 状態が|異常).
 AFFIXES = [
     ("before", "サイ", "再", (9, 12), 9),  # 再起動, 再読み込み, 再設定
     ("after", "チュウ", "中", (9, 12), 1),  # 使用中, 実行中, 処理中
     ("after", "セイ", "性", (11, 12, 39), 1),  # 可能性, 安全性, 必要性
     ("after", "チ", "値", (1, 9, 12), 1),  # 最大値, 設定値, 初期値
-    ("after", "ガイ", "外", (1, 9, 12), 1),  # 範囲外, 想定外
     ("after", "ゴ", "後", (9, 12), 1),  # 使用後, 実行後
     ("after", "ジ", "時", (9, 12), 1),  # 実行時, 起動時
     ("after", "サキ", "先", (9, 12), 1),  # 接続先, 保存先

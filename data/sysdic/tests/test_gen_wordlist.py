@@ -1026,9 +1026,9 @@ class HonorificTest(unittest.TestCase):
         self.assertIn(("使用可能", 11), words_of(text, "ｼﾖｳｶﾉｳ"))
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
-        # 化 and 者 make only the compounds EDICT lists: 可能化 would read 可能か (可能かどうか)
-        self.assertEqual(words_of(text, "ｶﾉｳｶ"), [])
-        self.assertEqual(words_of(text, "ｷﾄﾞｳｼｬ"), [])
+        # 化, 者 and 外 make only the compounds EDICT lists: 可能化 would read 可能か (可能かどうか)
+        for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
+            self.assertEqual(words_of(text, reading), [], reading)
 
     def test_compounds_with_a_noun_suffix_that_edict_lists(self):
         lines = [row("仮想", 3000, "名詞", "サ変接続", reading="カソウ"),

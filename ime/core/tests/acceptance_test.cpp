@@ -378,9 +378,11 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       // verb is not in the list (not 花王か, 鹿央か); a surname many people bear stays
       {"ｶｵｳｶ", "買おうか"},
       {"ｶﾄｳｻﾝ", "加藤さん"},
-      // 化 makes the words a dictionary lists (電子化), not one with any noun before か
+      // 化 and 外 make the words a dictionary lists (電子化, 想定外), not one with any noun
+      // before か or が+い
       {"ｲｶﾞｲｶﾓｼﾚﾅｲ", "以外かも|しれない"},
       {"ﾃﾞﾝｼｶｽﾙ", "電子化する"},
+      {"ｿｳﾃｲｶﾞｲﾉﾃﾞｷｺﾞﾄ", "想定外の|出来事"},
       // a common verb of one kana's stem counts by its cost across a split of the same kana
       // (not 選手|受かった)
       {"ｾﾝｼｭｳｶｯﾀ", "先週|買った"},
