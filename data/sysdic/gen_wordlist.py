@@ -76,7 +76,8 @@ particle after or before it (河野 as 川+の, 任海 as と+海) is left out a
 place of the two, and the documentation counts cannot see everyday text.  So is a name, or a
 noun of two or more characters, whose reading is a past, te or negative form of an everyday
 predicate (勝田 as 買った, 井田 as 居た, 借り手 as 借りて; a noun also the plain form: 煙管 as
-着せる), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS);
+着せる; the name of a place or an organisation any form, 花王 as 買おう; a person's name also the
+volitional or polite form, unless a surname many people bear), unless the general costs rank it above the predicate (see PREDICATE_FORM_ENDINGS);
 a common noun too where they rank it far below (仕手 as して: see COMMON_FORM_MARGIN),
 and a loan word spelt without its long mark whose reading is either (カッタ as 買った), and a
 loan word of two kana the documentation rarely writes whose reading is either (ネガ as 値が,
@@ -971,7 +972,12 @@ PREDICATE_FORM_ENDINGS = {
     37: ("カッタ", "クテ", "クナイ", "イ"),
 }
 # and, after the plain form, the volitional and polite forms of the verbs (買おう as 花押,
-# 書きます); names are not judged by these either (加藤 reads as 勝とう)
+# 書きます).  The names of places, organisations and things are judged by every form (花王 as
+# 買おう): they are typed far less often than the forms of an everyday verb.  A person's name
+# is judged by the volitional and polite forms too (鹿央 as 買おう), except a surname many
+# people bear (加藤 reads as 勝とう; see SURNAME_KEEP_PEOPLE), but not by the plain form, which
+# a given name often is.
+PLACE_AND_BODY_NAMES = (5, 6, 8)
 PREDICATE_FORM_MORE = {
     23: ("コウ", "キマス"), 24: ("ゴウ", "ギマス"), 25: ("ソウ", "シマス"), 26: ("トウ", "チマス"),
     27: ("ノウ", "ニマス"), 28: ("ボウ", "ビマス"), 29: ("モウ", "ミマス"), 30: ("ロウ", "リマス"),
@@ -996,8 +1002,8 @@ IRREGULAR_FORMS = (
 
 
 def predicate_forms(words, common, general_costs):
-    """{reading of a form: (lowest general cost of the predicates giving it, whether a plain
-    form only)} for the everyday predicates: the verbs and adjectives spelt with kanji that EDICT
+    """{reading of a form: (lowest general cost of the predicates giving it, whether a plain,
+    volitional or polite form only, whether a plain base form)} for the everyday predicates: the verbs and adjectives spelt with kanji that EDICT
     marks as common or the general costs rank as frequent, and the verb of being (い of いた)."""
     out = {}
     for reading, _cost, written, h, count in words:
@@ -1013,18 +1019,19 @@ def predicate_forms(words, common, general_costs):
             g = 0
         for i, ending in enumerate(PREDICATE_FORM_ENDINGS[h] + PREDICATE_FORM_MORE.get(h, ())):
             form = reading + to_reading(ending)
-            plain = i >= 3
+            plain, base = i >= 3, i == 3
             old = out.get(form)
             if old is None:
-                out[form] = (g, plain)
+                out[form] = (g, plain, base)
             else:
-                out[form] = (min(old[0], g), old[1] and plain)
+                out[form] = (min(old[0], g), old[1] and plain, old[2] or base)
     # して read as 仕手 (the costs given are UniDic's, so only with the general costs)
     for g, forms in IRREGULAR_FORMS if general_costs else ():
         for ending, plain in forms:
             form = to_reading(ending)
             old = out.get(form)
-            out[form] = (g, plain) if old is None else (min(old[0], g), old[1] and plain)
+            out[form] = ((g, plain, plain) if old is None
+                         else (min(old[0], g), old[1] and plain, old[2] or plain))
     return out
 
 
@@ -1427,7 +1434,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 note("predicate-form common nouns left out")
                 continue
             if (pred_split and count == 0 and not is_common and not chosen
-                    and ((h in PROPER_NOUNS and not pred_split[1])
+                    and ((h in PROPER_NOUNS
+                          and (not pred_split[1] or h in PLACE_AND_BODY_NAMES
+                               or (not pred_split[2] and not known_surname)))
                          or (h not in PROPER_NOUNS and stand_in_class(h) == 0
                              and h not in (21, 22, 41) and len(written) > 1))
                     and (general_costs or {}).get((reading, written), pred_split[0] + 1)
@@ -2539,14 +2548,18 @@ def honorific_kanji_order(builder, compounds):
 
 # Affixes that make compounds people type as one word, with what they attach to: ("before" or
 # "after", kana reading, written form, parts of speech of the base, part of speech made).
+# 化 is not among them: few nouns take it (最適化, 暗号化, not 以降化 or 意外化), and a compound
+# made with every common noun read the particle か after it as 化 (意外かも, 原因かもしれない,
+# 行こうか); the compounds EDICT lists are made instead (add_suffixed_compounds).  Nor is 者:
+# the words of it are EDICT's (利用者, 管理者), and one made with every verbal noun took the
+# kana of a word beginning with しゃ after the noun (我慢者, 起動者).  Nor is 外: EDICT lists
+# its words (範囲外, 想定外), and one made with every common noun took が+い of the word after
+# the noun (状態外|上 for 状態が|異常).
 AFFIXES = [
     ("before", "サイ", "再", (9, 12), 9),  # 再起動, 再読み込み, 再設定
     ("after", "チュウ", "中", (9, 12), 1),  # 使用中, 実行中, 処理中
     ("after", "セイ", "性", (11, 12, 39), 1),  # 可能性, 安全性, 必要性
-    ("after", "カ", "化", (1, 11, 12, 39), 9),  # 最適化, 暗号化, 温暖化
     ("after", "チ", "値", (1, 9, 12), 1),  # 最大値, 設定値, 初期値
-    ("after", "シャ", "者", (9, 12), 1),  # 利用者, 管理者
-    ("after", "ガイ", "外", (1, 9, 12), 1),  # 範囲外, 想定外
     ("after", "ゴ", "後", (9, 12), 1),  # 使用後, 実行後
     ("after", "ジ", "時", (9, 12), 1),  # 実行時, 起動時
     ("after", "サキ", "先", (9, 12), 1),  # 接続先, 保存先

@@ -300,6 +300,7 @@ class CHenkanEngine {
   int nPairPreference(int typeA, int typeB, int x, int y);
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
   int nSegCost(int type, int lane) const;
+  bool bOneKanaVerbStretch(int type, int lane) const;
   int nCompareGroups();
   int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
   // True when the segment of type ta in lane x reads a listed loan word whose last kana are the

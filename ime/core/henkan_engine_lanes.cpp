@@ -302,9 +302,25 @@ int CHenkanEngine::nSegCost(int type, int lane) const {
   const int start = nSegPos(type, lane) + s->b[sg::kPre1] + s->b[sg::kPre2];
   const int head = s->head() - s->b[sg::kPre1] - s->b[sg::kPre2];
   // A word of one kana (い, で, 出, 居) shares its reading and cost with a great many uses: its
-  // cost says nothing about this stretch being that word, so it counts as unknown.
-  if (head <= 0 || nFullKana(pYomi + start, head) <= 1) return -1;
+  // cost says nothing about this stretch being that word, so it counts as unknown; except a
+  // common five-row verb spelt with a kanji whose stem runs on into two kana or more of endings
+  // and attached words (買+った, 書+いた): the stretch is that verb's, and its cost the verb's own
+  // (先週|買った, not 選手|受かった). A single kana after the stem (押+す) is still any word's.
+  if (head <= 0) return -1;
+  if (nFullKana(pYomi + start, head) <= 1) {
+    if (!bOneKanaVerbStretch(type, lane)) return -1;
+    const int c = WordCost(pYomi + start, head, w->hyoki, units);
+    return c < kCommonSplitClass ? c : -1;
+  }
   return WordCost(pYomi + start, head, w->hyoki, units);
+}
+
+bool CHenkanEngine::bOneKanaVerbStretch(int type, int lane) const {
+  const SEGREC* s = pSeg(type, lane);
+  const WORDREC* w = pSegWord(type, lane);
+  if (!s || !w || !(s->A(12) & 0x80) || (s->A(12) & 0x40)) return false;
+  if (s->b[sg::kPart] <= s->b[sg::kHead] || s->tail() < 2) return false;
+  return w->hyoki[0] >= 0x4E00 && w->hyoki[0] <= 0x9FFF;
 }
 
 // The verdict between two lanes whose chains cover the same reading: the words their segment

@@ -515,13 +515,19 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("花押", 6000, "名詞", "一般", reading="カオウ"),
             row("勝つ", 6000, "動詞", "自立", ctype="五段・タ行", cform="基本形", reading="カツ"),
             row("加藤", 9000, "名詞", "固有名詞", "人名", "姓", reading="カトウ"),
+            row("花王", 9000, "名詞", "固有名詞", "組織", reading="カオウ"),
+            row("鹿央", 9000, "名詞", "固有名詞", "人名", "姓", reading="カオウ"),
+            row("加古", 9000, "名詞", "固有名詞", "地域", "一般", reading="カコウ"),
+            row("書く", 6000, "動詞", "自立", ctype="五段・カ行イ音便", cform="基本形", reading="カク"),
         ]
-        common = ["カウ\t買う", "カス\t貸す", "ネル\t寝る", "カオル\t香る", "ヤム\t病む",
+        common = ["カク\t書く", "カウ\t買う", "カス\t貸す", "ネル\t寝る", "カオル\t香る", "ヤム\t病む",
                   "シル\t知る", "カリル\t借りる", "カツ\t勝つ"]
         general = ["カウ\t買う\tverb\t-5000", "ネル\t寝る\tverb\t-4000",
                    "シル\t知る\tverb\t-5000", "シッタ\t叱咤\tnoun\t-5500",
                    "ネル\tネル\tnoun\t-3000", "ヤマダ\t山田\tnoun\t-6000"]
-        text, log = run_generator(rows, common=common, kanji=KANJI, general=general)
+        surnames = ["カトウ\t加藤\t312", "カオウ\t鹿央\t1"]
+        text, log = run_generator(rows, common=common, kanji=KANJI, general=general,
+                                  surnames=surnames)
         kept = {w[2] for w in parse(text)}
         cases = [("勝田", False),  # かった: 買った
                  ("樫田", False),  # かした: 貸した, though the verb has no general cost
@@ -532,14 +538,19 @@ class GeneralVocabularyTest(unittest.TestCase):
                  ("叱咤", True),  # the general costs rank it above 知る
                  ("借り手", False),  # かりて, no general cost of its own
                  ("花押", False),  # かおう: the volitional 買おう
-                 ("加藤", True)]  # a name is not judged by the volitional (勝とう)
+                 ("加藤", True),  # a surname many people bear is not judged by the
+                                 # volitional (勝とう)
+                 ("鹿央", False),  # a rare one is (買おう)
+                 ("花王", False),  # and so is the name of an organisation
+                 ("加古", False)]  # or a place (かこう: 書こう)
         for word, expected in cases:
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)
-        self.assertIn("2 predicate-form names left out", log)
+        self.assertIn("5 predicate-form names left out", log)
         # a counted name stays
         text, _ = run_generator(rows, ["3\tカッタ\t勝田\t名詞,固有名詞,人名,姓,*"],
-                                common=common, kanji=KANJI, general=general)
+                                common=common, kanji=KANJI, general=general,
+                                surnames=surnames)
         self.assertIn("勝田", {w[2] for w in parse(text)})
 
     def test_common_nouns_far_rarer_than_a_form_of_suru_or_kuru_are_left_out(self):
@@ -1015,6 +1026,9 @@ class HonorificTest(unittest.TestCase):
         self.assertIn(("使用可能", 11), words_of(text, "ｼﾖｳｶﾉｳ"))
         # 中 and 性 follow only the words they attach to
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
+        # 化, 者 and 外 make only the compounds EDICT lists: 可能化 would read 可能か (可能かどうか)
+        for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
+            self.assertEqual(words_of(text, reading), [], reading)
 
     def test_compounds_with_a_noun_suffix_that_edict_lists(self):
         lines = [row("仮想", 3000, "名詞", "サ変接続", reading="カソウ"),

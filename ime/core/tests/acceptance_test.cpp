@@ -374,6 +374,18 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       {"ﾌﾙｸﾅｯﾀｶｸﾞｦｽﾃﾙ", "古くなった|家具を|捨てる"},
       // a loan word's cost says little about its rarity (not 論理で|コーディングで)
       {"ﾛﾝﾘﾃﾞｺｰﾃﾞｨﾝｸﾞﾃﾞｼﾖｳｽﾙ", "論理|デコーディングで|使用する"},
+      // the name of a company or a rare surname that reads as the volitional of an everyday
+      // verb is not in the list (not 花王か, 鹿央か); a surname many people bear stays
+      {"ｶｵｳｶ", "買おうか"},
+      {"ｶﾄｳｻﾝ", "加藤さん"},
+      // 化 and 外 make the words a dictionary lists (電子化, 想定外), not one with any noun
+      // before か or が+い
+      {"ｲｶﾞｲｶﾓｼﾚﾅｲ", "以外かも|しれない"},
+      {"ﾃﾞﾝｼｶｽﾙ", "電子化する"},
+      {"ｿｳﾃｲｶﾞｲﾉﾃﾞｷｺﾞﾄ", "想定外の|出来事"},
+      // a common verb of one kana's stem counts by its cost across a split of the same kana
+      // (not 選手|受かった)
+      {"ｾﾝｼｭｳｶｯﾀ", "先週|買った"},
   };
   ExpectAll(rows);
 }

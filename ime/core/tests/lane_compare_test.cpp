@@ -215,6 +215,48 @@ TEST_F(LaneFixture, PairPreferenceMarginsAndTheRareWordAcrossCommonOnes) {
   SetWordCostSource(nullptr);
 }
 
+// A five-row verb of one kana's stem spelt with a kanji (買+った) reads a stretch of its own when
+// two kana or more of endings and attached words follow: its cost counts when it is common.
+// Spelt in kana (な+った), with one kana after it (押+す), rare or of one row, it counts as
+// unknown, as any word of one kana does.
+int VerbCosts(const uint8_t*, int, const char16_t* hyoki, int) {
+  switch (hyoki[0]) {
+    case u'先': return 30;
+    case u'選': return 60;
+    case u'買': case u'か': case u'見': return g_costA;
+    case u'受': return 100;
+    default: return kWordCostUnknown;
+  }
+}
+
+TEST_F(LaneFixture, PairPreferenceWeighsACommonVerbOfOneKanasStem) {
+  SetWordCostSource(&VerbCosts);
+  struct Row {
+    const char16_t* verb;
+    int cost;      // the verb's cost class
+    int after;     // kana after its stem in the segment (the tail)
+    uint8_t a12;   // its conjugation: 0x80 five-row, 0x40 one-row
+    int verdict;   // 1: the lane with the verb, 0: none
+  } rows[] = {
+      {u"買", 50, 2, 0x80, 1},   // 先週|買った against 選手|受かった
+      {u"か", 50, 2, 0x80, 0},   // spelt in kana
+      {u"買", 50, 1, 0x80, 0},   // one kana after the stem
+      {u"買", 110, 2, 0x80, 0},  // not common
+      {u"見", 50, 2, 0x40, 0},   // a one-row verb
+  };
+  for (const Row& r : rows) {
+    g_costA = r.cost;
+    Prime(r.after == 2 ? "ｾﾝｼｭｳｶｯﾀ" : "ｾﾝｼｭｳｶｽ");
+    const int n = 1 + r.after;
+    Lane(0, {5, 5, 0x80, 0, 0, u"先週"}, {n, 1, 0, 0, r.a12, r.verb});
+    engine->segNext[0].b[sg::kPart] = 2;
+    Lane(1, {4, 4, 0x80, 0, 0, u"選手"}, {n + 1, 2, 0, 0, 0x80, u"受か"});
+    EXPECT_EQ(engine->nPairPreference(2, 3, 0, 1) % 10, r.verdict)
+        << r.cost << " " << r.after << " " << int(r.a12);
+  }
+  SetWordCostSource(nullptr);
+}
+
 // The rank list of the word-entry choice: entries of the best length in order of priority
 // (the stem end; no stem counts 100, a one-kana one-row stem 2; +5 for a ku-irregular class;
 // less prefix and extra lengths), a later entry after those of equal priority.
