@@ -1,10 +1,12 @@
-// How the end-to-end programs (each run in a Wine prefix with the module installed) report: one
-// line per check, "ok" or "FAIL", and a count of failures for the exit code.
+// What the end-to-end programs (each run in a Wine prefix with the module installed) share: one
+// report line per check ("ok" or "FAIL") with a count of failures for the exit code, the
+// application's message loop and the keyboard as the user types on it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace ovra::e2e {
@@ -26,6 +28,45 @@ inline void Check(bool ok, const char* what, const std::string& detail = std::st
 
 inline void Check(bool ok, const char* what, const std::wstring& detail) {
   Check(ok, what, Utf8(detail));
+}
+
+// Runs the application's loop for a while: TranslateMessage hands keys to the input method. A
+// program whose controls take keys before that passes its pre-translation.
+inline void Pump(DWORD ms, bool (*preTranslate)(MSG*) = nullptr) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (preTranslate != nullptr && preTranslate(&m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    const DWORD now = GetTickCount();
+    if (int(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
+// Pumps until done() holds or the time is up; true when it holds.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (!done()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Pump(10);
+  }
+  return true;
+}
+
+// One key pressed and released through the system's input queue.
+inline void SendKey(WORD vk) {
+  INPUT in[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = vk;
+    in[i].ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(2, in, sizeof(INPUT));
 }
 
 }  // namespace ovra::e2e

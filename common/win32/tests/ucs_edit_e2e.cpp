@@ -28,45 +28,23 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
 using ovra::e2e::Check;
+using ovra::e2e::SendKey;
+
+// The application's loop: the control's keys through its pre-translation, then the input
+// method's road (TranslateMessage) and dispatch.
+bool PreTranslateUcs(MSG* m) {
+  CUcsEdit* e = CUcsEdit::FromHandle(m->hwnd);
+  return e != nullptr && e->PreTranslateMessage(m);
+}
+
+void Pump(DWORD ms) { ovra::e2e::Pump(ms, PreTranslateUcs); }
 using ovra::e2e::g_failures;
 using ovra::e2e::Utf8;
 int g_changes = 0;
 
-
-
 LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) == kEditId && HIWORD(wp) == EN_CHANGE) ++g_changes;
   return DefWindowProcW(h, msg, wp, lp);
-}
-
-// The application's loop: the control's keys through its pre-translation, then the input
-// method's road (TranslateMessage) and dispatch.
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (CUcsEdit* e = CUcsEdit::FromHandle(m.hwnd); e != nullptr && e->PreTranslateMessage(&m)) {
-        continue;
-      }
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    const DWORD now = GetTickCount();
-    if (int(end - now) <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-  }
-}
-
-void SendKey(WORD vk) {
-  INPUT in[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = vk;
-    in[i].ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    in[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
-  }
-  SendInput(2, in, sizeof(INPUT));
 }
 
 void Type(const std::wstring& keys) {

@@ -40,6 +40,9 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
 using ovra::e2e::Check;
+using ovra::e2e::Pump;
+using ovra::e2e::PumpUntil;
+using ovra::e2e::SendKey;
 using ovra::e2e::g_failures;
 using ovra::e2e::Utf8;
 // Edit-control changes seen, and when the last one came.
@@ -49,8 +52,6 @@ LARGE_INTEGER g_changedAt = {};
 // Asks the program's thread (also while a modal dialog runs in it) for the open status of a
 // window's input context: 1 open, 0 closed, -1 no context.
 constexpr UINT kAskOpenStatus = WM_APP + 1;
-
-
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -106,21 +107,6 @@ HWND MakeWindow(const wchar_t* title, int x, int y) {
   return top;
 }
 
-// Runs the message loop for a while (TranslateMessage hands keys to the input method).
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    const DWORD now = GetTickCount();
-    if (int(end - now) <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-  }
-}
-
 // Pumps until the edit control changed (or the time is up); true when it changed.
 bool PumpUntilChanged(LONG before, DWORD ms) {
   const DWORD end = GetTickCount() + ms;
@@ -129,33 +115,11 @@ bool PumpUntilChanged(LONG before, DWORD ms) {
   return g_changes != before;
 }
 
-// Pumps until done() holds or the time is up; true when it holds.
-template <class Done>
-bool PumpUntil(Done done, DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  while (!done()) {
-    if (int(end - GetTickCount()) <= 0) return false;
-    Pump(10);
-  }
-  return true;
-}
-
 void Activate(HWND top, HWND edit) {
   SetForegroundWindow(top);
   SetActiveWindow(top);
   SetFocus(edit);
   Pump(100);
-}
-
-void SendKey(WORD vk) {
-  INPUT in[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = vk;
-    in[i].ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    in[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
-  }
-  SendInput(2, in, sizeof(INPUT));
 }
 
 WORD VkOf(wchar_t c) {

@@ -26,24 +26,11 @@ namespace {
 using namespace ovra::ovl;
 
 using ovra::e2e::Check;
+using ovra::e2e::Pump;
 using ovra::e2e::g_failures;
 using ovra::e2e::Utf8;
 
-
 std::string Num(long a, long b) { return std::to_string(a) + " / " + std::to_string(b); }
-
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    if (int(end - GetTickCount()) <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 // Two values of each value setting the module accepts (the second is used when the first is
 // what it holds already), with the index or set and item where the setting has them.

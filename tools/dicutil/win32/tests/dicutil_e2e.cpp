@@ -25,34 +25,11 @@ const wchar_t kSettingTitle[] = L"辞書設定";
 const wchar_t kMenuItem[] = L"辞書ユーティリティ(&U)";
 
 using ovra::e2e::Check;
+using ovra::e2e::Pump;
+using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
 using ovra::e2e::Utf8;
 std::wstring g_shots;
-
-
-
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    const DWORD now = GetTickCount();
-    if (int(end - now) <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  while (!done()) {
-    if (int(end - GetTickCount()) <= 0) return false;
-    Pump(50);
-  }
-  return true;
-}
 
 // Top-level windows of other processes with a title.
 std::vector<HWND> WindowsTitled(const wchar_t* title) {
