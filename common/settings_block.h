@@ -193,18 +193,19 @@ struct COLORSOURCE {
   int32_t bgSysIndex;
 };
 
+// The notification icon and the tray manager (OVRA13MN), written by both sides.
 struct TRAYSTATE {
-  int32_t iconShown;      // 41952
-  uint32_t trayWnd;       // 41956
-  uint32_t clickTarget;   // 41960
+  int32_t iconShown;      // 41952 trayIconShown: the module regards the icon as shown
+  uint32_t trayWnd;       // 41956 trayManagerWnd: the tray manager's window
+  uint32_t clickTarget;   // 41960 trayTargetWnd: the UI window that gets clicks and bar moves
   int32_t word41964;
-  int32_t word41968;
-  int32_t attachCount;    // 41972
-  int32_t word41976;
-  int32_t clickPending;   // 41980
-  int32_t word41984;
-  int32_t endSession;     // 41988
-  int32_t word41992;
+  int32_t foregroundWnd;  // 41968 trayForegroundWnd: brought to the front on a click
+  int32_t attachCount;    // 41972 trayAttachCount
+  int32_t hasTaskbar;     // 41976 trayHasTaskbar: the module's cached "the task bar exists"
+  int32_t clickPending;   // 41980 trayClickPending
+  int32_t iconId;         // 41984 trayIconId: icon resource shown, -1 none
+  int32_t endSession;     // 41988 trayShutdown: Windows is ending
+  int32_t managerMapped;  // 41992 trayManagerMapped
   int32_t word41996;
   int32_t word42000;
   int32_t word42004;
@@ -239,10 +240,13 @@ struct STRINGBOXDESC {
   char face[34];            // 42314
 };
 
+// The docked bars. `rects` holds barThickness (+0), paletteBarRect (+4), keyGuideBarRect
+// (+20) and the four barNotifyRects (+36, entry = edge; a shell move writes entry 0 for the
+// palette bar, 1 for the key-guide bar), each rectangle as left, top, right, bottom.
 struct APPBARSTATE {
   int32_t word66988;
-  int32_t paletteEdge;   // 66992
-  int32_t keyGuideEdge;  // 66996
+  int32_t paletteEdge;   // 66992 paletteBarEdge: 0 left, 1 top, 2 right, 3 bottom, 4+ none
+  int32_t keyGuideEdge;  // 66996 keyGuideBarEdge
   uint8_t rects[100];    // 67000
 };
 
@@ -434,8 +438,13 @@ OVRA_SB_AT(onOffKeys, 41848);
 OVRA_SB_AT(tray, 41952);
 OVRA_SB_AT(tray.trayWnd, 41956);
 OVRA_SB_AT(tray.attachCount, 41972);
+OVRA_SB_AT(tray.clickTarget, 41960);
+OVRA_SB_AT(tray.foregroundWnd, 41968);
+OVRA_SB_AT(tray.hasTaskbar, 41976);
 OVRA_SB_AT(tray.clickPending, 41980);
+OVRA_SB_AT(tray.iconId, 41984);
 OVRA_SB_AT(tray.endSession, 41988);
+OVRA_SB_AT(tray.managerMapped, 41992);
 OVRA_SB_AT(tray.word41996, 41996);
 OVRA_SB_AT(handover, 42008);
 OVRA_SB_AT(handover.switching, 42024);

@@ -128,7 +128,7 @@ void CSettingsHost::FillNewBlock() {
   b->tray.trayWnd = 0;
   b->tray.clickTarget = 0;
   b->tray.attachCount = 0;
-  b->tray.word41992 = 0;
+  b->tray.managerMapped = 0;
   b->tray.word41996 = 1;
   b->clickPalette.state = 0;
   if (b->toolbar.keyGuideInitial != 0) b->toolbar.keyGuideShown = b->toolbar.keyGuideInitial;

@@ -98,7 +98,7 @@ void ResetTrayDockForTesting() {
 bool bHasTaskTray() {
   SETTINGSBLOCK& sb = Sb();
   if (FindWindowA("Shell_TrayWnd", nullptr)) {
-    sb.tray.word41976 = 1;
+    sb.tray.hasTaskbar = 1;
     return true;
   }
   return false;
@@ -145,7 +145,7 @@ int StartTrayManager() {
     if (HWND indicator = FindWindowA("Indicator", nullptr)) {
       g_indicator = indicator;
       PostMessageW(indicator, kIndicatorRefresh, 2, reinterpret_cast<LPARAM>(FindOwnKeyboardLayout(0)));
-      sb.tray.word41992 = 1;
+      sb.tray.managerMapped = 1;
     }
   }
   return 1;
@@ -157,7 +157,7 @@ int TrayDock(HWND ui, int state, bool useContext) {
   // 1. Can docking happen at all.
   if (sb.opt.noTrayStore) return 0;
   if (!win98 && (!g_usable || HostFlags().noTrayDock95 || bIsWindowsNT3())) return 0;
-  if (!sb.tray.word41996 && !sb.tray.word41992) return 0;
+  if (!sb.tray.word41996 && !sb.tray.managerMapped) return 0;
   HKL layouts[2] = {nullptr, nullptr};
   // 2. Windows is ending: only a removal.
   if (sb.tray.endSession) {
@@ -224,7 +224,7 @@ int TrayDock(HWND ui, int state, bool useContext) {
   } else {
     HWND front = GetForegroundWindow();
     if (!front) front = FindForegroundTarget();
-    sb.tray.word41968 = int32_t(Value32(front));
+    sb.tray.foregroundWnd = int32_t(Value32(front));
     sb.tray.clickTarget = Value32(ui);
     {
       CUiPrivateLock uip(ui);

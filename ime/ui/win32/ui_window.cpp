@@ -337,7 +337,7 @@ void OnActivateApp(HWND ui, WPARAM wp) {
   if (!target) target = FindForegroundTarget();
   if (!target) return;
   SETTINGSBLOCK& sb = Sb();
-  sb.tray.word41968 = int32_t(Value32(target));
+  sb.tray.foregroundWnd = int32_t(Value32(target));
   sb.tray.clickTarget = Value32(ui);
   CUiPrivateLock uip(ui);
   if (uip && uip->toolBar) sb.tray.word41964 = int32_t(Value32(uip->toolBarWnd));
