@@ -2,12 +2,13 @@
 
 #include <new>
 
+#include "tools/dicutil/pages/output/ut_word_output_op.h"
+
 namespace ovra::dicutil {
 
 #define OVRA_UT_PLACEHOLDER(fn, kind) \
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
-OVRA_UT_PLACEHOLDER(CreateWordOutputOp, UTJOB_WORDOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateWordBatchOp, UTJOB_WORDBATCH)
 OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
@@ -20,6 +21,8 @@ OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
 OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 #undef OVRA_UT_PLACEHOLDER
+
+CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();
