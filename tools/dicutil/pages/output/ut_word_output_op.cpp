@@ -471,7 +471,8 @@ void CUtWordOutputOp::StepReadWord(int kind) {
       word_ = CUtWordKey(CDualString(std::string(r.word1.szYomi)),
                          CDualString(std::u16string(r.word1.szHyoki)), r.word1.nHinshi,
                          r.word1.nKind);
-      hasComment_ = r.nListOutput != 0 ? 1 : 0;
+      // The engine's comment bit of the word comes back as the word's extra flag.
+      hasComment_ = r.word1.nExtra != 0 ? 1 : 0;
       if (readMode_ != 3) {
         ++groupIndex_;
         readMode_ = groupIndex_ >= groupSize_ ? 3 : 2;

@@ -14,6 +14,7 @@
 #include "platform/cp932.h"
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/tests/conn_test_util.h"
+#include "engine/dictionary/dic_types.h"
 #include "tools/dicutil/ut_settings.h"
 
 namespace ovra::dicutil {
@@ -266,6 +267,48 @@ TEST_F(WordOutputTest, ThreeWordsGiveTheHeaderAndThreeLines) {
   EXPECT_EQ(p.button, u"閉じる");
   EXPECT_TRUE(op_->bCancel());
   EXPECT_EQ(TargetSetting(), dicPath_);  // written back after the run
+}
+
+TEST_F(WordOutputTest, CommentsComeWithTheirWordsInDialog195) {
+  AddWords({{"ｱｻ", u"朝", 1}, {"ｲﾇ", u"犬", 1}});
+  {
+    CUtTargetDic target;
+    ASSERT_EQ(target.nSetDicPath(dicPath_, 13), 1);
+    int32_t error = 0;
+    CDicEngine* engine = &Session()->Engine(13);
+    ASSERT_EQ(target.nCheckVersion(1, &error, false), 0) << error;
+    ASSERT_EQ(target.nBeginAccess(2, &error, engine), 0) << error;
+    CUtRequestGuard guard(UtRequestLock());
+    UTWORDBUF& w = UtRequest().word1;
+    w = UTWORDBUF{};
+    const std::string y = Yomi("ｱｻ");
+    y.copy(w.szYomi, y.size());
+    std::u16string(u"朝").copy(w.szHyoki, 1);
+    w.nHinshi = 1;
+    w.nKind = 2;
+    ovra::dic::DICCOMMENTREC in{};
+    in.nKind = 0xFF;
+    std::u16string(u"早い時間").copy(in.szText, 4);
+    in.nCount = 1;
+    std::u16string(u"あさ").copy(in.szStrings[0], 2);
+    int32_t msg = 0;
+    ASSERT_EQ(nUtDicCommand(UTREQ_SETCOMMENT, &msg, engine, nullptr, &in), 0) << msg;
+    target.nEndAccess(&error, engine, true);
+  }
+  page_->comments = 1;
+  ASSERT_TRUE(op_->bExecute(page_.get())) << op_->nGetErrorId();
+  EXPECT_EQ(page_->dialogs, std::vector<int>{195});
+  const std::string bytes = ReadBytes(outNative_);
+  const std::string head = Sjis(u"!!DICUT13\r\n!!コメント一覧出力\r\n");
+  EXPECT_EQ(bytes.compare(0, head.size(), head), 0);
+  const size_t body = bytes.find("\r\n\r\n");
+  ASSERT_NE(body, std::string::npos);
+  const std::string lines = bytes.substr(body + 4);
+  EXPECT_NE(lines.find(Sjis(u"早い時間")), std::string::npos) << lines;
+  EXPECT_NE(lines.find(Sjis(u"犬")), std::string::npos);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);  // one line per word here
+  EXPECT_EQ(page_->progress->counts[kUtProgCount1], 2);
+  EXPECT_EQ(page_->progress->texts[kUtProgStatus], u"検索を終了しました");
 }
 
 TEST_F(WordOutputTest, NoWordWritesTheNoWordLine) {
