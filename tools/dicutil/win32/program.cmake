@@ -28,7 +28,7 @@ ovra_library(ovra_dicutil_win32
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_pages.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_main_dlg.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_dic_setting_dlg.cpp
-  LIBS ovra_dicutil_shell ovra_dicutil_words ovra_ucs_edit ovra_wui comctl32 comdlg32 gdi32 user32
+  LIBS ovra_dicutil_pages ovra_dicutil_shell ovra_dicutil_words ovra_ucs_edit ovra_wui comctl32 comdlg32 gdi32 user32
 )
 target_include_directories(ovra_dicutil_win32 PUBLIC ${ovra_dicutil_gen})
 add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)

@@ -1,0 +1,30 @@
+#include "tools/dicutil/pages/ut_op_factory.h"
+
+#include <new>
+
+namespace ovra::dicutil {
+
+#define OVRA_UT_PLACEHOLDER(fn, kind) \
+  CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
+OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
+OVRA_UT_PLACEHOLDER(CreateWordOutputOp, UTJOB_WORDOUTPUT)
+OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
+OVRA_UT_PLACEHOLDER(CreateWordBatchOp, UTJOB_WORDBATCH)
+OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
+OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
+OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
+OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
+OVRA_UT_PLACEHOLDER(CreateDicCleanupOp, UTJOB_DICCLEANUP)
+OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
+OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
+OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
+OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
+#undef OVRA_UT_PLACEHOLDER
+
+CUtOpFactory* UtGetOpFactory() {
+  CUtOpFactory*& factory = UtOpFactoryPointer();
+  if (factory == nullptr) factory = new (std::nothrow) CUtOpFactoryImpl;
+  return factory;
+}
+
+}  // namespace ovra::dicutil
