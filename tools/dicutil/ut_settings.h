@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/dicutil/ut_word_key.h"  // the word kinds
+
 namespace ovra::dicutil {
 
 // The current settings file and whether it is an input-method settings file of generation
@@ -30,10 +32,7 @@ int UtClearTargetDic();
 int nUtGetTargetDic(std::u16string* target);
 int nUtReadTargetDic();
 
-// Word kinds of the list-edit page.
-constexpr int kUtKindSystem = 1;
-constexpr int kUtKindRegistered = 2;
-constexpr int kUtKindAuto = 4;
+// Word kinds of the list-edit page (single kinds in ut_word_key.h).
 constexpr int kUtKindAll = 7;
 
 // "一覧編集検索開始読み" (at most 64 bytes), "一覧編集単語種類" (three "0"/"1": kinds 2, 1, 4;
