@@ -2,7 +2,8 @@
 # targets in a cmake file of its own, included here with one line, and adds its library to the
 # factory's list.
 include(${CMAKE_CURRENT_LIST_DIR}/frame/frame.cmake)
-set(ovra_dicutil_page_libs ovra_dicutil_frame)
+include(${CMAKE_CURRENT_LIST_DIR}/batch/batch.cmake)
+set(ovra_dicutil_page_libs ovra_dicutil_frame ovra_dicutil_batch)
 ovra_library(ovra_dicutil_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_op_factory.cpp
   LIBS ${ovra_dicutil_page_libs} ovra_dicutil_base

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "tools/dicutil/pages/batch/ut_word_batch_op.h"
+
 namespace ovra::dicutil {
 
 #define OVRA_UT_PLACEHOLDER(fn, kind) \
@@ -9,7 +11,6 @@ namespace ovra::dicutil {
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
 OVRA_UT_PLACEHOLDER(CreateWordOutputOp, UTJOB_WORDOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
-OVRA_UT_PLACEHOLDER(CreateWordBatchOp, UTJOB_WORDBATCH)
 OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
 OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
@@ -20,6 +21,8 @@ OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
 OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 #undef OVRA_UT_PLACEHOLDER
+
+CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) CUtWordBatchOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();
