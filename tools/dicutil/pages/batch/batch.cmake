@@ -23,3 +23,9 @@ else()
     OVRA_DICUTIL_DATA_DIR="${PROJECT_SOURCE_DIR}/data/dicutil")
 endif()
 add_dependencies(dicutil_batch_tests OVRA13DE ovra_sysdic)
+
+ovra_benchmark(dicutil_batch_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/word_batch_bench.cpp
+               LIBS ovra_dicutil_batch)
+if(TARGET dicutil_batch_bench)
+  add_dependencies(dicutil_batch_bench OVRA13DE)
+endif()
