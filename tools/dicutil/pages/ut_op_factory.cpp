@@ -3,13 +3,13 @@
 #include <new>
 
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
+#include "tools/dicutil/pages/output/ut_word_output_op.h"
 
 namespace ovra::dicutil {
 
 #define OVRA_UT_PLACEHOLDER(fn, kind) \
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
-OVRA_UT_PLACEHOLDER(CreateWordOutputOp, UTJOB_WORDOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
@@ -23,6 +23,7 @@ OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 #undef OVRA_UT_PLACEHOLDER
 
 CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) CUtWordBatchOp; }
+CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();

@@ -3,7 +3,7 @@
 # dictionaries against a fake dictionary).
 ovra_library(ovra_dicutil_batch
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_word_batch_op.cpp
-  LIBS ovra_dicutil_frame ovra_dicutil_regist ovra_dicutil_shell ovra_dicutil_conn
+  LIBS ovra_dicutil_frame ovra_dicutil_shell ovra_dicutil_conn
        ovra_dicutil_words ovra_dicutil_base ovra_common ovra_platform
 )
 ovra_test(dicutil_batch_tests NO_GTEST_MAIN

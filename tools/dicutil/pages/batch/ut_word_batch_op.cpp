@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_hinshi.h"
@@ -191,7 +191,7 @@ bool CUtWordBatchOp::bExecute(CUtWordBatchView* view, int mode) {
   if (m_pDic->nCheckVersion(&error) != 0) {
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
-      view->nMessageBox(UtMessageSharingViolation(dic), 2, 0);
+      view->nMessageBox(UtSharingText(dic), 2, 0);
       view->SetFocusItem(0);
       return false;
     }
@@ -247,7 +247,7 @@ bool CUtWordBatchOp::bPrepareReport(CUtWordBatchView* view) {
       }
       case UTWF_ERR_SHARING:
         m_nErrorId = kUtMsgSharingViolation;
-        view->nMessageBox(UtMessageSharingViolation(CDualString(m_reportPath)), 2, 0);
+        view->nMessageBox(UtSharingText(CDualString(m_reportPath)), 2, 0);
         view->SetFocusItem(2);
         return false;
       case UTWF_ERR_DICFILE:
@@ -295,14 +295,16 @@ bool CUtWordBatchOp::bPrepareWordFile(CUtWordBatchView* view) {
       case UTWF_ERR_NOFILE: return bFail(view, kUtMsgWordFileMissing, 1, true);
       case UTWF_ERR_SHARING:
         m_nErrorId = kUtMsgSharingViolation;
-        view->nMessageBox(UtMessageSharingViolation(CDualString(m_inputPath)), 2, 0);
+        view->nMessageBox(UtSharingText(CDualString(m_inputPath)), 2, 0);
         view->SetFocusItem(1);
         return false;
       case UTWF_ERR_DICFILE: return bFail(view, kUtMsgNotWordFile, 1, true);
       case UTWF_ERR_NOHEADER: {
         view->Beep();
         const int id = m_nMode == 0 ? kUtMsgNoHeaderRegister : kUtMsgNoHeaderDelete;
-        if (view->nMessageBox(Text(id), 3, 0) != 2) return bFail(view, 0, 1, false);
+        // Two strings: one text would be longer than the message routines read.
+        const CDualString question(Text(kUtMsgNoHeaderFound).GetWide() + Text(id).GetWide());
+        if (view->nMessageBox(question, 3, 0) != 2) return bFail(view, 0, 1, false);
         m_input.bReopen(path, 0, UTWFMT_NOHEADER);
         break;
       }
@@ -342,7 +344,7 @@ void CUtWordBatchOp::OnDicSetting(CUtWordBatchView* view) {
     if (copy.nCheckVersion(0, &error, false) != 0) {
       m_nErrorId = error;
       if (error == kUtMsgSharingViolation) {
-        view->nMessageBox(UtMessageSharingViolation(copy.GetDicName()), 2, 0);
+        view->nMessageBox(UtSharingText(copy.GetDicName()), 2, 0);
       } else {
         view->Beep();
         view->nMessageBox(Text(error), 1, 0);
@@ -395,7 +397,7 @@ void CUtWordBatchOp::OnInitView(CUtProgressView* view) {
 
 void CUtWordBatchOp::ShowError(CUtProgressView* view, int error) {
   if (error == kUtMsgSharingViolation) {
-    view->nShowMessage(UtMessageSharingViolation(m_pDic->GetDicName()), 2, 0);
+    view->nShowMessage(UtSharingText(m_pDic->GetDicName()), 2, 0);
   } else {
     view->Beep();
     view->nShowMessage(Text(error), 1, 0);

@@ -45,8 +45,9 @@ constexpr int kUtMsgAllRegistered = 87;     // 登録できなかった単語は
 constexpr int kUtMsgNoTargetWord = 89;      // 対象単語がありません
 constexpr int kUtMsgEmptyDicField = 57389;  // (beep only)
 constexpr int kUtMsgEmptyFileField = 57392;
-constexpr int kUtMsgNoHeaderRegister = 57396;  // headerless file: register as generation 7?
-constexpr int kUtMsgNoHeaderDelete = 57397;    // headerless file: delete as generation 7?
+constexpr int kUtMsgNoHeaderFound = 57396;     // headerless file: the headers it needs ...
+constexpr int kUtMsgNoHeaderRegister = 57397;  // ... register it as generation 7?
+constexpr int kUtMsgNoHeaderDelete = 57398;    // ... delete it as generation 7?
 
 // Word-file kinds of list 1119.
 constexpr int kUtBatchKindCount = 8;

@@ -1,37 +1,12 @@
 #include "tools/dicutil/pages/regist/ut_message_text.h"
 
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
 
 namespace ovra::dicutil {
-
-namespace {
-
-struct UtMessageRow {
-  int id;
-  const char16_t* text;
-};
-
-// Sorted by id (the generator sorts).
-constexpr UtMessageRow kRows[] = {
-#include "ut_message_table.inc"
-};
-
-const char16_t* Find(int id) {
-  const auto* end = std::end(kRows);
-  const auto* it = std::lower_bound(std::begin(kRows), end, id,
-                                    [](const UtMessageRow& r, int v) { return r.id < v; });
-  return it != end && it->id == id ? it->text : nullptr;
-}
-
-}  // namespace
-
-CDualString UtMessageText(int id) {
-  const char16_t* text = Find(id);
-  if (text == nullptr) text = Find(23);
-  return CDualString(std::u16string(text != nullptr ? text : u""));
-}
 
 CDualString UtMessageSharingViolation(const CDualString& name) {
   CDualString copy = name;

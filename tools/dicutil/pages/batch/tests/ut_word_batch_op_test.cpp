@@ -16,7 +16,7 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 #include "tools/dicutil/tests/fixture_files.h"
 #include "tools/dicutil/ut_dic_session.h"
