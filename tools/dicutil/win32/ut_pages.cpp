@@ -1,6 +1,7 @@
 #include "tools/dicutil/win32/ut_pages.h"
 
 #include "platform/cp932.h"
+#include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -119,6 +120,12 @@ class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
 
 UtPageSlot UtCreatePage(int index) {
   UtPageSlot slot;
+  if (kUtPages[index].templateId == 134) {
+    auto page = std::make_unique<CWinWordBatchDlg>();
+    slot.view = page.get();
+    slot.dialog = std::move(page);
+    return slot;
+  }
   auto page = std::make_unique<CUtPlaceholderPage>(index);
   slot.view = page.get();
   slot.dialog = std::move(page);
