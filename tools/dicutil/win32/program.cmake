@@ -23,6 +23,7 @@ set(ovra_dicutil_page_win32_sources)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/frame/win32/frame_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/batch_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/listedit/win32/listedit_win32.cmake)
 
 # The windows of the shell: messages, dialog routines, pages, main dialog, dictionary settings.
 ovra_library(ovra_dicutil_win32
@@ -78,6 +79,8 @@ add_test(NAME dicutil_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32_tests.cmake)
 
 # The application's start-up in a program of its own (it registers its own classes).
 function(ovra_dicutil_app_tests)

@@ -11,34 +11,34 @@
 
 namespace ovra::dicutil {
 
-using Finish = UtProgressFinish;
+using FinishKind = UtProgressFinish;
 using Detail = UtProgressDetail;
 
 // idd, caption, message caption, operation slot, job kind, bar, detail, finished state, "or
 // above", finish, IDOK normal, uncheck 1158, "0" in 1126, focus after OnInitView.
 const UtProgressMember kUtProgressMembers[11] = {
     {151, L"単語一覧出力", L"単語出力", kOpWordOutput, UTJOB_WORDOUTPUT, true, Detail::kWord, 3,
-     false, Finish::kFull, true, true, true, false},
+     false, FinishKind::kFull, true, true, true, false},
     {195, L"単語一覧出力", L"単語出力", kOpWordOutput, UTJOB_WORDOUTPUTCMT, true,
-     Detail::kWordAndComments, 3, false, Finish::kFull, true, true, false, false},
+     Detail::kWordAndComments, 3, false, FinishKind::kFull, true, true, false, false},
     {150, L"辞書合併", L"辞書合併", kOpDicMerge, UTJOB_DICMERGE, false, Detail::kWord, 4, false,
-     Finish::kFull, false, true, false, true},
+     FinishKind::kFull, false, true, false, true},
     {196, L"辞書合併", L"辞書合併", kOpDicMerge, UTJOB_DICMERGECMT, false,
-     Detail::kWordAndComments, 4, false, Finish::kFull, false, true, false, true},
+     Detail::kWordAndComments, 4, false, FinishKind::kFull, false, true, false, true},
     {153, L"用例一覧出力", L"用例出力", kOpYoreiOutput, UTJOB_YOREIOUTPUT, true, Detail::kWord, 3,
-     false, Finish::kFull, true, false, false, false},
+     false, FinishKind::kFull, true, false, false, false},
     {152, L"用例合併", L"用例合併", kOpYoreiMerge, UTJOB_YOREIMERGE, true, Detail::kNone, 4, false,
-     Finish::kButtonOnly, false, false, false, false},
+     FinishKind::kButtonOnly, false, false, false, false},
     {143, L"単語一括処理", L"単語一括処理", kOpWordBatch, UTJOB_WORDBATCH, false, Detail::kWord, 3,
-     false, Finish::kFullKeepStyle, false, false, false, false},
+     false, FinishKind::kFullKeepStyle, false, false, false, false},
     {149, L"用例一括処理", L"用例一括処理", kOpYoreiBatch, UTJOB_YOREIBATCH, false, Detail::kWord,
-     3, false, Finish::kFullNoRaise, false, false, false, false},
+     3, false, FinishKind::kFullNoRaise, false, false, false, false},
     {194, L"単語ｺﾒﾝﾄ一括処理", L"単語ｺﾒﾝﾄ一括処理", kOpCommentBatch, UTJOB_COMMENTBATCH, false,
-     Detail::kWordAndComments, 3, false, Finish::kFullKeepStyle, false, false, false, false},
+     Detail::kWordAndComments, 3, false, FinishKind::kFullKeepStyle, false, false, false, false},
     {145, L"内容整理", L"内容整理", kOpDicCleanup, UTJOB_DICCLEANUP, true, Detail::kNone, 3, false,
-     Finish::kRaiseText, false, false, false, false},
+     FinishKind::kRaiseText, false, false, false, false},
     {199, L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ", L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ", kOpReconvFeedback, UTJOB_RECONV, true,
-     Detail::kWord, 3, true, Finish::kFull, true, false, false, false},
+     Detail::kWord, 3, true, FinishKind::kFull, true, false, false, false},
 };
 
 const UtProgressMember* UtProgressMemberOf(int idd) {
@@ -120,18 +120,18 @@ void CWinProgressDlg::OnState(int state, intptr_t) {
 
 void CWinProgressDlg::Finish() {
   HWND button = Item(IDCANCEL);
-  const Finish how = member_.finish;
-  if (how == Finish::kFull || how == Finish::kRaiseText) UtActivateWindow(hwnd_);
-  if (how == Finish::kFull || how == Finish::kFullNoRaise || how == Finish::kFullKeepStyle) {
+  const FinishKind how = member_.finish;
+  if (how == FinishKind::kFull || how == FinishKind::kRaiseText) UtActivateWindow(hwnd_);
+  if (how == FinishKind::kFull || how == FinishKind::kFullNoRaise || how == FinishKind::kFullKeepStyle) {
     ShowWindow(Item(kUtProgDetailCheck), SW_HIDE);
     PostMessageW(hwnd_, UTWM_PROGDONE, 0, 0);
   }
   SetWindowTextW(button, L"閉じる");
-  if (how == Finish::kFull || how == Finish::kFullNoRaise || how == Finish::kButtonOnly) {
+  if (how == FinishKind::kFull || how == FinishKind::kFullNoRaise || how == FinishKind::kButtonOnly) {
     SendMessageW(hwnd_, DM_SETDEFID, IDCANCEL, 0);
     SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   }
-  if (how == Finish::kButtonOnly) PostMessageW(hwnd_, UTWM_PROGDONE, 0, 0);
+  if (how == FinishKind::kButtonOnly) PostMessageW(hwnd_, UTWM_PROGDONE, 0, 0);
 }
 
 // --- Display --------------------------------------------------------------------------------
