@@ -20,6 +20,11 @@ constexpr int kPathChars = 260;
 
 std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
+// Control and help topic, for F1 and the right click.
+const DWORD kHelpIds[] = {1169, 1315, 1006, 1315, 1008, 1315, 1188, 1316, 1007, 1316, 1009, 1316,
+                          1189, 1317, 1119, 1317, 1173, 1318, 1010, 1318, 1011, 1318, 1150, 1309,
+                          1049, 1319, 1048, 1320, 0,    0};
+
 }  // namespace
 
 CWinWordBatchDlg::CWinWordBatchDlg(CUtWordBatchOp* op) : op_(op) {
@@ -175,6 +180,19 @@ bool CWinWordBatchDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinWordBatchDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  if (msg == WM_HELP) {
+    const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lp);
+    if (info->iContextType == HELPINFO_WINDOW) {
+      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, kHelpIds);
+    }
+    *handled = true;
+    return TRUE;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, kHelpIds);
+    *handled = true;
+    return TRUE;
+  }
   return 0;
 }
 

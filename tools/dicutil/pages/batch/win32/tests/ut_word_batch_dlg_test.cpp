@@ -19,6 +19,27 @@ namespace {
 
 using namespace ovra::dicutil;
 
+// Waits while serving this thread's messages: the job's reports reach the dialog's controls
+// by messages to this thread, so a plain Sleep here would hold the job up.
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    const DWORD now = GetTickCount();
+    if (static_cast<LONG>(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
+// Waits (serving messages) until the dialog's button says "閉じる", at most ten seconds.
+void WaitClose(HWND dlg) {
+  for (int i = 0; i < 200 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Pump(50);
+}
+
 // A dictionary that takes every word; slow enough that a stop can come between two words.
 class SlowDic : public CUtWordBatchDic {
  public:
@@ -53,13 +74,24 @@ class SlowDic : public CUtWordBatchDic {
 class WordBatchDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    host_ = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40,
-                            560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+      wc.lpszClassName = L"OvraBatchHost";
+      return RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    host_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"OvraBatchHost", L"単語一括処理ページ",
+                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 420, 380, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr) << GetLastError();
     auto dic = std::make_unique<SlowDic>();
     dic_ = dic.get();
     op_ = std::make_unique<CUtWordBatchOp>(std::move(dic));
     page_ = std::make_unique<CWinWordBatchDlg>(op_.get());
-    ASSERT_NE(page_->Create(UtInstance(), MAKEINTRESOURCEW(134), host_), nullptr);
+    ASSERT_NE(page_->Create(UtInstance(), MAKEINTRESOURCEW(134), host_), nullptr) << GetLastError();
     page_->ShowPage(0);
     const std::u16string file = dir_.File("words.txt");
     std::u16string text = u"!!DICUT13\r\n";
@@ -115,7 +147,7 @@ TEST_F(WordBatchDlgTest, ARunFinishesAndCloses) {
   const bool driven = ut_test::Drive(
       {{L"単語一括処理",
         [&](HWND dlg) {
-          for (int i = 0; i < 100 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Sleep(50);
+          WaitClose(dlg);
           status = ut_test::Text(dlg, 1130);
           button = ut_test::Text(dlg, IDCANCEL);
           ut_test::Picture(dlg, L"dicutil_batch_progress_done");
@@ -137,11 +169,11 @@ TEST_F(WordBatchDlgTest, AStopTurnsTheButtonIntoClose) {
   const bool driven = ut_test::Drive(
       {{L"単語一括処理",
         [&](HWND dlg) {
-          Sleep(300);
+          Pump(300);
           running = ut_test::Text(dlg, IDCANCEL);
           ut_test::Picture(dlg, L"dicutil_batch_progress_running");
           ut_test::Click(dlg, IDCANCEL);
-          for (int i = 0; i < 100 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Sleep(50);
+          WaitClose(dlg);
           status = ut_test::Text(dlg, 1130);
           ut_test::Picture(dlg, L"dicutil_batch_progress_stopped");
           ut_test::PostKey(dlg, VK_ESCAPE);
