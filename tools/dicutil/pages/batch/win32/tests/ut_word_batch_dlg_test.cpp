@@ -36,8 +36,10 @@ void Pump(DWORD ms) {
 }
 
 // Waits (serving messages) until the dialog's button says "閉じる", at most ten seconds.
+// The button changes before the finished state's texts are set: a moment more for those.
 void WaitClose(HWND dlg) {
   for (int i = 0; i < 200 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Pump(50);
+  Pump(300);
 }
 
 // A dictionary that takes every word; slow enough that a stop can come between two words.
