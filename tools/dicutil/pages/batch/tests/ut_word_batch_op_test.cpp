@@ -21,6 +21,7 @@
 #include "tools/dicutil/tests/fixture_files.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/ut_request.h"
 #include "tools/dicutil/ut_settings.h"
 #include "tools/dicutil/ut_word_file.h"
@@ -443,6 +444,7 @@ class FakeDic : public CUtWordBatchDic {
   int32_t variantMask = 0;
   int adds = 0, deletes = 0, lookUps = 0;
   std::vector<int> deletedCodes;
+  std::vector<int> kinds;
   bool ended = false, endedFailed = false;
 
   void SetDicPath(const CDualString& t) override { name = t; }
@@ -460,8 +462,9 @@ class FakeDic : public CUtWordBatchDic {
     ended = true;
     endedFailed = failed;
   }
-  int nAddWord(const UTWORDBUF&, int32_t* msg) override {
+  int nAddWord(const UTWORDBUF& w, int32_t* msg) override {
     ++adds;
+    kinds.push_back(w.nKind);
     if (addError != 0 && adds >= addErrorAt) {
       *msg = addError;
       return -1;
@@ -524,6 +527,18 @@ TEST_F(WordBatchFakeDicTest, OlderDictionaryKeepsTheTargetKeyAlone) {
   dic_->version = 12;
   ASSERT_TRUE(op_->bExecute(&view, 0));
   EXPECT_EQ(TargetKey(), u"old.dic");
+}
+
+TEST_F(WordBatchFakeDicTest, WordKindFollowsTheSystemWordSetting) {
+  FakeBatchView view(op_.get());
+  view.dic = u"u.dic";
+  // The kind mark of the line is not used.
+  view.input = Put("w.txt", u"!!DICUT13\r\nあさ\t朝\t名詞$\r\n");
+  ASSERT_TRUE(op_->bExecute(&view, 0));
+  UtImeOptions().bRegistAsSystem = 1;
+  ASSERT_TRUE(op_->bExecute(&view, 0));
+  UtImeOptions().bRegistAsSystem = 0;
+  EXPECT_EQ(dic_->kinds, (std::vector<int>{2, 1}));
 }
 
 TEST_F(WordBatchFakeDicTest, FailingLookUpOfGroupedPartsCountsTheWordAndGoesOn) {
