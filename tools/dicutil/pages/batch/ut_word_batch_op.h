@@ -160,8 +160,9 @@ class CUtWordBatchOp : public CUtThreadedOp {
   int nReportFormat() const { return m_report.nGetFormat(); }
   // The stopping error kept for the finish (0 when the run did not stop on an error).
   int nStopError() const { return m_nStopError; }
-  // The settings kept from run to run.
+  // The settings kept from run to run; the target starts as the dictionary the utility works on.
   void SetStartTarget(const CDualString& name);
+  bool bHasTarget() const { return !CDualString(m_dicText).GetWide().empty(); }
 
  protected:
   void RunStep(int kind, int state) override;

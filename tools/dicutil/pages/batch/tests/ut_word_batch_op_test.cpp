@@ -80,7 +80,7 @@ class FakeProgress : public CUtProgressView {
 // The page.
 class FakeBatchView : public CUtWordBatchView {
  public:
-  explicit FakeBatchView(CUtWordBatchOp* op) : op_(op), progress(op) {}
+  explicit FakeBatchView(CUtWordBatchOp* op) : progress(op) {}
   std::u16string dic, input, output;
   int kind = 0, unicode = 0;
   int focus = -1, beeps = 0, dialogs = 0;
@@ -130,9 +130,6 @@ class FakeBatchView : public CUtWordBatchView {
   }
   void Beep() override { ++beeps; }
   void SetFocusItem(int item) override { focus = item; }
-
- private:
-  CUtWordBatchOp* op_;
 };
 
 std::string ReadBytes(const std::u16string& nativePath) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/dicutil/pages/frame/win32/ut_progress_dlg.h"
+#include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
@@ -46,6 +47,11 @@ BOOL CWinWordBatchDlg::OnInitDialog() {
                         reinterpret_cast<LPARAM>(W(UtWordBatchKindText(kind)).c_str()));
   }
   SendDlgItemMessageW(hwnd_, kKindList, CB_SETCURSEL, 0, 0);
+  // The page starts on the dictionary the utility works on (command line, "対象辞書" or the
+  // active set).
+  if (!op_->bHasTarget()) {
+    if (CUtDicSession* session = UtCreateDicSession()) op_->SetStartTarget(session->GetStartTarget());
+  }
   op_->OnRefreshView(this);
   return FALSE;
 }
