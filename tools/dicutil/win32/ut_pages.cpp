@@ -1,6 +1,7 @@
 #include "tools/dicutil/win32/ut_pages.h"
 
 #include "platform/cp932.h"
+#include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
@@ -123,6 +124,12 @@ UtPageSlot UtCreatePage(int index) {
   UtPageSlot slot;
   // The list edit's part-of-speech dialog serves nUtRunHinshiDialog for every page.
   UtRegisterHinshiDialogs();
+  if (kUtPages[index].templateId == 134) {
+    auto page = std::make_unique<CWinWordBatchDlg>();
+    slot.view = page.get();
+    slot.dialog = std::move(page);
+    return slot;
+  }
   if (kUtPages[index].templateId == 132) {
     auto page = std::make_unique<CWinWordOutputDlg>();
     slot.view = page.get();
