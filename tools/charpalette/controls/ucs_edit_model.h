@@ -43,7 +43,7 @@ class CUcsEditModel {
   // EM_LIMITTEXT: 0 or a value below the length leaves the limit.
   void SetLimit(int limit);
   // Replaces the whole text (control characters dropped, cut at the limit); resets undo and the
-  // modified flag; the caret goes to 0 and the scroll to 1.
+  // modified flag; the scroll goes back to 1 and the caret ends behind the text.
   void SetText(const std::u16string& text);
   // Widths of every character measured again (a new font).
   void Remeasure();
