@@ -65,3 +65,25 @@ TEST(CpHelpTopicsTest, Tables) {
 
 }  // namespace
 }  // namespace ovra::cp
+
+#include "tools/charpalette/cp_tab_order.h"
+
+namespace ovra::cp {
+namespace {
+
+TEST(CpTabOrderTest, SkipsWhatCannotTakeTheFocusAndLeavesAtTheEnds) {
+  const int order[] = {10, 20, 30, 40, 0};
+  auto all = [](int) { return true; };
+  auto no30 = [](int id) { return id != 30; };  // hidden or disabled
+  EXPECT_EQ(CpNextInTabOrder(order, 10, false, all), 20);
+  EXPECT_EQ(CpNextInTabOrder(order, 20, false, no30), 40);
+  EXPECT_EQ(CpNextInTabOrder(order, 40, true, no30), 20);
+  EXPECT_EQ(CpNextInTabOrder(order, 40, false, all), 0);   // the last: out of the page
+  EXPECT_EQ(CpNextInTabOrder(order, 10, true, all), 0);    // the first, backwards
+  EXPECT_EQ(CpNextInTabOrder(order, 30, false, [](int id) { return id != 40; }), 0);
+  EXPECT_EQ(CpNextInTabOrder(order, 99, false, all), 0);   // not in the list
+  EXPECT_EQ(CpNextInTabOrder(nullptr, 10, false, all), 0);
+}
+
+}  // namespace
+}  // namespace ovra::cp

@@ -78,6 +78,7 @@ int CCharPaletteApp::RunPalette(const std::string& cmdLineText) {
   }
   if (!charpalette::CpRegisterControlClasses(cp.instance)) return 1;
   charpalette::CpBuildProgramFonts();
+  cp.data = CpDataFile([](const std::string& face) { return charpalette::CpProgramFonts().Find(face.c_str()); });
 
   // The data file: the configured folder, the per-user folder, the install folder; the file of
   // the Windows folder when there is none of them.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "lib/wui/wui.h"
+#include "tools/charpalette/cp_tab_order.h"
 
 namespace ovra::cp {
 
@@ -49,24 +50,5 @@ class CEmptyPage : public CPalettePage {
  public:
   using CPalettePage::CPalettePage;
 };
-
-// The next control of a Tab walk over ids from `from` (backwards with shift); 0 at the end of
-// the list or when `from` is not in it. usable(id) tells whether a control exists, is enabled
-// and is visible.
-template <typename Usable>
-int CpNextInTabOrder(const int* order, int from, bool shift, Usable usable) {
-  if (order == nullptr) return 0;
-  int n = 0;
-  while (order[n] != 0) ++n;
-  int at = -1;
-  for (int i = 0; i < n; ++i) {
-    if (order[i] == from) at = i;
-  }
-  if (at < 0) return 0;
-  for (int i = shift ? at - 1 : at + 1; i >= 0 && i < n; i += shift ? -1 : 1) {
-    if (usable(order[i])) return order[i];
-  }
-  return 0;
-}
 
 }  // namespace ovra::cp
