@@ -17,3 +17,13 @@ add_test(NAME charpalette_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_cp_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(charpalette_pictures PROPERTIES FIXTURES_REQUIRED charpalette_shots)
+
+# A character handed over to another program's edit control, in the prefix of scripts/ime-e2e.sh.
+add_executable(charpalette_e2e ${CMAKE_CURRENT_LIST_DIR}/tests/charpalette_e2e.cpp)
+target_include_directories(charpalette_e2e PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(charpalette_e2e PRIVATE ${OVRA_WARNINGS})
+target_link_options(charpalette_e2e PRIVATE -municode)
+target_link_libraries(charpalette_e2e PRIVATE ovra_charpalette_core ovra_common imm32 user32 gdi32)
+add_dependencies(charpalette_e2e ovra_charpalette_exe VXTEX OVRA13DE OVRA13W OVRALIB ovra13setup)
+add_test(NAME charpalette_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} charpalette)
+set_tests_properties(charpalette_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
