@@ -232,6 +232,52 @@ TEST_F(CpAppTest, DraggingAHistoryEntryToTheRegisteredListCopiesItOnce) {
   EXPECT_EQ(second, L"すでに登録されています。");
 }
 
+TEST_F(CpAppTest, TabFollowsThePagesOrderThenLeavesIt) {
+  {
+    CpDataFile data;
+    ASSERT_EQ(data.Open(dir_.File("OVRACP.BIN"), u""), kDataOk);
+    data.AddHistory(u'あ', "ＭＳ ゴシック");
+    ASSERT_TRUE(data.Close());
+  }
+  int afterCommit = 0, afterLast = 0, backFromFace = 0;
+  std::wstring help;
+  RunWith("5", {NoImeStep(), {kTitle, [&](HWND main) {
+    CCharBoxPage* box = CCharBoxPage::Instance();
+    auto tab = [&](int from, bool shift) {
+      SetFocus(GetDlgItem(box->Hwnd(), from));
+      if (shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+      }
+      MSG m = {GetFocus(), WM_KEYDOWN, VK_TAB, 0};
+      box->PreTranslateMessage(&m);
+      if (shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+      }
+      ovra::test::PumpMessages(50);
+      HWND f = GetFocus();
+      return f ? GetDlgCtrlID(f) : 0;
+    };
+    afterCommit = tab(1607, false);   // 確定 → the face field
+    afterLast = tab(1603, false);     // 削除, the last: out of the page to the tab control
+    backFromFace = tab(1609, true);
+    PostMessageW(main, WM_COMMAND, 32789, 0);  // help contents without the help file
+  }}, {kTitle, [&](HWND box) {
+    help = ut_test::Text(box, 0xFFFF);
+    ut_test::Click(box, IDOK);
+    PostMessageW(FindWindowW(nullptr, kTitle), WM_COMMAND, IDCANCEL, 0);
+  }}});
+  EXPECT_EQ(afterCommit, 1609);
+  EXPECT_EQ(afterLast, 1000);
+  EXPECT_EQ(backFromFace, 1607);
+  EXPECT_EQ(help, L"ヘルプが実行できません。");
+}
+
 }  // namespace
 }  // namespace ovra::cp
 
