@@ -126,6 +126,40 @@ int Run() {
     }, 10000);
     Check(std::wstring(text) == L"鳩", "確定 inserts the character into the edit control active before",
           std::wstring(text));
+
+    // 単語登録 (Ctrl+T) opens the input method's word-registration dialog for the character.
+    DWORD paletteProcess = 0;
+    GetWindowThreadProcessId(palette, &paletteProcess);
+    PostMessageW(palette, WM_COMMAND, 32773, 0);
+    HWND registration = nullptr;
+    PumpUntil([&] {
+      struct Walk {
+        DWORD process;
+        HWND palette;
+        HWND found = nullptr;
+        static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+          auto* walk = reinterpret_cast<Walk*>(lp);
+          DWORD p = 0;
+          GetWindowThreadProcessId(w, &p);
+          if (p == walk->process && w != walk->palette && IsWindowVisible(w) && GetWindow(w, GW_OWNER) != nullptr) {
+            walk->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        }
+      } walk{paletteProcess, palette};
+      EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&walk));
+      registration = walk.found;
+      return registration != nullptr;
+    }, 15000);
+    wchar_t caption[128] = {};
+    if (registration) GetWindowTextW(registration, caption, 128);
+    Check(registration != nullptr, "単語登録 opens the input method's word-registration dialog", std::wstring(caption));
+    if (registration) {
+      ovra::e2e::Shot(g_shots, L"charpalette_e2e_register_word", registration);
+      PostMessageW(registration, WM_COMMAND, IDCANCEL, 0);
+      PumpUntil([&] { return !IsWindow(registration) || !IsWindowVisible(registration); }, 5000);
+    }
     PostMessageW(palette, WM_COMMAND, 32792, 0);
   }
   const bool ended = WaitForSingleObject(pi.hProcess, 15000) == WAIT_OBJECT_0;
