@@ -26,13 +26,46 @@ const int kTabOrder[] = {IDC_HISTORY, IDC_REGISTERED, IDC_COMMIT, IDC_FACE, IDC_
 
 CCharBoxPage* g_box = nullptr;
 
-const CpFontRecord* RecordOf(const CPDATAITEM& item) {
-  const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-  const CpFontRecord* r = fonts.At(item.fontIndex);
-  return r ? r : fonts.At(0);
+int ListOfId(int id) { return id == IDC_HISTORY ? 0 : id == IDC_REGISTERED ? 1 : -1; }
+
+// The face of an entry as the system names it.
+std::wstring FaceOf(const CPDATAITEM& item) {
+  const int n = MultiByteToWideChar(932, 0, item.face.c_str(), int(item.face.size()), nullptr, 0);
+  std::wstring face(size_t(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(932, 0, item.face.c_str(), int(item.face.size()), &face[0], n);
+  return face;
 }
 
-int ListOfId(int id) { return id == IDC_HISTORY ? 0 : id == IDC_REGISTERED ? 1 : -1; }
+// One character centred in a cell with the entry's face. The cells are drawn with GDI: the text
+// layer's contexts place a character away from the cell asked for on a memory bitmap.
+void DrawEntry(HDC dc, const CPDATAITEM& item, const RECT& cell, int size) {
+  HFONT font = CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, FaceOf(item).c_str());
+  HGDIOBJ old = SelectObject(dc, font);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  UINT align = SetTextAlign(dc, TA_CENTER | TA_TOP);
+  TEXTMETRICW tm = {};
+  GetTextMetricsW(dc, &tm);
+  const wchar_t text[1] = {wchar_t(item.code)};
+  ExtTextOutW(dc, (cell.left + cell.right) / 2, cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2, ETO_CLIPPED,
+              &cell, text, 1, nullptr);
+  SetTextAlign(dc, align);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+// Draws the cells of a grid from `first` on into dc.
+void DrawCells(HDC dc, const CpCharList& items, int first, int rows, int cols, SIZE cell, int size) {
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int index = first + r * cols + c;
+      if (index < 0 || index >= items.Count()) continue;
+      const RECT rc = {c * cell.cx, r * cell.cy, (c + 1) * cell.cx, (r + 1) * cell.cy};
+      DrawEntry(dc, items.At(index), rc, size);
+    }
+  }
+}
 
 // Draws the visible cells of a grid into a bitmap of its size, then onto the screen.
 void PaintGrid(HWND grid, int topRow) {
@@ -47,26 +80,8 @@ void PaintGrid(HWND grid, int topRow) {
   HGDIOBJ old = SelectObject(mem, bmp);
   FillRect(mem, &rc, GetSysColorBrush(COLOR_WINDOW));
   if (g && list >= 0) {
-    const CpCharList& items = Cp().data.List(list);
-    const SIZE cell = g->GetCellSize();
-    const int rows = g->GetMetric(0), cols = g->GetMetric(1);
-    const int first = g->GetMetric(4);
-    const int size = g->GetMetric(3);
-    SetTextColor(mem, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkMode(mem, TRANSPARENT);
-    for (int r = 0; r <= rows; ++r) {
-      for (int c = 0; c < cols; ++c) {
-        const int index = first + r * cols + c;
-        if (index < 0 || index >= items.Count()) continue;
-        const CPDATAITEM& item = items.At(index);
-        const CpFontRecord* record = RecordOf(item);
-        if (!record) continue;
-        RECT clip = {c * cell.cx, r * cell.cy, (c + 1) * cell.cx, (r + 1) * cell.cy};
-        const char16_t text[1] = {char16_t(item.code)};
-        charpalette::CpDrawCharInCell(mem, *record, size, c * cell.cx + cell.cx / 2, r * cell.cy,
-                                      &clip, text, 1);
-      }
-    }
+    DrawCells(mem, Cp().data.List(list), g->GetMetric(4), g->GetMetric(0), g->GetMetric(1), g->GetCellSize(),
+              g->GetMetric(3));
   }
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
@@ -81,14 +96,10 @@ void DrawCell(HWND grid, HDC dc, int index) {
   CCharGrid* g = CCharGrid::FromWindow(grid);
   if (list < 0 || !g || index < 0 || index >= Cp().data.List(list).Count()) return;
   const CPDATAITEM& item = Cp().data.List(list).At(index);
-  const CpFontRecord* record = RecordOf(item);
-  if (!record) return;
   const int size = g->GetMetric(3);
   RECT clip = {0, 0, size, size};
   FillRect(dc, &clip, GetSysColorBrush(COLOR_WINDOW));
-  SetBkMode(dc, TRANSPARENT);
-  const char16_t text[1] = {char16_t(item.code)};
-  charpalette::CpDrawCharInCell(dc, *record, size, size / 2, 0, &clip, text, 1);
+  DrawEntry(dc, item, clip, size);
 }
 
 void PaintZoom(HWND grid, HWND popup) {
@@ -98,17 +109,12 @@ void PaintZoom(HWND grid, HWND popup) {
   const int sel = g->GetSelection();
   if (sel < 0 || sel >= Cp().data.List(list).Count()) return;
   const CPDATAITEM& item = Cp().data.List(list).At(sel);
-  const CpFontRecord* record = RecordOf(item);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(popup, &ps);
   RECT rc;
   GetClientRect(popup, &rc);
   FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  if (record) {
-    const char16_t text[1] = {char16_t(item.code)};
-    SetBkMode(dc, TRANSPARENT);
-    charpalette::CpDrawCharInCell(dc, *record, g->GetMetric(3) * 3, rc.right / 2, 0, &rc, text, 1);
-  }
+  DrawEntry(dc, item, rc, g->GetMetric(3) * 3);
   EndPaint(popup, &ps);
 }
 

@@ -167,6 +167,8 @@ void CCharPaletteDlg::SwitchPage(int n) {
   CPalettePage* page = pages_[n].get();
   if (page->Hwnd() == nullptr) {
     page->CreatePage(hwnd_);
+    // A new child goes to the bottom of its siblings: the page must lie over the tab control.
+    if (page->Hwnd()) SetWindowPos(page->Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RECT rc;
     GetClientRect(hwnd_, &rc);
     Layout(rc.right, rc.bottom);

@@ -12,6 +12,7 @@
 
 #include "common/user_profile.h"
 #include "common/win32/tests/e2e_check.h"
+#include "platform/cp932.h"
 #include "platform/profile.h"
 #include "tools/charpalette/cp_data_file.h"
 
@@ -78,7 +79,7 @@ int Run() {
   {
     ovra::cp::CpDataFile data;
     data.Open(dataPath, u"");
-    data.AddHistory(u'鳩', "ＭＳ ゴシック");
+    data.AddHistory(u'鳩', platform::cp932::FromUtf16(u"ＭＳ ゴシック"));
     Check(data.Close(), "the data file with one history entry is written");
   }
   std::u16string env;

@@ -3,6 +3,11 @@
 // settings of another product, the window's minimum size, the registered list's drop rules.
 #include <windows.h>
 
+#include <commctrl.h>
+// The portable profile and registry calls share names with the system's macros.
+#undef WriteProfileString
+#undef RegDeleteKey
+#undef GetProfileString
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +15,8 @@
 #include "common/tests/maker_key_main.h"
 #include "common/user_profile.h"
 #include "common/win32/tests/window_picture.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_dir.h"
@@ -25,7 +32,8 @@ namespace {
 
 const wchar_t kTitle[] = L"OVRA13文字ﾊﾟﾚｯﾄ";
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+// Face names are stored as the fonts name them: in code page 932.
+std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
 // A settings file and an install folder of this test's own.
 class CpAppTest : public testing::Test {
@@ -97,8 +105,8 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
   {
     CpDataFile data;
     ASSERT_EQ(data.Open(dir_.File("OVRACP.BIN"), u""), kDataOk);
-    for (char16_t c : std::u16string(u"字漢かなあ")) data.AddHistory(c, "ＭＳ ゴシック");
-    for (char16_t c : std::u16string(u"☆★〒")) data.AddRegistered(c, "ＭＳ 明朝");
+    for (char16_t c : std::u16string(u"字漢かなあ")) data.AddHistory(c, Sjis(u"ＭＳ ゴシック"));
+    for (char16_t c : std::u16string(u"☆★〒")) data.AddRegistered(c, Sjis(u"ＭＳ 明朝"));
     ASSERT_TRUE(data.Close());
   }
   std::wstring warning;
@@ -113,7 +121,7 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
     size = {rc.right - rc.left, rc.bottom - rc.top};
     MINMAXINFO mm = {};
     SendMessageW(main, WM_GETMINMAXINFO, 0, LPARAM(&mm));
-    minimum = mm.ptMinTrackSize;
+    minimum = {mm.ptMinTrackSize.x, mm.ptMinTrackSize.y};
     CCharBoxPage* box = CCharBoxPage::Instance();
     ASSERT_NE(box, nullptr);
     page = box->Hwnd() && IsWindowVisible(box->Hwnd()) ? 5 : -1;
@@ -168,7 +176,7 @@ TEST_F(CpAppTest, NeverOpensBelowTheDefaultSize) {
     size = {rc.right - rc.left, rc.bottom - rc.top};
     MINMAXINFO mm = {};
     SendMessageW(main, WM_GETMINMAXINFO, 0, LPARAM(&mm));
-    minimum = mm.ptMinTrackSize;
+    minimum = {mm.ptMinTrackSize.x, mm.ptMinTrackSize.y};
     PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
   }}});
   EXPECT_GE(size.cx, minimum.cx);
@@ -210,14 +218,14 @@ TEST_F(CpAppTest, DraggingAHistoryEntryToTheRegisteredListCopiesItOnce) {
   {
     CpDataFile data;
     ASSERT_EQ(data.Open(dir_.File("OVRACP.BIN"), u""), kDataOk);
-    data.AddHistory(u'あ', "ＭＳ ゴシック");
+    data.AddHistory(u'あ', Sjis(u"ＭＳ ゴシック"));
     ASSERT_TRUE(data.Close());
   }
   int registered = -1, history = -1;
   std::wstring second;
   RunWith("5", {NoImeStep(), {kTitle, [&](HWND main) {
     CCharBoxPage* box = CCharBoxPage::Instance();
-    box->Drop(false, box->Grid(0)->GetWindow(), 0, box->Grid(1)->GetWindow(), 0);
+    box->Drop(true, box->Grid(0)->GetWindow(), 0, box->Grid(1)->GetWindow(), 0);
     registered = Cp().data.List(1).Count();
     history = Cp().data.List(0).Count();
     // The drop handler refuses the same character again, from a message posted meanwhile.
@@ -236,7 +244,7 @@ TEST_F(CpAppTest, TabFollowsThePagesOrderThenLeavesIt) {
   {
     CpDataFile data;
     ASSERT_EQ(data.Open(dir_.File("OVRACP.BIN"), u""), kDataOk);
-    data.AddHistory(u'あ', "ＭＳ ゴシック");
+    data.AddHistory(u'あ', Sjis(u"ＭＳ ゴシック"));
     ASSERT_TRUE(data.Close());
   }
   int afterCommit = 0, afterLast = 0, backFromFace = 0;

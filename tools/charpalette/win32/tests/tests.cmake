@@ -4,7 +4,7 @@ set(ovra_cp_pictures
   charpalette_main_charbox,charpalette_menu_edit,charpalette_context_history,charpalette_version)
 ovra_test(charpalette_app_tests NO_GTEST_MAIN
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_app_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_app_test.cpp
     ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
     ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
     ${ovra_cp_rc} ${ovra_cp_controls_rc}
@@ -19,7 +19,7 @@ add_test(NAME charpalette_pictures
 set_tests_properties(charpalette_pictures PROPERTIES FIXTURES_REQUIRED charpalette_shots)
 
 # A character handed over to another program's edit control, in the prefix of scripts/ime-e2e.sh.
-add_executable(charpalette_e2e ${CMAKE_CURRENT_LIST_DIR}/tests/charpalette_e2e.cpp)
+add_executable(charpalette_e2e ${CMAKE_CURRENT_LIST_DIR}/charpalette_e2e.cpp)
 target_include_directories(charpalette_e2e PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(charpalette_e2e PRIVATE ${OVRA_WARNINGS})
 target_link_options(charpalette_e2e PRIVATE -municode)
