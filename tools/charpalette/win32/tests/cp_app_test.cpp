@@ -223,11 +223,17 @@ TEST_F(CpAppTest, DraggingAHistoryEntryToTheRegisteredListCopiesItOnce) {
   }
   int registered = -1, history = -1;
   std::wstring second;
+  std::u16string order;
   RunWith("5", {NoImeStep(), {kTitle, [&](HWND main) {
     CCharBoxPage* box = CCharBoxPage::Instance();
     box->Drop(true, box->Grid(0)->GetWindow(), 0, box->Grid(1)->GetWindow(), 0);
     registered = Cp().data.List(1).Count();
     history = Cp().data.List(0).Count();
+    // Reordering inside a list moves: 〒 from the head to the end.
+    box->AddRegistered(u'★', Sjis(u"ＭＳ 明朝"));
+    box->AddRegistered(u'〒', Sjis(u"ＭＳ 明朝"));
+    box->Drop(false, box->Grid(1)->GetWindow(), 0, box->Grid(1)->GetWindow(), 3);
+    for (int i = 0; i < Cp().data.List(1).Count(); ++i) order += char16_t(Cp().data.List(1).At(i).code);
     // The drop handler refuses the same character again, from a message posted meanwhile.
     PostMessageW(main, WM_COMMAND, 1602, 0);
   }}, {kTitle, [&](HWND box) {
@@ -238,6 +244,7 @@ TEST_F(CpAppTest, DraggingAHistoryEntryToTheRegisteredListCopiesItOnce) {
   EXPECT_EQ(registered, 1);
   EXPECT_EQ(history, 1);  // a drop from the history onto the registered list copies
   EXPECT_EQ(second, L"すでに登録されています。");
+  EXPECT_EQ(order, u"★あ〒");
 }
 
 TEST_F(CpAppTest, TabFollowsThePagesOrderThenLeavesIt) {
