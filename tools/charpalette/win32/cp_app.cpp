@@ -5,6 +5,7 @@
 #include "common/user_profile.h"
 #include "tools/charpalette/controls/win32/char_grid.h"
 #include "tools/charpalette/controls/win32/cp_text_lib.h"
+#include "tools/charpalette/controls/win32/ucs_edit2.h"
 #include "tools/charpalette/cp_cmdline.h"
 #include "tools/charpalette/win32/cp_char_box.h"
 #include "tools/charpalette/win32/cp_main_dlg.h"
@@ -76,6 +77,11 @@ int CCharPaletteApp::RunPalette(const std::string& cmdLineText) {
                 MB_TASKMODAL | MB_ICONERROR);
     return 1;
   }
+  // The edit control binds the text library on its own; without it the palette ends silently.
+  if (!charpalette::UcsEdit2RegisterClass(cp.instance)) {
+    charpalette::CpUnbindTextLib();
+    return 1;
+  }
   if (!charpalette::CpRegisterControlClasses(cp.instance)) return 1;
   charpalette::CpBuildProgramFonts();
   cp.data = CpDataFile([](const std::string& face) { return charpalette::CpProgramFonts().Find(face.c_str()); });
@@ -106,6 +112,7 @@ int CCharPaletteApp::RunPalette(const std::string& cmdLineText) {
   if (accel) DestroyAcceleratorTable(accel);
   charpalette::CpFreeProgramFonts();
   charpalette::CpUnregisterControlClasses(cp.instance);
+  charpalette::UcsEdit2UnregisterClass(cp.instance);
   charpalette::CpUnbindTextLib();
   return 0;
 }
