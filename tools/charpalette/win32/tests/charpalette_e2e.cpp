@@ -6,6 +6,8 @@
 //   charpalette_e2e.exe <screenshot folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
 #include <windows.h>
+// The portable profile call shares its name with the system's macro.
+#undef WriteProfileString
 
 #include <cstdio>
 #include <string>
