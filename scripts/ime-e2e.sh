@@ -7,6 +7,7 @@
 #   ime-e2e.sh <windows build dir> ovralib        OVRALIB's checks on the installed module
 #   ime-e2e.sh <windows build dir> ucsedit        the Unicode edit control with the module
 #   ime-e2e.sh <windows build dir> dicutil        the dictionary utility started from the menu
+#   ime-e2e.sh <windows build dir> charpalette    a character of the palette's box handed over
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
 # X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
@@ -72,6 +73,8 @@ if [ "$mode" = ovralib ]; then
   wenv "$OVRA_WINE" "$bin/ovralib_e2e.exe" </dev/null
 elif [ "$mode" = dicutil ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" </dev/null
+elif [ "$mode" = charpalette ]; then
+  wenv "$OVRA_WINE" "$bin/charpalette_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = ucsedit ]; then
   wenv "$OVRA_WINE" "$bin/ucs_edit_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = demo ]; then

@@ -145,6 +145,7 @@ INT_PTR CWuiDialog::RunModalLoop(HWND h) {
       break;
     }
     if (got == -1) break;
+    if (accel_ && TranslateAcceleratorW(h, accel_, &msg)) continue;
     if (OfferPreTranslate(&msg)) continue;
     if (IsWindow(h) && IsDialogMessageW(h, &msg)) continue;
     TranslateMessage(&msg);

@@ -65,6 +65,9 @@ class CWuiDialog : public CWuiWnd {
   // Ends a modal dialog (or destroys a modeless one) with a result.
   void End(INT_PTR result);
   bool IsModal() const { return modal_; }
+  // An accelerator table the modal loop translates against this dialog before anything else
+  // sees a message (the table stays the caller's).
+  void SetAccelerators(HACCEL table) { accel_ = table; }
 
  protected:
   // Return TRUE to let the system set the focus, FALSE when the handler set it.
@@ -83,6 +86,7 @@ class CWuiDialog : public CWuiWnd {
   void EnableOwner();
 
   bool modal_ = false;
+  HACCEL accel_ = nullptr;
   HWND modalOwner_ = nullptr;  // disabled by DoModal, enabled again when the dialog ends
   bool ending_ = false;
   INT_PTR result_ = 0;

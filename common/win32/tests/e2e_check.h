@@ -69,4 +69,23 @@ inline void SendKey(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
 }
 
+// The picture of a window, taken from the screen by scripts/ime-e2e.sh: NAME.ready in the
+// folder holds the rectangle, the script answers with NAME.done. Nothing without a folder.
+inline void Shot(const std::wstring& folder, const wchar_t* name, HWND window) {
+  if (folder.empty()) return;
+  Pump(400);
+  RECT r{};
+  GetWindowRect(window, &r);
+  const std::wstring ready = folder + L"\\" + name + L".ready";
+  const std::wstring done = folder + L"\\" + name + L".done";
+  DeleteFileW(done.c_str());
+  if (FILE* f = _wfopen((ready + L".tmp").c_str(), L"w")) {
+    std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::fclose(f);
+    MoveFileW((ready + L".tmp").c_str(), ready.c_str());
+  }
+  PumpUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+  DeleteFileW(done.c_str());
+}
+
 }  // namespace ovra::e2e

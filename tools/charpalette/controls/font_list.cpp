@@ -1,0 +1,31 @@
+#include "tools/charpalette/controls/font_list.h"
+
+namespace ovra::charpalette {
+
+int CFontList::Find(const char* face) const {
+  if (face == nullptr) return -1;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].Face() == face) return static_cast<int>(i);
+  return -1;
+}
+
+bool CFontList::Get(int index, CpFontRecord* out) const {
+  const CpFontRecord* r = At(index);
+  if (r == nullptr || out == nullptr) return false;
+  *out = *r;
+  return true;
+}
+
+const CpFontRecord* CFontList::At(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return &records_[static_cast<size_t>(index)];
+}
+
+MarkSquare TrueTypeMarkSquare(int u) {
+  if (u <= 9) return {0, 0, 9};
+  if (u <= 17) return {9, 0, 12};
+  if (u <= 23) return {21, 0, 18};
+  return {0, 24, 24};
+}
+
+}  // namespace ovra::charpalette

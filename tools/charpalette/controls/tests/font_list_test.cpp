@@ -1,0 +1,52 @@
+#include "tools/charpalette/controls/font_list.h"
+
+#include <gtest/gtest.h>
+
+namespace ovra::charpalette {
+namespace {
+
+CpFontRecord Record(const char* face, uint8_t charSet) {
+  CpFontRecord r{};
+  r.SetFace(face);
+  r.bytes[kCpFontRecordCharSetAt] = charSet;
+  return r;
+}
+
+TEST(CFontListTest, FindIsExactAndCaseSensitive) {
+  CFontList list({Record("Arial", 0), Record("ＭＳ ゴシック", 128), Record("Arial", 1)});
+  EXPECT_EQ(0, list.Find("Arial"));
+  EXPECT_EQ(1, list.Find("ＭＳ ゴシック"));
+  EXPECT_EQ(-1, list.Find("arial"));
+  EXPECT_EQ(-1, list.Find("Aria"));
+  EXPECT_EQ(-1, list.Find(nullptr));
+  CpFontRecord out = Record("x", 9);
+  EXPECT_TRUE(list.Get(2, &out));
+  EXPECT_EQ(1, out.CharSet());
+  EXPECT_FALSE(list.Get(3, &out));
+  EXPECT_FALSE(list.Get(-1, &out));
+}
+
+TEST(CFontListTest, AFaceNameFillingItsFieldIsReadWithinIt) {
+  CpFontRecord r{};
+  std::memset(r.bytes + kCpFontRecordFaceAt, 'A', 32);  // no terminator in the field
+  r.bytes[kCpFontRecordFaceAt + 32] = 'B';
+  EXPECT_EQ(std::string(32, 'A'), r.Face());
+}
+
+TEST(TrueTypeMarkTest, SourceSquareFollowsTheBaseUnit) {
+  const struct {
+    int u, x, y, size;
+  } rows[] = {{8, 0, 0, 9}, {9, 0, 0, 9}, {12, 9, 0, 12}, {17, 9, 0, 12},
+              {18, 21, 0, 18}, {23, 21, 0, 18}, {24, 0, 24, 24}, {40, 0, 24, 24}};
+  for (const auto& r : rows) {
+    const MarkSquare s = TrueTypeMarkSquare(r.u);
+    EXPECT_EQ(r.x, s.x) << r.u;
+    EXPECT_EQ(r.y, s.y) << r.u;
+    EXPECT_EQ(r.size, s.size) << r.u;
+    EXPECT_LE(s.x + s.size, kTrueTypeMarkBitmapW);
+    EXPECT_LE(s.y + s.size, kTrueTypeMarkBitmapH);
+  }
+}
+
+}  // namespace
+}  // namespace ovra::charpalette

@@ -1,0 +1,172 @@
+// The character palette with the input method installed (the prefix of scripts/ime-e2e.sh):
+// another program's edit control is active when the palette starts on its character box; the
+// box's "確定" hands the selected entry to the input method, which inserts it into that edit
+// control; the history, which had the character at its head, still holds it once.
+//
+//   charpalette_e2e.exe <screenshot folder>
+// Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
+#include <windows.h>
+// The portable profile call shares its name with the system's macro.
+#undef WriteProfileString
+
+#include <imm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/user_profile.h"
+#include "common/win32/tests/e2e_check.h"
+#include "platform/cp932.h"
+#include "platform/profile.h"
+#include "tools/charpalette/cp_data_file.h"
+
+namespace {
+
+const wchar_t kClass[] = L"OvraCharPaletteE2E";
+const wchar_t kTitle[] = L"OVRA13文字ﾊﾟﾚｯﾄ";
+
+using ovra::e2e::Check;
+using ovra::e2e::Pump;
+using ovra::e2e::PumpUntil;
+using ovra::e2e::g_failures;
+std::wstring g_shots;
+
+HWND PaletteWindow() {
+  struct Walk {
+    HWND found = nullptr;
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(w, &process);
+      wchar_t text[64] = {};
+      GetWindowTextW(w, text, 64);
+      wchar_t cls[16] = {};
+      GetClassNameW(w, cls, 16);
+      if (process != GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpW(text, kTitle) == 0 &&
+          GetMenu(w) != nullptr) {
+        reinterpret_cast<Walk*>(lp)->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } walk;
+  EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+HWND VisibleChild(HWND top, int id) {
+  struct Find {
+    int id;
+    HWND found;
+    static BOOL CALLBACK Child(HWND w, LPARAM lp) {
+      auto* f = reinterpret_cast<Find*>(lp);
+      if (GetDlgCtrlID(w) == f->id && IsWindowVisible(w)) {
+        f->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } find{id, nullptr};
+  EnumChildWindows(top, Find::Child, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
+
+int Run() {
+  // The data file the palette opens: one history entry, in a folder of this run.
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"ovra_cp_e2e";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::u16string dataPath = std::u16string(folder.begin(), folder.end()) + u"\\OVRACP.BIN";
+  DeleteFileW(reinterpret_cast<const wchar_t*>(dataPath.c_str()));
+  {
+    ovra::cp::CpDataFile data;
+    data.Open(dataPath, u"");
+    data.AddHistory(u'鳩', platform::cp932::FromUtf16(u"ＭＳ ゴシック"));
+    Check(data.Close(), "the data file with one history entry is written");
+  }
+  std::u16string env;
+  ovra::GetActiveEnvFilePath(&env);
+  platform::WriteProfileString(u"文字パレット", u"文字データ辞書フォルダ",
+                               std::u16string(folder.begin(), folder.end()).c_str(), env);
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);
+  HWND top = CreateWindowExW(0, kClass, L"OVRA13 charpalette", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 420,
+                             400, 120, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 8, 8, 370, 40, top,
+                              nullptr, wc.hInstance, nullptr);
+  SetForegroundWindow(top);
+  SetFocus(edit);
+  // The input method's window for the hand-over comes with an open context, as the user types.
+  HIMC himc = ImmGetContext(edit);
+  ImmSetOpenStatus(himc, TRUE);
+  Pump(500);
+
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path = exe;
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"OVRA13CP.EXE";
+  std::wstring line = L"\"" + path + L"\" 5";
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  const bool started = CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  Check(started, "OVRA13CP.EXE starts");
+  if (!started) return g_failures;
+  HWND palette = nullptr;
+  PumpUntil([&] { return (palette = PaletteWindow()) != nullptr; }, 30000);
+  Check(palette != nullptr, "the palette's main dialog shows (no message about the input method)");
+  if (palette) {
+    Pump(800);
+    ovra::e2e::Shot(g_shots, L"charpalette_e2e_main", palette);
+    HWND commit = VisibleChild(palette, 1607);
+    Check(commit != nullptr && IsWindowEnabled(commit), "the character box's 確定 is there and enabled");
+    if (commit) PostMessageW(commit, BM_CLICK, 0, 0);
+    wchar_t text[64] = {};
+    PumpUntil([&] {
+      GetWindowTextW(edit, text, 64);
+      return text[0] != 0;
+    }, 10000);
+    Check(std::wstring(text) == L"鳩", "確定 inserts the character into the edit control active before",
+          std::wstring(text));
+
+    // 単語登録 (Ctrl+T) asks the module for its word registration (ImeConfigure with
+    // IME_CONFIG_REGISTERWORD through OVRALIB). The module hands that to the outside quick
+    // registration library, which is not built yet: no dialog shows, and the palette carries on.
+    PostMessageW(palette, WM_COMMAND, 32773, 0);
+    Pump(1500);
+    DWORD_PTR answer = 0;
+    const bool responds = SendMessageTimeoutW(palette, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+    Check(responds, "単語登録 reaches the module and the palette goes on answering");
+    PostMessageW(palette, WM_COMMAND, 32792, 0);
+  }
+  const bool ended = WaitForSingleObject(pi.hProcess, 15000) == WAIT_OBJECT_0;
+  Check(ended, "閉じる ends the palette");
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  ovra::cp::CpDataFile after;
+  after.Open(dataPath, u"");
+  Check(after.List(0).Count() == 1 && after.List(0).At(0).code == u'鳩',
+        "the history holds the committed character once");
+  platform::WriteProfileString(u"文字パレット", u"文字データ辞書フォルダ", nullptr, env);
+  ImmReleaseContext(edit, himc);
+  DestroyWindow(top);
+  return g_failures;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 1) {
+    g_shots = argv[1];
+    CreateDirectoryW(g_shots.c_str(), nullptr);
+  }
+  const int failures = Run();
+  std::printf("%d failure(s)\n", failures);
+  return failures;
+}
