@@ -63,9 +63,9 @@ OVRA_UT_CREATOR(CreateCommentBatchOp, CUtCommentBatchOp)
 OVRA_UT_CREATOR(CreateDicMergeOp, CUtDicMergeOp)
 OVRA_UT_CREATOR(CreateYoreiMergeOp, CUtYoreiMergeOp)
 OVRA_UT_CREATOR(CreateDicCleanupOp, CUtDicCleanupOp)
-OVRA_UT_CREATOR(CreateDicCreateOp, CUtDicCreateOp)
+OVRA_UT_CREATOR(CreateDicCreateOp, CUtDicCreateSlotOp)
 OVRA_UT_CREATOR(CreateReconvFeedbackOp, CUtReconvFeedbackOp)
-OVRA_UT_CREATOR(CreateWordRegistOp, CUtWordRegistOp)
+OVRA_UT_CREATOR(CreateWordRegistOp, CUtWordRegistSlotOp)
 OVRA_UT_CREATOR(CreateYoreiRegistOp, CUtYoreiRegistOp)
 #undef OVRA_UT_CREATOR
 

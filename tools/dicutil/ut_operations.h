@@ -99,9 +99,12 @@ OVRA_UT_OPERATION(CUtCommentBatchOp, UTJOB_COMMENTBATCH)
 OVRA_UT_OPERATION(CUtDicMergeOp, UTJOB_DICMERGE)
 OVRA_UT_OPERATION(CUtYoreiMergeOp, UTJOB_YOREIMERGE)
 OVRA_UT_OPERATION(CUtDicCleanupOp, UTJOB_DICCLEANUP)
-OVRA_UT_OPERATION(CUtDicCreateOp, -1)
+// Creation and registration run on their page's own thread: their operations
+// (CUtDicCreateOp, CUtWordRegistOp under pages/) belong to their pages; the slots keep a
+// stand-in so that the factory's order stays whole.
+OVRA_UT_OPERATION(CUtDicCreateSlotOp, -1)
 OVRA_UT_OPERATION(CUtReconvFeedbackOp, UTJOB_RECONV)
-OVRA_UT_OPERATION(CUtWordRegistOp, -1)
+OVRA_UT_OPERATION(CUtWordRegistSlotOp, -1)
 OVRA_UT_OPERATION(CUtYoreiRegistOp, -1)
 #undef OVRA_UT_OPERATION
 

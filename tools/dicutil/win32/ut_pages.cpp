@@ -1,6 +1,8 @@
 #include "tools/dicutil/win32/ut_pages.h"
 
 #include "platform/cp932.h"
+#include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
+#include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -119,6 +121,22 @@ class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
 
 UtPageSlot UtCreatePage(int index) {
   UtPageSlot slot;
+  switch (kUtPages[index].templateId) {
+    case 129: {
+      auto page = std::make_unique<CWinWordRegistDlg>();
+      slot.view = page.get();
+      slot.dialog = std::move(page);
+      return slot;
+    }
+    case 139: {
+      auto page = std::make_unique<CWinDicCreateDlg>();
+      slot.view = page.get();
+      slot.dialog = std::move(page);
+      return slot;
+    }
+    default:
+      break;
+  }
   auto page = std::make_unique<CUtPlaceholderPage>(index);
   slot.view = page.get();
   slot.dialog = std::move(page);
