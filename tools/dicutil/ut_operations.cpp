@@ -4,70 +4,7 @@
 
 namespace ovra::dicutil {
 
-// --- Operations and their job loop ----------------------------------------------------------
-
-bool CUtOperation::bStartJob(CUtProgressSink* sink) {
-  const int kind = nJobKind();
-  if (kind < UTJOB_WORDOUTPUT) return false;
-  m_nState = 0;
-  m_bCancel = 0;
-  m_bFinished = 0;
-  auto* thread = new (std::nothrow) CUtWinThread(kind, sink);
-  if (thread == nullptr) return false;
-  if (!thread->bStart()) {
-    delete thread;
-    return false;
-  }
-  return true;
-}
-
-bool CUtOperation::bCancelJob() {
-  if (m_bFinished != 0) return true;
-  m_bCancel = 1;
-  return false;
-}
-
-void CUtOperation::RunJob(int kind, CUtProgressSink* sink) { RunJobLoop(kind, sink); }
-
-void CUtOperation::Step(int kind) {
-  // The placeholder: preparation, then the final step.
-  if (m_nState == kUtJobFinished) {
-    m_bFinished = 1;
-    return;
-  }
-  m_nState = m_nState + 1 >= kUtJobFinished ? kUtJobFinished : m_nState + 1;
-}
-
-void CUtOperation::RunJobLoop(int kind, CUtProgressSink* sink) {
-  int p = m_nState;
-  Step(kind);
-  sink->OnState(p, 0);
-  while (p < kUtJobFinished) {
-    if (m_bCancel != 0) m_nState = kUtJobFinished;
-    p = m_nState;
-    Step(kind);
-    sink->OnState(p, 0);
-  }
-}
-
 // --- Factory and the operation pointers -----------------------------------------------------
-
-#define OVRA_UT_CREATOR(fn, cls) \
-  CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) cls; }
-OVRA_UT_CREATOR(CreateListEditOp, CUtListEditOp)
-OVRA_UT_CREATOR(CreateWordOutputOp, CUtWordOutputOp)
-OVRA_UT_CREATOR(CreateYoreiOutputOp, CUtYoreiOutputOp)
-OVRA_UT_CREATOR(CreateWordBatchOp, CUtWordBatchOp)
-OVRA_UT_CREATOR(CreateYoreiBatchOp, CUtYoreiBatchOp)
-OVRA_UT_CREATOR(CreateCommentBatchOp, CUtCommentBatchOp)
-OVRA_UT_CREATOR(CreateDicMergeOp, CUtDicMergeOp)
-OVRA_UT_CREATOR(CreateYoreiMergeOp, CUtYoreiMergeOp)
-OVRA_UT_CREATOR(CreateDicCleanupOp, CUtDicCleanupOp)
-OVRA_UT_CREATOR(CreateDicCreateOp, CUtDicCreateSlotOp)
-OVRA_UT_CREATOR(CreateReconvFeedbackOp, CUtReconvFeedbackOp)
-OVRA_UT_CREATOR(CreateWordRegistOp, CUtWordRegistSlotOp)
-OVRA_UT_CREATOR(CreateYoreiRegistOp, CUtYoreiRegistOp)
-#undef OVRA_UT_CREATOR
 
 namespace {
 
@@ -76,10 +13,8 @@ CUtOperation* g_ops[kUtOpCount + 1] = {};
 
 }  // namespace
 
-CUtOpFactory* UtGetOpFactory() {
-  if (g_factory == nullptr) g_factory = new (std::nothrow) CUtOpFactoryImpl;
-  return g_factory;
-}
+// The factory's pointer; ut_op_factory.cpp makes the object.
+CUtOpFactory*& UtOpFactoryPointer() { return g_factory; }
 
 void UtDeleteOpFactory() {
   delete g_factory;
@@ -147,7 +82,7 @@ bool CUtWinThread::bStart() {
 }
 
 bool CUtWinThread::InitInstance() {
-  CUtOperation* op = UtOperationOfJob(m_nJobKind);
+  CUtOperation* op = m_pOp != nullptr ? m_pOp : UtOperationOfJob(m_nJobKind);
   if (op != nullptr) op->RunJob(m_nJobKind, m_pJobArg);
   return false;
 }

@@ -1,7 +1,8 @@
 // The dictionary utility's operations and how their jobs run: the progress interface through
-// which a job reports to its progress dialog, the thirteen page operations (placeholders until
-// the pages' own operations exist) made by the operation factory, and the worker thread that
-// runs one job and then goes away.
+// which a job reports to its progress dialog, the base of the thirteen page operations made by
+// the operation factory (tools/dicutil/pages/ut_op_factory.cpp makes the real ones), and the
+// worker thread that runs one job and then goes away. The threaded operations' job loop and
+// run fields are in tools/dicutil/pages/frame.
 #pragma once
 
 #include <atomic>
@@ -10,10 +11,11 @@
 #include <string>
 
 #include "platform/thread.h"
+#include "tools/dicutil/ut_dual_string.h"
 
 namespace ovra::dicutil {
 
-// Job states reported through OnState: 0-2 working, 3 finished.
+// The finished state of most jobs (the two merges finish in state 4).
 constexpr int kUtJobFinished = 3;
 
 // Window messages of the progress dialogs and the list-edit page.
@@ -41,72 +43,40 @@ enum UtJobKind : int32_t {
 class CUtProgressSink {
  public:
   virtual ~CUtProgressSink() = default;
-  virtual int nStart() = 0;             // posts UTWM_PROGSTART to the dialog; 1
-  virtual bool bRequestCancel() = 0;    // the operation's bCancelJob
-  virtual int nRunModal() = 0;          // 0 for IDOK / IDCANCEL, -1 when it could not run
-  virtual int nShowMessage(const std::u16string& text, int type, int flag) = 0;
+  virtual int nStart() = 0;   // posts UTWM_PROGSTART to the dialog; 1
+  virtual bool bCancel() = 0; // the operation's bCancel
+  virtual int nRunModal() = 0;  // 0 when the dialog ended normally, -1 when it could not run
+  // A typed message box owned by the dialog, captioned with the operation's name: type 1
+  // warning, 2 error, 3 yes/no (2 yes, 3 no); as nUtMessageBoxTyped answers.
+  virtual int nShowMessage(const CDualString& text, int type, int flag) = 0;
   virtual void Beep() = 0;
   virtual void OnState(int state, intptr_t argument) = 0;
 };
 
-// What every operation offers the pages, the progress dialogs and the worker thread. The
-// cancel and finished flags are read and written by two threads.
+// What every operation offers the pages, the progress dialogs and the worker thread.
 class CUtOperation {
  public:
   virtual ~CUtOperation() = default;
-  // The job kind bStartJob starts, -1 for operations whose work runs on the main thread.
+  // The job kind its worker runs, -1 for operations whose work runs on the main thread.
   virtual int nJobKind() const { return -1; }
-  virtual void OnProgress(CUtProgressSink* sink) {}
-  virtual bool bExecute(void* view) { return false; }
-  // Creates and starts the worker thread for nJobKind() with the sink; false when the
-  // operation has no job or the thread cannot be made.
-  virtual bool bStartJob(CUtProgressSink* sink);
-  // Sets the cancel flag; true without setting it when the job has finished.
-  virtual bool bCancelJob();
-  // The job of a kind, run on the worker thread (the job loop below).
-  virtual void RunJob(int kind, CUtProgressSink* sink);
-
-  int nState() const { return m_nState; }
-  bool bCancelled() const { return m_bCancel != 0; }
-  bool bFinished() const { return m_bFinished != 0; }
-
- protected:
-  // One step of the job in the current state (m_nState); it sets the next state. The step in
-  // state 3 is the last: it closes what the job opened and records the result.
-  virtual void Step(int kind);
-  // The job loop: a step, then OnState with the state it ran in, until the step of state 3
-  // has run; a cancel moves the job to state 3 between two steps, never inside one.
-  void RunJobLoop(int kind, CUtProgressSink* sink);
-
-  std::atomic<int> m_nState{0};
-  std::atomic<int> m_bCancel{0};
-  std::atomic<int> m_bFinished{0};
+  // The job of a kind, run on the worker thread; the threaded operations run their job loop.
+  virtual void RunJob(int kind, CUtProgressSink* sink) {}
+  // Asked by the progress dialog's button: true when the job has finished (the dialog may
+  // close), else the job is asked to stop.
+  virtual bool bCancel() { return true; }
+  // The message id left by a failed validation or run (0 none).
+  virtual int nGetErrorId() const { return 0; }
 };
 
-// The thirteen operations. Until the pages' operations exist each is a placeholder whose job
-// (if it has one) runs its preparation step and its final step.
-#define OVRA_UT_OPERATION(name, kind)                     \
-  class name : public CUtOperation {                      \
-   public:                                                \
-    int nJobKind() const override { return kind; }        \
-  };
-OVRA_UT_OPERATION(CUtListEditOp, -1)
-OVRA_UT_OPERATION(CUtWordOutputOp, UTJOB_WORDOUTPUT)
-OVRA_UT_OPERATION(CUtYoreiOutputOp, UTJOB_YOREIOUTPUT)
-OVRA_UT_OPERATION(CUtWordBatchOp, UTJOB_WORDBATCH)
-OVRA_UT_OPERATION(CUtYoreiBatchOp, UTJOB_YOREIBATCH)
-OVRA_UT_OPERATION(CUtCommentBatchOp, UTJOB_COMMENTBATCH)
-OVRA_UT_OPERATION(CUtDicMergeOp, UTJOB_DICMERGE)
-OVRA_UT_OPERATION(CUtYoreiMergeOp, UTJOB_YOREIMERGE)
-OVRA_UT_OPERATION(CUtDicCleanupOp, UTJOB_DICCLEANUP)
-// Creation and registration run on their page's own thread: their operations
-// (CUtDicCreateOp, CUtWordRegistOp under pages/) belong to their pages; the slots keep a
-// stand-in so that the factory's order stays whole.
-OVRA_UT_OPERATION(CUtDicCreateSlotOp, -1)
-OVRA_UT_OPERATION(CUtReconvFeedbackOp, UTJOB_RECONV)
-OVRA_UT_OPERATION(CUtWordRegistSlotOp, -1)
-OVRA_UT_OPERATION(CUtYoreiRegistOp, -1)
-#undef OVRA_UT_OPERATION
+// A page's operation until its own exists: no job, nothing to validate.
+class CUtPlaceholderOp : public CUtOperation {
+ public:
+  explicit CUtPlaceholderOp(int kind = -1) : kind_(kind) {}
+  int nJobKind() const override { return kind_; }
+
+ private:
+  int kind_;
+};
 
 // Operation slots 1-13, in the factory's order.
 enum UtOpSlot : int {
@@ -144,26 +114,11 @@ class CUtOpFactory {
   virtual CUtOperation* CreateYoreiRegistOp() = 0;
 };
 
-// The one factory; each creator answers null when memory runs out.
-class CUtOpFactoryImpl : public CUtOpFactory {
- public:
-  CUtOperation* CreateListEditOp() override;
-  CUtOperation* CreateWordOutputOp() override;
-  CUtOperation* CreateYoreiOutputOp() override;
-  CUtOperation* CreateWordBatchOp() override;
-  CUtOperation* CreateYoreiBatchOp() override;
-  CUtOperation* CreateCommentBatchOp() override;
-  CUtOperation* CreateDicMergeOp() override;
-  CUtOperation* CreateYoreiMergeOp() override;
-  CUtOperation* CreateDicCleanupOp() override;
-  CUtOperation* CreateDicCreateOp() override;
-  CUtOperation* CreateReconvFeedbackOp() override;
-  CUtOperation* CreateWordRegistOp() override;
-  CUtOperation* CreateYoreiRegistOp() override;
-};
-
-// The factory, made on the first call (null when memory runs out; the next call tries again).
+// The program's factory (CUtOpFactoryImpl, tools/dicutil/pages/ut_op_factory.h), made on the
+// first call (null when memory runs out; the next call tries again).
 CUtOpFactory* UtGetOpFactory();
+// Where the program's factory is kept (UtGetOpFactory fills it, UtDeleteOpFactory clears it).
+CUtOpFactory*& UtOpFactoryPointer();
 // Deletes the factory at the end of the application (the next UtGetOpFactory makes a new one).
 void UtDeleteOpFactory();
 // Fills the operation pointers in the order 1, 3, 2, 4 ... 13; false for a null factory or at
@@ -222,10 +177,12 @@ class CUtListReadJob : public std::enable_shared_from_this<CUtListReadJob> {
 // has returned.
 class CUtWinThread {
  public:
-  CUtWinThread(int kind, CUtProgressSink* sink) : m_nJobKind(kind), m_pJobArg(sink) {}
+  // op: the operation whose job runs; null takes the operation of the kind's slot.
+  CUtWinThread(int kind, CUtProgressSink* sink, CUtOperation* op = nullptr)
+      : m_nJobKind(kind), m_pJobArg(sink), m_pOp(op) {}
   bool bStart();
-  // Runs the job of the kind: 1-11 on the operation of that kind with the sink; others none.
-  // Always false (the thread then ends).
+  // Runs the job of the kind: 1-11 on the operation with the sink; others none. Always false
+  // (the thread then ends).
   bool InitInstance();
 
   int nJobKind() const { return m_nJobKind; }
@@ -234,6 +191,7 @@ class CUtWinThread {
   static uint32_t ThreadProc(void* argument);
   int m_nJobKind;
   CUtProgressSink* m_pJobArg;
+  CUtOperation* m_pOp;
   platform::SyncEvent m_started{true, false};
   platform::Thread m_thread;
 };

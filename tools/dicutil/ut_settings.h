@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/dicutil/ut_word_key.h"  // the word kinds
+#include "tools/dicutil/ut_word_key.h"
 
 namespace ovra::dicutil {
 
@@ -32,7 +32,7 @@ int UtClearTargetDic();
 int nUtGetTargetDic(std::u16string* target);
 int nUtReadTargetDic();
 
-// Word kinds of the list-edit page (single kinds in ut_word_key.h).
+// Word kinds of the list-edit page (the kinds themselves: ut_word_key.h).
 constexpr int kUtKindAll = 7;
 
 // "一覧編集検索開始読み" (at most 64 bytes), "一覧編集単語種類" (three "0"/"1": kinds 2, 1, 4;

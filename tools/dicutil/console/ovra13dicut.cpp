@@ -27,7 +27,7 @@
 #include "platform/utf.h"
 #include "tools/dicutil/console/dicut_args.h"
 #include "tools/dicutil/pages/dicfile/ut_dic_create_op.h"
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_hinshi.h"

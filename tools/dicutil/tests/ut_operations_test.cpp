@@ -12,65 +12,6 @@
 namespace ovra::dicutil {
 namespace {
 
-// Records what a job reports; OnState runs on the worker thread.
-class FakeSink : public CUtProgressSink {
- public:
-  explicit FakeSink(CUtOperation* op = nullptr, int cancelInState = -1)
-      : op_(op), cancelInState_(cancelInState) {}
-  int nStart() override { return 1; }
-  bool bRequestCancel() override { return op_->bCancelJob(); }
-  int nRunModal() override { return 0; }
-  int nShowMessage(const std::u16string&, int, int) override { return 0; }
-  void Beep() override {}
-  void OnState(int state, intptr_t) override {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      states_.push_back(state);
-    }
-    if (state == cancelInState_) {
-      EXPECT_FALSE(bRequestCancel());
-    }
-    if (state == kUtJobFinished) done_.Set();
-  }
-  bool WaitDone() { return done_.Wait(10000) == platform::WaitResult::kSignaled; }
-  std::vector<int> States() {
-    std::lock_guard<std::mutex> lock(m_);
-    return states_;
-  }
-
- private:
-  CUtOperation* op_;
-  int cancelInState_;
-  std::mutex m_;
-  std::vector<int> states_;
-  platform::SyncEvent done_{true, false};
-};
-
-// A job of five working steps (0, 1, 2, 1, 2) and its final step; records every step.
-class CountingOp : public CUtOperation {
- public:
-  int nJobKind() const override { return UTJOB_WORDOUTPUT; }
-  void RunJob(int kind, CUtProgressSink* sink) override {
-    kinds.push_back(kind);
-    CUtOperation::RunJob(kind, sink);
-  }
-  std::vector<int> steps;
-  std::vector<int> kinds;
-  int finalSteps = 0;
-
- protected:
-  void Step(int) override {
-    const int s = m_nState;
-    steps.push_back(s);
-    if (s == kUtJobFinished) {
-      ++finalSteps;
-      m_bFinished = 1;
-      return;
-    }
-    m_nState = steps.size() >= 5 ? kUtJobFinished : (s == 2 ? 1 : s + 1);
-  }
-};
-
 // A factory of counting placeholders that fails at its n-th creation.
 int g_deleted = 0;
 class CountedOp : public CUtOperation {
@@ -111,8 +52,6 @@ class TestFactory : public CUtOpFactory {
 
 TEST(UtOpFactoryTest, CreatesInItsOrderAndStopsAtTheFirstFailure) {
   EXPECT_FALSE(bUtCreateOperations(nullptr));
-  ASSERT_NE(UtGetOpFactory(), nullptr);
-  EXPECT_EQ(UtGetOpFactory(), UtGetOpFactory());
 
   TestFactory all(0);
   g_deleted = 0;
@@ -140,8 +79,9 @@ TEST(UtOpFactoryTest, CreatesInItsOrderAndStopsAtTheFirstFailure) {
   UtDeleteOperations();
   EXPECT_EQ(g_deleted, 9);
 
-  // The real factory's placeholders: the threaded ones name their job kinds.
-  ASSERT_TRUE(bUtCreateOperations(UtGetOpFactory()));
+  // A kind's operation is the one of its slot.
+  TestFactory again(0);
+  ASSERT_TRUE(bUtCreateOperations(&again));
   struct KindCase {
     int kind;
     int slot;
@@ -151,83 +91,7 @@ TEST(UtOpFactoryTest, CreatesInItsOrderAndStopsAtTheFirstFailure) {
   for (const KindCase& k : kinds) {
     EXPECT_EQ(UtOperationOfJob(k.kind), k.slot == 0 ? nullptr : UtGetOperation(k.slot)) << k.kind;
   }
-  EXPECT_EQ(UtGetOperation(kOpWordBatch)->nJobKind(), UTJOB_WORDBATCH);
-  EXPECT_EQ(UtGetOperation(kOpWordRegist)->nJobKind(), -1);
-  EXPECT_FALSE(UtGetOperation(kOpWordRegist)->bStartJob(nullptr));
   UtDeleteOperations();
-}
-
-// Puts op into every slot the test needs and removes it again.
-class JobSlots {
- public:
-  explicit JobSlots(CUtOperation* op) {
-    struct OneOp : TestFactory {
-      OneOp() : TestFactory(0) {}
-    } factory;
-    bUtCreateOperations(&factory);
-    real_ = UtGetOperation(kOpWordOutput);
-    Swap(op);
-  }
-  ~JobSlots() {
-    Swap(real_);
-    UtDeleteOperations();
-  }
-
- private:
-  void Swap(CUtOperation* op);
-  CUtOperation* real_;
-};
-
-void JobSlots::Swap(CUtOperation* op) { UtReplaceOperationForTesting(kOpWordOutput, op); }
-
-TEST(UtJobLoopTest, RunsToTheFinalStepOnTheWorker) {
-  CountingOp op;
-  JobSlots slots(&op);
-  FakeSink sink(&op);
-  ASSERT_TRUE(op.bStartJob(&sink));
-  ASSERT_TRUE(sink.WaitDone());
-  platform::SleepMs(20);  // the thread's last instructions after its report
-  EXPECT_EQ(op.steps, (std::vector<int>{0, 1, 2, 1, 2, 3}));
-  EXPECT_EQ(sink.States(), (std::vector<int>{0, 1, 2, 1, 2, 3}));
-  EXPECT_EQ(op.kinds, (std::vector<int>{UTJOB_WORDOUTPUT}));
-  EXPECT_TRUE(op.bFinished());
-  EXPECT_TRUE(op.bCancelJob());  // finished: cancel answers true and sets nothing
-  EXPECT_FALSE(op.bCancelled());
-}
-
-TEST(UtJobLoopTest, CancelEndsWithOneFinalStep) {
-  for (int cancelIn : {0, 1, 2}) {
-    CountingOp op;
-    JobSlots slots(&op);
-    FakeSink sink(&op, cancelIn);
-    ASSERT_TRUE(op.bStartJob(&sink));
-    ASSERT_TRUE(sink.WaitDone());
-    platform::SleepMs(20);
-    std::vector<int> expected;
-    for (int s = 0; s <= cancelIn; ++s) expected.push_back(s);
-    expected.push_back(kUtJobFinished);
-    EXPECT_EQ(op.steps, expected) << cancelIn;
-    EXPECT_EQ(sink.States(), expected) << cancelIn;
-    EXPECT_EQ(op.finalSteps, 1);
-    EXPECT_TRUE(op.bCancelled());
-  }
-}
-
-TEST(UtJobLoopTest, SecondJobKindRunsOnTheSameOperation) {
-  CountingOp op;
-  JobSlots slots(&op);
-  FakeSink sink(&op);
-  auto* thread = new CUtWinThread(UTJOB_WORDOUTPUTCMT, &sink);
-  ASSERT_TRUE(thread->bStart());
-  ASSERT_TRUE(sink.WaitDone());
-  platform::SleepMs(20);
-  EXPECT_EQ(op.kinds, (std::vector<int>{UTJOB_WORDOUTPUTCMT}));
-  // An unknown kind runs nothing and still ends its thread.
-  FakeSink idle(&op);
-  auto* none = new CUtWinThread(42, &idle);
-  ASSERT_TRUE(none->bStart());
-  platform::SleepMs(20);
-  EXPECT_TRUE(idle.States().empty());
 }
 
 // A list-edit page whose reading delivers `pages` pages and then the end (state 2).

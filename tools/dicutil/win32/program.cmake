@@ -18,6 +18,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(ovra_dicutil_strings DEPENDS ${ovra_dicutil_gen}/dicutil_strings.rc)
 set(ovra_dicutil_rc ${CMAKE_CURRENT_SOURCE_DIR}/win32/ovra13ut.rc ${ovra_dicutil_gen}/dicutil_strings.rc)
+# The pages' windows: each family appends its sources and its templates, one line each.
+set(ovra_dicutil_page_win32_sources)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/frame/win32/frame_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/listedit/win32/listedit_win32.cmake)
 
 # The windows of the shell: messages, dialog routines, pages, main dialog, dictionary settings.
 ovra_library(ovra_dicutil_win32
@@ -28,7 +33,8 @@ ovra_library(ovra_dicutil_win32
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_pages.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_main_dlg.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/ut_dic_setting_dlg.cpp
-  LIBS ovra_dicutil_shell ovra_dicutil_words ovra_ucs_edit ovra_wui comctl32 comdlg32 gdi32 user32
+    ${ovra_dicutil_page_win32_sources}
+  LIBS ovra_dicutil_pages ovra_dicutil_shell ovra_dicutil_words ovra_ucs_edit ovra_wui comctl32 comdlg32 gdi32 user32
 )
 target_include_directories(ovra_dicutil_win32 PUBLIC ${ovra_dicutil_gen})
 add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)
@@ -74,6 +80,8 @@ add_test(NAME dicutil_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32_tests.cmake)
 
 # The application's start-up in a program of its own (it registers its own classes).
 function(ovra_dicutil_app_tests)

@@ -2,6 +2,8 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
+#include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
+#include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -121,21 +123,34 @@ class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
 
 UtPageSlot UtCreatePage(int index) {
   UtPageSlot slot;
+  // The list edit's part-of-speech dialog serves nUtRunHinshiDialog for every page.
+  UtRegisterHinshiDialogs();
+  std::unique_ptr<wui::CWuiDialog> dialog;
   switch (kUtPages[index].templateId) {
+    case 132: {
+      auto page = std::make_unique<CWinWordOutputDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
     case 129: {
       auto page = std::make_unique<CWinWordRegistDlg>();
       slot.view = page.get();
-      slot.dialog = std::move(page);
-      return slot;
+      dialog = std::move(page);
+      break;
     }
     case 139: {
       auto page = std::make_unique<CWinDicCreateDlg>();
       slot.view = page.get();
-      slot.dialog = std::move(page);
-      return slot;
+      dialog = std::move(page);
+      break;
     }
     default:
       break;
+  }
+  if (dialog) {
+    slot.dialog = std::move(dialog);
+    return slot;
   }
   auto page = std::make_unique<CUtPlaceholderPage>(index);
   slot.view = page.get();

@@ -26,6 +26,9 @@ constexpr int32_t kUtMsgUserDeclined = 396;
 
 // The heading a new dictionary of a kind gets when none is typed (Shift-JIS).
 CDualString UtDefaultDicHeading(int kind);
+// The question before a file is replaced: message 50 and the name in upper case between double
+// quotes.
+CDualString UtDicConfirmOverwriteText(const CDualString& name);
 
 class CUtDicCreateView {
  public:

@@ -1,0 +1,316 @@
+#include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+#include "platform/cp932.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
+#include "tools/dicutil/pages/frame/win32/ut_progress_dlg.h"
+#include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
+#include "tools/dicutil/ut_file_path.h"
+#include "tools/dicutil/ut_word_format.h"
+#include "tools/dicutil/win32/ut_dic_setting_dlg.h"
+#include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_msg.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
+namespace ovra::dicutil {
+
+namespace {
+
+enum : int {
+  kDicEdit = 1006, kDicSetting = 1008, kFileEdit = 1044, kBrowse = 1050, kUnicode = 1150,
+  kStart = 1039, kEnd = 1040, kRegistered = 1049, kSystem = 1041, kAuto = 1042,
+  kHinshiText = 1046, kHinshiButton = 1043, kComments = 1241, kOnlyComments = 1004,
+};
+
+const wchar_t kCaption[] = L"単語出力";
+
+// The formats offered: the utility's own first, then the other input methods' files the word
+// batch reads.
+struct FormatChoice {
+  int code;
+  const wchar_t* name;
+};
+const FormatChoice kFormats[] = {
+    {UTWFMT_DICUT13, L"OVRA13 辞書ﾕｰﾃｨﾘﾃｨ形式"},
+    {UTWFMT_MSIME, L"MS-IME"},
+    {UTWFMT_MSIME2000, L"MS-IME2000/98/97"},
+    {UTWFMT_MSIME95, L"MS-IME95"},
+    {UTWFMT_VJE, L"ＶＪＥ"},
+    {UTWFMT_WXG, L"ＷＸＧ"},
+    {UTWFMT_WX3, L"ＷＸⅢ"},
+    {UTWFMT_OAKWIN, L"OAK/Win 登録単語ﾌｧｲﾙ"},
+};
+
+std::wstring W(const CDualString& text) {
+  CDualString copy = text;
+  const std::u16string& w = copy.GetWide();
+  return std::wstring(w.begin(), w.end());
+}
+
+CDualString FieldText(HWND dialog, int id, int size) {
+  std::string buf(static_cast<size_t>(size) + 1, '\0');
+  const int n = nUtGetDlgItemText(dialog, id, &buf[0], size + 1);
+  buf.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return CDualString(buf);
+}
+
+}  // namespace
+
+const DWORD CWinWordOutputDlg::kHelpIds[] = {
+    1006, 1307, 1008, 1307, 1169, 1307, 1044, 1308, 1050, 1308, 1173, 1308, 1150, 1309,
+    1039, 1310, 1040, 1310, 1186, 1310, 1187, 1310, 1049, 1311, 1041, 1311, 1042, 1311,
+    1149, 1311, 1046, 1312, 1043, 1312, 1116, 1312, 1,    1375, 1241, 1407, 1004, 1417,
+    1300, 1308, 1301, 1308, 0,    0};
+
+CWinWordOutputDlg::CWinWordOutputDlg(CUtWordOutputOp* op)
+    : op_(op != nullptr ? op : dynamic_cast<CUtWordOutputOp*>(UtGetOperation(kOpWordOutput))) {}
+
+BOOL CWinWordOutputDlg::OnInitDialog() {
+  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(kFileEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(kStart), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(kEnd), EM_LIMITTEXT, 64, 0);
+  HWND combo = Item(kUtOutputFormatCombo);
+  for (const FormatChoice& f : kFormats) {
+    const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name));
+    SendMessageW(combo, CB_SETITEMDATA, WPARAM(i), LPARAM(f.code));
+  }
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  if (op_ != nullptr) op_->OnRefreshView(this);
+  return FALSE;
+}
+
+// --- View -----------------------------------------------------------------------------------
+
+void CWinWordOutputDlg::GetDicText(CDualString* text) { *text = FieldText(hwnd_, kDicEdit, 260); }
+
+void CWinWordOutputDlg::SetDicText(const CDualString& text) {
+  SetWindowTextW(Item(kDicEdit), W(text).c_str());
+}
+
+int CWinWordOutputDlg::nGetOutputFile(CDualString* path, int* unicode) {
+  *path = FieldText(hwnd_, kFileEdit, 260);
+  *unicode = IsDlgButtonChecked(hwnd_, kUnicode) == BST_CHECKED ? 1 : 0;
+  return 0;
+}
+
+bool CWinWordOutputDlg::bSetOutputFile(const CDualString& path, int unicode) {
+  SetWindowTextW(Item(kFileEdit), W(path).c_str());
+  SetChecked(kUnicode, unicode != 0);
+  return true;
+}
+
+void CWinWordOutputDlg::GetRange(CDualString* start, CDualString* end) {
+  *start = FieldText(hwnd_, kStart, 64);
+  *end = FieldText(hwnd_, kEnd, 64);
+}
+
+void CWinWordOutputDlg::SetRange(const CDualString& start, const CDualString& end) {
+  SetWindowTextW(Item(kStart), W(start).c_str());
+  SetWindowTextW(Item(kEnd), W(end).c_str());
+}
+
+void CWinWordOutputDlg::GetKinds(int* registered, int* system, int* automatic) {
+  *registered = IsDlgButtonChecked(hwnd_, kRegistered) == BST_CHECKED;
+  *system = IsDlgButtonChecked(hwnd_, kSystem) == BST_CHECKED;
+  *automatic = IsDlgButtonChecked(hwnd_, kAuto) == BST_CHECKED;
+}
+
+void CWinWordOutputDlg::SetKinds(int registered, int system, int automatic) {
+  SetChecked(kRegistered, registered != 0);
+  SetChecked(kSystem, system != 0);
+  SetChecked(kAuto, automatic != 0);
+}
+
+void CWinWordOutputDlg::GetCommentOptions(int* comments, int* onlyWithComments) {
+  *comments = IsDlgButtonChecked(hwnd_, kComments) == BST_CHECKED;
+  *onlyWithComments = IsDlgButtonChecked(hwnd_, kOnlyComments) == BST_CHECKED;
+}
+
+void CWinWordOutputDlg::SetCommentOptions(int comments, int onlyWithComments) {
+  SetChecked(kComments, comments != 0);
+  EnableWindow(Item(kOnlyComments), comments != 0);
+  SetChecked(kOnlyComments, comments != 0 && onlyWithComments != 0);
+  // Comments come only in the utility's own format.
+  EnableWindow(Item(kUtOutputFormatCombo), comments == 0);
+  if (comments != 0) SendMessageW(Item(kUtOutputFormatCombo), CB_SETCURSEL, 0, 0);
+}
+
+void CWinWordOutputDlg::SetVersion(int version) {
+  if (version <= 7) {
+    if (autoState_ < 0) autoState_ = IsDlgButtonChecked(hwnd_, kAuto) == BST_CHECKED;
+    SetChecked(kAuto, false);
+    EnableWindow(Item(kAuto), FALSE);
+  } else {
+    EnableWindow(Item(kAuto), TRUE);
+    if (autoState_ >= 0) SetChecked(kAuto, autoState_ != 0);
+    autoState_ = -1;
+  }
+}
+
+void CWinWordOutputDlg::SetHinshiText(const CDualString& text) {
+  SetDlgItemTextW(hwnd_, kHinshiText, W(text).c_str());
+}
+
+void CWinWordOutputDlg::ShowView(int focus) {
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  if (focus == 1) SetFocus(Item(kDicEdit));
+}
+
+void CWinWordOutputDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
+
+int CWinWordOutputDlg::nRunDicSetting(CUtTargetDic* target) {
+  CUtDicSession* session = UtCreateDicSession();
+  if (session == nullptr) return -1;
+  CWinDicSettingDlg dialog(session);
+  dialog.model.target = *target;
+  const INT_PTR result = dialog.Run(UtInstance(), hwnd_);
+  if (result == -1) return -1;
+  if (result != IDOK) return 1;
+  *target = dialog.model.target;
+  return 0;
+}
+
+int CWinWordOutputDlg::nRunFileSetupDlg(CDualString* path, int* unicode) {
+  CWinFileSetupDlg dialog(false, L"txt", L"",
+                          OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR,
+                          L"ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|ｴﾗｰﾌｧｲﾙ (*.ERR)|*.ERR|すべてのﾌｧｲﾙ (*.*)|*.*||",
+                          hwnd_);
+  dialog.owner = hwnd_;
+  dialog.title = L"出力ﾌｧｲﾙの参照";
+  CUtFilePath start;
+  start.bSetPath(*path);
+  dialog.bSetInitialPath(start);
+  const int result = dialog.nDoModal();
+  if (result != 0) return result;
+  *path = dialog.path.Path();
+  (void)unicode;  // the check box on the page keeps its state
+  return 0;
+}
+
+int CWinWordOutputDlg::nRunTargetHinshiDlg(CUtHinshiFilter* filter) {
+  CWinTargetHinshiDlg dialog;
+  dialog.SetCaption(kCaption);
+  dialog.bSetFilter(*filter);
+  const int result = dialog.nUtRunModal(UtInstance(), hwnd_);
+  if (result == 0) *filter = dialog.Filter();
+  return result;
+}
+
+int CWinWordOutputDlg::nRunProgressDlg() {
+  CWinWordOutputProgressDlg dialog(op_);
+  dialog.SetOwner(hwnd_);
+  return dialog.nRunModal();
+}
+
+int CWinWordOutputDlg::nRunProgressDlg2() {
+  CWinWordOutputProgressDlg2 dialog(op_);
+  dialog.SetOwner(hwnd_);
+  return dialog.nRunModal();
+}
+
+int CWinWordOutputDlg::nMessageBox(const CDualString& text, int type, int flag) {
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, CDualString(std::u16string(u"単語出力")),
+                            type, flag);
+}
+
+void CWinWordOutputDlg::Beep() { MessageBeep(MB_OK); }
+
+void CWinWordOutputDlg::SetFocusTo(int kind, int index) {
+  int id = kDicEdit;
+  switch (kind) {
+    case 1: id = kFileEdit; break;
+    case 2: id = index == 0 ? kStart : kEnd; break;
+    case 3: id = index == 0 ? kRegistered : index == 1 ? kSystem : kAuto; break;
+    case 4: id = kHinshiButton; break;
+    default: break;
+  }
+  SetFocus(Item(id));
+}
+
+int CWinWordOutputDlg::nGetFormat() {
+  HWND combo = Item(kUtOutputFormatCombo);
+  const LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (i == CB_ERR) return UTWFMT_DICUT13;
+  return static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0));
+}
+
+// --- Messages -------------------------------------------------------------------------------
+
+void CWinWordOutputDlg::Execute() {
+  if (op_ == nullptr) return;
+  nUtSetImeOpenOnFocus(hwnd_, 1);
+  if (!op_->bExecute(this)) {
+    int index = 0;
+    const int kind = CUtWordOutputOp::nFocusOfError(op_->nGetErrorId(), &index);
+    if (kind >= 0) SetFocusTo(kind, index);
+  }
+  nUtSetImeOpenOnFocus(hwnd_, 0);
+}
+
+bool CWinWordOutputDlg::OnCommand(int id, int code, HWND) {
+  if (op_ == nullptr) return false;
+  switch (id) {
+    case IDOK:
+      Execute();
+      return true;
+    case IDCANCEL:
+      // Esc on a page ends the main dialog as its own Esc does.
+      PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
+      return true;
+    case kHinshiButton:
+      if (code != BN_CLICKED) return false;
+      op_->OnHinshiSetting(this);
+      SetFocus(Item(kHinshiText));
+      return true;
+    case kDicSetting:
+      if (code == BN_CLICKED) op_->OnDicSetting(this);
+      return true;
+    case kBrowse:
+      if (code == BN_CLICKED) op_->OnBrowseOutput(this);
+      return true;
+    case kComments:
+      if (code == BN_CLICKED) {
+        SetCommentOptions(IsDlgButtonChecked(hwnd_, kComments) == BST_CHECKED,
+                          IsDlgButtonChecked(hwnd_, kOnlyComments) == BST_CHECKED);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CWinWordOutputDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
+  // Enter on one of the page's buttons presses that button, not "実行".
+  const HWND focus = GetFocus();
+  for (int id : {kDicSetting, kHinshiButton, kBrowse}) {
+    if (focus == Item(id)) {
+      PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(focus));
+      return true;
+    }
+  }
+  return false;
+}
+
+INT_PTR CWinWordOutputDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  if (msg == WM_HELP) {
+    const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lp);
+    if (info->iContextType == HELPINFO_WINDOW) {
+      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, kHelpIds);
+    }
+    *handled = true;
+    return TRUE;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, kHelpIds);
+    *handled = true;
+    return TRUE;
+  }
+  return 0;
+}
+
+}  // namespace ovra::dicutil

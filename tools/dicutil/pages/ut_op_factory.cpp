@@ -1,0 +1,33 @@
+#include "tools/dicutil/pages/ut_op_factory.h"
+
+#include <new>
+
+#include "tools/dicutil/pages/output/ut_word_output_op.h"
+
+namespace ovra::dicutil {
+
+#define OVRA_UT_PLACEHOLDER(fn, kind) \
+  CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
+OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
+OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
+OVRA_UT_PLACEHOLDER(CreateWordBatchOp, UTJOB_WORDBATCH)
+OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
+OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
+OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
+OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
+OVRA_UT_PLACEHOLDER(CreateDicCleanupOp, UTJOB_DICCLEANUP)
+OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
+OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
+OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
+OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
+#undef OVRA_UT_PLACEHOLDER
+
+CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
+
+CUtOpFactory* UtGetOpFactory() {
+  CUtOpFactory*& factory = UtOpFactoryPointer();
+  if (factory == nullptr) factory = new (std::nothrow) CUtOpFactoryImpl;
+  return factory;
+}
+
+}  // namespace ovra::dicutil
