@@ -464,7 +464,9 @@ int CheckKeepLocked(CDicEngine* engine, const UTWORDBUF& entry, int firstByte, i
   const int found = nUtDicCommand(UTREQ_FINDWORD, &msg, engine);
   int result = 0;
   if (found < 0) {
-    *mask = msg;
+    // A word the dictionary does not hold has no variants; any other failure leaves its
+    // message in the mask for the caller.
+    *mask = msg == 35 ? 0 : msg;
     result = msg == 35 ? 0 : -1;
   } else if (found == 0) {
     for (int i = firstByte; i <= lastByte; ++i) {

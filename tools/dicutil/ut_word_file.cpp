@@ -18,6 +18,7 @@ bool CUtWordFile::bReopen(const char* path, int mode, int format) {
   m_nFormat = format;
   reader_ = CUtWordLineReader(format);
   line_.clear();
+  skipPersonOther_ = false;
   SetPath(path != nullptr ? path : "");
   return true;
 }
@@ -99,16 +100,18 @@ bool CUtWordFile::bOpenFile(const char* dicName, int kinds, const char* yomiFrom
 }
 
 bool CUtWordFile::nReadWordLine(CUtWordKey* key, CUtWordEntry* comment) {
-  do {
-    line_.clear();
-    if (!bReadLineText(&line_, kUtLineMaxChars)) return false;  // error 110 set by the text file
-  } while (reader_.bIsSkipped(line_));
-  const int r = reader_.nParse(line_, key, comment);
-  if (r != 0) {
-    m_nError = r;
-    return false;
+  for (;;) {
+    do {
+      line_.clear();
+      if (!bReadLineText(&line_, kUtLineMaxChars)) return false;  // error 110 set by the text file
+    } while (reader_.bIsSkipped(line_));
+    const int r = reader_.nParse(line_, key, comment);
+    if (r != 0) {
+      m_nError = r;
+      return false;
+    }
+    if (!(skipPersonOther_ && key->nGetHinshi() == 4)) return true;
   }
-  return true;
 }
 
 bool CUtWordFile::bWriteWordLine(const CUtWordKey* key, const CUtWordEntry* comment,

@@ -52,6 +52,12 @@ class CUtWordFile : public CUtTextFile {
   bool bWriteWordLine(const CUtWordKey* key, const CUtWordEntry* comment, const char16_t* message,
                       const CUtWordFile* source = nullptr);
 
+  // With the flag set, lines whose part of speech comes out as 固有人他 are passed over
+  // without a word or an error (the batch's answer "no" to registering generation-9 固有人名
+  // words as 固有人他).
+  void SetSkipPersonOther(bool skip) { skipPersonOther_ = skip; }
+  bool bSkipsPersonOther() const { return skipPersonOther_; }
+
   int nGetMode() const { return m_nMode; }
   int nGetFormat() const { return m_nFormat; }
   char16_t GetSep() const { return reader_.GetSep(); }
@@ -67,6 +73,7 @@ class CUtWordFile : public CUtTextFile {
   CUtWordLineReader reader_;
   std::u16string line_;
   bool timeSet_ = false;
+  bool skipPersonOther_ = false;
   std::tm when_{};
 };
 

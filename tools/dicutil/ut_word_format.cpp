@@ -112,6 +112,57 @@ const CutRow kCutRows[] = {
     {u"さ変名詞", "\xBD\xD9", u"する"},  {u"ざ変名詞", "\xBD\xDE\xD9", u"ずる"},
 };
 
+// Names the foreign formats write, by code 1-41 (index code - 1). Each is a row of the format's
+// own table; where a table has no part of speech for a code, the nearest one it has stands in
+// (the reader then gives that one's code back):
+//   MS-IME (formats 1-4, 7): 固有商品 as 固有名詞, カ変動詞 as 独立語, 形容詞ウ as 形容詞;
+//   WXG: 名詞形動 as 形容動詞, 名サ形動 as さ変名詞, 接頭語, 冠数詞, 接尾語 and 助数詞 as 名詞;
+//   VJE: 固有人他 as 【人名】, 名詞ザ変 as 【名詞】, 名サ形動 as 【名サ】, 独立語 as 【感動】;
+//   OAK: 固有人他 as 名, 固有商品, 固有一般 and 名詞ザ変 as 一般名詞, 名詞形動 and 形動タリ as
+//   形容動詞, 名サ形動 as サ変名詞, カ変動詞 and 単漢字 as 接続なし, 形容詞ウ as ク活用形容詞.
+// 固有地名 is written with the general place name of each format (地名その他, その他地名, 【地名】,
+// 地名), never with one of the administrative names (県, 市 ...) that say more than is known.
+constexpr const char16_t* kMsImeNames[kUtHinshiCount] = {
+    u"名詞", u"姓", u"名", u"人名", u"地名その他", u"社名", u"固有名詞", u"固有名詞",
+    u"さ変名詞", u"ざ変名詞", u"形動名詞", u"さ変形動名詞", u"数量", u"副詞", u"連体詞",
+    u"接続詞", u"感動詞", u"独立語", u"接頭語", u"冠数詞", u"接尾語", u"助数詞", u"か行五段",
+    u"が行五段", u"さ行五段", u"た行五段", u"な行五段", u"ば行五段", u"ま行五段", u"ら行五段",
+    u"あわ行五段", u"は行四段", u"一段動詞", u"独立語", u"さ変動詞", u"ざ変動詞", u"形容詞",
+    u"形容詞", u"形容動詞", u"形容動詞ﾀﾙ", u"単漢字"};
+constexpr const char16_t* kWxgNames[kUtHinshiCount] = {
+    u"名詞", u"姓", u"名", u"人名", u"その他地名", u"団体組織名", u"商品名", u"固有名詞",
+    u"さ変名詞", u"ざ変名詞", u"形容動詞", u"さ変名詞", u"数", u"副詞", u"連体詞",
+    u"文章接続詞", u"感動詞", u"独立語", u"名詞", u"名詞", u"名詞", u"名詞", u"か行五段",
+    u"が行五段", u"さ行五段", u"た行五段", u"な行五段", u"ば行五段", u"ま行五段", u"ら行五段",
+    u"あわ行五段", u"は行四段", u"一段動詞", u"か変動詞", u"さ変動詞", u"ざ変動詞", u"形容詞",
+    u"形容詞ウ", u"形容動詞", u"形容動詞タル", u"単漢字"};
+constexpr const char16_t* kVjeNames[kUtHinshiCount] = {
+    u"【名詞】", u"【人姓】", u"【人名】", u"【人名】", u"【地名】", u"【組織】", u"【固名商品】",
+    u"【固名】", u"【名サ】", u"【名詞】", u"【名形】", u"【名サ】", u"【数詞】", u"【副詞】",
+    u"【連体】", u"【接続】", u"【感動】", u"【感動】", u"【接頭】", u"【冠数】", u"【接尾】",
+    u"【助数】", u"【カ五】", u"【ガ五】", u"【サ五】", u"【タ五】", u"【ナ五】", u"【バ五】",
+    u"【マ五】", u"【ラ五】", u"【ワ五】", u"【ハ四】", u"【一段】", u"【カ変】", u"【サ変】",
+    u"【ザ変】", u"【形容】", u"【形容う】", u"【形動】", u"【形動たり】", u"【単漢】"};
+constexpr const char16_t* kOakNames[kUtHinshiCount] = {
+    u"一般名詞", u"姓", u"名", u"名", u"地名", u"組織名", u"一般名詞", u"一般名詞", u"サ変名詞",
+    u"一般名詞", u"形容動詞", u"サ変名詞", u"数詞", u"副詞", u"連体詞", u"接続詞", u"感動詞",
+    u"接続なし", u"接頭語", u"冠数詞", u"接尾語", u"単位", u"カ行五段", u"ガ行五段", u"サ行五段",
+    u"タ行五段", u"ナ行五段", u"バ行五段", u"マ行五段", u"ラ行五段", u"ワ行五段", u"ハ行四段",
+    u"一段", u"接続なし", u"サ変", u"ザ変", u"ク活用形容詞", u"ク活用形容詞", u"形容動詞",
+    u"形容動詞", u"接続なし"};
+
+const char16_t* const* ExportNames(int format) {
+  switch (format) {
+    case UTWFMT_MSIME2000: case UTWFMT_MSIME97: case UTWFMT_MSIME95: case UTWFMT_MSIME:
+    case UTWFMT_WX3:
+      return kMsImeNames;
+    case UTWFMT_VJE: return kVjeNames;
+    case UTWFMT_WXG: return kWxgNames;
+    case UTWFMT_OAKWIN: case UTWFMT_OAKCSV: return kOakNames;
+    default: return nullptr;
+  }
+}
+
 bool IsListSep(char16_t c) { return c == u',' || c == u'、' || c == u'，' || c == u'､'; }
 
 bool IsOwnCommaFormat(int format) {
@@ -420,8 +471,73 @@ std::u16string UtWordFileHinshiName(int format, int code) {
   return name != nullptr ? std::u16string(name) : std::u16string();
 }
 
+const char16_t* UtForeignHinshiName(int format, int code) {
+  const char16_t* const* names = ExportNames(format);
+  if (names == nullptr || code < 1 || code > kUtHinshiCount) return nullptr;
+  return names[code - 1];
+}
+
+int nUtForeignRoundTripCode(int format, int code) {
+  const char16_t* name = UtForeignHinshiName(format, code);
+  const UTFOREIGNFMT* fmt = UtForeignFormat(format);
+  if (name == nullptr || fmt == nullptr) return code;
+  return LookUp(fmt->pHinshiTable, fmt->nHinshiCount, name);
+}
+
+namespace {
+
+// A foreign line. The reader of each descriptor takes the fields back as written here.
+std::u16string FormatForeignLine(int format, const UTFOREIGNFMT& fmt, const CUtWordKey& key) {
+  const char16_t* hinshi = UtForeignHinshiName(format, key.nGetHinshi());
+  std::string yomi = key.YomiBytes();
+  std::u16string hyoki = key.HyokiText();
+  if (format == UTWFMT_MSIME95 && hinshi != nullptr) {
+    // The file gives verbs and adjectives in their dictionary form, and the reader cuts the
+    // ending again. Put it back whenever it fits, even on a stem that already ends like it, so
+    // that the cut takes off exactly what was added.
+    for (const CutRow& row : kCutRows) {
+      if (std::u16string(hinshi) != row.hinshi) continue;
+      const std::string y = yomi + row.yomiEnd;
+      const std::u16string h = hyoki + row.hyokiEnd;
+      if (y.size() <= static_cast<size_t>(kUtYomiMaxBytes) && h.size() <= 64) {
+        yomi = y;
+        hyoki = h;
+      }
+      break;
+    }
+  }
+  const std::u16string reading = CDualString(UtYomiToFullWidth(yomi, true)).GetWide();
+  std::u16string written;
+  if (fmt.chQuote != 0) {
+    // Always quoted, a quote inside doubled.
+    written += fmt.chQuote;
+    for (char16_t c : hyoki) {
+      written += c;
+      if (c == fmt.chQuote) written += c;
+    }
+    written += fmt.chQuote;
+  } else if ((format == UTWFMT_WXG || format == UTWFMT_OAKCSV) &&
+             (hyoki.find(fmt.chSep2) != std::u16string::npos || (!hyoki.empty() && hyoki[0] == u'"'))) {
+    // These two read a field that starts with a quote up to the line's last quote.
+    written = u"\"" + hyoki + u"\"";
+  } else {
+    written = hyoki;
+  }
+  std::u16string line = reading;
+  line += fmt.chSep1;
+  line += written;
+  line += fmt.chSep2;
+  if (hinshi != nullptr) line += hinshi;
+  return line;
+}
+
+}  // namespace
+
 std::u16string UtFormatWordLine(int format, const CUtWordKey& key, const CUtWordEntry* comment,
                                 bool commentOut) {
+  if (const UTFOREIGNFMT* fmt = UtForeignFormat(format)) {
+    return (commentOut ? u"!!" : u"") + FormatForeignLine(format, *fmt, key);
+  }
   const bool comma = format == UTWFMT_DICUT9 || format == UTWFMT_NOHEADER;
   const std::u16string sep = comma ? u"," : u"\t";
   std::u16string hyoki = key.HyokiText();
@@ -474,6 +590,25 @@ std::vector<std::u16string> UtWordHeaderBlock(int format, int mode, const UtWord
             (info.yomiTo.empty() ? u"(読みの最終)" : info.yomiTo);
   }
   const std::u16string date = UtDateLine(info.when);
+  const UTFOREIGNFMT* foreign = UtForeignFormat(format);
+  if ((mode & UTWF_LIST) && foreign != nullptr) {
+    // A list exported for another input method carries no line its reader would take for a
+    // word: the header's items become the format's comment lines; OAK/Win has its own header
+    // line only and OAK-CSV no comment at all.
+    lines.clear();
+    if (format == UTWFMT_OAKWIN) {
+      lines.push_back(kOakHeaders[1]);
+    } else if (foreign->chComment != 0) {
+      const std::u16string mark =
+          foreign->chComment == u'!' ? std::u16string() : std::u16string(1, foreign->chComment);
+      for (const std::u16string& item : {std::u16string(u"!!一覧出力"), formatLine, target, kinds,
+                                         range, date}) {
+        if (!item.empty()) lines.push_back(mark + item);
+      }
+    }
+    if (!lines.empty()) lines.push_back(u"");
+    return lines;
+  }
   if (mode & UTWF_LIST) {
     lines.push_back(withComment ? u"!!コメント一覧出力" : u"!!一覧出力");
     lines.insert(lines.end(), {target, kinds, range, date});

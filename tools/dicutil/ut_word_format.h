@@ -111,8 +111,20 @@ class CUtWordLineReader {
 };
 
 // The line that writes key (and comment) in format; with commentOut it begins with "!!".
+// A foreign format gets the line its descriptor reads back: the reading in full-width
+// hiragana, the written form quoted where the format needs it, the part-of-speech name the
+// format prefers for the code (UtForeignHinshiName) without kind mark and without comment
+// fields (no foreign format has them); MS-IME95 verbs and adjectives get their dictionary-form
+// ending back.
 std::u16string UtFormatWordLine(int format, const CUtWordKey& key, const CUtWordEntry* comment,
                                 bool commentOut);
+// The name a foreign format writes for code 1-41: the format's own name of that part of
+// speech, or, where its table has none, the name of the nearest part of speech it has (null
+// for own formats and codes outside 1-41).
+const char16_t* UtForeignHinshiName(int format, int code);
+// The code a word of code comes back with after a round trip through a foreign format (the
+// code itself unless the format has no name for it); code itself for own formats.
+int nUtForeignRoundTripCode(int format, int code);
 // The part-of-speech name a file of format shows for code (the older tables for 12 and 13).
 std::u16string UtWordFileHinshiName(int format, int code);
 

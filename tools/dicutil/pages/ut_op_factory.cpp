@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
 
 namespace ovra::dicutil {
@@ -10,7 +11,6 @@ namespace ovra::dicutil {
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
-OVRA_UT_PLACEHOLDER(CreateWordBatchOp, UTJOB_WORDBATCH)
 OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
 OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
@@ -22,6 +22,7 @@ OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 #undef OVRA_UT_PLACEHOLDER
 
+CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) CUtWordBatchOp; }
 CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
 
 CUtOpFactory* UtGetOpFactory() {

@@ -462,13 +462,14 @@ TEST_F(UtRequestTest, KeepChecksOfOlderProperNames) {
   entry.nHinshi = 21;
   EXPECT_EQ(nUtCheckWordKeep2(&e, entry, &mask), 0);
   EXPECT_EQ(mask, 0x1);  // byte 20 -> bit 0
-  // Missing word: 0 with the message in the mask; another failure -1.
+  // Missing word: 0 with an empty mask (no variant is held: the batch would otherwise take the
+  // message's bits for variants); another failure -1 with its message in the mask.
   e.answer = [](int32_t, DICUTPARAM* p) {
     p->nError = 10;
     return false;
   };
   EXPECT_EQ(nUtCheckWordKeep2(&e, entry, &mask), 0);
-  EXPECT_EQ(mask, 35);
+  EXPECT_EQ(mask, 0);
   e.answer = [](int32_t, DICUTPARAM* p) {
     p->nError = 5;
     return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/cp932.h"
 
@@ -266,6 +267,125 @@ TEST(UtWordFormatTest, LineLayout) {
   EXPECT_EQ(UtFormatWordLine(9, key, &comment, false), u"あさ\t朝,\t名サ形動$\t注");
   comment.AddCandidate(CDualString(std::u16string(u"麻")));
   EXPECT_EQ(UtFormatWordLine(10, key, &comment, false), u"あさ\t朝,\t名サ形動$\t注\tしない\t麻");
+}
+
+// The codes each foreign format cannot keep and what they come back as; every other code of
+// 1-41 comes back unchanged. The same list is in data/dicutil/README.md.
+struct CodeChange {
+  int code, back;
+};
+const std::vector<CodeChange>& ChangedCodes(int format) {
+  static const std::vector<CodeChange> msime = {{7, 8}, {34, 18}, {38, 37}};
+  static const std::vector<CodeChange> wxg = {{11, 39}, {12, 9}, {19, 1}, {20, 1}, {21, 1}, {22, 1}};
+  static const std::vector<CodeChange> vje = {{4, 3}, {10, 1}, {12, 9}, {18, 17}};
+  static const std::vector<CodeChange> oak = {{4, 3},   {7, 1},   {8, 1},   {10, 1},  {11, 39},
+                                              {12, 9},  {34, 18}, {38, 37}, {40, 39}, {41, 18}};
+  switch (format) {
+    case 5: return vje;
+    case 6: return wxg;
+    case 8: case 14: return oak;
+    default: return msime;
+  }
+}
+const int kForeignFormats[] = {1, 2, 3, 4, 5, 6, 7, 8, 14};
+
+TEST(UtWordFormatTest, ForeignNamesComeBackAsTheirCode) {
+  for (int format : kForeignFormats) {
+    for (int code = 1; code <= 41; ++code) {
+      SCOPED_TRACE(::testing::Message() << "format " << format << " code " << code);
+      ASSERT_NE(UtForeignHinshiName(format, code), nullptr);
+      int expected = code;
+      for (const CodeChange& c : ChangedCodes(format)) {
+        if (c.code == code) expected = c.back;
+      }
+      EXPECT_EQ(nUtForeignRoundTripCode(format, code), expected);
+    }
+  }
+  EXPECT_EQ(UtForeignHinshiName(0, 1), nullptr);
+  EXPECT_EQ(UtForeignHinshiName(1, 42), nullptr);
+  EXPECT_EQ(std::u16string(UtForeignHinshiName(1, 5)), u"地名その他");
+  EXPECT_EQ(std::u16string(UtForeignHinshiName(4, 5)), u"地名その他");
+}
+
+TEST(UtWordFormatTest, ForeignLinesReadBack) {
+  struct Word {
+    std::u16string yomi, hyoki;
+    int hinshi;
+  };
+  const Word words[] = {
+      {u"あさ", u"朝", 1},          {u"ゐど", u"井戸", 1},         {u"ヴぁ", u"ヴァ,\"a':b", 8},
+      {u"か", u"買", 31},           {u"しずか", u"静か", 39},      {u"べんきょう", u"勉強", 9},
+      {u"まだ", u"まだ", 39},       {u"とうきょう", u"東京", 5},   {u"ａｂ", u"ab", 41},
+      {u"いんよう", u"\"引用", 1},        {u"かう", u"買う", 23},        {u"いう", u"言", 31},
+      {std::u16string(32, u'あ'), std::u16string(64, u'字'), 33},  // no room for the ending
+  };
+  for (int format : kForeignFormats) {
+    for (const Word& w : words) {
+      CUtWordKey key(CDualString(Sjis(w.yomi)), CDualString(w.hyoki), w.hinshi, 2);
+      const std::u16string line = UtFormatWordLine(format, key, nullptr, false);
+      SCOPED_TRACE(::testing::Message() << format << ": " << Sjis(line));
+      CUtWordLineReader reader(format);
+      ASSERT_FALSE(reader.bIsSkipped(line));
+      CUtWordKey back;
+      ASSERT_EQ(reader.nParse(line, &back, nullptr), 0);
+      EXPECT_EQ(back.YomiBytes(), key.YomiBytes());
+      EXPECT_EQ(back.HyokiText(), key.HyokiText());
+      EXPECT_EQ(back.nGetHinshi(), nUtForeignRoundTripCode(format, w.hinshi));
+    }
+  }
+}
+
+TEST(UtWordFormatTest, ForeignLineLayout) {
+  auto line = [](int format, const char16_t* yomi, const char16_t* hyoki, int hinshi) {
+    CUtWordKey key(CDualString(Sjis(yomi)), CDualString(std::u16string(hyoki)), hinshi, 2);
+    return UtFormatWordLine(format, key, nullptr, false);
+  };
+  // Full-width hiragana readings, no kind mark.
+  EXPECT_EQ(line(1, u"ｱｻ", u"朝", 1), u"あさ\t朝\t名詞");
+  EXPECT_EQ(line(2, u"ﾄｳｷｮｳ", u"東京", 5), u"とうきょう\t東京\t地名その他");
+  // MS-IME95: the dictionary form.
+  EXPECT_EQ(line(3, u"ｶ", u"買", 31), u"かう\t買う\tあわ行五段");
+  EXPECT_EQ(line(3, u"ｼｽﾞｶ", u"静か", 39), u"しずかだ\t静かだ\t形容動詞");
+  EXPECT_EQ(line(3, u"ﾍﾞﾝｷｮｳ", u"勉強", 9), u"べんきょうする\t勉強する\tさ変名詞");
+  EXPECT_EQ(line(3, u"ｸﾓ", u"雲", 1), u"くも\t雲\t名詞");
+  // Quoted written forms.
+  EXPECT_EQ(line(4, u"ｱｻ", u"朝\"日", 1), u"あさ\t\"朝\"\"日\":名詞");
+  EXPECT_EQ(line(7, u"ｱｻ", u"朝", 7), u"あさ\t\"朝\":固有名詞");
+  EXPECT_EQ(line(6, u"ｱｻ", u"朝:日", 19), u"あさ\t\"朝:日\":名詞");
+  EXPECT_EQ(line(6, u"ｱｻ", u"朝", 6), u"あさ\t朝:団体組織名");
+  EXPECT_EQ(line(14, u"ｱｻ", u"朝,日", 22), u"あさ,\"朝,日\",単位");
+  EXPECT_EQ(line(5, u"ｱｻ", u"朝", 38), u"あさ\t朝\t【形容う】");
+  EXPECT_EQ(line(8, u"ｱｻ", u"朝", 4), u"あさ\t朝\t名");
+}
+
+TEST(UtWordFormatTest, ForeignListHeaders) {
+  UtWordHeaderInfo info;
+  info.dicName = u"辞書1";
+  info.kinds = 2;
+  info.hasRange = true;
+  info.when.tm_year = 126;
+  info.when.tm_mon = 11;
+  info.when.tm_mday = 4;
+  info.when.tm_hour = 9;
+  info.when.tm_min = 5;
+  using Lines = std::vector<std::u16string>;
+  EXPECT_EQ(UtWordHeaderBlock(1, UTWF_LIST, info),
+            (Lines{u"!!一覧出力", u"!!選択形式;MS-IME2000/98/97", u"!!対象辞書;辞書1",
+                   u"!!単語種類;登録単語(*)", u"!!読み範囲;(読みの先頭) → (読みの最終)",
+                   u"!!出力日時;26/12/04 09:05", u""}));
+  const Lines wxg = UtWordHeaderBlock(6, UTWF_LIST, info);
+  ASSERT_EQ(wxg.size(), 7u);
+  EXPECT_EQ(wxg[0], u";!!一覧出力");
+  EXPECT_EQ(UtWordHeaderBlock(5, UTWF_LIST, info)[1], u"#!!選択形式;VJE");
+  EXPECT_EQ(UtWordHeaderBlock(8, UTWF_LIST, info), (Lines{u"登録単語ファイル   V02.00", u""}));
+  EXPECT_TRUE(UtWordHeaderBlock(14, UTWF_LIST, info).empty());
+  // Every header line is one the format's reader passes over.
+  for (int format : kForeignFormats) {
+    CUtWordLineReader reader(format);
+    for (const std::u16string& l : UtWordHeaderBlock(format, UTWF_LIST, info)) {
+      EXPECT_TRUE(reader.bIsSkipped(l)) << format << ": " << Sjis(l);
+    }
+  }
 }
 
 TEST(UtWordFormatTest, HeaderBlocks) {

@@ -22,6 +22,7 @@ set(ovra_dicutil_rc ${CMAKE_CURRENT_SOURCE_DIR}/win32/ovra13ut.rc ${ovra_dicutil
 set(ovra_dicutil_page_win32_sources)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/frame/win32/frame_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/batch_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/listedit/win32/listedit_win32.cmake)
 
 # The windows of the shell: messages, dialog routines, pages, main dialog, dictionary settings.
@@ -109,3 +110,4 @@ target_link_libraries(dicutil_e2e PRIVATE ovra_common imm32 user32 gdi32)
 add_dependencies(dicutil_e2e ovra_dicutil_exe VXTEX OVRA13DE OVRA13W OVRALIB ovra13setup)
 add_test(NAME dicutil_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} dicutil)
 set_tests_properties(dicutil_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/tests.cmake)

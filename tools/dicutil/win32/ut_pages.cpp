@@ -1,6 +1,7 @@
 #include "tools/dicutil/win32/ut_pages.h"
 
 #include "platform/cp932.h"
+#include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
@@ -129,6 +130,12 @@ UtPageSlot UtCreatePage(int index) {
   switch (kUtPages[index].templateId) {
     case 132: {
       auto page = std::make_unique<CWinWordOutputDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 134: {
+      auto page = std::make_unique<CWinWordBatchDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/win32/ut_text_draw.h"
+#include "common/win32/ut_text_lib.h"
 #include "tools/dicutil/ut_strings.h"
 #include "tools/dicutil/ut_yorei.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
@@ -223,7 +224,26 @@ void CWinProgressDlg::DrawStoredTexts() {
     if (text.empty()) return;
     std::u16string buf = text;
     buf.push_back(u'\0');
-    UtDrawDlgItemEllipsisW(hwnd_, id, &buf[0]);
+    if (UtTextLibBound()) {
+      UtDrawDlgItemEllipsisW(hwnd_, id, &buf[0]);
+      UtDrawDlgItemTextW(hwnd_, id, buf.c_str());
+      return;
+    }
+    // Without the text library: plain GDI, shortened with "..." the same way.
+    HWND item = GetDlgItem(hwnd_, id);
+    if (item == nullptr) return;
+    RECT r{};
+    GetWindowRect(item, &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    HDC dc = GetDC(hwnd_);
+    if (dc == nullptr) return;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(buf.c_str()), -1, &r,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
   };
   draw(kUtProgWord, word);
   for (int i = 0; i < nCommentLines(); ++i) draw(kUtProgComment + i, comments[i]);
