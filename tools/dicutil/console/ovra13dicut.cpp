@@ -3,6 +3,8 @@
 //
 //   ovra13dicut [--ini SETTINGS] create [--system] [--heading TEXT] [--replace] FILE
 //   ovra13dicut [--ini SETTINGS] regist [--hinshi CODE|NAME] [--case] DIC WORD READING
+//   ovra13dicut [--ini SETTINGS] batch [--delete] [--kind KIND] [--report FILE [--utf16]] [--yes]
+//               DIC WORDFILE
 //
 // DIC is a dictionary file or the name of a dictionary set of the settings file. Texts are
 // UTF-8. --ini names the input method's settings file (without it the one the installed input
@@ -15,17 +17,24 @@
 // regist registers one word under a part of speech (code 1-41 or its name; 名詞 by default).
 // As on the page, the reading is registered as typed and, without --case, also with the case
 // of its ASCII letters swapped.
+// batch registers (or with --delete deletes) every word of a word file: KIND is the file's kind
+// as the batch page lists it (0 "ＯＶＲＡ", 1 "MS_IME2000/98/97", 2 "MS_IME95", 3 "MS_IME",
+// 4 "ＶＪＥ", 5 "ＷＸＧ", 6 "ＷＸⅢ", 7 "OAK/Win", by number or text); --report writes the
+// page's report file; --yes answers the page's questions (a file without a header) with Yes.
+// The counts and the closing status are printed as the progress dialog shows them.
 //
 // Messages go to standard error as the utility would show them. Exit status: 0 done, 1 the
 // operation failed or was refused, 2 usage.
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/cp932.h"
 #include "platform/utf.h"
 #include "tools/dicutil/console/dicut_args.h"
+#include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/pages/dicfile/ut_dic_create_op.h"
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
@@ -46,6 +55,8 @@ int Usage() {
       "usage: ovra13dicut [--ini SETTINGS] create [--system] [--heading TEXT] [--replace] FILE\n"
       "       ovra13dicut [--ini SETTINGS] regist [--hinshi CODE|NAME] [--case] DIC WORD "
       "READING\n"
+      "       ovra13dicut [--ini SETTINGS] batch [--delete] [--kind KIND] [--report FILE "
+      "[--utf16]] [--yes] DIC WORDFILE\n"
       "exit status: 0 done, 1 the operation failed or was refused, 2 usage\n",
       true);
   return kExitUsage;
@@ -235,6 +246,154 @@ int RunCreate(const std::vector<std::string>& args) {
   return op.bCreated() ? 0 : kExitFailed;
 }
 
+
+// --- Word batch ---------------------------------------------------------------------------
+
+// The progress dialog: the job runs inside nRunModal (the inline runner); what it shows is
+// kept and printed when it ends.
+class CConsoleBatchProgress : public CUtProgressView {
+ public:
+  explicit CConsoleBatchProgress(CUtWordBatchOp* op) : op_(op) {}
+  std::map<int, std::u16string> texts;
+  std::map<int, int64_t> counts;
+
+  int nStart() override { return 1; }
+  bool bCancel() override { return op_->bCancel(); }
+  int nRunModal() override {
+    op_->OnInitView(this);
+    return op_->bStart(this) ? 0 : -1;
+  }
+  int nShowMessage(const CDualString& text, int, int) override {
+    Say(text);
+    return 0;
+  }
+  void Beep() override {}
+  void OnState(int state, intptr_t) override { op_->OnProgress(this); (void)state; }
+  void SetItemText(int id, const CDualString& text) override {
+    texts[id] = CDualString(text).GetWide();
+  }
+  void SetItemTextFit(int id, const CDualString& text) override { SetItemText(id, text); }
+  void SetCount(int id, int64_t count) override { counts[id] = count; }
+  void SetPercent(int) override {}
+  void ShowDetail(int) override {}
+  void SetWord(const CDualString&, const CDualString&, const CDualString&,
+               const CUtWordEntry*) override {}
+
+ private:
+  CUtWordBatchOp* op_;
+};
+
+class CConsoleBatchView : public CUtWordBatchView {
+ public:
+  explicit CConsoleBatchView(CUtWordBatchOp* op) : progress(op) {}
+  std::u16string dic, input, report;
+  int kind = 0;
+  int unicode = 0;
+  bool yes = false;
+  CConsoleBatchProgress progress;
+
+  int GetDicText(CDualString* t) override {
+    *t = CDualString(dic);
+    return static_cast<int>(t->GetNarrow().size());
+  }
+  void SetDicText(const CDualString& t) override { dic = CDualString(t).GetWide(); }
+  void GetWordFile(CDualString* path, int* k) override {
+    *path = CDualString(input);
+    *k = kind;
+  }
+  bool SetWordFile(const CDualString& path, int k) override {
+    if (k > 7) return false;
+    input = CDualString(path).GetWide();
+    kind = k;
+    return true;
+  }
+  void GetOutputFile(CDualString* path, int* u) override {
+    *path = CDualString(report);
+    *u = unicode;
+  }
+  void SetOutputFile(const CDualString& path, int u) override {
+    report = CDualString(path).GetWide();
+    unicode = u;
+  }
+  void ShowView(int) override {}
+  void HideView() override {}
+  int nRunDicSetting(CUtTargetDic*) override { return 1; }
+  int nRunFileDialog(CDualString*, const char16_t*, const char16_t*, const char16_t*) override {
+    return 1;
+  }
+  int nRunProgressDlg() override { return progress.nRunModal(); }
+  int nMessageBox(const CDualString& text, int type, int) override {
+    Say(text);
+    if (type == kUtBoxYesNo) {
+      UtConsoleWrite(yes ? "ovra13dicut: yes (--yes)\n" : "ovra13dicut: no (give --yes)\n", true);
+      return yes ? kUtBoxYes : kUtBoxNo;
+    }
+    return 0;
+  }
+  void Beep() override {}
+  void SetFocusItem(int) override {}
+};
+
+int BatchKindArgument(const std::string& utf8) {
+  char* end = nullptr;
+  const long k = std::strtol(utf8.c_str(), &end, 10);
+  if (!utf8.empty() && end != nullptr && *end == '\0') return k >= 0 && k < kUtBatchKindCount ? int(k) : -1;
+  const std::u16string text = platform::Utf8ToUtf16(utf8);
+  for (int i = 0; i < kUtBatchKindCount; ++i) {
+    if (text == UtWordBatchKindText(i)) return i;
+  }
+  return -1;
+}
+
+int RunBatch(const std::vector<std::string>& args) {
+  CUtWordBatchOp op;
+  CUtInlineJobRunner runner;
+  op.SetJobRunner(&runner);
+  CConsoleBatchView view(&op);
+  int mode = 0;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--delete") {
+      mode = 1;
+    } else if (args[i] == "--utf16") {
+      view.unicode = 1;
+    } else if (args[i] == "--yes") {
+      view.yes = true;
+    } else if (args[i] == "--report" && i + 1 < args.size()) {
+      view.report = UtilityPath(args[++i]);
+    } else if (args[i] == "--kind" && i + 1 < args.size()) {
+      view.kind = BatchKindArgument(args[++i]);
+      if (view.kind < 0) {
+        UtConsoleWrite("ovra13dicut: unknown word file kind \"" + args[i] + "\"\n", true);
+        return kExitUsage;
+      }
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return Usage();
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (rest.size() != 2) return Usage();
+  view.dic = DicArgument(rest[0]);
+  view.input = UtilityPath(rest[1]);
+  if (!op.bExecute(&view, mode)) return kExitFailed;
+  // What the progress dialog shows at its end: the two counters and the closing status.
+  for (const auto& [label, count] : {std::pair<int, int>{kUtProgCountLabel1, kUtProgCount1},
+                                     std::pair<int, int>{kUtProgCountLabel2, kUtProgCount2}}) {
+    auto t = view.progress.texts.find(label);
+    auto c = view.progress.counts.find(count);
+    if (t != view.progress.texts.end() && c != view.progress.counts.end()) {
+      UtConsoleWrite(platform::Utf16ToUtf8(t->second) + " " + std::to_string(c->second) + "\n",
+                     false);
+    }
+  }
+  auto status = view.progress.texts.find(kUtProgStatus);
+  if (status != view.progress.texts.end() && !status->second.empty()) {
+    UtConsoleWrite(platform::Utf16ToUtf8(status->second) + "\n", false);
+  }
+  return op.nFailedCount() == 0 && op.nStopError() == 0 ? 0 : kExitFailed;
+}
+
 // The connection as the utility makes it: settings files, sets, options and engines.
 bool OpenSession(const std::string& ini) {
   CUtDicSession* session = UtCreateDicSession();
@@ -262,7 +421,7 @@ struct Command {
   const char* name;
   int (*run)(const std::vector<std::string>& args);
 };
-const Command kCommands[] = {{"create", RunCreate}, {"regist", RunRegist}};
+const Command kCommands[] = {{"create", RunCreate}, {"regist", RunRegist}, {"batch", RunBatch}};
 
 }  // namespace
 

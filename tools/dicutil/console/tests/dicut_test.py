@@ -4,6 +4,8 @@
   * a new user dictionary, a word registered into it, converted with ovra13conv --user;
   * creation over an existing file: refused without --replace (the file stays byte for byte);
   * a new system dictionary filled with "システム単語で登録"="する", converted with --dic;
+  * an MS-IME word list imported with batch into a new user dictionary and into a new system
+    dictionary (with "システム単語で登録"="する"), converted with --user and --dic;
   * usage errors and refused words give their exit status and message.
 
 Usage: dicut_test.py DICUT CONVERTER WORKDIR [EMULATOR]
@@ -84,6 +86,30 @@ for word, reading, hinshi in [("犬猫屋", "いぬねこや", "名詞"), ("東�
 code, lines, err = convert(["--dic", "own.dic"], ["いぬねこや", "とうきょう"])
 check("conv --dic", code == 0 and lines == ["犬猫屋", "東京"], "%r %s" % (lines, err))
 
+# An MS-IME word list imported into a new user dictionary, then converted with.
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", ".."))
+shutil.copy(os.path.join(ROOT, "data", "dicutil", "fixtures", "msime2000.txt"),
+            os.path.join(WORK, "msime.txt"))
+code, _, err = run(DICUT, ["--ini", "user.ini", "create", "imported"])
+check("create imported", code == 0, err)
+code, out, err = run(DICUT, ["--ini", "user.ini", "batch", "--kind", "MS_IME2000/98/97",
+                             "--report", "report.txt", "imported.dic", "msime.txt"])
+check("batch import", code == 0 and "登録できた単語数 8" in out and "終了しました" in out,
+      out + err)
+code, lines, err = convert(["--user", "imported.dic"], ["あさひ", "たなか", "はなこ"])
+check("conv --user after import", lines == ["朝日", "田中", "花子"], "%r %s" % (lines, err))
+report = open(os.path.join(WORK, "report.txt"), "rb").read().decode("cp932")
+check("report", report.startswith("!!DICUT13") and "登録できなかった単語はありませんでした" in report,
+      report)
+
+# The same list into a system dictionary of one's own with "システム単語で登録"="する".
+code, _, err = run(DICUT, ["--ini", "system.ini", "create", "--system", "listed"])
+code, out, err = run(DICUT, ["--ini", "system.ini", "batch", "--kind", "1", "listed.dic",
+                             "msime.txt"])
+check("batch into a system dictionary", code == 0, out + err)
+code, lines, err = convert(["--dic", "listed.dic"], ["あさひ", "にほん"])
+check("conv --dic after batch", code == 0 and lines == ["朝日", "日本"], "%r %s" % (lines, err))
+
 # Bad input.
 for args, status, text in [
         (["regist", "mine.dic", "語", "ｰあ"], 1, "読みの先頭文字が不適切です"),
@@ -92,6 +118,8 @@ for args, status, text in [
         (["regist", "missing.dic", "語", "ご"], 1, "辞書として扱えません"),
         (["regist", "--hinshi", "動物", "mine.dic", "語", "ご"], 2, "unknown part of speech"),
         (["create"], 2, "usage"),
+        (["batch", "mine.dic", "absent.txt"], 1, "単語ﾌｧｲﾙが見つかりません"),
+        (["batch", "--kind", "9", "mine.dic", "msime.txt"], 2, "unknown word file kind"),
         (["frobnicate"], 2, "usage")]:
     code, _, err = run(DICUT, ["--ini", "user.ini"] + args)
     check("bad input %r" % args, code == status and text in err, "%d %s" % (code, err))

@@ -152,7 +152,7 @@ bool CUtDicCreateOp::bCreate(CUtDicCreateView* view) {
 
   view->SetHeading(UtDefaultDicHeading(m_nDicKind));
   view->SetNote(CDualString());
-  view->SetNote(UtMessageText(ok ? kUtMsgDicCreated : kUtMsgStopped));
+  view->SetNote(UtMessageText(ok ? kUtMsgDicCreated : kUtMsgCreateStopped));
   if (!ok) {
     m_nErrorId = error > 0 ? error : kUtMsgReadWriteFailed;
     view->Beep();
