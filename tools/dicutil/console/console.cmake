@@ -5,7 +5,7 @@ add_executable(ovra13dicut
   $<IF:$<BOOL:${OVRA_WINDOWS}>,${CMAKE_CURRENT_LIST_DIR}/win32/dicut_args_win32.cpp,${CMAKE_CURRENT_LIST_DIR}/dicut_args_posix.cpp>)
 target_include_directories(ovra13dicut PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(ovra13dicut PRIVATE ${OVRA_WARNINGS})
-target_link_libraries(ovra13dicut PRIVATE ovra_dicutil_batch ovra_dicutil_dicfile ovra_dicutil_regist ovra_dicutil_conn ovra_platform)
+target_link_libraries(ovra13dicut PRIVATE ovra_dicutil_batch ovra_dicutil_output ovra_dicutil_dicfile ovra_dicutil_regist ovra_dicutil_conn ovra_platform)
 if(OVRA_WINDOWS)
   target_link_libraries(ovra13dicut PRIVATE shell32)
 endif()

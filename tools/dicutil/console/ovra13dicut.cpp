@@ -5,6 +5,8 @@
 //   ovra13dicut [--ini SETTINGS] regist [--hinshi CODE|NAME] [--case] DIC WORD READING
 //   ovra13dicut [--ini SETTINGS] batch [--delete] [--kind KIND] [--report FILE [--utf16]] [--yes]
 //               DIC WORDFILE
+//   ovra13dicut [--ini SETTINGS] output [--kinds rsa] [--from READING] [--to READING]
+//               [--format KIND] [--comments] [--utf16] [--replace] DIC FILE
 //
 // DIC is a dictionary file or the name of a dictionary set of the settings file. Texts are
 // UTF-8. --ini names the input method's settings file (without it the one the installed input
@@ -22,6 +24,10 @@
 // 4 "ＶＪＥ", 5 "ＷＸＧ", 6 "ＷＸⅢ", 7 "OAK/Win", by number or text); --report writes the
 // page's report file; --yes answers the page's questions (a file without a header) with Yes.
 // The counts and the closing status are printed as the progress dialog shows them.
+// output writes the dictionary's words (kinds: r registered, s system, a automatically
+// registered; registered and automatic by default) within a reading range into a word file of
+// the utility's format or, with --format, of another input method's; an existing file is
+// overwritten only with --replace.
 //
 // Messages go to standard error as the utility would show them. Exit status: 0 done, 1 the
 // operation failed or was refused, 2 usage.
@@ -36,6 +42,7 @@
 #include "tools/dicutil/console/dicut_args.h"
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/pages/dicfile/ut_dic_create_op.h"
+#include "tools/dicutil/pages/output/ut_word_output_op.h"
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/ut_dic_session.h"
@@ -57,6 +64,8 @@ int Usage() {
       "READING\n"
       "       ovra13dicut [--ini SETTINGS] batch [--delete] [--kind KIND] [--report FILE "
       "[--utf16]] [--yes] DIC WORDFILE\n"
+      "       ovra13dicut [--ini SETTINGS] output [--kinds rsa] [--from READING] [--to READING] "
+      "[--format KIND] [--comments] [--utf16] [--replace] DIC FILE\n"
       "exit status: 0 done, 1 the operation failed or was refused, 2 usage\n",
       true);
   return kExitUsage;
@@ -251,9 +260,9 @@ int RunCreate(const std::vector<std::string>& args) {
 
 // The progress dialog: the job runs inside nRunModal (the inline runner); what it shows is
 // kept and printed when it ends.
-class CConsoleBatchProgress : public CUtProgressView {
+class CConsoleProgress : public CUtProgressView {
  public:
-  explicit CConsoleBatchProgress(CUtWordBatchOp* op) : op_(op) {}
+  explicit CConsoleProgress(CUtThreadedOp* op) : op_(op) {}
   std::map<int, std::u16string> texts;
   std::map<int, int64_t> counts;
 
@@ -280,8 +289,25 @@ class CConsoleBatchProgress : public CUtProgressView {
                const CUtWordEntry*) override {}
 
  private:
-  CUtWordBatchOp* op_;
+  CUtThreadedOp* op_;
 };
+
+// Prints what a progress dialog shows at its end: its counters and its closing status.
+void PrintProgressEnd(const CConsoleProgress& progress) {
+  for (const auto& [label, count] : {std::pair<int, int>{kUtProgCountLabel1, kUtProgCount1},
+                                     std::pair<int, int>{kUtProgCountLabel2, kUtProgCount2}}) {
+    auto t = progress.texts.find(label);
+    auto c = progress.counts.find(count);
+    if (t != progress.texts.end() && c != progress.counts.end()) {
+      UtConsoleWrite(platform::Utf16ToUtf8(t->second) + " " + std::to_string(c->second) + "\n",
+                     false);
+    }
+  }
+  auto status = progress.texts.find(kUtProgStatus);
+  if (status != progress.texts.end() && !status->second.empty()) {
+    UtConsoleWrite(platform::Utf16ToUtf8(status->second) + "\n", false);
+  }
+}
 
 class CConsoleBatchView : public CUtWordBatchView {
  public:
@@ -290,7 +316,7 @@ class CConsoleBatchView : public CUtWordBatchView {
   int kind = 0;
   int unicode = 0;
   bool yes = false;
-  CConsoleBatchProgress progress;
+  CConsoleProgress progress;
 
   int GetDicText(CDualString* t) override {
     *t = CDualString(dic);
@@ -377,21 +403,120 @@ int RunBatch(const std::vector<std::string>& args) {
   view.dic = DicArgument(rest[0]);
   view.input = UtilityPath(rest[1]);
   if (!op.bExecute(&view, mode)) return kExitFailed;
-  // What the progress dialog shows at its end: the two counters and the closing status.
-  for (const auto& [label, count] : {std::pair<int, int>{kUtProgCountLabel1, kUtProgCount1},
-                                     std::pair<int, int>{kUtProgCountLabel2, kUtProgCount2}}) {
-    auto t = view.progress.texts.find(label);
-    auto c = view.progress.counts.find(count);
-    if (t != view.progress.texts.end() && c != view.progress.counts.end()) {
-      UtConsoleWrite(platform::Utf16ToUtf8(t->second) + " " + std::to_string(c->second) + "\n",
-                     false);
+  PrintProgressEnd(view.progress);
+  return op.nFailedCount() == 0 && op.nStopError() == 0 ? 0 : kExitFailed;
+}
+
+
+// --- Word output ----------------------------------------------------------------------------
+
+class CConsoleOutputView : public CUtWordOutputView {
+ public:
+  explicit CConsoleOutputView(CUtWordOutputOp* op) : progress(op) {}
+  std::u16string dic, file;
+  std::string start, end;  // Shift-JIS readings
+  int unicode = 0, format = 0, registered = 1, system = 0, automatic = 1, comments = 0;
+  bool replace = false;
+  CConsoleProgress progress;
+
+  void GetDicText(CDualString* t) override { *t = CDualString(dic); }
+  void SetDicText(const CDualString& t) override { dic = CDualString(t).GetWide(); }
+  int nGetOutputFile(CDualString* path, int* u) override {
+    *path = CDualString(file);
+    *u = unicode;
+    return static_cast<int>(path->GetNarrow().size());
+  }
+  bool bSetOutputFile(const CDualString& path, int u) override {
+    file = CDualString(path).GetWide();
+    unicode = u;
+    return true;
+  }
+  void GetRange(CDualString* s, CDualString* e) override {
+    *s = CDualString(start);
+    *e = CDualString(end);
+  }
+  void SetRange(const CDualString& s, const CDualString& e) override {
+    start = CDualString(s).GetNarrow();
+    end = CDualString(e).GetNarrow();
+  }
+  void GetKinds(int* r, int* s, int* a) override {
+    *r = registered;
+    *s = system;
+    *a = automatic;
+  }
+  void SetKinds(int, int, int) override {}
+  void GetCommentOptions(int* c, int* only) override {
+    *c = comments;
+    *only = 0;
+  }
+  void SetCommentOptions(int, int) override {}
+  void SetVersion(int) override {}
+  void SetHinshiText(const CDualString&) override {}
+  void ShowView(int) override {}
+  void HideView() override {}
+  int nRunDicSetting(CUtTargetDic*) override { return 1; }
+  int nRunFileSetupDlg(CDualString*, int*) override { return 1; }
+  int nRunTargetHinshiDlg(CUtHinshiFilter*) override { return 1; }
+  int nRunProgressDlg() override { return progress.nRunModal(); }
+  int nRunProgressDlg2() override { return progress.nRunModal(); }
+  int nMessageBox(const CDualString& text, int type, int) override {
+    Say(text);
+    if (type == 4) {
+      // The file-exists dialog: overwrite with --replace, else cancel.
+      UtConsoleWrite(replace ? "ovra13dicut: overwrite (--replace)\n"
+                             : "ovra13dicut: cancelled (give --replace to overwrite)\n",
+                     true);
+      return replace ? 4 : 1;
+    }
+    if (type == kUtBoxYesNo) return replace ? kUtBoxYes : kUtBoxNo;
+    return 0;
+  }
+  void Beep() override {}
+  void SetFocusTo(int, int) override {}
+  int nGetFormat() override { return format; }
+};
+
+int RunOutput(const std::vector<std::string>& args) {
+  CUtWordOutputOp op;
+  CUtInlineJobRunner runner;
+  op.SetJobRunner(&runner);
+  CConsoleOutputView view(&op);
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--utf16") {
+      view.unicode = 1;
+    } else if (args[i] == "--replace") {
+      view.replace = true;
+    } else if (args[i] == "--comments") {
+      view.comments = 1;
+    } else if (args[i] == "--kinds" && i + 1 < args.size()) {
+      const std::string k = args[++i];
+      view.registered = k.find('r') != std::string::npos;
+      view.system = k.find('s') != std::string::npos;
+      view.automatic = k.find('a') != std::string::npos;
+    } else if ((args[i] == "--from" || args[i] == "--to") && i + 1 < args.size()) {
+      const bool from = args[i] == "--from";
+      (from ? view.start : view.end) =
+          platform::cp932::FromUtf16(platform::Utf8ToUtf16(args[++i]));
+    } else if (args[i] == "--format" && i + 1 < args.size()) {
+      const int kind = BatchKindArgument(args[++i]);
+      if (kind < 0) {
+        UtConsoleWrite("ovra13dicut: unknown word file kind \"" + args[i] + "\"\n", true);
+        return kExitUsage;
+      }
+      view.format = kind == 0 ? 0 : nUtWordBatchKindFormat(kind);
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return Usage();
+    } else {
+      rest.push_back(args[i]);
     }
   }
-  auto status = view.progress.texts.find(kUtProgStatus);
-  if (status != view.progress.texts.end() && !status->second.empty()) {
-    UtConsoleWrite(platform::Utf16ToUtf8(status->second) + "\n", false);
-  }
-  return op.nFailedCount() == 0 && op.nStopError() == 0 ? 0 : kExitFailed;
+  if (rest.size() != 2) return Usage();
+  view.dic = DicArgument(rest[0]);
+  view.file = UtilityPath(rest[1]);
+  if (!op.bExecute(&view)) return kExitFailed;
+  PrintProgressEnd(view.progress);
+  return op.nGetErrorId() == 0 ? 0 : kExitFailed;
 }
 
 // The connection as the utility makes it: settings files, sets, options and engines.
@@ -421,7 +546,7 @@ struct Command {
   const char* name;
   int (*run)(const std::vector<std::string>& args);
 };
-const Command kCommands[] = {{"create", RunCreate}, {"regist", RunRegist}, {"batch", RunBatch}};
+const Command kCommands[] = {{"create", RunCreate}, {"regist", RunRegist}, {"batch", RunBatch}, {"output", RunOutput}};
 
 }  // namespace
 

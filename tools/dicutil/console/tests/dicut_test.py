@@ -6,6 +6,7 @@
   * a new system dictionary filled with "システム単語で登録"="する", converted with --dic;
   * an MS-IME word list imported with batch into a new user dictionary and into a new system
     dictionary (with "システム単語で登録"="する"), converted with --user and --dic;
+  * output in the utility's format and as an MS-IME list that imports again;
   * usage errors and refused words give their exit status and message.
 
 Usage: dicut_test.py DICUT CONVERTER WORKDIR [EMULATOR]
@@ -101,6 +102,21 @@ check("conv --user after import", lines == ["朝日", "田中", "花子"], "%r %
 report = open(os.path.join(WORK, "report.txt"), "rb").read().decode("cp932")
 check("report", report.startswith("!!DICUT13") and "登録できなかった単語はありませんでした" in report,
       report)
+
+# Output: the utility's list, then an MS-IME list that imports again into a new dictionary.
+code, out, err = run(DICUT, ["--ini", "user.ini", "output", "imported.dic", "list.txt"])
+listed = open(os.path.join(WORK, "list.txt"), "rb").read().decode("cp932")
+check("output", code == 0 and listed.startswith("!!DICUT13\r\n!!一覧出力\r\n")
+      and "あさひ\t朝日\t名詞*" in listed, listed + err)
+code, _, err = run(DICUT, ["--ini", "user.ini", "output", "imported.dic", "list.txt"])
+check("output onto an existing file is cancelled", code == 1, err)
+code, out, err = run(DICUT, ["--ini", "user.ini", "output", "--format", "1", "imported.dic",
+                             "again.txt"])
+check("output as MS-IME", code == 0, out + err)
+run(DICUT, ["--ini", "user.ini", "create", "again"])
+code, out, err = run(DICUT, ["--ini", "user.ini", "batch", "--kind", "1", "again.dic",
+                             "again.txt"])
+check("MS-IME output imports again", code == 0 and "登録できた単語数 8" in out, out + err)
 
 # The same list into a system dictionary of one's own with "システム単語で登録"="する".
 code, _, err = run(DICUT, ["--ini", "system.ini", "create", "--system", "listed"])
