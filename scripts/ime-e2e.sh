@@ -8,6 +8,8 @@
 #   ime-e2e.sh <windows build dir> ucsedit        the Unicode edit control with the module
 #   ime-e2e.sh <windows build dir> dicutil        the dictionary utility started from the menu
 #   ime-e2e.sh <windows build dir> charpalette    a character of the palette's box handed over
+#   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
+#                                                 converted by the running module
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
 # X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
@@ -33,6 +35,11 @@ fi
 # have stopped before putting its changes back.
 rm -f "$WINEPREFIX/drive_c/windows/ovra13w.ini" "$WINEPREFIX/drive_c/windows/OVRA13W.INI"
 
+# The registration check needs a user dictionary without its word: an earlier run registered
+# it, so the installer copies a fresh, empty one.
+if [ "$mode" = dicutil-regist ]; then
+  rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
+fi
 shots=$build/screenshots
 mkdir -p "$shots"
 # The server of this prefix runs detached, so that nothing keeps the caller's pipes open.
@@ -75,6 +82,8 @@ elif [ "$mode" = dicutil ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = charpalette ]; then
   wenv "$OVRA_WINE" "$bin/charpalette_e2e.exe" "$wshots" </dev/null
+elif [ "$mode" = dicutil-regist ]; then
+  wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" regist </dev/null
 elif [ "$mode" = ucsedit ]; then
   wenv "$OVRA_WINE" "$bin/ucs_edit_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = demo ]; then

@@ -2,8 +2,10 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
+#include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
+#include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -124,16 +126,37 @@ UtPageSlot UtCreatePage(int index) {
   UtPageSlot slot;
   // The list edit's part-of-speech dialog serves nUtRunHinshiDialog for every page.
   UtRegisterHinshiDialogs();
-  if (kUtPages[index].templateId == 134) {
-    auto page = std::make_unique<CWinWordBatchDlg>();
-    slot.view = page.get();
-    slot.dialog = std::move(page);
-    return slot;
+  std::unique_ptr<wui::CWuiDialog> dialog;
+  switch (kUtPages[index].templateId) {
+    case 132: {
+      auto page = std::make_unique<CWinWordOutputDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 134: {
+      auto page = std::make_unique<CWinWordBatchDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 129: {
+      auto page = std::make_unique<CWinWordRegistDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 139: {
+      auto page = std::make_unique<CWinDicCreateDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    default:
+      break;
   }
-  if (kUtPages[index].templateId == 132) {
-    auto page = std::make_unique<CWinWordOutputDlg>();
-    slot.view = page.get();
-    slot.dialog = std::move(page);
+  if (dialog) {
+    slot.dialog = std::move(dialog);
     return slot;
   }
   auto page = std::make_unique<CUtPlaceholderPage>(index);

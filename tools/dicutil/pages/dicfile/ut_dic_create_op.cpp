@@ -4,7 +4,7 @@
 
 #include "platform/cp932.h"
 #include "platform/file.h"
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_request.h"
@@ -19,7 +19,7 @@ constexpr char kSystemHeading[] = "OVRA13\xBC\xBD\xC3\xD1\x8E\xAB\x8F\x91";
 
 void ShowCheckFailure(CUtDicCreateView* view, int32_t error, const CDualString& name) {
   if (error == kUtMsgSharingViolation) {
-    view->nMessageBox(UtMessageSharingViolation(name), kUtBoxError, 0);
+    view->nMessageBox(UtSharingText(name), kUtBoxError, 0);
     return;
   }
   view->Beep();
@@ -30,6 +30,16 @@ void ShowCheckFailure(CUtDicCreateView* view, int32_t error, const CDualString& 
 
 CDualString UtDefaultDicHeading(int kind) {
   return CDualString(std::string(kind == kUtDicKindSystem ? kSystemHeading : kUserHeading));
+}
+
+CDualString UtDicConfirmOverwriteText(const CDualString& name) {
+  CDualString copy = name;
+  std::u16string upper = copy.GetWide();
+  // Only ASCII letters change: a Japanese name stays as the user wrote it.
+  for (char16_t& c : upper) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return CDualString(UtMessageText(50).GetWide() + u"\"" + upper + u"\"");
 }
 
 std::u16string UtDicCreateTempPath(const std::u16string& path) {
@@ -82,7 +92,7 @@ int CUtDicCreateOp::nValidate(CUtDicCreateView* view) {
   const int check = m_target.nCheckAccess(2, &error);
   if (check == 0 || error == kUtMsgNotDictionary) {
     // The old file stays until the new one is complete (bCreate replaces it).
-    if (view->nMessageBox(UtMessageConfirmOverwrite(m_target.GetDicName()), kUtBoxYesNo, 0) !=
+    if (view->nMessageBox(UtDicConfirmOverwriteText(m_target.GetDicName()), kUtBoxYesNo, 0) !=
         kUtBoxYes) {
       m_nErrorId = kUtMsgUserDeclined;
       return -1;
@@ -142,7 +152,7 @@ bool CUtDicCreateOp::bCreate(CUtDicCreateView* view) {
 
   view->SetHeading(UtDefaultDicHeading(m_nDicKind));
   view->SetNote(CDualString());
-  view->SetNote(UtMessageText(ok ? kUtMsgDicCreated : kUtMsgStopped));
+  view->SetNote(UtMessageText(ok ? kUtMsgDicCreated : kUtMsgCreateStopped));
   if (!ok) {
     m_nErrorId = error > 0 ? error : kUtMsgReadWriteFailed;
     view->Beep();

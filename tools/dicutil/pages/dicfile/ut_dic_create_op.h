@@ -18,7 +18,7 @@ namespace ovra::dicutil {
 constexpr int kUtDicKindUser = 1;
 constexpr int kUtDicKindSystem = 2;
 constexpr int32_t kUtMsgBadDicFileName = 22;  // ﾌｧｲﾙ名が不適切です
-constexpr int32_t kUtMsgStopped = 61;         // 中止しました
+constexpr int32_t kUtMsgCreateStopped = 61;   // 中止しました
 constexpr int32_t kUtMsgDicCreated = 66;      // 辞書を作成しました
 constexpr int32_t kUtMsgCreatingDic = 84;     // 辞書を作成中です...
 // Not a message: the user answered No to replacing a file.
@@ -26,6 +26,9 @@ constexpr int32_t kUtMsgUserDeclined = 396;
 
 // The heading a new dictionary of a kind gets when none is typed (Shift-JIS).
 CDualString UtDefaultDicHeading(int kind);
+// The question before a file is replaced: message 50 and the name in upper case between double
+// quotes.
+CDualString UtDicConfirmOverwriteText(const CDualString& name);
 
 class CUtDicCreateView {
  public:

@@ -1,9 +1,6 @@
-# Word registration (and the message texts the page operations and the console share), portable
-# and tested natively against the real engine through a fake view.
+# Word registration, portable and tested natively against the real engine through a fake view.
 ovra_library(ovra_dicutil_regist
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ut_message_text.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ut_word_regist_op.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_word_regist_op.cpp
   LIBS ovra_dicutil_frame ovra_dicutil_conn ovra_dicutil_words ovra_common ovra_platform
 )
 ovra_test(dicutil_regist_tests NO_GTEST_MAIN

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/ut_hinshi.h"
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/ut_request.h"
@@ -109,7 +109,7 @@ void CUtWordRegistOp::OnRefreshView(CUtWordRegistView* view) {
 
 void CUtWordRegistOp::ShowFailure(CUtWordRegistView* view, const CDualString& name, bool beep) {
   if (m_nErrorId == kUtMsgSharingViolation) {
-    view->nMessageBox(UtMessageSharingViolation(name), kUtBoxError, 0);
+    view->nMessageBox(UtSharingText(name), kUtBoxError, 0);
     return;
   }
   if (beep) view->Beep();

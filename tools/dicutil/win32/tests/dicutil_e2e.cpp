@@ -204,6 +204,127 @@ int Run() {
   return g_failures;
 }
 
+// The registration page of the running utility: a dialog page that holds the case box and the
+// part-of-speech combo box (shown or not).
+HWND RegistrationPage(HWND utility) {
+  struct Find {
+    HWND found = nullptr;
+    static BOOL CALLBACK Child(HWND w, LPARAM lp) {
+      auto* f = reinterpret_cast<Find*>(lp);
+      if (GetDlgItem(w, 1011) != nullptr && GetDlgItem(w, 1022) != nullptr &&
+          GetDlgItem(w, 1009) != nullptr) {
+        f->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } find;
+  EnumChildWindows(utility, Find::Child, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+std::string Sjis(const std::wstring& text) {
+  const int n = WideCharToMultiByte(932, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 1), '\0');
+  WideCharToMultiByte(932, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+  out.resize(out.empty() ? 0 : out.size() - 1);
+  return out;
+}
+
+// The field's text as the control keeps it (Shift-JIS; the window is an ANSI one).
+std::string FieldText(HWND page, int id) {
+  char text[300] = {};
+  SendMessageA(GetDlgItem(page, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// A word entered on the utility's registration page is converted at once by the module that
+// already runs in this program's edit control.
+int RunRegist() {
+  const wchar_t kWord[] = L"犬猫屋", kReading[] = L"いぬねこや", kKeys[] = L"inunekoya";
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);
+  HWND top = CreateWindowExW(0, kClass, L"OVRA13 dicutil regist", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             600, 420, 400, 120, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 8, 8, 370, 40,
+                              top, nullptr, wc.hInstance, nullptr);
+  auto activate = [&] {
+    SetForegroundWindow(top);
+    SetActiveWindow(top);
+    SetFocus(edit);
+    Pump(300);
+  };
+  auto type = [&](const std::wstring& keys) {
+    for (wchar_t c : keys) {
+      ovra::e2e::SendKey(c == L' ' ? VK_SPACE : c == L'\n' ? VK_RETURN : WORD(L'A' + (c - L'a')));
+      Pump(60);
+    }
+    Pump(500);
+  };
+  auto editText = [&] {
+    wchar_t text[256] = {};
+    GetWindowTextW(edit, text, 256);
+    return std::wstring(text);
+  };
+  activate();
+  HIMC himc = ImmGetContext(edit);
+  ImmSetOpenStatus(himc, TRUE);
+  Pump(200);
+
+  // Before: the module converts the reading without the word.
+  type(std::wstring(kKeys) + L" \n");
+  const std::wstring before = editText();
+  Check(!before.empty() && before != kWord, "before the registration the reading converts otherwise",
+        before);
+  SetWindowTextW(edit, L"");
+
+  std::wstring items;
+  const UINT command = MenuCommand(himc, &items);
+  Check(command != 0, "the input method's menu offers 辞書ユーティリティ(&U)", items);
+  if (command == 0) return g_failures;
+  ImmNotifyIME(himc, NI_IMEMENUSELECTED, command, 0);
+  const bool started = PumpUntil([] { return !WindowsTitled(kUtilityTitle).empty(); }, 30000);
+  Check(started, "the menu item starts the utility");
+  if (!started) return g_failures;
+  HWND utility = WindowsTitled(kUtilityTitle).front();
+  HWND page = RegistrationPage(utility);
+  Check(page != nullptr, "the utility has its registration page");
+  if (page == nullptr) return g_failures;
+  const std::string dic = FieldText(page, 1006);
+  wchar_t dicWide[300] = {};
+  MultiByteToWideChar(932, 0, dic.c_str(), -1, dicWide, 300);
+  Check(!dic.empty(), "the page names the active dictionary set", std::wstring(dicWide));
+
+  // The user's entries; "実行".
+  SendMessageA(GetDlgItem(page, 1009), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Sjis(kWord).c_str()));
+  SendMessageA(GetDlgItem(page, 1010), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(Sjis(kReading).c_str()));
+  Check(FieldText(page, 1009) == Sjis(kWord), "the word is in its field");
+  PostMessageW(page, WM_COMMAND, IDOK, 0);
+  const bool registered = PumpUntil([&] { return FieldText(page, 1009).empty(); }, 15000);
+  Check(registered, "実行 registers the word and empties the fields", FieldText(page, 1009));
+
+  PostMessageW(utility, WM_COMMAND, IDCANCEL, 0);
+  PumpUntil([] { return WindowsTitled(kUtilityTitle).empty(); }, 10000);
+
+  // After: the running module gives the word.
+  activate();
+  ImmSetOpenStatus(himc, TRUE);
+  Pump(200);
+  type(std::wstring(kKeys) + L" \n");
+  const std::wstring after = editText();
+  Check(after == kWord, "the running module converts the reading into the registered word", after);
+  Shot(L"dicutil_e2e_regist_converted", top);
+
+  ImmReleaseContext(edit, himc);
+  DestroyWindow(top);
+  return g_failures;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -211,7 +332,8 @@ int wmain(int argc, wchar_t** argv) {
     g_shots = argv[1];
     CreateDirectoryW(g_shots.c_str(), nullptr);
   }
-  const int failures = Run();
+  const bool regist = argc > 2 && lstrcmpW(argv[2], L"regist") == 0;
+  const int failures = regist ? RunRegist() : Run();
   std::printf("%d failure(s)\n", failures);
   return failures;
 }

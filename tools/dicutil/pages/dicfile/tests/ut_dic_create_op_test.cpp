@@ -10,7 +10,7 @@
 #include "platform/file.h"
 #include "platform/utf.h"
 #include "tools/dicutil/pages/dicfile/ut_dic_create_op.h"
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 
@@ -136,7 +136,7 @@ TEST_F(DicCreateOpTest, RefusedOrFailedReplacementLeavesTheFileByteForByte) {
   EXPECT_FALSE(op.bExecute(&view));
   EXPECT_EQ(op.nGetErrorId(), kUtMsgUserDeclined);
   ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0], UtMessageConfirmOverwrite(CDualString(path)).GetWide());
+  EXPECT_EQ(view.boxes[0], UtDicConfirmOverwriteText(CDualString(path)).GetWide());
   EXPECT_EQ(ReadAll(path), before);
 
   // A file that is no dictionary is asked about too; Yes replaces it with a dictionary.

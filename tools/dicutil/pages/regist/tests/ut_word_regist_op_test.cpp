@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "tools/dicutil/pages/regist/ut_message_text.h"
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 #include "tools/dicutil/ut_request.h"

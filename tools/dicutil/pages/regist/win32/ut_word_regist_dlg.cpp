@@ -1,0 +1,209 @@
+#include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
+
+#include <string>
+
+#include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_ime_state.h"
+#include "tools/dicutil/win32/ut_dic_setting_dlg.h"
+#include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_msg.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
+namespace ovra::dicutil {
+
+namespace {
+
+constexpr int kDicEdit = 1006, kDicSetting = 1008, kWordEdit = 1009, kYomiEdit = 1010;
+constexpr int kCaseCheck = 1011, kCombo = 1022, kStatus = 1130;
+constexpr int kFirstRadio = 1069, kLastRadio = 1078;
+
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+}  // namespace
+
+const DWORD CWinWordRegistDlg::kHelpIds[] = {
+    1069, 20,   1070, 28,   1071, 21,   1072, 22,   1073, 23,   1074, 24,   1075, 25,
+    1076, 26,   1077, 27,   1078, 1377, 1008, 1809, 1006, 1809, 1011, 1296, 1009, 1294,
+    1162, 1294, 1010, 1295, 1163, 1295, 1022, 1377, 1169, 1809, 1172, 1297, 1,    1330,
+    1130, DWORD(-1), 0, 0};
+
+BOOL CWinWordRegistDlg::OnInitDialog() {
+  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(kYomiEdit), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(kWordEdit), EM_LIMITTEXT, 128, 0);
+  for (int code = 10; code <= 41; ++code) {
+    const char16_t* name = UtGetHinshiName(code, kUtGen13);
+    const std::u16string text = name != nullptr ? name : u"";
+    SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  }
+  SendMessageW(Item(kCombo), CB_SETCURSEL, 0, 0);
+  SetComboTabStop(false);
+  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
+  PrefillFromClipboard();
+  op_.OnRefreshView(this);
+  return FALSE;
+}
+
+void CWinWordRegistDlg::SetComboTabStop(bool on) {
+  HWND combo = Item(kCombo);
+  LONG_PTR style = GetWindowLongPtrW(combo, GWL_STYLE);
+  style = on ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
+  SetWindowLongPtrW(combo, GWL_STYLE, style);
+}
+
+void CWinWordRegistDlg::PrefillFromClipboard() {
+  char16_t text[130] = {};
+  char narrow[129] = {};
+  if (bUtGetClipboardTextA(hwnd_, narrow, 128) && narrow[0] != '\0') {
+    CDualString converted{std::string(narrow)};
+    const std::u16string& w = converted.GetWide();
+    w.copy(text, 64);
+  } else if (!bUtGetClipboardTextW(hwnd_, text, 64)) {
+    return;
+  }
+  UtStripControlW(text);
+  if (text[0] != u'\0') UtSetEditTextW(hwnd_, kWordEdit, text);
+}
+
+void CWinWordRegistDlg::GetDicText(CDualString* text) {
+  char buf[261] = {};
+  nUtGetDlgItemText(hwnd_, kDicEdit, buf, sizeof buf);
+  *text = CDualString(std::string(buf));
+}
+
+void CWinWordRegistDlg::SetDicText(const CDualString& text) {
+  CDualString copy = text;
+  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+}
+
+int CWinWordRegistDlg::nGetHyoki(CDualString* text) {
+  char16_t buf[65] = {};
+  const int n = nUtGetEditTextW(hwnd_, kWordEdit, buf);
+  if (n > 0) *text = CDualString(std::u16string(buf, size_t(n)));
+  return n;
+}
+
+void CWinWordRegistDlg::SetHyoki(const CDualString& text) {
+  CDualString copy = text;
+  UtSetEditTextW(hwnd_, kWordEdit, copy.GetWide().c_str());
+}
+
+void CWinWordRegistDlg::GetYomi(CDualString* text) {
+  char buf[129] = {};
+  nUtGetDlgItemText(hwnd_, kYomiEdit, buf, sizeof buf);
+  *text = CDualString(std::string(buf));
+}
+
+void CWinWordRegistDlg::SetYomi(const CDualString& text) {
+  CDualString copy = text;
+  UtSetDlgItemText(hwnd_, kYomiEdit, copy.GetNarrow().c_str());
+}
+
+bool CWinWordRegistDlg::bGetCaseSensitive() { return IsChecked(kCaseCheck); }
+void CWinWordRegistDlg::SetCaseSensitive(bool on) { SetChecked(kCaseCheck, on); }
+
+int CWinWordRegistDlg::nGetHinshi() {
+  const int selection = int(SendMessageW(Item(kCombo), CB_GETCURSEL, 0, 0));
+  for (const UTHINSHIRADIO& row : HinshiRadioTable) {
+    if (!IsChecked(row.nRadioId)) continue;
+    if (row.nRadioId != kUtHinshiOtherRadio) return row.nHinshi;
+    if (row.nComboIndex == selection) return row.nHinshi;
+  }
+  return -1;
+}
+
+void CWinWordRegistDlg::SetHinshi(int code) {
+  const UTHINSHIRADIO* row = UtHinshiRadioRow(code);
+  if (row == nullptr) return;
+  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, row->nRadioId);
+  const bool other = row->nRadioId == kUtHinshiOtherRadio;
+  SetComboTabStop(other);
+  if (other) SendMessageW(Item(kCombo), CB_SETCURSEL, WPARAM(row->nComboIndex), 0);
+}
+
+void CWinWordRegistDlg::SetStatusText(const CDualString& text) {
+  CDualString copy = text;
+  SetDlgItemTextW(hwnd_, kStatus, Wide(copy.GetWide()).c_str());
+}
+
+int CWinWordRegistDlg::nRunDicSetting(CUtTargetDic* target) {
+  CUtDicSession* session = UtCreateDicSession();
+  if (session == nullptr) return -1;
+  CWinDicSettingDlg dlg(session);
+  dlg.model.target = *target;
+  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
+  if (result == IDOK) {
+    *target = dlg.model.target;
+    return 0;
+  }
+  return result == IDCANCEL ? 1 : -1;
+}
+
+void CWinWordRegistDlg::ShowView(bool focus) {
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  if (focus) SetFocus(Item(kDicEdit));
+}
+
+void CWinWordRegistDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
+
+int CWinWordRegistDlg::nMessageBox(const CDualString& text, int type, int flag) {
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, CDualString(std::u16string(u"単語登録")),
+                            type, flag);
+}
+
+void CWinWordRegistDlg::Beep() { MessageBeep(MB_OK); }
+
+void CWinWordRegistDlg::Execute() {
+  nUtSetImeOpenOnFocus(hwnd_, 1);
+  if (op_.bExecute(this) != 0) {
+    SetFocus(Item(kWordEdit));
+  } else if (const int id = nUtRegistFocusForError(op_.nGetErrorId()); id != 0) {
+    SetFocus(Item(id));
+    // The text that needs mending is selected, ready to be typed over.
+    if (id != kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
+  }
+  nUtSetImeOpenOnFocus(hwnd_, 0);
+}
+
+bool CWinWordRegistDlg::OnCommand(int id, int code, HWND control) {
+  if (id >= kFirstRadio && id <= kLastRadio && code == BN_CLICKED) {
+    SetComboTabStop(id == kLastRadio);
+    return true;
+  }
+  if (id == kCombo && code == CBN_SETFOCUS) {
+    CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kLastRadio);
+    SetComboTabStop(true);
+    return true;
+  }
+  if (id == kDicSetting && code == BN_CLICKED) {
+    op_.OnDicSetting(this);
+    return true;
+  }
+  if (id == IDOK) {
+    Execute();
+    return true;
+  }
+  if (id == IDCANCEL) {
+    PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
+    return true;
+  }
+  return false;
+}
+
+INT_PTR CWinWordRegistDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  if (msg == WM_HELP) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lp);
+    if (info->iContextType == HELPINFO_WINDOW) {
+      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, kHelpIds);
+    }
+    *handled = true;
+    return TRUE;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, kHelpIds);
+    *handled = true;
+  }
+  return 0;
+}
+
+}  // namespace ovra::dicutil

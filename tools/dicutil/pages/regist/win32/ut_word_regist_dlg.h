@@ -1,0 +1,57 @@
+// The word registration page (template 129, tab "単語登録"): a thin view over CUtWordRegistOp.
+#pragma once
+
+#include <windows.h>
+
+#include "lib/wui/wui.h"
+#include "tools/dicutil/pages/regist/ut_word_regist_op.h"
+#include "tools/dicutil/win32/ut_pages.h"
+
+namespace ovra::dicutil {
+
+class CWinWordRegistDlg : public wui::CWuiDialog,
+                          public CUtPageView,
+                          public virtual CUtWordRegistView {
+ public:
+  CWinWordRegistDlg() = default;
+
+  // CUtPageView
+  void ShowPage(uint8_t byKeyboard) override { ShowView(byKeyboard == 1); }
+  void HidePage() override { HideView(); }
+
+  // CUtWordRegistView
+  void GetDicText(CDualString* text) override;
+  void SetDicText(const CDualString& text) override;
+  int nGetHyoki(CDualString* text) override;
+  void SetHyoki(const CDualString& text) override;
+  void GetYomi(CDualString* text) override;
+  void SetYomi(const CDualString& text) override;
+  bool bGetCaseSensitive() override;
+  void SetCaseSensitive(bool on) override;
+  int nGetHinshi() override;
+  void SetHinshi(int code) override;
+  void SetStatusText(const CDualString& text) override;
+  int nRunDicSetting(CUtTargetDic* target) override;
+  void ShowView(bool focus) override;
+  void HideView() override;
+  int nMessageBox(const CDualString& text, int type, int flag) override;
+  void Beep() override;
+
+  // The page's Execute (IDOK): the operation, then the focus where the user goes on.
+  void Execute();
+  CUtWordRegistOp& Op() { return op_; }
+  static const DWORD kHelpIds[];
+
+ protected:
+  BOOL OnInitDialog() override;
+  bool OnCommand(int id, int code, HWND control) override;
+  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
+
+ private:
+  void SetComboTabStop(bool on);
+  void PrefillFromClipboard();
+
+  CUtWordRegistOp op_;
+};
+
+}  // namespace ovra::dicutil
