@@ -51,12 +51,13 @@ std::u16string& DataOf(HWND grid) {
   return GetDlgCtrlID(grid) == kRegisteredId ? g_data->registered : g_data->history;
 }
 
+// Fonts of the text layer are anchored at the character's centre: x is the middle of the cell.
 void DrawGlyph(HDC dc, const RECT& r, char16_t c, int size) {
-  const int x = r.left + (r.right - r.left - size) / 2;
+  const int x = (r.left + r.right) / 2;
   const int y = r.top + (r.bottom - r.top - size) / 2;
   if (!g_haveFont || !CpDrawCharInCell(dc, g_font, size, x, y, &r, &c, 1)) {
     SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, x, y, reinterpret_cast<const wchar_t*>(&c), 1);
+    TextOutW(dc, x - size / 2, y, reinterpret_cast<const wchar_t*>(&c), 1);
   }
 }
 
@@ -103,7 +104,7 @@ void PaintCodes(HWND grid, int topRow) {
         DeleteObject(grey);
         continue;
       }
-      DrawGlyph(dc, cr, static_cast<char16_t>(0x3041 + item), kCell - 6);
+      DrawGlyph(dc, cr, static_cast<char16_t>(0x3041 + item), cell.cy - 4);
     }
   EndPaint(grid, &ps);
 }
@@ -223,7 +224,7 @@ class ControlsHost : public ::testing::Test {
     combo_ = CreateWindowExW(0, L"COMBOBOX", L"",
                              WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
                                  CBS_HASSTRINGS | WS_VSCROLL,
-                             370, 250, 170, 200, host_, reinterpret_cast<HMENU>(kComboId), inst,
+                             370, 130, 170, 170, host_, reinterpret_cast<HMENU>(kComboId), inst,
                              nullptr);
     const CFontList& fonts = CpProgramFonts();
     for (int i = 0; i < fonts.Count() && i < 12; ++i) {
