@@ -33,7 +33,7 @@ add_dependencies(ovra_charpalette_controls_win32 ovra_cp_controls_resources)
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
 file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_cp_controls_shots)
-set(ovra_cp_controls_pictures cp_controls_host,cp_controls_zoom,cp_controls_drag,cp_controls_font_list)
+set(ovra_cp_controls_pictures cp_controls_host,cp_controls_edit,cp_controls_zoom,cp_controls_drag,cp_controls_font_list)
 ovra_test(charpalette_controls_win32_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/controls_host_test.cpp
