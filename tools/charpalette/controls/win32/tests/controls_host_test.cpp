@@ -565,6 +565,10 @@ TEST(CpTextLibTest, AMissingLibraryIsNotRetriedAndUcsEditNeedsEveryEntry) {
   CpSetTextLibNameForTesting(L"NOSUCHVXTEX.DLL");
   EXPECT_FALSE(CpBindTextLib());
   EXPECT_FALSE(CpBindTextLib());
+  // Every entry but the one the palette never calls is still not enough.
+  CpSetTextLibNameForTesting(L"vxtex_nokelv.dll");
+  EXPECT_FALSE(CpBindTextLib());
+  EXPECT_FALSE(CpTextLibBound());
   CpSetTextLibNameForTesting(nullptr);
   EXPECT_TRUE(CpBindTextLib());
   // A library without ordinal 111 leaves "UCSEDIT2" unregistered.
