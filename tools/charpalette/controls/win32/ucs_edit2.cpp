@@ -590,6 +590,8 @@ LRESULT UcsEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const std::u16string text = model_.Text();
         model_.SetText(text);
         AfterChange();
+      } else {
+        model_.Remeasure();  // positions must follow the new font even before a repaint
       }
       return 0;
     case WM_GETFONT:
