@@ -106,6 +106,8 @@ void CCharGridDrag::BeginDrag(int x, int y) {
     BitBlt(mem, 0, 0, m_.cellW, m_.cellH, dc, r.left, r.top, SRCCOPY);
     DrawHighlight();
   }
+  // A frame makes the dragged cell read as one tile wherever it floats.
+  FrameRect(mem, &whole, GetSysColorBrush(COLOR_GRAYTEXT));
   // XOR of the picture with white would invert the screen: the window colour becomes black, so
   // only the glyph shows over what lies below.
   PatBlt(mem, 0, 0, m_.cellW, m_.cellH, DSTINVERT);

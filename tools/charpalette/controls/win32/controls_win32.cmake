@@ -31,9 +31,14 @@ ovra_library(ovra_charpalette_controls_win32
 )
 add_dependencies(ovra_charpalette_controls_win32 ovra_cp_controls_resources)
 
+# A text library that lacks only the entry the palette binds but never calls.
+add_library(vxtex_nokelv SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/vxtex_nokelv.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/vxtex_nokelv.def)
+set_target_properties(vxtex_nokelv PROPERTIES PREFIX "" OUTPUT_NAME vxtex_nokelv SUFFIX ".dll")
+
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
 file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_cp_controls_shots)
-set(ovra_cp_controls_pictures cp_controls_host,cp_controls_zoom,cp_controls_drag,cp_controls_font_list)
+set(ovra_cp_controls_pictures cp_controls_host,cp_controls_edit,cp_controls_zoom,cp_controls_drag,cp_controls_font_list)
 ovra_test(charpalette_controls_win32_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/controls_host_test.cpp
@@ -43,7 +48,7 @@ ovra_test(charpalette_controls_win32_tests
 )
 target_compile_definitions(charpalette_controls_win32_tests
   PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_cp_controls_shots}")
-add_dependencies(charpalette_controls_win32_tests VXTEX vxtex_no111 ovra_cp_controls_resources)
+add_dependencies(charpalette_controls_win32_tests VXTEX vxtex_no111 vxtex_nokelv ovra_cp_controls_resources)
 set_tests_properties(charpalette_controls_win32_tests PROPERTIES
   RESOURCE_LOCK wine_display FIXTURES_SETUP cp_controls_shots)
 add_test(NAME charpalette_controls_win32_pictures

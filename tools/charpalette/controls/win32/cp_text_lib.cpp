@@ -311,7 +311,11 @@ bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y
   CpTextFont* old = font ? CpSelectFont(ctx, font) : nullptr;
   TEXTMETRICA tm = {};
   CpGetTextMetrics(ctx, &tm);
-  const int drawn = CpDrawTextW(ctx, x, y, clip ? ETO_CLIPPED : 0, clip, text, count, nullptr);
+  // The library's clip rectangle is relative to the drawing point.
+  RECT rel = {};
+  if (clip != nullptr) rel = {clip->left - x, clip->top - y, clip->right - x, clip->bottom - y};
+  const int drawn =
+      CpDrawTextW(ctx, x, y, clip ? ETO_CLIPPED : 0, clip ? &rel : nullptr, text, count, nullptr);
   if (font != nullptr) {
     CpSelectFont(ctx, old);
     CpDeleteFont(ctx, font);

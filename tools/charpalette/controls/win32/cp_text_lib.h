@@ -27,7 +27,9 @@ CpTextDC* CpGetTextDC(HDC dc);
 CpTextDC* CpGetTextDC(HDC dc, int32_t mode);
 void CpReleaseTextDC(CpTextDC* ctx);
 
-// A font of a record at a character height of |size| pixels.
+// A font of a record at a character height of |size| pixels. Its characters are anchored at their
+// horizontal centre (the layout block's alignment 96): a cell's character is drawn at x = the
+// cell's middle, y = its top edge plus the free space above the character.
 CpTextFont* CpCreateFontForRecord(CpTextDC* ctx, const CpFontRecord& record, int size);
 CpTextFont* CpSelectFont(CpTextDC* ctx, CpTextFont* font);
 void CpDeleteFont(CpTextDC* ctx, CpTextFont* font);
@@ -61,7 +63,9 @@ void CpFreeProgramFonts();
 void CpDrawFontComboItem(const DRAWITEMSTRUCT* item, int baseUnit, HINSTANCE instance);
 
 // The pattern every grid follows to draw one character into a cell: a context on dc, a font of
-// the record at size pixels, the character at (x, y) within clip; false when nothing was drawn.
+// the record at size pixels, the character at (x, y) within clip (client coordinates of dc);
+// false when nothing was drawn. CpDrawTextW passes its rectangle on as the library takes it:
+// relative to the drawing point.
 bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y,
                       const RECT* clip, const char16_t* text, int count);
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ovra::charpalette {
@@ -15,6 +16,9 @@ struct SPLITNOTIFY {
   int32_t x;
   int32_t y;
 };
+// The two values follow the header directly (12 bytes in the 32-bit files, 24 in 64-bit ones).
+static_assert(offsetof(SPLITNOTIFY, x) == sizeof(NMHDR) && sizeof(SPLITNOTIFY) == sizeof(NMHDR) + 8,
+              "split notification layout");
 constexpr int SPLITN_BEGIN = -2;
 constexpr int SPLITN_END = -4;
 

@@ -227,12 +227,15 @@ void UcsEdit::DrawRun(TXIDC* ctx, int from, int to, bool selected, const RECT& c
     back = GetSysColor(COLOR_WINDOW);
   }
   const int x = model_.XOf(from) + model_.Scroll();
-  RECT clip = client;
-  clip.left = std::max<LONG>(client.left, x);
+  // Clipped to the client area from the run's start; the library takes the rectangle relative
+  // to the drawing point.
+  const int y = 1 + 1;
+  const RECT clip = {std::max<LONG>(client.left, x) - x, client.top - y, client.right - x,
+                     client.bottom - y};
   const int32_t oldMode = g_lib.setTextBkMode(ctx, OPAQUE);
   const int32_t oldBk = g_lib.setTextBkColor(ctx, back);
   const int32_t oldText = g_lib.setTextColor(ctx, text);
-  g_lib.drawTextPlain(ctx, x, 1 + 1, ETO_CLIPPED | ETO_OPAQUE, &clip,
+  g_lib.drawTextPlain(ctx, x, y, ETO_CLIPPED | ETO_OPAQUE, &clip,
                       model_.Text().c_str() + from, to - from, nullptr, nullptr, 0);
   g_lib.setTextColor(ctx, static_cast<uint32_t>(oldText));
   g_lib.setTextBkColor(ctx, static_cast<uint32_t>(oldBk));
@@ -587,6 +590,8 @@ LRESULT UcsEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const std::u16string text = model_.Text();
         model_.SetText(text);
         AfterChange();
+      } else {
+        model_.Remeasure();  // positions must follow the new font even before a repaint
       }
       return 0;
     case WM_GETFONT:

@@ -51,12 +51,13 @@ std::u16string& DataOf(HWND grid) {
   return GetDlgCtrlID(grid) == kRegisteredId ? g_data->registered : g_data->history;
 }
 
+// Fonts of the text layer are anchored at the character's centre: x is the middle of the cell.
 void DrawGlyph(HDC dc, const RECT& r, char16_t c, int size) {
-  const int x = r.left + (r.right - r.left - size) / 2;
+  const int x = (r.left + r.right) / 2;
   const int y = r.top + (r.bottom - r.top - size) / 2;
   if (!g_haveFont || !CpDrawCharInCell(dc, g_font, size, x, y, &r, &c, 1)) {
     SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, x, y, reinterpret_cast<const wchar_t*>(&c), 1);
+    TextOutW(dc, x - size / 2, y, reinterpret_cast<const wchar_t*>(&c), 1);
   }
 }
 
@@ -103,7 +104,7 @@ void PaintCodes(HWND grid, int topRow) {
         DeleteObject(grey);
         continue;
       }
-      DrawGlyph(dc, cr, static_cast<char16_t>(0x3041 + item), kCell - 6);
+      DrawGlyph(dc, cr, static_cast<char16_t>(0x3041 + item), cell.cy - 4);
     }
   EndPaint(grid, &ps);
 }
@@ -223,7 +224,7 @@ class ControlsHost : public ::testing::Test {
     combo_ = CreateWindowExW(0, L"COMBOBOX", L"",
                              WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
                                  CBS_HASSTRINGS | WS_VSCROLL,
-                             370, 250, 170, 200, host_, reinterpret_cast<HMENU>(kComboId), inst,
+                             370, 130, 170, 170, host_, reinterpret_cast<HMENU>(kComboId), inst,
                              nullptr);
     const CFontList& fonts = CpProgramFonts();
     for (int i = 0; i < fonts.Count() && i < 12; ++i) {
@@ -407,6 +408,59 @@ TEST_F(ControlsHost, ADragFromTheHistoryCopiesIntoTheRegisteredList) {
   EXPECT_EQ(1, data_.dropCount);
 }
 
+TEST_F(ControlsHost, CountChangesKeepTheSelectionInsideTheItems) {
+  HWND g = registered_->GetWindow();
+  registered_->Select(2);
+  data_.registered.pop_back();
+  registered_->RemoveItem();  // the selection at the new end moves back
+  EXPECT_EQ(1, registered_->GetSelection());
+  EXPECT_EQ(2, registered_->GetMetric(5));
+  registered_->SetCount(0, -1);
+  EXPECT_EQ(-1, registered_->GetSelection());
+  EXPECT_FALSE(IsWindowEnabled(g));
+  data_.registered = u"〒※★";
+  registered_->SetCount(3, -1);  // none before: the first item
+  EXPECT_EQ(0, registered_->GetSelection());
+  EXPECT_TRUE(IsWindowEnabled(g));
+  const auto counts = Notes(GRIDN_COUNT);
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(3, counts.back());
+
+  // Smaller cells in a wider area: more columns, the first visible item stays in view.
+  codes_->SetMetric(4, 80);  // as far as the last row allows
+  EXPECT_EQ(32, codes_->GetMetric(4));
+  codes_->Relayout(12, 12, 150, 10, 300, 80, 1);
+  EXPECT_EQ(12, codes_->GetMetric(2));
+  EXPECT_GT(codes_->GetMetric(1), 16);
+  EXPECT_LE(codes_->GetMetric(4), 32);
+  EXPECT_GT(codes_->GetMetric(4) + codes_->GetMetric(0) * codes_->GetMetric(1), 32);
+  // The scroll bar moves whole rows and stops at the ends.
+  codes_->Relayout(16, 16, 150, 10, 310, 78, 0);
+  SendMessageW(codes_->GetWindow(), WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(2, codes_->GetMetric(6));
+  SendMessageW(codes_->GetWindow(), WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(3, codes_->GetMetric(6));
+  SendMessageW(codes_->GetWindow(), WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(codes_->GetMetric(8) - codes_->GetMetric(0) + 1, codes_->GetMetric(6));
+  SendMessageW(codes_->GetWindow(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(codes_->GetMetric(8) - codes_->GetMetric(0) + 1, codes_->GetMetric(6));
+}
+
+TEST_F(ControlsHost, AHorizontalSplitterKeepsItsMargins) {
+  CSplitBar* bar = CSplitBar::FromWindow(split_);
+  ASSERT_NE(nullptr, bar);
+  bar->SetOrientation(0);
+  bar->SetRange({0, 0, 540, 300});
+  bar->SetPosition(100);  // clamped to the extent less the margin
+  RECT r;
+  GetWindowRect(split_, &r);
+  MapWindowPoints(nullptr, host_, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(300 - 2 * GetSystemMetrics(SM_CYHSCROLL) - 1, r.top);
+  EXPECT_EQ(540, r.right - r.left);
+  EXPECT_EQ(100, bar->GetPosition());
+  EXPECT_EQ(nullptr, CSplitBar::FromWindow(codes_->GetWindow()));
+}
+
 TEST_F(ControlsHost, TheSplitterReportsPressAndReleaseWithinItsRange) {
   CSplitBar* bar = CSplitBar::FromWindow(split_);
   ASSERT_NE(nullptr, bar);
@@ -489,6 +543,18 @@ TEST_F(ControlsHost, PictureOfTheControls) {
   codes_->Select(20);
   SetFocus(codes_->GetWindow());
   EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_host"), 200));
+  if (edit_ != nullptr) {
+    // The edit field with the focus and a word selected by a double click.
+    SetFocus(edit_);
+    SendMessageW(edit_, WM_KEYDOWN, VK_HOME, 0);
+    for (int i = 0; i < 5; ++i) SendMessageW(edit_, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageW(edit_, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    int caret, s0, s1, scroll;
+    ASSERT_TRUE(UcsEdit2StateForTesting(edit_, &caret, &s0, &s1, &scroll));
+    EXPECT_EQ(3, s0);
+    EXPECT_EQ(7, s1);
+    EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_edit"), 200));
+  }
   SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
   test::PumpMessages(200);
   EXPECT_TRUE(test::SaveWindowPicture(host_, Shot(L"cp_controls_font_list")));
@@ -499,6 +565,10 @@ TEST(CpTextLibTest, AMissingLibraryIsNotRetriedAndUcsEditNeedsEveryEntry) {
   CpSetTextLibNameForTesting(L"NOSUCHVXTEX.DLL");
   EXPECT_FALSE(CpBindTextLib());
   EXPECT_FALSE(CpBindTextLib());
+  // Every entry but the one the palette never calls is still not enough.
+  CpSetTextLibNameForTesting(L"vxtex_nokelv.dll");
+  EXPECT_FALSE(CpBindTextLib());
+  EXPECT_FALSE(CpTextLibBound());
   CpSetTextLibNameForTesting(nullptr);
   EXPECT_TRUE(CpBindTextLib());
   // A library without ordinal 111 leaves "UCSEDIT2" unregistered.
