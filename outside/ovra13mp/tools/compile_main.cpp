@@ -1,4 +1,6 @@
-// ovra13mp-compile IPADIC_DIR CODE_TABLE OUT: writes the system lexicon "OVRA13MP.LEX".
+// ovra13mp-compile IPADIC_DIR CODE_TABLE OUT [USER_OUT]: writes the system lexicon
+// "OVRA13MP.LEX" and, when named and missing, an empty user lexicon "OVRA13MU.LEX" beside it
+// (the client appends the user lexicon of the install folder without testing that it exists).
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -6,10 +8,11 @@
 
 #include "outside/ovra13mp/core/lex_compiler.h"
 #include "outside/ovra13mp/core/lexicon.h"
+#include "outside/ovra13mp/core/user_lexicon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: ovra13mp-compile IPADIC_DIR CODE_TABLE OUT\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: ovra13mp-compile IPADIC_DIR CODE_TABLE OUT [USER_OUT]\n");
     return 2;
   }
   auto t0 = std::chrono::steady_clock::now();
@@ -47,6 +50,13 @@ int main(int argc, char** argv) {
   if (std::rename(tmp.c_str(), argv[3]) != 0) {
     std::fprintf(stderr, "ovra13mp-compile: cannot rename to %s\n", argv[3]);
     return 1;
+  }
+  if (argc == 5 && !std::ifstream(argv[4]).good()) {
+    // "OVRA13再変換用ﾕｰｻﾞｰ辞書" in Shift-JIS.
+    std::ofstream u(argv[4], std::ios::binary);
+    std::string image = ovra::mp::UserLexiconImage(
+        "OVRA13\x8D\xC4\x95\xCF\x8A\xB7\x97\x70\xD5\xB0\xBB\xDE\xB0\x8E\xAB\x8F\x91");
+    u.write(image.data(), static_cast<std::streamsize>(image.size()));
   }
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   std::printf("%s: %u words, %u unknown-word entries, %zu bytes, %.0f ms\n", argv[3], stats.words,
