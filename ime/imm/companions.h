@@ -14,9 +14,13 @@
 #include "ime/ce/ce_api.h"
 #include "ime/imm/imc_types.h"
 
+namespace ovra {
+struct MORPHREQ;
+}  // namespace ovra
+
 namespace ovra::imm {
 
-struct MORPHREQ;
+using ovra::MORPHREQ;  // common/morph_req.h
 class IImcPort;
 
 // --- Entry points of the outside libraries (standard calling convention on Windows) ---------

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace ovra {
+struct MORPHREQ;
+}  // namespace ovra
+
 namespace ovra::imm {
 
 struct HostTraits {
@@ -53,7 +57,7 @@ struct ModuleFlags {
 ModuleFlags& ProcessModuleFlags();
 
 // The analysis request of the morphological-analysis client (8,212 bytes, see morph_req.h).
-struct MORPHREQ;
+using ovra::MORPHREQ;  // common/morph_req.h
 struct IMCRECONVERTSTRING;
 class CLocalContext;
 class CUICtrlr;

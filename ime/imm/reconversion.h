@@ -15,9 +15,13 @@
 
 #include "ime/imm/imc_types.h"
 
+namespace ovra {
+struct MORPHREQ;
+}  // namespace ovra
+
 namespace ovra::imm {
 
-struct MORPHREQ;
+using ovra::MORPHREQ;  // common/morph_req.h
 class CLocalContext;
 class CUICtrlr;
 class CWinUICtrlr;
