@@ -32,18 +32,24 @@ using PFN_OVRAPROPERTY = int(OVRAAPI*)(void* owner, int kind, void* himc, int pe
 // (narrow) or null, the old-host flag.
 using PFN_QUICKREGWORD = int(OVRAAPI*)(void* owner, void* himc, const char16_t* word,
                                        const char* reading, int oldHost);
-// OVRA13MC.DLL ordinals 2-6.
-using PFN_MC_INIT = int(OVRAAPI*)(const char* folder, const char* userFolder,
-                                  const char* library, const char* lexicon,
-                                  const char* userLexicon);
-using PFN_MC_ANALYZEBLOCK = uint8_t(OVRAAPI*)(MORPHREQ* request, int mode, int32_t* error);
-using PFN_MC_ANALYZEA = int32_t(OVRAAPI*)(const char* text, void* out, uint32_t size, int one,
-                                          const char* extra);
-using PFN_MC_ANALYZEW = int32_t(OVRAAPI*)(const char16_t* text, void* out, uint32_t size,
-                                          int one, const char* extra);
-using PFN_MC_ANALYZEEXW = int32_t(OVRAAPI*)(const char16_t* text, void* out, uint32_t size,
-                                            int zero, const char* extra, int32_t value1,
-                                            int32_t value2);
+// OVRA13MC.DLL ordinals 2-6: the caller cleans the stack (cdecl), unlike the other libraries;
+// on 32-bit Windows a standard-convention pointer would unbalance the stack at every call.
+#if defined(_WIN32)
+#define OVRA_MC_API __cdecl
+#else
+#define OVRA_MC_API
+#endif
+using PFN_MC_INIT = void(OVRA_MC_API*)(const char* folder, const char* userFolder,
+                                       const char* library, const char* lexicon,
+                                       const char* userLexicon);
+using PFN_MC_ANALYZEBLOCK = uint8_t(OVRA_MC_API*)(MORPHREQ* request, int mode, int32_t* error);
+using PFN_MC_ANALYZEA = int32_t(OVRA_MC_API*)(const char* text, void* out, uint32_t size, int one,
+                                              const char* extra);
+using PFN_MC_ANALYZEW = int32_t(OVRA_MC_API*)(const char16_t* text, void* out, uint32_t size,
+                                              int one, const char* extra);
+using PFN_MC_ANALYZEEXW = int32_t(OVRA_MC_API*)(const char16_t* text, void* out, uint32_t size,
+                                                int zero, const char* extra, int32_t value1,
+                                                int32_t value2);
 
 // --- Paths and programs --------------------------------------------------------------------
 

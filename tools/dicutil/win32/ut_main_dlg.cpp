@@ -131,6 +131,7 @@ BOOL CWinUtMainDlg::OnInitDialog() {
   UtSetInstance(instance_);
   UtCreateMessageHost();
   if (imeState) imeState->Init(hwnd_);
+  UtSetPageImeState(imeState);
 
   int32_t message = 0;
   const bool opened = openEngines ? openEngines(&message) : [&] {
@@ -341,6 +342,7 @@ INT_PTR CWinUtMainDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) 
       *handled = true;
       return reinterpret_cast<INT_PTR>(icon_);
     case WM_DESTROY:
+      UtSetPageImeState(nullptr);
       if (imeState) imeState->Term(hwnd_);
       if (!UtHelpPath().empty()) WinHelpW(hwnd_, UtHelpPath().c_str(), HELP_QUIT, 0);
       UtDestroyMessageHost();

@@ -1,6 +1,7 @@
 #include "tools/dicutil/win32/ut_pages.h"
 
 #include "platform/cp932.h"
+#include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
@@ -35,6 +36,25 @@ int nUtPageIndex(int group, int page) {
     if (kUtPages[i].group == group && kUtPages[i].page == page) return i;
   }
   return -1;
+}
+
+namespace {
+CUtImeState* g_pageImeState = nullptr;
+}  // namespace
+
+CUtImeState* UtPageImeState() { return g_pageImeState; }
+void UtSetPageImeState(CUtImeState* state) { g_pageImeState = state; }
+
+void UtPageFieldFocus(HWND field, int code, bool reading) {
+  CUtImeState* state = g_pageImeState;
+  if (state == nullptr || field == nullptr) return;
+  if (code == EN_SETFOCUS) {
+    if (reading) state->UtImeOnSetFocus(field);
+    else state->UtImeOnSetFocus2(field);
+  } else if (code == EN_KILLFOCUS) {
+    if (reading) state->UtImeOnKillFocus(field);
+    else state->UtImeOnKillFocus2(field);
+  }
 }
 
 int nUtPagesInGroup(int group) {

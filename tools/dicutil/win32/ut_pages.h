@@ -50,4 +50,14 @@ int nUtPagesInGroup(int group);
 // Creates the object of page index (0-12, page-table order).
 UtPageSlot UtCreatePage(int index);
 
+class CUtImeState;
+// The application's input-method state of the fields while the main dialog runs (null before
+// and after, and when the application has none): the reading and word fields of the pages
+// switch the input method through it as the focus enters and leaves them.
+CUtImeState* UtPageImeState();
+void UtSetPageImeState(CUtImeState* state);
+// The focus notifications of a page's reading field (reading true) or word field: EN_SETFOCUS
+// applies the field's input-method state, EN_KILLFOCUS keeps it and restores the previous one.
+void UtPageFieldFocus(HWND field, int code, bool reading);
+
 }  // namespace ovra::dicutil

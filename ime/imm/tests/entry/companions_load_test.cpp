@@ -157,8 +157,12 @@ TEST_F(CompanionLoadTest, QuickRegistrationGetsTheCallersWordAndReadingOnceAtATi
     EXPECT_EQ(call.himc, static_cast<void*>(himc));
     EXPECT_EQ(call.hadWord, k.word != nullptr);
     EXPECT_EQ(call.hadReading, k.reading != nullptr);
-    if (k.word) EXPECT_EQ(call.word, k.word);
-    if (k.reading) EXPECT_EQ(call.reading, k.reading);
+    if (k.word) {
+      EXPECT_EQ(call.word, k.word);
+    }
+    if (k.reading) {
+      EXPECT_EQ(call.reading, k.reading);
+    }
     EXPECT_EQ(call.oldHost, 0);
     EXPECT_EQ(call.reentryResult, 0);
     EXPECT_EQ(ProcessModuleFlags().wordRegRunning, 0);

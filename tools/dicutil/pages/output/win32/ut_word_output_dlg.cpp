@@ -13,6 +13,7 @@
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
 #include "tools/dicutil/win32/ut_msg.h"
+#include "tools/dicutil/win32/ut_pages.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
 namespace ovra::dicutil {
@@ -251,7 +252,12 @@ void CWinWordOutputDlg::Execute() {
   nUtSetImeOpenOnFocus(hwnd_, 0);
 }
 
-bool CWinWordOutputDlg::OnCommand(int id, int code, HWND) {
+bool CWinWordOutputDlg::OnCommand(int id, int code, HWND control) {
+  // The range fields take readings: the input method switches to hiragana while they are typed in.
+  if ((id == kStart || id == kEnd) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+    UtPageFieldFocus(control, code, true);
+    return true;
+  }
   if (op_ == nullptr) return false;
   switch (id) {
     case IDOK:

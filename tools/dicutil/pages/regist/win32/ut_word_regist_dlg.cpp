@@ -7,6 +7,7 @@
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
 #include "tools/dicutil/win32/ut_msg.h"
+#include "tools/dicutil/win32/ut_pages.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
 namespace ovra::dicutil {
@@ -166,6 +167,11 @@ void CWinWordRegistDlg::Execute() {
 }
 
 bool CWinWordRegistDlg::OnCommand(int id, int code, HWND control) {
+  // Each field keeps its own input-method state: hiragana for the reading, as left for the word.
+  if ((id == kYomiEdit || id == kWordEdit) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+    UtPageFieldFocus(control, code, id == kYomiEdit);
+    return true;
+  }
   if (id >= kFirstRadio && id <= kLastRadio && code == BN_CLICKED) {
     SetComboTabStop(id == kLastRadio);
     return true;

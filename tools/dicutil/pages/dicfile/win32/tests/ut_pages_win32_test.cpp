@@ -17,7 +17,9 @@
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
+#include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_pages.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
 namespace ovra::dicutil {
@@ -150,6 +152,55 @@ TEST_F(PagesWin32Test, CreateAskRegisterAndRefuse) {
   SendMessageW(regist.Hwnd(), WM_COMMAND, IDOK, 0);
   EXPECT_EQ(regist.Op().nGetErrorId(), kUtMsgDicEmpty);
   EXPECT_EQ(GetFocus(), GetDlgItem(regist.Hwnd(), 1006));
+}
+
+// The input method as the outside library shows it to the fields: one context, the sub mode the
+// fields switch (each setter answers the old value).
+class SubModeLib : public IUtImeLib {
+ public:
+  void* GetContext(void*) override { return &sub; }
+  void ReleaseContext(void*, void*) override {}
+  void SetEditOptions(void*, void*, int, uint32_t) override {}
+  void ResetEditOptions(void*, void*, int) override {}
+  int IsOvraActive() override { return 1; }
+  int GetImeLink() override { return 13; }
+  int CanQuerySettings() override { return 0; }
+  int GetOkuriganaMode(void*) override { return -1; }
+  int OpenIme(void*) override { return Swap(&open, 1); }
+  int CloseIme(void*) override { return Swap(&open, 0); }
+  int GetConvMode(void*) override { return 0x19; }
+  int SetConvMode(void*, int) override { return 0x19; }
+  int SetSubMode(void*, int v) override { return Swap(&sub, v); }
+  int GetFieldOption(void*) override { return 0; }
+  int SetFieldOption(void*, int) override { return 0; }
+  int GetOpenValue(void*) override { return 0; }
+  static int Swap(int* slot, int v) {
+    const int old = *slot;
+    *slot = v;
+    return old;
+  }
+  int sub = 7, open = 0;
+};
+
+// The reading field switches the input method to hiragana input while it has the focus, the word
+// field to kanji conversion; leaving a field gives back what was set before.
+TEST_F(PagesWin32Test, FieldsSwitchTheInputMethod) {
+  SubModeLib lib;
+  UtSetImeLib(&lib);
+  CUtImeState state;
+  UtSetPageImeState(&state);
+  PageHost host(L"単語登録");
+  CWinWordRegistDlg regist;
+  ASSERT_NE(regist.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(129), host.hwnd), nullptr);
+  regist.ShowPage(1);
+  SetFocus(GetDlgItem(regist.Hwnd(), 1010));
+  EXPECT_EQ(lib.sub, 1);
+  SetFocus(GetDlgItem(regist.Hwnd(), 1009));
+  EXPECT_EQ(lib.sub, 0);
+  SetFocus(GetDlgItem(regist.Hwnd(), 1006));
+  EXPECT_EQ(lib.sub, 7);
+  UtSetPageImeState(nullptr);
+  UtSetImeLib(nullptr);
 }
 
 }  // namespace
