@@ -50,6 +50,21 @@ void UtShowControlHelp(HWND control, wui::HelpKind kind, const DWORD* pairs) {
   wui::ShowHelp(r);
 }
 
+bool bUtHandleHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs) {
+  if (msg == WM_HELP) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lp);
+    if (info->iContextType == HELPINFO_WINDOW) {
+      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, pairs);
+    }
+    return true;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, pairs);
+    return true;
+  }
+  return false;
+}
+
 void UtLoadHinshiNames(HINSTANCE instance) {
   for (int i = 0; i < kUtHinshiNames; ++i) {
     wchar_t buf[64] = {};

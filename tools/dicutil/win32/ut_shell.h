@@ -27,6 +27,9 @@ void UtSetHelpPath(const std::wstring& path);
 void UtShowHelpTopic(HWND window, DWORD context);
 // F1 and the context menu of a control, with a dialog's control-ID / help-ID pairs.
 void UtShowControlHelp(HWND control, wui::HelpKind kind, const DWORD* pairs);
+// F1 (WM_HELP on a control) and right clicks (WM_CONTEXTMENU) answered with a dialog's pairs;
+// true when the message was one of the two.
+bool bUtHandleHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs);
 
 // The 41 part-of-speech names (9-byte entries: up to 8 Shift-JIS bytes and a NUL), loaded by
 // the main dialog from its string table.

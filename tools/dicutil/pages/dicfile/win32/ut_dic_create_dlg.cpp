@@ -147,17 +147,9 @@ bool CWinDicCreateDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinDicCreateDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    const auto* info = reinterpret_cast<const HELPINFO*>(lp);
-    if (info->iContextType == HELPINFO_WINDOW) {
-      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, kHelpIds);
-    }
+  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
     *handled = true;
     return TRUE;
-  }
-  if (msg == WM_CONTEXTMENU) {
-    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, kHelpIds);
-    *handled = true;
   }
   return 0;
 }

@@ -18,21 +18,6 @@ std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()
 
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-// F1 and right clicks with a dialog's table; the help button opens its topic.
-bool HandleHelp(UINT msg, WPARAM wp, LPARAM lp, const DWORD* table) {
-  if (msg == WM_HELP) {
-    const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lp);
-    if (info->iContextType == HELPINFO_WINDOW) {
-      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, table);
-    }
-    return true;
-  }
-  if (msg == WM_CONTEXTMENU) {
-    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, table);
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -134,7 +119,7 @@ bool CWinHinshiGridDlg::PreTranslateMessage(MSG* msg) {
 }
 
 INT_PTR CWinHinshiGridDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (HandleHelp(msg, wp, lp, kHelpIds)) {
+  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
     *handled = true;
     return TRUE;
   }
@@ -272,7 +257,7 @@ bool CWinListSearchDlg::OnCommand(int id, int code, HWND) {
 }
 
 INT_PTR CWinListSearchDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (HandleHelp(msg, wp, lp, kHelpIds)) {
+  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
     *handled = true;
     return TRUE;
   }

@@ -197,17 +197,9 @@ bool CWinWordRegistDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinWordRegistDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (msg == WM_HELP) {
-    const auto* info = reinterpret_cast<const HELPINFO*>(lp);
-    if (info->iContextType == HELPINFO_WINDOW) {
-      UtShowControlHelp(static_cast<HWND>(info->hItemHandle), wui::HelpKind::kPopup, kHelpIds);
-    }
+  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
     *handled = true;
     return TRUE;
-  }
-  if (msg == WM_CONTEXTMENU) {
-    UtShowControlHelp(reinterpret_cast<HWND>(wp), wui::HelpKind::kContextMenu, kHelpIds);
-    *handled = true;
   }
   return 0;
 }
