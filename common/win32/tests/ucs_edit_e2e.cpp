@@ -329,16 +329,21 @@ int RunChecks() {
   // Reconversion asked for from the menu: the input method takes the selection back into a
   // composition.
   std::wstring how;
+  std::wstring handed;
   {
     Record q = {};
     q.head.dwSize = sizeof q;
     SendMessageW(g_edit, reconvert, 4, reinterpret_cast<LPARAM>(&q));
+    // The control's part is the record as it hands it over; the input method's query may then
+    // move the range to the clause its analyser chooses.
+    handed = L"range " + std::to_wstring(q.head.dwCompStrOffset) + L"+" + std::to_wstring(q.head.dwCompStrLen);
     HIMC himc = ImmGetContext(g_edit);
     const DWORD caps = ImmGetProperty(GetKeyboardLayout(0), IGP_SETCOMPSTR);
     const BOOL query = ImmSetCompositionStringW(himc, SCS_QUERYRECONVERTSTRING, &q, sizeof q, nullptr, 0);
     ImmReleaseContext(g_edit, himc);
     how = L"set-string caps " + std::to_wstring(caps) + L", query " + std::to_wstring(query) +
-          L", range " + std::to_wstring(q.head.dwCompStrOffset) + L"+" + std::to_wstring(q.head.dwCompStrLen);
+          L", range after the query " + std::to_wstring(q.head.dwCompStrOffset) + L"+" +
+          std::to_wstring(q.head.dwCompStrLen);
   }
   SendMessageW(g_edit, WM_COMMAND, 106, 0);
   Pump(500);
@@ -347,7 +352,7 @@ int RunChecks() {
   // prefix may lack; the control's part is the record it hands over and keeping its text.
   std::printf("note the menu's reconversion: composition \"%s\" (%s)\n", Utf8(again).c_str(),
               Utf8(how).c_str());
-  Check(how.find(L"range 0+2") != std::wstring::npos, "the record handed over covers the selection", how);
+  Check(handed == L"range 0+2", "the record handed over covers the selection", handed);
   Check(Text() == u"今日", "the text is intact after the reconversion request", W(Text()));
   if (HIMC himc = ImmGetContext(g_edit)) {
     ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
