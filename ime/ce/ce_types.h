@@ -148,8 +148,19 @@ static_assert(offsetof(CECMDPARAM, pSettings) == 240);
 static_assert(offsetof(CECMDPARAM, pInstance) == 252);
 static_assert(offsetof(CECMDPARAM, nValue) == 256);
 static_assert(offsetof(CECMDPARAM, nSub5) == 266);
+static_assert(offsetof(CECMDPARAM, pad268) == 268);
 static_assert(offsetof(CECMDPARAM, pBuf) == 288);
 #endif
+
+// The words the reconversion commands answer in, from +268 of the 32-bit layout on (0 first
+// text unit, 1 text units, 2 first analysed unit, 3 unit count …). Reached through the member:
+// in a 64-bit build the pointers before it move it away from byte 268.
+inline int16_t ReconvAnswer(const CECMDPARAM& p, int i) {
+  int16_t v;
+  std::memcpy(&v, p.pad268 + 2 * i, 2);
+  return v;
+}
+inline void SetReconvAnswer(CECMDPARAM& p, int i, int16_t v) { std::memcpy(p.pad268 + 2 * i, &v, 2); }
 
 // Change flags of +66.
 constexpr uint16_t kChgComp = 0x0001;

@@ -34,13 +34,6 @@ constexpr uint32_t kMaxRequestBytes = 1u << 20;
 constexpr int kFnConvertList = 226;  // the candidate list of the whole reading
 constexpr uint32_t kScsSetStr = 9;
 
-// Words of the result part the reconversion commands answer in (offsets 268-274).
-int16_t Word(const CECMDPARAM& p, int offset) {
-  int16_t v;
-  std::memcpy(&v, reinterpret_cast<const uint8_t*>(&p) + offset, 2);
-  return v;
-}
-
 const SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 bool ExtendOption() { return Block() != nullptr && Block()->opt.reconvertExtend != 0; }
 bool WhenOffOption() { return Block() != nullptr && Block()->opt.reconvertWhenOff != 0; }
@@ -92,7 +85,7 @@ void AnalysedBlock(MORPHREQ* q, int16_t value, CECMDPARAM* p) {
 // span the engine chose, when that span lies within the analysed text.
 bool TakeChosenSpan(const CECMDPARAM& p, const MORPHREQ& q, IMCRECONVERTSTRING* r) {
   if (p.nValue != 0) return false;
-  const int32_t first = Word(p, 268), units = Word(p, 270);
+  const int32_t first = ce::ReconvAnswer(p, 0), units = ce::ReconvAnswer(p, 1);
   const int32_t textUnits = int32_t(std::char_traits<char16_t>::length(q.text));
   if (first < 0 || units < 0 || first > textUnits || units > textUnits - first) return false;
   const uint32_t offset = uint32_t(q.textOffset) + 2 * uint32_t(first);
@@ -102,10 +95,10 @@ bool TakeChosenSpan(const CECMDPARAM& p, const MORPHREQ& q, IMCRECONVERTSTRING* 
   return true;
 }
 
-// Command 291 with the units the engine chose (first unit at 272, count at 274).
+// Command 291 with the units the engine chose (its first unit and unit count).
 bool SendChosenUnits(CLocalContext& context, const CECMDPARAM& chosen, MORPHREQ* q,
                      CECMDPARAM* p) {
-  const int32_t first = Word(chosen, 272), n = Word(chosen, 274);
+  const int32_t first = ce::ReconvAnswer(chosen, 2), n = ce::ReconvAnswer(chosen, 3);
   if (first < 0 || n < 0 || first > q->count || n > q->count - first) return false;
   std::memset(p, 0, sizeof *p);
   p->nValue = 0;

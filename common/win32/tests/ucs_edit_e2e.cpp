@@ -334,8 +334,8 @@ int RunChecks() {
     Record q = {};
     q.head.dwSize = sizeof q;
     SendMessageW(g_edit, reconvert, 4, reinterpret_cast<LPARAM>(&q));
-    // The control's part is the record as it hands it over; the input method's query may then
-    // move the range to the clause its analyser chooses.
+    // The control's part is the record as it hands it over; the input method's query then
+    // answers with the span its analyser and engine choose, here the selected word itself.
     handed = L"range " + std::to_wstring(q.head.dwCompStrOffset) + L"+" + std::to_wstring(q.head.dwCompStrLen);
     HIMC himc = ImmGetContext(g_edit);
     const DWORD caps = ImmGetProperty(GetKeyboardLayout(0), IGP_SETCOMPSTR);
@@ -348,11 +348,11 @@ int RunChecks() {
   SendMessageW(g_edit, WM_COMMAND, 106, 0);
   Pump(500);
   const std::wstring again = Composition();
-  // Whether the input method then reconverts depends on its morphological analyser, which this
-  // prefix may lack; the control's part is the record it hands over and keeping its text.
-  std::printf("note the menu's reconversion: composition \"%s\" (%s)\n", Utf8(again).c_str(),
-              Utf8(how).c_str());
   Check(handed == L"range 0+2", "the record handed over covers the selection", handed);
+  Check(how == L"set-string caps 7, query 1, range after the query 0+2",
+        "the input method's query keeps the selected word as the span", how);
+  Check(again == L"今日", "the menu's reconversion opens the selected word as the composition",
+        again);
   Check(Text() == u"今日", "the text is intact after the reconversion request", W(Text()));
   if (HIMC himc = ImmGetContext(g_edit)) {
     ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);

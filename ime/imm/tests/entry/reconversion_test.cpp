@@ -62,18 +62,14 @@ struct EngineSide {
 };
 EngineSide g_engine;
 
-void PutWord(CECMDPARAM* p, int offset, int16_t v) {
-  std::memcpy(reinterpret_cast<uint8_t*>(p) + offset, &v, 2);
-}
-
 bool AnswerReconvert(int code, ovra::ce::CCeInstance*, CECMDPARAM* p, int* result) {
   switch (code) {
     case ovra::ce::CECMD_RECONV_QUERY:
       p->nValue = 0;
-      PutWord(p, 268, g_engine.first);
-      PutWord(p, 270, g_engine.units);
-      PutWord(p, 272, g_engine.unitFirst);
-      PutWord(p, 274, g_engine.unitCount);
+      ovra::ce::SetReconvAnswer(*p, 0, g_engine.first);
+      ovra::ce::SetReconvAnswer(*p, 1, g_engine.units);
+      ovra::ce::SetReconvAnswer(*p, 2, g_engine.unitFirst);
+      ovra::ce::SetReconvAnswer(*p, 3, g_engine.unitCount);
       break;
     case ovra::ce::CECMD_RECONV_SET:
       ++g_engine.set291;
