@@ -15,6 +15,7 @@
 #include "outside/ovra13mp/core/user_lexicon.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
+#include "platform/mapped_file.h"
 
 namespace ovra::mp {
 namespace {
@@ -22,10 +23,11 @@ namespace {
 constexpr int kMaxPathBytes = 259;
 constexpr int kMidPaths = 50;
 
-// A system lexicon read once per process and kept while its file stays the same (path, size
-// and write time), so the lexicons appended again for every request cost nothing.
+// A system lexicon mapped once per process and kept while its file stays the same (path, size
+// and write time), so the lexicons appended again for every request cost nothing. The mapping
+// is read-only, so every process using the analyser shares the lexicon's pages.
 struct LoadedSystem {
-  std::unique_ptr<uint32_t[]> storage;  // 4-byte aligned copy of the file
+  platform::MappedFile file;  // page-aligned, so the image's 4-byte layout holds
   SystemLexicon lex;
 };
 struct LoadedUser {
@@ -147,6 +149,20 @@ void Retain(ResultData* d) {
 void Release(ResultData* d) {
   if (d && d->refs.fetch_sub(1) == 1) delete d;
 }
+// Whether the file begins with the system lexicon's magic. Only that is mapped: the user
+// lexicon is appended to by other processes and is read as a copy.
+bool HasSystemMagic(const std::u16string& path) {
+  platform::File f;
+  if (f.Open(path, platform::File::kRead, platform::File::kShareReadWrite,
+             platform::File::Disposition::kOpenExisting) != platform::Err::kOk) {
+    Throw(MORPH_ERR_FILE);
+  }
+  char magic[8] = {};
+  uint32_t got = 0;
+  return f.ReadAt(0, magic, sizeof magic, &got) == platform::Err::kOk && got == sizeof magic &&
+         std::memcmp(magic, kLexMagic, sizeof magic) == 0;
+}
+
 }  // namespace
 
 class MorphEngine {
@@ -172,17 +188,19 @@ class MorphEngine {
       userPath = path;
       return;
     }
-    std::string bytes;
-    if (platform::ReadWholeFile(path, &bytes) != platform::Err::kOk) Throw(MORPH_ERR_FILE);
-    std::string error;
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kLexMagic, 8) == 0) {
+    if (HasSystemMagic(path)) {
       auto loaded = std::make_shared<LoadedSystem>();
-      loaded->storage.reset(new uint32_t[(bytes.size() + 3) / 4]);
-      std::memcpy(loaded->storage.get(), bytes.data(), bytes.size());
-      if (!loaded->lex.Attach(loaded->storage.get(), bytes.size(), &error)) Throw(MORPH_ERR_LEXICON);
+      if (loaded->file.Open(path) != platform::Err::kOk) Throw(MORPH_ERR_FILE);
+      std::string error;
+      if (!loaded->lex.Attach(loaded->file.data(), loaded->file.size(), &error)) {
+        Throw(MORPH_ERR_LEXICON);
+      }
       g_systems[path] = {key, loaded};
       system = loaded;
     } else {
+      std::string bytes;
+      if (platform::ReadWholeFile(path, &bytes) != platform::Err::kOk) Throw(MORPH_ERR_FILE);
+      std::string error;
       auto loaded = std::make_shared<LoadedUser>();
       if (!loaded->lex.Parse(bytes, &error)) Throw(MORPH_ERR_LEXICON);
       g_users[path] = {key, loaded};
