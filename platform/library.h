@@ -1,6 +1,7 @@
 // Loading a shared library by name and resolving entries by name or ordinal.
 //
-// Windows: LoadLibraryW / GetProcAddress. POSIX: the name's extension is replaced by ".so" and
+// Windows: LoadLibraryW / GetProcAddress; a name with a folder loads with the altered search
+// path, so the library's own folder is searched first for the libraries it imports. POSIX: the name's extension is replaced by ".so" and
 // the file is looked for in $OVRA_LIBRARY_PATH, then beside the executable, then by dlopen's
 // own search; an ordinal n resolves the symbol "ovra_ordinal_<n>", which our libraries export
 // beside their named entries so that callers by ordinal work in both builds.

@@ -9,7 +9,12 @@ Library::~Library() { Free(); }
 Err Library::Load(const std::u16string& name) {
   if (handle_ != nullptr) return Err::kInvalidArgument;
   if (name.empty() || win32::HasNul(name)) return Err::kInvalidArgument;
-  const HMODULE h = ::LoadLibraryW(win32::Wide(name).c_str());
+  // A library named by its full path finds the libraries it needs beside itself first, as one
+  // installed in a folder of its own must, whatever folder the host program runs from.
+  const bool fullPath = name.find_first_of(u"\\/") != std::u16string::npos;
+  const HMODULE h = fullPath ? ::LoadLibraryExW(win32::Wide(name).c_str(), nullptr,
+                                                LOAD_WITH_ALTERED_SEARCH_PATH)
+                             : ::LoadLibraryW(win32::Wide(name).c_str());
   if (h == nullptr) return win32::LastErr();
   handle_ = h;
   return Err::kOk;

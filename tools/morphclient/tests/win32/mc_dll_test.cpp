@@ -11,6 +11,7 @@
 
 #include "common/morph_req.h"
 #include "platform/cp932.h"
+#include "platform/library.h"
 
 namespace {
 
@@ -73,6 +74,51 @@ TEST(McDll, ExceptionOfTheAnalyserCrossesIntoTheClientAndRealRequestsWork) {
   DeleteFileA(bad.c_str());
   RemoveDirectoryA(dir.c_str());
   FreeLibrary(lib);
+}
+
+// The module loads the client from the install folder by its full path while the host program
+// runs from anywhere: the client must find Ovra13mp.dll beside itself. A copy of this test run
+// from a folder without the analyser loads a client copied with the analyser into another one.
+TEST(McDll, LoadedByItsFullPathTheClientFindsTheAnalyserBesideIt) {
+  char from[MAX_PATH];
+  if (GetEnvironmentVariableA("OVRA_MC_LOAD_FROM", from, MAX_PATH) != 0) {
+    platform::Library lib;
+    const std::u16string path = platform::cp932::ToUtf16(std::string(from) + "\\OVRA13MC.DLL");
+    ASSERT_EQ(lib.Load(path), platform::Err::kOk);
+    EXPECT_NE(lib.Resolve(uint16_t(3)), nullptr);
+    return;
+  }
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  const std::string host = std::string(tmp) + "ovra_mc_host", install = std::string(tmp) + "ovra_mc_install";
+  CreateDirectoryA(host.c_str(), nullptr);
+  CreateDirectoryA(install.c_str(), nullptr);
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string exe = host + "\\mc_host.exe";
+  ASSERT_TRUE(CopyFileA(self, exe.c_str(), FALSE));
+  for (const char* name : {"OVRA13MC.DLL", "Ovra13mp.dll"}) {
+    ASSERT_TRUE(CopyFileA((BinDir() + "\\" + name).c_str(), (install + "\\" + name).c_str(), FALSE));
+  }
+  SetEnvironmentVariableA("OVRA_MC_LOAD_FROM", install.c_str());
+  std::string command = "\"" + exe + "\" --gtest_filter=McDll.LoadedByItsFullPath*";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  // The child starts in the host folder, so neither its folder nor the current one holds the
+  // analyser.
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, host.c_str(), &si, &pi));
+  SetEnvironmentVariableA("OVRA_MC_LOAD_FROM", nullptr);
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = 99;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(code, 0u) << "the client loaded from the install folder by its full path";
+  DeleteFileA(exe.c_str());
+  for (const char* name : {"OVRA13MC.DLL", "Ovra13mp.dll"}) DeleteFileA((install + "\\" + name).c_str());
+  RemoveDirectoryA(host.c_str());
+  RemoveDirectoryA(install.c_str());
 }
 
 }  // namespace
