@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Makes the everyday sets from their sources: everyday.tsv, and the development and held-back
-halves of the second set, everyday2.tsv and heldback.tsv.
+"""Makes the everyday sets from their sources: everyday.tsv, the development and held-back
+halves of the second set, everyday2.tsv and heldback.tsv, and those of the third,
+everyday3.tsv and heldback2.tsv.
 
 Usage: make_everyday.py [--check]
 
-everyday_source.txt and everyday2_source.txt hold sentences of our own across registers
+everyday_source.txt, everyday2_source.txt and everyday3_source.txt hold sentences of our own across registers
 (conversation, mail and letters, news, instructions and notices, polite speech, current topics,
 narrative, opinions, set phrases, names and places), one a line, '#' lines are comments.  Their
 readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic) through the helpers of
@@ -25,18 +26,24 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "sysdic"))
 import gen_freq  # noqa: E402
 
-# (source, corrections, outputs): one output, or a development and a held-back half.
+# The seed of the third set's split; changing it would draw other halves, and the held-back
+# half would no longer be text nobody has looked at.
+THIRD_SEED = "everyday3-20261215"
+
+# (source, corrections, outputs, seed): one output, or a development and a held-back half.
 SETS = [
-    ("everyday_source.txt", "everyday_readings.tsv", ["everyday.tsv"]),
-    ("everyday2_source.txt", "everyday2_readings.tsv", ["everyday2.tsv", "heldback.tsv"]),
+    ("everyday_source.txt", "everyday_readings.tsv", ["everyday.tsv"], None),
+    ("everyday2_source.txt", "everyday2_readings.tsv", ["everyday2.tsv", "heldback.tsv"], ""),
+    ("everyday3_source.txt", "everyday3_readings.tsv", ["everyday3.tsv", "heldback2.tsv"],
+     THIRD_SEED),
 ]
 
 
-def held_back(row):
-    """Whether a sentence goes to the held-back half: a hash of its text, so that a sentence
-    keeps its half when others are added."""
+def held_back(row, seed=""):
+    """Whether a sentence goes to the held-back half: a hash of the seed and its text, so that a
+    sentence keeps its half when others are added (the second set's seed is empty)."""
     text = row.split("\t")[1]
-    return hashlib.sha256(text.encode("utf-8")).digest()[0] & 1 == 1
+    return hashlib.sha256((seed + text).encode("utf-8")).digest()[0] & 1 == 1
 
 
 def reading_of(tokens):
@@ -53,7 +60,7 @@ def reading_of(tokens):
     return gen_freq.hira("".join(out))
 
 
-def make(source, fixes_name, outputs, check):
+def make(source, fixes_name, outputs, seed, check):
     texts = []
     seen = set()
     for line in open(os.path.join(HERE, source), encoding="utf-8"):
@@ -79,8 +86,9 @@ def make(source, fixes_name, outputs, check):
     if len(outputs) == 1:
         gen_freq.write_text(os.path.join(HERE, outputs[0]), rows)
     else:
-        gen_freq.write_text(os.path.join(HERE, outputs[0]), [r for r in rows if not held_back(r)])
-        gen_freq.write_text(os.path.join(HERE, outputs[1]), [r for r in rows if held_back(r)])
+        gen_freq.write_text(os.path.join(HERE, outputs[0]),
+                            [r for r in rows if not held_back(r, seed)])
+        gen_freq.write_text(os.path.join(HERE, outputs[1]), [r for r in rows if held_back(r, seed)])
     print("make_everyday: %s: %d sentences" % (source, len(rows)), file=sys.stderr)
     if check:
         for t in unread:
@@ -91,8 +99,8 @@ def make(source, fixes_name, outputs, check):
 
 
 def main():
-    for source, fixes, outputs in SETS:
-        make(source, fixes, outputs, "--check" in sys.argv)
+    for source, fixes, outputs, seed in SETS:
+        make(source, fixes, outputs, seed, "--check" in sys.argv)
 
 
 if __name__ == "__main__":
