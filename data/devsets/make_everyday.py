@@ -5,17 +5,22 @@ everyday3.tsv and heldback2.tsv.
 
 Usage: make_everyday.py [--check]
 
-everyday_source.txt, everyday2_source.txt and everyday3_source.txt hold sentences of our own across registers
-(conversation, mail and letters, news, instructions and notices, polite speech, current topics,
-narrative, opinions, set phrases, names and places), one a line, '#' lines are comments.  Their
-readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic) through the helpers of
-data/sysdic/gen_freq.py; where MeCab misreads a sentence (numbers with counters, 今日 as こんにち,
-一人 as いちにん ...), everyday_readings.tsv and everyday2_readings.tsv ("text<TAB>reading in
-hiragana") hold the reading checked by eye, and win.  The output is "reading<TAB>text", the
-format of the shared corpus-score tool, in the order of the source.  The second set is split at
-random into a development half and a held-back half, by a hash of each sentence, so that a
-sentence keeps its half when others are added: the held-back half is scored only to decide
-whether a change is kept, and its errors are never read.  --check prints the sentences MeCab could not read and the corrections no longer used.
+everyday_source.txt, everyday2_source.txt and everyday3_source.txt hold sentences of our own
+across registers (conversation, mail and letters, news, instructions and notices, polite speech,
+current topics, narrative, opinions, set phrases, names and places), one a line, '#' lines are
+comments.  Their readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic)
+through the helpers of data/sysdic/gen_freq.py; where MeCab misreads a sentence (numbers with
+counters, 今日 as こんにち, 一人 as いちにん, names ...), everyday_readings.tsv,
+everyday2_readings.tsv and everyday3_readings.tsv ("text<TAB>reading in hiragana") hold the
+reading checked by eye, and win.  The output is "reading<TAB>text", the format of the shared
+corpus-score tool, in the order of the source.  The second and third sets are split at random
+into a development half and a held-back half, by a hash of each sentence, so that a sentence
+keeps its half when others are added: the held-back half is scored only to decide whether a
+change is kept, and its errors are never read.  The third set was written after the engine had
+been fitted to the second; its hash is keyed by a recorded seed (THIRD_SEED, fixed before any
+of its sentences was converted), so that its halves are a random draw that no one chose and
+that stays the same on every run.  --check prints the sentences MeCab could not read and the
+corrections no longer used.
 """
 
 import hashlib
