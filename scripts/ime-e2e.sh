@@ -6,6 +6,8 @@
 #   ime-e2e.sh <windows build dir> demo [romaji]  types a sentence and prints the control's text
 #   ime-e2e.sh <windows build dir> ovralib        OVRALIB's checks on the installed module
 #   ime-e2e.sh <windows build dir> ucsedit        the Unicode edit control with the module
+#   ime-e2e.sh <windows build dir> reconvert      reconversion, document feed and reverse
+#                                                 conversion through the analysis client
 #   ime-e2e.sh <windows build dir> dicutil        the dictionary utility started from the menu
 #   ime-e2e.sh <windows build dir> charpalette    a character of the palette's box handed over
 #   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
@@ -86,6 +88,8 @@ elif [ "$mode" = dicutil-regist ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" regist </dev/null
 elif [ "$mode" = ucsedit ]; then
   wenv "$OVRA_WINE" "$bin/ucs_edit_e2e.exe" "$wshots" </dev/null
+elif [ "$mode" = reconvert ]; then
+  wenv "$OVRA_WINE" "$bin/reconv_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = demo ]; then
   wenv "$OVRA_WINE" "$bin/typing_e2e.exe" demo "$wshots" "$romaji" </dev/null
 else
