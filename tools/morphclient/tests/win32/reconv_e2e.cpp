@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/user_profile.h"
+#include "common/win32/ovralib_client.h"
 #include "common/win32/tests/e2e_check.h"
 
 namespace {
@@ -186,7 +188,32 @@ void CheckReconversion() {
   ovra::e2e::Shot(g_shots, L"reconvert_committed", g_main);
 }
 
+// The document feed is asked for only with its option on: set in the module's active settings
+// file, which the running module reads again when told through OVRALIB; put back afterwards.
+bool SetContextOption(const wchar_t* value) {
+  std::u16string file;
+  if (!ovra::GetActiveEnvFilePath(&file)) return false;
+  const std::wstring path(file.begin(), file.end());
+  if (!WritePrivateProfileStringW(L"入力・変換", L"カーソル位置の前後を参照して変換", value, path.c_str())) {
+    return false;
+  }
+  ovra::ovl::COvraLib lib;
+  if (!lib.Load()) return false;
+  HIMC himc = ImmGetContext(g_edit);
+  int count = 0, active = 0;
+  ovra::GetProfileInfo(&count, &active, -1, nullptr);
+  lib.NotifyPropertyChange(himc, 0x8010 | 0x000C | 0x0002, active);
+  ImmReleaseContext(g_edit, himc);
+  Pump(300);
+  return true;
+}
+
 void CheckDocumentFeedAndTyping() {
+  Check(SetContextOption(L"する"), "the option of the text around the caret is switched on");
+  // A context takes the option when it is made: the control gets a new one.
+  HIMC fresh = ImmCreateContext();
+  HIMC old = ImmAssociateContext(g_edit, fresh);
+  OpenInput();
   SetWindowTextW(g_edit, L"明日は");
   SendMessageW(g_edit, EM_SETSEL, 3, 3);
   Pump(100);
@@ -199,9 +226,13 @@ void CheckDocumentFeedAndTyping() {
   SendKey(VK_RETURN);
   PumpUntil([] { return Composition().empty(); }, 2000);
   Pump(200);
-  std::printf("note the document feed: %d request(s) while typing\n", g_feeds - before);
+  Check(g_feeds > before, "with the option on, typing asks for the text before the caret",
+        std::to_string(g_feeds - before) + " request(s)");
   Check(EditText() == L"明日は雨", "typing goes on after the text before the caret",
         EditText() + L" (converted " + converted + L")");
+  ImmAssociateContext(g_edit, old);
+  ImmDestroyContext(fresh);
+  SetContextOption(L"しない");
 }
 
 void CheckReverseConversion() {
