@@ -16,7 +16,7 @@ packages=(
   wine wine64 xvfb x11-utils imagemagick
   fonts-ipafont-gothic fonts-ipafont-mincho locales
   libgtest-dev libbenchmark-dev googletest
-  mecab-ipadic mecab-utils libmecab-dev
+  mecab mecab-ipadic mecab-utils libmecab-dev
   edict enamdict kanjidic mecab-naist-jdic unidic-mecab  # sources of data/sysdic's tables
 )
 if [ "$(bash "$here/ia32.sh")" = native ]; then
