@@ -327,6 +327,48 @@ struct Matching {
     }
   }
 
+  // A template segment left unmatched takes the input segment nearest to it from another
+  // template segment when that costs less than leaving it unmatched.
+  void Pass6() {
+    for (int t0 = 0; t0 < nt(); ++t0) {
+      if (TF(t0) != -1 || tlen[t0] == 0) continue;
+      int i = -1, di = 0x7FFF;
+      for (int x = 0; x < ni(); ++x) {
+        int d = EndDist(I(x), T(t0));
+        if (d < di) di = d, i = x;
+      }
+      if (i < 0 || IF(i) < 0 || IF(i) != IL(i)) continue;
+      int k = IF(i);
+      if (TF(k) != i || TL(k) != i || map->template_cost[k][0] < 0) continue;
+      int j = -1, dj = 0x7FFF;
+      for (int x = 0; x < ni(); ++x) {
+        if (IF(x) != -1 || in.len[x] == 0) continue;
+        int d = EndDist(I(x), T(k));
+        if (d < dj) dj = d, j = x;
+      }
+      const int vi = ShapeDiff(I(i), T(t0));
+      const int lj = j >= 0 ? in.len[j] : 0;
+      const int now = 2 * (tlen[t0] + lj) + Cost(k);
+      const int swap = j >= 0 ? dj + ShapeDiff(I(j), T(k)) + di + vi : 0x7FFF;
+      const int drop = di + vi + 2 * (tlen[k] + lj);
+      if (swap < now && swap < drop) {
+        c2 -= map->template_cost[k][0];
+        c4 -= map->template_cost[k][1];
+        Pair(t0, i, di, vi);
+        Pair(k, j, dj, ShapeDiff(I(j), T(k)));
+        c6 -= 2 * tlen[t0];
+        c8 -= 2 * lj;
+      } else if (drop < now && drop < swap) {
+        c2 -= map->template_cost[k][0];
+        c4 -= map->template_cost[k][1];
+        TF(k) = TL(k) = -1;
+        map->template_cost[k][0] = map->template_cost[k][1] = -1;
+        Pair(t0, i, di, vi);
+        c6 += 2 * (tlen[k] - tlen[t0]);
+      }
+    }
+  }
+
   // Unmatched input runs: charged once more, or bridging a pen-up of the template.
   void Pass7() {
     int i = 0;
@@ -469,6 +511,7 @@ int TegakiTemplateCost(const MatchInput& in, const STROKESEGS& t, MATCHMAP* map)
   if (m.Pass1()) {
     m.Pass2();
     m.Pass3();
+    m.Pass6();
     m.Pass7();
     m.Pass8();
     m.Pass9();
