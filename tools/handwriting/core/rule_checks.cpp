@@ -65,14 +65,14 @@ const std::vector<LOOKALIKERULE>& HwRuleTable() {
   static const std::vector<LOOKALIKERULE> table = [] {
     std::vector<LOOKALIKERULE> t;
     // ￥ and 半 share their segments: ￥'s strokes meet at the top, 半's dots (0, 1) float.
-    t.push_back(Rule({Check(u'￥', Op(1)), Check(u'半', Op(59, 0, 4), Op(59, 1, 4))}));
-    // ◇ against 々, whose first and third strokes are not one pen stroke.
-    t.push_back(Rule({Check(u'◇', Op(1)), Check(u'々', Op(57, 0, 2))}));
+    t.push_back(Rule({Check(u'￥', Op(1)), Check(u'半', Op(80, 0, 1), Op(59, 0, 4), Op(59, 1, 4))}));
+    // ◇ against 々, whose two strokes are not one pen stroke.
+    t.push_back(Rule({Check(u'◇', Op(1)), Check(u'々', Op(57, 0, 1))}));
     const char16_t* fam[] = {u"はばぱ", u"ひびぴ", u"ふぶぷ", u"へべぺ", u"ほぼぽ",
                              u"ハバパ", u"ヒビピ", u"フブプ", u"ヘベペ", u"ホボポ"};
     for (const char16_t* f : fam) VoicedFamily(&t, f[0], f[1], f[2]);
-    // Ｔ: the bar and the stem do not meet and the stem ends pointing down.
-    t.push_back(Rule({Check(u'Ｔ', Op(59, 0, 1), Op(66, 1, 60, 80)),
+    // Ｔ: its bar is drawn, the bar and the stem do not meet and the stem ends pointing down.
+    t.push_back(Rule({Check(u'Ｔ', Op(80, 0, 1), Op(59, 0, 1), Op(66, 1, 60, 80)),
                       Check(u'＋', Op(58, 0, 1), Op(66, 1, 60, 80)),
                       Check(u'十', Op(58, 0, 1), Op(66, 1, 60, 80)),
                       Check(u'ナ', Op(58, 0, 1), Op(66, 1, 45, 60)), Check(u'朝')}));
@@ -171,11 +171,13 @@ bool RuleChecker::Meet(const std::vector<int>& a, const std::vector<int>& b, boo
   }
   for (int i : a)
     for (int j : b) {
+      // Both ways round: the relation names the first T-junction it finds.
       int r = TegakiLineRelation(S[i], S[j]);
+      int q = TegakiLineRelation(S[j], S[i]);
       if (r == 20) return true;
       if (touch && r != 29) return true;
-      if (i == a.front() && r == 23) return true;
-      if (i == a.back() && r == 24) return true;
+      if (i == a.front() && (r == 23 || q == 21)) return true;
+      if (i == a.back() && (r == 24 || q == 22)) return true;
     }
   return false;
 }

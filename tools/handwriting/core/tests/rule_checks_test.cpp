@@ -111,6 +111,49 @@ TEST(TegakiApplyRulesTest, VoicedFamilies) {
   }
 }
 
+// Shapes of the other rules' characters, stroke for stroke as in our templates.
+StrokeList Shape(char16_t c) {
+  switch (c) {
+    case u'￥': return {Polyline({{48, 24}, {150, 150}}), Polyline({{252, 24}, {150, 150}, {150, 276}}),
+                        Polyline({{66, 168}, {234, 168}}), Polyline({{66, 222}, {234, 222}})};
+    case u'半': return {Polyline({{90, 30}, {110, 70}}), Polyline({{210, 30}, {190, 70}}),
+                        Polyline({{50, 110}, {250, 110}}), Polyline({{30, 180}, {270, 180}}),
+                        Polyline({{150, 20}, {150, 280}})};
+    case u'◇': return {Polyline({{150, 24}, {42, 150}, {150, 276}, {258, 150}, {150, 24}})};
+    case u'々': return {Polyline({{102, 24}, {48, 144}}), Polyline({{84, 78}, {246, 78}, {150, 270}})};
+    case u'Ｔ': return {Polyline({{36, 30}, {264, 30}}), Polyline({{150, 30}, {150, 276}})};
+    case u'＋': return {Polyline({{36, 150}, {264, 150}}), Polyline({{150, 36}, {150, 264}})};
+    case u'２': return {Polyline({{54, 78}, {120, 24}, {216, 36}, {240, 96}, {198, 168}, {42, 276}, {264, 276}})};
+    case u'え': return {Polyline({{114, 24}, {186, 48}}),
+                        Polyline({{66, 108}, {210, 102}, {78, 264}, {156, 180}, {180, 252}, {252, 258}})};
+    default: return {};
+  }
+}
+
+TEST(TegakiApplyRulesTest, EachRuleReordersWhereItShould) {
+  struct Case {
+    char16_t written;
+    const char16_t* order;
+    const char16_t* out;
+  } cases[] = {
+      {u'半', u"￥半", u"半￥"},  // ￥ always yields to 半 when 半's dots float
+      {u'￥', u"￥半", u"￥半"},  // … and keeps its place when they touch the stem
+      {u'々', u"◇々", u"々◇"},
+      {u'◇', u"◇々", u"◇々"},
+      {u'＋', u"Ｔ＋", u"＋Ｔ"},
+      {u'Ｔ', u"Ｔ＋", u"Ｔ＋"},
+      {u'え', u"２え", u"え２"},
+      {u'２', u"２え", u"２え"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<char16_t, StrokeList>> order;
+    for (const char16_t* p = c.order; *p; ++p) order.push_back({*p, Shape(*p)});
+    RuleFixture f(Shape(c.written), order);
+    TegakiApplyRules(f.in, f.copy, &f.list);
+    EXPECT_EQ(f.Codes(), c.out) << static_cast<int>(c.written);
+  }
+}
+
 TEST(TegakiRunCheckTest, AbsentCharacters) {
   RuleFixture f(Ha(), {{u'は', Ha()}});
   RuleChecker rc(f.in, f.copy, &f.list);
