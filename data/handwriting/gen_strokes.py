@@ -135,8 +135,9 @@ HANDAKUTEN = [[(86, 2), (80, 8), (82, 16), (90, 16), (92, 8), (86, 2)]]
 
 
 def derived_kana(authored):
-    """Voiced, semi-voiced and small kana from their plain forms (a small form is written as
-    its plain one; the recogniser tells them apart by size)."""
+    """Voiced and semi-voiced kana from their plain forms. Small kana get no template: they
+    are written as their plain forms, and the recogniser's look-alike pairs add them, before
+    the plain form when the ink is small."""
     import unicodedata
     have = {ch: st for ch, st in authored if isinstance(ch, str)}
     out = []
@@ -147,8 +148,7 @@ def derived_kana(authored):
             continue
         if ch in have:
             continue
-        if ch in SMALL and SMALL[ch] in have:
-            out.append((ch, have[SMALL[ch]]))
+        if ch in SMALL:
             continue
         d = unicodedata.normalize('NFD', ch)
         if len(d) == 2 and d[0] in have and d[1] in '\u3099\u309a':
