@@ -327,6 +327,45 @@ struct Matching {
     }
   }
 
+  // Unmatched template runs joined to a connected neighbour's chain.
+  void Pass4() {
+    int t0 = 0;
+    while (t0 < nt()) {
+      if (TF(t0) != -1 || tlen[t0] == 0) {
+        ++t0;
+        continue;
+      }
+      int e = t0;
+      while (e + 1 < nt() && TF(e + 1) == -1 && Connected(T(e), T(e + 1))) ++e;
+      int best = 0x7FFF, kind = 0;
+      ChainResult bx{};
+      int ba = 0, bb = 0, bc = 0, bd = 0;
+      if (e + 1 < nt() && TF(e + 1) >= 0 && Connected(T(e), T(e + 1))) {
+        int a = TF(e + 1), b = TL(e + 1), d = IL(TF(e + 1));
+        if (d >= e + 1) {
+          ChainResult x = Chain(a, b, t0, d);
+          if (x.total <= RecCost(e + 1, d) && x.total < 0x7FFF) {
+            best = x.total, kind = 1, bx = x, ba = a, bb = b, bc = t0, bd = d;
+          }
+        }
+      }
+      if (t0 > 0 && TF(t0 - 1) >= 0 && Connected(T(t0 - 1), T(t0))) {
+        int a = TF(t0 - 1), b = TL(t0 - 1), f = IF(TF(t0 - 1));
+        if (f >= 0 && f <= t0 - 1) {
+          ChainResult x = Chain(a, b, f, e);
+          if (x.total <= RecCost(f, t0 - 1) && x.total < best) {
+            best = x.total, kind = 2, bx = x, ba = a, bb = b, bc = f, bd = e;
+          }
+        }
+      }
+      if (kind != 0) {
+        ApplyChain(ba, bb, bc, bd, bx);
+        for (int k = t0; k <= e; ++k) c6 -= 2 * tlen[k];
+      }
+      t0 = e + 1;
+    }
+  }
+
   // A template segment left unmatched takes the input segment nearest to it from another
   // template segment when that costs less than leaving it unmatched.
   void Pass6() {
@@ -511,6 +550,7 @@ int TegakiTemplateCost(const MatchInput& in, const STROKESEGS& t, MATCHMAP* map)
   if (m.Pass1()) {
     m.Pass2();
     m.Pass3();
+    m.Pass4();
     m.Pass6();
     m.Pass7();
     m.Pass8();
