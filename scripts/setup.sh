@@ -17,7 +17,10 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho locales
   libgtest-dev libbenchmark-dev googletest
   mecab mecab-ipadic mecab-utils libmecab-dev
+  python3-kanjidraw                                         # kanji forms for handwriting
 )
+# npm fetches the handwriting templates' kanji strokes; nodejs may bring it already.
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 if [ "$(bash "$here/ia32.sh")" = native ]; then
   packages+=(g++-multilib wine32:i386 libgtest-dev:i386 libbenchmark-dev:i386)
 fi
@@ -28,16 +31,19 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || dpkg -s "$p:$arch" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  echo "setup: installing ${missing[*]}"
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && \
+     ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-SUDO=""
-if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-echo "setup: installing ${missing[*]}"
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && \
-   ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
-fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The kanji strokes of the handwriting templates: one pinned npm package, checked against its
+# published integrity value and kept outside the repository.
+bash "$here/fetch-hanzi-writer-data.sh" || echo "setup: no hanzi-writer-data; the handwriting dictionary gets its kanji from kanjidraw only"
+

@@ -1,0 +1,381 @@
+#include "tools/handwriting/core/rule_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/handwriting/core/lookalike.h"
+#include "tools/handwriting/core/stroke_reduction.h"
+
+namespace hw {
+
+namespace {
+
+bool Near(int ax, int ay, int bx, int by) { return Abs(ax - bx) < 8 && Abs(ay - by) < 8; }
+
+long RoundAway(double v) { return v < 0 ? -static_cast<long>(-v + 0.5) : static_cast<long>(v + 0.5); }
+
+bool InBox(const int16_t* s, long x, long y) {
+  return x >= std::min(s[0], s[2]) && x <= std::max(s[0], s[2]) && y >= std::min(s[1], s[3]) &&
+         y <= std::max(s[1], s[3]);
+}
+
+int Dir(const int16_t* s) { return TegakiDirection(s[2] - s[0], s[3] - s[1]); }
+
+// The stroke number of every segment of a template.
+std::vector<int16_t> StrokeNumbers(const STROKESEGS& t) {
+  std::vector<int16_t> v(kMaxSegments > t.count ? kMaxSegments : t.count);
+  SegmentStrokes(t, v.data());
+  return v;
+}
+
+RULECHECK Check(char16_t ch, RuleInstruction a = {-1, 0, 0, 0}, RuleInstruction b = {-1, 0, 0, 0},
+                RuleInstruction c = {-1, 0, 0, 0}) {
+  return {Sjis(ch), {a, b, c}};
+}
+
+RuleInstruction Op(int16_t op, uint8_t a0 = 0, uint8_t a1 = 0, uint8_t a2 = 0) {
+  return {op, a0, a1, a2};
+}
+// An instruction naming a character X = a1 × 256 + a2.
+RuleInstruction OpX(int16_t op, uint8_t a0, char16_t x) {
+  uint16_t c = Sjis(x);
+  return {op, a0, static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c & 0xFF)};
+}
+
+LOOKALIKERULE Rule(std::vector<RULECHECK> checks) {
+  LOOKALIKERULE r{};
+  r.count = static_cast<uint8_t>(checks.size());
+  std::sort(checks.begin() + 1, checks.end(),
+            [](const RULECHECK& a, const RULECHECK& b) { return a.code < b.code; });
+  for (size_t i = 0; i < checks.size() && i < 8; ++i) r.checks[i] = checks[i];
+  return r;
+}
+
+// は and its likes: the plain form passes unless the voiced form has its marks or the
+// semi-voiced its ring; the voiced one wants both marks and no ring, the semi-voiced a ring.
+void VoicedFamily(std::vector<LOOKALIKERULE>* t, char16_t plain, char16_t voiced, char16_t semi) {
+  t->push_back(Rule({Check(plain, OpX(63, 0, voiced), OpX(64, 0, semi)),
+                     Check(voiced, OpX(65, 0, voiced), OpX(64, 0, semi)),
+                     Check(semi, OpX(62, 0, semi))}));
+}
+
+}  // namespace
+
+const std::vector<LOOKALIKERULE>& HwRuleTable() {
+  static const std::vector<LOOKALIKERULE> table = [] {
+    std::vector<LOOKALIKERULE> t;
+    // ￥ and 半 share their segments: ￥'s strokes meet at the top, 半's dots (0, 1) float.
+    t.push_back(Rule({Check(u'￥', Op(1)), Check(u'半', Op(80, 0, 1), Op(59, 0, 4), Op(59, 1, 4))}));
+    // ◇ against 々, whose two strokes are not one pen stroke.
+    t.push_back(Rule({Check(u'◇', Op(1)), Check(u'々', Op(57, 0, 1))}));
+    const char16_t* fam[] = {u"はばぱ", u"ひびぴ", u"ふぶぷ", u"へべぺ", u"ほぼぽ",
+                             u"ハバパ", u"ヒビピ", u"フブプ", u"ヘベペ", u"ホボポ"};
+    for (const char16_t* f : fam) VoicedFamily(&t, f[0], f[1], f[2]);
+    // Ｔ: its bar is drawn, the bar and the stem do not meet and the stem ends pointing down.
+    t.push_back(Rule({Check(u'Ｔ', Op(80, 0, 1), Op(59, 0, 1), Op(66, 1, 60, 80)),
+                      Check(u'＋', Op(58, 0, 1), Op(66, 1, 60, 80)),
+                      Check(u'十', Op(58, 0, 1), Op(66, 1, 60, 80)),
+                      Check(u'ナ', Op(58, 0, 1), Op(66, 1, 45, 60)), Check(u'朝')}));
+    // ２: one stroke without a sharp clockwise corner in its first half.
+    t.push_back(Rule({Check(u'２', Op(52, 1), Op(69, 0, 0, static_cast<uint8_t>(-31))),
+                      Check(u'え', Op(53, 2)), Check(u'乙')}));
+    // ざ and its likes are told apart by shape alone: empty programs, never a change.
+    t.push_back(Rule({Check(u'ざ'), Check(u'ず'), Check(u'ぢ'), Check(u'で'), Check(u'ビ')}));
+    return t;
+  }();
+  return table;
+}
+
+int TegakiEndpointRelation(const int16_t* a, const int16_t* b) {
+  if (Near(a[0], a[1], b[0], b[1])) return 10;
+  if (Near(a[2], a[3], b[2], b[3])) return 11;
+  if (Near(a[0], a[1], b[2], b[3])) return 12;
+  if (Near(a[2], a[3], b[0], b[1])) return 13;
+  return 19;
+}
+
+int TegakiLineRelation(const int16_t* a, const int16_t* b) {
+  double ax = a[2] - a[0], ay = a[3] - a[1], bx = b[2] - b[0], by = b[3] - b[1];
+  double den = ax * by - ay * bx;
+  if (den == 0) return 29;
+  double t = ((b[0] - a[0]) * by - (b[1] - a[1]) * bx) / den;
+  long px = RoundAway(a[0] + t * ax), py = RoundAway(a[1] + t * ay);
+  bool in_a = InBox(a, px, py), in_b = InBox(b, px, py);
+  int tol_a = in_b ? 7 : 14, tol_b = in_a ? 7 : 14;
+  auto near = [&](int x, int y, int tol) { return Abs(static_cast<int>(px - x)) + Abs(static_cast<int>(py - y)) <= tol; };
+  if (in_a && near(b[0], b[1], tol_a)) return 21;
+  if (in_a && near(b[2], b[3], tol_a)) return 22;
+  if (in_b && near(a[0], a[1], tol_b)) return 23;
+  if (in_b && near(a[2], a[3], tol_b)) return 24;
+  return in_a && in_b ? 20 : 29;
+}
+
+int RuleChecker::Find(uint16_t code) const {
+  for (int i = 0; i < 10; ++i) {
+    if (list_->slot[i].code == 0x8140) break;
+    if (list_->slot[i].code == code) return i;
+  }
+  return -1;
+}
+
+static bool Decode(const HWCANDIDATE& c, PtnTemplate* t) {
+  return c.dic && c.template_ref && PtnDictionaries::DecodeAt(*c.dic, c.template_ref, t);
+}
+
+std::vector<int> RuleChecker::TegakiMatchedInput(int cand, int k) const {
+  std::vector<int> out;
+  PtnTemplate t;
+  const HWCANDIDATE& c = list_->slot[cand];
+  if (!Decode(c, &t)) return out;
+  auto sn = StrokeNumbers(t.segs);
+  int prev = -100;
+  for (int s = 0; s < t.segs.count; ++s) {
+    if (sn[s] != k) continue;
+    int f = c.map.template_map[s][0], l = c.map.template_map[s][1];
+    if (f < 0 || f == prev) continue;
+    prev = f;
+    for (int i = f; i <= l && i < in_.segs.count; ++i) out.push_back(i);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+int RuleChecker::TemplateStrokes(int cand) const { return list_->slot[cand].template_strokes; }
+
+bool RuleChecker::StrokeFullyMatched(int cand, int k) const {
+  PtnTemplate t;
+  const HWCANDIDATE& c = list_->slot[cand];
+  if (!Decode(c, &t)) return false;
+  auto sn = StrokeNumbers(t.segs);
+  bool any = false;
+  for (int s = 0; s < t.segs.count; ++s) {
+    if (sn[s] != k) continue;
+    any = true;
+    if (c.map.template_map[s][0] < 0 && c.map.template_map[s][0] != -2) return false;
+  }
+  return any;
+}
+
+int RuleChecker::MatchedCount(int cand, int k) const {
+  return static_cast<int>(TegakiMatchedInput(cand, k).size());
+}
+
+bool RuleChecker::Meet(const std::vector<int>& a, const std::vector<int>& b, bool touch) const {
+  if (a.empty() || b.empty()) return false;
+  const auto& S = in_.segs.seg;
+  if (touch) {
+    int16_t ca[4] = {S[a.front()][0], S[a.front()][1], S[a.back()][2], S[a.back()][3]};
+    int16_t cb[4] = {S[b.front()][0], S[b.front()][1], S[b.back()][2], S[b.back()][3]};
+    if (TegakiEndpointRelation(ca, cb) != 19) return true;
+  }
+  for (int i : a)
+    for (int j : b) {
+      // Both ways round: the relation names the first T-junction it finds.
+      int r = TegakiLineRelation(S[i], S[j]);
+      int q = TegakiLineRelation(S[j], S[i]);
+      if (r == 20) return true;
+      if (touch && r != 29) return true;
+      if (i == a.front() && (r == 23 || q == 21)) return true;
+      if (i == a.back() && (r == 24 || q == 22)) return true;
+    }
+  return false;
+}
+
+bool RuleChecker::Continuous(std::vector<int> a, const std::vector<int>& b) const {
+  a.insert(a.end(), b.begin(), b.end());
+  std::sort(a.begin(), a.end());
+  a.erase(std::unique(a.begin(), a.end()), a.end());
+  if (a.empty()) return false;
+  const auto& S = in_.segs.seg;
+  for (size_t k = 1; k < a.size(); ++k) {
+    for (int i = a[k - 1] + 1; i < a[k]; ++i)
+      if (in_.segs.count <= i) return false;
+    for (int i = a[k - 1]; i < a[k]; ++i)
+      if (S[i][2] != S[i + 1][0] || S[i][3] != S[i + 1][1]) return false;
+  }
+  return true;
+}
+
+bool RuleChecker::TegakiRingMark(int cand, int k) const {
+  std::vector<int> m = TegakiMatchedInput(cand, k);
+  if (m.empty()) return false;
+  int lo = m.front(), hi = m.back();
+  const int16_t* st = in_.stroke_of;
+  if (st[lo] != st[hi]) {
+    if (hi - lo + 1 < 4) return false;
+    if (st[lo + 1] == st[hi]) ++lo;
+    else if (st[hi - 1] == st[lo]) --hi;
+    else return false;
+  }
+  int n = hi - lo + 1;
+  if (n == 1) return true;
+  const auto& S = in_.segs.seg;
+  if (n == 2) {
+    const int8_t(*im)[2] = list_->slot[cand].map.input_map;
+    if (hi + 1 < in_.segs.count && st[hi + 1] == st[hi] && im[hi + 1][0] < 0 &&
+        in_.len[hi + 1] < 2 * in_.len[lo])
+      return false;
+    if (lo > 0 && st[lo - 1] == st[lo] && im[lo - 1][0] < 0 && in_.len[lo - 1] < 2 * in_.len[hi])
+      return false;
+    int t = TegakiTurn(S[lo][2] - S[lo][0], S[lo][3] - S[lo][1], S[hi][2] - S[hi][0],
+                       S[hi][3] - S[hi][1]);
+    return t > 90 || t < -90;
+  }
+  // A closed run: its ends meet, or it turns through three segments or more.
+  return Abs(S[lo][0] - S[hi][2]) + Abs(S[lo][1] - S[hi][3]) < 10 || n >= 3;
+}
+
+bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
+  for (int pc = 0; pc < 3; ++pc) {
+    const RuleInstruction& ins = check.ins[pc];
+    const int k1 = ins.a0, k2 = ins.a1;
+    const uint16_t xcode = static_cast<uint16_t>(ins.a1 << 8 | ins.a2);
+    const int x = Find(xcode);
+    bool ok = true;
+    switch (ins.op) {
+      case -1: return true;
+      case 0: return true;
+      case 1: return false;
+      case 10: case 11: case 12: case 13: case 19: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        if (a.empty() || b.empty()) { ok = false; break; }
+        const auto& S = in_.segs.seg;
+        int16_t ca[4] = {S[a.front()][0], S[a.front()][1], S[a.back()][2], S[a.back()][3]};
+        int16_t cb[4] = {S[b.front()][0], S[b.front()][1], S[b.back()][2], S[b.back()][3]};
+        ok = TegakiEndpointRelation(ca, cb) == ins.op;
+        break;
+      }
+      case 20: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        ok = false;
+        for (int i : a)
+          for (int j : b) ok = ok || TegakiLineRelation(in_.segs.seg[i], in_.segs.seg[j]) == 20;
+        break;
+      }
+      case 40: case 41: {
+        bool t = Meet(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2), true);
+        ok = ins.op == 40 ? !t : t;
+        break;
+      }
+      case 50: case 51:
+        if (x >= 0) {
+          bool full = StrokeFullyMatched(x, ins.a0);
+          ok = ins.op == 50 ? full : !full;
+        }
+        break;
+      case 52: ok = in_.segs.strokes <= ins.a0; break;
+      case 53: ok = in_.segs.strokes >= ins.a0; break;
+      case 56: case 57: {
+        bool c = Continuous(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2));
+        ok = ins.op == 56 ? c : !c;
+        break;
+      }
+      case 58: case 59: {
+        bool m = Meet(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2), false);
+        ok = ins.op == 58 ? m : !m;
+        break;
+      }
+      case 62: ok = x >= 0 && TegakiRingMark(x, TemplateStrokes(x) - 1); break;
+      case 64: ok = x < 0 || !TegakiRingMark(x, TemplateStrokes(x) - 1); break;
+      case 63:
+        if (x >= 0) {
+          int n = TemplateStrokes(x);
+          ok = !StrokeFullyMatched(x, n - 1) && !StrokeFullyMatched(x, n - 2);
+        }
+        break;
+      case 65: {
+        int n = x >= 0 ? TemplateStrokes(x) : 0;
+        ok = x >= 0 && StrokeFullyMatched(x, n - 1) && StrokeFullyMatched(x, n - 2);
+        break;
+      }
+      case 66: {
+        int c = cand;
+        if (pc + 1 < 3 && check.ins[pc + 1].op == 2) {
+          const RuleInstruction& n = check.ins[pc + 1];
+          c = Find(static_cast<uint16_t>(n.a1 << 8 | n.a2));
+          if (c < 0) break;
+        }
+        auto a = TegakiMatchedInput(c, ins.a0);
+        if (a.empty()) { ok = false; break; }
+        int d = Dir(in_.segs.seg[a.back()]);
+        int lo = 4 * ins.a1, hi = 4 * ins.a2;
+        ok = hi < lo ? (d > lo || d < hi) : (d > lo && d < hi);
+        break;
+      }
+      case 69: case 70: {
+        STROKESEGS fine;
+        TegakiExtractFine(copy_, in_.segs.strokes, &fine);
+        int16_t sn[kMaxSegments];
+        SegmentStrokes(fine, sn);
+        std::vector<int> segs;
+        for (int i = 0; i < fine.count; ++i)
+          if (sn[i] == ins.a0) segs.push_back(i);
+        int c = static_cast<int>(segs.size());
+        int from = 1, to = c - 1;
+        if (ins.a1 == 0) to = (c + 1) / 2 - 1;
+        else if (ins.a1 == 1) from = c / 2;
+        int a2 = static_cast<int8_t>(ins.a2);
+        bool found = false;
+        for (int j = from; c >= 2 && j <= to; ++j) {
+          const int16_t* p = fine.seg[segs[j - 1]];
+          const int16_t* q = fine.seg[segs[j]];
+          int e = TegakiTurn(p[2] - p[0], p[3] - p[1], q[2] - q[0], q[3] - q[1]);
+          if ((a2 >= 0 ? e >= 4 * a2 : e < 4 * a2) || e == 0) found = true;
+        }
+        ok = ins.op == 69 ? !found : found;
+        break;
+      }
+      case 72: {
+        auto sum = [&](const std::vector<int>& v) {
+          long s = 0;
+          for (int i : v) {
+            const int16_t* g = in_.segs.seg[i];
+            s += static_cast<long>(g[2] - g[0]) * (g[2] - g[0]) + static_cast<long>(g[3] - g[1]) * (g[3] - g[1]);
+          }
+          return s;
+        };
+        ok = sum(TegakiMatchedInput(cand, k1)) <= sum(TegakiMatchedInput(cand, k2));
+        break;
+      }
+      case 80: ok = MatchedCount(cand, ins.a0) >= ins.a1; break;
+      default: break;  // no test
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void RuleChecker::TegakiApplyRules(const std::vector<LOOKALIKERULE>& table) {
+  uint16_t best = list_->slot[0].code;
+  if (best == 0x8140) return;
+  const LOOKALIKERULE* rule = nullptr;
+  for (const auto& r : table) {
+    if (r.count == 0) break;
+    if (r.checks[0].code == best) {
+      rule = &r;
+      break;
+    }
+  }
+  if (!rule || TegakiRunCheck(rule->checks[0], 0) || rule->count < 2) return;
+  for (int i = 1; i < 10 && list_->slot[i].score != kNoScore; ++i) {
+    uint16_t code = list_->slot[i].code;
+    for (int j = 1; j < rule->count && rule->checks[j].code <= code; ++j) {
+      if (rule->checks[j].code != code) continue;
+      if (TegakiRunCheck(rule->checks[j], i)) {
+        HWCANDIDATE c = list_->slot[i];
+        c.score = list_->slot[0].score;
+        for (int k = i; k > 0; --k) list_->slot[k] = list_->slot[k - 1];
+        list_->slot[0] = c;
+        return;
+      }
+      break;
+    }
+  }
+}
+
+void TegakiApplyRules(const MatchInput& in, const StrokeList& copy, HWCANDLIST* list) {
+  RuleChecker(in, copy, list).TegakiApplyRules(HwRuleTable());
+}
+
+}  // namespace hw

@@ -1,0 +1,60 @@
+// The rule table and its check programs: characters that share their segments and differ in
+// how they are joined (＋ and Ｔ, は and ば, ￥ and 半) are told apart by a small program that
+// tests the geometry of the input segments the match assigned to given template strokes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/handwriting/core/matcher.h"
+
+namespace hw {
+
+struct RuleInstruction {
+  int16_t op;  // -1 ends the program (it passes)
+  uint8_t a0, a1, a2;
+};
+
+struct RULECHECK {
+  uint16_t code;  // Shift-JIS
+  RuleInstruction ins[3];
+};
+
+struct LOOKALIKERULE {
+  uint8_t count;  // checks in use, 1-8; check 0 is the key, the others sorted by code
+  RULECHECK checks[8];
+};
+
+// Our rule table, written against our templates' stroke numbers.
+const std::vector<LOOKALIKERULE>& HwRuleTable();
+
+class RuleChecker {
+ public:
+  RuleChecker(const MatchInput& in, const StrokeList& copy, HWCANDLIST* list)
+      : in_(in), copy_(copy), list_(list) {}
+  void TegakiApplyRules(const std::vector<LOOKALIKERULE>& table);
+  bool TegakiRunCheck(const RULECHECK& check, int cand);
+
+  // Sorted input segments assigned to template stroke k of candidate cand.
+  std::vector<int> TegakiMatchedInput(int cand, int k) const;
+  bool TegakiRingMark(int cand, int k) const;
+
+ private:
+  int Find(uint16_t code) const;
+  bool Meet(const std::vector<int>& a, const std::vector<int>& b, bool touch) const;
+  bool Continuous(std::vector<int> a, const std::vector<int>& b) const;
+  int TemplateStrokes(int cand) const;
+  bool StrokeFullyMatched(int cand, int k) const;
+  int MatchedCount(int cand, int k) const;
+
+  const MatchInput& in_;
+  const StrokeList& copy_;
+  HWCANDLIST* list_;
+};
+
+int TegakiEndpointRelation(const int16_t* a, const int16_t* b);
+int TegakiLineRelation(const int16_t* a, const int16_t* b);
+
+void TegakiApplyRules(const MatchInput& in, const StrokeList& copy, HWCANDLIST* list);
+
+}  // namespace hw

@@ -1,0 +1,138 @@
+#include "tools/handwriting/core/matcher.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/handwriting/core/ptn_writer.h"
+#include "tools/handwriting/core/stroke_reduction.h"
+#include "tools/handwriting/core/tests/hw_test_util.h"
+
+namespace hw {
+namespace {
+
+TEST(TegakiScaleScoreTest, BaseGivesTwelveHundred) {
+  const int base[] = {0, 98, 130, 180, 240, 301, 355, 396, 419, 456, 487, 508, 537, 549, 577, 615,
+                      630, 660, 683, 691, 705, 809, 873, 765, 877, 877, 877, 877, 877, 877, 877};
+  for (int n = 1; n <= 30; ++n) EXPECT_EQ(TegakiScaleScore(base[n], n), 1200) << n;
+  EXPECT_EQ(TegakiScaleScore(384, 5), 1469);
+  EXPECT_EQ(TegakiScaleScore(0x7FFF, 1), 0x7FFF);
+  EXPECT_LT(TegakiScaleScore(50, 1), 1200);  // no lower bound
+}
+
+TEST(TegakiMatchDicTest, BucketScanAndPreFilter) {
+  struct Case {
+    int strokes, first;
+  } cases[] = {{1, 0}, {2, 0}, {3, 1}, {17, 15}, {19, 16}, {22, 19}, {25, 20}};
+  for (const auto& c : cases) EXPECT_EQ(TegakiFirstBucket(c.strokes), c.first) << c.strokes;
+  // 2 input strokes, 6 segments, a template of 6 strokes: 0 to 11 segments (d 2, halved 1).
+  EXPECT_TRUE(TegakiPreFilter(2, 6, 6, 0));
+  EXPECT_TRUE(TegakiPreFilter(2, 6, 6, 11));
+  EXPECT_FALSE(TegakiPreFilter(2, 6, 6, 12));
+  // A template of fewer strokes: d is rounded toward minus infinity (-3 / 2 = -2).
+  EXPECT_TRUE(TegakiPreFilter(4, 6, 1, 4));
+  EXPECT_FALSE(TegakiPreFilter(4, 6, 1, 3));
+}
+
+PtnWriterTemplate Line(uint16_t code, int y) {
+  return {code, {{static_cast<int8_t>(-57), static_cast<int8_t>(y), 57, static_cast<int8_t>(y)}}};
+}
+
+struct MatchFixture {
+  PtnDictionaries dics;
+  MatchInput in{};
+  HWCANDLIST list;
+  explicit MatchFixture(const std::vector<PtnWriterSubDic>& d) {
+    dics.LoadPatternBytes(PtnBuildFile(d));
+    StrokeList s{hw_test::Polyline({{0, 0}, {100, 0}}, 5)};
+    TegakiExtractSegments(s, 1, nullptr, &in.segs);
+    PrepareInput(&in);
+    EmptyCandidates(&list);
+    for (const PTNDICENTRY* e : dics.TegakiSelectDics(0x0FFF407F)) TegakiMatchDic(in, *e, &list);
+  }
+};
+
+TEST(TegakiMatchDicTest, KeepsTheTenBestDistinctCharactersInOrder) {
+  // Twelve lines ever further from the input's, written in a shuffled order.
+  PtnWriterSubDic d;
+  d.class_mask = 0x40000;
+  const int order[] = {7, 2, 11, 0, 5, 9, 1, 4, 10, 3, 8, 6};
+  for (int k : order) d.buckets[0].push_back(Line(static_cast<uint16_t>(0x8890 + k), 2 * k));
+  MatchFixture f({d});
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(f.list.slot[k].code, 0x8890 + k) << k;
+  for (int k = 1; k < 10; ++k) EXPECT_LE(f.list.slot[k - 1].score, f.list.slot[k].score);
+}
+
+TEST(TegakiMatchDicTest, RepeatedCharacterKeepsItsBetterTemplate) {
+  PtnWriterSubDic d;
+  d.class_mask = 0x40000;
+  d.buckets[0] = {Line(0x88A0, 20), Line(0x88A1, 8), Line(0x88A0, 0)};
+  MatchFixture f({d});
+  EXPECT_EQ(f.list.slot[0].code, 0x88A0);
+  EXPECT_EQ(f.list.slot[0].template_ordinal, 3);
+  EXPECT_EQ(f.list.slot[1].code, 0x88A1);
+  EXPECT_EQ(f.list.slot[2].code, 0x8140);
+}
+
+TEST(TegakiMatchDicTest, TiesKeepTheEarlierSubDictionary) {
+  PtnWriterSubDic a, b;
+  a.class_mask = b.class_mask = 0x40000;
+  a.buckets[0] = {Line(0x88B0, 4)};
+  b.buckets[0] = {Line(0x88B1, 4)};
+  MatchFixture f({b, a});
+  EXPECT_EQ(f.list.slot[0].code, 0x88B1);
+  EXPECT_EQ(f.list.slot[1].code, 0x88B0);
+  EXPECT_EQ(f.list.slot[0].score, f.list.slot[1].score);
+}
+
+TEST(TegakiMatchDicTest, CodeZeroCompetesAsAnEmptySlot) {
+  PtnWriterSubDic d;
+  d.class_mask = 0x40000;
+  d.buckets[0] = {Line(0, 0), Line(0x88C0, 10)};
+  MatchFixture f({d});
+  EXPECT_EQ(f.list.slot[0].code, 0x88C0);
+  EXPECT_EQ(f.list.slot[1].code, 0x8140);
+}
+
+TEST(TegakiChainCostTest, ChainsAgainstChains) {
+  const int16_t one[1][4] = {{0, 0, 40, 0}};
+  const int16_t two[2][4] = {{0, 0, 20, 0}, {20, 0, 40, 0}};
+  const int16_t bent[2][4] = {{0, 0, 20, 0}, {20, 0, 20, 20}};
+  struct Case {
+    const char* what;
+    const int16_t (*a)[4];
+    int n;
+    const int16_t (*b)[4];
+    int m;
+    int total;
+  } cases[] = {
+      {"same single segment", one, 1, one, 1, 0},
+      {"one segment against its two halves", one, 1, two, 2, 0},
+      {"two halves against one", two, 2, one, 1, 0},
+      {"two halves against themselves", two, 2, two, 2, 0},
+      {"empty chain", one, 0, one, 1, 0x7FFF},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TegakiChainCost(c.a, c.n, c.b, c.m).total, c.total) << c.what;
+  EXPECT_GT(TegakiChainCost(two, 2, bent, 2).total, 0);
+}
+
+TEST(TegakiTemplateCostTest, SegmentDrawnInTwoPiecesJoinsItsTemplateSegment) {
+  MatchInput in{};
+  in.segs.count = 2;
+  in.segs.strokes = 1;
+  const int16_t s[2][4] = {{-50, 0, 10, 0}, {10, 0, 50, 0}};
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 4; ++k) in.segs.seg[i][k] = s[i][k];
+  PrepareInput(&in);
+  STROKESEGS t{};
+  t.count = 1;
+  t.strokes = 1;
+  t.seg[0][0] = -50;
+  t.seg[0][2] = 50;
+  MATCHMAP map;
+  int raw = TegakiTemplateCost(in, t, &map);
+  EXPECT_EQ(raw, 0);
+  EXPECT_EQ(map.template_map[0][0], 0);
+  EXPECT_EQ(map.template_map[0][1], 1);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,199 @@
+#include "tools/handwriting/core/rule_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/handwriting/core/hw_code_class.h"
+#include "tools/handwriting/core/lookalike.h"
+#include "tools/handwriting/core/stroke_reduction.h"
+#include "tools/handwriting/core/tests/hw_test_util.h"
+
+namespace hw {
+namespace {
+
+using hw_test::Polyline;
+
+// は, ば and ぱ drawn on a 300 pad; ぱ's ring and ば's marks sit at the top right.
+StrokeList Ha() {
+  return {Polyline({{60, 40}, {50, 150}, {60, 260}}), Polyline({{120, 100}, {240, 90}}),
+          Polyline({{190, 40}, {190, 230}, {150, 250}, {130, 220}, {170, 200}, {240, 250}})};
+}
+StrokeList Pa() {
+  StrokeList s = Ha();
+  s.push_back(Polyline({{260, 20}, {245, 30}, {250, 48}, {270, 48}, {275, 30}, {260, 20}}, 2));
+  return s;
+}
+StrokeList Ba() {
+  StrokeList s = Ha();
+  s.push_back(Polyline({{245, 20}, {255, 40}}, 2));
+  s.push_back(Polyline({{265, 15}, {275, 35}}, 2));
+  return s;
+}
+
+// A list of the given characters in the given order, each matched against the input.
+struct RuleFixture {
+  PtnDictionaries dics;
+  MatchInput in{};
+  StrokeList copy;
+  HWCANDLIST list;
+  RuleFixture(const StrokeList& input, const std::vector<std::pair<char16_t, StrokeList>>& order) {
+    std::vector<hw_test::Char> chars;
+    for (const auto& c : order) chars.push_back({c.first, c.second});
+    dics.LoadPatternBytes(PtnBuildFile({hw_test::SubDicOf(chars, kClassHiragana)}));
+    copy = input;
+    TegakiExtractSegments(copy, static_cast<int>(copy.size()), nullptr, &in.segs);
+    PrepareInput(&in);
+    EmptyCandidates(&list);
+    const PTNDICENTRY& e = dics.pattern_entries()[0];
+    int slot = 0;
+    for (const auto& c : order) {
+      uint16_t code = Sjis(c.first);
+      for (int b = 0; b < kBuckets; ++b) {
+        uint32_t pos = 0;
+        int n = PtnDictionaries::BucketCount(e, b, &pos);
+        PtnTemplate t;
+        for (int k = 0; k < n && PtnDictionaries::ReadTemplate(e, &pos, &t); ++k) {
+          if (t.code != code) continue;
+          HWCANDIDATE& s = list.slot[slot++];
+          s.code = code;
+          s.score = static_cast<int16_t>(100 + slot);
+          s.dic = &e;
+          s.template_ref = t.where;
+          s.template_strokes = t.segs.strokes;
+          s.class_mask = kClassHiragana;
+          TegakiTemplateCost(in, t.segs, &s.map);
+        }
+      }
+    }
+  }
+  std::u16string Codes() const {
+    std::u16string s;
+    for (int i = 0; i < 10 && list.slot[i].code != 0x8140; ++i)
+      s += platform_decode(list.slot[i].code);
+    return s;
+  }
+  static char16_t platform_decode(uint16_t c);
+};
+
+}  // namespace
+}  // namespace hw
+
+#include "platform/cp932.h"
+
+namespace hw {
+namespace {
+
+char16_t RuleFixture::platform_decode(uint16_t c) { return platform::cp932::DecodeChar(c); }
+
+TEST(TegakiApplyRulesTest, VoicedFamilies) {
+  struct Case {
+    const char* what;
+    StrokeList input;
+    const char16_t* order;
+    const char16_t* out;
+  } cases[] = {
+      {"は written, ぱ second: は keeps its place", Ha(), u"はぱ", u"はぱ"},
+      {"ぱ written, は ranked first: ぱ is promoted", Pa(), u"はぱ", u"ぱは"},
+      {"ば written, は ranked first: ば is promoted", Ba(), u"はば", u"ばは"},
+      {"a best candidate without a rule keeps its place", Pa(), u"ぬぱ", u"ぬぱ"},
+      {"ざ's programs are empty and change nothing", Pa(), u"ざず", u"ざず"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<char16_t, StrokeList>> order;
+    for (const char16_t* p = c.order; *p; ++p) {
+      char16_t ch = *p;
+      order.push_back({ch, ch == u'ぱ' ? Pa() : ch == u'ば' ? Ba() : Ha()});
+    }
+    RuleFixture f(c.input, order);
+    int16_t top = f.list.slot[0].score;
+    TegakiApplyRules(f.in, f.copy, &f.list);
+    EXPECT_EQ(f.Codes(), c.out) << c.what;
+    EXPECT_EQ(f.list.slot[0].score, top) << c.what;
+  }
+}
+
+// Shapes of the other rules' characters, stroke for stroke as in our templates.
+StrokeList Shape(char16_t c) {
+  switch (c) {
+    case u'￥': return {Polyline({{48, 24}, {150, 150}}), Polyline({{252, 24}, {150, 150}, {150, 276}}),
+                        Polyline({{66, 168}, {234, 168}}), Polyline({{66, 222}, {234, 222}})};
+    case u'半': return {Polyline({{90, 30}, {110, 70}}), Polyline({{210, 30}, {190, 70}}),
+                        Polyline({{50, 110}, {250, 110}}), Polyline({{30, 180}, {270, 180}}),
+                        Polyline({{150, 20}, {150, 280}})};
+    case u'◇': return {Polyline({{150, 24}, {42, 150}, {150, 276}, {258, 150}, {150, 24}})};
+    case u'々': return {Polyline({{102, 24}, {48, 144}}), Polyline({{84, 78}, {246, 78}, {150, 270}})};
+    case u'Ｔ': return {Polyline({{36, 30}, {264, 30}}), Polyline({{150, 30}, {150, 276}})};
+    case u'＋': return {Polyline({{36, 150}, {264, 150}}), Polyline({{150, 36}, {150, 264}})};
+    case u'２': return {Polyline({{54, 78}, {120, 24}, {216, 36}, {240, 96}, {198, 168}, {42, 276}, {264, 276}})};
+    case u'え': return {Polyline({{114, 24}, {186, 48}}),
+                        Polyline({{66, 108}, {210, 102}, {78, 264}, {156, 180}, {180, 252}, {252, 258}})};
+    default: return {};
+  }
+}
+
+TEST(TegakiApplyRulesTest, EachRuleReordersWhereItShould) {
+  struct Case {
+    char16_t written;
+    const char16_t* order;
+    const char16_t* out;
+  } cases[] = {
+      {u'半', u"￥半", u"半￥"},  // ￥ always yields to 半 when 半's dots float
+      {u'￥', u"￥半", u"￥半"},  // … and keeps its place when they touch the stem
+      {u'々', u"◇々", u"々◇"},
+      {u'◇', u"◇々", u"◇々"},
+      {u'＋', u"Ｔ＋", u"＋Ｔ"},
+      {u'Ｔ', u"Ｔ＋", u"Ｔ＋"},
+      {u'え', u"２え", u"え２"},
+      {u'２', u"２え", u"２え"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<char16_t, StrokeList>> order;
+    for (const char16_t* p = c.order; *p; ++p) order.push_back({*p, Shape(*p)});
+    RuleFixture f(Shape(c.written), order);
+    TegakiApplyRules(f.in, f.copy, &f.list);
+    EXPECT_EQ(f.Codes(), c.out) << static_cast<int>(c.written);
+  }
+}
+
+TEST(TegakiRunCheckTest, AbsentCharacters) {
+  RuleFixture f(Ha(), {{u'は', Ha()}});
+  RuleChecker rc(f.in, f.copy, &f.list);
+  const uint16_t absent = Sjis(u'ぱ');
+  auto check = [&](int16_t op, uint8_t a0 = 0) {
+    RULECHECK c{Sjis(u'は'), {{op, a0, static_cast<uint8_t>(absent >> 8), static_cast<uint8_t>(absent)},
+                             {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+    return rc.TegakiRunCheck(c, 0);
+  };
+  EXPECT_TRUE(check(50));   // no test without X
+  EXPECT_TRUE(check(51));
+  EXPECT_FALSE(check(62));  // a ring of an absent character fails
+  EXPECT_TRUE(check(64));
+  EXPECT_TRUE(check(63));
+  EXPECT_FALSE(check(65));
+  EXPECT_TRUE(check(0));
+  EXPECT_FALSE(check(1));
+  EXPECT_TRUE(check(52, 3));
+  EXPECT_FALSE(check(52, 2));
+  EXPECT_TRUE(check(53, 3));
+  EXPECT_FALSE(check(53, 4));
+}
+
+TEST(TegakiLineRelationTest, Relations) {
+  struct Case {
+    int16_t a[4], b[4];
+    int rel;
+  } cases[] = {
+      {{-20, 0, 20, 0}, {0, -20, 0, 20}, 20},   // crossing
+      {{-20, 0, 20, 0}, {0, 0, 0, 20}, 21},     // B starts on A
+      {{-20, 0, 20, 0}, {0, 20, 0, 0}, 22},     // B ends on A
+      {{0, 0, 0, 20}, {-20, 0, 20, 0}, 23},     // A starts on B
+      {{-20, 0, 20, 0}, {-20, 10, 20, 10}, 29}, // parallel
+      {{-20, 0, 20, 0}, {50, -20, 50, 20}, 29}, // apart
+  };
+  for (const auto& c : cases) EXPECT_EQ(TegakiLineRelation(c.a, c.b), c.rel);
+  const int16_t a[4] = {0, 0, 20, 0}, b[4] = {3, 2, 40, 40}, e[4] = {40, 40, 2, 3};
+  EXPECT_EQ(TegakiEndpointRelation(a, b), 10);
+  EXPECT_EQ(TegakiEndpointRelation(a, e), 12);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,80 @@
+#include "tools/handwriting/core/stroke_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/handwriting/core/tests/hw_test_util.h"
+
+namespace hw {
+namespace {
+
+TEST(TegakiDirectionTest, AnglesAndTurns) {
+  struct Case {
+    int dx, dy, deg;
+  } cases[] = {{0, 0, 0},    {0, 5, 90},   {-5, 0, 180}, {0, -5, 270}, {10, 10, 45},
+               {10, 0, 0},   {-10, 10, 135}, {10, -10, 315}, {10, 5, 27}, {5, 10, 63},
+               {100, 1, 1},  {-1, -100, 269}};
+  for (const auto& c : cases) EXPECT_EQ(TegakiDirection(c.dx, c.dy), c.deg) << c.dx << "," << c.dy;
+  struct Turn {
+    int ax, ay, bx, by, deg;
+  } turns[] = {{1, 0, -1, 0, 0},   // a full reversal counts as no turn
+               {1, 0, 0, 1, 90},   {1, 0, 0, -1, -90}, {0, -1, 1, 0, 90},
+               {1, 1, 1, -1, -90}, {-1, 0, 1, 1, -135}};
+  for (const auto& t : turns)
+    EXPECT_EQ(TegakiTurn(t.ax, t.ay, t.bx, t.by), t.deg) << t.ax << "," << t.ay << " " << t.bx << "," << t.by;
+}
+
+TEST(TegakiExtractSegmentsTest, HorizontalStrokeOfTwentyOnePoints) {
+  std::vector<Point> st;
+  for (int i = 0; i <= 20; ++i) st.push_back({static_cast<int16_t>(5 * i), 0});
+  StrokeList in{st};
+  EXPECT_EQ(TegakiResample(in, 1)[0].size(), 21u);  // step 4 keeps every point
+  STROKESTATS stats{};
+  STROKESEGS segs{};
+  TegakiExtractSegments(in, 1, &stats, &segs);
+  EXPECT_EQ(stats.mean_x, 50);
+  EXPECT_EQ(stats.mean_y, 0);
+  EXPECT_EQ(stats.spread, 26);
+  ASSERT_EQ(segs.strokes, 1);
+  ASSERT_EQ(segs.count, 1);
+  EXPECT_EQ(segs.seg[0][0], -57);
+  EXPECT_EQ(segs.seg[0][1], 0);
+  EXPECT_EQ(segs.seg[0][2], 57);
+  EXPECT_EQ(segs.seg[0][3], 0);
+}
+
+TEST(TegakiExtractSegmentsTest, OnePointStrokeLeavesTheSegmentSet) {
+  StrokeList in{hw_test::Polyline({{0, 0}, {100, 0}}), {{50, 50}}};
+  STROKESEGS segs{};
+  TegakiExtractSegments(in, 2, nullptr, &segs);
+  EXPECT_EQ(segs.strokes, 1);
+  EXPECT_EQ(segs.count, 1);
+}
+
+TEST(TegakiExtractSegmentsTest, ZigzagCollapsesInTheMainReductionOnly) {
+  // Turns of about 43 degrees: below the main tolerance (48), above the fine one (30).
+  StrokeList in{hw_test::Polyline(
+      {{0, 0}, {60, 24}, {120, 0}, {180, 24}, {240, 0}, {300, 24}, {360, 0}}, 2)};
+  STROKESEGS main{}, fine{};
+  TegakiExtractSegments(in, 1, nullptr, &main);
+  TegakiExtractFine(in, 1, &fine);
+  EXPECT_EQ(main.count, 1);
+  EXPECT_GE(fine.count, 4);
+}
+
+TEST(TegakiExtractSegmentsTest, FeatureListStopsAtNinetyPoints) {
+  // A long scribble of many sharp turns: the list and the segments never pass 90.
+  StrokeList in;
+  for (int s = 0; s < 30; ++s) {
+    std::vector<Point> st;
+    for (int k = 0; k < 12; ++k)
+      st.push_back({static_cast<int16_t>(s * 10 + (k % 2) * 40), static_cast<int16_t>(k * 20)});
+    in.push_back(st);
+  }
+  STROKESEGS segs{};
+  TegakiExtractSegments(in, 30, nullptr, &segs);
+  EXPECT_LE(segs.count, kMaxSegments);
+  EXPECT_GT(segs.count, 0);
+}
+
+}  // namespace
+}  // namespace hw

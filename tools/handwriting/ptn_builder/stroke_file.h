@@ -1,0 +1,34 @@
+// The builder's input: one character a line, "code<TAB>class<TAB>flags<TAB>strokes", strokes
+// separated by '|', points "x,y" separated by spaces (pad coordinates, y downward).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/handwriting/core/hw_types.h"
+
+namespace hw {
+
+struct StrokeFileEntry {
+  uint16_t code;
+  uint32_t class_mask;
+  uint32_t flags;
+  StrokeList strokes;
+};
+
+// false with *error naming the line when a line does not parse.
+bool ParseStrokeFile(const std::string& text, std::vector<StrokeFileEntry>* out,
+                     std::string* error);
+
+struct BuildReport {
+  int templates = 0;
+  int clamped = 0;  // templates with a coordinate cut to a signed byte
+};
+
+// The pattern dictionary of the entries: one sub-dictionary per (class mask, flags), in the
+// order of their first entry; every template made by the recogniser's own reduction.
+std::vector<uint8_t> BuildPatternDictionary(const std::vector<StrokeFileEntry>& entries,
+                                            BuildReport* report);
+
+}  // namespace hw

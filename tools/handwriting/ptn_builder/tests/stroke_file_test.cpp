@@ -1,0 +1,81 @@
+#include "tools/handwriting/ptn_builder/stroke_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/handwriting/core/hw_request.h"
+#include "tools/handwriting/core/ptn_dictionary.h"
+
+namespace hw {
+namespace {
+
+TEST(ParseStrokeFileTest, RejectsDamagedLines) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"889F\t40000\t0\t0,0 10,0|5,5 5,9\n", true},
+      {"889F\t40000\t0\t0,0 10,0\r\n\n", true},
+      {"889F\t40000\t0\t\n", false},            // no stroke
+      {"889F\t40000\t0\t0,0 10,0||5,5\n", false},  // an empty stroke
+      {"889F\t40000\t0\t0;0\n", false},
+      {"1889F\t40000\t0\t0,0\n", false},        // a code beyond 16 bits
+      {"889F\t40000\t0\t0,99999\n", false},     // a coordinate beyond 16 bits
+      {"889F 40000 0 0,0\n", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<StrokeFileEntry> e;
+    std::string err;
+    EXPECT_EQ(ParseStrokeFile(c.text, &e, &err), c.ok) << c.text;
+  }
+}
+
+TEST(BuildPatternDictionaryTest, OneSubDictionaryPerClassAndTheirOwnStrokesComeBack) {
+  std::string text =
+      "88EA\t40000\t0\t0,150 100,150 200,150 300,150\n"                 // 一
+      "8F5C\t40000\t0\t0,150 150,150 300,150|150,0 150,150 150,300\n"   // 十
+      "8251\t4\t0\t50,80 150,20 250,80 200,160 50,280 250,280\n"        // ２
+      "8055\t4000\t1\t30,150 270,150\n";                                 // a gesture
+  std::vector<StrokeFileEntry> entries;
+  std::string err;
+  ASSERT_TRUE(ParseStrokeFile(text, &entries, &err)) << err;
+  BuildReport report;
+  PtnDictionaries dics;
+  ASSERT_EQ(dics.LoadPatternBytes(BuildPatternDictionary(entries, &report)), 0);
+  EXPECT_EQ(report.templates, 4);
+  ASSERT_EQ(dics.pattern_entries().size(), 3u);
+  EXPECT_EQ(dics.pattern_entries()[2].class_mask, 0x4000u);
+  EXPECT_EQ(dics.pattern_entries()[2].flags, 1u);
+  // Every character but the gesture is found from its own strokes; the gesture only when
+  // gestures alone are asked for.
+  HwRecognizer r(&dics);
+  for (const auto& e : entries) {
+    std::vector<uint8_t> req(112, 0);
+    uint32_t mode = e.class_mask == 0x4000 ? 0x4000 : 0x0FFF407F;
+    for (int k = 0; k < 4; ++k) req[k] = static_cast<uint8_t>(mode >> (8 * k));
+    req[12] = 44;  // a 300 × 300 cell
+    req[13] = 1;
+    req[14] = 44;
+    req[15] = 1;
+    for (const auto& st : e.strokes) {
+      req.push_back(0xEE);
+      req.push_back(0xEE);
+      req.push_back(static_cast<uint8_t>(st.size()));
+      req.push_back(static_cast<uint8_t>(st.size() >> 8));
+      for (const Point& p : st) {
+        req.push_back(static_cast<uint8_t>(p.x));
+        req.push_back(static_cast<uint8_t>(p.x >> 8));
+        req.push_back(static_cast<uint8_t>(p.y));
+        req.push_back(static_cast<uint8_t>(p.y >> 8));
+      }
+    }
+    req.push_back(0x01);
+    req.push_back(0xF0);
+    uint32_t b = static_cast<uint32_t>(req.size() - 112);
+    for (int k = 0; k < 4; ++k) req[108 + k] = static_cast<uint8_t>(b >> (8 * k));
+    ASSERT_EQ(r.TegakiRecognize(req.data(), req.size()), kRecognized);
+    EXPECT_EQ(req[20] | (req[21] << 8), e.code) << std::hex << e.code;
+  }
+}
+
+}  // namespace
+}  // namespace hw
