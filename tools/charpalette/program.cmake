@@ -9,6 +9,7 @@ ovra_library(ovra_charpalette_core
     ${CMAKE_CURRENT_LIST_DIR}/cp_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_help_topics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_handover.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_jcode.cpp
   LIBS ovra_common ovra_platform
 )
 ovra_test(charpalette_core_tests NO_GTEST_MAIN
@@ -19,5 +20,6 @@ ovra_test(charpalette_core_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_handover_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_jcode_test.cpp
   LIBS ovra_charpalette_core ovra_test_temp_dir
 )
