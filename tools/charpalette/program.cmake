@@ -10,6 +10,7 @@ ovra_library(ovra_charpalette_core
     ${CMAKE_CURRENT_LIST_DIR}/cp_help_topics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_handover.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_jcode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_tables.cpp
   LIBS ovra_common ovra_platform
 )
 ovra_test(charpalette_core_tests NO_GTEST_MAIN
@@ -21,5 +22,6 @@ ovra_test(charpalette_core_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_handover_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_jcode_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_tables_test.cpp
   LIBS ovra_charpalette_core ovra_test_temp_dir
 )

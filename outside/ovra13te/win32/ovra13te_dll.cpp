@@ -9,29 +9,29 @@ namespace te = ovra::te;
 
 extern "C" {
 
-__declspec(dllexport) BOOL WINAPI KanDicAccessStart(const char* path, short* err) {
+BOOL WINAPI KanDicAccessStart(const char* path, short* err) {
   return te::KanDicAccessStart(path, err);
 }
 
-__declspec(dllexport) BOOL WINAPI KanDicAccessEnd(short* err) {
+BOOL WINAPI KanDicAccessEnd(short* err) {
   return te::KanDicAccessEnd(err);
 }
 
-__declspec(dllexport) BOOL WINAPI Get_KanjiInfoW(WCHAR ch, KJINFO* info, short* err) {
+BOOL WINAPI Get_KanjiInfoW(WCHAR ch, KJINFO* info, short* err) {
   return te::GetKanjiInfoW(static_cast<char16_t>(ch), info, err);
 }
 
-__declspec(dllexport) BOOL WINAPI Get_KanjiDataW(const COND* cond, WCHAR* out, short* err,
+BOOL WINAPI Get_KanjiDataW(const COND* cond, WCHAR* out, short* err,
                                                  int mode) {
   return te::GetKanjiDataW(cond, reinterpret_cast<char16_t*>(out), err, mode);
 }
 
-__declspec(dllexport) BOOL WINAPI Get_ItaijiDataW(WCHAR ch, WCHAR* out, short* err, WORD count) {
+BOOL WINAPI Get_ItaijiDataW(WCHAR ch, WCHAR* out, short* err, WORD count) {
   return te::GetItaijiDataW(static_cast<char16_t>(ch), reinterpret_cast<char16_t*>(out), err,
                             count);
 }
 
-__declspec(dllexport) BOOL WINAPI GetBusnoByKanjiW(WCHAR ch, WORD* busno, short* err) {
+BOOL WINAPI GetBusnoByKanjiW(WCHAR ch, WORD* busno, short* err) {
   return te::GetBusnoByKanjiW(static_cast<char16_t>(ch), busno, err);
 }
 
