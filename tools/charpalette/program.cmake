@@ -11,6 +11,7 @@ ovra_library(ovra_charpalette_core
     ${CMAKE_CURRENT_LIST_DIR}/cp_handover.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_jcode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_tables.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_radicals.cpp
   LIBS ovra_common ovra_platform
 )
 ovra_test(charpalette_core_tests NO_GTEST_MAIN
@@ -23,5 +24,6 @@ ovra_test(charpalette_core_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_handover_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_jcode_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_tables_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_radicals_test.cpp
   LIBS ovra_charpalette_core ovra_test_temp_dir
 )
