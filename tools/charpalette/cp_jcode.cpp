@@ -405,3 +405,61 @@ uint32_t CpJSjisOfItem(int system, int item, bool enlarged) {
 }
 
 }  // namespace ovra::cp
+
+namespace ovra::cp {
+namespace {
+
+bool DecimalField(std::u16string_view text, int64_t* out) {
+  if (text.empty() || text.size() > 11) return false;
+  int64_t v = 0, sign = 1;
+  if (text[0] == u'-') {
+    sign = -1;
+    text.remove_prefix(1);
+    if (text.empty()) return false;
+  }
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + (c - u'0');
+  }
+  *out = v * sign;
+  return true;
+}
+
+// A stored cell code must be one the table has: its decade in decimal digits.
+uint32_t CellOrOne(int64_t v) {
+  if (v <= 0 || v > static_cast<int64_t>(CpToBcd(kDaikanwaMax))) return 1;
+  if (CpFromBcd(static_cast<uint32_t>(v) >> 4) < 0) return 1;
+  return static_cast<uint32_t>(v);
+}
+
+uint32_t SjisOr32(int64_t v) { return v < 32 || v > 64764 ? 32u : static_cast<uint32_t>(v); }
+
+}  // namespace
+
+void CpParseJCodeState(std::u16string_view value, bool daikanwaShown, CpJCodeState* state) {
+  int64_t fields[3];
+  bool have[3] = {};
+  for (int i = 0; i < 3 && !value.empty(); ++i) {
+    const size_t comma = value.find(u',');
+    have[i] = DecimalField(value.substr(0, comma), &fields[i]);
+    if (!have[i]) fields[i] = -1;  // present but unreadable: the start value below
+    have[i] = true;
+    value = comma == std::u16string_view::npos ? std::u16string_view() : value.substr(comma + 1);
+  }
+  if (daikanwaShown) {
+    if (have[0]) state->currentCode = CellOrOne(fields[0]);
+    if (have[1]) state->otherCode = SjisOr32(fields[1]);
+    if (have[2]) {
+      state->currentChar = fields[2] < 32 || fields[2] > 0xFFFD ? 0x4E00
+                                                                : static_cast<char16_t>(fields[2]);
+    }
+  } else {
+    if (have[0]) state->currentCode = SjisOr32(fields[0]);
+    if (have[1]) state->otherCode = CellOrOne(fields[1]);
+    if (have[2]) {
+      state->currentChar = fields[2] < 32 || fields[2] > 0xFFFD ? 32 : static_cast<char16_t>(fields[2]);
+    }
+  }
+}
+
+}  // namespace ovra::cp

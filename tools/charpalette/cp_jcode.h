@@ -69,3 +69,16 @@ int CpJItemOfCode(int system, uint32_t code, bool enlarged);
 uint32_t CpJSjisOfItem(int system, int item, bool enlarged);
 
 }  // namespace ovra::cp
+
+namespace ovra::cp {
+
+// The page state stored as "%d,%d,%d" (a BCD value as the decimal value of its bits); a field
+// that is missing keeps the value passed in, an invalid one takes the start value.
+struct CpJCodeState {
+  uint32_t currentCode = 32;  // Shift-JIS (systems 0-2) or 大漢和 cell code
+  uint32_t otherCode = 1;
+  char16_t currentChar = 32;
+};
+void CpParseJCodeState(std::u16string_view value, bool daikanwaShown, CpJCodeState* state);
+
+}  // namespace ovra::cp

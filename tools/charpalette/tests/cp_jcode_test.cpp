@@ -236,3 +236,37 @@ TEST(CpJapaneseItemsTest, RoundTripOverEverySelectableItem) {
 
 }  // namespace
 }  // namespace ovra::cp
+
+namespace ovra::cp {
+namespace {
+
+TEST(CpJCodeStateTest, Table) {
+  struct Case {
+    const char16_t* value;
+    bool daikanwa;
+    uint32_t current, other;
+    char16_t ch;
+  };
+  const Case cases[] = {
+      {u"33440,1,12354", false, 33440, 1, 0x3042},
+      {u"33440", false, 33440, 1, 32},               // missing fields keep their values
+      {u"31,0,65534", false, 32, 1, 32},              // out of range: the start values
+      {u"64765,300000,40", false, 32, 1, 40},
+      {u"x,2,3", false, 32, 2, 32},
+      {u"1122,33440,20013", true, 1122, 33440, 20013},
+      {u"0,31,10", true, 1, 32, 0x4E00},
+      {u"400000,64764,65534", true, 1, 64764, 0x4E00},   // above 大漢和 49964
+      {u"300000,64764,20013", true, 1, 64764, 20013},    // 0x493E0 is no decade
+      {u"", false, 32, 1, 32},
+  };
+  for (const auto& c : cases) {
+    CpJCodeState s;
+    CpParseJCodeState(c.value, c.daikanwa, &s);
+    EXPECT_EQ(s.currentCode, c.current) << std::u16string(c.value).size();
+    EXPECT_EQ(s.otherCode, c.other);
+    EXPECT_EQ(s.currentChar, c.ch);
+  }
+}
+
+}  // namespace
+}  // namespace ovra::cp
