@@ -6,7 +6,7 @@ rendering of data/bars/render_glyphs.py); run it again after changing radicals.t
 
     data/kanji/render_radicals.py
 
-A form IPA Gothic has no glyph for is drawn from the Kangxi radical it belongs to (𠆢 as 人),
+A form IPA Gothic has no glyph for is drawn from the Kangxi radical it belongs to (⺌ as 小),
 so that no cell of a sheet stays empty. Coverage is one hex digit a pixel.
 """
 import os
