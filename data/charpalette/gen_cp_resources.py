@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The character palette's string table and icon, from the files beside this script.
 
-    gen_cp_resources.py STRINGS_TSV ICON_TXT OUTPUT_DIR
+    gen_cp_resources.py STRINGS_TSV ICON_TXT OUTPUT_DIR [RADICALS_TSV]
 
 Writes, in OUTPUT_DIR (each file to a temporary name, then renamed):
 
-  charpalette_strings.rc        the STRINGTABLE of OVRA13CP.EXE and icon 133
+  charpalette_strings.rc        the STRINGTABLE of OVRA13CP.EXE and icon 133 (with the radical
+                                table 501 on and its reading index 3001 on from RADICALS_TSV)
   charpalette_pictures/133.ico  the icon, every size of ICON_TXT in one file
 
 The checks stop the build on a table the palette would misread: an id given twice, an empty
@@ -44,16 +45,49 @@ def read_table(path):
             fail("%s: id %d given twice" % (where, ident))
         if not text:
             fail("%s: an empty text" % where)
-        if len(text.encode("cp932")) > 127:
+        # The symbol categories (15001 on) are read into a buffer of their own.
+        if not 15000 <= ident < 16000 and len(text.encode("cp932")) > 127:
             fail("%s: more than the 127 bytes a message box of the palette loads" % where)
         strings[ident] = text
     return strings
 
 
+def kata_to_hira(text):
+    return "".join(chr(ord(c) - 0x60) if 0x30A1 <= ord(c) <= 0x30F6 else c for c in text)
+
+
+def radical_strings(path):
+    """The radical table (501 + n: "nnnn:strokes:names") and the reading index (3001 on:
+    "reading,nnnn", sorted by reading) from data/kanji/radicals.tsv."""
+    strings, index = {}, []
+    for line in open(path, encoding="utf-8"):
+        if line.startswith("#"):
+            continue
+        num, strokes, _, _, _, names = line.rstrip("\n").split("\t")
+        n = int(num)
+        if n > 1533:
+            fail("%s: more radical entries than string ids 501-2033 hold" % path)
+        strings[500 + n] = "%04d:%s:%s" % (n, strokes, names)
+        for name in names.split(","):
+            if name:
+                index.append((kata_to_hira(name), n))
+    index.sort(key=lambda e: (e[0].encode("cp932"), e[1]))
+    if len(index) > 3222:
+        fail("%s: more readings than string ids 3001-6222 hold" % path)
+    for i, (reading, n) in enumerate(index):
+        strings[3001 + i] = "%s,%04d" % (reading, n)
+    return strings
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         fail(__doc__)
     strings = read_table(sys.argv[1])
+    if len(sys.argv) == 5:
+        for ident, text in radical_strings(sys.argv[4]).items():
+            if ident in strings:
+                fail("id %d is both in the string table and in the radical table" % ident)
+            strings[ident] = text
     pictures = dic_gen.read_icon(sys.argv[2])
     out = sys.argv[3]
     folder = os.path.join(out, "charpalette_pictures")

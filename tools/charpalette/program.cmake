@@ -9,6 +9,10 @@ ovra_library(ovra_charpalette_core
     ${CMAKE_CURRENT_LIST_DIR}/cp_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_help_topics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_handover.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_jcode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_tables.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_radicals.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_sort.cpp
   LIBS ovra_common ovra_platform
 )
 ovra_test(charpalette_core_tests NO_GTEST_MAIN
@@ -19,5 +23,9 @@ ovra_test(charpalette_core_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_handover_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_jcode_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_tables_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_radicals_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_kanji_sort_test.cpp
   LIBS ovra_charpalette_core ovra_test_temp_dir
 )

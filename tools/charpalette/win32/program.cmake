@@ -10,7 +10,9 @@ add_custom_command(
   OUTPUT ${ovra_cp_gen}/charpalette_strings.rc
   COMMAND Python3::Interpreter ${ovra_cp_data}/gen_cp_resources.py
           ${ovra_cp_data}/strings.tsv ${ovra_cp_data}/icon133.txt ${ovra_cp_gen}
+          ${PROJECT_SOURCE_DIR}/data/kanji/radicals.tsv
   DEPENDS ${ovra_cp_data}/gen_cp_resources.py ${ovra_cp_data}/strings.tsv ${ovra_cp_data}/icon133.txt
+          ${PROJECT_SOURCE_DIR}/data/kanji/radicals.tsv
           ${PROJECT_SOURCE_DIR}/data/rc_text.py ${PROJECT_SOURCE_DIR}/data/ui/gen_ui_resources.py
           ${PROJECT_SOURCE_DIR}/data/bars/gen_bar_resources.py
           ${PROJECT_SOURCE_DIR}/data/dicutil/strings/gen_strings.py
