@@ -15,6 +15,7 @@
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_private.h"
 #include "platform/shared_memory.h"
+#include "tools/clickpalette/sk_datetime.h"
 #include "tools/clickpalette/sk_keys.h"
 #include "tools/clickpalette/win32/sk_palette.h"
 
@@ -417,6 +418,65 @@ TEST_F(ClickPaletteInputTest, ATipNamesTheKeyUnderTheCursor) {
   HWND desktop = GetDesktopWindow();
   (void)desktop;
   test::SaveWindowPicture(tip, Shot(L"sk_key_tip"));
+}
+
+TEST_F(ClickPaletteInputTest, TheDateKeyTypesTodayInTheChosenFormat) {
+  Block()->clickPalette.dateFormat = 11;
+  Open(-9);
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  Click(KeyCentre(39, 0));
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].code, static_cast<UINT>(IMEESC_PUTSTRING));
+  EXPECT_EQ(g_sent[0].text, DateText({t.wYear, t.wMonth, t.wDay, t.wDayOfWeek}, 11, false, true));
+}
+
+// The date menu is tracked modally; a timer of this thread keeps its picture and closes it.
+HWND g_menuPalette = nullptr;
+bool g_menuSeen = false;
+void CALLBACK MenuShot(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  KillTimer(nullptr, id);
+  g_menuSeen = true;
+  RECT pr, mr, both;
+  GetWindowRect(g_menuPalette, &pr);
+  GetWindowRect(menu, &mr);
+  UnionRect(&both, &pr, &mr);
+  // A transparent stand-in spanning palette and menu gives one picture of both.
+  HWND frame = CreateWindowExW(WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP,
+                               both.left, both.top, both.right - both.left, both.bottom - both.top,
+                               nullptr, nullptr, nullptr, nullptr);
+  test::SaveWindowPicture(frame, Shot(L"sk_date_menu"));
+  DestroyWindow(frame);
+  EndMenu();
+}
+
+TEST_F(ClickPaletteInputTest, TheDateMenuListsEveryFormatAndItsChoiceIsKept) {
+  Open(-9);
+  g_menuPalette = palette_;
+  g_menuSeen = false;
+  SetTimer(nullptr, 0, 300, MenuShot);
+  Click(KeyCentre(39, 1));
+  test::PumpMessages(200);
+  EXPECT_TRUE(g_menuSeen);
+  EXPECT_TRUE(g_sent.empty());  // choosing opens a menu, sends nothing
+  // A format chosen from the menu is what the date key sends from then on.
+  SendMessageW(palette_, WM_COMMAND, kCmdDateFirst + 10, 0);
+  EXPECT_EQ(Block()->clickPalette.dateFormat, 10);
+}
+
+TEST_F(ClickPaletteInputTest, EnterWithoutACompositionPressesEnterInTheApplication) {
+  Open(-2);
+  Click(KeyCentre(2, 3));
+  int downs = 0, ups = 0;
+  for (const auto& k : g_keys) {
+    if (k.second != VK_RETURN) continue;
+    (k.first == WM_KEYDOWN ? downs : ups)++;
+  }
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_TRUE(g_sent.empty());
 }
 
 }  // namespace
