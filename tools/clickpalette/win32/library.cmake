@@ -27,3 +27,14 @@ add_test(NAME clickpalette_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_sk_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(clickpalette_win32_pictures PROPERTIES FIXTURES_REQUIRED clickpalette_shots)
+
+# Clicks typed into another edit control through the installed module, in the prefix of
+# scripts/ime-e2e.sh.
+add_executable(clickpalette_e2e ${ovra_sk_dir}/win32/tests/clickpalette_e2e.cpp)
+target_include_directories(clickpalette_e2e PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(clickpalette_e2e PRIVATE ${OVRA_WARNINGS})
+target_link_options(clickpalette_e2e PRIVATE -municode)
+target_link_libraries(clickpalette_e2e PRIVATE ovra_clickpalette_tables imm32 user32 gdi32)
+add_dependencies(clickpalette_e2e OVRA13SK VXTEX OVRA13DE OVRA13W ovra13setup ovra_sysdic)
+add_test(NAME clickpalette_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} clickpalette)
+set_tests_properties(clickpalette_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)

@@ -658,6 +658,7 @@ void CSoftkeyPalette::SimulateKey(WORD vk, bool completed) {
   INPUT in[2]{};
   in[0].type = INPUT_KEYBOARD;
   in[0].ki.wVk = vk;
+  in[0].ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   in[1] = in[0];
   in[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(completed ? 2 : 1, in, sizeof(INPUT));
