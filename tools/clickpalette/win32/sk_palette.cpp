@@ -274,8 +274,21 @@ class CSoftkeyPalette {
   std::u16string DateNow() const;
   std::u16string TimeNow() const;
   bool SheetFull() const { return sheetFull_[CurrentSheet()]; }
+  // The context the owner serves, by the module's rule: its first long, or, when that does not
+  // lock as an input context (Wine keeps something else there), the focus window's context.
   HIMC OwnerContext() const {
-    return owner_ ? reinterpret_cast<HIMC>(GetWindowLongPtrW(owner_, ui::kUiLongHimc)) : nullptr;
+    if (!owner_) return nullptr;
+    HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(owner_, ui::kUiLongHimc));
+    if (!himc) return nullptr;
+    if (ImmLockIMC(himc)) {
+      ImmUnlockIMC(himc);
+      return himc;
+    }
+    HWND focus = GetFocus();
+    if (!focus) return nullptr;
+    HIMC own = ImmGetContext(focus);
+    if (own) ImmReleaseContext(focus, own);
+    return own;
   }
   void Paint(HDC target, const RECT& update);
   void DrawBlock(HDC dc, const KeyBlock& b);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/imeesc.h"
+#include "common/settings_view.h"
 #include "common/win32/tests/e2e_check.h"
 #include "tools/clickpalette/sk_keys.h"
 
@@ -73,6 +74,12 @@ std::wstring Text(HWND edit) {
   return text;
 }
 
+// A text for the report line, its line breaks shown.
+std::wstring Shown(std::wstring t) {
+  for (size_t p; (p = t.find(L"\r\n")) != std::wstring::npos;) t.replace(p, 2, L"⏎");
+  return t;
+}
+
 int Run() {
   WNDCLASSW wc{};
   wc.lpfnWndProc = WndProc;
@@ -105,19 +112,28 @@ int Run() {
   Check(setSheet != nullptr, "the library is loaded in the application's process");
   ovra::e2e::Shot(g_shots, L"clickpalette_e2e_open", g_palette);
 
+  // The kana keys lie where the user's layout puts them.
+  const ovra::SETTINGSBLOCK* sb = ovra::OpenSettingsBlockView();
+  const bool columns = sb && sb->clickPalette.kanaInColumns != 0;
   const HWND foreground = GetForegroundWindow(), focus = GetFocus();
-  ClickKey(10, 0);  // あ
-  Check(ImmGetCompositionStringW(himc, GCS_COMPSTR, nullptr, 0) > 0, "あ starts a composition");
+  if (columns) {  // か ん
+    ClickKey(16, 8);
+    ClickKey(16, 20);
+  } else {
+    ClickKey(10, 5);
+    ClickKey(11, 22);
+  }
+  Check(ImmGetCompositionStringW(himc, GCS_COMPSTR, nullptr, 0) > 0, "かん starts a composition");
   ClickKey(2, 2);   // 変換
   wchar_t comp[64] = {};
   ImmGetCompositionStringW(himc, GCS_COMPSTR, comp, sizeof(comp));
-  Check(comp[0] != 0 && std::wstring(comp) != L"あ", "変換 converts through the module", std::wstring(comp));
+  Check(comp[0] != 0 && std::wstring(comp) != L"かん", "変換 converts かん through the module", std::wstring(comp));
   ClickKey(2, 3);   // 確定/改行 with a composition: commits, no new line
   std::wstring t = Text(edit);
-  Check(!t.empty() && t.find(L"\r\n") == std::wstring::npos, "確定 commits the conversion and adds no line", t);
+  Check(!t.empty() && t.find(L"\r\n") == std::wstring::npos, "確定 commits the conversion and adds no line", Shown(t));
   ClickKey(2, 3);   // without a composition: a new line
   t = Text(edit);
-  Check(t.find(L"\r\n") != std::wstring::npos, "確定/改行 without a composition makes a new line", t);
+  Check(t.find(L"\r\n") != std::wstring::npos, "確定/改行 without a composition makes a new line", Shown(t));
   Check(GetForegroundWindow() == foreground && GetFocus() == focus,
         "clicks leave the focus and the active window alone");
 
@@ -125,16 +141,25 @@ int Run() {
     setSheet(g_palette, -3);
     Pump(200);
     ClickKey(1, 0);  // to half width
-    ClickKey(19, 0, false);
+    if (columns) {
+      ClickKey(22, 4, false);  // ガ
+    } else {
+      ClickKey(19, 0, false);
+    }
+    // Typed characters go through the module like keys: they may wait in the composition
+    // until 確定 hands them to the control.
+    wchar_t typed[64] = {};
+    ImmGetCompositionStringW(himc, GCS_COMPSTR, typed, sizeof(typed) - sizeof(wchar_t));
+    if (typed[0] != 0) ClickKey(2, 3);
     t = Text(edit);
-    Check(t.size() >= 2 && t.substr(t.size() - 2) == L"ｶﾞ", "ガ on the half-width katakana sheet types ｶﾞ", t);
+    Check(t.size() >= 2 && t.substr(t.size() - 2) == L"ｶﾞ", "ガ on the half-width katakana sheet types ｶﾞ", Shown(t) + L" / composition " + typed);
     ovra::e2e::Shot(g_shots, L"clickpalette_e2e_half", g_palette);
     ClickKey(1, 0);  // back to full width, as the next run expects
     setSheet(g_palette, -10);
     Pump(200);
     ClickKey(48, 8);
     t = Text(edit);
-    Check(t.size() >= 7 && t.substr(t.size() - 7) == L"m(_ _)m", "an emoticon arrives whole", t);
+    Check(t.size() >= 7 && t.substr(t.size() - 7) == L"m(_ _)m", "an emoticon arrives whole", Shown(t));
   }
   SendMessageW(g_palette, 1282, 0, 0);  // close
   Pump(200);

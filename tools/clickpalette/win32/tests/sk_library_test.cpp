@@ -153,6 +153,13 @@ Library& Lib() {
 // Runs first: no process has made the block yet.
 TEST(ClickPaletteLoadTest, WithoutTheSettingsBlockTheLoadIsRefusedQuietly) {
   ASSERT_EQ(g_block, nullptr);
+  {
+    // Another test program of the module running beside this one may hold a block.
+    platform::SharedMemory other;
+    if (platform::Ok(platform::OpenDecoratedMapping(&other, SuiteNameW(kSnBlockMapping), kSettingsBlockSize))) {
+      GTEST_SKIP() << "a settings block exists in this Wine session";
+    }
+  }
   // A message box here would block this call; the test would time out instead of failing.
   HMODULE m = LoadLibraryW(L"OVRA13SK.DLL");
   EXPECT_EQ(m, nullptr);
