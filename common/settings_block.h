@@ -151,13 +151,13 @@ struct CLICKPALETTEPLACE {
   int32_t size[2];      // 1708 ウィンドウサイズ
   int32_t tabCount;     // 1716 タブ数
   int32_t selTab;       // 1720 選択タブ
-  int32_t dateDigits;   // 1724 日時シート数字タイプ
+  int32_t kanjiNumbers;  // 1724 日時シート数字タイプ (1 kanji)
   int32_t dateFormat;   // 1728 日時シート日付フォーマット
   int32_t timeFormat;   // 1732 日時シート時刻フォーマット
-  int32_t weekday;      // 1736 日時シート曜日
-  int32_t kanaOrder;    // 1740 かな並び
-  int32_t digitOrder;   // 1744 数字並び
-  int32_t tabKinds[9];  // 1748 タブ１文字種 … タブ９文字種
+  int32_t appendWeekday;  // 1736 日時シート曜日
+  int32_t kanaInColumns;  // 1740 かな並び (0 rows)
+  int32_t numbersDescending;  // 1744 数字並び (0 ascending)
+  int32_t sheetHalfWidth[9];  // 1748 タブ１文字種 … タブ９文字種 (1 half width)
   int32_t state;        // 1784 (0 at creation)
 };
 
@@ -406,7 +406,9 @@ OVRA_SB_AT(commentWnd.fixed, 1696);
 OVRA_SB_AT(clickPalette, 1700);
 OVRA_SB_AT(clickPalette.tabCount, 1716);
 OVRA_SB_AT(clickPalette.selTab, 1720);
-OVRA_SB_AT(clickPalette.tabKinds, 1748);
+OVRA_SB_AT(clickPalette.kanjiNumbers, 1724);
+OVRA_SB_AT(clickPalette.numbersDescending, 1744);
+OVRA_SB_AT(clickPalette.sheetHalfWidth, 1748);
 OVRA_SB_AT(clickPalette.state, 1784);
 OVRA_SB_AT(clickTabs, 1788);
 OVRA_SB_AT(clickFont, 3804);

@@ -10,6 +10,7 @@
 #                                                 conversion through the analysis client
 #   ime-e2e.sh <windows build dir> dicutil        the dictionary utility started from the menu
 #   ime-e2e.sh <windows build dir> charpalette    a character of the palette's box handed over
+#   ime-e2e.sh <windows build dir> clickpalette   keys of the click palette typed into an edit
 #   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
 #                                                 converted by the running module
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
@@ -84,6 +85,8 @@ elif [ "$mode" = dicutil ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = charpalette ]; then
   wenv "$OVRA_WINE" "$bin/charpalette_e2e.exe" "$wshots" </dev/null
+elif [ "$mode" = clickpalette ]; then
+  wenv "$OVRA_WINE" "$bin/clickpalette_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = dicutil-regist ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" regist </dev/null
 elif [ "$mode" = ucsedit ]; then

@@ -7,16 +7,20 @@
 
 #include <windows.h>
 
+#include "common/win32/gdi_draw.h"
+
 namespace ovra::ui {
 
 // The module whose bitmap resources the buttons use (set at process attach; null = the program).
 void SetUiResourceModule(HINSTANCE instance);
 HINSTANCE UiResourceModule();
 
-void FillRectWithPen(HDC dc, COLORREF fill, COLORREF pen, const RECT& r);
+inline void FillRectWithPen(HDC dc, COLORREF fill, COLORREF pen, const RECT& r) {
+  ovra::FillRectFramed(dc, fill, pen, r);
+}
 HBRUSH CreateHalftoneBrush();
 void FillHalftone(HDC dc, const RECT& r);
-void DrawMovingFrame(const RECT& screen);
+inline void DrawMovingFrame(const RECT& screen) { ovra::DrawDragFrame(screen); }
 void DrawDeepFrame(HDC dc, const RECT& r, bool sunken);
 void DrawThinFrame(HDC dc, const RECT& r, bool sunken);
 void DrawButtonFrame(HDC dc, const RECT& r, bool pushed);
@@ -40,9 +44,7 @@ void CenterOnWorkArea(HWND hwnd);
 HWND FindForegroundTarget();
 int GetLocalServerPath(const char* progId, char* buffer, int size);
 
-// Draws the two cells of a mask/picture bitmap (cells of cell x cell, mask left) at (x, y):
-// the mask with SRCAND, the picture with SRCPAINT.
-void DrawMaskedBitmap(HDC dc, HBITMAP bitmap, int x, int y, int cell, int cellHeight);
+using ovra::DrawMaskedBitmap;
 // Loads a bitmap resource of the UI's module by name; null when missing.
 HBITMAP LoadUiBitmap(const char* name);
 

@@ -1,0 +1,182 @@
+// The click palette with the input method installed (the prefix of scripts/ime-e2e.sh): the
+// module opens it for an edit control when its key function is run, and clicks made with
+// SendInput type into that control through the module.
+//
+//   clickpalette_e2e.exe <screenshot folder>
+// Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
+#include <windows.h>
+
+#include <imm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/imeesc.h"
+#include "common/settings_view.h"
+#include "common/win32/tests/e2e_check.h"
+#include "tools/clickpalette/sk_keys.h"
+
+namespace {
+
+using ovra::e2e::Check;
+using ovra::e2e::Pump;
+using ovra::e2e::PumpUntil;
+using ovra::e2e::g_failures;
+namespace sk = ovra::sk;
+std::wstring g_shots;
+HWND g_palette = nullptr;
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
+
+HWND FindPalette() {
+  struct Walk {
+    HWND found = nullptr;
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      wchar_t cls[32] = {};
+      GetClassNameW(w, cls, 32);
+      if (lstrcmpW(cls, L"OVRA13Softkey") == 0 && IsWindowVisible(w)) {
+        reinterpret_cast<Walk*>(lp)->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } walk;
+  EnumThreadWindows(GetCurrentThreadId(), Walk::Top, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+void Mouse(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  SendInput(1, &in, sizeof(in));
+}
+
+void ClickKey(int block, int key, bool fullWidth = true) {
+  RECT rc;
+  GetClientRect(g_palette, &rc);
+  const sk::Regions r = sk::ComputeRegions(rc.right, rc.bottom, GetSystemMetrics(SM_CYCAPTION));
+  const sk::PixRect k = sk::KeyPixels(sk::BuildBlock(block, fullWidth, {}), r.body, key);
+  POINT pt{(k.left + k.right) / 2, (k.top + k.bottom) / 2};
+  ClientToScreen(g_palette, &pt);
+  SetCursorPos(pt.x, pt.y);
+  Mouse(MOUSEEVENTF_MOVE);
+  Pump(50);
+  Mouse(MOUSEEVENTF_LEFTDOWN);
+  Pump(60);
+  Mouse(MOUSEEVENTF_LEFTUP);
+  Pump(300);
+}
+
+std::wstring Text(HWND edit) {
+  wchar_t text[256] = {};
+  GetWindowTextW(edit, text, 256);
+  return text;
+}
+
+// A text for the report line, its line breaks shown.
+std::wstring Shown(std::wstring t) {
+  for (size_t p; (p = t.find(L"\r\n")) != std::wstring::npos;) t.replace(p, 2, L"⏎");
+  return t;
+}
+
+int Run() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"OvraClickPaletteE2E";
+  RegisterClassW(&wc);
+  HWND top = CreateWindowExW(0, wc.lpszClassName, L"OVRA13 clickpalette", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             600, 600, 420, 160, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                              WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 8, 8, 390, 100, top,
+                              nullptr, wc.hInstance, nullptr);
+  SetForegroundWindow(top);
+  SetFocus(edit);
+  HIMC himc = ImmGetContext(edit);
+  ImmSetOpenStatus(himc, TRUE);
+  Pump(500);
+
+  ImmEscapeW(GetKeyboardLayout(0), himc, ovra::IMEESC_EXECFUNCTION,
+             reinterpret_cast<void*>(static_cast<uintptr_t>(ovra::KF_CLICK_PALETTE)));
+  PumpUntil([] { return (g_palette = FindPalette()) != nullptr; }, 5000);
+  Check(g_palette != nullptr, "the module opens the click palette for the edit control");
+  if (!g_palette) return g_failures;
+  Check(!IsWindowEnabled(g_palette), "the palette is disabled");
+  HMODULE lib = GetModuleHandleW(L"OVRA13SK.DLL");
+  using SetFn = int (*)(HWND, int);
+  auto setSheet = lib ? reinterpret_cast<SetFn>(reinterpret_cast<void*>(
+                            GetProcAddress(lib, "_Z18SK_SetCurrentSheetP6HWND__i")))
+                      : nullptr;
+  Check(setSheet != nullptr, "the library is loaded in the application's process");
+  ovra::e2e::Shot(g_shots, L"clickpalette_e2e_open", g_palette);
+
+  // The kana keys lie where the user's layout puts them.
+  const ovra::SETTINGSBLOCK* sb = ovra::OpenSettingsBlockView();
+  const bool columns = sb && sb->clickPalette.kanaInColumns != 0;
+  const HWND foreground = GetForegroundWindow(), focus = GetFocus();
+  if (columns) {  // か ん
+    ClickKey(16, 8);
+    ClickKey(16, 20);
+  } else {
+    ClickKey(10, 5);
+    ClickKey(11, 22);
+  }
+  Check(ImmGetCompositionStringW(himc, GCS_COMPSTR, nullptr, 0) > 0, "かん starts a composition");
+  ClickKey(2, 2);   // 変換
+  wchar_t comp[64] = {};
+  ImmGetCompositionStringW(himc, GCS_COMPSTR, comp, sizeof(comp));
+  Check(comp[0] != 0 && std::wstring(comp) != L"かん", "変換 converts かん through the module", std::wstring(comp));
+  ClickKey(2, 3);   // 確定/改行 with a composition: commits, no new line
+  std::wstring t = Text(edit);
+  Check(!t.empty() && t.find(L"\r\n") == std::wstring::npos, "確定 commits the conversion and adds no line", Shown(t));
+  ClickKey(2, 3);   // without a composition: a new line
+  t = Text(edit);
+  Check(t.find(L"\r\n") != std::wstring::npos, "確定/改行 without a composition makes a new line", Shown(t));
+  Check(GetForegroundWindow() == foreground && GetFocus() == focus,
+        "clicks leave the focus and the active window alone");
+
+  if (setSheet) {
+    setSheet(g_palette, -3);
+    Pump(200);
+    ClickKey(1, 0);  // to half width
+    if (columns) {
+      ClickKey(22, 4, false);  // ガ
+    } else {
+      ClickKey(19, 0, false);
+    }
+    // Typed characters go through the module like keys: they may wait in the composition
+    // until 確定 hands them to the control.
+    wchar_t typed[64] = {};
+    ImmGetCompositionStringW(himc, GCS_COMPSTR, typed, sizeof(typed) - sizeof(wchar_t));
+    if (typed[0] != 0) ClickKey(2, 3);
+    t = Text(edit);
+    Check(t.size() >= 2 && t.substr(t.size() - 2) == L"ｶﾞ", "ガ on the half-width katakana sheet types ｶﾞ", Shown(t) + L" / composition " + typed);
+    ovra::e2e::Shot(g_shots, L"clickpalette_e2e_half", g_palette);
+    ClickKey(1, 0);  // back to full width, as the next run expects
+    setSheet(g_palette, -10);
+    Pump(200);
+    ClickKey(48, 8);
+    t = Text(edit);
+    Check(t.size() >= 7 && t.substr(t.size() - 7) == L"m(_ _)m", "an emoticon arrives whole", Shown(t));
+  }
+  SendMessageW(g_palette, 1282, 0, 0);  // close
+  Pump(200);
+  Check(FindPalette() == nullptr, "the palette closes");
+  ImmReleaseContext(edit, himc);
+  DestroyWindow(top);
+  return g_failures;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 1) {
+    g_shots = argv[1];
+    CreateDirectoryW(g_shots.c_str(), nullptr);
+  }
+  const int failures = Run();
+  std::printf("%d failure(s)\n", failures);
+  return failures;
+}
