@@ -501,10 +501,39 @@ constexpr int kShorterStemMargin = 32;
 // How much more common a verb must be than a noun of the same kana before its bare
 // continuative takes a clause the noun would fill alone (about 10,000 of the word list's cost).
 constexpr int kBareContinuativeMargin = 64;
+// A word the cost table does not hold counts as rare on a path.
+constexpr int kUnknownPathWordCost = 150;
 
 bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
   if (x.code != y.code && !(x.nominal && y.nominal)) return false;
   return x.from == y.from && x.stem == y.stem && !x.affix && !y.affix;
+}
+
+// Every kana a noun leaves to attached words is one word more on the path through the stretch
+// (大佐+か+に against 大阪+に): the path of the longer noun is the cheaper one unless its word is
+// rarer than the shorter noun by more than the cost of that word, in the cost table's steps.
+constexpr int kAttachedWordCost = 16;
+
+// The find a chosen noun gives way to: a noun of the list over the same reading, starting where
+// it starts and reaching as far with its attached words, whose own word is longer and whose
+// path costs less by the general-domain costs. The chosen find when there is none.
+int LongerWordOfThePath(const CodeTrial* t, int n, int chosen) {
+  const CodeTrial& c = t[chosen];
+  if (!c.nominal || c.affix || c.stem >= c.acc) return chosen;
+  const int cCost = c.cost < 0 ? kUnknownPathWordCost : c.cost;
+  int best = chosen, bestCost = cCost + kAttachedWordCost;
+  for (int i = 0; i < n; ++i) {
+    const CodeTrial& o = t[i];
+    if (!o.nominal || o.affix || o.nominalized || o.loanWord || o.from != c.from || o.acc != c.acc ||
+        o.stem <= c.stem || o.cost < 0) {
+      continue;
+    }
+    if (o.cost < bestCost) {
+      best = i;
+      bestCost = o.cost;
+    }
+  }
+  return best;
 }
 
 // Which of a pass's finds becomes the clause word. The codes are tried in an order that suits
@@ -586,7 +615,7 @@ int PickTrial(const CodeTrial* t, int n) {
              !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost;
     });
   }
-  return k >= 0 ? k : r;
+  return LongerWordOfThePath(t, n, k >= 0 ? k : r);
 }
 
 }  // namespace

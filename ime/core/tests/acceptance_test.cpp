@@ -403,6 +403,19 @@ TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
   ExpectAll(rows);
 }
 
+// A noun after the clause before it reads the same as it does at the start of a reading: the
+// longer, more common noun with fewer attached words (大阪+に) is the cheaper path through the
+// stretch than a shorter noun with one particle more (大佐+か+に), whatever came before.
+TEST_F(AcceptanceTest, ANounReadsTheSameAfterAClause) {
+  const Row rows[] = {
+      {"ｵｵｻｶﾆｲｸ", "大阪に|行く"},
+      {"ｼﾝｶﾝｾﾝﾃﾞｵｵｻｶﾆｲｸ", "新幹線で|大阪に|行く"},
+      {"ｸﾙﾏﾃﾞｵｵｻｶﾍｲｸ", "車で|大阪へ|行く"},
+      {"ｴｷｶﾗｵｵｻｶﾆｲｸ", "駅から|大阪に|行く"},
+  };
+  ExpectAll(rows);
+}
+
 // A clause of one of the most common verbs' continuative alone (あり of ある) is not the rare
 // noun of its kana (蟻), which keeps the clause when a particle follows it.
 TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
