@@ -16,7 +16,7 @@ packages=(
   wine wine64 xvfb x11-utils imagemagick
   fonts-ipafont-gothic fonts-ipafont-mincho locales
   libgtest-dev libbenchmark-dev googletest
-  mecab-ipadic mecab-utils libmecab-dev
+  mecab mecab-ipadic mecab-utils libmecab-dev
 )
 if [ "$(bash "$here/ia32.sh")" = native ]; then
   packages+=(g++-multilib wine32:i386 libgtest-dev:i386 libbenchmark-dev:i386)

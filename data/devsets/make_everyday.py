@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
-"""Makes the everyday sets from their sources: everyday.tsv, and the development and held-back
-halves of the second set, everyday2.tsv and heldback.tsv.
+"""Makes the everyday sets from their sources: everyday.tsv, the development and held-back
+halves of the second set, everyday2.tsv and heldback.tsv, and those of the third,
+everyday3.tsv and heldback2.tsv.
 
 Usage: make_everyday.py [--check]
 
-everyday_source.txt and everyday2_source.txt hold sentences of our own across registers
-(conversation, mail and letters, news, instructions and notices, polite speech, current topics,
-narrative, opinions, set phrases, names and places), one a line, '#' lines are comments.  Their
-readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic) through the helpers of
-data/sysdic/gen_freq.py; where MeCab misreads a sentence (numbers with counters, 今日 as こんにち,
-一人 as いちにん ...), everyday_readings.tsv and everyday2_readings.tsv ("text<TAB>reading in
-hiragana") hold the reading checked by eye, and win.  The output is "reading<TAB>text", the
-format of the shared corpus-score tool, in the order of the source.  The second set is split at
-random into a development half and a held-back half, by a hash of each sentence, so that a
-sentence keeps its half when others are added: the held-back half is scored only to decide
-whether a change is kept, and its errors are never read.  --check prints the sentences MeCab could not read and the corrections no longer used.
+everyday_source.txt, everyday2_source.txt and everyday3_source.txt hold sentences of our own
+across registers (conversation, mail and letters, news, instructions and notices, polite speech,
+current topics, narrative, opinions, set phrases, names and places), one a line, '#' lines are
+comments.  Their readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic)
+through the helpers of data/sysdic/gen_freq.py; where MeCab misreads a sentence (numbers with
+counters, 今日 as こんにち, 一人 as いちにん, names ...), everyday_readings.tsv,
+everyday2_readings.tsv and everyday3_readings.tsv ("text<TAB>reading in hiragana") hold the
+reading checked by eye, and win.  The output is "reading<TAB>text", the format of the shared
+corpus-score tool, in the order of the source.  The second and third sets are split at random
+into a development half and a held-back half, by a hash of each sentence, so that a sentence
+keeps its half when others are added: the held-back half is scored only to decide whether a
+change is kept, and its errors are never read.  The third set was written after the engine had
+been fitted to the second; its hash is keyed by a recorded seed (THIRD_SEED, fixed before any
+of its sentences was converted), so that its halves are a random draw that no one chose and
+that stays the same on every run.  --check prints the sentences MeCab could not read and the
+corrections no longer used.
 """
 
 import hashlib
@@ -25,18 +31,24 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "sysdic"))
 import gen_freq  # noqa: E402
 
-# (source, corrections, outputs): one output, or a development and a held-back half.
+# The seed of the third set's split; changing it would draw other halves, and the held-back
+# half would no longer be text nobody has looked at.
+THIRD_SEED = "everyday3-20261215"
+
+# (source, corrections, outputs, seed): one output, or a development and a held-back half.
 SETS = [
-    ("everyday_source.txt", "everyday_readings.tsv", ["everyday.tsv"]),
-    ("everyday2_source.txt", "everyday2_readings.tsv", ["everyday2.tsv", "heldback.tsv"]),
+    ("everyday_source.txt", "everyday_readings.tsv", ["everyday.tsv"], None),
+    ("everyday2_source.txt", "everyday2_readings.tsv", ["everyday2.tsv", "heldback.tsv"], ""),
+    ("everyday3_source.txt", "everyday3_readings.tsv", ["everyday3.tsv", "heldback2.tsv"],
+     THIRD_SEED),
 ]
 
 
-def held_back(row):
-    """Whether a sentence goes to the held-back half: a hash of its text, so that a sentence
-    keeps its half when others are added."""
+def held_back(row, seed=""):
+    """Whether a sentence goes to the held-back half: a hash of the seed and its text, so that a
+    sentence keeps its half when others are added (the second set's seed is empty)."""
     text = row.split("\t")[1]
-    return hashlib.sha256(text.encode("utf-8")).digest()[0] & 1 == 1
+    return hashlib.sha256((seed + text).encode("utf-8")).digest()[0] & 1 == 1
 
 
 def reading_of(tokens):
@@ -53,7 +65,7 @@ def reading_of(tokens):
     return gen_freq.hira("".join(out))
 
 
-def make(source, fixes_name, outputs, check):
+def make(source, fixes_name, outputs, seed, check):
     texts = []
     seen = set()
     for line in open(os.path.join(HERE, source), encoding="utf-8"):
@@ -79,8 +91,9 @@ def make(source, fixes_name, outputs, check):
     if len(outputs) == 1:
         gen_freq.write_text(os.path.join(HERE, outputs[0]), rows)
     else:
-        gen_freq.write_text(os.path.join(HERE, outputs[0]), [r for r in rows if not held_back(r)])
-        gen_freq.write_text(os.path.join(HERE, outputs[1]), [r for r in rows if held_back(r)])
+        gen_freq.write_text(os.path.join(HERE, outputs[0]),
+                            [r for r in rows if not held_back(r, seed)])
+        gen_freq.write_text(os.path.join(HERE, outputs[1]), [r for r in rows if held_back(r, seed)])
     print("make_everyday: %s: %d sentences" % (source, len(rows)), file=sys.stderr)
     if check:
         for t in unread:
@@ -91,8 +104,8 @@ def make(source, fixes_name, outputs, check):
 
 
 def main():
-    for source, fixes, outputs in SETS:
-        make(source, fixes, outputs, "--check" in sys.argv)
+    for source, fixes, outputs, seed in SETS:
+        make(source, fixes, outputs, seed, "--check" in sys.argv)
 
 
 if __name__ == "__main__":

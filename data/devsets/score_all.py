@@ -26,15 +26,19 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 _SHARED_PLACES = [os.path.normpath(os.path.join(ROOT, *up, "shared", "data", "dev-corpus.tsv"))
                   for up in (("..",), ("..", ".."))]
 SHARED = next((p for p in _SHARED_PLACES if os.path.exists(p)), _SHARED_PLACES[0])
-# The held-back half first: it is scored only to decide whether a change is kept; nothing here
-# lists its sentences or its errors.
+# The held-back halves first: they are scored only to decide whether a change is kept; nothing
+# here lists their sentences or their errors.  heldback2 is the held-back half of the third
+# everyday set, drawn at random with make_everyday.py's recorded seed; everyday3 is its
+# development half.
 SETS = [
+    ("heldback2", os.path.join(HERE, "heldback2.tsv")),
     ("heldback", os.path.join(HERE, "heldback.tsv")),
     ("dev-corpus", os.environ.get("OVRA_DEV_CORPUS", SHARED)),
     ("check_general", os.path.join(ROOT, "data", "sysdic", "check_general.tsv")),
     ("check_sentences", os.path.join(ROOT, "data", "sysdic", "check_sentences.tsv")),
     ("everyday", os.path.join(HERE, "everyday.tsv")),
     ("everyday2", os.path.join(HERE, "everyday2.tsv")),
+    ("everyday3", os.path.join(HERE, "everyday3.tsv")),
     ("catalogs", os.path.join(HERE, "catalogs.tsv")),
     ("fragments", os.path.join(HERE, "fragments.tsv")),
 ]

@@ -64,6 +64,9 @@ KATAKANA_MIN_PACKAGES = 1
 READING_MIN_COUNT = 3
 READING_MAX_KANA = 10
 IPADIC = "/usr/share/mecab/dic/ipadic"
+# The compiled IPADIC, named on MeCab's command line: once another dictionary package is installed
+# (UniDic, NAIST-jdic), the system's default may be that one, whose features differ.
+IPADIC_DIC = "/var/lib/mecab/dic/ipadic"
 CHECK_SENTENCES = 200
 CHECK_MIN_CHARS, CHECK_MAX_CHARS = 8, 48
 DPKG_INFO = "/var/lib/dpkg/info"
@@ -265,7 +268,8 @@ def mecab(sentences):
             for s in sentences:
                 f.write(to_euc(s.replace("\n", " ")) + b"\n")
         try:
-            subprocess.run(["mecab", "-o", dst, src], check=True)
+            dic = ["-d", IPADIC_DIC] if os.path.isdir(IPADIC_DIC) else []
+            subprocess.run(["mecab"] + dic + ["-o", dst, src], check=True)
         except (OSError, subprocess.CalledProcessError) as e:
             raise SystemExit("gen_freq: MeCab failed (apt-get install mecab mecab-ipadic): %s"
                              % e)
