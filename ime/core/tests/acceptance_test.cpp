@@ -416,6 +416,19 @@ TEST_F(AcceptanceTest, ANounReadsTheSameAfterAClause) {
   ExpectAll(rows);
 }
 
+// A verb takes が or を after it far more rarely than a noun does, unless the clause before it
+// ends in a case of its own, which a predicate follows: the noun that spells the verb's whole
+// form takes the clause after a te-form or at the start, the verb stays after が or を.
+TEST_F(AcceptanceTest, AVerbBeforeACaseParticleAgainstTheNounOfItsForm) {
+  const Row rows[] = {
+      {"ﾌｸｶﾞﾇﾚﾀ", "服が|濡れた"},
+      {"ｱﾒﾆﾌﾗﾚﾃﾌｸｶﾞﾇﾚﾀ", "雨に|降られて|服が|濡れた"},
+      {"ｶｾﾞｶﾞﾌｸｶﾞ", "風が|吹くが"},
+      {"ﾃｶﾞﾐｦｶｸｶﾞ", "手紙を|書くが"},
+  };
+  ExpectAll(rows);
+}
+
 // A clause of one of the most common verbs' continuative alone (あり of ある) is not the rare
 // noun of its kana (蟻), which keeps the clause when a particle follows it.
 TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
