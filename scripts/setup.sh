@@ -17,6 +17,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho locales
   libgtest-dev libbenchmark-dev googletest
   mecab mecab-ipadic mecab-utils libmecab-dev
+  edict enamdict kanjidic mecab-naist-jdic unidic-mecab  # sources of data/sysdic's tables
 )
 if [ "$(bash "$here/ia32.sh")" = native ]; then
   packages+=(g++-multilib wine32:i386 libgtest-dev:i386 libbenchmark-dev:i386)

@@ -5,7 +5,7 @@ Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
                      [--words OUT.tsv] [--kanji OUT.tsv]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
                      [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
-                     [--organisations OUT.tsv] [--surnames OUT.tsv]
+                     [--organisations OUT.tsv] [--surnames OUT.tsv] [--places OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -29,7 +29,8 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --katakana data/sysdic/katakana_words.tsv \\
                               --okurigana data/sysdic/okurigana_words.tsv \\
                               --organisations data/sysdic/organisation_names.tsv \\
-                              --surnames data/sysdic/surname_counts.tsv
+                              --surnames data/sysdic/surname_counts.tsv \\
+                              --places data/sysdic/place_names.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -100,6 +101,12 @@ column: how many people ENAMDICT lists by a full name "(h)" that begins with the
 writing and in reading (伊藤 312, 伊東 52, 井東 none).  ENAMDICT gives no frequencies; the
 people it knows by name are a sample of the population, so the count says how common a surname
 is.  Surnames of fewer than SURNAME_MIN_PEOPLE people are left out.
+
+--places writes the names ENAMDICT tags as stations "(st)" or places "(p)" that are a name in
+kanji alone with a suffix of the public places people travel to and write to: 駅, 区, 市, 県,
+空港 and 線 (新宿駅, 渋谷区, 横浜市, 羽田空港, 総武線), read as the name's reading with the
+suffix's usual one, with a third column: the suffix.  gen_wordlist.py keeps those whose name
+the word list has as a place that the general costs rank well known.
 
 Every run over the same files gives the same bytes.  All outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -318,6 +325,31 @@ def organisation_names(text):
     return sorted(words)
 
 
+# Suffixes of the places of --places with their usual reading.
+PLACE_SUFFIXES = (("空港", "くうこう"), ("駅", "えき"), ("区", "く"), ("市", "し"), ("県", "けん"),
+                  ("線", "せん"))
+
+
+def place_names(text):
+    """(reading in katakana, written form, suffix) of the stations and places ENAMDICT lists as
+    a name in kanji alone with a suffix of PLACE_SUFFIXES read the usual way (新宿駅, 渋谷区)
+    (see --places)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading):
+            continue
+        tags = re.match(r"\(([a-z,]+)\)", senses)
+        if not tags or not {"st", "p"} & set(tags.group(1).split(",")):
+            continue
+        for suffix, sound in PLACE_SUFFIXES:
+            name = written[:-len(suffix)]
+            if (written.endswith(suffix) and name and all(is_kanji(ch) for ch in name)
+                    and reading.endswith(sound) and len(reading) > len(sound)):
+                words.add((katakana(reading), written, suffix))
+                break
+    return sorted(words)
+
+
 # A surname counts when ENAMDICT lists at least this many people by their full name with it.
 SURNAME_MIN_PEOPLE = 3
 
@@ -492,23 +524,26 @@ def main():
                     help="write ENAMDICT's surnames with how many people it lists by them here")
     ap.add_argument("--organisations",
                     help="write ENAMDICT's names of organisations in three kanji or more here")
+    ap.add_argument("--places",
+                    help="write ENAMDICT's stations, wards, cities, prefectures, airports and"
+                         " lines here")
     ap.add_argument("--okurigana",
                     help="write the nouns in kanji with okurigana, not marked common, here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.okurigana and not args.organisations
-            and not args.surnames):
+            and not args.surnames and not args.places):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --okurigana, --organisations,"
-                 " --surnames or several")
+                 " --surnames, --places or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
              or args.expressions or args.katakana or args.okurigana else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
-                else None)
+                or args.places else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -549,6 +584,10 @@ def main():
         rows = ["%s\t%s\t%d" % w for w in surname_counts(enamdict)]
         write_table(args.surnames, "Surnames ENAMDICT lists, with how many people it lists by"
                     " them", "ENAMDICT", "reading\twritten\tpeople", rows, "surnames")
+    if args.places:
+        rows = ["%s\t%s\t%s" % w for w in place_names(enamdict)]
+        write_table(args.places, "Stations, wards, cities, prefectures, airports and lines"
+                    " ENAMDICT lists", "ENAMDICT", "reading\twritten\tsuffix", rows, "places")
     if args.okurigana:
         rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
         write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana, not marked common",

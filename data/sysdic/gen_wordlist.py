@@ -171,6 +171,7 @@ DEFAULT_EXPRESSIONS = os.path.join(HERE, "expressions.tsv")
 DEFAULT_KATAKANA = os.path.join(HERE, "katakana_words.tsv")
 DEFAULT_OKURIGANA = os.path.join(HERE, "okurigana_words.tsv")
 DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
+DEFAULT_PLACES = os.path.join(HERE, "place_names.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
@@ -2841,6 +2842,47 @@ def prefer_organisations(builder, pairs):
     builder.notes["organisations added"] = added
 
 
+# A station, ward, city, prefecture, airport or line is added only where the general costs rank
+# its name at least this well known (渋谷 -2055, 世田谷 79): ENAMDICT lists every small station
+# of the country, and their long readings would take ordinary words run together.
+PLACE_MAX_GENERAL = 300
+
+
+def add_place_names(builder, rows):
+    """Adds ENAMDICT's stations, wards, cities, prefectures, airports and lines (place_names.tsv:
+    新宿駅, 渋谷区, 羽田空港) whose name the list holds as a well-known place with the reading it
+    has in them, as names of places, at the cost of EDICT's compounds: else the analysis reads
+    the suffix as a word of its sound joined to what is before it (真珠苦役 for 新宿駅, 渋訳 for
+    渋谷区).  A reading a common word holds is left to it."""
+    builder._keeping = False
+    builder.cur_general = None
+    common_readings = {r for r, _ in builder.common}
+    added = 0
+    for kana, written, suffix in sorted(rows):
+        reading = to_reading(kana)
+        name = written[:-len(suffix)]
+        sound = PLACE_SUFFIX_SOUNDS.get(suffix)
+        if reading is None or sound is None or not reading.endswith(sound):
+            continue
+        name_reading = reading[:-len(sound)]
+        if (reading, written) in builder.words or reading in common_readings:
+            continue
+        if 5 not in builder.words.get((name_reading, name), {}):
+            continue
+        general = builder.general.get((name_reading, name))
+        if general is None or general > PLACE_MAX_GENERAL:
+            continue
+        builder.add(kana, written, 5, EDICT_COMPOUND_COST)
+        added += 1
+    builder.notes["stations, wards, cities, airports and lines added"] = added
+
+
+# The engine's readings of the suffixes of place_names.tsv.
+PLACE_SUFFIX_SOUNDS = {s: to_reading(k) for s, k in (("空港", "クウコウ"), ("駅", "エキ"),
+                                                     ("区", "ク"), ("市", "シ"), ("県", "ケン"),
+                                                     ("線", "セン"))}
+
+
 def add_edict_okurigana(builder, rows):
     """Adds EDICT's nouns in kanji with okurigana (okurigana_words.tsv: 寝落ち, 置き配, 言い直し)
     whose reading the list has no word of, as nouns or nouns that take suru, at the cost of
@@ -3159,6 +3201,8 @@ def main():
                     help="ENAMDICT's surnames with their counts (gen_common.py --surnames)")
     ap.add_argument("--organisations", default=DEFAULT_ORGANISATIONS,
                     help="ENAMDICT's names of organisations (gen_common.py --organisations)")
+    ap.add_argument("--places", default=DEFAULT_PLACES,
+                    help="ENAMDICT's stations, wards, cities and the like (gen_common.py --places)")
     ap.add_argument("--okurigana", default=DEFAULT_OKURIGANA,
                     help="EDICT's nouns in kanji with okurigana (gen_common.py --okurigana)")
     ap.add_argument("--current", default=DEFAULT_CURRENT,
@@ -3198,6 +3242,8 @@ def main():
             add_edict_katakana(b, read_pairs(args.katakana))
         if os.path.exists(args.organisations):
             prefer_organisations(b, read_pairs(args.organisations))
+        if os.path.exists(args.places):
+            add_place_names(b, read_rows(args.places, 3))
         if os.path.exists(args.okurigana):
             add_edict_okurigana(b, read_rows(args.okurigana, 3))
     current = (read_rows(args.current, 3)

@@ -46,6 +46,16 @@ ENAMDICT = [
     "厚生労働省 [こうせいろうどうしょう] /(o) Ministry of Health, Labour and Welfare/",
     "国連 [こくれん] /(o) two kanji/",
     "日本ユニセフ協会 [にほんユニセフきょうかい] /(o) kana inside/",
+    "新宿駅 [しんじゅくえき] /(st) Shinjuku Station/",
+    "渋谷区 [しぶやく] /(p) Shibuya Ward/",
+    "羽田空港 [はねだくうこう] /(p) Haneda Airport/",
+    "横浜市 [よこはまし] /(p) Yokohama (city)/",
+    "ひたちなか市 [ひたちなかし] /(p) kana name/",
+    "県 [けん] /(p) the suffix alone/",
+    "関市 [せきいち] /(p) the suffix read otherwise/",
+    "大手町 [おおてまち] /(p) a suffix of small places/",
+    "新宿駅前 [しんじゅくえきまえ] /(p) the suffix not last/",
+    "横浜市 [よこはまし] /(s) a surname, not a place/",
 ]
 
 
@@ -233,6 +243,16 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(rows(texts["--surnames"]), [("イトウ", "伊藤", "3")])
         for opt in ("--organisations", "--surnames"):
             self.assertIn("Derived from ENAMDICT", texts[opt])
+
+    def test_places_are_names_in_kanji_with_a_public_suffix(self):
+        proc, texts = run(outputs=("--places",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # a kana name, the suffix alone or read otherwise, a town's suffix and one not last are
+        # left out; the longer suffix is taken where one ends the other
+        self.assertEqual(rows(texts["--places"]), [
+            ("シブヤク", "渋谷区", "区"), ("シンジュクエキ", "新宿駅", "駅"),
+            ("ハネダクウコウ", "羽田空港", "空港"), ("ヨコハマシ", "横浜市", "市")])
+        self.assertIn("Derived from ENAMDICT", texts["--places"])
 
     def test_kanji_ranks_and_grades(self):
         self.assertEqual(rows(self.texts["--kanji"]), [

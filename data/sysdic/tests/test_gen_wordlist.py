@@ -67,7 +67,8 @@ FIXTURE = [
 
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
-                  katakana=(), okurigana=(), organisations=(), surnames=(), current=()):
+                  katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
+                  places=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -94,6 +95,7 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("okurigana", "reading\twritten\tn or vs", okurigana),
                                  ("organisations", "reading\twritten", organisations),
                                  ("surnames", "reading\twritten\tpeople", surnames),
+                                 ("places", "reading\twritten\tsuffix", places),
                                  ("current", "reading\twritten\tn or vs", current)):
             if name != "freq" and not (common or kanji):
                 continue
@@ -1175,6 +1177,36 @@ class HonorificTest(unittest.TestCase):
                          ["厚生労働省", "厚生労働相"])
         # one the list lacks comes in as the name of an organisation
         self.assertEqual(words_of(text, "ｺｸﾘﾂﾃﾝﾓﾝﾀﾞｲ"), [("国立天文台", 6)])
+
+    def test_stations_and_wards_of_well_known_places(self):
+        lines = [row("渋谷", 5000, "名詞", "固有名詞", "地域", "一般", reading="シブヤ"),
+                 row("新宿", 5000, "名詞", "固有名詞", "地域", "一般", reading="シンジュク"),
+                 row("相老", 5000, "名詞", "固有名詞", "地域", "一般", reading="アイオイ"),
+                 row("千葉", 5000, "名詞", "固有名詞", "人名", "姓", reading="チバ"),
+                 row("新鮮", 3000, "名詞", "形容動詞語幹", reading="シンセン"),
+                 row("新", 5000, "名詞", "固有名詞", "地域", "一般", reading="シン")]
+        general = ["シブヤ\t渋谷\tnoun\t-2055", "シンジュク\t新宿\tnoun\t-2551",
+                   "アイオイ\t相老\tnoun\t900", "チバ\t千葉\tnoun\t-1500",
+                   "シン\t新\tnoun\t-3000", "シンセン\t新鮮\tadj\t-2000"]
+        places = ["シブヤク\t渋谷区\t区", "シンジュクエキ\t新宿駅\t駅", "アイオイエキ\t相老駅\t駅",
+                  "チバエキ\t千葉駅\t駅", "シンセン\t新線\t線", "シブヤエキ\t渋谷駅\t県"]
+        text, stderr = run_generator(lines, common=["シンセン\t新鮮"], kanji=KANJI,
+                                     general=general, places=places)
+        cases = [
+            ("ｼﾌﾞﾔｸ", [("渋谷区", 5)]),
+            ("ｼﾝｼﾞｭｸｴｷ", [("新宿駅", 5)]),
+            # a name the general costs rank little known stays out, and so does one the list
+            # holds only as a surname
+            ("ｱｲｵｲｴｷ", []), ("ﾁﾊﾞｴｷ", []),
+            # a reading a common word holds is left to it
+            ("ｼﾝｾﾝ", [("新鮮", 11)]),
+            # the reading must end in the suffix's sound
+            ("ｼﾌﾞﾔｴｷ", []),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), want)
+        self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
 
     def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
         lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),

@@ -345,6 +345,26 @@ TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
       {"ｺｳｾｲﾛｳﾄﾞｳｼｮｳｶﾞﾊｯﾋﾟｮｳｼﾀ", "厚生労働省が|発表した"},
       // the current era before the rare 例話 of UniDic's older corpus
       {"ﾚｲﾜｶﾞﾝﾈﾝﾉﾊﾙ", "令和|元年の|春"},
+      // the same words standing alone, where no neighbour helps them
+      {"ｺｳｾｲﾛｳﾄﾞｳｼｮｳ", "厚生労働省"},
+      {"ｷﾄﾞｸﾑｼ", "既読無視"},
+      {"ｽﾏﾎ", "スマホ"},
+      {"ﾈｵﾁｼﾀ", "寝落ちした"},
+      {"ﾚｲﾜｶﾞﾝﾈﾝ", "令和|元年"},
+      {"ｲｼﾉｳｴﾆﾓｻﾝﾈﾝ", "石の上にも三年"},
+  };
+  ExpectAll(rows);
+}
+
+// Stations, wards, cities and airports of well-known places are names of their own: the suffix
+// is not read as a word of its sound joined to the name (真珠苦役 for 新宿駅, 渋訳 for 渋谷区),
+// and an everyday word keeps its reading from the names (更新, not a place).
+TEST_F(AcceptanceTest, PlacesWithTheSuffixOfAStationWardOrCity) {
+  const Row rows[] = {
+      {"ｼﾝｼﾞｭｸｴｷﾃﾞﾏﾁｱﾜｾ", "新宿駅で|待ち合わせ"},
+      {"ｼﾌﾞﾔｸﾆｽﾝﾃﾞｲﾙ", "渋谷区に|住んでいる"},
+      {"ﾊﾈﾀﾞｸｳｺｳｶﾗﾄﾌﾞ", "羽田空港から|飛ぶ"},
+      {"ｺｳｼﾝ", "更新"},
   };
   ExpectAll(rows);
 }
