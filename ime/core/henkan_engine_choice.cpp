@@ -488,6 +488,7 @@ struct CodeTrial {
   bool bare = false;          // nothing but a punctuation mark follows its inflection
   int infl = 0;               // where its inflection ends
   bool nominalized = false;   // an adjective's stem made a noun by さ, み or げ (安み)
+  bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -501,10 +502,45 @@ constexpr int kShorterStemMargin = 32;
 // How much more common a verb must be than a noun of the same kana before its bare
 // continuative takes a clause the noun would fill alone (about 10,000 of the word list's cost).
 constexpr int kBareContinuativeMargin = 64;
+// A word the cost table does not hold counts as rare on a path.
+constexpr int kUnknownPathWordCost = 150;
 
 bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
   if (x.code != y.code && !(x.nominal && y.nominal)) return false;
   return x.from == y.from && x.stem == y.stem && !x.affix && !y.affix;
+}
+
+// Every kana a noun leaves to attached words is one word more on the path through the stretch
+// (大佐+か+に against 大阪+に): the path of the longer noun is the cheaper one unless its word is
+// rarer than the shorter noun by more than the cost of that word, in the cost table's steps.
+constexpr int kAttachedWordCost = 16;
+
+// The find a chosen noun gives way to: a noun of the list over the same reading, starting where
+// it starts and reaching as far with its attached words, whose own word is longer and whose
+// path costs less by the general-domain costs. The chosen find when there is none.
+int LongerWordOfThePath(const CodeTrial* t, int n, int chosen, bool afterCase) {
+  const CodeTrial& c = t[chosen];
+  if (c.affix || c.stem >= c.acc) return chosen;
+  // A verb takes が or を after it far more rarely than a noun does: its path through the
+  // stretch is weighed against the noun that spells its whole form (吹く+が against 服+が).
+  // Not after a clause that ends in が or を itself, which a predicate follows far more often
+  // than a second noun with its case (風が|吹くが).
+  const bool verbBeforeCase = c.verb && c.caseAfterInfl && !afterCase;
+  if (!c.nominal && !verbBeforeCase) return chosen;
+  const int cCost = c.cost < 0 ? kUnknownPathWordCost : c.cost;
+  int best = chosen, bestCost = cCost + kAttachedWordCost;
+  for (int i = 0; i < n; ++i) {
+    const CodeTrial& o = t[i];
+    if (!o.nominal || o.affix || o.nominalized || o.loanWord || o.from != c.from || o.acc != c.acc ||
+        o.stem <= c.stem || o.cost < 0 || (!c.nominal && o.stem != c.infl)) {
+      continue;
+    }
+    if (o.cost < bestCost) {
+      best = i;
+      bestCost = o.cost;
+    }
+  }
+  return best;
 }
 
 // Which of a pass's finds becomes the clause word. The codes are tried in an order that suits
@@ -518,7 +554,7 @@ bool SameStretch(const CodeTrial& x, const CodeTrial& y) {
 // prefix, suffix or number keeps the code order too, since only the context tells whether 再
 // or 際, 用 or よう is meant. A one-kana word without conjugation found first (素 of 素の) gives
 // way to the first longer word found for another stretch (その).
-int PickTrial(const CodeTrial* t, int n) {
+int PickTrial(const CodeTrial* t, int n, bool afterCase) {
   auto bestOf = [&](int i) {
     int r = i;
     for (int j = 0; j < n; ++j) {
@@ -586,7 +622,7 @@ int PickTrial(const CodeTrial* t, int n) {
              !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost;
     });
   }
-  return k >= 0 ? k : r;
+  return LongerWordOfThePath(t, n, k >= 0 ? k : r, afterCase);
 }
 
 }  // namespace
@@ -680,11 +716,20 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.infl = e.b[we::kInflEnd];
           t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
+          if (t.infl < t.acc) {
+            const uint8_t a = ByteAt(start - t.from + t.infl);
+            const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;
+            t.caseAfterInfl = a == 0xA6 || (a == 0xB6 && b == 0xDE);
+          }
         }
       }
     }
     if (nTrials) {
-      const CodeTrial& t = trials[PickTrial(trials, nTrials)];
+      // whether the clause before this one ends in が or を
+      const int at = GroupStartOfClause() + anaStart;
+      const bool afterCase = at >= 1 && (ByteAt(at - 1) == 0xA6 ||
+                                         (at >= 2 && ByteAt(at - 2) == 0xB6 && ByteAt(at - 1) == 0xDE));
+      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase)];
       curEntry = int16_t(t.slot);
       startCond[1] = uint8_t(t.s2);
       rememberedSlot = remSlot;

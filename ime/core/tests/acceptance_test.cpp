@@ -423,6 +423,32 @@ TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
   ExpectAll(rows);
 }
 
+// A noun after the clause before it reads the same as it does at the start of a reading: the
+// longer, more common noun with fewer attached words (大阪+に) is the cheaper path through the
+// stretch than a shorter noun with one particle more (大佐+か+に), whatever came before.
+TEST_F(AcceptanceTest, ANounReadsTheSameAfterAClause) {
+  const Row rows[] = {
+      {"ｵｵｻｶﾆｲｸ", "大阪に|行く"},
+      {"ｼﾝｶﾝｾﾝﾃﾞｵｵｻｶﾆｲｸ", "新幹線で|大阪に|行く"},
+      {"ｸﾙﾏﾃﾞｵｵｻｶﾍｲｸ", "車で|大阪へ|行く"},
+      {"ｴｷｶﾗｵｵｻｶﾆｲｸ", "駅から|大阪に|行く"},
+  };
+  ExpectAll(rows);
+}
+
+// A verb takes が or を after it far more rarely than a noun does, unless the clause before it
+// ends in a case of its own, which a predicate follows: the noun that spells the verb's whole
+// form takes the clause after a te-form or at the start, the verb stays after が or を.
+TEST_F(AcceptanceTest, AVerbBeforeACaseParticleAgainstTheNounOfItsForm) {
+  const Row rows[] = {
+      {"ﾌｸｶﾞﾇﾚﾀ", "服が|濡れた"},
+      {"ｱﾒﾆﾌﾗﾚﾃﾌｸｶﾞﾇﾚﾀ", "雨に|降られて|服が|濡れた"},
+      {"ｶｾﾞｶﾞﾌｸｶﾞ", "風が|吹くが"},
+      {"ﾃｶﾞﾐｦｶｸｶﾞ", "手紙を|書くが"},
+  };
+  ExpectAll(rows);
+}
+
 // A clause of one of the most common verbs' continuative alone (あり of ある) is not the rare
 // noun of its kana (蟻), which keeps the clause when a particle follows it.
 TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
