@@ -4,6 +4,7 @@
 
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/pages/cleanup/ut_dic_cleanup_op.h"
+#include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
 
 namespace ovra::dicutil {
@@ -14,7 +15,6 @@ OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
-OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
 OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
 OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
 OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
@@ -24,6 +24,7 @@ OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 
 CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) CUtWordBatchOp; }
 CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
+CUtOperation* CUtOpFactoryImpl::CreateDicMergeOp() { return new (std::nothrow) CUtDicMergeOp; }
 CUtOperation* CUtOpFactoryImpl::CreateDicCleanupOp() { return new (std::nothrow) CUtDicCleanupOp; }
 
 CUtOpFactory* UtGetOpFactory() {
