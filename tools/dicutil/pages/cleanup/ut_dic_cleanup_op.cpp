@@ -105,8 +105,7 @@ int CUtDicCleanupOp::nValidate(CUtDicCleanupView* view) {
   return -1;
 }
 
-bool CUtDicCleanupOp::bExecute(CUtDicCleanupView* view) {
-  if (nValidate(view) != 0) return false;
+void CUtDicCleanupOp::PrepareRun() {
   ResetRun(0);
   m_nLastResult = -1;
   m_bEngineFailed = 0;
@@ -114,6 +113,11 @@ bool CUtDicCleanupOp::bExecute(CUtDicCleanupView* view) {
   // The remembered target stays empty while the dictionary is rewritten; a run that completes
   // or is stopped writes it again, a failed one leaves it empty.
   UtClearTargetDic();
+}
+
+bool CUtDicCleanupOp::bExecute(CUtDicCleanupView* view) {
+  if (nValidate(view) != 0) return false;
+  PrepareRun();
   if (view->nRunProgressDlg() == -1) {
     view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
   }

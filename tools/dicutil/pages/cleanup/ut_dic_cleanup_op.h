@@ -94,6 +94,8 @@ class CUtDicCleanupOp : public CUtThreadedOp {
   // message has been shown).
   bool bExecute(CUtDicCleanupView* view);
   void OnDicSetting(CUtDicCleanupView* view);
+  // The reset before each run's dialog (bExecute does it after the validation).
+  void PrepareRun();
 
   bool bEngineFailed() const { return m_bEngineFailed != 0; }
   bool bExpand() const { return m_bExpand != 0; }

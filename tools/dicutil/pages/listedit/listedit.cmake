@@ -14,3 +14,9 @@ ovra_test(dicutil_listedit_tests NO_GTEST_MAIN
 )
 target_compile_definitions(dicutil_listedit_tests PRIVATE OVRA_DICUTIL_TEST_KEY="OvraDicUtilListEditTest")
 add_dependencies(dicutil_listedit_tests OVRA13DE ovra_sysdic)
+ovra_benchmark(dicutil_listedit_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/list_pager_bench.cpp
+  LIBS ovra_dicutil_listedit)
+if(TARGET dicutil_listedit_bench)
+  add_dependencies(dicutil_listedit_bench OVRA13DE ovra_sysdic)
+endif()

@@ -190,7 +190,7 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   excludePerson_ = 0;
   if ((version == 8 || version == 9) && filter_.Sel(2) != 0) {
     // The notice of the older dictionaries' proper names: anything but Yes leaves them out.
-    if (view->nMessageBox(UtMessageText(430), 5, 0) != 2) excludePerson_ = 1;
+    if (view->nMessageBox(CDualString(u""), 5, 0) != 2) excludePerson_ = 1;
   }
   filter_.SetKind(version);
   if (filter_.nCountSelected() == 0) return bFail(view, 10, 0, true);

@@ -187,7 +187,7 @@ TEST_F(CleanupTest, RealDictionaryRunsToTheEnd) {
     page_->expand = expand;
     ASSERT_TRUE(op_->bExecute(page_.get())) << op_->nGetErrorId();
     const FakeProgress& p = *page_->progress;
-    EXPECT_EQ(p.statuses.front(), Msg(kUtMsgCleaning));
+    EXPECT_EQ(p.statuses.front(), u"辞書の内容を整理しています...\nしばらくお待ちください");
     EXPECT_EQ(p.statuses.back(), Msg(kUtMsgCleanupDone)) << expand;
     EXPECT_EQ(p.percents.back(), 100) << expand;
     EXPECT_TRUE(p.messages.empty()) << expand;
@@ -223,7 +223,7 @@ TEST_F(CleanupTest, ScriptedStepsDriveTheBar) {
     EXPECT_EQ(p.percents, c.percents) << c.expand;
     EXPECT_EQ(p.statuses.back(), Msg(c.status));
     if (c.expand) {
-      EXPECT_EQ(p.statuses[1], Msg(kUtMsgEnlarging));
+      EXPECT_EQ(p.statuses[1], u"学習・登録領域を拡張しています...\nしばらくお待ちください");
     }
     EXPECT_EQ(d->ends, std::vector<bool>{false});
   }

@@ -230,7 +230,7 @@ TEST_F(DicMergeTest, WordAlreadyThereIsListedWithItsReason) {
   EXPECT_EQ(op_->nNotMerged(), 1);
   const FakeProgress& p = *page_->progress;
   EXPECT_EQ(p.counts.at(kUtProgCount2), 1);
-  EXPECT_EQ(p.texts.at(kUtProgCountLabel2), Msg(kUtMsgMergeNotMergedLabel));
+  EXPECT_EQ(p.texts.at(kUtProgCountLabel2), std::u16string(u"合併できなかった単語数"));
   EXPECT_EQ(p.texts.at(kUtProgStatus), Msg(67));
   const std::string bytes = FileBytes();
   EXPECT_NE(bytes.find(Sjis(u"!!辞書合併;合併できなかった単語リスト")), std::string::npos);
@@ -261,7 +261,7 @@ TEST_F(DicMergeTest, EverythingMergedEndsWithTheClosingLine) {
     ASSERT_TRUE(op_->bExecute(page_.get())) << op_->nGetErrorId();
     const FakeProgress& p = *page_->progress;
     EXPECT_EQ(p.counts.at(kUtProgCount2), 0);
-    EXPECT_EQ(p.texts.at(kUtProgCountLabel2), Msg(kUtMsgMergeNotMergedLabel));
+    EXPECT_EQ(p.texts.at(kUtProgCountLabel2), std::u16string(u"合併できなかった単語数"));
     const std::string bytes = FileBytes();
     const std::string closing = Sjis(c.closing) + "\r\n";
     ASSERT_GE(bytes.size(), closing.size());
@@ -295,7 +295,7 @@ TEST_F(DicMergeTest, WithoutFileTheDialogSaysNoneIsMade) {
   Make();
   page_->file.clear();
   ASSERT_TRUE(op_->bExecute(page_.get()));
-  EXPECT_EQ(page_->progress->texts.at(kUtProgName4), Msg(kUtMsgMergeNoFile));
+  EXPECT_EQ(page_->progress->texts.at(kUtProgName4), u"(作成しない)");
   EXPECT_EQ(op_->nMerged(), 1);
 }
 
