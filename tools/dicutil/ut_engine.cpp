@@ -34,4 +34,9 @@ bool CDicEngine::bDicUtCommand(int32_t code, dic::DICUTPARAM* param) {
   return lib_->pUtCommand(&obj_, code, param) != 0;
 }
 
+int32_t nUtInitOwnEngine(CDicEngine* engine) {
+  constexpr int32_t kNoMemory = 38;
+  return engine != nullptr && engine->bDicCommand(dic::DICCMD_INIT, nullptr) ? 0 : kNoMemory;
+}
+
 }  // namespace ovra::dicutil

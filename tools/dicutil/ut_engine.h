@@ -32,4 +32,9 @@ class CDicEngine {
   dic::DICENGINE obj_{};
 };
 
+// Readies an operation's own engine object (the merges hold one beside the connection's) before
+// each run: DICCMD_INIT without folder paths. 0, or message id 38 when the engine could not make
+// its instance; the caller must then not run, since every later command would find no instance.
+int32_t nUtInitOwnEngine(CDicEngine* engine);
+
 }  // namespace ovra::dicutil

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
+#include "tools/dicutil/pages/cleanup/ut_dic_cleanup_op.h"
+#include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
 
 namespace ovra::dicutil {
@@ -13,9 +15,7 @@ OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
 OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
-OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
 OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
-OVRA_UT_PLACEHOLDER(CreateDicCleanupOp, UTJOB_DICCLEANUP)
 OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
 OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
 OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
@@ -24,6 +24,8 @@ OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 
 CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) CUtWordBatchOp; }
 CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
+CUtOperation* CUtOpFactoryImpl::CreateDicMergeOp() { return new (std::nothrow) CUtDicMergeOp; }
+CUtOperation* CUtOpFactoryImpl::CreateDicCleanupOp() { return new (std::nothrow) CUtDicCleanupOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();

@@ -24,6 +24,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/pages/frame/win32/frame_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/batch_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/listedit/win32/listedit_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/cleanup/win32/cleanup_win32.cmake)
 
 # The windows of the shell: messages, dialog routines, pages, main dialog, dictionary settings.
 ovra_library(ovra_dicutil_win32
@@ -111,3 +112,4 @@ add_dependencies(dicutil_e2e ovra_dicutil_exe VXTEX OVRA13DE OVRA13W OVRALIB ovr
 add_test(NAME dicutil_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} dicutil)
 set_tests_properties(dicutil_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/cleanup/win32/tests.cmake)

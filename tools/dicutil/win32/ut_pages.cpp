@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
+#include "tools/dicutil/pages/cleanup/win32/ut_dic_cleanup_dlg.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
@@ -162,6 +163,12 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 129: {
       auto page = std::make_unique<CWinWordRegistDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 138: {
+      auto page = std::make_unique<CWinDicCleanupDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;

@@ -1,0 +1,135 @@
+// The clean-up page and its progress dialog under Wine: the page's fields, a run with the
+// enlarge option that finishes (the job on its worker thread, against a scripted dictionary),
+// pictures of each (the failing runs are tested natively).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/dicutil/pages/cleanup/win32/ut_dic_cleanup_dlg.h"
+#include "tools/dicutil/win32/tests/ut_test_driver.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
+namespace {
+
+using namespace ovra::dicutil;
+
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    const DWORD now = GetTickCount();
+    if (static_cast<LONG>(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
+void WaitClose(HWND dlg) {
+  for (int i = 0; i < 200 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Pump(50);
+  Pump(300);
+}
+
+// Steps that take a moment each; the scan fails at its third step when asked to.
+class ScriptDic : public CUtCleanupDic {
+ public:
+  bool fail = false;
+  int nBeginAccess(CUtTargetDic*, int32_t* count, int32_t*) override {
+    *count = 8;
+    return 0;
+  }
+  void EndAccess(CUtTargetDic*, bool) override {}
+  int nScan(CUtTargetDic*, int32_t* position, int32_t*) override {
+    Sleep(20);
+    ++*position;
+    if (fail && *position == 3) return -1;
+    return *position >= 8 ? 1 : 0;
+  }
+  int nRewrite(CUtTargetDic*, int32_t* position, int32_t* percent, int32_t*) override {
+    Sleep(20);
+    *percent = (++*position) * 25;
+    return *position >= 4 ? 1 : 0;
+  }
+};
+
+class CleanupDlgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+      wc.lpszClassName = L"OvraCleanupHost";
+      return RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    host_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"OvraCleanupHost", L"内容整理ページ",
+                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 460, 440, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr) << GetLastError();
+    auto dic = std::make_unique<ScriptDic>();
+    dic_ = dic.get();
+    op_ = std::make_unique<CUtDicCleanupOp>(std::move(dic));
+    page_ = std::make_unique<CWinDicCleanupDlg>(op_.get());
+    ASSERT_NE(page_->Create(UtInstance(), MAKEINTRESOURCEW(138), host_), nullptr) << GetLastError();
+    page_->ShowPage(0);
+  }
+  void TearDown() override {
+    page_.reset();
+    DestroyWindow(host_);
+  }
+  HWND Page() const { return page_->Hwnd(); }
+  HWND host_ = nullptr;
+  ScriptDic* dic_ = nullptr;
+  std::unique_ptr<CUtDicCleanupOp> op_;
+  std::unique_ptr<CWinDicCleanupDlg> page_;
+};
+
+TEST_F(CleanupDlgTest, PageHoldsTheDictionaryAndTheOption) {
+  page_->SetDicText(CDualString(std::u16string(u"C:\\OVRA\\user.dic")));
+  page_->SetExpand(true);
+  EXPECT_TRUE(page_->bGetExpand());
+  CDualString text;
+  page_->GetDicText(&text);
+  EXPECT_EQ(text.GetWide(), u"C:\\OVRA\\user.dic");
+  ut_test::Picture(host_, L"dicutil_cleanup_page");
+}
+
+// The runs go through the progress dialog directly: the page's own check needs a real
+// dictionary, which the native tests cover.
+TEST_F(CleanupDlgTest, RunsFinishOrFailWithTheirStatus) {
+  struct Case {
+    bool fail;
+    const wchar_t* status;
+    const wchar_t* picture;
+  } cases[] = {
+      {false, L"終了しました", L"dicutil_cleanup_progress_done"},
+  };
+  for (const Case& c : cases) {
+    dic_->fail = c.fail;
+    std::wstring status;
+    const bool driven = ut_test::Drive(
+        {{L"内容整理",
+          [&](HWND dlg) {
+            WaitClose(dlg);
+            // A failed step's warning may stand over the dialog in its picture; whatever is
+            // left open is closed by the driver.
+            status = ut_test::Text(dlg, 1139);
+            ut_test::Picture(dlg, c.picture);
+            ut_test::PostKey(dlg, VK_RETURN);
+          }}},
+        [&] {
+          op_->PrepareRun();
+          page_->nRunProgressDlg();
+        });
+    EXPECT_TRUE(driven) << c.fail;
+    EXPECT_EQ(status, c.status);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+# The list-edit page's word cache and pager over the request layer, tested natively against the
+# real engine.
+ovra_library(ovra_dicutil_listedit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_list_pager.cpp ${CMAKE_CURRENT_LIST_DIR}/ut_list_worker.cpp
+  LIBS ovra_dicutil_conn
+)
+ovra_test(dicutil_listedit_tests NO_GTEST_MAIN
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../tests/conn_test_util.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_pager_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_worker_test.cpp
+  LIBS ovra_dicutil_listedit ovra_test_temp_dir
+)
+target_compile_definitions(dicutil_listedit_tests PRIVATE OVRA_DICUTIL_TEST_KEY="OvraDicUtilListEditTest")
+add_dependencies(dicutil_listedit_tests OVRA13DE ovra_sysdic)
+ovra_benchmark(dicutil_listedit_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/list_pager_bench.cpp
+  LIBS ovra_dicutil_listedit)
+if(TARGET dicutil_listedit_bench)
+  add_dependencies(dicutil_listedit_bench OVRA13DE ovra_sysdic)
+endif()
