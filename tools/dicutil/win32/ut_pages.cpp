@@ -7,6 +7,7 @@
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
+#include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -162,6 +163,12 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 129: {
       auto page = std::make_unique<CWinWordRegistDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 130: {
+      auto page = std::make_unique<CWinYoreiRegistDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;
