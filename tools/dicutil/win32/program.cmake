@@ -41,6 +41,7 @@ target_include_directories(ovra_dicutil_win32 PUBLIC ${ovra_dicutil_gen})
 add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/regist/win32/regist_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreiout/win32/yoreiout_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/dicfile/win32/dicfile_win32.cmake)
 
 # The program itself, with the text-library binding and the edit control "UCSEDIT3".

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/ut_hinshi.h"
 #include "tools/dicutil/ut_ime_state.h"
@@ -216,7 +217,7 @@ int CWinYoreiInfoDlg::nRunModal() {
 BOOL CWinYoreiInfoDlg::OnInitDialog() {
   AddContextHelpStyle(hwnd_);
   op_->OnInitInfoDlg(this);
-  SetFocus(Item(1049));
+  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(1049)), TRUE);
   return FALSE;
 }
 
@@ -294,7 +295,8 @@ int CWinYoreiDetailDlg::nSetRelations(const CUtHinshiGroup& group) {
   if (focus != 0) {
     HWND box = Item(kFirstBox + focus - 1);
     SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_TABSTOP);
-    SetFocus(box);
+    // Posted: the dialog is not shown yet, and its activation would move a focus set now.
+    PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(box), TRUE);
     FocusPreview(focus);
   }
   return focus;
@@ -379,7 +381,7 @@ BOOL CWinYoreiHinshiSelectDlg::OnInitDialog() {
   SetMessage(word_ == 0 ? u"単語１は複数の品詞を持っています。\n品詞をひとつ選択してください"
                         : u"単語２は複数の品詞を持っています。\n品詞をひとつ選択してください");
   op_->OnInitHinshiSelectDlg(this, word_);
-  SetFocus(Item(kHinshiList));
+  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(kHinshiList)), TRUE);
   return FALSE;
 }
 
@@ -457,7 +459,7 @@ BOOL CWinAIAppendMoreDlg::OnInitDialog() {
   CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
   grid_.Setup(hwnd_, 4, kFirstRadio, 10, 1, 0);
   op_->OnInitAppendWordDlg(this, word_);
-  SetFocus(Item(kFirstRadio));
+  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(kFirstRadio)), TRUE);
   return FALSE;
 }
 

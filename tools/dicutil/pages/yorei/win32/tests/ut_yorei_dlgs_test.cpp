@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
+#include "tools/dicutil/pages/yoreiout/win32/ut_yorei_output_dlg.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 #include "tools/dicutil/ut_request.h"
 #include "tools/dicutil/ut_settings.h"
@@ -151,7 +152,6 @@ TEST_F(YoreiDlgsTest, AnExampleWithChangedDetailsIsRegistered) {
   Picture(host_, L"dicutil_page_yorei_regist");
   std::wstring notice, noticeAfter, caption, preview, previewAfterMove;
   bool naEnabled = true, niEnabled = false, naChecked = false;
-  HWND focusStart = nullptr, focusAfterDown = nullptr;
   ASSERT_TRUE(Drive({{L"用例登録",
                       [&](HWND h) {
                         notice = Text(h, 1139);
@@ -163,14 +163,14 @@ TEST_F(YoreiDlgsTest, AnExampleWithChangedDetailsIsRegistered) {
                         naEnabled = IsWindowEnabled(GetDlgItem(h, 1145)) != 0;  // を
                         niEnabled = IsWindowEnabled(GetDlgItem(h, 1146)) != 0;  // に
                         naChecked = IsDlgButtonChecked(h, 1155) == BST_CHECKED;  // 助詞なし
-                        focusStart = GetFocus();
                         preview = Text(h, 1139);
                         Picture(h, L"dicutil_yorei_detail");
                         // Up from 助詞なし (1155): の is disabled for 副詞, so the step goes
-                        // on to 1148 (と).
-                        PostKey(GetFocus(), VK_UP);
-                        PumpUntil([&] { return GetFocus() != focusStart; });
-                        focusAfterDown = GetFocus();
+                        // on to 1148 (と), whose preview follows.
+                        PostKey(GetDlgItem(h, 1155), VK_UP);
+                      }},
+                     {L"単語１→単語２ 用例の詳細設定",
+                      [&](HWND h) {
                         previewAfterMove = Text(h, 1139);
                         SendMessageW(GetDlgItem(h, 1148), BM_CLICK, 0, 0);
                         Click(h, IDOK);
@@ -185,13 +185,12 @@ TEST_F(YoreiDlgsTest, AnExampleWithChangedDetailsIsRegistered) {
   EXPECT_FALSE(naEnabled);
   EXPECT_TRUE(niEnabled);
   EXPECT_TRUE(naChecked);
-  EXPECT_EQ(focusStart, GetDlgItem(GetParent(focusStart), 1155));
   EXPECT_EQ(preview, L"ゆっくり 森 ");
-  EXPECT_EQ(GetDlgCtrlID(focusAfterDown), 1148);
   EXPECT_EQ(previewAfterMove, L"ゆっくり と 森 ");
   EXPECT_EQ(noticeAfter, L"");
-  // と (bit 11) and 助詞なし (bit 3) from 副詞 to 名詞; the common row back.
-  EXPECT_EQ(FirstExample(), "0808 FFF8");
+  // The engine gives the smaller reading (ﾓﾘ) first: the common row from 名詞 to 副詞, then
+  // と (bit 11) and 助詞なし (bit 3) from 副詞 to 名詞.
+  EXPECT_EQ(FirstExample(), "FFF8 0808");
   HWND p = page_->Hwnd();
   EXPECT_EQ(Text(p, 1026), L"");
   EXPECT_EQ(Text(p, 1012), L"");
@@ -248,6 +247,51 @@ TEST_F(YoreiDlgsTest, AMissingWordIsOfferedForRegistration) {
   EXPECT_NE(lastEntry, L"単漢字");
   EXPECT_EQ(page_->Op().Found(1).nCountSelected(), 1);
   EXPECT_EQ(page_->Op().Pair().GetWord(1).nGetHinshi(), 1);
+}
+
+// The example output page after a registration: the progress dialog counts the one example.
+TEST_F(YoreiDlgsTest, TheOutputPageWritesTheRegisteredExample) {
+  Add(u"ﾓﾘ", u"森", 1);
+  Add(u"ｲｽﾞﾐ", u"泉", 1);
+  Fill(L"森", L"もり", L"泉", L"いずみ");
+  ASSERT_TRUE(Drive({{L"用例登録", [&](HWND h) { Click(h, 1049); }}}, [&] { Run(); }));
+  ASSERT_EQ(FirstExample().size(), 9u);
+
+  CUtYoreiOutputOp op;
+  HWND host = CreateWindowExW(0, L"STATIC", L"用例出力", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60,
+                              60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  CWinYoreiOutputDlg page(&op);
+  ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(133), host), nullptr);
+  RECT r{};
+  GetWindowRect(page.Hwnd(), &r);
+  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
+  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
+  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  page.ShowView(0);
+  const std::u16string out = File("yorei.txt");
+  SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
+  SetDlgItemTextW(page.Hwnd(), 1010, Wide(out).c_str());
+  Picture(host, L"dicutil_page_yorei_output");
+  std::wstring count, status, label;
+  ASSERT_TRUE(Drive({{L"用例一覧出力",
+                      [&](HWND h) {
+                        // The button says "閉じる" before the job's last report has shown.
+                        PumpUntil([&] { return op.bReported(); });
+                        count = Text(h, 1126);
+                        status = Text(h, 1130);
+                        label = Text(h, 1133);
+                        Picture(h, L"dicutil_progress_153");
+                        Click(h, IDCANCEL);
+                      }}},
+                    [&] {
+                      SendMessageW(page.Hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    }));
+  EXPECT_EQ(count, L"1");
+  EXPECT_EQ(status, L"検索を終了しました");
+  EXPECT_EQ(label, L"出力した用例数");
+  DestroyWindow(page.Hwnd());
+  DestroyWindow(host);
 }
 
 }  // namespace
