@@ -222,7 +222,8 @@ class FakePage : public CUtYoreiRegistView, public CUtYoreiHinshiSelectView,
   void SetYomi(const std::string&) override {}
   void SetMessage(const std::u16string&) override {}
   int nRunModal(int) override { return 0; }
-  bool bGetCaseSensitive() override { return true; }
+  bool bGetCaseSensitive() override { return caseSensitive; }
+  bool caseSensitive = true;
   void SetCaseSensitive(bool) override {}
   void SetHinshi(int) override {}
   int listed = 0;
@@ -269,6 +270,29 @@ class YoreiRegistOpTest : public conn_test::ConnTest {
       EXPECT_EQ(nUtDicCommand(UTREQ_ADDWORD, &msg, engine), 0) << msg;
     }
     t.nEndAccess(&error, engine, true);
+  }
+  bool Holds(const std::string& yomi, const std::u16string& hyoki) {
+    CUtTargetDic t;
+    t.nSetDicPath(dic_, 13);
+    int32_t error = 0;
+    CDicEngine* engine = &Session()->Engine(13);
+    if (t.nBeginAccess(0, &error, engine) != 0) return false;
+    bool found = false;
+    {
+      CUtRequestGuard guard(UtRequestLock());
+      UTREQUEST& r = UtRequest();
+      r.target = t.GetDescriptor();
+      r.nHandleKind = t.nHandle;
+      r.word1 = UTWORDBUF{};
+      yomi.copy(r.word1.szYomi, sizeof(r.word1.szYomi) - 1);
+      hyoki.copy(r.word1.szHyoki, kUtWrittenUnits - 1);
+      r.word1.nHinshi = -1;
+      r.word1.nKind = 7;
+      int32_t msg = 0;
+      found = nUtDicCommand(UTREQ_FINDWORD, &msg, engine) == 0;
+    }
+    t.nEndAccess(&error, engine, false);
+    return found;
   }
   // The examples of the dictionary as "reading1 reading2 mask1 mask2" lines.
   std::vector<std::string> Examples() {
@@ -392,6 +416,28 @@ TEST_F(YoreiRegistOpTest, MissingWordIsRegisteredOrCancelled) {
     const std::vector<std::string> examples = Examples();
     ASSERT_EQ(examples.size(), 1u);
     EXPECT_NE(examples[0].find("0006"), std::string::npos) << examples[0];
+  }
+}
+
+// The missing-word dialog's box reads "英字の大文字小文字を区別する": unchecked, the reading
+// with its letters' case swapped goes in as well; checked, only the reading as typed.
+TEST_F(YoreiRegistOpTest, MissingWordCaseBoxFollowsItsLabel) {
+  Add(u"ﾓﾘ", u"森", 1);
+  for (const bool sensitive : {false, true}) {
+    const std::u16string word = sensitive ? u"ＸＹＺ" : u"ＡＢＣ";
+    const std::string yomi = sensitive ? "xyz" : "abc";
+    CUtYoreiRegistOp op;
+    FakePage page(&op);
+    page.dic = dic_;
+    page.w[0] = {word, yomi, u""};
+    page.w[1] = {u"森", Sjis(u"もり"), u""};
+    page.caseSensitive = sensitive;
+    page.info = [] { return 1; };
+    ASSERT_TRUE(op.bExecute(&page)) << op.nGetErrorId();
+    std::string swapped = yomi;
+    for (char& c : swapped) c = char(c - 32);
+    EXPECT_TRUE(Holds(yomi, word)) << yomi;
+    EXPECT_EQ(Holds(swapped, word), !sensitive) << yomi;
   }
 }
 
