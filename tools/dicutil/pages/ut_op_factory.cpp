@@ -4,6 +4,7 @@
 
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
+#include "tools/dicutil/pages/yoreibatch/ut_yorei_batch_op.h"
 #include "tools/dicutil/pages/yoreiout/ut_yorei_output_op.h"
 
 namespace ovra::dicutil {
@@ -11,7 +12,6 @@ namespace ovra::dicutil {
 #define OVRA_UT_PLACEHOLDER(fn, kind) \
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
-OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
 OVRA_UT_PLACEHOLDER(CreateDicMergeOp, UTJOB_DICMERGE)
 OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
@@ -25,6 +25,7 @@ OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) CUtWordBatchOp; }
 CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
 CUtOperation* CUtOpFactoryImpl::CreateYoreiOutputOp() { return new (std::nothrow) CUtYoreiOutputOp; }
+CUtOperation* CUtOpFactoryImpl::CreateYoreiBatchOp() { return new (std::nothrow) CUtYoreiBatchOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();
