@@ -42,6 +42,7 @@ add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/regist/win32/regist_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreiout/win32/yoreiout_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreibatch/win32/yoreibatch_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/dicfile/win32/dicfile_win32.cmake)
 
 # The program itself, with the text-library binding and the edit control "UCSEDIT3".

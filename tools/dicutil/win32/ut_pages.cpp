@@ -8,6 +8,7 @@
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
+#include "tools/dicutil/pages/yoreibatch/win32/ut_yorei_batch_dlg.h"
 #include "tools/dicutil/pages/yoreiout/win32/ut_yorei_output_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -164,6 +165,12 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 129: {
       auto page = std::make_unique<CWinWordRegistDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 135: {
+      auto page = std::make_unique<CWinYoreiBatchDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;

@@ -1,6 +1,6 @@
 # The example registration page and its dialogs on the shared display, with their pictures.
 set(ovra_dicutil_yorei_pictures
-  dicutil_page_yorei_regist,dicutil_yorei_info,dicutil_yorei_detail,dicutil_yorei_hinshi_select,dicutil_yorei_append_word,dicutil_page_yorei_output,dicutil_progress_153)
+  dicutil_page_yorei_regist,dicutil_yorei_info,dicutil_yorei_detail,dicutil_yorei_hinshi_select,dicutil_yorei_append_word,dicutil_page_yorei_output,dicutil_progress_153,dicutil_page_yorei_batch,dicutil_progress_149)
 ovra_test(dicutil_yorei_win32_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_yorei_dlgs_test.cpp

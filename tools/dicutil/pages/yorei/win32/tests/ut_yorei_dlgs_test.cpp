@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
+#include "tools/dicutil/pages/yoreibatch/win32/ut_yorei_batch_dlg.h"
 #include "tools/dicutil/pages/yoreiout/win32/ut_yorei_output_dlg.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 #include "tools/dicutil/ut_request.h"
@@ -290,6 +291,67 @@ TEST_F(YoreiDlgsTest, TheOutputPageWritesTheRegisteredExample) {
   EXPECT_EQ(count, L"1");
   EXPECT_EQ(status, L"検索を終了しました");
   EXPECT_EQ(label, L"出力した用例数");
+  DestroyWindow(page.Hwnd());
+  DestroyWindow(host);
+}
+
+// The example batch page proofreads the list the output wrote: one example done.
+TEST_F(YoreiDlgsTest, TheBatchPageProofreadsAnExampleList) {
+  Add(u"ﾓﾘ", u"森", 1);
+  Add(u"ｲｽﾞﾐ", u"泉", 1);
+  Fill(L"森", L"もり", L"泉", L"いずみ");
+  ASSERT_TRUE(Drive({{L"用例登録", [&](HWND h) { Click(h, 1049); }}}, [&] { Run(); }));
+  const std::u16string list = File("list.txt");
+  {
+    CUtYoreiOutputOp out;
+    CWinYoreiOutputDlg outPage(&out);
+    ASSERT_NE(outPage.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(133), host_), nullptr);
+    SetDlgItemTextW(outPage.Hwnd(), 1006, Wide(dic_).c_str());
+    SetDlgItemTextW(outPage.Hwnd(), 1010, Wide(list).c_str());
+    ASSERT_TRUE(Drive({{L"用例一覧出力",
+                        [&](HWND h) {
+                          PumpUntil([&] { return out.bReported(); });
+                          Click(h, IDCANCEL);
+                        }}},
+                      [&] {
+                        SendMessageW(outPage.Hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                      }));
+    DestroyWindow(outPage.Hwnd());
+  }
+  CUtYoreiBatchOp op;
+  HWND host = CreateWindowExW(0, L"STATIC", L"用例一括処理", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+  CWinYoreiBatchDlg page(&op);
+  ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(135), host), nullptr);
+  RECT r{};
+  GetWindowRect(page.Hwnd(), &r);
+  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
+  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
+  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  page.ShowView(0);
+  SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
+  SetDlgItemTextW(page.Hwnd(), 1007, Wide(list).c_str());
+  SetDlgItemTextW(page.Hwnd(), 1010, Wide(File("report.txt")).c_str());
+  Picture(host, L"dicutil_page_yorei_batch");
+  std::wstring count, label, status;
+  ASSERT_TRUE(Drive({{L"用例一括処理",
+                      [&](HWND h) {
+                        PumpUntil([&] { return op.bReported(); });
+                        count = Text(h, 1126);
+                        label = Text(h, 1133);
+                        status = Text(h, 1130);
+                        Picture(h, L"dicutil_progress_149");
+                        Click(h, IDCANCEL);
+                      }}},
+                    [&] {
+                      SendMessageW(page.Hwnd(), WM_COMMAND, MAKEWPARAM(1052, BN_CLICKED), 0);
+                    }));
+  EXPECT_EQ(op.nDoneCount(), 1);
+  EXPECT_EQ(count, L"1");
+  EXPECT_EQ(label, L"校正した用例数");
+  EXPECT_EQ(status, L"終了しました");
   DestroyWindow(page.Hwnd());
   DestroyWindow(host);
 }
