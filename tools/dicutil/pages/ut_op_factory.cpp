@@ -6,14 +6,14 @@
 #include "tools/dicutil/pages/cleanup/ut_dic_cleanup_op.h"
 #include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
+#include "tools/dicutil/pages/yoreibatch/ut_yorei_batch_op.h"
+#include "tools/dicutil/pages/yoreiout/ut_yorei_output_op.h"
 
 namespace ovra::dicutil {
 
 #define OVRA_UT_PLACEHOLDER(fn, kind) \
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
-OVRA_UT_PLACEHOLDER(CreateYoreiOutputOp, UTJOB_YOREIOUTPUT)
-OVRA_UT_PLACEHOLDER(CreateYoreiBatchOp, UTJOB_YOREIBATCH)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
 OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
 OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
@@ -26,6 +26,8 @@ CUtOperation* CUtOpFactoryImpl::CreateWordBatchOp() { return new (std::nothrow) 
 CUtOperation* CUtOpFactoryImpl::CreateWordOutputOp() { return new (std::nothrow) CUtWordOutputOp; }
 CUtOperation* CUtOpFactoryImpl::CreateDicMergeOp() { return new (std::nothrow) CUtDicMergeOp; }
 CUtOperation* CUtOpFactoryImpl::CreateDicCleanupOp() { return new (std::nothrow) CUtDicCleanupOp; }
+CUtOperation* CUtOpFactoryImpl::CreateYoreiOutputOp() { return new (std::nothrow) CUtYoreiOutputOp; }
+CUtOperation* CUtOpFactoryImpl::CreateYoreiBatchOp() { return new (std::nothrow) CUtYoreiBatchOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();

@@ -41,6 +41,9 @@ ovra_library(ovra_dicutil_win32
 target_include_directories(ovra_dicutil_win32 PUBLIC ${ovra_dicutil_gen})
 add_dependencies(ovra_dicutil_win32 ovra_dicutil_strings)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/regist/win32/regist_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreiout/win32/yoreiout_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreibatch/win32/yoreibatch_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/dicfile/win32/dicfile_win32.cmake)
 
 # The program itself, with the text-library binding and the edit control "UCSEDIT3".
@@ -84,6 +87,7 @@ add_test(NAME dicutil_win32_pictures
 set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32_tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32_tests.cmake)
 
 # The application's start-up in a program of its own (it registers its own classes).
 function(ovra_dicutil_app_tests)

@@ -8,6 +8,9 @@
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
+#include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
+#include "tools/dicutil/pages/yoreibatch/win32/ut_yorei_batch_dlg.h"
+#include "tools/dicutil/pages/yoreiout/win32/ut_yorei_output_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -169,6 +172,24 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 138: {
       auto page = std::make_unique<CWinDicCleanupDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 135: {
+      auto page = std::make_unique<CWinYoreiBatchDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 133: {
+      auto page = std::make_unique<CWinYoreiOutputDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 130: {
+      auto page = std::make_unique<CWinYoreiRegistDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;
