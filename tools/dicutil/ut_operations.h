@@ -40,6 +40,16 @@ enum UtJobKind : int32_t {
 };
 
 // Implemented by every progress dialog; OnState is called on the worker thread.
+// The message-box types of CUtProgressSink::nShowMessage and of the pages' boxes, as
+// nUtMessageBoxTyped takes them.
+constexpr int kUtBoxWarning = 1;
+constexpr int kUtBoxError = 2;
+constexpr int kUtBoxYesNo = 3;
+constexpr int kUtBoxFileExists = 4;
+// Answers of a yes/no box.
+constexpr int kUtBoxYes = 2;
+constexpr int kUtBoxNo = 3;
+
 class CUtProgressSink {
  public:
   virtual ~CUtProgressSink() = default;

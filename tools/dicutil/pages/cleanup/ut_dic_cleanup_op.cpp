@@ -8,8 +8,6 @@ namespace ovra::dicutil {
 
 namespace {
 
-constexpr int kBoxWarning = 1;
-constexpr int kBoxError = 2;
 constexpr int kStateOpen = 0;
 constexpr int kStateScan = 1;
 constexpr int kStateRewrite = 2;
@@ -85,11 +83,11 @@ void CUtDicCleanupOp::OnRefreshView(CUtDicCleanupView* view) {
 void CUtDicCleanupOp::ShowCheckFailure(CUtDicCleanupView* view, int error,
                                        const CDualString& name) {
   if (error == kUtMsgSharingViolation) {
-    view->nMessageBox(UtSharingText(name), kBoxError, 0);
+    view->nMessageBox(UtSharingText(name), kUtBoxError, 0);
     return;
   }
   view->Beep();
-  view->nMessageBox(UtMessageText(error), kBoxWarning, 0);
+  view->nMessageBox(UtMessageText(error), kUtBoxWarning, 0);
 }
 
 int CUtDicCleanupOp::nValidate(CUtDicCleanupView* view) {
@@ -119,7 +117,7 @@ bool CUtDicCleanupOp::bExecute(CUtDicCleanupView* view) {
   if (nValidate(view) != 0) return false;
   PrepareRun();
   if (view->nRunProgressDlg() == -1) {
-    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
   }
   return true;
 }
@@ -132,7 +130,7 @@ void CUtDicCleanupOp::OnDicSetting(CUtDicCleanupView* view) {
   for (;;) {
     const int result = view->nRunDicSetting(&copy);
     if (result == 1) return;
-    if (result == -1) view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+    if (result == -1) view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
     int32_t error = 0;
     if (copy.nCheckVersion(0, &error, true) == 0) break;
     m_nErrorId = error;
@@ -225,7 +223,7 @@ void CUtDicCleanupOp::OnProgress(CUtProgressView* view) {
   switch (m_nCurState.load()) {
     case kStateOpen:
       if (m_nErrorId == kUtMsgSharingViolation) {
-        view->nShowMessage(UtSharingText(m_target.GetDicName()), kBoxError, 0);
+        view->nShowMessage(UtSharingText(m_target.GetDicName()), kUtBoxError, 0);
       }
       return;
     case kStateScan:
@@ -240,7 +238,7 @@ void CUtDicCleanupOp::OnProgress(CUtProgressView* view) {
       const int error = m_nErrorId;
       if (m_bEngineFailed != 0 || (error != 0 && error != kUtMsgSharingViolation)) {
         view->Beep();
-        view->nShowMessage(UtMessageText(error != 0 ? error : kUtMsgCleanupFailed), kBoxWarning,
+        view->nShowMessage(UtMessageText(error != 0 ? error : kUtMsgCleanupFailed), kUtBoxWarning,
                            0);
       }
       return;

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "tools/dicutil/pages/frame/ut_messages_text.h"
+#include "tools/dicutil/ut_dic_session.h"
+
 namespace ovra::dicutil {
 
 // --- Runners --------------------------------------------------------------------------------
@@ -145,6 +148,16 @@ bool CUtProgressDisplay::bSetWord(const std::u16string& word, const std::u16stri
                                                      : std::u16string();
   }
   return true;
+}
+
+void UtShowRunError(CUtProgressView* view, int error, const CDualString& dicName) {
+  if (error == 0) return;
+  if (error == kUtMsgSharingViolation) {
+    view->nShowMessage(UtSharingText(dicName), kUtBoxError, 0);
+    return;
+  }
+  view->Beep();
+  view->nShowMessage(UtMessageText(error), kUtBoxWarning, 0);
 }
 
 }  // namespace ovra::dicutil

@@ -196,4 +196,8 @@ class CUtProgressDisplay {
 // Longest item text the dialogs keep (characters).
 constexpr size_t kUtProgTextMax = 68;
 
+// The error that ended a run, as the progress dialog shows it: a sharing violation names the
+// dictionary in an error box, any other message beeps and warns. Nothing for 0.
+void UtShowRunError(CUtProgressView* view, int error, const CDualString& dicName);
+
 }  // namespace ovra::dicutil

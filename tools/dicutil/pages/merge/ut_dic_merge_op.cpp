@@ -11,9 +11,6 @@ namespace ovra::dicutil {
 
 namespace {
 
-constexpr int kBoxWarning = 1;
-constexpr int kBoxError = 2;
-constexpr int kBoxFileExists = 4;
 constexpr int kAnswerOverwrite = 4;
 constexpr int kAnswerAdd = 5;
 constexpr int kMsgFileCancelled = 396;
@@ -85,7 +82,7 @@ void CUtDicMergeOp::OnRefreshView(CUtDicMergeView* view) {
 bool CUtDicMergeOp::bFail(CUtDicMergeView* view, int error, int focus, bool message) {
   m_nErrorId = error;
   view->Beep();
-  if (message) view->nMessageBox(UtMessageText(error), kBoxWarning, 0);
+  if (message) view->nMessageBox(UtMessageText(error), kUtBoxWarning, 0);
   view->SetFocusTo(focus);
   return false;
 }
@@ -102,7 +99,7 @@ bool CUtDicMergeOp::bCheckFile(CUtDicMergeView* view, const CDualString& path, i
   const bool exists = probe.nCheckOpen(&code) || code == UTWF_ERR_NOTCOMMENT ||
                       code == UTWF_ERR_NOHEADER || code == UTWF_ERR_OTHERKIND;
   if (exists) {
-    const int answer = view->nMessageBox(path, kBoxFileExists, 1);
+    const int answer = view->nMessageBox(path, kUtBoxFileExists, 1);
     if (answer == kAnswerAdd) {
       mode |= UTWF_APPEND;
     } else if (answer == kAnswerOverwrite) {
@@ -112,7 +109,7 @@ bool CUtDicMergeOp::bCheckFile(CUtDicMergeView* view, const CDualString& path, i
     }
   } else if (code == UTWF_ERR_SHARING) {
     m_nErrorId = kUtMsgSharingViolation;
-    view->nMessageBox(UtSharingText(path), kBoxError, 0);
+    view->nMessageBox(UtSharingText(path), kUtBoxError, 0);
     view->SetFocusTo(2);
     return false;
   } else if (code != UTWF_ERR_NOFILE) {
@@ -149,7 +146,7 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   if (read_.nCheckVersion(0, &error, true) != 0) {
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
-      view->nMessageBox(UtSharingText(readText), kBoxError, 0);
+      view->nMessageBox(UtSharingText(readText), kUtBoxError, 0);
       view->SetFocusTo(0);
       return false;
     }
@@ -162,7 +159,7 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   if (write_.nCheckVersion(2, &error, false) != 0) {
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
-      view->nMessageBox(UtSharingText(writeText), kBoxError, 0);
+      view->nMessageBox(UtSharingText(writeText), kUtBoxError, 0);
       view->SetFocusTo(1);
       return false;
     }
@@ -200,7 +197,7 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   if (const int init = nInitOwnEngine(); init != 0) {
     m_nErrorId = init;
     view->Beep();
-    view->nMessageBox(UtMessageText(init), kBoxError, 0);
+    view->nMessageBox(UtMessageText(init), kUtBoxError, 0);
     return false;
   }
   CUtDicSession* session = UtCreateDicSession();
@@ -218,7 +215,7 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   asSystem_ = UtImeOptions().bRegistAsSystem != 0 ? 1 : 0;
   if (bRemembersWrite()) UtClearTargetDic();
   const int result = comment_ != 0 ? view->nRunProgressDlg2() : view->nRunProgressDlg();
-  if (result == -1) view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+  if (result == -1) view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
   return true;
 }
 
@@ -494,7 +491,7 @@ void CUtDicMergeOp::OnProgress(CUtProgressView* view) {
     case kStateOpen:
       // Other failures of the open are shown once, at the finish.
       if (error == kUtMsgSharingViolation) {
-        view->nShowMessage(UtSharingText(read_.GetDicName()), kBoxError, 0);
+        view->nShowMessage(UtSharingText(read_.GetDicName()), kUtBoxError, 0);
       }
       return;
     case kStateAdd: {
@@ -525,7 +522,7 @@ void CUtDicMergeOp::OnProgress(CUtProgressView* view) {
       }
       if (error != 0 && error != kUtMsgSharingViolation) {
         view->Beep();
-        view->nShowMessage(UtMessageText(error), kBoxWarning, 0);
+        view->nShowMessage(UtMessageText(error), kUtBoxWarning, 0);
       }
       return;
     default:

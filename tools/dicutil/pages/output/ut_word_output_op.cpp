@@ -30,10 +30,6 @@ constexpr int kMsgVersionMismatch = 441;
 constexpr int kMsgAppendWordFile = 439;
 
 // nMessageBox types and answers.
-constexpr int kBoxWarning = 1;
-constexpr int kBoxError = 2;
-constexpr int kBoxYesNo = 3;
-constexpr int kBoxFileExists = 4;
 constexpr int kAnswerYes = 2;
 constexpr int kAnswerAdd = 2;
 constexpr int kAnswerOverwrite = 4;
@@ -119,7 +115,7 @@ int CUtWordOutputOp::nFocusOfError(int id, int* index) {
 void CUtWordOutputOp::ShowFailure(CUtWordOutputView* view, int id, int focusKind, int index) {
   m_nErrorId = id;
   view->Beep();
-  view->nMessageBox(UtMessageText(id), kBoxWarning, 0);
+  view->nMessageBox(UtMessageText(id), kUtBoxWarning, 0);
   view->SetFocusTo(focusKind, index);
 }
 
@@ -156,7 +152,7 @@ bool CUtWordOutputOp::bValidate(CUtWordOutputView* view) {
     const int version = target_.nCustomFormat;
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
-      view->nMessageBox(UtSharingText(dic), kBoxError, 0);
+      view->nMessageBox(UtSharingText(dic), kUtBoxError, 0);
       view->SetFocusTo(0, 0);
       return false;
     }
@@ -217,7 +213,7 @@ bool CUtWordOutputOp::bValidate(CUtWordOutputView* view) {
   commentOnly_ = comment_ != 0 && commentOnly_ != 0 ? 1 : 0;
   if (comment_ != 0 && version_ < 10) {
     view->Beep();
-    if (view->nMessageBox(UtMessageText(kMsgNoCommentsBefore10), kBoxYesNo, 0) != kAnswerYes) {
+    if (view->nMessageBox(UtMessageText(kMsgNoCommentsBefore10), kUtBoxYesNo, 0) != kAnswerYes) {
       m_nErrorId = kMsgNoCommentsBefore10;
       view->SetFocusTo(0, 0);
       return false;
@@ -287,7 +283,7 @@ bool CUtWordOutputOp::bCheckOutputFile(CUtWordOutputView* view) {
     } else {
       int bigEndian = 0;
       const int sameEncoding = (bUtIsUnicodeFile(path.c_str(), &bigEndian) ? 1 : 0) == unicode_;
-      const int answer = view->nMessageBox(CDualString(path), kBoxFileExists, sameEncoding);
+      const int answer = view->nMessageBox(CDualString(path), kUtBoxFileExists, sameEncoding);
       if (answer == kAnswerAdd) {
         const bool old = detected == UTWFMT_DICUT9 || detected == UTWFMT_NOHEADER;
         const bool unfit = detected < 0 || (version_ >= 10 && old) || (version_ < 10 && !old);
@@ -295,7 +291,7 @@ bool CUtWordOutputOp::bCheckOutputFile(CUtWordOutputView* view) {
           CDualString text = UtMessageText(kMsgVersionMismatch);
           CDualString tail = UtMessageText(kMsgAppendWordFile);
           const CDualString question(text.GetWide() + u"\n\n" + tail.GetWide());
-          const int yes = view->nMessageBox(question, kBoxYesNo, 0);
+          const int yes = view->nMessageBox(question, kUtBoxYesNo, 0);
           if (yes == -1) {
             error = kUtMsgNoMemory;
           } else if (yes != kAnswerYes) {
@@ -315,10 +311,10 @@ bool CUtWordOutputOp::bCheckOutputFile(CUtWordOutputView* view) {
   if (error != 0) {
     m_nErrorId = error;
     if (error == kUtMsgFileSharing) {
-      view->nMessageBox(UtSharingText(CDualString(path)), kBoxError, 0);
+      view->nMessageBox(UtSharingText(CDualString(path)), kUtBoxError, 0);
     } else if (error != kUtMsgFileCancelled) {
       view->Beep();
-      view->nMessageBox(UtMessageText(error), kBoxWarning, 0);
+      view->nMessageBox(UtMessageText(error), kUtBoxWarning, 0);
     }
     return false;
   }
@@ -343,7 +339,7 @@ bool CUtWordOutputOp::bExecute(CUtWordOutputView* view) {
   engine_ = session != nullptr ? &session->Engine(nVersionOfTarget()) : nullptr;
   if (bRemembersTarget()) UtClearTargetDic();
   const int result = comment_ != 0 ? view->nRunProgressDlg2() : view->nRunProgressDlg();
-  if (result == -1) view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+  if (result == -1) view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
   return true;
 }
 
@@ -358,7 +354,7 @@ void CUtWordOutputOp::OnDicSetting(CUtWordOutputView* view) {
     const int result = view->nRunDicSetting(&copy);
     if (result == 1) return;
     if (result == -1) {
-      view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+      view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
       return;
     }
     int32_t error = 0;
@@ -367,11 +363,11 @@ void CUtWordOutputOp::OnDicSetting(CUtWordOutputView* view) {
       break;
     }
     if (error == kUtMsgSharingViolation) {
-      view->nMessageBox(UtSharingText(copy.GetDicName()), kBoxError, 0);
+      view->nMessageBox(UtSharingText(copy.GetDicName()), kUtBoxError, 0);
     } else {
       view->Beep();
       view->nMessageBox(UtMessageText(error == kUtMsgNotCurrentDic ? kUtMsgWrongVersion : error),
-                        kBoxWarning, 0);
+                        kUtBoxWarning, 0);
     }
   }
   target_ = copy;
@@ -588,12 +584,7 @@ void CUtWordOutputOp::ReportError(CUtProgressView* view) {
   const int error = m_nErrorId;
   if (error == 0 || errorShown_ != 0) return;
   errorShown_ = 1;
-  if (error == kUtMsgSharingViolation) {
-    view->nShowMessage(UtSharingText(target_.GetDicName()), kBoxError, 0);
-    return;
-  }
-  view->Beep();
-  view->nShowMessage(UtMessageText(error), kBoxWarning, 0);
+  UtShowRunError(view, error, target_.GetDicName());
 }
 
 void CUtWordOutputOp::OnProgress(CUtProgressView* view) {

@@ -12,6 +12,7 @@
 
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_dual_string.h"
+#include "tools/dicutil/ut_operations.h"
 #include "tools/dicutil/ut_word_key.h"
 
 namespace ovra::dicutil {
@@ -29,14 +30,6 @@ constexpr int32_t kUtMsgCannotRegister = 25;
 constexpr int32_t kUtMsgOutOfMemory = 38;
 // Not a message: the dictionary field was empty (beep and focus only).
 constexpr int32_t kUtMsgDicEmpty = 57389;
-
-// Message box types of the views.
-constexpr int kUtBoxWarning = 1;
-constexpr int kUtBoxError = 2;
-constexpr int kUtBoxYesNo = 3;
-// Answers of a yes/no box.
-constexpr int kUtBoxYes = 2;
-constexpr int kUtBoxNo = 3;
 
 // One row of HinshiRadioTable: the part of speech, its radio button (1078 "その他" for codes
 // 10-41), the string id of its name and its entry in the combo box (-1 for the nine buttons).

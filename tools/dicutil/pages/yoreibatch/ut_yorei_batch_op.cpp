@@ -15,7 +15,6 @@ namespace ovra::dicutil {
 
 namespace {
 
-constexpr int kBoxWarning = 1, kBoxError = 2, kBoxYesNo = 3, kBoxFileExists = 4;
 constexpr int kAnswerYes = 2, kAnswerAdd = 2, kAnswerOverwrite = 4;
 constexpr int kTankanji = 41;
 
@@ -65,7 +64,7 @@ void CUtYoreiBatchOp::OnRefreshView(CUtYoreiBatchView* view) {
 bool CUtYoreiBatchOp::bFail(CUtYoreiBatchView* view, int id, int focus, bool message) {
   m_nErrorId = id;
   view->Beep();
-  if (message) view->nMessageBox(UtMessageText(id), kBoxWarning, 0);
+  if (message) view->nMessageBox(UtMessageText(id), kUtBoxWarning, 0);
   view->SetFocusItem(focus);
   return false;
 }
@@ -107,7 +106,7 @@ bool CUtYoreiBatchOp::bExecute(CUtYoreiBatchView* view, int mode) {
   const int version = m_target.nCustom != 0 ? m_target.nCustomFormat : m_target.nGeneration;
   if (version >= kUtGen12) UtClearTargetDic();
   if (view->nRunProgressDlg() == -1) {
-    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
   }
   return true;
 }
@@ -119,7 +118,7 @@ bool CUtYoreiBatchOp::bPrepareInput(CUtYoreiBatchView* view) {
   if (!probe.nCheckOpen(&code)) {
     if (code == UTWF_ERR_SHARING) {
       m_nErrorId = kUtMsgSharingViolation;
-      view->nMessageBox(UtSharingText(CDualString(path)), kBoxError, 0);
+      view->nMessageBox(UtSharingText(CDualString(path)), kUtBoxError, 0);
       view->SetFocusItem(1);
       return false;
     }
@@ -148,7 +147,7 @@ bool CUtYoreiBatchOp::bPrepareReport(CUtYoreiBatchView* view) {
     unfit = exists && ((probe.nGetFormat() == UTYFMT_YOREI9) != oldClass);
   } else if (code == UTWF_ERR_SHARING) {
     m_nErrorId = 395;
-    view->nMessageBox(UtSharingText(CDualString(path)), kBoxError, 0);
+    view->nMessageBox(UtSharingText(CDualString(path)), kUtBoxError, 0);
     view->SetFocusItem(2);
     return false;
   } else if (code == UTWF_ERR_DICFILE) {
@@ -167,11 +166,11 @@ bool CUtYoreiBatchOp::bPrepareReport(CUtYoreiBatchView* view) {
     } else {
       int bigEndian = 0;
       const int same = (bUtIsUnicodeFile(path.c_str(), &bigEndian) ? 1 : 0) == m_nUnicode;
-      const int answer = view->nMessageBox(CDualString(path), kBoxFileExists, same);
+      const int answer = view->nMessageBox(CDualString(path), kUtBoxFileExists, same);
       if (answer == kAnswerAdd) {
         if (unfit) {
           const CDualString q(Wide(UtMessageText(441)) + u"\n\n" + Wide(UtMessageText(440)));
-          const int yes = view->nMessageBox(q, kBoxYesNo, 0);
+          const int yes = view->nMessageBox(q, kUtBoxYesNo, 0);
           if (yes == -1) error = kUtMsgNoMemory;
           else if (yes != kAnswerYes) error = 396;
         }
@@ -187,7 +186,7 @@ bool CUtYoreiBatchOp::bPrepareReport(CUtYoreiBatchView* view) {
     m_nErrorId = error;
     if (error != 396) {
       view->Beep();
-      view->nMessageBox(UtMessageText(error), kBoxWarning, 0);
+      view->nMessageBox(UtMessageText(error), kUtBoxWarning, 0);
     }
     view->SetFocusItem(2);
     return false;
@@ -223,12 +222,7 @@ void CUtYoreiBatchOp::OnProgress(CUtProgressView* view) {
   };
   switch (nCurrentState()) {
     case 0:
-      if (error == kUtMsgSharingViolation) {
-        view->nShowMessage(UtSharingText(m_target.GetDicName()), kBoxError, 0);
-      } else if (error != 0) {
-        view->Beep();
-        view->nShowMessage(UtMessageText(error), kBoxWarning, 0);
-      }
+      UtShowRunError(view, error, m_target.GetDicName());
       break;
     case 1:
       if (error != 0) failed();
@@ -255,7 +249,7 @@ void CUtYoreiBatchOp::OnProgress(CUtProgressView* view) {
       // The error that stopped the run is shown once its files are closed.
       if (m_nStopError != 0) {
         view->Beep();
-        view->nShowMessage(UtMessageText(m_nStopError), kBoxWarning, 0);
+        view->nShowMessage(UtMessageText(m_nStopError), kUtBoxWarning, 0);
       }
       if (m_nFailed == 0 && m_nMode != 1) {
         view->SetCount(kUtProgCount2, 0);

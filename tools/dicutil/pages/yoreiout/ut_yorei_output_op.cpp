@@ -29,10 +29,6 @@ constexpr int kMsgVersionMismatch = 441;
 constexpr int kMsgEmptyDic = 57389;
 constexpr int kMsgEmptyFile = 57392;
 
-constexpr int kBoxWarning = 1;
-constexpr int kBoxError = 2;
-constexpr int kBoxYesNo = 3;
-constexpr int kBoxFileExists = 4;
 constexpr int kAnswerYes = 2;
 constexpr int kAnswerAdd = 2;
 constexpr int kAnswerOverwrite = 4;
@@ -101,7 +97,7 @@ bool CUtYoreiOutputOp::bCheckSettings(CUtYoreiOutputView* view) {
   auto fail = [&](int id, int focus, bool message) {
     m_nErrorId = id;
     view->Beep();
-    if (message) view->nMessageBox(UtMessageText(id), kBoxWarning, 0);
+    if (message) view->nMessageBox(UtMessageText(id), kUtBoxWarning, 0);
     view->SetFocusTo(focus);
     return false;
   };
@@ -114,7 +110,7 @@ bool CUtYoreiOutputOp::bCheckSettings(CUtYoreiOutputView* view) {
   if (target_.nCheckVersion(0, &error, true) != 0) {
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
-      view->nMessageBox(UtSharingText(dic), kBoxError, 0);
+      view->nMessageBox(UtSharingText(dic), kUtBoxError, 0);
       view->SetFocusTo(0);
       return false;
     }
@@ -177,7 +173,7 @@ bool CUtYoreiOutputOp::bCheckOutputFile(CUtYoreiOutputView* view) {
     } else {
       int bigEndian = 0;
       const int sameEncoding = (bUtIsUnicodeFile(path.c_str(), &bigEndian) ? 1 : 0) == unicode_;
-      const int answer = view->nMessageBox(CDualString(path), kBoxFileExists, sameEncoding);
+      const int answer = view->nMessageBox(CDualString(path), kUtBoxFileExists, sameEncoding);
       if (answer == kAnswerAdd) {
         const bool old = detected == UTYFMT_YOREI9;
         const bool unfit = detected < 0 || (version >= 10 && old) || (version < 10 && !old);
@@ -185,7 +181,7 @@ bool CUtYoreiOutputOp::bCheckOutputFile(CUtYoreiOutputView* view) {
           CDualString text = UtMessageText(kMsgVersionMismatch);
           CDualString tail = UtMessageText(kMsgAppendYoreiFile);
           const int yes = view->nMessageBox(CDualString(text.GetWide() + u"\n\n" + tail.GetWide()),
-                                            kBoxYesNo, 0);
+                                            kUtBoxYesNo, 0);
           if (yes == -1) error = kUtMsgNoMemory;
           else if (yes != kAnswerYes) error = kMsgFileCancelled;
         }
@@ -202,10 +198,10 @@ bool CUtYoreiOutputOp::bCheckOutputFile(CUtYoreiOutputView* view) {
   if (error != 0) {
     m_nErrorId = error;
     if (error == kMsgFileSharing) {
-      view->nMessageBox(UtSharingText(CDualString(path)), kBoxError, 0);
+      view->nMessageBox(UtSharingText(CDualString(path)), kUtBoxError, 0);
     } else if (error != kMsgFileCancelled) {
       view->Beep();
-      view->nMessageBox(UtMessageText(error), kBoxWarning, 0);
+      view->nMessageBox(UtMessageText(error), kUtBoxWarning, 0);
     }
     return false;
   }
@@ -229,7 +225,7 @@ bool CUtYoreiOutputOp::bExecute(CUtYoreiOutputView* view) {
   }
   if (bRemembersTarget()) UtClearTargetDic();
   if (view->nRunProgressDlg() == -1) {
-    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
   }
   return true;
 }
@@ -243,7 +239,7 @@ void CUtYoreiOutputOp::OnDicSetting(CUtYoreiOutputView* view) {
     const int result = view->nRunDicSetting(&copy);
     if (result == 1) return;
     if (result == -1) {
-      view->nMessageBox(UtMessageText(kUtMsgNoMemory), kBoxError, 0);
+      view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
       return;
     }
     int32_t error = 0;
@@ -252,11 +248,11 @@ void CUtYoreiOutputOp::OnDicSetting(CUtYoreiOutputView* view) {
       break;
     }
     if (error == kUtMsgSharingViolation) {
-      view->nMessageBox(UtSharingText(copy.GetDicName()), kBoxError, 0);
+      view->nMessageBox(UtSharingText(copy.GetDicName()), kUtBoxError, 0);
     } else {
       view->Beep();
       view->nMessageBox(UtMessageText(error == kUtMsgNotCurrentDic ? kUtMsgWrongVersion : error),
-                        kBoxWarning, 0);
+                        kUtBoxWarning, 0);
     }
   }
   target_ = copy;
@@ -385,12 +381,7 @@ void CUtYoreiOutputOp::ReportError(CUtProgressView* view) {
   const int error = m_nErrorId;
   if (error == 0 || errorShown_ != 0) return;
   errorShown_ = 1;
-  if (error == kUtMsgSharingViolation) {
-    view->nShowMessage(UtSharingText(target_.GetDicName()), kBoxError, 0);
-    return;
-  }
-  view->Beep();
-  view->nShowMessage(UtMessageText(error), kBoxWarning, 0);
+  UtShowRunError(view, error, target_.GetDicName());
 }
 
 void CUtYoreiOutputOp::OnProgress(CUtProgressView* view) {
