@@ -4,6 +4,7 @@
 
 #include "common/handle_word.h"
 #include "common/imeesc.h"
+#include "common/win32/ui_context.h"
 #include "ime/ui/win32/companion_libs.h"
 #include "ime/ui/win32/default_ime_dlg.h"
 #include "ime/ui/win32/ime_popup_menu.h"
@@ -18,19 +19,7 @@
 
 namespace ovra::ui {
 
-HIMC UiContext(HWND ui) {
-  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, kUiLongHimc));
-  if (!himc) return nullptr;  // no context associated: nothing to serve
-  if (ImmLockIMC(himc)) {
-    ImmUnlockIMC(himc);
-    return himc;
-  }
-  HWND focus = GetFocus();
-  if (!focus) return nullptr;
-  HIMC own = ImmGetContext(focus);
-  if (own) ImmReleaseContext(focus, own);
-  return own;
-}
+HIMC UiContext(HWND ui) { return UiWindowContext(ui, kUiLongHimc); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "common/win32/imm_ddk.h"
 #include "common/win32/monitor_win32.h"
 #include "common/win32/tooltip_wnd.h"
+#include "common/win32/ui_context.h"
 #include "common/win32/wnd_long.h"
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_private.h"
@@ -274,22 +275,8 @@ class CSoftkeyPalette {
   std::u16string DateNow() const;
   std::u16string TimeNow() const;
   bool SheetFull() const { return sheetFull_[CurrentSheet()]; }
-  // The context the owner serves, by the module's rule: its first long, or, when that does not
-  // lock as an input context (Wine keeps something else there), the focus window's context.
-  HIMC OwnerContext() const {
-    if (!owner_) return nullptr;
-    HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(owner_, ui::kUiLongHimc));
-    if (!himc) return nullptr;
-    if (ImmLockIMC(himc)) {
-      ImmUnlockIMC(himc);
-      return himc;
-    }
-    HWND focus = GetFocus();
-    if (!focus) return nullptr;
-    HIMC own = ImmGetContext(focus);
-    if (own) ImmReleaseContext(focus, own);
-    return own;
-  }
+  // The context the owner (the module's UI window) serves, by the module's own rule.
+  HIMC OwnerContext() const { return UiWindowContext(owner_, ui::kUiLongHimc); }
   void Paint(HDC target, const RECT& update);
   void DrawBlock(HDC dc, const KeyBlock& b);
   void DrawKey(HDC dc, const KeyBlock& b, int k, bool pressed);
