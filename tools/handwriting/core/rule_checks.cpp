@@ -19,6 +19,20 @@ bool InBox(const int16_t* s, long x, long y) {
          y <= std::max(s[1], s[3]);
 }
 
+}  // namespace
+
+// Above the line through the segment and above its lower end; a vertical segment has only the
+// second test. Kept in integers: the line's y at px is compared after multiplying out by dx.
+bool TegakiAboveLine(int px, int py, const int16_t* s) {
+  if (py <= std::min(s[1], s[3])) return false;
+  int dx = s[2] - s[0], dy = s[3] - s[1];
+  if (dx == 0) return true;
+  long lhs = static_cast<long>(py - s[1]) * dx, rhs = static_cast<long>(px - s[0]) * dy;
+  return dx > 0 ? lhs > rhs : lhs < rhs;
+}
+
+namespace {
+
 int Dir(const int16_t* s) { return TegakiDirection(s[2] - s[0], s[3] - s[1]); }
 
 // The stroke number of every segment of a template.
@@ -197,6 +211,14 @@ bool RuleChecker::Continuous(std::vector<int> a, const std::vector<int>& b) cons
   return true;
 }
 
+bool RuleChecker::Joined(const std::vector<int>& v) const {
+  if (v.size() < 2) return false;
+  const auto& S = in_.segs.seg;
+  for (size_t k = 1; k < v.size(); ++k)
+    if (S[v[k - 1]][2] != S[v[k]][0] || S[v[k - 1]][3] != S[v[k]][1]) return false;
+  return true;
+}
+
 bool RuleChecker::TegakiRingMark(int cand, int k) const {
   std::vector<int> m = TegakiMatchedInput(cand, k);
   if (m.empty()) return false;
@@ -266,6 +288,30 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
         break;
       case 52: ok = in_.segs.strokes <= ins.a0; break;
       case 53: ok = in_.segs.strokes >= ins.a0; break;
+      case 54:
+        if (x >= 0) ok = !Joined(TegakiMatchedInput(x, ins.a0));
+        break;
+      case 55: ok = Joined(TegakiMatchedInput(cand, ins.a0)); break;
+      case 60: case 61: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        bool above = !a.empty() && !b.empty();
+        const int16_t* p = in_.segs.seg[above ? a.front() : 0];
+        for (size_t j = 0; above && j < b.size(); ++j)
+          above = TegakiAboveLine(p[0], p[1], in_.segs.seg[b[j]]);
+        ok = ins.op == 60 ? above : !above;
+        break;
+      }
+      case 71: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        if (a.empty() || b.empty()) { ok = false; break; }
+        if (in_.stroke_of[a.back()] != in_.stroke_of[b.front()]) break;
+        const int16_t* p = in_.segs.seg[a.back()];
+        const int16_t* q = in_.segs.seg[b.front()];
+        int e = TegakiTurn(p[2] - p[0], p[3] - p[1], q[2] - q[0], q[3] - q[1]);
+        int a2 = static_cast<int8_t>(ins.a2);
+        ok = a2 > 0 ? e > 4 * a2 : e < 4 * a2;
+        break;
+      }
       case 56: case 57: {
         bool c = Continuous(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2));
         ok = ins.op == 56 ? c : !c;

@@ -43,6 +43,8 @@ class RuleChecker {
   int Find(uint16_t code) const;
   bool Meet(const std::vector<int>& a, const std::vector<int>& b, bool touch) const;
   bool Continuous(std::vector<int> a, const std::vector<int>& b) const;
+  // At least two segments, each ending where the next starts.
+  bool Joined(const std::vector<int>& v) const;
   int TemplateStrokes(int cand) const;
   bool StrokeFullyMatched(int cand, int k) const;
   int MatchedCount(int cand, int k) const;
@@ -54,6 +56,8 @@ class RuleChecker {
 
 int TegakiEndpointRelation(const int16_t* a, const int16_t* b);
 int TegakiLineRelation(const int16_t* a, const int16_t* b);
+// Whether (px, py) lies above the line through segment s (greater y) and above its lower end.
+bool TegakiAboveLine(int px, int py, const int16_t* s);
 
 void TegakiApplyRules(const MatchInput& in, const StrokeList& copy, HWCANDLIST* list);
 

@@ -177,6 +177,51 @@ TEST(TegakiRunCheckTest, AbsentCharacters) {
   EXPECT_FALSE(check(53, 4));
 }
 
+TEST(TegakiRunCheckTest, JoinsPlacesAndTurns) {
+  const StrokeList ell{Polyline({{60, 40}, {60, 250}, {250, 250}})};
+  const StrokeList bar{Polyline({{40, 150}, {260, 150}})};
+  const StrokeList two_bars{Polyline({{60, 60}, {240, 60}}), Polyline({{40, 240}, {260, 240}})};
+  const StrokeList seven_parts{Polyline({{40, 60}, {240, 60}}), Polyline({{244, 76}, {244, 260}})};
+  const StrokeList seven_joined{Polyline({{40, 60}, {240, 60}, {240, 260}})};
+  struct Case {
+    const char* what;
+    StrokeList written, tmpl;
+    int16_t op;
+    uint8_t a0, a1, a2;
+    bool pass;
+  } cases[] = {
+      {"55: a bent stroke in one piece", ell, ell, 55, 0, 0, 0, true},
+      {"55: a single segment is no joined run", bar, bar, 55, 0, 0, 0, false},
+      {"54: the bent stroke of X is joined", ell, ell, 54, 0, 0, 0, false},
+      {"54: X's single segment", bar, bar, 54, 0, 0, 0, true},
+      {"60: the upper bar starts above the lower", two_bars, two_bars, 60, 0, 1, 0, true},
+      {"60: the lower bar does not", two_bars, two_bars, 60, 1, 0, 0, false},
+      {"61: the lower bar does not", two_bars, two_bars, 61, 1, 0, 0, true},
+      {"60: an empty stroke fails", bar, bar, 60, 0, 1, 0, false},
+      // The bar turns right (clockwise, about -90 degrees) into the stem.
+      {"71: turn below -40 in one pen stroke", seven_joined, seven_parts, 71, 0, 1, 0xF6, true},
+      {"71: turn not above 40", seven_joined, seven_parts, 71, 0, 1, 10, false},
+      {"71: two pen strokes pass whatever the turn", seven_parts, seven_parts, 71, 0, 1, 10, true},
+      {"71: an empty stroke fails", bar, bar, 71, 0, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    RuleFixture f(c.written, {{u'ロ', c.tmpl}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    // Opcode 54 names its character: the candidate itself.
+    const uint16_t self = Sjis(u'ロ');
+    uint8_t a1 = c.op == 54 ? static_cast<uint8_t>(self >> 8) : c.a1;
+    uint8_t a2 = c.op == 54 ? static_cast<uint8_t>(self) : c.a2;
+    RULECHECK check{self, {{c.op, c.a0, a1, a2}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+    EXPECT_EQ(rc.TegakiRunCheck(check, 0), c.pass) << c.what;
+  }
+  const int16_t s[4] = {0, 0, 40, 20};
+  EXPECT_TRUE(TegakiAboveLine(20, 11, s));
+  EXPECT_FALSE(TegakiAboveLine(20, 10, s));
+  EXPECT_FALSE(TegakiAboveLine(-40, -5, s));  // above the line but below the lower end
+  const int16_t back[4] = {40, 20, 0, 0};
+  EXPECT_TRUE(TegakiAboveLine(20, 11, back));
+}
+
 TEST(TegakiLineRelationTest, Relations) {
   struct Case {
     int16_t a[4], b[4];
