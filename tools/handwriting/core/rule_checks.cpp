@@ -33,6 +33,17 @@ bool TegakiAboveLine(int px, int py, const int16_t* s) {
 
 namespace {
 
+// The intersection of the lines through a and b, rounded half away from zero.
+bool Intersect(const int16_t* a, const int16_t* b, long* px, long* py) {
+  double ax = a[2] - a[0], ay = a[3] - a[1], bx = b[2] - b[0], by = b[3] - b[1];
+  double den = ax * by - ay * bx;
+  if (den == 0) return false;
+  double t = ((b[0] - a[0]) * by - (b[1] - a[1]) * bx) / den;
+  *px = RoundAway(a[0] + t * ax);
+  *py = RoundAway(a[1] + t * ay);
+  return true;
+}
+
 int Dir(const int16_t* s) { return TegakiDirection(s[2] - s[0], s[3] - s[1]); }
 
 // The stroke number of every segment of a template.
@@ -109,11 +120,8 @@ int TegakiEndpointRelation(const int16_t* a, const int16_t* b) {
 }
 
 int TegakiLineRelation(const int16_t* a, const int16_t* b) {
-  double ax = a[2] - a[0], ay = a[3] - a[1], bx = b[2] - b[0], by = b[3] - b[1];
-  double den = ax * by - ay * bx;
-  if (den == 0) return 29;
-  double t = ((b[0] - a[0]) * by - (b[1] - a[1]) * bx) / den;
-  long px = RoundAway(a[0] + t * ax), py = RoundAway(a[1] + t * ay);
+  long px, py;
+  if (!Intersect(a, b, &px, &py)) return 29;
   bool in_a = InBox(a, px, py), in_b = InBox(b, px, py);
   int tol_a = in_b ? 7 : 14, tol_b = in_a ? 7 : 14;
   auto near = [&](int x, int y, int tol) { return Abs(static_cast<int>(px - x)) + Abs(static_cast<int>(py - y)) <= tol; };
@@ -217,6 +225,36 @@ bool RuleChecker::Joined(const std::vector<int>& v) const {
   for (size_t k = 1; k < v.size(); ++k)
     if (S[v[k - 1]][2] != S[v[k]][0] || S[v[k - 1]][3] != S[v[k]][1]) return false;
   return true;
+}
+
+int RuleChecker::MeetingPlace(const std::vector<int>& a, const std::vector<int>& b) const {
+  const auto& S = in_.segs.seg;
+  long whole = 0;
+  for (int i : a) whole += SegLen(S[i]);
+  long before = 0;
+  for (int i : a) {
+    for (int j : b) {
+      int er = TegakiEndpointRelation(S[i], S[j]), lr = TegakiLineRelation(S[i], S[j]);
+      long d;
+      if (er == 11 || lr == 24) {
+        if (i == a.back()) return 4;
+        d = before + SegLen(S[i]);
+      } else if (er == 12 || lr == 23) {
+        if (i == a.front()) return 1;
+        d = before;
+      } else if (lr == 20 || lr == 21 || lr == 22) {
+        long px = S[i][0], py = S[i][1];
+        Intersect(S[i], S[j], &px, &py);
+        d = before + Abs(static_cast<int>(px - S[i][0])) + Abs(static_cast<int>(py - S[i][1]));
+      } else {
+        continue;
+      }
+      if (4 * d < whole) return 1;
+      return 2 * d < whole ? 2 : 8;
+    }
+    before += SegLen(S[i]);
+  }
+  return 0;
 }
 
 bool RuleChecker::TegakiRingMark(int cand, int k) const {
@@ -372,6 +410,9 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
         ok = ins.op == 69 ? !found : found;
         break;
       }
+      case 73: ok = (MeetingPlace(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2)) &
+                     ins.a2) != 0;
+        break;
       case 72: {
         auto sum = [&](const std::vector<int>& v) {
           long s = 0;

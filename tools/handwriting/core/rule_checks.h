@@ -45,6 +45,9 @@ class RuleChecker {
   bool Continuous(std::vector<int> a, const std::vector<int>& b) const;
   // At least two segments, each ending where the next starts.
   bool Joined(const std::vector<int>& v) const;
+  // Where b first meets a, as a class bit: 1 near a's start, 2 before its middle, 8 after it,
+  // 4 at its very end; 0 when they do not meet.
+  int MeetingPlace(const std::vector<int>& a, const std::vector<int>& b) const;
   int TemplateStrokes(int cand) const;
   bool StrokeFullyMatched(int cand, int k) const;
   int MatchedCount(int cand, int k) const;

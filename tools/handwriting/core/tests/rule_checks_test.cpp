@@ -222,6 +222,32 @@ TEST(TegakiRunCheckTest, JoinsPlacesAndTurns) {
   EXPECT_TRUE(TegakiAboveLine(20, 11, back));
 }
 
+TEST(TegakiRunCheckTest, WhereTheSecondStrokeMeetsTheFirst) {
+  // A bar from left to right, and a second stroke meeting it at various places.
+  struct Case {
+    const char* what;
+    std::pair<int, int> from, to;
+    uint8_t place;
+  } cases[] = {
+      {"crossing near the start", {60, 60}, {60, 260}, 1},
+      {"crossing before the middle", {120, 60}, {120, 260}, 2},
+      {"crossing after the middle", {200, 60}, {200, 260}, 8},
+      {"ending on the bar's end", {260, 280}, {260, 150}, 4},
+      {"not reaching the bar", {150, 200}, {150, 280}, 0},
+  };
+  for (const auto& c : cases) {
+    const StrokeList s{Polyline({{40, 150}, {260, 150}}), Polyline({c.from, c.to})};
+    RuleFixture f(s, {{u'ロ', s}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    auto check = [&](uint8_t mask) {
+      RULECHECK k{Sjis(u'ロ'), {{73, 0, 1, mask}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+      return rc.TegakiRunCheck(k, 0);
+    };
+    EXPECT_EQ(check(c.place), c.place != 0) << c.what;
+    EXPECT_FALSE(check(static_cast<uint8_t>(0xF ^ c.place))) << c.what;
+  }
+}
+
 TEST(TegakiLineRelationTest, Relations) {
   struct Case {
     int16_t a[4], b[4];
