@@ -144,6 +144,63 @@ static bool Decode(const HWCANDIDATE& c, PtnTemplate* t) {
   return c.dic && c.template_ref && PtnDictionaries::DecodeAt(*c.dic, c.template_ref, t);
 }
 
+void TegakiCurlMarks(const STROKESEGS& s, int8_t* marks) {
+  int16_t sn[kMaxSegments];
+  SegmentStrokes(s, sn);
+  for (int i = 0; i < s.count; ++i) marks[i] = 0;
+  auto turn = [&](int i) {
+    const int16_t* p = s.seg[i];
+    const int16_t* q = s.seg[i + 1];
+    return TegakiTurn(p[2] - p[0], p[3] - p[1], q[2] - q[0], q[3] - q[1]);
+  };
+  for (int i = 0; i + 2 < s.count; ++i) {
+    if (sn[i] != sn[i + 2]) continue;
+    int a = turn(i), b = turn(i + 1);
+    int sense = a >= 0 && b >= 0 ? 1 : a <= 0 && b <= 0 ? -1 : 0;
+    if (sense == 0) continue;
+    if (marks[i] == 0) marks[i] = static_cast<int8_t>(2 * sense);
+    marks[i + 1] = static_cast<int8_t>(sense);
+    marks[i + 2] = static_cast<int8_t>(3 * sense);
+    // A run of the other sense already under way keeps its place: this one does not start.
+    if (marks[i] * sense < 0) marks[i + 1] = marks[i + 2] = 0;
+  }
+}
+
+bool RuleChecker::CurlTest(int cand, int k, int sense, int mode) const {
+  PtnTemplate t;
+  const HWCANDIDATE& c = list_->slot[cand];
+  if (!Decode(c, &t)) return false;
+  auto sn = StrokeNumbers(t.segs);
+  std::vector<int> segs;
+  for (int s = 0; s < t.segs.count; ++s)
+    if (sn[s] == k) segs.push_back(s);
+  if (segs.empty()) return false;
+  int8_t marks[kMaxSegments];
+  TegakiCurlMarks(in_.segs, marks);
+  const int8_t(*tm)[2] = c.map.template_map;
+  const int n = static_cast<int>(segs.size());
+  auto valid = [&](int i) { return i >= 0 && i < in_.segs.count; };
+  if (mode == 0) {
+    int s = segs[0];
+    if (tm[s][0] < 0 && n > 2) s = segs[1];
+    int i = tm[s][0];
+    return valid(i) && marks[i] == 2 * sense;
+  }
+  if (mode == 1) {
+    int s = segs[n - 1];
+    if (tm[s][1] < 0 && n > 2) s = segs[n - 2];
+    int i = tm[s][1];
+    return valid(i) && marks[i] == 3 * sense;
+  }
+  if (mode == 3) {
+    int count = 0;
+    for (int s : segs)
+      if (valid(tm[s][0]) && marks[tm[s][0]] == sense) ++count;
+    return count >= n - 3;
+  }
+  return false;
+}
+
 std::vector<int> RuleChecker::TegakiMatchedInput(int cand, int k) const {
   std::vector<int> out;
   PtnTemplate t;
@@ -413,6 +470,11 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
       case 73: ok = (MeetingPlace(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2)) &
                      ins.a2) != 0;
         break;
+      case 67: case 68: {
+        bool c = CurlTest(cand, ins.a1, static_cast<int8_t>(ins.a0), ins.a2);
+        ok = ins.op == 67 ? c : !c;
+        break;
+      }
       case 72: {
         auto sum = [&](const std::vector<int>& v) {
           long s = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tools/handwriting/core/hw_code_class.h"
 #include "tools/handwriting/core/lookalike.h"
 #include "tools/handwriting/core/stroke_reduction.h"
@@ -245,6 +247,59 @@ TEST(TegakiRunCheckTest, WhereTheSecondStrokeMeetsTheFirst) {
     };
     EXPECT_EQ(check(c.place), c.place != 0) << c.what;
     EXPECT_FALSE(check(static_cast<uint8_t>(0xF ^ c.place))) << c.what;
+  }
+}
+
+TEST(TegakiCurlMarksTest, RunsOfOneSense) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int16_t, 4>> segs;
+    std::vector<int> marks;
+  } cases[] = {
+      {"counter-clockwise square spiral",
+       {{0, 0, 40, 0}, {40, 0, 40, 40}, {40, 40, 0, 40}, {0, 40, 0, 10}}, {2, 1, 1, 3}},
+      {"clockwise hook", {{0, 0, 40, 0}, {40, 0, 40, -40}, {40, -40, 0, -40}}, {-2, -1, -3}},
+      {"zigzag turns both ways", {{0, 0, 20, 0}, {20, 0, 20, 20}, {20, 20, 40, 20}, {40, 20, 40, 40}},
+       {0, 0, 0, 0}},
+      {"a pen-up breaks the run", {{0, 0, 40, 0}, {40, 0, 40, 40}, {30, 50, 0, 50}}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    STROKESEGS s{};
+    for (const auto& g : c.segs) {
+      for (int k = 0; k < 4; ++k) s.seg[s.count][k] = g[k];
+      ++s.count;
+    }
+    s.strokes = static_cast<int16_t>(CountStrokes(s));
+    int8_t marks[kMaxSegments];
+    TegakiCurlMarks(s, marks);
+    EXPECT_EQ(std::vector<int>(marks, marks + s.count), c.marks) << c.what;
+  }
+}
+
+TEST(TegakiRunCheckTest, CurlTests) {
+  // Right, up the pad, left, down: a counter-clockwise curl as the writer sees it.
+  const StrokeList curl{Polyline({{40, 250}, {250, 250}, {250, 50}, {60, 50}, {60, 200}})};
+  const StrokeList bar{Polyline({{40, 150}, {260, 150}})};
+  struct Case {
+    const char* what;
+    StrokeList written;
+    int16_t op;
+    uint8_t sense, mode;
+    bool pass;
+  } cases[] = {
+      {"starts counter-clockwise", curl, 67, 1, 0, true},
+      {"does not start clockwise", curl, 67, 0xFF, 0, false},
+      {"ends counter-clockwise", curl, 67, 1, 1, true},
+      {"curls along its length", curl, 67, 1, 3, true},
+      {"68 is the opposite", curl, 68, 1, 0, false},
+      {"a bar has no curl", bar, 67, 1, 0, false},
+      {"68 on a bar", bar, 68, 1, 1, true},
+  };
+  for (const auto& c : cases) {
+    RuleFixture f(c.written, {{u'ロ', c.written}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    RULECHECK k{Sjis(u'ロ'), {{c.op, c.sense, 0, c.mode}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+    EXPECT_EQ(rc.TegakiRunCheck(k, 0), c.pass) << c.what;
   }
 }
 
