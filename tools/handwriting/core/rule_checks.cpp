@@ -475,6 +475,13 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
         ok = ins.op == 67 ? c : !c;
         break;
       }
+      case 200: case 202: case 205: case 207:
+        if (Continuous(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2))) {
+          int sense = ins.op == 200 || ins.op == 205 ? -1 : 1;
+          bool c = CurlTest(cand, ins.a2 == 0 ? ins.a0 : ins.a1, sense, ins.a2);
+          ok = ins.op < 205 ? c : !c;
+        }
+        break;
       case 72: {
         auto sum = [&](const std::vector<int>& v) {
           long s = 0;

@@ -294,6 +294,11 @@ TEST(TegakiRunCheckTest, CurlTests) {
       {"68 is the opposite", curl, 68, 1, 0, false},
       {"a bar has no curl", bar, 67, 1, 0, false},
       {"68 on a bar", bar, 68, 1, 1, true},
+      // In one pen stroke the curl of the sense named must hold (200, 202) or not (205, 207).
+      {"202: one pen stroke curling counter-clockwise", curl, 202, 0, 0, true},
+      {"200: not clockwise", curl, 200, 0, 0, false},
+      {"205: not clockwise, as wanted", curl, 205, 0, 0, true},
+      {"207: counter-clockwise, unwanted", curl, 207, 0, 0, false},
   };
   for (const auto& c : cases) {
     RuleFixture f(c.written, {{u'ロ', c.written}});
@@ -301,6 +306,12 @@ TEST(TegakiRunCheckTest, CurlTests) {
     RULECHECK k{Sjis(u'ロ'), {{c.op, c.sense, 0, c.mode}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
     EXPECT_EQ(rc.TegakiRunCheck(k, 0), c.pass) << c.what;
   }
+  // Two bars are no one pen stroke: the curl is not looked at.
+  const StrokeList two_bars{Polyline({{60, 60}, {240, 60}}), Polyline({{40, 240}, {260, 240}})};
+  RuleFixture f(two_bars, {{u'ロ', two_bars}});
+  RuleChecker rc(f.in, f.copy, &f.list);
+  RULECHECK k{Sjis(u'ロ'), {{200, 0, 1, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+  EXPECT_TRUE(rc.TegakiRunCheck(k, 0));
 }
 
 TEST(TegakiLineRelationTest, Relations) {
