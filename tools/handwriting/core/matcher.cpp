@@ -366,6 +366,32 @@ struct Matching {
     }
   }
 
+  // At a template pen-up whose two sides took input chains in the crossed order, the writer may
+  // have drawn the two parts the other way round: the input's own pen-up then fits the
+  // template's better than the one between the chains as matched, and the swap is kept when
+  // both chains cost less against the other side.
+  void Pass5() {
+    for (int t0 = 0; t0 + 1 < nt(); ++t0) {
+      if (Connected(T(t0), T(t0 + 1))) continue;
+      int l = TL(t0), f = TF(t0 + 1);
+      if (l < 0 || f < 0 || l == f) continue;
+      int a = TF(t0), b = TL(t0 + 1);
+      if (a < 0 || b < 0 || a > l || f > b) continue;
+      int r = IF(a), e = IL(f);
+      // Only whole blocks split exactly at this pen-up can trade places.
+      if (r < 0 || r > t0 || e <= t0 || IL(l) != t0 || IF(f) != t0 + 1) continue;
+      int gx = T(t0 + 1)[0] - T(t0)[2], gy = T(t0 + 1)[1] - T(t0)[3];
+      int ix = I(f)[0] - I(l)[2], iy = I(f)[1] - I(l)[3];
+      int cx = I(a)[0] - I(b)[2], cy = I(a)[1] - I(b)[3];
+      if (Abs(cx - gx) + Abs(cy - gy) >= Abs(ix - gx) + Abs(iy - gy)) continue;
+      ChainResult x1 = Chain(f, b, r, t0);
+      ChainResult x2 = Chain(a, l, t0 + 1, e);
+      if (x1.total + x2.total >= RecCost(r, t0) + RecCost(t0 + 1, e)) continue;
+      ApplyChain(f, b, r, t0, x1);
+      ApplyChain(a, l, t0 + 1, e, x2);
+    }
+  }
+
   // A template segment left unmatched takes the input segment nearest to it from another
   // template segment when that costs less than leaving it unmatched.
   void Pass6() {
@@ -551,6 +577,7 @@ int TegakiTemplateCost(const MatchInput& in, const STROKESEGS& t, MATCHMAP* map)
     m.Pass2();
     m.Pass3();
     m.Pass4();
+    m.Pass5();
     m.Pass6();
     m.Pass7();
     m.Pass8();

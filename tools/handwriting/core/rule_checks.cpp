@@ -19,6 +19,31 @@ bool InBox(const int16_t* s, long x, long y) {
          y <= std::max(s[1], s[3]);
 }
 
+}  // namespace
+
+// Above the line through the segment and above its lower end; a vertical segment has only the
+// second test. Kept in integers: the line's y at px is compared after multiplying out by dx.
+bool TegakiAboveLine(int px, int py, const int16_t* s) {
+  if (py <= std::min(s[1], s[3])) return false;
+  int dx = s[2] - s[0], dy = s[3] - s[1];
+  if (dx == 0) return true;
+  long lhs = static_cast<long>(py - s[1]) * dx, rhs = static_cast<long>(px - s[0]) * dy;
+  return dx > 0 ? lhs > rhs : lhs < rhs;
+}
+
+namespace {
+
+// The intersection of the lines through a and b, rounded half away from zero.
+bool Intersect(const int16_t* a, const int16_t* b, long* px, long* py) {
+  double ax = a[2] - a[0], ay = a[3] - a[1], bx = b[2] - b[0], by = b[3] - b[1];
+  double den = ax * by - ay * bx;
+  if (den == 0) return false;
+  double t = ((b[0] - a[0]) * by - (b[1] - a[1]) * bx) / den;
+  *px = RoundAway(a[0] + t * ax);
+  *py = RoundAway(a[1] + t * ay);
+  return true;
+}
+
 int Dir(const int16_t* s) { return TegakiDirection(s[2] - s[0], s[3] - s[1]); }
 
 // The stroke number of every segment of a template.
@@ -95,11 +120,8 @@ int TegakiEndpointRelation(const int16_t* a, const int16_t* b) {
 }
 
 int TegakiLineRelation(const int16_t* a, const int16_t* b) {
-  double ax = a[2] - a[0], ay = a[3] - a[1], bx = b[2] - b[0], by = b[3] - b[1];
-  double den = ax * by - ay * bx;
-  if (den == 0) return 29;
-  double t = ((b[0] - a[0]) * by - (b[1] - a[1]) * bx) / den;
-  long px = RoundAway(a[0] + t * ax), py = RoundAway(a[1] + t * ay);
+  long px, py;
+  if (!Intersect(a, b, &px, &py)) return 29;
   bool in_a = InBox(a, px, py), in_b = InBox(b, px, py);
   int tol_a = in_b ? 7 : 14, tol_b = in_a ? 7 : 14;
   auto near = [&](int x, int y, int tol) { return Abs(static_cast<int>(px - x)) + Abs(static_cast<int>(py - y)) <= tol; };
@@ -120,6 +142,63 @@ int RuleChecker::Find(uint16_t code) const {
 
 static bool Decode(const HWCANDIDATE& c, PtnTemplate* t) {
   return c.dic && c.template_ref && PtnDictionaries::DecodeAt(*c.dic, c.template_ref, t);
+}
+
+void TegakiCurlMarks(const STROKESEGS& s, int8_t* marks) {
+  int16_t sn[kMaxSegments];
+  SegmentStrokes(s, sn);
+  for (int i = 0; i < s.count; ++i) marks[i] = 0;
+  auto turn = [&](int i) {
+    const int16_t* p = s.seg[i];
+    const int16_t* q = s.seg[i + 1];
+    return TegakiTurn(p[2] - p[0], p[3] - p[1], q[2] - q[0], q[3] - q[1]);
+  };
+  for (int i = 0; i + 2 < s.count; ++i) {
+    if (sn[i] != sn[i + 2]) continue;
+    int a = turn(i), b = turn(i + 1);
+    int sense = a >= 0 && b >= 0 ? 1 : a <= 0 && b <= 0 ? -1 : 0;
+    if (sense == 0) continue;
+    if (marks[i] == 0) marks[i] = static_cast<int8_t>(2 * sense);
+    marks[i + 1] = static_cast<int8_t>(sense);
+    marks[i + 2] = static_cast<int8_t>(3 * sense);
+    // A run of the other sense already under way keeps its place: this one does not start.
+    if (marks[i] * sense < 0) marks[i + 1] = marks[i + 2] = 0;
+  }
+}
+
+bool RuleChecker::CurlTest(int cand, int k, int sense, int mode) const {
+  PtnTemplate t;
+  const HWCANDIDATE& c = list_->slot[cand];
+  if (!Decode(c, &t)) return false;
+  auto sn = StrokeNumbers(t.segs);
+  std::vector<int> segs;
+  for (int s = 0; s < t.segs.count; ++s)
+    if (sn[s] == k) segs.push_back(s);
+  if (segs.empty()) return false;
+  int8_t marks[kMaxSegments];
+  TegakiCurlMarks(in_.segs, marks);
+  const int8_t(*tm)[2] = c.map.template_map;
+  const int n = static_cast<int>(segs.size());
+  auto valid = [&](int i) { return i >= 0 && i < in_.segs.count; };
+  if (mode == 0) {
+    int s = segs[0];
+    if (tm[s][0] < 0 && n > 2) s = segs[1];
+    int i = tm[s][0];
+    return valid(i) && marks[i] == 2 * sense;
+  }
+  if (mode == 1) {
+    int s = segs[n - 1];
+    if (tm[s][1] < 0 && n > 2) s = segs[n - 2];
+    int i = tm[s][1];
+    return valid(i) && marks[i] == 3 * sense;
+  }
+  if (mode == 3) {
+    int count = 0;
+    for (int s : segs)
+      if (valid(tm[s][0]) && marks[tm[s][0]] == sense) ++count;
+    return count >= n - 3;
+  }
+  return false;
 }
 
 std::vector<int> RuleChecker::TegakiMatchedInput(int cand, int k) const {
@@ -197,6 +276,44 @@ bool RuleChecker::Continuous(std::vector<int> a, const std::vector<int>& b) cons
   return true;
 }
 
+bool RuleChecker::Joined(const std::vector<int>& v) const {
+  if (v.size() < 2) return false;
+  const auto& S = in_.segs.seg;
+  for (size_t k = 1; k < v.size(); ++k)
+    if (S[v[k - 1]][2] != S[v[k]][0] || S[v[k - 1]][3] != S[v[k]][1]) return false;
+  return true;
+}
+
+int RuleChecker::MeetingPlace(const std::vector<int>& a, const std::vector<int>& b) const {
+  const auto& S = in_.segs.seg;
+  long whole = 0;
+  for (int i : a) whole += SegLen(S[i]);
+  long before = 0;
+  for (int i : a) {
+    for (int j : b) {
+      int er = TegakiEndpointRelation(S[i], S[j]), lr = TegakiLineRelation(S[i], S[j]);
+      long d;
+      if (er == 11 || lr == 24) {
+        if (i == a.back()) return 4;
+        d = before + SegLen(S[i]);
+      } else if (er == 12 || lr == 23) {
+        if (i == a.front()) return 1;
+        d = before;
+      } else if (lr == 20 || lr == 21 || lr == 22) {
+        long px = S[i][0], py = S[i][1];
+        Intersect(S[i], S[j], &px, &py);
+        d = before + Abs(static_cast<int>(px - S[i][0])) + Abs(static_cast<int>(py - S[i][1]));
+      } else {
+        continue;
+      }
+      if (4 * d < whole) return 1;
+      return 2 * d < whole ? 2 : 8;
+    }
+    before += SegLen(S[i]);
+  }
+  return 0;
+}
+
 bool RuleChecker::TegakiRingMark(int cand, int k) const {
   std::vector<int> m = TegakiMatchedInput(cand, k);
   if (m.empty()) return false;
@@ -266,6 +383,30 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
         break;
       case 52: ok = in_.segs.strokes <= ins.a0; break;
       case 53: ok = in_.segs.strokes >= ins.a0; break;
+      case 54:
+        if (x >= 0) ok = !Joined(TegakiMatchedInput(x, ins.a0));
+        break;
+      case 55: ok = Joined(TegakiMatchedInput(cand, ins.a0)); break;
+      case 60: case 61: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        bool above = !a.empty() && !b.empty();
+        const int16_t* p = in_.segs.seg[above ? a.front() : 0];
+        for (size_t j = 0; above && j < b.size(); ++j)
+          above = TegakiAboveLine(p[0], p[1], in_.segs.seg[b[j]]);
+        ok = ins.op == 60 ? above : !above;
+        break;
+      }
+      case 71: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        if (a.empty() || b.empty()) { ok = false; break; }
+        if (in_.stroke_of[a.back()] != in_.stroke_of[b.front()]) break;
+        const int16_t* p = in_.segs.seg[a.back()];
+        const int16_t* q = in_.segs.seg[b.front()];
+        int e = TegakiTurn(p[2] - p[0], p[3] - p[1], q[2] - q[0], q[3] - q[1]);
+        int a2 = static_cast<int8_t>(ins.a2);
+        ok = a2 > 0 ? e > 4 * a2 : e < 4 * a2;
+        break;
+      }
       case 56: case 57: {
         bool c = Continuous(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2));
         ok = ins.op == 56 ? c : !c;
@@ -326,6 +467,21 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
         ok = ins.op == 69 ? !found : found;
         break;
       }
+      case 73: ok = (MeetingPlace(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2)) &
+                     ins.a2) != 0;
+        break;
+      case 67: case 68: {
+        bool c = CurlTest(cand, ins.a1, static_cast<int8_t>(ins.a0), ins.a2);
+        ok = ins.op == 67 ? c : !c;
+        break;
+      }
+      case 200: case 202: case 205: case 207:
+        if (Continuous(TegakiMatchedInput(cand, k1), TegakiMatchedInput(cand, k2))) {
+          int sense = ins.op == 200 || ins.op == 205 ? -1 : 1;
+          bool c = CurlTest(cand, ins.a2 == 0 ? ins.a0 : ins.a1, sense, ins.a2);
+          ok = ins.op < 205 ? c : !c;
+        }
+        break;
       case 72: {
         auto sum = [&](const std::vector<int>& v) {
           long s = 0;

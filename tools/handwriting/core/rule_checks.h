@@ -43,6 +43,14 @@ class RuleChecker {
   int Find(uint16_t code) const;
   bool Meet(const std::vector<int>& a, const std::vector<int>& b, bool touch) const;
   bool Continuous(std::vector<int> a, const std::vector<int>& b) const;
+  // At least two segments, each ending where the next starts.
+  bool Joined(const std::vector<int>& v) const;
+  // Where b first meets a, as a class bit: 1 near a's start, 2 before its middle, 8 after it,
+  // 4 at its very end; 0 when they do not meet.
+  // Whether stroke k of candidate cand curls in the sense given (1 counter-clockwise, -1
+  // clockwise): mode 0 starts a curl, 1 ends one, 3 curls along nearly all of it.
+  bool CurlTest(int cand, int k, int sense, int mode) const;
+  int MeetingPlace(const std::vector<int>& a, const std::vector<int>& b) const;
   int TemplateStrokes(int cand) const;
   bool StrokeFullyMatched(int cand, int k) const;
   int MatchedCount(int cand, int k) const;
@@ -54,6 +62,12 @@ class RuleChecker {
 
 int TegakiEndpointRelation(const int16_t* a, const int16_t* b);
 int TegakiLineRelation(const int16_t* a, const int16_t* b);
+// Whether (px, py) lies above the line through segment s (greater y) and above its lower end.
+bool TegakiAboveLine(int px, int py, const int16_t* s);
+
+// Curl marks of every segment: 2, 1 … 1, 3 along a run turning counter-clockwise through
+// three or more segments of one stroke, -2, -1 … -1, -3 clockwise, 0 elsewhere.
+void TegakiCurlMarks(const STROKESEGS& s, int8_t* marks);
 
 void TegakiApplyRules(const MatchInput& in, const StrokeList& copy, HWCANDLIST* list);
 

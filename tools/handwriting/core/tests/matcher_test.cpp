@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tools/handwriting/core/ptn_writer.h"
 #include "tools/handwriting/core/stroke_reduction.h"
 #include "tools/handwriting/core/tests/hw_test_util.h"
@@ -132,6 +134,50 @@ TEST(TegakiTemplateCostTest, SegmentDrawnInTwoPiecesJoinsItsTemplateSegment) {
   EXPECT_EQ(raw, 0);
   EXPECT_EQ(map.template_map[0][0], 0);
   EXPECT_EQ(map.template_map[0][1], 1);
+}
+
+MatchInput InputOf(std::initializer_list<std::array<int16_t, 4>> segs, int strokes) {
+  MatchInput in{};
+  in.segs.strokes = static_cast<int16_t>(strokes);
+  for (const auto& s : segs) {
+    for (int k = 0; k < 4; ++k) in.segs.seg[in.segs.count][k] = s[k];
+    ++in.segs.count;
+  }
+  PrepareInput(&in);
+  return in;
+}
+
+TEST(TegakiTemplateCostTest, StrokesDrawnInTheOtherOrderTradePlaces) {
+  // Two upright strokes side by side. Pass 1 pairs greedily, so the left template stroke takes
+  // the nearer input stroke even when the writer drew it second; the input's own pen-up, from
+  // its first stroke's end to its second's start, then fits the template's pen-up exactly.
+  STROKESEGS t{};
+  t.count = 2;
+  t.strokes = 2;
+  const int16_t ts[2][4] = {{0, 0, 0, 40}, {11, 0, 11, 40}};
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 4; ++k) t.seg[i][k] = ts[i][k];
+  struct Case {
+    const char* what;
+    MatchInput in;
+    int raw;
+    int8_t map0, map1;  // input segment of template segments 0 and 1
+  } cases[] = {
+      // Crossed pairing costs 10 + 34 plus 22 for the pen-up; drawn order: 12 + 12.
+      {"greedy pairing crossed, swapped back", InputOf({{-6, 0, -6, 40}, {5, 0, 5, 40}}, 2), 24,
+       0, 1},
+      // Drawn right to left: pass 1 again pairs the right input with the left template.
+      {"drawn right to left, paired by place", InputOf({{5, 0, 5, 40}, {-6, 0, -6, 40}}, 2), 24,
+       1, 0},
+      // Paired well already: the crossed gap fits worse (26 against 4), nothing is swapped.
+      {"well paired, kept", InputOf({{-2, 0, -2, 40}, {13, 0, 13, 40}}, 2), 12, 0, 1},
+  };
+  for (auto& c : cases) {
+    MATCHMAP map;
+    EXPECT_EQ(TegakiTemplateCost(c.in, t, &map), c.raw) << c.what;
+    EXPECT_EQ(map.template_map[0][0], c.map0) << c.what;
+    EXPECT_EQ(map.template_map[1][0], c.map1) << c.what;
+  }
 }
 
 }  // namespace

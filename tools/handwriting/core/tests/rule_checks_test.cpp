@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tools/handwriting/core/hw_code_class.h"
 #include "tools/handwriting/core/lookalike.h"
 #include "tools/handwriting/core/stroke_reduction.h"
@@ -175,6 +177,141 @@ TEST(TegakiRunCheckTest, AbsentCharacters) {
   EXPECT_FALSE(check(52, 2));
   EXPECT_TRUE(check(53, 3));
   EXPECT_FALSE(check(53, 4));
+}
+
+TEST(TegakiRunCheckTest, JoinsPlacesAndTurns) {
+  const StrokeList ell{Polyline({{60, 40}, {60, 250}, {250, 250}})};
+  const StrokeList bar{Polyline({{40, 150}, {260, 150}})};
+  const StrokeList two_bars{Polyline({{60, 60}, {240, 60}}), Polyline({{40, 240}, {260, 240}})};
+  const StrokeList seven_parts{Polyline({{40, 60}, {240, 60}}), Polyline({{244, 76}, {244, 260}})};
+  const StrokeList seven_joined{Polyline({{40, 60}, {240, 60}, {240, 260}})};
+  struct Case {
+    const char* what;
+    StrokeList written, tmpl;
+    int16_t op;
+    uint8_t a0, a1, a2;
+    bool pass;
+  } cases[] = {
+      {"55: a bent stroke in one piece", ell, ell, 55, 0, 0, 0, true},
+      {"55: a single segment is no joined run", bar, bar, 55, 0, 0, 0, false},
+      {"54: the bent stroke of X is joined", ell, ell, 54, 0, 0, 0, false},
+      {"54: X's single segment", bar, bar, 54, 0, 0, 0, true},
+      {"60: the upper bar starts above the lower", two_bars, two_bars, 60, 0, 1, 0, true},
+      {"60: the lower bar does not", two_bars, two_bars, 60, 1, 0, 0, false},
+      {"61: the lower bar does not", two_bars, two_bars, 61, 1, 0, 0, true},
+      {"60: an empty stroke fails", bar, bar, 60, 0, 1, 0, false},
+      // The bar turns right (clockwise, about -90 degrees) into the stem.
+      {"71: turn below -40 in one pen stroke", seven_joined, seven_parts, 71, 0, 1, 0xF6, true},
+      {"71: turn not above 40", seven_joined, seven_parts, 71, 0, 1, 10, false},
+      {"71: two pen strokes pass whatever the turn", seven_parts, seven_parts, 71, 0, 1, 10, true},
+      {"71: an empty stroke fails", bar, bar, 71, 0, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    RuleFixture f(c.written, {{u'ロ', c.tmpl}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    // Opcode 54 names its character: the candidate itself.
+    const uint16_t self = Sjis(u'ロ');
+    uint8_t a1 = c.op == 54 ? static_cast<uint8_t>(self >> 8) : c.a1;
+    uint8_t a2 = c.op == 54 ? static_cast<uint8_t>(self) : c.a2;
+    RULECHECK check{self, {{c.op, c.a0, a1, a2}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+    EXPECT_EQ(rc.TegakiRunCheck(check, 0), c.pass) << c.what;
+  }
+  const int16_t s[4] = {0, 0, 40, 20};
+  EXPECT_TRUE(TegakiAboveLine(20, 11, s));
+  EXPECT_FALSE(TegakiAboveLine(20, 10, s));
+  EXPECT_FALSE(TegakiAboveLine(-40, -5, s));  // above the line but below the lower end
+  const int16_t back[4] = {40, 20, 0, 0};
+  EXPECT_TRUE(TegakiAboveLine(20, 11, back));
+}
+
+TEST(TegakiRunCheckTest, WhereTheSecondStrokeMeetsTheFirst) {
+  // A bar from left to right, and a second stroke meeting it at various places.
+  struct Case {
+    const char* what;
+    std::pair<int, int> from, to;
+    uint8_t place;
+  } cases[] = {
+      {"crossing near the start", {60, 60}, {60, 260}, 1},
+      {"crossing before the middle", {120, 60}, {120, 260}, 2},
+      {"crossing after the middle", {200, 60}, {200, 260}, 8},
+      {"ending on the bar's end", {260, 280}, {260, 150}, 4},
+      {"not reaching the bar", {150, 200}, {150, 280}, 0},
+  };
+  for (const auto& c : cases) {
+    const StrokeList s{Polyline({{40, 150}, {260, 150}}), Polyline({c.from, c.to})};
+    RuleFixture f(s, {{u'ロ', s}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    auto check = [&](uint8_t mask) {
+      RULECHECK k{Sjis(u'ロ'), {{73, 0, 1, mask}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+      return rc.TegakiRunCheck(k, 0);
+    };
+    EXPECT_EQ(check(c.place), c.place != 0) << c.what;
+    EXPECT_FALSE(check(static_cast<uint8_t>(0xF ^ c.place))) << c.what;
+  }
+}
+
+TEST(TegakiCurlMarksTest, RunsOfOneSense) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int16_t, 4>> segs;
+    std::vector<int> marks;
+  } cases[] = {
+      {"counter-clockwise square spiral",
+       {{0, 0, 40, 0}, {40, 0, 40, 40}, {40, 40, 0, 40}, {0, 40, 0, 10}}, {2, 1, 1, 3}},
+      {"clockwise hook", {{0, 0, 40, 0}, {40, 0, 40, -40}, {40, -40, 0, -40}}, {-2, -1, -3}},
+      {"zigzag turns both ways", {{0, 0, 20, 0}, {20, 0, 20, 20}, {20, 20, 40, 20}, {40, 20, 40, 40}},
+       {0, 0, 0, 0}},
+      {"a pen-up breaks the run", {{0, 0, 40, 0}, {40, 0, 40, 40}, {30, 50, 0, 50}}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    STROKESEGS s{};
+    for (const auto& g : c.segs) {
+      for (int k = 0; k < 4; ++k) s.seg[s.count][k] = g[k];
+      ++s.count;
+    }
+    s.strokes = static_cast<int16_t>(CountStrokes(s));
+    int8_t marks[kMaxSegments];
+    TegakiCurlMarks(s, marks);
+    EXPECT_EQ(std::vector<int>(marks, marks + s.count), c.marks) << c.what;
+  }
+}
+
+TEST(TegakiRunCheckTest, CurlTests) {
+  // Right, up the pad, left, down: a counter-clockwise curl as the writer sees it.
+  const StrokeList curl{Polyline({{40, 250}, {250, 250}, {250, 50}, {60, 50}, {60, 200}})};
+  const StrokeList bar{Polyline({{40, 150}, {260, 150}})};
+  struct Case {
+    const char* what;
+    StrokeList written;
+    int16_t op;
+    uint8_t sense, mode;
+    bool pass;
+  } cases[] = {
+      {"starts counter-clockwise", curl, 67, 1, 0, true},
+      {"does not start clockwise", curl, 67, 0xFF, 0, false},
+      {"ends counter-clockwise", curl, 67, 1, 1, true},
+      {"curls along its length", curl, 67, 1, 3, true},
+      {"68 is the opposite", curl, 68, 1, 0, false},
+      {"a bar has no curl", bar, 67, 1, 0, false},
+      {"68 on a bar", bar, 68, 1, 1, true},
+      // In one pen stroke the curl of the sense named must hold (200, 202) or not (205, 207).
+      {"202: one pen stroke curling counter-clockwise", curl, 202, 0, 0, true},
+      {"200: not clockwise", curl, 200, 0, 0, false},
+      {"205: not clockwise, as wanted", curl, 205, 0, 0, true},
+      {"207: counter-clockwise, unwanted", curl, 207, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    RuleFixture f(c.written, {{u'ロ', c.written}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    RULECHECK k{Sjis(u'ロ'), {{c.op, c.sense, 0, c.mode}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+    EXPECT_EQ(rc.TegakiRunCheck(k, 0), c.pass) << c.what;
+  }
+  // Two bars are no one pen stroke: the curl is not looked at.
+  const StrokeList two_bars{Polyline({{60, 60}, {240, 60}}), Polyline({{40, 240}, {260, 240}})};
+  RuleFixture f(two_bars, {{u'ロ', two_bars}});
+  RuleChecker rc(f.in, f.copy, &f.list);
+  RULECHECK k{Sjis(u'ロ'), {{200, 0, 1, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
+  EXPECT_TRUE(rc.TegakiRunCheck(k, 0));
 }
 
 TEST(TegakiLineRelationTest, Relations) {
