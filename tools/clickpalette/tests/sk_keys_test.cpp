@@ -142,7 +142,8 @@ TEST(ClickPaletteKeysTest, SpecialKeysAndCommonKeys) {
       {4, 0, kActOptionsMenu, 21, 190, 191}, {9, 0, kActDown, 0, 162, 186},
   };
   for (const Case& c : cases) {
-    const KeyData& d = BuildBlock(c.block, true, {}).keys[c.key].data;
+    const KeyBlock block = BuildBlock(c.block, true, {});
+    const KeyData& d = block.keys[c.key].data;
     EXPECT_EQ(d.code, c.code) << c.block << "." << c.key;
     EXPECT_EQ(d.tip, c.tip) << c.block << "." << c.key;
     EXPECT_EQ(d.picture16, c.pic16) << c.block << "." << c.key;
