@@ -60,9 +60,11 @@ struct Finder {
   HWND found = nullptr;
 };
 
+// A modal dialog's owner is disabled while it runs, so a window of the same caption underneath
+// (a test's host window) is never taken for the dialog.
 BOOL CALLBACK FindOne(HWND hwnd, LPARAM lp) {
   auto* f = reinterpret_cast<Finder*>(lp);
-  if (!IsWindowVisible(hwnd)) return TRUE;
+  if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
   wchar_t title[256] = {};
   GetWindowTextW(hwnd, title, 256);
   if (f->caption == title) {
