@@ -55,20 +55,6 @@ void SetClassCursorOf(HWND hwnd, bool seeThrough) {
   SetClassLongPtrA(hwnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
 }
 
-void DrawDragOutline(const RECT& r) {
-  HDC dc = ::GetDC(nullptr);
-  if (!dc) return;
-  int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(GRAY_BRUSH));
-  int w = r.right - r.left, h = r.bottom - r.top;
-  PatBlt(dc, r.left, r.top, w, by, PATINVERT);
-  PatBlt(dc, r.left, r.bottom - by, w, by, PATINVERT);
-  PatBlt(dc, r.left, r.top + by, bx, h - 2 * by, PATINVERT);
-  PatBlt(dc, r.right - bx, r.top + by, bx, h - 2 * by, PATINVERT);
-  SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
-}
-
 CPaletteCommonWnd::CPaletteCommonWnd() {
   appBar_.cbSize = sizeof(APPBARDATA);
   appBar_.uCallbackMessage = TMM_APPBARCALLBACK;
@@ -736,9 +722,9 @@ void CPaletteCommonWnd::MouseMove(POINT client) {
   }
   RECT next = DragOutlineRect(screen);
   if (outlineShown_ && EqualRect(&next, &outline_)) return;
-  if (outlineShown_) DrawDragOutline(outline_);
+  if (outlineShown_) DrawMovingFrame(outline_);
   outline_ = dragRect_ = next;
-  DrawDragOutline(outline_);
+  DrawMovingFrame(outline_);
   outlineShown_ = true;
 }
 
@@ -754,7 +740,7 @@ void CPaletteCommonWnd::MouseUp(POINT client) {
   }
   if (dragging_) {
     dragging_ = 0;
-    if (outlineShown_) DrawDragOutline(outline_);
+    if (outlineShown_) DrawMovingFrame(outline_);
     outlineShown_ = false;
     RECT outline = dragKind_ == kDragSplit ? dragRect_ : outline_;
     CBarButton* handle = handleGrabbed_ ? pressed_ : nullptr;

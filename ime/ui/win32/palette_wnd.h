@@ -222,8 +222,6 @@ class CBarChildWnd : public CPaletteCommonWnd {
 // function posted as UIMSG_RUNKEYFUNC. Returns 1.
 int ExecuteBarItem(CPaletteCommonWnd& bar, CBarButton& item, LPARAM lp);
 
-// The XOR outline of a dragged bar on the screen (four strips of border width, gray brush).
-void DrawDragOutline(const RECT& r);
 // Sets a window's class cursor: the module's see-through cursor or the arrow.
 void SetClassCursorOf(HWND hwnd, bool seeThrough);
 // The cursor of an item number: the system's, else the module's resource.
