@@ -530,4 +530,21 @@ MenuPlace PlaceMenu(const ScreenRect& key, int32_t menuWidth, int32_t menuHeight
   return m;
 }
 
+bool UseLargePictures(int32_t clientWidth, int32_t clientHeight) {
+  return clientHeight > 260 && clientWidth > 650;
+}
+
+PictureSize KeyPictureSize(int32_t picture16, bool large) {
+  const int32_t h = large ? 24 : 16;
+  switch (picture16) {
+    case 151: return {large ? 96 : 54, h};
+    case 152:
+    case 188: return {large ? 42 : 27, h};
+    case 153:
+    case 154:
+    case 155: return {large ? 52 : 32, h};
+    default: return {h, h};
+  }
+}
+
 }  // namespace ovra::sk

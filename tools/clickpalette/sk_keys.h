@@ -154,6 +154,16 @@ PixRect KeyPixels(const KeyBlock& block, const PixRect& body, int key);
 // Key of the block under (x, y), or -1; blank keys count as none.
 int KeyAt(const KeyBlock& block, const PixRect& body, int32_t x, int32_t y);
 
+// Pictures of the editing keys: the 24-pixel set when the client area is taller than 260 and
+// wider than 650 pixels, else the 16-pixel set.
+bool UseLargePictures(int32_t clientWidth, int32_t clientHeight);
+struct PictureSize {
+  int32_t width, height;
+};
+// Size of a key's picture from its 16-pixel number: the space, Back Space, Delete and the three
+// word keys are oblong, the others square.
+PictureSize KeyPictureSize(int32_t picture16, bool large);
+
 // What a press lands on.
 struct Hit {
   enum Kind { kNone, kClose, kKey } kind = kNone;

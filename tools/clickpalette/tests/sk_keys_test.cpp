@@ -159,6 +159,45 @@ TEST(ClickPaletteKeysTest, SpecialKeysAndCommonKeys) {
   EXPECT_EQ(TipText(23), nullptr);
 }
 
+// Which picture set a palette shows, the oblong pictures' sizes, and that the chosen set fits
+// the keys it is drawn on from the smallest palette up. The oblong pictures are wider than their
+// keys just above the switch to the large set; their ink is drawn narrower than the picture and
+// the window clips each picture to its key, so only their height is held to the key.
+TEST(ClickPaletteKeysTest, KeyPicturesFitTheirKeys) {
+  EXPECT_FALSE(UseLargePictures(650, 300));
+  EXPECT_FALSE(UseLargePictures(700, 260));
+  EXPECT_TRUE(UseLargePictures(651, 261));
+  struct Case {
+    int pic16;
+    bool large;
+    int width, height;
+  };
+  const Case cases[] = {{151, false, 54, 16}, {151, true, 96, 24}, {152, true, 42, 24},
+                        {188, false, 27, 16}, {154, true, 52, 24}, {145, false, 16, 16},
+                        {190, true, 24, 24}};
+  for (const Case& c : cases) {
+    const PictureSize size = KeyPictureSize(c.pic16, c.large);
+    EXPECT_EQ(size.width, c.width) << c.pic16;
+    EXPECT_EQ(size.height, c.height) << c.pic16;
+  }
+  const int sizes[][2] = {{500, 200}, {650, 260}, {652, 261}, {1000, 400}};
+  for (const auto& wh : sizes) {
+    const Regions regions = ComputeRegions(wh[0], wh[1], 18);
+    const bool large = UseLargePictures(wh[0], wh[1]);
+    for (int b = 0; b < kCommonBlockCount; ++b) {
+      const KeyBlock block = BuildBlock(b, true, {});
+      for (int k = 0; k < block.keyCount; ++k) {
+        const PixRect key = KeyPixels(block, regions.body, k);
+        const PictureSize pic = KeyPictureSize(block.keys[k].data.picture16, large);
+        if (pic.width == pic.height) {
+          EXPECT_LE(pic.width, key.Width() - 2) << wh[0] << "x" << wh[1] << " key " << b << "." << k;
+        }
+        EXPECT_LE(pic.height, key.Height() - 2) << wh[0] << "x" << wh[1] << " key " << b << "." << k;
+      }
+    }
+  }
+}
+
 TEST(ClickPaletteKeysTest, SheetIdentifiers) {
   struct Case {
     int id, last, sheet;

@@ -4,8 +4,20 @@ ovra_library(ovra_clickpalette_win32
   SOURCES ${ovra_sk_dir}/win32/sk_palette.cpp
   LIBS ovra_clickpalette_tables ovra_common ovra_ui_common imm32 user32 gdi32
 )
+# The editing keys' pictures (data/clickpalette), in the library and in the test program that
+# opens the palette from its own resources.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ovra_sk_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
+add_custom_command(OUTPUT ${ovra_sk_gen}/sk_pictures.rc
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/data/clickpalette/key_pictures.py build ${ovra_sk_gen}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/clickpalette/key_pictures.py
+          ${PROJECT_SOURCE_DIR}/data/clickpalette/key_glyphs.txt
+          ${PROJECT_SOURCE_DIR}/data/ui/gen_ui_resources.py
+  COMMENT "Pictures of the click palette's keys"
+  VERBATIM)
+set_source_files_properties(${ovra_sk_gen}/sk_pictures.rc PROPERTIES GENERATED TRUE)
 ovra_def_file(ovra_def_sk ${ovra_sk_dir}/win32/OVRA13SK.def)
-add_library(OVRA13SK SHARED ${ovra_sk_dir}/win32/sk_dll.cpp ${ovra_def_sk})
+add_library(OVRA13SK SHARED ${ovra_sk_dir}/win32/sk_dll.cpp ${ovra_sk_gen}/sk_pictures.rc ${ovra_def_sk})
 target_include_directories(OVRA13SK PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(OVRA13SK PRIVATE ${OVRA_WARNINGS})
 target_link_libraries(OVRA13SK PRIVATE ovra_clickpalette_win32)
@@ -17,11 +29,12 @@ file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_sk_shots)
 ovra_test(clickpalette_win32_tests
   SOURCES ${ovra_sk_dir}/win32/tests/sk_library_test.cpp
           ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+          ${ovra_sk_gen}/sk_pictures.rc
   LIBS ovra_clickpalette_win32 gdi32
 )
 target_compile_definitions(clickpalette_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_sk_shots}")
 add_dependencies(clickpalette_win32_tests OVRA13SK)
-set(ovra_sk_pictures sk_date_menu,sk_sheet0,sk_sheet1,sk_sheet2,sk_sheet3,sk_sheet4,sk_sheet5,sk_sheet6,sk_sheet7,sk_sheet8,sk_sheet1_half,sk_key_tip)
+set(ovra_sk_pictures sk_date_menu,sk_sheet0,sk_sheet1,sk_sheet2,sk_sheet3,sk_sheet4,sk_sheet5,sk_sheet6,sk_sheet7,sk_sheet8,sk_sheet1_half,sk_sheet0_large,sk_key_tip)
 set_tests_properties(clickpalette_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP clickpalette_shots)
 add_test(NAME clickpalette_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_sk_pictures}

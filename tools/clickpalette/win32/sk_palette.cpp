@@ -3,6 +3,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,8 @@ class CSoftkeyPalette {
   void DrawBlock(HDC dc, const KeyBlock& b);
   void DrawKey(HDC dc, const KeyBlock& b, int k, bool pressed);
   void DrawKeyNow(bool pressed);
+  // Draws a key's picture centred in face, clipped to it; false when the picture is missing.
+  bool DrawPicture(HDC dc, const KeyData& data, const RECT& face, bool large);
   void SetCursorShape(POINT screen);
   void StartTimer() { SetTimer(hwnd_, kRepeatTimer, delays_.first, nullptr); }
   void StopTimer() { KillTimer(hwnd_, kRepeatTimer); }
@@ -295,6 +298,8 @@ class CSoftkeyPalette {
   std::vector<KeyBlock> blocks_;
   bool sheetFull_[kSheetCount]{};
   RepeatDelays delays_{300, 660};
+  // Key pictures by resource number, loaded at first use.
+  std::map<int32_t, HBITMAP> pictures_;
   // Pointer state.
   bool tracking_ = false, shownPressed_ = false;
   Hit pressed_;
@@ -352,6 +357,10 @@ void CSoftkeyPalette::RebuildSheet(int sheet) {
 }
 
 void CSoftkeyPalette::OnDestroy() {
+  for (auto& p : pictures_) {
+    if (p.second) DeleteObject(p.second);
+  }
+  pictures_.clear();
   EndDrag(false);
   StopTimer();
   if (GetCapture() == hwnd_) ReleaseCapture();
@@ -847,6 +856,7 @@ void CSoftkeyPalette::DrawKey(HDC dc, const KeyBlock& b, int k, bool pressed) {
   const int fh = std::min(client.bottom * 12 / 200, client.right * 12 / 500);
   std::wstring s;
   if (key.picture) {
+    if (DrawPicture(dc, key.data, text, UseLargePictures(client.right, client.bottom))) return;
     s = PictureLabel(key.data.code, b.fullWidth);
   } else {
     s = W(key.text);
@@ -863,6 +873,26 @@ void CSoftkeyPalette::DrawKey(HDC dc, const KeyBlock& b, int k, bool pressed) {
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
   DeleteObject(font);
+}
+
+bool CSoftkeyPalette::DrawPicture(HDC dc, const KeyData& data, const RECT& face, bool large) {
+  const int32_t number = large ? data.picture24 : data.picture16;
+  auto found = pictures_.find(number);
+  if (found == pictures_.end()) {
+    HBITMAP loaded = LoadBitmapW(g_instance, MAKEINTRESOURCEW(number));
+    found = pictures_.emplace(number, loaded).first;
+  }
+  if (!found->second) return false;
+  const PictureSize size = KeyPictureSize(data.picture16, large);
+  const int x = (face.left + face.right - size.width) / 2;
+  const int y = (face.top + face.bottom - size.height) / 2;
+  // An oblong picture may be wider than its key on a palette just large enough for the big
+  // set: its ink is narrower, and the clip keeps the margins off the key's edges.
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, face.left + 1, face.top + 1, face.right, face.bottom);
+  DrawMaskedBitmap(dc, found->second, x, y, size.width, size.height);
+  RestoreDC(dc, saved);
+  return true;
 }
 
 void CSoftkeyPalette::DrawBlock(HDC dc, const KeyBlock& b) {

@@ -225,6 +225,20 @@ TEST_F(ClickPaletteTest, SheetsByIdentifierAndTheLastSheetAfterAClose) {
   lib.close(again);
 }
 
+// A palette above 650 x 260 pixels draws the 24-pixel pictures of the editing keys.
+TEST_F(ClickPaletteTest, ALargePaletteShowsTheLargePictures) {
+  Library& lib = Lib();
+  HWND p = lib.open(owner_, -2);
+  ASSERT_NE(p, nullptr);
+  // At the screen's top left, so the whole palette is on the screen the picture is taken from.
+  SetWindowPos(p, nullptr, 10, 10, 750, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  test::PumpMessages(200);
+  test::SaveWindowPicture(p, Shot(L"sk_sheet0_large"));
+  // Later tests open the palette at its first size.
+  SetWindowPos(p, nullptr, 0, 0, 500, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  lib.close(p);
+}
+
 TEST_F(ClickPaletteTest, BoundsWhatTheSharedBlockHolds) {
   Library& lib = Lib();
   Block()->clickPalette.selTab = 77;
@@ -413,17 +427,15 @@ TEST_F(ClickPaletteInputTest, HoldingBackSpaceRepeatsKeyDownsAndEndsWithOneKeyUp
 TEST_F(ClickPaletteInputTest, ATipNamesTheKeyUnderTheCursor) {
   Open(-2);
   MoveTo(KeyCentre(3, 0));
-  test::PumpMessages(700);
-  HWND tip = FindWindowW(L"OVRA13ToolTip", nullptr);
+  // The tip shows after the hover delay; a loaded machine may take longer to get there.
+  HWND tip = nullptr;
+  for (int waited = 0; waited < 5000; waited += 100) {
+    test::PumpMessages(100);
+    tip = FindWindowW(L"OVRA13ToolTip", nullptr);
+    if (tip && IsWindowVisible(tip)) break;
+  }
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(IsWindowVisible(tip));
-  RECT both, pr, tr;
-  GetWindowRect(palette_, &pr);
-  GetWindowRect(tip, &tr);
-  UnionRect(&both, &pr, &tr);
-  // The picture covers the palette and the tip together.
-  HWND desktop = GetDesktopWindow();
-  (void)desktop;
   test::SaveWindowPicture(tip, Shot(L"sk_key_tip"));
 }
 
