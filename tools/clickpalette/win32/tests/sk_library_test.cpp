@@ -424,6 +424,24 @@ TEST_F(ClickPaletteInputTest, HoldingBackSpaceRepeatsKeyDownsAndEndsWithOneKeyUp
   EXPECT_EQ(g_keys.back().first, static_cast<UINT>(WM_KEYUP));
 }
 
+// Held, a text key types its text at the repeat rate and once more when it is let go; every
+// send is the key's own character.
+TEST_F(ClickPaletteInputTest, HoldingATextKeyRepeatsItsTextAndSendsItOnRelease) {
+  Open(-2);
+  MoveTo(KeyCentre(10, 0));  // あ
+  Mouse(MOUSEEVENTF_LEFTDOWN);
+  test::PumpMessages(1500);
+  const size_t whileHeld = g_sent.size();
+  Mouse(MOUSEEVENTF_LEFTUP);
+  test::PumpMessages(200);
+  EXPECT_GE(whileHeld, 1u);
+  EXPECT_EQ(g_sent.size(), whileHeld + 1);
+  for (const Sent& s : g_sent) {
+    EXPECT_EQ(s.code, static_cast<UINT>(IMEESC_PUTCHAR));
+    EXPECT_EQ(s.value, 0x3042u);
+  }
+}
+
 TEST_F(ClickPaletteInputTest, ATipNamesTheKeyUnderTheCursor) {
   Open(-2);
   MoveTo(KeyCentre(3, 0));
