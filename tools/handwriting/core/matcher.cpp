@@ -169,6 +169,13 @@ struct Matching {
     return c[0] < 0 ? 0 : c[0] + c[1];
   }
 
+  // A matched neighbour's chain as a join option saw it: the other side's first and last
+  // segment and the far end of this side's block.
+  struct Side {
+    bool seen = false;
+    int first = 0, last = 0, end = 0;
+  };
+
   void Pair(int ti, int ii, int d, int v) {
     TF(ti) = TL(ti) = static_cast<int8_t>(ii);
     IF(ii) = IL(ii) = static_cast<int8_t>(ti);
@@ -264,10 +271,12 @@ struct Matching {
         }
       }
       int s_cost = si >= 0 ? sd + ShapeDiff(I(si), T(k)) : 0x7FFF;
+      Side next, prev;
       if (k + 1 < nt() && TF(k + 1) >= 0 && GapLen(T(k), T(k + 1)) < 13 &&
           Abs(T(k + 1)[2] - T(k)[0]) + Abs(T(k + 1)[3] - T(k)[1]) > 21) {
         int a = TF(k + 1), b = TL(k + 1), d = IL(TF(k + 1));
         if (d >= k + 1) {
+          next = {true, a, b, d};
           ChainResult x = Chain(a, b, k, d);
           if (x.total <= RecCost(k + 1, d) && x.total < 0x7FFF && x.total < best) {
             best = x.total, kind = 1, bx = x, ba = a, bb = b, bc = k, bdd = d;
@@ -278,10 +287,19 @@ struct Matching {
           Abs(T(k)[2] - T(k - 1)[0]) + Abs(T(k)[3] - T(k - 1)[1]) > 21) {
         int a = TF(k - 1), b = TL(k - 1), f = IF(TF(k - 1));
         if (f >= 0 && f <= k - 1) {
+          prev = {true, a, b, f};
           ChainResult x = Chain(a, b, f, k);
           if (x.total <= RecCost(f, k - 1) && x.total < best) {
             best = x.total, kind = 2, bx = x, ba = a, bb = b, bc = f, bdd = k;
           }
+        }
+      }
+      // Both neighbours' input chains drawn as one line through the gap t fills.
+      if (next.seen && prev.seen && prev.last < next.first && Connected(I(prev.last), I(next.first))) {
+        ChainResult x = Chain(prev.first, next.last, prev.end, next.end);
+        if (x.total < best) {
+          best = x.total, kind = 3, bx = x, ba = prev.first, bb = next.last, bc = prev.end,
+          bdd = next.end;
         }
       }
       if (si >= 0 && s_cost <= best) {
@@ -302,9 +320,11 @@ struct Matching {
       int best = 0x7FFF, kind = 0;
       ChainResult bx{};
       int ba = 0, bb = 0, bc = 0, bd = 0;
+      Side next, prev;  // here first..last are template segments and end the input chain's end
       if (i + 1 < ni() && IF(i + 1) >= 0 && Connected(I(i), I(i + 1))) {
         int c = IF(i + 1), d = IL(i + 1), b = TL(IF(i + 1));
         if (b >= i + 1) {
+          next = {true, c, d, b};
           ChainResult x = Chain(i, b, c, d);
           if (x.total <= Cost(c) && x.total < 0x7FFF) {
             best = x.total, kind = 1, bx = x, ba = i, bb = b, bc = c, bd = d;
@@ -314,10 +334,19 @@ struct Matching {
       if (i > 0 && IF(i - 1) >= 0 && Connected(I(i - 1), I(i))) {
         int c = IF(i - 1), d = IL(i - 1), a = TF(IF(i - 1));
         if (a >= 0 && a <= i - 1) {
+          prev = {true, c, d, a};
           ChainResult x = Chain(a, i, c, d);
           if (x.total <= Cost(c) && x.total < best) {
             best = x.total, kind = 2, bx = x, ba = a, bb = i, bc = c, bd = d;
           }
+        }
+      }
+      // Both neighbours' template chains meet: the piece i bridges them as one line.
+      if (next.seen && prev.seen && prev.last < next.first && Connected(T(prev.last), T(next.first))) {
+        ChainResult x = Chain(prev.end, next.end, prev.first, next.last);
+        if (x.total < best) {
+          best = x.total, kind = 3, bx = x, ba = prev.end, bb = next.end, bc = prev.first,
+          bd = next.last;
         }
       }
       if (kind != 0) {
@@ -340,9 +369,11 @@ struct Matching {
       int best = 0x7FFF, kind = 0;
       ChainResult bx{};
       int ba = 0, bb = 0, bc = 0, bd = 0;
+      Side next, prev;
       if (e + 1 < nt() && TF(e + 1) >= 0 && Connected(T(e), T(e + 1))) {
         int a = TF(e + 1), b = TL(e + 1), d = IL(TF(e + 1));
         if (d >= e + 1) {
+          next = {true, a, b, d};
           ChainResult x = Chain(a, b, t0, d);
           if (x.total <= RecCost(e + 1, d) && x.total < 0x7FFF) {
             best = x.total, kind = 1, bx = x, ba = a, bb = b, bc = t0, bd = d;
@@ -352,10 +383,18 @@ struct Matching {
       if (t0 > 0 && TF(t0 - 1) >= 0 && Connected(T(t0 - 1), T(t0))) {
         int a = TF(t0 - 1), b = TL(t0 - 1), f = IF(TF(t0 - 1));
         if (f >= 0 && f <= t0 - 1) {
+          prev = {true, a, b, f};
           ChainResult x = Chain(a, b, f, e);
           if (x.total <= RecCost(f, t0 - 1) && x.total < best) {
             best = x.total, kind = 2, bx = x, ba = a, bb = b, bc = f, bd = e;
           }
+        }
+      }
+      if (next.seen && prev.seen && prev.last < next.first && Connected(I(prev.last), I(next.first))) {
+        ChainResult x = Chain(prev.first, next.last, prev.end, next.end);
+        if (x.total < best) {
+          best = x.total, kind = 3, bx = x, ba = prev.first, bb = next.last, bc = prev.end,
+          bd = next.end;
         }
       }
       if (kind != 0) {
@@ -464,6 +503,33 @@ struct Matching {
             c8 -= 2 * in.len[k];
             IF(k) = IL(k) = -2;
           }
+        }
+      } else if (i == e && in.len[i] < 31 && (f2 ? i + 1 < ni() && IF(i + 1) >= 0
+                                                   : i > 0 && IF(i - 1) >= 0)) {
+        // A short piece hanging off one chain with the other neighbour matched across a pen-up:
+        // the piece and the pen-up beside it may together be the template's pen-up.
+        int p = IL(i - 1), n = IF(i + 1);
+        bool plain = Connected(T(p), T(n)) || (n > 0 && Connected(T(n - 1), T(n))) ||
+                     (p + 1 < nt() && Connected(T(p), T(p + 1)));
+        if (!plain) {
+          int16_t bridge[1][4] = {{T(p)[2], T(p)[3], T(n)[0], T(n)[1]}};
+          int16_t pieces[2][4];
+          const int16_t* seg = I(i);
+          const int16_t* other = f2 ? I(i + 1) : I(i - 1);
+          int16_t gap[4];
+          if (f2) {
+            gap[0] = seg[2], gap[1] = seg[3], gap[2] = other[0], gap[3] = other[1];
+          } else {
+            gap[0] = other[2], gap[1] = other[3], gap[2] = seg[0], gap[3] = seg[1];
+          }
+          for (int c = 0; c < 4; ++c) {
+            pieces[f2 ? 0 : 1][c] = seg[c];
+            pieces[f2 ? 1 : 0][c] = gap[c];
+          }
+          ChainResult x = TegakiChainCost(pieces, 2, bridge, 1);
+          c10 += x.total;
+          c8 -= 2 * in.len[i];
+          IF(i) = IL(i) = -2;
         }
       }
       i = e + 1;

@@ -180,5 +180,73 @@ TEST(TegakiTemplateCostTest, StrokesDrawnInTheOtherOrderTradePlaces) {
   }
 }
 
+STROKESEGS TemplateOf(std::initializer_list<std::array<int16_t, 4>> segs, int strokes) {
+  STROKESEGS t{};
+  t.strokes = static_cast<int16_t>(strokes);
+  for (const auto& s : segs) {
+    for (int k = 0; k < 4; ++k) t.seg[t.count][k] = s[k];
+    ++t.count;
+  }
+  return t;
+}
+
+// A line whose pieces fall differently on the two sides: the middle piece left over by pass 1
+// joins both neighbours' chains at once, which is exact where joining either alone is not.
+TEST(TegakiTemplateCostTest, ALeftOverMiddlePieceJoinsBothNeighbours) {
+  struct Case {
+    const char* what;
+    MatchInput in;
+    STROKESEGS t;
+    int first, last;  // every template segment's input chain
+  } cases[] = {
+      {"short template middle (unmatched template segment)",
+       InputOf({{-60, 0, 0, 0}, {0, 0, 60, 0}}, 1),
+       TemplateOf({{-60, 0, -5, 0}, {-5, 0, 5, 0}, {5, 0, 60, 0}}, 1), 0, 1},
+      {"short input middle (unmatched input segment)",
+       InputOf({{-60, 0, -5, 0}, {-5, 0, 5, 0}, {5, 0, 60, 0}}, 1),
+       TemplateOf({{-60, 0, 0, 0}, {0, 0, 60, 0}}, 1), 0, 2},
+  };
+  for (auto& c : cases) {
+    MATCHMAP map;
+    EXPECT_EQ(TegakiTemplateCost(c.in, c.t, &map), 0) << c.what;
+    for (int k = 0; k < c.t.count; ++k) {
+      EXPECT_EQ(map.template_map[k][0], c.first) << c.what << " " << k;
+      EXPECT_EQ(map.template_map[k][1], c.last) << c.what << " " << k;
+    }
+  }
+}
+
+// Two upright strokes; the writer's pen ran on a little past the first stroke's end or started
+// the second a little early. That short piece and the pen-up beside it are taken together as
+// the template's pen-up (absorbed, -2) instead of being charged as a stray mark; a long piece is
+// still charged.
+TEST(TegakiTemplateCostTest, AShortPieceBesideAPenUpIsTakenAsThePenUp) {
+  const STROKESEGS t = TemplateOf({{0, 0, 0, 40}, {30, 0, 30, 40}}, 2);
+  struct Case {
+    const char* what;
+    MatchInput in;
+    bool absorbed;
+  } cases[] = {
+      {"tail after the first stroke", InputOf({{0, 0, 0, 40}, {0, 40, 10, 30}, {30, 0, 30, 40}}, 2),
+       true},
+      {"lead-in of the second stroke",
+       InputOf({{0, 0, 0, 40}, {20, 10, 30, 0}, {30, 0, 30, 40}}, 2), true},
+      {"a long tail is a stroke of its own",
+       InputOf({{0, 0, 0, 40}, {0, 40, 20, 20}, {30, 0, 30, 40}}, 2), false},
+  };
+  for (auto& c : cases) {
+    MATCHMAP map;
+    const int raw = TegakiTemplateCost(c.in, t, &map);
+    const int charged = 2 * c.in.len[1];
+    if (c.absorbed) {
+      EXPECT_EQ(map.input_map[1][0], -2) << c.what;
+      EXPECT_LT(raw, charged) << c.what;
+    } else {
+      EXPECT_EQ(map.input_map[1][0], -1) << c.what;
+      EXPECT_GE(raw, charged) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hw
