@@ -628,6 +628,240 @@ struct Matching {
 
 }  // namespace
 
+namespace {
+
+int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// The order of a horizontal and a vertical step emitted together after vector (x, y).
+bool VerticalFirst(int x, int y, int sense) {
+  const bool opposite = (x > 0 && y < 0) || (x < 0 && y > 0);
+  return sense > 0 ? opposite : !opposite;
+}
+
+void EmitBoth(std::vector<StairStep>* out, int X, int Y, bool verticalFirst) {
+  if (verticalFirst) {
+    out->push_back({0, Y});
+    out->push_back({X, 0});
+  } else {
+    out->push_back({X, 0});
+    out->push_back({0, Y});
+  }
+}
+
+}  // namespace
+
+std::vector<StairStep> TegakiStaircase(const int16_t (*segs)[4], int n, int sense) {
+  std::vector<StairStep> out;
+  if (n <= 0) return out;
+  int px = segs[0][2] - segs[0][0], py = segs[0][3] - segs[0][1];
+  int X = px, Y = py;
+  for (int k = 1; k < n; ++k) {
+    const int vx = segs[k][2] - segs[k][0], vy = segs[k][3] - segs[k][1];
+    const bool turnX = (px > 0 && vx < 0) || (px < 0 && vx > 0);
+    const bool turnY = (py > 0 && vy < 0) || (py < 0 && vy > 0);
+    if (!turnX && !turnY) {
+      X += vx, Y += vy;
+    } else if (turnX && !turnY) {
+      out.push_back({X, 0});
+      X = vx, Y += vy;
+    } else if (turnY && !turnX) {
+      out.push_back({0, Y});
+      Y = vy, X += vx;
+    } else {
+      EmitBoth(&out, X, Y, VerticalFirst(vx, vy, sense));
+      X = vx, Y = vy;
+    }
+    px = vx, py = vy;
+  }
+  EmitBoth(&out, X, Y, VerticalFirst(px, py, sense));
+  return out;
+}
+
+ChainResult TegakiCompareStaircases(int tx, int ty, const std::vector<StairStep>& ts, int ix,
+                                    int iy, const std::vector<StairStep>& is) {
+  int ep = Abs(tx - ix) + Abs(ty - iy), sh = 0;
+  size_t ti = 0, ii = 0;
+  if (!ts.empty() && !is.empty()) {
+    // Align the first steps: one side's first step may be a hook the other lacks.
+    const StairStep& t0 = ts[0];
+    const StairStep& i0 = is[0];
+    const bool hasSecond = is.size() > 1;
+    int skip = 0;  // 1 template, 2 input
+    bool vertical = true;
+    if (t0.y > 0 && i0.y <= 0) {
+      skip = hasSecond && is[1].y > 0 ? 2 : 1;
+    } else if (t0.y < 0 && i0.y >= 0) {
+      skip = hasSecond && is[1].y < 0 ? 2 : 1;
+    } else {
+      vertical = false;
+      if (t0.x > 0 && i0.x <= 0) {
+        skip = hasSecond && is[1].x > 0 ? 2 : 1;
+      } else if (t0.x < 0 && i0.x >= 0) {
+        skip = hasSecond && is[1].x < 0 ? 2 : 1;
+      }
+    }
+    if (skip == 1) {
+      if (vertical) {
+        sh += Abs(t0.y), ty += t0.y;
+      } else {
+        sh += Abs(t0.x), tx += t0.x;
+      }
+      ti = 1;
+    } else if (skip == 2) {
+      if (vertical) {
+        sh += Abs(i0.x), ix += i0.x;
+      } else {
+        sh += Abs(i0.y), iy += i0.y;
+      }
+      ii = 1;
+    }
+  }
+  ep += Abs(tx - ix) + Abs(ty - iy);
+  for (; ti < ts.size() && ii < is.size(); ++ti, ++ii) {
+    if (ts[ti].x != 0) {
+      sh += Abs(ts[ti].x - is[ii].x);
+      tx += ts[ti].x, ix += is[ii].x;
+    } else {
+      sh += Abs(ts[ti].y - is[ii].y);
+      ty += ts[ti].y, iy += is[ii].y;
+    }
+    ep += Abs(tx - ix) + Abs(ty - iy);
+  }
+  if (ti < ts.size()) {
+    sh += Abs(ts[ti].x) + Abs(ts[ti].y);
+    tx += ts[ti].x, ty += ts[ti].y;
+    ep += Abs(tx - ix) + Abs(ty - iy);
+  } else if (ii < is.size()) {
+    sh += Abs(is[ii].x) + Abs(is[ii].y);
+    ix += is[ii].x, iy += is[ii].y;
+    ep += Abs(tx - ix) + Abs(ty - iy);
+  }
+  return {ep + sh, ep, sh};
+}
+
+void TegakiCurlRuns(const STROKESEGS& t, const int8_t* tm, const STROKESEGS& in,
+                    const int8_t* im, const MATCHMAP& map, int8_t* runs) {
+  const int nt = t.count, ni = in.count;
+  for (int k = 0; k < nt; ++k) runs[k] = 0;
+  auto first = [&](int k) { return static_cast<int>(map.template_map[k][0]); };
+  auto last = [&](int k) { return static_cast<int>(map.template_map[k][1]); };
+  auto passes = [&](int l, int sense, bool open) {
+    const int a = first(l), b = last(l);
+    if (a < 0 || b < a || b >= ni) return false;
+    for (int i = a; i <= b; ++i)
+      if (Sign(im[i]) != sense) return false;
+    const int c = map.input_map[a][0], d = map.input_map[a][1];
+    if (c < 0 || d < c || d >= nt) return false;
+    for (int k = c; k <= d; ++k)
+      if (Sign(tm[k]) != sense) return false;
+    return !open || a == first(l - 1) || a == last(l - 1) + 1;
+  };
+  int l = 0;
+  while (l < nt) {
+    if (tm[l] != 2 && tm[l] != -2) {
+      ++l;
+      continue;
+    }
+    const int sense = Sign(tm[l]);
+    bool open = false;
+    int start = -1, marked = -1;
+    auto close = [&](int at) {
+      runs[at] = static_cast<int8_t>(at == start ? 0 : 3 * sense);
+      open = false;
+    };
+    int k = l;
+    for (; k < nt && Sign(tm[k]) == sense; ++k) {
+      if (passes(k, sense, open)) {
+        if (!open) {
+          runs[k] = static_cast<int8_t>(2 * sense);
+          open = true;
+          start = k;
+        } else {
+          runs[k] = static_cast<int8_t>(sense);
+        }
+        marked = k;
+        const int b = last(k);
+        if (tm[k] == 3 * sense || (b >= 0 && im[b] == 3 * sense)) {
+          runs[k] = static_cast<int8_t>(3 * sense);
+          open = false;
+        }
+      } else if (open && k != 1) {
+        close(k - 1);
+      }
+    }
+    if (open && marked >= 0) close(marked);
+    // The segment where the walk stopped is not a start: resume after it.
+    l = k + 1;
+  }
+  // Clean-up: keep runs that begin with a start mark and span at least three segments.
+  bool keep[kMaxSegments] = {};
+  for (int k = 0; k < nt; ++k) {
+    if (runs[k] != 2 && runs[k] != -2) continue;
+    const int sense = Sign(runs[k]);
+    int e = k;
+    while (e + 1 < nt && runs[e] != 3 * sense && runs[e + 1] != 0 && Sign(runs[e + 1]) == sense &&
+           runs[e + 1] != 2 * sense)
+      ++e;
+    if (e - k + 1 >= 3)
+      for (int j = k; j <= e; ++j) keep[j] = true;
+    k = e;
+  }
+  for (int k = 0; k < nt; ++k)
+    if (!keep[k]) runs[k] = 0;
+}
+
+namespace {
+
+// Curved runs that both sides draw with the same sense are compared step by step as
+// staircases; where that fits better than the records the passes left, the difference lowers
+// the distance (never raises it).
+int CurlTerm(const MatchInput& in, const STROKESEGS& t, MATCHMAP* map) {
+  int8_t tm[kMaxSegments], im[kMaxSegments], runs[kMaxSegments];
+  TegakiCurlMarks(t, tm);
+  TegakiCurlMarks(in.segs, im);
+  TegakiCurlRuns(t, tm, in.segs, im, *map, runs);
+  int term = 0;
+  for (int s = 0; s < t.count; ++s) {
+    if (runs[s] != 2 && runs[s] != -2) continue;
+    const int sense = runs[s] > 0 ? 1 : -1;
+    int e = s + 1;
+    while (e < t.count && runs[e] != 3 * sense) ++e;
+    if (e >= t.count) break;
+    int a = map->template_map[s][0];
+    if (a < 0 && s + 1 <= e) a = map->template_map[s + 1][0];
+    int b = map->template_map[e][1];
+    if (b < 0 && e - 1 >= s) b = map->template_map[e - 1][1];
+    if (a < 0 || b < 0 || b < a || b >= in.segs.count) {
+      s = e;
+      continue;
+    }
+    const int g = map->input_map[a][0], h = map->input_map[b][0];
+    if (g < 0 || h < g || h >= t.count) {
+      s = e;
+      continue;
+    }
+    const ChainResult x = TegakiCompareStaircases(
+        t.seg[s][0], t.seg[s][1], TegakiStaircase(t.seg + s, e - s + 1, sense),
+        in.segs.seg[a][0], in.segs.seg[a][1], TegakiStaircase(in.segs.seg + a, b - a + 1, sense));
+    int E = 0, V = 0;
+    for (int k = g; k <= h; ++k) {
+      if (map->template_cost[k][0] < 0) continue;
+      E += map->template_cost[k][0];
+      V += map->template_cost[k][1];
+    }
+    if (x.total < E + V) {
+      term += x.total - (E + V);
+      map->template_cost[g][0] = static_cast<int16_t>(x.endpoint);
+      map->template_cost[g][1] = static_cast<int16_t>(x.shape);
+      for (int k = g + 1; k <= h; ++k) map->template_cost[k][0] = map->template_cost[k][1] = -2;
+    }
+    s = e;
+  }
+  return term;
+}
+
+}  // namespace
+
 int TegakiTemplateCost(const MatchInput& in, const STROKESEGS& t, MATCHMAP* map) {
   std::memset(map->input_map, -1, sizeof map->input_map);
   std::memset(map->template_map, -1, sizeof map->template_map);
@@ -650,6 +884,7 @@ int TegakiTemplateCost(const MatchInput& in, const STROKESEGS& t, MATCHMAP* map)
     m.Pass9();
     m.Pass10();
     raw = m.c2 + m.c4 + m.c6 + m.c8 + m.c10;
+    if (in.segs.strokes <= 4 && in.segs.count <= 10) raw += CurlTerm(in, t, map);
     if (raw > 0x7FFF) raw = 0x7FFF;
     if (raw < 0) raw = 0;
   }

@@ -52,6 +52,20 @@ struct ChainResult {
 // Chain cost of n consecutive input segments against m consecutive template segments.
 ChainResult TegakiChainCost(const int16_t (*in)[4], int n, const int16_t (*tp)[4], int m);
 
+// Curved runs compared as staircases: the axis-parallel steps a chain of segment vectors makes,
+// grouped while neither coordinate turns back. sense is +1 (counter-clockwise) or -1.
+struct StairStep {
+  int x, y;  // one of them is 0
+};
+std::vector<StairStep> TegakiStaircase(const int16_t (*segs)[4], int n, int sense);
+// Template and input staircases from their start points: endpoint part, shape part, total.
+ChainResult TegakiCompareStaircases(int tx, int ty, const std::vector<StairStep>& tsteps, int ix,
+                                    int iy, const std::vector<StairStep>& isteps);
+// Run marks of the template segments (2/-2 start, 1/-1 inside, 3/-3 end, 0 none) where the
+// curved runs of template and input agree under the map, after the clean-up.
+void TegakiCurlRuns(const STROKESEGS& t, const int8_t* tmarks, const STROKESEGS& in,
+                    const int8_t* imarks, const MATCHMAP& map, int8_t* runs);
+
 // The input with its derived values, computed once per request.
 struct MatchInput {
   STROKESEGS segs;

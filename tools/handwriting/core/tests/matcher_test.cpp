@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "tools/handwriting/core/ptn_writer.h"
+#include "tools/handwriting/core/rule_checks.h"
 #include "tools/handwriting/core/stroke_reduction.h"
 #include "tools/handwriting/core/tests/hw_test_util.h"
 
@@ -244,6 +247,96 @@ TEST(TegakiTemplateCostTest, AShortPieceBesideAPenUpIsTakenAsThePenUp) {
     } else {
       EXPECT_EQ(map.input_map[1][0], -1) << c.what;
       EXPECT_GE(raw, charged) << c.what;
+    }
+  }
+}
+
+// Staircases group segment vectors while neither coordinate turns back; where both turn at
+// once the order of the two steps follows the sense of the run.
+TEST(TegakiCurlTest, StaircasesOfChains) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int16_t, 4>> segs;
+    int sense;
+    std::vector<std::pair<int, int>> steps;
+  } cases[] = {
+      {"straight on", {{0, 0, 10, 0}, {10, 0, 20, 0}}, 1, {{20, 0}, {0, 0}}},
+      {"x turns back", {{0, 0, 10, 10}, {10, 10, 0, 20}}, 1, {{10, 0}, {0, 20}, {-10, 0}}},
+      {"both turn, counter-clockwise", {{0, 0, 10, 10}, {10, 10, 0, 0}}, 1,
+       {{10, 0}, {0, 10}, {-10, 0}, {0, -10}}},
+      {"both turn, clockwise", {{0, 0, 10, 10}, {10, 10, 0, 0}}, -1,
+       {{0, 10}, {10, 0}, {0, -10}, {-10, 0}}},
+  };
+  for (const auto& c : cases) {
+    int16_t segs[8][4];
+    for (size_t i = 0; i < c.segs.size(); ++i)
+      for (int k = 0; k < 4; ++k) segs[i][k] = c.segs[i][k];
+    const std::vector<StairStep> got = TegakiStaircase(segs, static_cast<int>(c.segs.size()), c.sense);
+    ASSERT_EQ(got.size(), c.steps.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x, c.steps[i].first) << c.what << " " << i;
+      EXPECT_EQ(got[i].y, c.steps[i].second) << c.what << " " << i;
+    }
+  }
+}
+
+TEST(TegakiCurlTest, StaircasesCompareStepByStep) {
+  struct Case {
+    const char* what;
+    int tx, ty;
+    std::vector<StairStep> ts;
+    int ix, iy;
+    std::vector<StairStep> is;
+    int endpoint, shape;
+  } cases[] = {
+      {"the same", 0, 0, {{10, 0}, {0, 10}}, 0, 0, {{10, 0}, {0, 10}}, 0, 0},
+      // The start distance counts twice, then once after each pair.
+      {"moved by 3", 0, 0, {{10, 0}, {0, 10}}, 3, 0, {{10, 0}, {0, 10}}, 12, 0},
+      // The input's first step is a hook the template lacks: skipped at the cost of its length.
+      {"input hook", 0, 0, {{0, 5}, {10, 0}}, 0, 0, {{10, 0}, {0, 5}, {10, 0}}, 30, 10},
+      // A step left over on the template side.
+      {"template longer", 0, 0, {{10, 0}, {0, 10}}, 0, 0, {{10, 0}}, 10, 10},
+  };
+  for (const auto& c : cases) {
+    const ChainResult r = TegakiCompareStaircases(c.tx, c.ty, c.ts, c.ix, c.iy, c.is);
+    EXPECT_EQ(r.endpoint, c.endpoint) << c.what;
+    EXPECT_EQ(r.shape, c.shape) << c.what;
+    EXPECT_EQ(r.total, c.endpoint + c.shape) << c.what;
+  }
+}
+
+// A curve drawn as the template has it is one run from its start to its end mark; a run of
+// fewer than three segments is no run.
+TEST(TegakiCurlTest, RunMarksFollowCurvesBothSidesShare) {
+  const STROKESEGS curve =
+      TemplateOf({{0, 0, 10, 0}, {10, 0, 20, 10}, {20, 10, 20, 20}, {20, 20, 10, 30}}, 1);
+  const STROKESEGS bend = TemplateOf({{0, 0, 10, 0}, {10, 0, 20, 10}}, 1);
+  struct Case {
+    const char* what;
+    STROKESEGS t;
+    MatchInput in;
+    bool run;
+  } cases[] = {
+      {"a curve against itself", curve, InputOf({{0, 0, 10, 0}, {10, 0, 20, 10}, {20, 10, 20, 20},
+                                                 {20, 20, 10, 30}}, 1), true},
+      {"a curve against one turning the other way", curve,
+       InputOf({{0, 0, 10, 0}, {10, 0, 20, -10}, {20, -10, 20, -20}, {20, -20, 10, -30}}, 1), false},
+      {"one bend is no curve", bend, InputOf({{0, 0, 10, 0}, {10, 0, 20, 10}}, 1), false},
+  };
+  for (auto& c : cases) {
+    MATCHMAP map;
+    TegakiTemplateCost(c.in, c.t, &map);
+    int8_t tm[kMaxSegments], im[kMaxSegments], runs[kMaxSegments];
+    TegakiCurlMarks(c.t, tm);
+    TegakiCurlMarks(c.in.segs, im);
+    TegakiCurlRuns(c.t, tm, c.in.segs, im, map, runs);
+    if (c.run) {
+      const int s = runs[0] > 0 ? 1 : -1;
+      const int8_t want[] = {static_cast<int8_t>(2 * s), static_cast<int8_t>(s),
+                             static_cast<int8_t>(s), static_cast<int8_t>(3 * s)};
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(runs[k], want[k]) << c.what << " " << k;
+    } else {
+      for (int k = 0; k < c.t.count; ++k) EXPECT_EQ(runs[k], 0) << c.what << " " << k;
     }
   }
 }
