@@ -441,6 +441,9 @@ class CandWndMouseTest : public CandWndTest {
   void PumpMenu() {
     SetTimer(nullptr, 0, 50, ReadMenu);
     PumpUntil([] { return g_shown.opened > 0; }, 5000);
+    // The menu's loop has ended only when its owner has let it go; a click before then finds
+    // the window still in its menu state (a loaded machine gets there late).
+    PumpUntil([] { return CImePopupMenu::Current() == nullptr; }, 5000);
     Pump(30);
   }
   std::vector<int> KeyFunctions() {
