@@ -2,6 +2,8 @@
 #include "lib/misc/win32/misc_frame.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "lib/misc/misc_state.h"
 #include "lib/misc/vxmisc_api.h"
