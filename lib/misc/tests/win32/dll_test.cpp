@@ -210,6 +210,11 @@ TEST(DllFrameTest, FrameByOrdinal) {
   char mb[8];
   EXPECT_EQ(toMb(u"\u30A2", -1, mb, 8, nullptr), 3);
   EXPECT_STREQ(mb, "\x83\x41");
+  EXPECT_NE(GetModuleHandleA("VXTEX.DLL"), nullptr);  // the conversions went through it
+  auto kind3 = Fn<int (*)(CStr, int, char16_t*, int, void*, uint8_t*)>(533);
+  auto kind4 = Fn<int (*)(CStr, int, char16_t*, int)>(535);
+  EXPECT_EQ(kind3("abc", -1, nullptr, 8, nullptr, nullptr), 0);  // a size without a buffer
+  EXPECT_EQ(kind4("abc", -1, nullptr, 8), 0);
   auto lastError = Fn<uint32_t (*)()>(395);
   auto searchA = Fn<uint32_t (*)(CStr, CStr, uint32_t, char*)>(458);
   char found[MAX_PATH];
