@@ -468,7 +468,7 @@ int VXMAPI CH_IsMbsLeadA(const char* str, const char* pos) {
   auto s = reinterpret_cast<const uchar*>(str);
   auto p = reinterpret_cast<const uchar*>(pos);
   while (s < p && *s) s += (IsLead(*s) && s[1]) ? 2 : 1;
-  return (s == p && IsLead(*p) && p[1]) ? -1 : 0;
+  return (s == p && IsLead(*p)) ? -1 : 0;
 }
 int VXMAPI CH_IsMbsTrailA(const char* str, const char* pos) {
   auto s = reinterpret_cast<const uchar*>(str);

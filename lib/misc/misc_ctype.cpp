@@ -11,7 +11,6 @@ int ByteCtype(int c) {
   if (b < 0x20 || b == 0x7F) {
     int bits = kCntrl;
     if (b >= 9 && b <= 13) bits |= kSpace;
-    if (b == 9) bits |= kBlank;
     return bits;
   }
   if (b == ' ') return kSpace | kBlank;
@@ -93,10 +92,17 @@ unsigned MbcToUpper(unsigned c) {
 
 unsigned MbcToMbb(unsigned c) {
   if (c < 0x100 || !MbcIsLegal(c)) return c;
+  // The run-time's table: three full-width symbols keep their form, the opening single quote
+  // becomes the grave accent, and kana lose their marks (hiragana go to katakana first).
+  switch (c) {
+    case 0x814D: case 0x815F: case 0x8160: return c;
+    case 0x8165: return 0x60;
+    default: break;
+  }
+  if (MbcIsHira(c)) c = MbcToKata(c);
   char16_t u = platform::cp932::DecodeChar(static_cast<uint16_t>(c));
   if (!u) return c;
-  uint32_t half = HalfWidthOf(u);
-  if (half >> 16) return c;  // needs a mark: no one-byte form
+  uint32_t half = HalfWidthOf(u) & 0xFFFF;
   int b = platform::cp932::EncodeChar(static_cast<char16_t>(half));
   if (b <= 0 || b > 0xFF || static_cast<char16_t>(half) == u) return c;
   return static_cast<unsigned>(b);

@@ -87,6 +87,9 @@ TEST(ChWidthTest, Cp932WidthAndKana) {
   EXPECT_EQ(CH_ToHalfWidthM(0x82A9), 0x82A9u);  // hiragana unchanged
   EXPECT_EQ(CH_ToHalfWidthM(0x8341), 0xB1u);
   EXPECT_EQ(CH_ToHalfWidthM(0x8260), 0x41u);
+  EXPECT_EQ(CH_ToHalfWidthM(0x8394), 0xB3u);  // ヴ loses its mark, as the run-time does
+  EXPECT_EQ(CH_MbcToMbbA(0x82AA), 0xB6u);     // が: hiragana go to katakana, marks are lost
+  EXPECT_EQ(CH_MbcToMbbA(0x815F), 0x815Fu);   // ＼ keeps its form
   EXPECT_EQ(CH_ToHiraganaM(0x8341), 0x82A0u);
   EXPECT_EQ(CH_ToKatakanaM(0x82F1), 0x8393u);  // ん → ン across the gap at 0x837F
   EXPECT_EQ(CH_ToKatakanaM(0x8394), 0x8394u);

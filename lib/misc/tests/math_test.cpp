@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 TEST(MathRoundTest, RoundingAtDecimalPlaces) {
   struct Case {
     double (*fn)(double, int);
@@ -72,8 +74,8 @@ TEST(MathFunctionTest, FixedValuesAndSeries) {
   EXPECT_EQ(MTH_ArcSin(1.0000001), 0);
   EXPECT_EQ(MTH_ArcCos(-1.5), 0);
   EXPECT_EQ(MTH_ArcCosh(0.5), 0);
-  EXPECT_DOUBLE_EQ(MTH_ArcSin(1), M_PI / 2);
-  EXPECT_DOUBLE_EQ(MTH_ArcCos(-1), M_PI);
+  EXPECT_DOUBLE_EQ(MTH_ArcSin(1), kPi / 2);
+  EXPECT_DOUBLE_EQ(MTH_ArcCos(-1), kPi);
   for (double x : {-5.0, -1.0, -0.3, 0.0, 0.0001, 0.7, 1.0, 30.0}) {
     EXPECT_NEAR(MTH_ArcTan(x), std::atan(x), 1e-15) << x;
     EXPECT_NEAR(MTH_Sinh(x), std::sinh(x), 1e-13 * std::fabs(std::sinh(x)) + 1e-18) << x;
@@ -83,7 +85,7 @@ TEST(MathFunctionTest, FixedValuesAndSeries) {
   EXPECT_NEAR(MTH_ArcSin(0.5), std::asin(0.5), 1e-15);
   EXPECT_NEAR(MTH_ArcTanh(0.5), std::atanh(0.5), 1e-15);
   EXPECT_DOUBLE_EQ(MTH_LogBase(8, 2), 3);
-  EXPECT_EQ(MTH_Pi(), M_PI);
+  EXPECT_EQ(MTH_Pi(), kPi);
 }
 
 }  // namespace

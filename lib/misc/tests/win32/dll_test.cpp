@@ -358,4 +358,65 @@ TEST_F(RuntimeCp932, CharacterFunctionsMatchTheRuntime) {
     EXPECT_EQ(jisToSjis(c), _mbcjistojms(c)) << std::hex << c;
 }
 
+TEST_F(RuntimeCp932, PositionAndTypeFunctionsMatchTheRuntime) {
+  auto isLead = Fn<int (*)(CStr, CStr)>(126);
+  auto isTrail = Fn<int (*)(CStr, CStr)>(128);
+  auto bType = Fn<int (*)(CStr, size_t)>(168);
+  auto byteType = Fn<int (*)(unsigned, int)>(150);
+  auto decM = Fn<char* (*)(CStr, CStr)>(227);
+  auto ncmpM = Fn<int (*)(CStr, CStr, size_t)>(252);
+  auto spnpM = Fn<char* (*)(CStr, CStr)>(303);
+  auto ncpyM = Fn<char* (*)(char*, CStr, size_t)>(261);
+  auto toMbb = Fn<unsigned (*)(unsigned)>(164);
+  auto sign = [](int v) { return v < 0 ? -1 : v > 0; };
+  for (const std::string& t : Texts()) {
+    auto s = t.c_str();
+    auto u = reinterpret_cast<const unsigned char*>(s);
+    SCOPED_TRACE(::testing::PrintToString(t));
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_EQ(isLead(s, s + i), _ismbslead(u, u + i)) << i;
+      EXPECT_EQ(isTrail(s, s + i), _ismbstrail(u, u + i)) << i;
+      EXPECT_EQ(bType(s, i), _mbsbtype(u, i)) << i;
+      if (i > 0) {
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(decM(s, s + i)), _mbsdec(u, u + i)) << i;
+      }
+    }
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(spnpM(s, "a\x81\x40")),
+              _mbsspnp(u, reinterpret_cast<const unsigned char*>("a\x81\x40")));
+    for (const std::string& other : Texts()) {
+      for (size_t n : {0u, 1u, 2u, 5u}) {
+        EXPECT_EQ(sign(ncmpM(s, other.c_str(), n)),
+                  sign(_mbsncmp(u, reinterpret_cast<const unsigned char*>(other.c_str()), n)))
+            << other << " " << n;
+      }
+    }
+    bool leadAtEnd = !t.empty() && _mbsbtype(u, t.size() - 1) == _MBC_LEAD;
+    if (!leadAtEnd) {
+      for (size_t n : {1u, 2u, 8u}) {
+        char ours[32], theirs[32];
+        std::memset(ours, '#', sizeof ours);
+        std::memset(theirs, '#', sizeof theirs);
+        ncpyM(ours, s, n);
+        _mbsncpy(reinterpret_cast<unsigned char*>(theirs), u, n);
+        EXPECT_EQ(std::string(ours, 20), std::string(theirs, 20)) << n;
+      }
+    }
+  }
+  // Wine's _mbbtype calls the half-width katakana illegal; the code page makes them single
+  // bytes, as the run-time's documentation says.
+  for (int b = 0; b < 256; ++b) {
+    if (b >= 0xA1 && b <= 0xDF) {
+      EXPECT_EQ(byteType(b, 0), 0) << b;
+      continue;
+    }
+    for (int prev : {0, 1}) EXPECT_EQ(byteType(b, prev), _mbbtype(b, prev)) << b << " " << prev;
+  }
+  for (unsigned lead : {0x81u, 0x82u, 0x83u}) {
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      unsigned c = lead << 8 | trail;
+      EXPECT_EQ(toMbb(c), _mbctombb(c)) << std::hex << c;
+    }
+  }
+}
+
 }  // namespace
