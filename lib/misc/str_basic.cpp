@@ -784,7 +784,7 @@ u16* VXMAPI STR_FileNamePartW(const u16* path) {
 }
 
 // Numbers as text --------------------------------------------------------------------------------
-u16* VXMAPI STR_FormatIntW(int n, u16* buffer, long value) {
+u16* VXMAPI STR_FormatIntW(int n, u16* buffer, int32_t value) {
   if (n <= 0) return buffer;
   for (int i = 0; i < n; ++i) buffer[i] = ' ';
   bool negative = value < 0;

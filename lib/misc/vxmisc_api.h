@@ -19,7 +19,7 @@
 
 extern "C" {
 
-/* 1 */ char16_t* VXMAPI STR_FormatIntW(int n, char16_t* buffer, long value);
+/* 1 */ char16_t* VXMAPI STR_FormatIntW(int n, char16_t* buffer, int32_t value);
 /* 2 */ int VXMAPI CH_ConvertStringW(char16_t* dst, const char16_t* src, int n, uint32_t flags);
 /* 6 */ uint32_t VXMAPI SYS_GetModuleFileNameW(void* module, char16_t* buffer, uint32_t size);
 /* 15 */ int VXMAPI SYS_GetUserNameW(char16_t* buffer, uint32_t* size);

@@ -2,6 +2,7 @@
 // number text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -140,6 +141,9 @@ TEST(StrModelsTest, FormatIntWritesInsideTheField) {
   p = STR_FormatIntW(3, b, -1234);  // the sign takes the first position, never before it
   EXPECT_EQ(p, b);
   EXPECT_EQ(std::u16string(b, 4), u"-34#");
+  char16_t wide[12];
+  p = STR_FormatIntW(11, wide, INT32_MIN);  // the one value whose magnitude has no int32_t
+  EXPECT_EQ(std::u16string(p, 11), u"-2147483648");
   p = STR_FormatIntW(3, b, 98765);
   EXPECT_EQ(std::u16string(p, 3), u"765");
 }

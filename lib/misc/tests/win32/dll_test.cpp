@@ -92,7 +92,7 @@ TEST(DllStringTest, StringsByOrdinal) {
   EXPECT_EQ(exW(u"\u304B", u"\u30AB", 4), 0);
   auto exA = Fn<int (*)(CStr, CStr, uint32_t)>(215);
   EXPECT_EQ(exA("ABC", "abc", 1), 0);
-  auto fmt = Fn<char16_t* (*)(int, char16_t*, long)>(1);
+  auto fmt = Fn<char16_t* (*)(int, char16_t*, int32_t)>(1);
   char16_t b[6] = u"#####";
   EXPECT_EQ(fmt(5, b, -42), b + 2);
   EXPECT_EQ(std::u16string(b), u"  -42");
