@@ -57,10 +57,10 @@ int HwEdgeFromSetting(int32_t stored) {
 Rect HwEdgeStrip(const Rect& w, int edge) {
   Rect r = w;
   switch (edge) {
-    case kEdgeLeft: r.right = r.left + kBarThickness; break;
-    case kEdgeTop: r.bottom = r.top + kBarThickness; break;
-    case kEdgeRight: r.left = r.right - kBarThickness; break;
-    default: r.top = r.bottom - kBarThickness; break;
+    case kEdgeLeft: r.right = r.left + kDockedBarThickness; break;
+    case kEdgeTop: r.bottom = r.top + kDockedBarThickness; break;
+    case kEdgeRight: r.left = r.right - kDockedBarThickness; break;
+    default: r.top = r.bottom - kDockedBarThickness; break;
   }
   return r;
 }

@@ -22,7 +22,7 @@ using ovra::HWSETTINGS;
 
 constexpr int32_t kPaletteWidth = 418;
 constexpr int32_t kPaletteHeight = 354;
-constexpr int32_t kBarThickness = 36;  // the docked full-screen bar
+constexpr int32_t kDockedBarThickness = 36;  // the docked full-screen bar
 constexpr int32_t kUnsetPosition = INT32_MIN;  // 0x80000000 in ovra::HWSETTINGS +4 / +8
 
 enum HwEdge { kEdgeLeft = 0, kEdgeTop = 1, kEdgeRight = 2, kEdgeBottom = 3 };

@@ -3,7 +3,6 @@
 ovra_library(ovra_hw_palette SOURCES
   ${ovra_hw_dir}/palette/hw_geometry.cpp
   ${ovra_hw_dir}/palette/hw_candidates.cpp
-  ${ovra_hw_dir}/palette/hw_strokes.cpp
   LIBS ovra_strings ovra_platform)
 ovra_test(hw_palette_tests SOURCES ${ovra_hw_dir}/palette/tests/hw_palette_test.cpp
   LIBS ovra_hw_palette)

@@ -7,62 +7,9 @@
 
 #include "tools/handwriting/palette/hw_candidates.h"
 #include "tools/handwriting/palette/hw_geometry.h"
-#include "tools/handwriting/palette/hw_strokes.h"
 
 namespace hw {
 namespace {
-
-std::vector<uint16_t> Words(const std::vector<uint8_t>& bytes) {
-  std::vector<uint16_t> w(bytes.size() / 2);
-  std::memcpy(w.data(), bytes.data(), w.size() * 2);
-  return w;
-}
-
-std::vector<uint8_t> Bytes(const std::vector<uint16_t>& words) {
-  std::vector<uint8_t> b(words.size() * 2);
-  std::memcpy(b.data(), words.data(), b.size());
-  return b;
-}
-
-TEST(HwStrokesTest, OneStrokeOfThreePointsTakesEighteenBytes) {
-  const std::vector<HwPointList> strokes = {{{1, 2}, {3, 4}, {-5, 70000}}};
-  ASSERT_EQ(HwStrokeBytes(strokes), 18u);
-  std::vector<uint8_t> out(18);
-  ASSERT_EQ(HwWriteStrokes(strokes, out.data(), out.size()), 18u);
-  // Coordinates travel as 16-bit words: -5 as 0xFFFB, 70000 cut to 4464.
-  EXPECT_EQ(Words(out), (std::vector<uint16_t>{0xEEEE, 3, 1, 2, 3, 4, 0xFFFB, 4464, 0xF001}));
-  EXPECT_EQ(HwWriteStrokes(strokes, out.data(), 17), 0u);
-  EXPECT_EQ(HwStrokeBytes({}), 0u);
-}
-
-TEST(HwStrokesTest, StrokesComeBackFromTheirWords) {
-  const std::vector<HwPointList> strokes = {{{10, 20}, {10, 20}}, {{0, 0}}, {{-3, 4}, {5, -6}, {7, 8}}};
-  std::vector<uint8_t> out(HwStrokeBytes(strokes));
-  ASSERT_EQ(HwWriteStrokes(strokes, out.data(), out.size()), out.size());
-  EXPECT_EQ(HwReadStrokes(out.data(), out.size()), strokes);
-  // Words other than the stroke mark are skipped; the end mark stops the walk.
-  const auto padded = Bytes({7, 0xEEEE, 1, 5, 6, 9, 0xEEEE, 1, 1, 1, 0xF001, 0xEEEE, 1, 2, 2});
-  EXPECT_EQ(HwReadStrokes(padded.data(), padded.size()),
-            (std::vector<HwPointList>{{{5, 6}}, {{1, 1}}}));
-}
-
-TEST(HwStrokesTest, ForgedPointCountsStayInsideTheBytes) {
-  // A cache written by another process claims 40,000 points but holds two.
-  const auto forged = Bytes({0xEEEE, 40000, 1, 2, 3, 4, 0xF001});
-  const auto strokes = HwReadStrokes(forged.data(), forged.size());
-  ASSERT_EQ(strokes.size(), 1u);
-  EXPECT_EQ(strokes[0].size(), 2u);
-  // Every cut of a valid stream reads without going past it (the sanitizer build checks).
-  const std::vector<HwPointList> src = {{{1, 1}, {2, 2}, {3, 3}}, {{4, 4}, {5, 5}}};
-  std::vector<uint8_t> out(HwStrokeBytes(src));
-  HwWriteStrokes(src, out.data(), out.size());
-  for (size_t n = 0; n <= out.size(); ++n) {
-    std::vector<uint8_t> cut(out.begin(), out.begin() + n);
-    size_t points = 0;
-    for (const auto& s : HwReadStrokes(cut.data(), cut.size())) points += s.size();
-    EXPECT_LE(points * 4, n) << n;
-  }
-}
 
 TEST(HwPlacementTest, DefaultRectangleFollowsTheToolBarOntoTheScreen) {
   const Rect screen{0, 0, 1024, 768};
