@@ -114,7 +114,7 @@ HWND HwOpen(HWND ui, HWND owner, int form, int userRequest) {
   }
   const COLORREF ink = s->windowsColors ? GetSysColor(COLOR_WINDOWTEXT) : HwStandardColor(s->inkColor);
   const COLORREF back = s->windowsColors ? GetSysColor(COLOR_WINDOW) : HwStandardColor(s->backColor);
-  auto* palette = new CHwPalette(p.instance, full, normalRect, edge, ui, owner, true, ink, back,
+  auto* palette = new CHwPalette(p.instance, full, normalRect, edge, ui, owner, userRequest == 1, ink, back,
                                  GetSysColor(COLOR_GRAYTEXT));
   if (s->autoRecognize) {
     palette->SetAutoRecognition(s->delay * 100);
@@ -124,7 +124,6 @@ HWND HwOpen(HWND ui, HWND owner, int form, int userRequest) {
   palette->SetModeMask(kAllClassesMask);
   palette->SetOptionWord(0);
   palette->SetCandidateExtras(kExtraFilledShapes | (s->halfCandidates ? kExtraHalfWidth : 0));
-  (void)userRequest;
   HWND w = palette->Create(ui, L"OVRA13手書き文字入力", windowRect);
   if (w == nullptr) {
     delete palette;

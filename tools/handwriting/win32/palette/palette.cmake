@@ -31,3 +31,21 @@ target_compile_options(ovra13hw PRIVATE ${OVRA_WARNINGS})
 target_link_libraries(ovra13hw PRIVATE ovra_hw_palette_win32)
 set_target_properties(ovra13hw PROPERTIES PREFIX "" OUTPUT_NAME ovra13hw SUFFIX ".dll")
 ovra_deliverable(ovra13hw)
+
+# The palette driven with real input under Wine, against a stand-in recogniser and bar proxy.
+file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_hwp_shots)
+ovra_test(hw_palette_win32_tests
+  SOURCES ${ovra_hwp_dir}/tests/hw_library_test.cpp
+          ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+          ${ovra_hwp_rc}
+  LIBS ovra_hw_palette_win32 gdi32 imm32)
+add_dependencies(hw_palette_win32_tests ovra13hw ovra_hw_resources)
+target_include_directories(hw_palette_win32_tests PRIVATE ${ovra_hwp_gen})
+target_compile_definitions(hw_palette_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_hwp_shots}")
+set(ovra_hwp_pictures hw_palette_empty,hw_palette_ink,hw_candidate_tip,hw_palette_reopened,hw_properties,hw_notice,hw_fullscreen_bar,hw_fullscreen_screen)
+set_tests_properties(hw_palette_win32_tests PROPERTIES LABELS handwriting RESOURCE_LOCK wine_display
+                     FIXTURES_SETUP hw_palette_shots)
+add_test(NAME hw_palette_win32_pictures
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_hwp_pictures}
+          -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
+set_tests_properties(hw_palette_win32_pictures PROPERTIES FIXTURES_REQUIRED hw_palette_shots)
