@@ -12,6 +12,8 @@
 
 namespace hw {
 
+static_assert(sizeof(HWBARINFO) == sizeof(ovra::SETTINGSBLOCK::hwBarInfo));
+
 namespace {
 
 // Posted to the main window itself while requests taken out of the queue still wait, so that

@@ -146,6 +146,11 @@ long WaitEnd(HANDLE process, DWORD ms) {
 }
 
 TEST(EngineProgramTest, WithoutTheSettingsBlockTheProgramEnds) {
+  // A module loaded by a test running beside this one holds a block of its own.
+  platform::SharedMemory someone;
+  if (platform::Ok(platform::OpenDecoratedMapping(&someone, ovra::SuiteNameW(ovra::kSnBlockMapping),
+                                                  sizeof(ovra::SETTINGSBLOCK))))
+    GTEST_SKIP() << "another process holds the settings block";
   HANDLE p = StartProgram();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(WaitEnd(p, 20000), 0);
