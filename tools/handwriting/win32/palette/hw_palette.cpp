@@ -10,6 +10,7 @@
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_private.h"
 #include "platform/cp932.h"
+#include "tools/handwriting/win32/hw_mappings.h"
 #include "tools/handwriting/win32/palette/hw_dialogs.h"
 #include "tools/handwriting/win32/palette/hw_kanji_info.h"
 #include "tools/handwriting/win32/palette/hw_tooltip.h"
@@ -21,7 +22,6 @@ namespace {
 HwEscapeHook g_escapeHook = nullptr;
 HwStartHook g_startHook = nullptr;
 
-const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 RECT R(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 struct ButtonSpec {
@@ -44,15 +44,20 @@ const ButtonSpec kButtons[kButtonCount] = {
 
 int CaptionHeight() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
-HANDLE g_cache = nullptr;  // kept for the process: the next palette here reads it back
+// The cache handle stays open for the process, so that the next palette here reads it back
+// even when no other process holds it.
+HANDLE g_cache = nullptr;
 
-void* OpenCacheView() {
+uint8_t* OpenCacheView() {
+  HANDLE h = nullptr;
+  uint8_t* view = HwOpenCache(kCacheSize, &h);
+  if (view == nullptr) return nullptr;
   if (g_cache == nullptr) {
-    g_cache = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kCacheSize,
-                                 reinterpret_cast<const wchar_t*>(kCacheMappingName));
+    g_cache = h;
+  } else {
+    CloseHandle(h);
   }
-  if (g_cache == nullptr) return nullptr;
-  return MapViewOfFile(g_cache, FILE_MAP_ALL_ACCESS, 0, 0, kCacheSize);
+  return view;
 }
 
 HWRESULT LastResult() {
@@ -313,22 +318,10 @@ void CHwPalette::StartRecognition() {
   const uint32_t b = StrokeByteCount(strokes);
   const size_t size = kRequestHead + b;
   HANDLE handle = nullptr;
-  const int n = PickRequestNumber([&](int k) {
-    const std::u16string name = RequestMappingName(k);
-    HANDLE h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                  static_cast<DWORD>(size), W(name));
-    if (h == nullptr) return CreateOutcome::kFailed;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-      CloseHandle(h);
-      return CreateOutcome::kTaken;
-    }
-    handle = h;
-    return CreateOutcome::kCreated;
-  });
-  if (n < 0 || handle == nullptr) return;
-  auto* view = static_cast<uint8_t*>(MapViewOfFile(handle, FILE_MAP_ALL_ACCESS, 0, 0, size));
-  if (view == nullptr) {
-    CloseHandle(handle);
+  uint8_t* view = nullptr;
+  const int n = HwCreateRequest(static_cast<uint32_t>(size), &handle, &view);
+  if (n < 0 || view == nullptr) {
+    HwCloseMapping(&handle, &view);
     return;
   }
   std::memset(view, 0, kRequestHead);
@@ -395,7 +388,7 @@ void CHwPalette::StartCharPalette(const char16_t* candidate) {
 }
 
 void CHwPalette::SaveCache() {
-  auto* view = static_cast<uint8_t*>(OpenCacheView());
+  uint8_t* view = OpenCacheView();
   if (view == nullptr) return;
   const StrokeList strokes = FullScreen() ? StrokeList() : pad_->Strokes();
   WriteCache(view, kCacheSize, strokes, LastResult(), modeMask_, option_);
@@ -403,7 +396,7 @@ void CHwPalette::SaveCache() {
 }
 
 void CHwPalette::RestoreCache() {
-  auto* view = static_cast<uint8_t*>(OpenCacheView());
+  uint8_t* view = OpenCacheView();
   if (view == nullptr) return;
   CacheContent content{};
   if (ReadCache(view, kCacheSize, &content)) {

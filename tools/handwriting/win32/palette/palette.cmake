@@ -21,7 +21,7 @@ ovra_library(ovra_hw_palette_win32 SOURCES
   ${ovra_hwp_dir}/hw_dialogs.cpp
   ${ovra_hwp_dir}/hw_palette.cpp
   ${ovra_hwp_dir}/hw_library.cpp
-  LIBS ovra_hw_palette ovra_hw_protocol ovra_common ovra_ui_common ovra_wui imm32 user32 gdi32)
+  LIBS ovra_hw_palette ovra_hw_mappings ovra_hw_protocol ovra_common ovra_ui_common ovra_wui imm32 user32 gdi32)
 
 ovra_def_file(ovra_def_hw ${ovra_hwp_dir}/ovra13hw.def)
 add_library(ovra13hw SHARED ${ovra_hwp_dir}/hw_dll.cpp ${ovra_def_hw} ${ovra_hwp_rc})

@@ -379,6 +379,9 @@ TEST_F(HwPaletteTest, PropertiesDialogKeepsTheDelayItemItSelects) {
 }
 
 TEST_F(HwPaletteTest, FullScreenFormDocksABarAndTakesInkOverTheScreen) {
+  // The colours of the properties dialog apply to the next palette: red ink over the screen.
+  Block()->handwriting.windowsColors = 0;
+  Block()->handwriting.inkColor = 9;
   palette_ = HwOpen(ui_, nullptr, 2, 1);
   ASSERT_NE(palette_, nullptr);
   ovra::test::PumpMessages(300);
@@ -391,6 +394,9 @@ TEST_F(HwPaletteTest, FullScreenFormDocksABarAndTakesInkOverTheScreen) {
   EXPECT_EQ(r.right - r.left, wa.right - wa.left);
   Stroke({300, 200}, {500, 260});
   ovra::test::PumpMessages(200);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 400, 230), RGB(255, 0, 0));  // the ink is on the screen
+  ReleaseDC(nullptr, screen);
   ASSERT_FALSE(g_requests.empty());
   EXPECT_EQ(g_requests.back().strokes, 1u);
   EXPECT_EQ(Palette()->Bar()->Candidates().front(), u"十");
