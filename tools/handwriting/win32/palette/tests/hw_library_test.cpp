@@ -417,6 +417,30 @@ TEST_F(HwPaletteTest, PropertiesDialogKeepsTheDelayItemItSelects) {
   DestroyWindow(owner);
 }
 
+TEST_F(HwPaletteTest, TheFullScreenNoticeComesOnceAProcess) {
+  HWND app = CreateWindowW(L"HwTestToolBar", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  Block()->handwriting.fullScreenNotice = 1;
+  ASSERT_TRUE(HwAttach());
+  Hw().noticePending = 1;  // as at the attach of a process whose block asks for the notice
+  bool shown = ovra::test::WithOwnedMessageBox(app, Shot(L"hw_notice_open"), IDOK, [&] {
+    palette_ = HwOpen(ui_, app, 2, 1);
+  });
+  EXPECT_TRUE(shown);
+  ASSERT_NE(palette_, nullptr);
+  ovra::test::PumpMessages(200);
+  HwClose(palette_, 0);
+  shown = ovra::test::WithOwnedMessageBox(app, Shot(L"hw_notice_again"), IDOK, [&] {
+    palette_ = HwOpen(ui_, app, 2, 1);
+  });
+  EXPECT_FALSE(shown);
+  ASSERT_NE(palette_, nullptr);
+  EXPECT_EQ(Block()->handwriting.fullScreenNotice, 1);
+  HwClose(palette_, 0);
+  palette_ = nullptr;
+  DestroyWindow(app);
+}
+
 TEST_F(HwPaletteTest, FullScreenFormDocksABarAndTakesInkOverTheScreen) {
   // The colours of the properties dialog apply to the next palette: red ink over the screen.
   Block()->handwriting.windowsColors = 0;
