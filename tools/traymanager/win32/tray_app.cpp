@@ -359,10 +359,6 @@ LRESULT BarMessage(UINT msg, WPARAM wp) {
 
 }  // namespace
 
-BOOL TrayShell::NotifyIcon(DWORD message, NOTIFYICONDATAA* data) { return Shell_NotifyIconA(message, data); }
-UINT_PTR TrayShell::AppBar(DWORD message, APPBARDATA* data) { return SHAppBarMessage(message, data); }
-SIZE TrayShell::ScreenSize() { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-
 void SetTrayShell(TrayShell* shell) { g_shell = shell ? shell : &g_realShell; }
 
 SETTINGSBLOCK* TrayBlock() { return g && g->block.IsOpen() ? &Sb() : nullptr; }

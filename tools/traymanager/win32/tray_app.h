@@ -11,19 +11,12 @@
 #include <shellapi.h>
 
 #include "common/settings_block.h"
+#include "common/win32/shell_seam.h"
 
 namespace ovra::tray {
 
-// Every call into the shell goes through this seam: tests log and answer the calls (Wine's
-// shell answers only part of the application-bar protocol), the program uses the real shell.
-class TrayShell {
- public:
-  virtual ~TrayShell() = default;
-  virtual BOOL NotifyIcon(DWORD message, NOTIFYICONDATAA* data);
-  virtual UINT_PTR AppBar(DWORD message, APPBARDATA* data);
-  // The primary screen's size, which the proposed bar strips span.
-  virtual SIZE ScreenSize();
-};
+// Every call into the shell goes through the companions' shell seam.
+using TrayShell = ShellSeam;
 // Null puts the real shell back.
 void SetTrayShell(TrayShell* shell);
 
