@@ -13,3 +13,8 @@ ovra_library(ovra_aitrainer_core
     ${ovra_ait_core}/commit_journal.cpp
   LIBS ovra_morphclient ovra_dicutil_conn ovra_common ovra_platform
 )
+ovra_test(aitrainer_core_tests
+  SOURCES
+    ${ovra_ait_core}/tests/pmm_manager_test.cpp
+  LIBS ovra_aitrainer_core
+)
