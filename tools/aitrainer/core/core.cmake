@@ -31,7 +31,7 @@ if(NOT OVRA_WINDOWS AND TARGET ovra_mp_lexicon)
   ovra_test(aitrainer_learner_tests
     SOURCES
       ${ovra_ait_core}/tests/learner_test_util.cpp
-      ${ovra_ait_core}/tests/finder_dump_test.cpp
+      ${ovra_ait_core}/tests/learner_test.cpp
     LIBS ovra_aitrainer_core
   )
   target_compile_definitions(aitrainer_learner_tests PRIVATE OVRA_MP_LEX="${OVRA_MP_LEX}")
