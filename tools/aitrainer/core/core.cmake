@@ -16,8 +16,11 @@ ovra_library(ovra_aitrainer_core
 ovra_test(aitrainer_core_tests
   SOURCES
     ${ovra_ait_core}/tests/pmm_manager_test.cpp
+    ${ovra_ait_core}/tests/word_records_test.cpp
+    ${ovra_ait_core}/tests/learner_test_util.cpp
   LIBS ovra_aitrainer_core
 )
+target_compile_definitions(aitrainer_core_tests PRIVATE OVRA_MP_LEX="")
 ovra_test(aitrainer_dic_client_tests
   SOURCES
     ${ovra_ait_core}/tests/trainer_dic_client_test.cpp
