@@ -40,3 +40,11 @@ if(NOT OVRA_WINDOWS AND TARGET ovra_mp_lexicon)
   target_compile_definitions(aitrainer_learner_tests PRIVATE OVRA_MP_LEX="${OVRA_MP_LEX}")
   add_dependencies(aitrainer_learner_tests ovra_mp_lexicon)
 endif()
+# Learning speed over a megabyte of our text (native).
+ovra_benchmark(aitrainer_learner_bench SOURCES ${ovra_ait_core}/bench/learner_bench.cpp
+  LIBS ovra_aitrainer_core)
+if(TARGET aitrainer_learner_bench AND TARGET ovra_mp_lexicon)
+  target_compile_definitions(aitrainer_learner_bench PRIVATE OVRA_MP_LEX="${OVRA_MP_LEX}"
+    OVRA_AIT_SAMPLE="${PROJECT_SOURCE_DIR}/tools/aitrainer/tests/data/learn_sample.txt")
+  add_dependencies(aitrainer_learner_bench ovra_mp_lexicon)
+endif()
