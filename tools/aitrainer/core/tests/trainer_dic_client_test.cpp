@@ -155,12 +155,23 @@ TEST_F(TrainerDicClientTest, CompoundWithLongJoinedReading) {
   AIWORD shortOne = Pair(kAiCompound, Word(kAiCompound, Yomi("ﾁｮｳ").c_str(), u"超", 19),
                          Word(kAiCompound, Yomi("ﾎﾟﾛﾋﾟｶﾞ").c_str(), u"甲乙丙", 1));
   shortOne.suffixClass = 1;
-  CTrainerDicClient c;
-  OpenOn(&c, live_);
-  EXPECT_EQ(c.Register(longOne), kRegSkipped);  // longer than any reading the dictionary holds
-  EXPECT_EQ(c.Register(shortOne), kRegDone);
-  EXPECT_EQ(c.Register(shortOne), kRegSkipped);
-  EXPECT_TRUE(c.Close());
+  // Parts of 15 and 17 bytes: the joined reading fills the dictionary's 32 bytes and is kept whole.
+  AIWORD full = Pair(kAiCompound, Word(kAiCompound, Yomi("ﾎﾟﾛﾋﾟｶﾞﾑｽﾗﾎﾟﾛﾋﾟ").c_str(), u"甲乙", 1),
+                     Word(kAiCompound, Yomi("ｶﾞﾑｽﾗﾎﾟﾛﾋﾟｶﾞﾑｽﾗﾎﾟ").c_str(), u"丙", 21));
+  ASSERT_EQ(full.reading1.size() + full.reading2.size(), 32u);
+  full.suffixClass = 1;
+  {
+    CTrainerDicClient c;
+    OpenOn(&c, live_);
+    EXPECT_EQ(c.Register(longOne), kRegSkipped);  // longer than any reading the dictionary holds
+    EXPECT_EQ(c.Register(shortOne), kRegDone);
+    EXPECT_EQ(c.Register(shortOne), kRegSkipped);
+    EXPECT_EQ(c.Register(full), kRegDone);
+    EXPECT_TRUE(c.Close());
+  }
+  // Found again under the whole joined reading, as a simple word of the same notation.
+  AIWORD joined = Word(kAiKatakana, (full.reading1 + full.reading2).c_str(), u"甲乙丙", 1);
+  EXPECT_EQ(Probe(live_, joined), kRegSkipped);
 }
 
 TEST_F(TrainerDicClientTest, NamePartAbsentIsSkipped) {
