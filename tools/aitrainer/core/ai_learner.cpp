@@ -47,12 +47,12 @@ bool CTextPieces::Next(std::u16string* piece) {
   }
   int b = 0, c = 0, i = 0, len = 0;
   for (;; ++i) {
-    if (i >= kPieceMax || (i >= kPieceLate && c >= kClauseLate)) {
-      len = (b != 0 || c != 0) ? (b > c ? b : c) : i;
+    if (s + i >= length) {  // the end of the text ends the piece whatever its cuts
+      len = i;
       break;
     }
-    if (s + i >= length) {
-      len = i;
+    if (i >= kPieceMax || (i >= kPieceLate && c >= kClauseLate)) {
+      len = (b != 0 || c != 0) ? (b > c ? b : c) : i;
       break;
     }
     const int k = GetTextCharKind(&text[size_t(s + i)]);
