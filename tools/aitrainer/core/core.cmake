@@ -20,7 +20,6 @@ ovra_test(aitrainer_core_tests
     ${ovra_ait_core}/tests/learner_test_util.cpp
   LIBS ovra_aitrainer_core
 )
-target_compile_definitions(aitrainer_core_tests PRIVATE OVRA_MP_LEX="")
 ovra_test(aitrainer_dic_client_tests
   SOURCES
     ${ovra_ait_core}/tests/trainer_dic_client_test.cpp
@@ -29,15 +28,15 @@ ovra_test(aitrainer_dic_client_tests
 )
 # The tests drive the real engine beside them and its system dictionary.
 add_dependencies(aitrainer_dic_client_tests OVRA13DE ovra_sysdic)
-# The finder, the word records and the learner over our analyser and its IPADIC lexicon.
-if(NOT OVRA_WINDOWS AND TARGET ovra_mp_lexicon)
+# The finder, the word records and the learner over our analyser and its IPADIC lexicon, built
+# beside the tests.
+if(TARGET ovra_mp_lexicon)
   ovra_test(aitrainer_learner_tests
     SOURCES
       ${ovra_ait_core}/tests/learner_test_util.cpp
       ${ovra_ait_core}/tests/learner_test.cpp
     LIBS ovra_aitrainer_core
   )
-  target_compile_definitions(aitrainer_learner_tests PRIVATE OVRA_MP_LEX="${OVRA_MP_LEX}")
   add_dependencies(aitrainer_learner_tests ovra_mp_lexicon)
 endif()
 # Learning speed over a megabyte of our text (native).

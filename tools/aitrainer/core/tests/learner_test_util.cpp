@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/system.h"
 #include "platform/utf.h"
 
 namespace ovra::ait::test {
@@ -39,10 +41,16 @@ int FakeBridgeHost::ConvertText(WindowId, LayoutId, CONVERTTEXTREQ* r) {
   return 1;
 }
 
+std::string LexiconPath() {
+  // Built beside the tests in both builds.
+  return platform::cp932::FromUtf16(
+      platform::JoinPath(platform::ExecutableFolder(), u"OVRA13MP.LEX"));
+}
+
 void FreshLearner(FakeBridgeHost* host, std::initializer_list<int> switchesOn) {
   AiDestroyLearner();
   AiSetBridgeHost(host);
-  AiSetLexicons(OVRA_MP_LEX, "");
+  AiSetLexicons(LexiconPath(), "");
   ASSERT_TRUE(AiOpenAnalyzer());
   if (host != nullptr) {
     ASSERT_TRUE(AiAttachWindow(0x1234));

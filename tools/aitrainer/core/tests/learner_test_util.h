@@ -44,6 +44,8 @@ class FakeBridgeHost : public CImeBridgeHost {
   CONVERTTEXTREQ last{};
 };
 
+// The analyser lexicon beside the tests (Shift-JIS path).
+std::string LexiconPath();
 // The learner made afresh over our analyser, with the given options on and the host attached.
 void FreshLearner(FakeBridgeHost* host, std::initializer_list<int> switchesOn);
 // Every word record of one document, in order.
