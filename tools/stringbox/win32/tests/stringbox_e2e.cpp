@@ -5,12 +5,16 @@
 //   stringbox_e2e.exe <screenshot folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
 #include <windows.h>
+// The portable profile call shares its name with the system's macro.
+#undef GetProfileString
 #include <imm.h>
 
 #include <cstdio>
 #include <string>
 
 #include "common/win32/tests/e2e_check.h"
+#include "common/user_profile.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -112,9 +116,36 @@ int Run() {
   Check(Start(path), "a second start runs");
   Pump(2000);
   Check(CountBoxes() == 1, "a second start leaves one string box");
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(8, BN_CLICKED), LPARAM(GetDlgItem(box, 8)));
-  PumpUntil([&] { return !IsWindow(box); }, 5000);
+
+  // 登録 >> keeps the entry in the registered list across a restart.
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), LPARAM(GetDlgItem(box, 1003)));
+  Pump(500);
+  auto close = [&] {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(8, BN_CLICKED), LPARAM(GetDlgItem(box, 8)));
+    PumpUntil([&] { return !IsWindow(box); }, 5000);
+  };
+  close();
   Check(!IsWindow(box), "閉じる ends the string box");
+  Check(Start(path), "the string box starts again");
+  box = nullptr;
+  PumpUntil([&] { return (box = FindWindowW(nullptr, kTitle)) != nullptr && IsWindowVisible(box); }, 30000);
+  Check(box != nullptr, "the string box shows again");
+  if (box == nullptr) return g_failures;
+  Pump(800);
+  const int registered = int(SendMessageW(GetDlgItem(box, 1001), LB_GETCOUNT, 0, 0));
+  Check(registered == 2, "the registered string came back (and the blank row)", std::to_string(registered));
+
+  // 確定履歴ｵﾌ switches the module's history off and is saved.
+  PostMessageW(box, WM_SYSCOMMAND, 128, 0);
+  Pump(500);
+  const bool ticked = (GetMenuState(GetSystemMenu(box, FALSE), 128, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  Check(ticked, "確定履歴ｵﾌ is ticked");
+  Check(SendMessageW(GetDlgItem(box, 1000), LB_GETCOUNT, 0, 0) == 0, "the history list is emptied");
+  close();
+  std::u16string env;
+  ovra::GetActiveEnvFilePath(&env);
+  const std::u16string saved = platform::GetProfileString(u"文字列ボックス", u"確定履歴", u"", env);
+  Check(saved == u"OFF", "the history state is saved as OFF");
   DestroyWindow(top);
   return g_failures;
 }
