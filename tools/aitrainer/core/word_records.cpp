@@ -1,0 +1,4 @@
+#include "tools/aitrainer/core/ai_learner.h"
+
+namespace ovra::ait {
+}  // namespace ovra::ait
