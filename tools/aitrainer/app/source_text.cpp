@@ -6,6 +6,7 @@
 #include "common/util_block.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
+#include "tools/aitrainer/core/pmm_manager.h"
 
 namespace ovra::ai {
 namespace {
@@ -379,27 +380,30 @@ const std::vector<HtmlKeyword>& HtmlKeywords() {
 }
 
 std::vector<KeywordMatch> FindHtmlKeywords(const std::string& t) {
-  const auto& table = HtmlKeywords();
+  // The program's own matcher, letter case folded, matches reported at their first byte.
+  CPMM_Manager pmm(1, 0);
   std::vector<KeywordMatch> matches;
-  for (size_t i = 0; i < t.size(); i += CharLength(t, i)) {
-    const uint8_t first = Fold(static_cast<uint8_t>(t[i]));
-    const HtmlKeyword* best = nullptr;
-    size_t bestLength = 0;
-    for (const HtmlKeyword& k : table) {
-      if (static_cast<uint8_t>(k.text[0]) != first) continue;
-      const size_t n = std::strlen(k.text);
-      if (n <= bestLength || i + n > t.size()) continue;
-      bool same = true;
-      for (size_t j = 1; j < n && same; ++j) {
-        same = Fold(static_cast<uint8_t>(t[i + j])) == static_cast<uint8_t>(k.text[j]);
-      }
-      if (same) {
-        best = &k;
-        bestLength = n;
-      }
-    }
-    if (best) matches.push_back({i, bestLength, best->code});
+  if (pmm.Initialize() != CPMM_Manager::kDone) return matches;
+  for (const HtmlKeyword& k : HtmlKeywords()) {
+    std::string text = k.text;
+    if (pmm.RegisterString(&text[0], k.code) != CPMM_Manager::kDone) return matches;
   }
+  if (pmm.CompletePMM() != CPMM_Manager::kDone) return matches;
+  std::string copy = t;
+  copy.push_back('\0');
+  if (pmm.Run(&copy[0], static_cast<unsigned long>(t.size())) != CPMM_Manager::kDone) {
+    return matches;
+  }
+  // Where keywords begin at one position (none of the table's do today), the longest counts.
+  for (const CPMM_Manager::MatchNode* m = pmm.Head(); m; m = m->next) {
+    if (!matches.empty() && matches.back().pos == m->position) {
+      if (m->length > matches.back().length) matches.back() = {m->position, m->length, m->value};
+      continue;
+    }
+    matches.push_back({m->position, m->length, m->value});
+  }
+  std::stable_sort(matches.begin(), matches.end(),
+                   [](const KeywordMatch& a, const KeywordMatch& b) { return a.pos < b.pos; });
   return matches;
 }
 
