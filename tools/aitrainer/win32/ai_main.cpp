@@ -1,0 +1,259 @@
+// OVRA13AL.EXE: the AI dictionary trainer's application: one instance per desktop, the folders
+// and lexicons, the settings, the optional document reader, and the learning core behind the
+// main dialog's hooks.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+
+#include "common/user_profile.h"
+#include "lib/wui/wui.h"
+#include "outside/ovra13da/ovra13da.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "tools/aitrainer/app/name_order.h"
+#include "tools/aitrainer/core/ai_learner.h"
+#include "tools/aitrainer/core/commit_journal.h"
+#include "tools/aitrainer/core/trainer_dic_client.h"
+#include "tools/aitrainer/win32/ai_bridge_host.h"
+#include "tools/aitrainer/win32/ai_dialogs.h"
+#include "tools/aitrainer/win32/ai_resource.h"
+
+namespace ovra::ai {
+namespace {
+
+std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
+
+// The document reader OVRA13DA, when it is there with all four entries.
+class CReader : public DocumentReader {
+ public:
+  bool Load() {
+    module_ = LoadLibraryW(L"OVRA13DA.DLL");
+    if (!module_) return false;
+    get_ = reinterpret_cast<da::GetVDATextDataFn>(reinterpret_cast<void*>(GetProcAddress(module_, "GetVDATextData")));
+    free_ = reinterpret_cast<da::FreeVDATextDataFn>(reinterpret_cast<void*>(GetProcAddress(module_, "FreeVDATextData")));
+    list_ = reinterpret_cast<da::GetCanConvListFn>(reinterpret_cast<void*>(GetProcAddress(module_, "GetCanConvList")));
+    freeList_ = reinterpret_cast<da::FreeConvListInfoFn>(reinterpret_cast<void*>(GetProcAddress(module_, "FreeConvListInfo")));
+    if (!get_ || !free_ || !list_ || !freeList_) {
+      FreeLibrary(module_);
+      module_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+  ~CReader() override {
+    if (kinds_ && freeList_) freeList_(kinds_);
+    if (module_) FreeLibrary(module_);
+  }
+  bool Extract(const std::u16string& path, std::u16string* text) override {
+    char16_t* out = nullptr;
+    uint32_t info = 0;
+    if (!get_ || !get_(path.c_str(), &out, &info) || !out) return false;
+    *text = out;
+    free_(out);
+    return true;
+  }
+  // The kinds offered: Word only when its import filter was found, Excel when listed.
+  void OfferKinds(TrainerContext& ctx, bool wordReadable) {
+    if (!list_ || !list_(&kinds_) || !kinds_) return;
+    for (const da::CONVLISTENTRY* e = kinds_; e->valid; ++e) {
+      if (e->kind == 2 && wordReadable) {
+        ctx.typeLabels.push_back(L"Word ﾌｧｲﾙ(*.doc)");
+        ctx.types.kindExtensions.push_back({u"doc"});
+      } else if (e->kind == 4) {
+        ctx.typeLabels.push_back(L"Excel ﾌｧｲﾙ(*.xls)");
+        ctx.types.kindExtensions.push_back({u"xls"});
+      }
+    }
+  }
+
+ private:
+  HMODULE module_ = nullptr;
+  da::GetVDATextDataFn get_ = nullptr;
+  da::FreeVDATextDataFn free_ = nullptr;
+  da::GetCanConvListFn list_ = nullptr;
+  da::FreeConvListInfoFn freeList_ = nullptr;
+  da::CONVLISTENTRY* kinds_ = nullptr;
+};
+
+// The maker's word processor and its Word import filter are not part of this suite, so the
+// reader may be loaded but Word documents are never offered.
+bool DetectDocumentFilters(bool* wordReadable) {
+  *wordReadable = false;
+  return true;
+}
+
+const wchar_t* KindName(int kind) {
+  switch (kind) {
+    case 1: return L"英字未登録語";
+    case 2: return L"カタカナ未登録語";
+    case 3: return L"複合語";
+    case 4: case 5: case 6: return L"用例";
+    default: return L"なし";
+  }
+}
+
+std::wstring Shown(const ait::AIWORD& w) {
+  std::u16string s = w.notation1;
+  if (w.kind == 3) s += w.notation2;
+  if (w.kind >= 4 && w.kind <= 6) s += u" " + w.notation2;
+  return std::wstring(s.begin(), s.end());
+}
+
+ait::TrainerDicSet SetOf(const DICSETINFO& s) {
+  ait::TrainerDicSet d;
+  d.user = s.userDic;
+  d.system = s.systemDic;
+  for (int a = 0; a < 4; ++a) d.aux[a] = s.auxDic[a];
+  return d;
+}
+
+struct Run {
+  std::unique_ptr<ait::CTrainerDicClient> client;
+  ait::CCommitJournal journal;
+  CNameOrderList names;
+};
+
+int Main(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_ANIMATE_CLASS};
+  InitCommonControlsEx(&icc);
+  TrainerContext ctx;
+  ctx.instance = instance;
+  const std::wstring caption = LoadText(instance, IDS_AI_MAIN_CAPTION);
+  if (HWND first = FindWindowW(nullptr, caption.c_str())) {
+    SetForegroundWindow(first);
+    if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+    return 0;
+  }
+  ctx.nt3 = (GetWindowsVersionWord() >> 8) == 3;
+  std::u16string settingsFile;
+  GetActiveEnvFilePath(&settingsFile);
+  ReadTrainerSettings(settingsFile, &ctx.settings, &ctx.options);
+
+  std::u16string privateFolder, userLexicon, install;
+  if (IsPrivateFolderUsed(&privateFolder) && !privateFolder.empty()) {
+    userLexicon = privateFolder + u"\\OVRA13MU.LEX";
+    ctx.userDataFolder = privateFolder + u"\\";
+  }
+  auto cannotRun = [&] { Warn(ctx, nullptr, IDS_AI_CANNOT_RUN); return 0; };
+  if (GetInstallFolder(u"OVRA13", &install) == 0) return cannotRun();
+  if (install.back() != u'\\') install += u'\\';
+  if (userLexicon.empty()) {
+    userLexicon = install + u"OVRA13MU.LEX";
+    ctx.userDataFolder = install;
+  }
+  const std::u16string systemLexicon = install + u"OVRA13MP.LEX";
+  if (!platform::FileExists(systemLexicon)) return cannotRun();
+  if (!platform::FileExists(userLexicon)) userLexicon.clear();
+  ctx.helpPath = ctx.userDataFolder + u"ovra13al.hlp";
+  if (ctx.options.targetFolder.empty()) {
+    ctx.options.targetFolder = ctx.userDataFolder.substr(0, ctx.userDataFolder.size() - 1);
+  }
+  CWin32BridgeHost host;
+  ait::AiSetBridgeHost(&host);
+  ait::AiSetLexicons(Sjis(systemLexicon), Sjis(userLexicon));
+  if (!ait::AiOpenAnalyzer()) return cannotRun();
+
+  bool wordReadable = false;
+  std::unique_ptr<CReader> reader;
+  if (DetectDocumentFilters(&wordReadable)) {
+    reader = std::make_unique<CReader>();
+    if (reader->Load()) {
+      reader->OfferKinds(ctx, wordReadable);
+      ctx.reader = reader.get();
+    } else {
+      reader.reset();
+    }
+  }
+
+  Run run;
+  ctx.checkSet = [&](int set) {
+    run.client = std::make_unique<ait::CTrainerDicClient>(ctx.options.letterCase ? 1 : 0);
+    run.client->Init();
+    run.journal.Clear();
+    run.names.Clear();
+    run.client->SetJournal(&run.journal);
+    return run.client->CheckSet(set, SetOf(ctx.settings.sets[set]));
+  };
+  ctx.attachWindow = [&](HWND main) {
+    host.SetWindow(main);
+    ait::AiAttachWindow(reinterpret_cast<ait::WindowId>(main));
+  };
+  ctx.setOption = [](int option, int value) { ait::AiSetOption(option, value); };
+  ctx.learnText = [&](CTrainerRunDlg& dlg, const std::u16string& text) {
+    if (!ait::AiBeginRun(1)) return false;
+    bool answer = false;
+    if (ait::AiSetDocumentText(text)) {
+      bool stop = false;
+      for (;;) {
+        int percent = 0;
+        const int r = ait::AiStep(&percent);
+        dlg.SetProgress(percent);
+        if (r == ait::kStepWords) {
+          if (!run.client->Open(Sjis(ctx.work.Path()))) {
+            Warn(ctx, dlg.Hwnd(), IDS_AI_NOT_A_DICTIONARY);
+            break;
+          }
+          for (const auto& w : ait::AiGetWords()) {
+            const int a = run.client->Register(*w);
+            if (a == ait::kRegSkipped) continue;
+            if (a == ait::kRegStop) {
+              stop = true;
+              break;
+            }
+            dlg.AddLearnt(1);
+            dlg.ShowWord(Shown(*w), KindName(w->kind));
+          }
+          run.client->Close();
+        } else if (r == ait::kStepDocumentDone) {
+          run.names.AddAll(ait::AiGetNameParts());
+          answer = true;
+          break;
+        }
+        if (dlg.Aborted() || stop) break;
+      }
+    }
+    ait::AiEndRun();
+    return answer;
+  };
+  ctx.finishRun = [&](CTrainerRunDlg& dlg) {
+    if (run.names.Entries().empty()) return true;
+    if (!run.client->Open(Sjis(ctx.work.Path()))) {
+      Warn(ctx, dlg.Hwnd(), IDS_AI_NOT_A_DICTIONARY);
+      return false;
+    }
+    bool ok = true;
+    for (const auto& e : run.names.Entries()) {
+      const int a = run.client->RegisterNameOrder(e.part);
+      if (a == ait::kRegSkipped) continue;
+      if (a == ait::kRegStop) {
+        ok = false;
+        break;
+      }
+      dlg.AddLearnt(1);
+      const std::wstring shown(e.part.notation.begin(), e.part.notation.end());
+      dlg.ShowWord(shown, L"固有人名の語順学習");
+    }
+    run.client->Close();
+    run.names.Clear();
+    return ok;
+  };
+  ctx.commit = [&](int set, const std::u16string&) {
+    ait::CommitReport report;
+    return run.client && run.journal.Commit(run.client.get(), ctx.settings.sets[set].userDic, &report);
+  };
+
+  CTrainerMainDlg main(ctx);
+  main.DoModal(instance, MAKEINTRESOURCEW(IDD_AI_MAIN), nullptr);
+  WriteTrainerSettings(settingsFile, ctx.options);
+  ctx.reader = nullptr;
+  reader.reset();
+  ait::AiCloseAnalyzer();
+  ait::AiDestroyLearner();
+  return 0;
+}
+
+}  // namespace
+}  // namespace ovra::ai
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return ovra::ai::Main(instance); }
