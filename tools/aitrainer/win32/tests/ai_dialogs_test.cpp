@@ -305,3 +305,39 @@ TEST(AiTrainerDocumentReader, StandInOffersNoKindsAndExtractsNothing) {
 }
 
 }  // namespace
+
+#include <thread>
+
+#include "tools/aitrainer/win32/ai_bridge_host.h"
+
+namespace {
+
+TEST(AiTrainerBridge, WorkerCallsRunOnTheMainWindowsThread) {
+  Fixture f;
+  CTrainerMainDlg main(f.ctx);
+  HWND mh = main.Create(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_MAIN), nullptr);
+  ASSERT_TRUE(mh);
+  CWin32BridgeHost host;
+  host.SetWindow(mh);
+  std::atomic<bool> done{false};
+  DWORD ranOn = 0;
+  int answer = -1;
+  std::thread worker([&] {
+    RunOnWindowThread(mh, [&] { ranOn = GetCurrentThreadId(); });
+    host.CapsLockOn();
+    ovra::ait::CONVERTTEXTREQ request{};
+    answer = host.ConvertText(reinterpret_cast<ovra::ait::WindowId>(mh),
+                              reinterpret_cast<ovra::ait::LayoutId>(GetKeyboardLayout(0)), &request);
+    done = true;
+  });
+  // The window's thread keeps taking the worker's requests while it waits.
+  ASSERT_TRUE(PumpUntil([&] { return done.load(); }, 20000));
+  worker.join();
+  EXPECT_EQ(ranOn, GetCurrentThreadId());
+  EXPECT_EQ(answer, 0);  // no input method of ours on this desktop: the escape answers nothing
+  DestroyWindow(mh);
+  // A window that is gone answers false at once instead of waiting.
+  EXPECT_FALSE(RunOnWindowThread(mh, [] {}));
+}
+
+}  // namespace
