@@ -12,6 +12,7 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "tools/aitrainer/app/name_order.h"
+#include "tools/aitrainer/app/word_display.h"
 #include "tools/aitrainer/core/ai_learner.h"
 #include "tools/aitrainer/core/commit_journal.h"
 #include "tools/aitrainer/core/trainer_dic_client.h"
@@ -83,22 +84,7 @@ bool DetectDocumentFilters(bool* wordReadable) {
   return true;
 }
 
-const wchar_t* KindName(int kind) {
-  switch (kind) {
-    case 1: return L"英字未登録語";
-    case 2: return L"カタカナ未登録語";
-    case 3: return L"複合語";
-    case 4: case 5: case 6: return L"用例";
-    default: return L"なし";
-  }
-}
-
-std::wstring Shown(const ait::AIWORD& w) {
-  std::u16string s = w.notation1;
-  if (w.kind == 3) s += w.notation2;
-  if (w.kind >= 4 && w.kind <= 6) s += u" " + w.notation2;
-  return std::wstring(s.begin(), s.end());
-}
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
 ait::TrainerDicSet SetOf(const DICSETINFO& s) {
   ait::TrainerDicSet d;
@@ -202,7 +188,7 @@ int Main(HINSTANCE instance) {
               break;
             }
             dlg.AddLearnt(1);
-            dlg.ShowWord(Shown(*w), KindName(w->kind));
+            dlg.ShowWord(Wide(WordDisplayText(*w)), Wide(WordKindName(w->kind)));
           }
           run.client->Close();
         } else if (r == ait::kStepDocumentDone) {
