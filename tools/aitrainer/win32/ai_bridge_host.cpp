@@ -80,7 +80,7 @@ int CWin32BridgeHost::ConvertText(ait::WindowId window, ait::LayoutId layout,
   RunOnWindowThread(hwnd, [&] {
     HIMC imc = ImmGetContext(hwnd);
     if (!imc) return;
-    answer = static_cast<int>(ImmEscapeW(reinterpret_cast<HKL>(layout), imc, ait::kEscConvertText, request));
+    answer = static_cast<int>(ImmEscapeA(reinterpret_cast<HKL>(layout), imc, ait::kEscConvertText, request));
     ImmReleaseContext(hwnd, imc);
   });
   return answer;
