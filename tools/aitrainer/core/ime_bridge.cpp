@@ -117,10 +117,13 @@ int CImeBridge::ConvertRaw(const std::string& source, CDualString* result, int32
   r.clauseKind = attributes;
   r.dicSet = slot_;
   if (host_->ConvertText(window_, moduleLayout_, &r) != 1) return 0;
-  // Lengths and counts come from the module: keep them within our buffers whatever it says.
-  if (r.wideLength < 0 || r.wideLength > kBridgeUnits) r.wideLength = 0;
-  if (r.readingLength < 0 || r.readingLength > kBridgeBytes) r.readingLength = 0;
-  if (r.clauseCount < 0 || r.clauseCount > kBridgeClauses - 2) r.clauseCount = 0;
+  // Lengths and counts come from the module: an answer that does not fit our buffers is no
+  // answer (the attribute bytes bound the clauses to 100).
+  if (r.wideLength < 0 || r.wideLength > kBridgeUnits || r.readingLength < 0 ||
+      r.readingLength > kBridgeBytes || r.clauseCount < 0 ||
+      r.clauseCount > kBridgeAttrBytes - 1) {
+    return 0;
+  }
   narrow[r.readingLength] = 0;
   wide[r.wideLength] = 0;
   if (AsciiLettersOnly(source)) {

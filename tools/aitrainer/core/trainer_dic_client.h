@@ -50,7 +50,9 @@ class CTrainerDicClient {
 
   void SetCaseSensitive(int caseSensitive) { caseFlag_ = caseSensitive; }
   void SetJournal(CCommitJournal* journal) { journal_ = journal; }
+  CCommitJournal* Journal() const { return journal_; }
   int SetIndex() const { return setIndex_; }
+  const TrainerDicSet& Set() const { return set_; }
   bool IsOpen() const { return openKind_ != -1; }
   // The engine's error code of the last failed command.
   int32_t LastError() const { return lastError_; }
