@@ -38,6 +38,16 @@ std::wstring LoadText(HINSTANCE instance, UINT id) {
   return std::wstring(buf, n > 0 ? n : 0);
 }
 
+bool RaiseRunningInstance(const std::wstring& caption) {
+  HWND first = FindWindowW(nullptr, caption.c_str());
+  if (!first) return false;
+  if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+  // A dialog the first copy has open (detail settings, a run) is what the user must see.
+  HWND popup = GetLastActivePopup(first);
+  SetForegroundWindow(popup ? popup : first);
+  return true;
+}
+
 int Warn(TrainerContext& ctx, HWND owner, UINT id) {
   return MessageBoxW(owner, LoadText(ctx.instance, id).c_str(),
                      LoadText(ctx.instance, IDS_AI_CAPTION).c_str(), MB_OK | MB_ICONWARNING);
@@ -450,6 +460,7 @@ void CTrainerMainDlg::OnExecute() {
     Warn(ctx_, hwnd_, IDS_AI_NO_BACKUP);
     return;
   }
+  if (ctx_.beforeRun) ctx_.beforeRun();
   CTrainerRunDlg run(ctx_, *this, o.setIndex, setName);
   run.DoModal(ctx_.instance, MAKEINTRESOURCEW(IDD_AI_RUN), hwnd_);
   if (o.log) run.log.Write(ctx_.userDataFolder + u"OVRA13AL.LOG", std::time(nullptr));

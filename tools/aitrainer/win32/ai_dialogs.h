@@ -34,6 +34,8 @@ struct TrainerContext {
   CWorkCopy work;
   // Whether the set's dictionaries can be written by a run (the registration client's check).
   std::function<bool(int set)> checkSet;
+  // Called once the working copy is made, before the running dialog starts.
+  std::function<void()> beforeRun;
   // Learns one document's text; false ends the run as failed.
   std::function<bool(CTrainerRunDlg& dlg, const std::u16string& text)> learnText;
   // Registers the proper-name order collected over the run.
@@ -47,6 +49,9 @@ struct TrainerContext {
 };
 
 std::wstring LoadText(HINSTANCE instance, UINT id);
+// A second start: brings the running copy's main window (found by its caption) to the front;
+// true when there was one.
+bool RaiseRunningInstance(const std::wstring& caption);
 int Warn(TrainerContext& ctx, HWND owner, UINT id);
 
 class CTrainerDetailDlg : public wui::CWuiDialog {

@@ -11,6 +11,7 @@
 #include "outside/ovra13da/ovra13da.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
+#include "tools/aitrainer/app/learning_run.h"
 #include "tools/aitrainer/app/name_order.h"
 #include "tools/aitrainer/app/word_display.h"
 #include "tools/aitrainer/core/ai_learner.h"
@@ -94,10 +95,27 @@ ait::TrainerDicSet SetOf(const DICSETINFO& s) {
   return d;
 }
 
+// The running dialog as the learning run sees it.
+class DialogView : public RunView {
+ public:
+  DialogView(TrainerContext& ctx, CTrainerRunDlg& dlg) : ctx_(ctx), dlg_(dlg) {}
+  bool Aborted() override { return dlg_.Aborted(); }
+  void Progress(int percent) override { dlg_.SetProgress(percent); }
+  void Registered(const std::u16string& shown, const std::u16string& kind) override {
+    dlg_.AddLearnt(1);
+    dlg_.ShowWord(Wide(shown), Wide(kind));
+  }
+  void CannotOpen() override { Warn(ctx_, dlg_.Hwnd(), IDS_AI_NOT_A_DICTIONARY); }
+
+ private:
+  TrainerContext& ctx_;
+  CTrainerRunDlg& dlg_;
+};
+
 struct Run {
   std::unique_ptr<ait::CTrainerDicClient> client;
+  std::unique_ptr<CLearningRun> learning;
   ait::CCommitJournal journal;
-  CNameOrderList names;
 };
 
 int Main(HINSTANCE instance) {
@@ -106,11 +124,7 @@ int Main(HINSTANCE instance) {
   TrainerContext ctx;
   ctx.instance = instance;
   const std::wstring caption = LoadText(instance, IDS_AI_MAIN_CAPTION);
-  if (HWND first = FindWindowW(nullptr, caption.c_str())) {
-    SetForegroundWindow(first);
-    if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
-    return 0;
-  }
+  if (RaiseRunningInstance(caption)) return 0;
   ctx.nt3 = (GetWindowsVersionWord() >> 8) == 3;
   std::u16string settingsFile;
   GetActiveEnvFilePath(&settingsFile);
@@ -157,9 +171,11 @@ int Main(HINSTANCE instance) {
     run.client = std::make_unique<ait::CTrainerDicClient>(ctx.options.letterCase ? 1 : 0);
     run.client->Init();
     run.journal.Clear();
-    run.names.Clear();
     run.client->SetJournal(&run.journal);
     return run.client->CheckSet(set, SetOf(ctx.settings.sets[set]));
+  };
+  ctx.beforeRun = [&] {
+    run.learning = std::make_unique<CLearningRun>(run.client.get(), Sjis(ctx.work.Path()));
   };
   ctx.attachWindow = [&](HWND main) {
     host.SetWindow(main);
@@ -167,62 +183,12 @@ int Main(HINSTANCE instance) {
   };
   ctx.setOption = [](int option, int value) { ait::AiSetOption(option, value); };
   ctx.learnText = [&](CTrainerRunDlg& dlg, const std::u16string& text) {
-    if (!ait::AiBeginRun(1)) return false;
-    bool answer = false;
-    if (ait::AiSetDocumentText(text)) {
-      bool stop = false;
-      for (;;) {
-        int percent = 0;
-        const int r = ait::AiStep(&percent);
-        dlg.SetProgress(percent);
-        if (r == ait::kStepWords) {
-          if (!run.client->Open(Sjis(ctx.work.Path()))) {
-            Warn(ctx, dlg.Hwnd(), IDS_AI_NOT_A_DICTIONARY);
-            break;
-          }
-          for (const auto& w : ait::AiGetWords()) {
-            const int a = run.client->Register(*w);
-            if (a == ait::kRegSkipped) continue;
-            if (a == ait::kRegStop) {
-              stop = true;
-              break;
-            }
-            dlg.AddLearnt(1);
-            dlg.ShowWord(Wide(WordDisplayText(*w)), Wide(WordKindName(w->kind)));
-          }
-          run.client->Close();
-        } else if (r == ait::kStepDocumentDone) {
-          run.names.AddAll(ait::AiGetNameParts());
-          answer = true;
-          break;
-        }
-        if (dlg.Aborted() || stop) break;
-      }
-    }
-    ait::AiEndRun();
-    return answer;
+    DialogView view(ctx, dlg);
+    return run.learning->LearnText(text, view);
   };
   ctx.finishRun = [&](CTrainerRunDlg& dlg) {
-    if (run.names.Entries().empty()) return true;
-    if (!run.client->Open(Sjis(ctx.work.Path()))) {
-      Warn(ctx, dlg.Hwnd(), IDS_AI_NOT_A_DICTIONARY);
-      return false;
-    }
-    bool ok = true;
-    for (const auto& e : run.names.Entries()) {
-      const int a = run.client->RegisterNameOrder(e.part);
-      if (a == ait::kRegSkipped) continue;
-      if (a == ait::kRegStop) {
-        ok = false;
-        break;
-      }
-      dlg.AddLearnt(1);
-      const std::wstring shown(e.part.notation.begin(), e.part.notation.end());
-      dlg.ShowWord(shown, L"固有人名の語順学習");
-    }
-    run.client->Close();
-    run.names.Clear();
-    return ok;
+    DialogView view(ctx, dlg);
+    return run.learning->RegisterNameOrder(view);
   };
   ctx.commit = [&](int set, const std::u16string&) {
     ait::CommitReport report;

@@ -341,3 +341,49 @@ TEST(AiTrainerBridge, WorkerCallsRunOnTheMainWindowsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AiTrainerApp, ASecondStartRaisesTheFirst) {
+  EXPECT_FALSE(RaiseRunningInstance(L"OVRA13AI辞書ﾄﾚｰﾅｰ"));
+  HWND first = CreateWindowExW(0, L"STATIC", L"OVRA13AI辞書ﾄﾚｰﾅｰ", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               20, 20, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 20,
+                               200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(other);
+  test::PumpMessages(100);
+  EXPECT_TRUE(RaiseRunningInstance(L"OVRA13AI辞書ﾄﾚｰﾅｰ"));
+  test::PumpMessages(100);
+  EXPECT_EQ(GetForegroundWindow(), first);
+  DestroyWindow(other);
+  DestroyWindow(first);
+}
+
+// Started where the suite is not installed (no install folder, or no analyser lexicon in it),
+// the program says it cannot run and ends without its main window.
+TEST(AiTrainerApp, WithoutTheInstallationTheProgramSaysItCannotRun) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring exe = self;
+  exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"OVRA13AL.EXE";
+  if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no OVRA13AL.EXE";
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  std::wstring line = L"\"" + exe + L"\"";
+  ASSERT_TRUE(CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  HWND box = nullptr;
+  for (int i = 0; i < 300 && !box; ++i) {
+    box = FindWindowW(L"#32770", L"AI辞書ﾄﾚｰﾅｰ");
+    if (!box) Sleep(50);
+  }
+  ASSERT_TRUE(box);
+  Sleep(300);
+  test::SaveWindowPicture(box, Shot(L"aitrainer_cannot_run"));
+  EXPECT_FALSE(FindWindowW(nullptr, L"OVRA13AI辞書ﾄﾚｰﾅｰ"));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+}  // namespace
