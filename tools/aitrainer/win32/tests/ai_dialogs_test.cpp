@@ -68,7 +68,8 @@ TEST(AiTrainerDialogs, MainDialogSourcesDropsAndClipboard) {
   Fixture f;
   CTrainerMainDlg main(f.ctx);
   HWND h = main.Create(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_MAIN), nullptr);
-  ASSERT_TRUE(h);
+  ASSERT_TRUE(h) << GetLastError() << " "
+                 << (FindResourceW(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_MAIN), MAKEINTRESOURCEW(5)) != nullptr);
   EXPECT_EQ(Text(h), L"OVRA13AI辞書ﾄﾚｰﾅｰ");
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_SETNAME)), L"辞書１");
   EXPECT_TRUE(Checked(h, IDC_AI_FILE));
