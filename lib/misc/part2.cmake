@@ -1,0 +1,17 @@
+# The second half of VXMISC32: the memory manager, the cipher and digests and the path
+# arithmetic form ovra_misc_part2 (portable, tested natively and under Wine); the DLL takes it
+# in whole, like the frame's own core.
+set(misc2_dir ${CMAKE_CURRENT_LIST_DIR})
+ovra_library(ovra_misc_part2
+  SOURCES
+    ${misc2_dir}/wmm_manager.cpp
+  LIBS ovra_platform)
+
+ovra_test(misc_part2_tests
+  SOURCES
+    ${misc2_dir}/tests/wmm_manager_test.cpp
+  LIBS ovra_misc_part2)
+
+if(TARGET VXMISC32)
+  target_link_libraries(VXMISC32 PRIVATE -Wl,--whole-archive ovra_misc_part2 -Wl,--no-whole-archive)
+endif()
