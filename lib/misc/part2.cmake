@@ -6,12 +6,14 @@ ovra_library(ovra_misc_part2
   SOURCES
     ${misc2_dir}/wmm_manager.cpp
     ${misc2_dir}/cry_cipher.cpp
+    ${misc2_dir}/fl_path.cpp
   LIBS ovra_platform)
 
 ovra_test(misc_part2_tests
   SOURCES
     ${misc2_dir}/tests/wmm_manager_test.cpp
     ${misc2_dir}/tests/cry_cipher_test.cpp
+    ${misc2_dir}/tests/fl_path_test.cpp
   LIBS ovra_misc_part2)
 
 if(TARGET VXMISC32)
