@@ -5,6 +5,7 @@ set(misc2_dir ${CMAKE_CURRENT_LIST_DIR})
 ovra_library(ovra_misc_part2
   SOURCES
     ${misc2_dir}/wmm_manager.cpp
+    ${misc2_dir}/wmm_runs.cpp
     ${misc2_dir}/cry_cipher.cpp
     ${misc2_dir}/fl_path.cpp
   LIBS ovra_platform)
@@ -19,3 +20,14 @@ ovra_test(misc_part2_tests
 if(TARGET VXMISC32)
   target_link_libraries(VXMISC32 PRIVATE -Wl,--whole-archive ovra_misc_part2 -Wl,--no-whole-archive)
 endif()
+
+if(OVRA_WINDOWS)
+  ovra_test(misc_part2_dll_tests
+    SOURCES ${misc2_dir}/win32/tests/misc_part2_dll_test.cpp
+    LIBS kernel32)
+  add_dependencies(misc_part2_dll_tests VXMISC32)
+endif()
+
+ovra_benchmark(misc_wmm_bench
+  SOURCES ${misc2_dir}/bench/wmm_bench.cpp
+  LIBS ovra_misc_part2)

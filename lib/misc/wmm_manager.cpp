@@ -546,6 +546,21 @@ uint32_t WmmManager::ByteTransfer(WmmEntry& e, int32_t q, uint32_t o, uint32_t n
 
 uint32_t WmmManager::InsertLocked(WmmEntry& e, uint32_t pos, uint32_t count, const void* src) {
   if (!CheckRange(e, pos, &count, true)) return 0;
+  if (RunMode(e)) {
+    if (count > 0xFFFFFFFFu - e.length) {
+      SetError(kErrPosition);
+      return 0;
+    }
+    int32_t q;
+    uint32_t s;
+    if (!Locate(e, pos, true, &q, &s)) return 0;
+    if (RunInsertAt(e, q, pos - s, count, static_cast<const uint8_t*>(src)) < count) {
+      if (Page(q).used == 0) FreePage(e, q);
+      return 0;
+    }
+    e.length += count;
+    return count;
+  }
   const uint32_t es = ElementSize(e);
   const uint64_t n = static_cast<uint64_t>(count) * es;
   if (n == 0 || n > 0xFFFFFFFFu - e.length) {
@@ -569,18 +584,28 @@ uint32_t WmmManager::InsertLocked(WmmEntry& e, uint32_t pos, uint32_t count, con
 
 uint32_t WmmManager::ReadLocked(WmmEntry& e, uint32_t pos, uint32_t count, void* dst) {
   if (!CheckRange(e, pos, &count, false)) return 0;
-  const uint32_t es = ElementSize(e);
   int32_t q;
   uint32_t s;
+  if (RunMode(e)) {
+    if (!Locate(e, pos, false, &q, &s)) return 0;
+    return RunTransfer(e, q, pos - s, count, static_cast<uint8_t*>(dst), nullptr);
+  }
+  const uint32_t es = ElementSize(e);
   if (!Locate(e, pos * es, false, &q, &s)) return 0;
   return ByteTransfer(e, q, pos * es - s, count * es, static_cast<uint8_t*>(dst), nullptr) / es;
 }
 
 uint32_t WmmManager::DeleteLocked(WmmEntry& e, uint32_t pos, uint32_t count) {
   if (!CheckRange(e, pos, &count, false)) return 0;
-  const uint32_t es = ElementSize(e);
   int32_t q;
   uint32_t s;
+  if (RunMode(e)) {
+    if (!Locate(e, pos, false, &q, &s)) return 0;
+    RunDeleteAt(e, q, pos - s, count);
+    e.length -= count;
+    return count;
+  }
+  const uint32_t es = ElementSize(e);
   if (!Locate(e, pos * es, false, &q, &s)) return 0;
   ByteDeleteAt(e, q, pos * es - s, count * es);
   e.length -= count * es;
@@ -675,9 +700,13 @@ uint32_t WmmManager::Overwrite(WmmHandle h, uint32_t pos, uint32_t count, const 
   if (!CheckHandle(h)) return 0;
   WmmEntry& e = *h;
   if (!CheckRange(e, pos, &count, false)) return 0;
-  const uint32_t es = ElementSize(e);
   int32_t q;
   uint32_t s;
+  if (RunMode(e)) {
+    if (!Locate(e, pos, false, &q, &s)) return 0;
+    return RunTransfer(e, q, pos - s, count, nullptr, static_cast<const uint8_t*>(src));
+  }
+  const uint32_t es = ElementSize(e);
   if (!Locate(e, pos * es, false, &q, &s)) return 0;
   return ByteTransfer(e, q, pos * es - s, count * es, nullptr,
                       static_cast<const uint8_t*>(src)) / es;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "lib/misc/misc_part2_api.h"
 #include "platform/thread.h"
@@ -116,6 +117,12 @@ class WmmManager {
     kErrReserve = 0x20001,
   };
 
+  // One run of a run-length page: a value of the block's width and its repeat count.
+  struct Run {
+    std::vector<uint8_t> value;  // value width bytes
+    uint32_t count;
+  };
+
   WmmManager(WmmPageSource& source, const WmmSettings& settings);
   ~WmmManager();
   WmmManager(const WmmManager&) = delete;
@@ -151,6 +158,8 @@ class WmmManager {
   // Page chain of a block, for tests and diagnostics: fills up to max used counts and returns
   // the number of pages.
   size_t PageUsage(WmmHandle h, uint32_t* used, size_t max) const;
+  // The run counts of a run-length block, page after page (0 separates the pages).
+  std::vector<uint32_t> RunCounts(WmmHandle h) const;
 
  private:
   class Guard;
@@ -184,6 +193,16 @@ class WmmManager {
   void ByteDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n);
   uint32_t ByteTransfer(WmmEntry& e, int32_t q, uint32_t o, uint32_t n, uint8_t* dst,
                         const uint8_t* src);
+
+  // Run-length mode (wmm_runs.cpp). A page's runs are decoded, changed and written back; a
+  // page that cannot hold them spills into new pages taken after it beforehand, so a failure
+  // changes nothing.
+  std::vector<Run> DecodeRuns(int32_t q, uint32_t width) const;
+  bool EncodeRuns(WmmEntry& e, int32_t q, std::vector<Run>& runs);
+  uint32_t RunInsertAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n, const uint8_t* src);
+  uint32_t RunTransfer(WmmEntry& e, int32_t q, uint32_t o, uint32_t n, uint8_t* dst,
+                       const uint8_t* src);
+  void RunDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n);
 
   uint32_t InsertLocked(WmmEntry& e, uint32_t pos, uint32_t count, const void* src);
   uint32_t ReadLocked(WmmEntry& e, uint32_t pos, uint32_t count, void* dst);

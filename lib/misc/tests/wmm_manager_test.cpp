@@ -290,3 +290,104 @@ TEST(WmmManagerTest, RandomEditsMatchAModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WmmRunModeTest, RunsFormSplitAndLengthen) {
+  TestSource source;
+  WmmManager m(source, Small());
+  WmmHandle h = m.Create(1, 1);
+  const std::vector<uint8_t> same(1000, 'a');
+  ASSERT_EQ(m.Insert(h, 0, 1000, same.data()), 1000u);
+  EXPECT_EQ(m.RunCounts(h), (std::vector<uint32_t>{1000}));
+  ASSERT_EQ(m.Insert(h, 500, 1, "b"), 1u);
+  EXPECT_EQ(m.RunCounts(h), (std::vector<uint32_t>{500, 1, 500}));
+  ASSERT_EQ(m.Insert(h, 200, 1, "a"), 1u);  // inside an equal run: it grows
+  EXPECT_EQ(m.RunCounts(h), (std::vector<uint32_t>{501, 1, 500}));
+  EXPECT_EQ(m.GetLength(h), 1002u);
+  char out[4] = {};
+  EXPECT_EQ(m.Read(h, 500, 3, out), 3u);
+  EXPECT_EQ(std::string(out, 3), "aba");
+  // Emptying a run frees its record and the neighbours join again.
+  ASSERT_EQ(m.Delete(h, 501, 1), 1u);
+  EXPECT_EQ(m.RunCounts(h), (std::vector<uint32_t>{1001}));
+  ASSERT_EQ(m.Delete(h, 0, 1001), 1001u);
+  EXPECT_EQ(m.GetUsedKB(), 0u);
+  misc::WmmInfo info{};
+  ASSERT_EQ(m.GetInfo(h, &info), h);
+  EXPECT_EQ(info.run_length, 1);
+  EXPECT_EQ(m.Allocate(h, 10), 0u);
+}
+
+TEST(WmmRunModeTest, NarrowElementsKeepTheWideBytes) {
+  TestSource source;
+  WmmManager m(source, Small());
+  WmmHandle h = m.Create(1, 4);
+  ASSERT_EQ(m.Insert(h, 0, 3, "AAAABBBBCCCC"), 3u);
+  EXPECT_EQ(m.ChangeUnit(h, 2), 1u);
+  EXPECT_EQ(m.ChangeUnit(h, 5), 1u);  // above the width: nothing changes
+  misc::WmmInfo info{};
+  m.GetInfo(h, &info);
+  EXPECT_EQ(info.element_size, 2);
+  EXPECT_EQ(info.width, 4);
+  EXPECT_EQ(m.Overwrite(h, 0, 3, "xxyyzz"), 3u);
+  char out[12] = {};
+  EXPECT_EQ(m.Read(h, 0, 3, out), 3u);
+  EXPECT_EQ(std::string(out, 6), "xxyyzz");
+  m.ChangeUnit(h, 4);
+  EXPECT_EQ(m.Read(h, 0, 3, out), 3u);
+  EXPECT_EQ(std::string(out, 12), "xxAAyyBBzzCC");
+  // A narrow element matches a run only when the run's wide bytes are zero.
+  WmmHandle z = m.Create(1, 4);
+  ASSERT_EQ(m.Insert(z, 0, 1, std::string("ab\0\0", 4).data()), 1u);
+  m.ChangeUnit(z, 2);
+  ASSERT_EQ(m.Insert(z, 1, 2, "abab"), 2u);
+  EXPECT_EQ(m.RunCounts(z), (std::vector<uint32_t>{3}));
+}
+
+TEST(WmmRunModeTest, ManyRunsSpillOverPagesAndMatchAModel) {
+  TestSource source;
+  WmmManager m(source, Small(512));
+  WmmHandle h = m.Create(1, 2);
+  std::vector<uint16_t> model;
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t len = static_cast<uint32_t>(model.size());
+    const uint32_t op = next(10);
+    if (op < 6 || len == 0) {
+      std::vector<uint16_t> add(1 + next(40));
+      for (auto& v : add) v = static_cast<uint16_t>(next(3));  // short runs of few values
+      const uint32_t at = next(len + 1);
+      ASSERT_EQ(m.Insert(h, at, static_cast<uint32_t>(add.size()), add.data()), add.size());
+      model.insert(model.begin() + at, add.begin(), add.end());
+    } else if (op < 9) {
+      const uint32_t at = next(len);
+      const uint32_t n = std::min(len - at, 1 + next(60));
+      ASSERT_EQ(m.Delete(h, at, n), n);
+      model.erase(model.begin() + at, model.begin() + at + n);
+    } else {
+      const uint32_t at = next(len);
+      const uint32_t n = std::min(len - at, 1 + next(30));
+      std::vector<uint16_t> over(n, static_cast<uint16_t>(next(3)));
+      ASSERT_EQ(m.Overwrite(h, at, n, over.data()), n);
+      std::copy(over.begin(), over.end(), model.begin() + at);
+    }
+    ASSERT_EQ(m.GetLength(h), model.size());
+  }
+  std::vector<uint16_t> back(model.size());
+  ASSERT_EQ(m.Read(h, 0, static_cast<uint32_t>(back.size()), back.data()), back.size());
+  EXPECT_EQ(back, model);
+  EXPECT_GT(m.GetUsedKB(), 4u);  // more than one page of runs
+  // A copy between run-length blocks goes through the transfer page.
+  WmmHandle c = m.Create(1, 2);
+  ASSERT_EQ(m.Copy(h, 0, c, 0, static_cast<uint32_t>(model.size())), model.size());
+  std::vector<uint16_t> copied(model.size());
+  m.Read(c, 0, static_cast<uint32_t>(copied.size()), copied.data());
+  EXPECT_EQ(copied, model);
+}
+
+}  // namespace
