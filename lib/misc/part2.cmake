@@ -6,6 +6,7 @@ ovra_library(ovra_misc_part2
   SOURCES
     ${misc2_dir}/wmm_manager.cpp
     ${misc2_dir}/wmm_runs.cpp
+    ${misc2_dir}/wmm_backup.cpp
     ${misc2_dir}/cry_cipher.cpp
     ${misc2_dir}/fl_path.cpp
   LIBS ovra_platform)

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kInUse = 0x1;
 constexpr uint32_t kRunMode = 0x10;
-constexpr uint32_t kBackup = 0x100;
 constexpr uint32_t kPageDecommitted = 0x100;
 constexpr uint32_t kPageHeld = 0x10000;
 constexpr uint32_t kPageCopied = 0x20000;
@@ -66,17 +65,10 @@ WmmSettings ReadWmmSettings() {
   return s;
 }
 
-class WmmManager::Guard {
- public:
-  explicit Guard(WmmManager& m) : m_(m) { m_.lock_.Lock(); }
-  ~Guard() { m_.lock_.Unlock(); }
-
- private:
-  WmmManager& m_;
-};
-
 WmmManager::WmmManager(WmmPageSource& source, const WmmSettings& settings)
-    : source_(source), settings_(settings) {}
+    : source_(source), settings_(settings) {
+  ResetSlots();
+}
 
 WmmManager::~WmmManager() { Shutdown(); }
 
@@ -170,6 +162,7 @@ void WmmManager::Shutdown() {
   source_.Release(reinterpret_cast<void*>(rec_.reservation), reserved_size_);
   reserved_size_ = 0;
   rec_ = WmmManagerRecord{};
+  ResetSlots();
 }
 
 void WmmManager::PreparePageEntries(uint32_t from, uint32_t count) {
@@ -337,6 +330,7 @@ int32_t WmmManager::AllocPage(WmmEntry& e, int32_t after) {
 }
 
 void WmmManager::FreePage(WmmEntry& e, int32_t page) {
+  if (HandOver(e, page)) return;
   WmmPageInfo& p = Page(page);
   if (p.prev != -1) Page(p.prev).next = p.next; else e.first = p.next;
   if (p.next != -1) Page(p.next).prev = p.prev; else e.last = p.prev;
@@ -488,6 +482,7 @@ uint32_t WmmManager::ByteInsertAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n
   }
   while (Page(q).prev != -1 && Page(Page(q).prev).used + Page(q).used <= kSplitFill) {
     const int32_t r = Page(q).prev;
+    if (!SaveStep(e, r, kSaveInsert)) break;
     std::memcpy(PageData(r) + Page(r).used, PageData(q), Page(q).used);
     Page(r).used += Page(q).used;
     FreePage(e, q);
@@ -497,6 +492,7 @@ uint32_t WmmManager::ByteInsertAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n
 }
 
 void WmmManager::ByteDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n) {
+  SaveStep(e, q, kSaveDelete);
   const uint32_t r = Page(q).used - o;
   if (r >= n) {
     uint8_t* d = PageData(q);
@@ -517,6 +513,7 @@ void WmmManager::ByteDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n) {
   }
   if (d == -1) return;
   const uint32_t k = Page(d).used - remaining;
+  if (!(keep_q && kPageSize - o >= k)) SaveStep(e, d, kSaveDelete);
   if (keep_q && kPageSize - o >= k) {
     std::memcpy(PageData(q) + o, PageData(d) + remaining, k);
     Page(q).used = o + k;
@@ -532,6 +529,7 @@ uint32_t WmmManager::ByteTransfer(WmmEntry& e, int32_t q, uint32_t o, uint32_t n
   uint32_t done = 0;
   while (done < n && q != -1) {
     const uint32_t k = std::min(n - done, Page(q).used - o);
+    if (src != nullptr) SaveStep(e, q, kSaveOverwrite);
     if (dst != nullptr) std::memcpy(dst + done, PageData(q) + o, k);
     else std::memcpy(PageData(q) + o, src + done, k);
     done += k;
@@ -571,6 +569,7 @@ uint32_t WmmManager::InsertLocked(WmmEntry& e, uint32_t pos, uint32_t count, con
   uint32_t s;
   if (!Locate(e, pos * es, true, &q, &s)) return 0;
   const uint32_t o = pos * es - s;
+  if (!SaveStep(e, q, kSaveInsert)) return 0;
   const uint32_t done = ByteInsertAt(e, q, o, static_cast<uint32_t>(n), static_cast<const uint8_t*>(src));
   if (done < n) {
     // Nothing of a short insert stays: the block is left as it was.
@@ -642,7 +641,7 @@ uint32_t WmmManager::CopyLocked(WmmEntry& src, uint32_t a, WmmEntry& dst, uint32
 }
 
 void WmmManager::ClearLocked(WmmEntry& e) {
-  e.flags &= ~kBackup;
+  DiscardLocked(e);
   while (e.first != -1) {
     const int32_t q = e.first;
     FreePage(e, q);

@@ -146,6 +146,12 @@ class WmmManager {
   uint32_t Close(WmmHandle h);
   uint32_t ChangeUnit(WmmHandle h, uint16_t element_size);
   uint32_t GetLength(WmmHandle h);
+  uint32_t BackupStart(WmmHandle h);
+  uint32_t BackupDiscard(WmmHandle h);
+  uint32_t BackupIsRestorable(WmmHandle h);
+  uint32_t BackupRestore(WmmHandle h);
+  // Pages of the block with a saved copy, and saved pages held for backups, for the tests.
+  uint32_t SavedPageCount() const;
   WmmHandle GetInfo(WmmHandle h, WmmInfo* info);
   uint16_t GetInfoByNumber(uint32_t number, WmmInfo* info);
   uint16_t HandleToNumber(WmmHandle h) const;
@@ -162,7 +168,14 @@ class WmmManager {
   std::vector<uint32_t> RunCounts(WmmHandle h) const;
 
  private:
-  class Guard;
+  class Guard {
+   public:
+    explicit Guard(WmmManager& m) : m_(m) { m_.lock_.Lock(); }
+    ~Guard() { m_.lock_.Unlock(); }
+
+   private:
+    WmmManager& m_;
+  };
   bool SetUpLocked();
   bool CheckHandle(WmmHandle h);
   bool ValidHandle(WmmHandle h) const;
@@ -204,6 +217,29 @@ class WmmManager {
                        const uint8_t* src);
   void RunDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n);
 
+  // Backup (wmm_backup.cpp). A slot records a saved page of a block: its owner, the page
+  // before and after it in the saved contents and the page holding the saved bytes.
+  enum SaveKind { kSaveOverwrite, kSaveInsert, kSaveDelete };
+  struct Slot {
+    WmmEntry* owner;
+    int32_t prev;
+    int32_t saved;
+    int32_t next;
+  };
+  static constexpr int kSlots = 256;
+  WmmEntry& Zero() const { return Entries()[0]; }
+  void ResetSlots();
+  int FreeSlot() const;
+  void SlotLinks(WmmEntry& x, int32_t q, int32_t saved, Slot* slot);
+  void Unlink(WmmEntry& e, int32_t page);
+  void LinkAfter(WmmEntry& e, int32_t page, int32_t after);
+  // False only when an insert must be refused; other kinds go on (the backup may end).
+  bool SaveStep(WmmEntry& x, int32_t q, SaveKind kind);
+  // Hands a held page to the backup instead of freeing it; false when it is to be freed.
+  bool HandOver(WmmEntry& x, int32_t q);
+  void DiscardLocked(WmmEntry& x);
+  bool RestorableLocked(WmmEntry& x) const;
+
   uint32_t InsertLocked(WmmEntry& e, uint32_t pos, uint32_t count, const void* src);
   uint32_t ReadLocked(WmmEntry& e, uint32_t pos, uint32_t count, void* dst);
   uint32_t DeleteLocked(WmmEntry& e, uint32_t pos, uint32_t count);
@@ -216,6 +252,7 @@ class WmmManager {
   uint32_t setup_count_ = 0;
   size_t reserved_size_ = 0;
   int32_t last_error_ = 0;
+  Slot slots_[kSlots];
   platform::SyncMutex lock_;
 };
 
@@ -240,6 +277,10 @@ uint32_t VXMAPI WMM_Clear(misc::WmmHandle h);
 uint32_t VXMAPI WMM_Close(misc::WmmHandle h);
 uint32_t VXMAPI WMM_ChangeUnit(misc::WmmHandle h, uint16_t element_size);
 uint32_t VXMAPI WMM_GetLength(misc::WmmHandle h);
+uint32_t VXMAPI WMM_BackupStart(misc::WmmHandle h);
+uint32_t VXMAPI WMM_BackupDiscard(misc::WmmHandle h);
+uint32_t VXMAPI WMM_BackupIsRestorable(misc::WmmHandle h);
+uint32_t VXMAPI WMM_BackupRestore(misc::WmmHandle h);
 misc::WmmHandle VXMAPI WMM_GetInfo(misc::WmmHandle h, misc::WmmInfo* info);
 uint16_t VXMAPI WMM_GetInfoByNumber(uint32_t number, misc::WmmInfo* info);
 uint16_t VXMAPI WMM_HandleToNumber(misc::WmmHandle h);

@@ -116,6 +116,7 @@ uint32_t WmmManager::RunInsertAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n,
   const uint32_t width = Width(e);
   const uint32_t es = ElementSize(e);
   // No page count can overflow here: a block's length, which bounds them, is checked first.
+  if (!SaveStep(e, q, kSaveInsert)) return 0;
   std::vector<Run> runs = DecodeRuns(q, width);
   std::vector<Run> out;
   std::vector<uint8_t> value(width, 0);
@@ -154,6 +155,7 @@ uint32_t WmmManager::RunTransfer(WmmEntry& e, int32_t q, uint32_t o, uint32_t n,
   uint32_t done = 0;
   while (done < n && q != -1) {
     const int32_t next = Page(q).next;
+    if (src != nullptr) SaveStep(e, q, kSaveOverwrite);
     std::vector<Run> runs = DecodeRuns(q, width);
     std::vector<Run> out;
     uint32_t at = 0;
@@ -198,6 +200,7 @@ void WmmManager::RunDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n) {
   while (n > 0 && q != -1) {
     const int32_t next = Page(q).next;
     const uint32_t here = std::min(n, Page(q).used - o);
+    if (here < Page(q).used) SaveStep(e, q, kSaveDelete);  // a page that goes whole is handed over
     std::vector<Run> runs = DecodeRuns(q, width);
     std::vector<Run> out;
     uint32_t at = 0;
@@ -228,6 +231,8 @@ void WmmManager::RunDeleteAt(WmmEntry& e, int32_t q, uint32_t o, uint32_t n) {
     const size_t free_records = RecordsPerPage(width) - a.size();
     if (free_records >= 8 && b.size() <= free_records &&
         static_cast<uint64_t>(Page(last_alive).used) + Page(nx).used <= kMaxCount) {
+      SaveStep(e, last_alive, kSaveDelete);
+      SaveStep(e, nx, kSaveDelete);
       for (const Run& run : b) Append(a, run.value.data(), width, run.count);
       FreePage(e, nx);
       EncodeRuns(e, last_alive, a);

@@ -391,3 +391,66 @@ TEST(WmmRunModeTest, ManyRunsSpillOverPagesAndMatchAModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WmmBackupTest, OverwriteCopiesOnceAndRestoreGivesTheOldBytes) {
+  TestSource source;
+  WmmManager m(source, Small());
+  WmmHandle h = m.Create(0, 1);
+  const auto data = Pattern(9000);
+  ASSERT_EQ(m.Insert(h, 0, 9000, data.data()), 9000u);
+  EXPECT_EQ(m.BackupIsRestorable(h), 0u);
+  EXPECT_EQ(m.BackupRestore(h), 0u);
+  EXPECT_EQ(m.GetLastError(), -250);
+  ASSERT_EQ(m.BackupStart(h), 1u);
+  EXPECT_EQ(m.Overwrite(h, 10, 1, "X"), 1u);
+  EXPECT_EQ(m.SavedPageCount(), 1u);
+  EXPECT_EQ(m.Overwrite(h, 20, 1, "Y"), 1u);
+  EXPECT_EQ(m.SavedPageCount(), 1u);  // the same page is not copied again
+  EXPECT_EQ(m.BackupIsRestorable(h), 1u);
+  ASSERT_EQ(m.BackupRestore(h), 1u);
+  EXPECT_EQ(ReadAll(m, h), data);
+  EXPECT_EQ(m.Clear(h), 1u);  // ends the backup and frees the saved pages
+  EXPECT_EQ(m.SavedPageCount(), 0u);
+  EXPECT_EQ(m.BackupIsRestorable(h), 0u);
+  EXPECT_EQ(m.GetUsedKB(), 0u);
+}
+
+TEST(WmmBackupTest, RestoreUndoesInsertsAndDeletes) {
+  TestSource source;
+  WmmManager m(source, Small());
+  WmmHandle h = m.Create(0, 1);
+  const auto data = Pattern(20000);
+  ASSERT_EQ(m.Insert(h, 0, 20000, data.data()), 20000u);
+  ASSERT_EQ(m.BackupStart(h), 1u);
+  const auto more = Pattern(6000, 3);
+  ASSERT_EQ(m.Insert(h, 5000, 6000, more.data()), 6000u);
+  ASSERT_EQ(m.Delete(h, 100, 9000), 9000u);  // whole held pages go to the backup
+  ASSERT_EQ(m.Delete(h, 0, 50), 50u);
+  ASSERT_EQ(m.Insert(h, m.GetLength(h), 10, "0123456789"), 10u);
+  ASSERT_EQ(m.BackupRestore(h), 1u);
+  EXPECT_EQ(ReadAll(m, h), data);
+  ASSERT_EQ(m.BackupDiscard(h), 1u);
+  EXPECT_EQ(m.SavedPageCount(), 0u);
+  // Every page is either in the block or free again.
+  EXPECT_EQ(m.GetUsedKB(), Pages(m, h).size() * 4);
+}
+
+TEST(WmmBackupTest, RunLengthBlocksRestoreToo) {
+  TestSource source;
+  WmmManager m(source, Small());
+  WmmHandle h = m.Create(1, 1);
+  const std::vector<uint8_t> same(1000, 'a');
+  ASSERT_EQ(m.Insert(h, 0, 1000, same.data()), 1000u);
+  ASSERT_EQ(m.BackupStart(h), 1u);
+  ASSERT_EQ(m.Insert(h, 10, 3, "xyz"), 3u);
+  ASSERT_EQ(m.Delete(h, 500, 100), 100u);
+  ASSERT_EQ(m.BackupRestore(h), 1u);
+  EXPECT_EQ(m.RunCounts(h), (std::vector<uint32_t>{1000}));
+  EXPECT_EQ(m.GetLength(h), 1000u);
+  EXPECT_EQ(m.Close(h), 1u);
+  EXPECT_EQ(m.SavedPageCount(), 0u);
+}
+
+}  // namespace
