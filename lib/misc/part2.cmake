@@ -9,6 +9,7 @@ ovra_library(ovra_misc_part2
     ${misc2_dir}/wmm_backup.cpp
     ${misc2_dir}/cry_cipher.cpp
     ${misc2_dir}/fl_path.cpp
+    ${misc2_dir}/gdi_geom.cpp
   LIBS ovra_platform)
 
 ovra_test(misc_part2_tests
@@ -16,6 +17,7 @@ ovra_test(misc_part2_tests
     ${misc2_dir}/tests/wmm_manager_test.cpp
     ${misc2_dir}/tests/cry_cipher_test.cpp
     ${misc2_dir}/tests/fl_path_test.cpp
+    ${misc2_dir}/tests/gdi_geom_test.cpp
   LIBS ovra_misc_part2)
 
 if(TARGET VXMISC32)
