@@ -1,0 +1,181 @@
+// The character family: classes, width and kana conversion, folding, the byte-count functions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/misc/vxmisc_api.h"
+
+namespace {
+
+std::u16string Convert(const char16_t* src, int n, uint32_t flags, int* result) {
+  char16_t out[64];
+  std::fill(out, out + 64, u'#');
+  *result = CH_ConvertStringW(out, src, n, flags);
+  return *result ? std::u16string(out) : std::u16string();
+}
+
+TEST(ChConvertTest, ConvertStringCombinesCaseWidthAndKana) {
+  struct Case {
+    const char16_t* src;
+    uint32_t flags;
+    const char16_t* out;
+    int count;
+  } cases[] = {
+      {u"\uFF76\uFF9E\uFF77\uFF9F", 0x4, u"\u30AC\u30AD\uFF9F", 3},  // ｶﾞｷﾟ: ガ キ ﾟ
+      {u"\u30F4\u30A1", 0x8, u"\uFF73\uFF9E\uFF67", 3},              // ヴァ: ｳ ﾞ ｧ
+      {u"ab\uFF41", 0x1, u"AB\uFF21", 3},
+      {u"\u304B\u304C", 0x10, u"\u30AB\u30AC", 2},
+      {u"\uFF8A\uFF9F", 0x4 | 0x20, u"\u3071", 1},                   // ﾊﾟ → パ → ぱ
+      {u"abc", 0, u"abc", 3},
+      {u"abc", 0x3, u"", 0},
+      {u"abc", 0xC, u"", 0},
+      {u"abc", 0x40, u"", 0},
+  };
+  for (const Case& c : cases) {
+    int n = 0;
+    EXPECT_EQ(Convert(c.src, 10, c.flags, &n), c.out) << c.flags;
+    EXPECT_EQ(n, c.count) << c.flags;
+  }
+}
+
+TEST(ChConvertTest, ConvertStringKeepsToTheLimitAndTerminates) {
+  char16_t out[8];
+  std::fill(out, out + 8, u'#');
+  EXPECT_EQ(CH_ConvertStringW(out, u"abc", 3, 0x1), 3);
+  EXPECT_EQ(out[3], 0);  // a result of exactly n units is terminated
+  EXPECT_EQ(CH_ConvertStringW(out, u"\u30AC", 1, 0x8), 0);  // ｶﾞ would need two
+  EXPECT_EQ(CH_ConvertStringW(out, u"abcd", 3, 0), 0);
+}
+
+TEST(ChWidthTest, NormalizeStringMergesMarks) {
+  struct Case {
+    const char16_t* src;
+    const char16_t* out;
+  } cases[] = {{u"\uFF73\uFF9E", u"\u30F4"}, {u"\uFF8A\uFF9F", u"\u30D1"}, {u"abc", u"ABC"},
+               {u"\u304B\u309B", u"\u304C"}, {u"\uFF77\uFF9F", u"\u30AD\u309C"},
+               {u"\u3000\u3001\uFF41\uFFE5", u" ,A\\"}, {u"\uFF02\uFF3C", u"\uFF02\uFF3C"}};
+  for (const Case& c : cases) {
+    char16_t out[16];
+    int n = CH_NormalizeStringW(out, c.src);
+    EXPECT_EQ(std::u16string(out), c.out);
+    EXPECT_EQ(n, static_cast<int>(std::u16string(c.out).size()));
+  }
+}
+
+TEST(ChWidthTest, FullAndHalfWidthOfSingleUnits) {
+  EXPECT_EQ(CH_ToFullWidthW('~'), 0xFFE3);
+  EXPECT_EQ(CH_ToHalfWidthW(0xFFE3), static_cast<uint32_t>('~'));
+  EXPECT_EQ(CH_ToFullWidthW('\\'), 0xFFE5);
+  EXPECT_EQ(CH_ToFullWidthW(' '), 0x3000);
+  EXPECT_EQ(CH_ToFullWidthW('A'), 0xFF21);
+  EXPECT_EQ(CH_ToFullWidthW(0xFF76 | 0xFF9Eu << 16), 0x30AC);
+  EXPECT_EQ(CH_ToFullWidthW(0xFF61), 0x3002);
+  EXPECT_EQ(CH_ToHalfWidthW(0x30AC), 0xFF76u | 0xFF9Eu << 16);
+  EXPECT_EQ(CH_ToHalfWidthW(0x30D1), 0xFF8Au | 0xFF9Fu << 16);
+  EXPECT_EQ(CH_ToHalfWidthW(0x30F6), 0xFF79u);  // ヶ takes the nearest letter
+  EXPECT_EQ(CH_ToHalfWidthW(0x4E00), 0x4E00u);
+}
+
+TEST(ChWidthTest, Cp932WidthAndKana) {
+  EXPECT_EQ(CH_HalfKanaToFullM(0xDEB3), 0xDEB3u);  // ｳﾞ has no one-code form here
+  EXPECT_EQ(CH_HalfKanaToFullM(0xDEB6), 0x834Bu);  // ガ
+  EXPECT_EQ(CH_HalfKanaToFullM(0xDFCA), 0x8370u);  // パ
+  EXPECT_EQ(CH_HalfKanaToFullM(0xDEC2), 0x8364u);  // ヅ
+  EXPECT_EQ(CH_HalfKanaToFullM(0x00B1), 0x8341u);  // ア
+  EXPECT_EQ(CH_ToHalfWidthM(0x834B), 0xDEB6u);
+  EXPECT_EQ(CH_ToHalfWidthM(0x837C), 0xDFCEu);  // ポ
+  EXPECT_EQ(CH_ToHalfWidthM(0x82A9), 0x82A9u);  // hiragana unchanged
+  EXPECT_EQ(CH_ToHalfWidthM(0x8341), 0xB1u);
+  EXPECT_EQ(CH_ToHalfWidthM(0x8260), 0x41u);
+  EXPECT_EQ(CH_ToHiraganaM(0x8341), 0x82A0u);
+  EXPECT_EQ(CH_ToKatakanaM(0x82F1), 0x8393u);  // ん → ン across the gap at 0x837F
+  EXPECT_EQ(CH_ToKatakanaM(0x8394), 0x8394u);
+}
+
+TEST(ChClassTest, ClassesOfUnitsAndBytes) {
+  EXPECT_EQ(CH_IsClassW(0x3000, 0xFFFFFFFF), 0);
+  EXPECT_EQ(CH_IsClassW('5', 0x4), 1);
+  EXPECT_EQ(CH_IsClassW('5', 0x100), 0);
+  EXPECT_EQ(CH_IsClassW(0xFF9E, 0x40000), 1);
+  EXPECT_EQ(CH_IsVoicableA(182), 0);
+  EXPECT_EQ(CH_IsVoicableA(-74), 1);
+  EXPECT_EQ(CH_IsVoicedPairA(-74, static_cast<signed char>(0xDE)), 1);
+  EXPECT_EQ(CH_IsVoicedPairW(0xFF8A, 0xFF9F), 1);
+  EXPECT_EQ(CH_IsVoicedPairW(0xFF76, 0xFF9F), 0);
+  EXPECT_EQ(CH_IsMbcAlnumW(0x35), 0);
+  EXPECT_EQ(CH_IsMbbAlnumW(0x35), 1);
+  EXPECT_EQ(CH_IsMbcSymbolW(0x3000), 0);
+  EXPECT_EQ(CH_IsMbcSymbolW(0x3001), 1);
+  EXPECT_EQ(CH_IsMbcSymbolW(0x4EDD), 1);
+  EXPECT_EQ(CH_IsMbcL1W(0x4E9C), 1);  // 亜 0x889F
+  EXPECT_EQ(CH_IsMbcL0W(0x3042), 1);
+  EXPECT_EQ(CH_IsMbcL2W(0x4E9C), 0);
+  EXPECT_EQ(CH_IsMbcLegalW(0x3042), 1);
+  EXPECT_EQ(CH_IsMbcLegalW('a'), 0);
+  EXPECT_EQ(CH_IsPunctW(0x3001), 0);  // outside the two ranges the test looks at
+  EXPECT_EQ(CH_IsPunctW(0xFF01), 1);
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(CH_IsMbbKanaPrintA(b), CH_IsMbbPrintA(b)) << b;
+    EXPECT_EQ(CH_IsMbbKanaPunctA(b), CH_IsMbbPunctA(b)) << b;
+  }
+  EXPECT_EQ(CH_CharLengthM("\x82\xa0"), 2);
+  EXPECT_EQ(CH_CharLengthM("a"), 1);
+  EXPECT_EQ(CH_CharLengthM("\x01"), 0);
+  EXPECT_EQ(CH_ByteTypeM("\x1c"), 3);
+  EXPECT_EQ(CH_MbsBTypeA("a\x82\xa0", 2), 2);
+  EXPECT_EQ(CH_MbcJisToSjisA(0x2422), 0x82A0u);
+  EXPECT_EQ(CH_MbcSjisToJisA(0x82A0), 0x2422u);
+  EXPECT_EQ(CH_MbcSjisToJisA(0x889F), 0x3021u);
+}
+
+TEST(ChFoldTest, NormalizeStringAFoldsToOneForm) {
+  struct Case {
+    std::string src, out;
+  } cases[] = {
+      {"\xb6\xde", "\x83\x4b"},                          // ｶﾞ → ガ
+      {"\x82\xa9\x81\x4a", "\x82\xaa"},                  // か゛ → が
+      {"\x82\xa9", "\x82\xa9"},                          // か alone
+      {"\x82\x60\x82\x61\x82\x83\x82\x50", "ABC1"},      // ＡＢｃ１
+      {"\x81\x42", "\xa1"},                              // 。
+      {"\xb3\xde", "\x83\x94"},                          // ｳﾞ → ヴ
+      {"\xca\xdf", "\x83\x70"},                          // ﾊﾟ → パ
+      {"\x82\xcd\x81\x4b", "\x82\xcf"},                  // は゜ → ぱ
+      {"ab\x81\x45", "AB\x81\x45"},                      // ・ has no entry
+  };
+  for (const Case& c : cases) {
+    char out[32];
+    int n = CH_NormalizeStringA(out, c.src.c_str());
+    EXPECT_EQ(std::string(out), c.out);
+    EXPECT_EQ(n, static_cast<int>(c.out.size()));
+  }
+  EXPECT_EQ(CH_NormalizeCharA(0x8145), 0x8145u);
+  EXPECT_EQ(CH_NormalizeCharA(0x8141), 0x2Cu);
+  EXPECT_EQ(CH_NormalizeCharA('q'), static_cast<unsigned>('Q'));
+  EXPECT_EQ(CH_NormalizeCharA(0xB1), 0x8341u);
+}
+
+TEST(ChByteCountTest, SetCopyCompareAndAppend) {
+  char s[] = "abc";
+  CH_MbsnbSetA(s, 0x82A0, 3);
+  EXPECT_STREQ(s, "\x82\xa0 ");
+  char t[] = "abcd";
+  CH_MbsnbSetA(t, 'x', 2);
+  EXPECT_STREQ(t, "xxcd");
+  EXPECT_LT(CH_MbsnbCmpW(u"abc", u"abd", 1), 0);  // below 2: to the end
+  EXPECT_EQ(CH_MbsnbCmpW(u"abc", u"abd", 4), 0);
+  EXPECT_EQ(CH_MbsnbCmpA("a\x82\xa0", "a\x82\xa2", 2), 0);
+  EXPECT_EQ(CH_MbsnbCmpA("a\x82\xa0", "a\x82\xa2", 3), -1);
+  EXPECT_EQ(CH_MbsnbCmpA("x", "y", 0), 0);
+  char d[8];
+  std::fill(d, d + 8, '#');
+  CH_MbsnbCpyA(d, "a\x82\xa0", 2);  // the lead byte would take the last byte
+  EXPECT_EQ(std::string(d, 3), std::string("a\0#", 3));
+  char cat[8] = "x";
+  CH_MbsnbCatA(cat, "\x82\xa0yz", 3);
+  EXPECT_STREQ(cat, "x\x82\xa0");
+  char copy[4];
+  EXPECT_EQ(CH_MbcCopyA(copy, "\x82\xa0"), 0xA0);
+  EXPECT_EQ(CH_MbcCopyA(copy, "q"), 0);
+}
+
+}  // namespace
