@@ -21,7 +21,9 @@ ovra_test(misc_part2_tests
   LIBS ovra_misc_part2)
 
 if(TARGET VXMISC32)
-  target_link_libraries(VXMISC32 PRIVATE -Wl,--whole-archive ovra_misc_part2 -Wl,--no-whole-archive)
+  target_sources(VXMISC32 PRIVATE ${misc2_dir}/win32/rgn_win32.cpp)
+  target_link_libraries(VXMISC32 PRIVATE -Wl,--whole-archive ovra_misc_part2 -Wl,--no-whole-archive
+                        gdi32)
 endif()
 
 if(OVRA_WINDOWS)
