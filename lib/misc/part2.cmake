@@ -29,6 +29,7 @@ if(OVRA_WINDOWS)
       ${misc2_dir}/win32/fl_disk_win32.cpp
       ${misc2_dir}/win32/reg_section_win32.cpp
       ${misc2_dir}/win32/net_drive_win32.cpp
+      ${misc2_dir}/win32/fl_fullpath_win32.cpp
     LIBS ovra_misc_part2 ovra_misc_frame gdi32 advapi32 mpr)
   target_link_libraries(VXMISC32 PRIVATE
     -Wl,--whole-archive ovra_misc_part2 ovra_misc_part2_win32 -Wl,--no-whole-archive gdi32 mpr)
@@ -38,6 +39,7 @@ if(OVRA_WINDOWS)
     SOURCES ${misc2_dir}/win32/tests/fl_file_test.cpp ${misc2_dir}/win32/tests/fl_disk_test.cpp
       ${misc2_dir}/win32/tests/reg_section_test.cpp
       ${misc2_dir}/win32/tests/net_drive_test.cpp
+      ${misc2_dir}/win32/tests/fl_fullpath_test.cpp
     LIBS ovra_misc_part2_win32 ovra_test_temp_dir)
 endif()
 
