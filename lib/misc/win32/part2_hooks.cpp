@@ -1,5 +1,8 @@
-// Placeholders until the memory manager arrives with the second half of the library.
+// The memory manager reads its settings at every process attach (so a changed VXCFG32.INI
+// takes effect in the next process) and gives its address range back at detach.
 #include "lib/misc/win32/part2_hooks.h"
 
-void VxMiscPart2Attach() {}
-void VxMiscPart2Detach() {}
+#include "lib/misc/wmm_manager.h"
+
+void VxMiscPart2Attach() { misc::ProcessWmm().SetSettings(misc::ReadWmmSettings()); }
+void VxMiscPart2Detach() { misc::ProcessWmm().Shutdown(); }
