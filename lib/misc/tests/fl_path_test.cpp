@@ -54,7 +54,7 @@ TEST(FlPathTest, JoinAndCapacities) {
   EXPECT_EQ(FL_MakeFilePathA(out, "E:\\", "\\a\\", "\\x"), 6);
   EXPECT_STREQ(out, "E:\\a\\x");
   EXPECT_EQ(FL_MakeFilePathA(out, nullptr, nullptr, "x"), 1);
-  // Parts longer than a path buffer are not written.
+  // Pieces longer than a path buffer are not written.
   const std::string longFolder(300, 'a');
   std::memset(out, 'Z', sizeof(out));
   EXPECT_EQ(FL_MakeFilePathA(out, "E:", longFolder.c_str(), "x"), 0);
