@@ -8,6 +8,7 @@
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
 #include "tools/dicutil/pages/yoreibatch/ut_yorei_batch_op.h"
 #include "tools/dicutil/pages/yoreiout/ut_yorei_output_op.h"
+#include "tools/dicutil/pages/yoreimerge/ut_yorei_merge_op.h"
 
 namespace ovra::dicutil {
 
@@ -15,7 +16,6 @@ namespace ovra::dicutil {
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
-OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
 OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
 OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
 OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
@@ -28,6 +28,7 @@ CUtOperation* CUtOpFactoryImpl::CreateDicMergeOp() { return new (std::nothrow) C
 CUtOperation* CUtOpFactoryImpl::CreateDicCleanupOp() { return new (std::nothrow) CUtDicCleanupOp; }
 CUtOperation* CUtOpFactoryImpl::CreateYoreiOutputOp() { return new (std::nothrow) CUtYoreiOutputOp; }
 CUtOperation* CUtOpFactoryImpl::CreateYoreiBatchOp() { return new (std::nothrow) CUtYoreiBatchOp; }
+CUtOperation* CUtOpFactoryImpl::CreateYoreiMergeOp() { return new (std::nothrow) CUtYoreiMergeOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();
