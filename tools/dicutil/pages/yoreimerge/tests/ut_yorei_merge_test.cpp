@@ -220,6 +220,7 @@ TEST_F(YoreiMergeTest, TheWriteDictionaryGetsTheExamplesAndKeepsThemOnASecondRun
     EXPECT_EQ(op.nGetErrorId(), 0) << run;
     EXPECT_TRUE(page.progress->messages.empty()) << run;
     EXPECT_EQ(page.progress->texts[kUtProgStatus], Msg(67));
+    EXPECT_EQ(Msg(kUtMsgYoreiMerging), u"用例の合併中です...しばらくお待ちください");
     EXPECT_EQ(page.progress->texts[kUtProgName2], a_);
     EXPECT_EQ(page.progress->texts[kUtProgName3], b_);
     ASSERT_FALSE(page.progress->percents.empty());
