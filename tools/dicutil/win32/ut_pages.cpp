@@ -7,6 +7,7 @@
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
+#include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
 #include "tools/dicutil/pages/yoreibatch/win32/ut_yorei_batch_dlg.h"
@@ -197,6 +198,12 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 137: {
       auto page = std::make_unique<CWinYoreiMergeDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 198: {
+      auto page = std::make_unique<CWinReconvFeedbackDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;
