@@ -12,9 +12,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/merge/merge.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/yorei/yorei.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/yoreiout/yoreiout.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/yoreibatch/yoreibatch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/yoreimerge/yoreimerge.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/reconv/reconv.cmake)
 set(ovra_dicutil_page_libs ovra_dicutil_frame ovra_dicutil_batch ovra_dicutil_output
   ovra_dicutil_listedit ovra_dicutil_cleanup ovra_dicutil_merge ovra_dicutil_yoreiout
-  ovra_dicutil_yoreibatch)
+  ovra_dicutil_yoreibatch ovra_dicutil_yoreimerge ovra_dicutil_reconv)
 ovra_library(ovra_dicutil_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_op_factory.cpp
   LIBS ${ovra_dicutil_page_libs} ovra_dicutil_base

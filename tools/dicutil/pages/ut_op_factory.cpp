@@ -6,8 +6,10 @@
 #include "tools/dicutil/pages/cleanup/ut_dic_cleanup_op.h"
 #include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
+#include "tools/dicutil/pages/reconv/ut_reconv_feedback_op.h"
 #include "tools/dicutil/pages/yoreibatch/ut_yorei_batch_op.h"
 #include "tools/dicutil/pages/yoreiout/ut_yorei_output_op.h"
+#include "tools/dicutil/pages/yoreimerge/ut_yorei_merge_op.h"
 
 namespace ovra::dicutil {
 
@@ -15,9 +17,7 @@ namespace ovra::dicutil {
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
 OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
-OVRA_UT_PLACEHOLDER(CreateYoreiMergeOp, UTJOB_YOREIMERGE)
 OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
-OVRA_UT_PLACEHOLDER(CreateReconvFeedbackOp, UTJOB_RECONV)
 OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
 #undef OVRA_UT_PLACEHOLDER
@@ -28,6 +28,10 @@ CUtOperation* CUtOpFactoryImpl::CreateDicMergeOp() { return new (std::nothrow) C
 CUtOperation* CUtOpFactoryImpl::CreateDicCleanupOp() { return new (std::nothrow) CUtDicCleanupOp; }
 CUtOperation* CUtOpFactoryImpl::CreateYoreiOutputOp() { return new (std::nothrow) CUtYoreiOutputOp; }
 CUtOperation* CUtOpFactoryImpl::CreateYoreiBatchOp() { return new (std::nothrow) CUtYoreiBatchOp; }
+CUtOperation* CUtOpFactoryImpl::CreateReconvFeedbackOp() {
+  return new (std::nothrow) CUtReconvFeedbackOp;
+}
+CUtOperation* CUtOpFactoryImpl::CreateYoreiMergeOp() { return new (std::nothrow) CUtYoreiMergeOp; }
 
 CUtOpFactory* UtGetOpFactory() {
   CUtOpFactory*& factory = UtOpFactoryPointer();

@@ -44,6 +44,8 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/pages/regist/win32/regist_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreiout/win32/yoreiout_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreibatch/win32/yoreibatch_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreimerge/win32/yoreimerge_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/reconv/win32/reconv_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/dicfile/win32/dicfile_win32.cmake)
 
 # The program itself, with the text-library binding and the edit control "UCSEDIT3".
@@ -88,6 +90,8 @@ set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32_tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32_tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreimerge/win32/tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/reconv/win32/tests.cmake)
 
 # The application's start-up in a program of its own (it registers its own classes).
 function(ovra_dicutil_app_tests)

@@ -7,9 +7,11 @@
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
+#include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
 #include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
 #include "tools/dicutil/pages/yoreibatch/win32/ut_yorei_batch_dlg.h"
+#include "tools/dicutil/pages/yoreimerge/win32/ut_yorei_merge_dlg.h"
 #include "tools/dicutil/pages/yoreiout/win32/ut_yorei_output_dlg.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -190,6 +192,18 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 130: {
       auto page = std::make_unique<CWinYoreiRegistDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 137: {
+      auto page = std::make_unique<CWinYoreiMergeDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 198: {
+      auto page = std::make_unique<CWinReconvFeedbackDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;

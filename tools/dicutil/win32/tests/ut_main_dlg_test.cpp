@@ -95,7 +95,8 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
           CtrlTab(h, true);
           EXPECT_EQ(dlg.CurrentPage(), 2);
           EXPECT_TRUE(Visible(dlg, nUtPageIndex(4, 2)));
-          EXPECT_EQ(ut_test::Text(dlg.PageWindow(nUtPageIndex(4, 2)), 1000), L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ");
+          // The feedback page, with its "再変換辞書を新規作成する" box.
+          EXPECT_NE(GetDlgItem(dlg.PageWindow(nUtPageIndex(4, 2)), 1059), nullptr);
           // Clicking the group that is selected changes nothing.
           ClickTab(groups, 4);
           EXPECT_EQ(dlg.CurrentPage(), 2);

@@ -1,0 +1,181 @@
+// The re-conversion dictionary feedback page and its progress dialog on the shared display: a
+// registered word of a real dictionary fed to a small in-memory analyser, and the page's answer
+// when no analyser is installed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/utf.h"
+#include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
+#include "tools/dicutil/tests/conn_test_util.h"
+#include "tools/dicutil/ut_request.h"
+#include "tools/dicutil/ut_settings.h"
+#include "tools/dicutil/win32/tests/ut_test_driver.h"
+
+namespace ovra::dicutil {
+namespace {
+
+using conn_test::Sjis;
+using ut_test::Click;
+using ut_test::Drive;
+using ut_test::Picture;
+using ut_test::Text;
+
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+bool PumpUntil(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > 5000) return false;
+    MSG msg;
+    bool any = false;
+    while (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFF, PM_REMOVE)) {
+      any = true;
+      if (!IsDialogMessageW(GetActiveWindow(), &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    if (!any) Sleep(5);
+  }
+  return true;
+}
+
+// An analyser that accepts everything and keeps the appended words.
+class MemoryMorph : public CUtMorphApi {
+ public:
+  explicit MemoryMorph(std::map<std::u16string, int>* words) : words_(words) {}
+  int bInit(int, unsigned long) override { return 1; }
+  int bUTInit(int) override { return 1; }
+  int bClearDic() override { return 1; }
+  int bAppendDic(const std::string&, int, int) override { return 1; }
+  int bCheckDic() override { return 1; }
+  int bUTCreateDic(const std::string&, const std::string&, int) override { return 1; }
+  int bUTEditStart() override { return 1; }
+  int bUTEditEnd() override { return 1; }
+  int bUTTerm() override { return 1; }
+  int bUTGetWord(const std::u16string&, std::vector<UtMorphEntry>*) override { return 0; }
+  int bUTAppendWord(const std::u16string& hyoki, const std::string&, int code, int,
+                    int) override {
+    (*words_)[hyoki] = code;
+    return 1;
+  }
+
+ private:
+  std::map<std::u16string, int>* words_;
+};
+
+class ReconvDlgTest : public conn_test::ConnTest {
+ protected:
+  void SetUp() override {
+    ConnTest::SetUp();
+    settings_ = File("ovra13w.ini");
+    conn_test::WriteSettings(settings_, u"OVRA13", u"5.00", nullptr, {});
+    UtSettingsFiles().path[0] = settings_;
+    UtSetEnvFile(settings_, true);
+    ASSERT_TRUE(Session()->bLoadSetTables());
+    ASSERT_TRUE(Session()->bOpenEngines(UTIMEOPTIONS{}));
+    dic_ = File("user.dic");
+    ASSERT_TRUE(conn_test::CreateUserDic(dic_));
+    for (const char* name : {"OVRA13MP.LEX", "OVRA13MU.LEX"}) {
+      std::ofstream(platform::Utf16ToUtf8(dir_.File(name)), std::ios::binary) << "lexicon";
+    }
+  }
+  void TearDown() override {
+    UtSetMorphFactory(nullptr);
+    UtSetEnvFile(u"", false);
+    ConnTest::TearDown();
+  }
+  void AddWord() {
+    CUtTargetDic t;
+    t.nSetDicPath(dic_, 13);
+    int32_t error = 0;
+    CDicEngine* engine = &Session()->Engine(13);
+    ASSERT_EQ(t.nBeginAccess(2, &error, engine), 0);
+    {
+      CUtRequestGuard guard(UtRequestLock());
+      UTREQUEST& r = UtRequest();
+      r.word1 = UTWORDBUF{};
+      Sjis(u"ﾓﾘｶﾜ").copy(r.word1.szYomi, sizeof(r.word1.szYomi) - 1);
+      std::u16string(u"森川").copy(r.word1.szHyoki, kUtWrittenUnits - 1);
+      r.word1.nHinshi = 2;
+      r.word1.nKind = 2;
+      std::memset(r.attr, 0, sizeof r.attr);
+      int32_t msg = 0;
+      EXPECT_EQ(nUtDicCommand(UTREQ_ADDWORD, &msg, engine), 0) << msg;
+    }
+    ASSERT_EQ(t.nEndAccess(&error, engine, true), 0);
+  }
+
+  std::u16string settings_, dic_;
+};
+
+TEST_F(ReconvDlgTest, ThePageFeedsARegisteredWordAndSaysWhenNoAnalyserIsThere) {
+  AddWord();
+  std::map<std::u16string, int> fed;
+  UtSetMorphFactory([&fed] { return std::make_unique<MemoryMorph>(&fed); });
+  CUtReconvFeedbackOp op;
+  op.SetLexiconPaths(CDualString(File("OVRA13MP.LEX")), CDualString(File("OVRA13MU.LEX")));
+  HWND host = CreateWindowExW(0, L"STATIC", L"辞書ユーティリティ", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+  CWinReconvFeedbackDlg page(&op);
+  ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(198), host), nullptr);
+  RECT r{};
+  GetWindowRect(page.Hwnd(), &r);
+  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
+  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
+  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  page.ShowView(false);
+  SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
+  Picture(host, L"dicutil_page_reconv");
+  std::wstring status, count, button;
+  EXPECT_TRUE(Drive({{L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ",
+                      [&](HWND h) {
+                        PumpUntil([&] { return op.bReported(); });
+                        CheckDlgButton(h, 1158, BST_CHECKED);
+                        SendMessageW(h, WM_COMMAND, MAKEWPARAM(1158, BN_CLICKED), 0);
+                        status = Text(h, 1130);
+                        count = Text(h, 1126);
+                        button = Text(h, IDCANCEL);
+                        Picture(h, L"dicutil_progress_199");
+                        Click(h, IDCANCEL);
+                      }}},
+                    [&] {
+                      SendMessageW(page.Hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    }));
+  EXPECT_EQ(status, L"検索を終了しました") << op.nGetErrorId();
+  EXPECT_EQ(count, L"1");
+  EXPECT_EQ(button, L"閉じる");
+  ASSERT_EQ(fed.size(), 1u);
+  EXPECT_EQ(fed[u"森川"], 7);
+
+  // Without the analyser the page says the re-conversion dictionary is not set up.
+  UtSetMorphFactory(nullptr);
+  std::wstring warning;
+  EXPECT_TRUE(Drive({{L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ",
+                      [&](HWND h) {
+                        warning = Text(h, 0xFFFF);
+                        Click(h, IDOK);
+                      }}},
+                    [&] {
+                      SendMessageW(page.Hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    }));
+  EXPECT_EQ(warning, L"再変換辞書がｾｯﾄｱｯﾌﾟされていません");
+  EXPECT_EQ(op.nGetErrorId(), 57396);
+  DestroyWindow(page.Hwnd());
+  DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace ovra::dicutil

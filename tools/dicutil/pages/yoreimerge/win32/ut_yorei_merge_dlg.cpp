@@ -1,0 +1,151 @@
+#include "tools/dicutil/pages/yoreimerge/win32/ut_yorei_merge_dlg.h"
+
+#include <string>
+
+#include "tools/dicutil/pages/frame/win32/ut_progress_dlg.h"
+#include "tools/dicutil/ut_ime_state.h"
+#include "tools/dicutil/win32/ut_dic_setting_dlg.h"
+#include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_msg.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
+namespace ovra::dicutil {
+
+namespace {
+
+enum : int { kReadEdit = 1054, kWriteEdit = 1055, kWriteSetting = 1056, kReadSetting = 1057,
+             kLearned = 1058 };
+
+CDualString FieldText(HWND dialog, int id, int* length) {
+  char buf[261] = {};
+  *length = nUtGetDlgItemText(dialog, id, buf, sizeof buf);
+  return CDualString(std::string(buf));
+}
+
+}  // namespace
+
+const DWORD CWinYoreiMergeDlg::kHelpIds[] = {1057, 1336, 1054, 1336, 1174, 1336, 1056, 1337,
+                                             1055, 1337, 1175, 1337, 1058, 1338, 1,    1380,
+                                             0,    0};
+
+CWinYoreiMergeDlg::CWinYoreiMergeDlg(CUtYoreiMergeOp* op)
+    : op_(op != nullptr ? op : dynamic_cast<CUtYoreiMergeOp*>(UtGetOperation(kOpYoreiMerge))) {}
+
+BOOL CWinYoreiMergeDlg::OnInitDialog() {
+  SendMessageW(Item(kReadEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(kWriteEdit), EM_LIMITTEXT, 260, 0);
+  if (op_ != nullptr) op_->OnInitPage(this);
+  return FALSE;
+}
+
+int CWinYoreiMergeDlg::GetReadDicText(CDualString* text) {
+  int length = 0;
+  *text = FieldText(hwnd_, kReadEdit, &length);
+  return length;
+}
+
+void CWinYoreiMergeDlg::SetReadDicText(const CDualString& text) {
+  CDualString copy = text;
+  UtSetDlgItemText(hwnd_, kReadEdit, copy.GetNarrow().c_str());
+}
+
+int CWinYoreiMergeDlg::GetWriteDicText(CDualString* text) {
+  int length = 0;
+  *text = FieldText(hwnd_, kWriteEdit, &length);
+  return length;
+}
+
+void CWinYoreiMergeDlg::SetWriteDicText(const CDualString& text) {
+  CDualString copy = text;
+  UtSetDlgItemText(hwnd_, kWriteEdit, copy.GetNarrow().c_str());
+}
+
+bool CWinYoreiMergeDlg::bGetMergeLearned() { return IsChecked(kLearned); }
+
+void CWinYoreiMergeDlg::SetMergeLearned(bool on) {
+  CheckDlgButton(hwnd_, kLearned, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWinYoreiMergeDlg::nRunDicSetting(CUtTargetDic* copy, int mode) {
+  CUtDicSession* session = UtCreateDicSession();
+  if (session == nullptr) return -1;
+  CWinDicSettingDlg dlg(session);
+  dlg.model.target = *copy;
+  // The read dictionary may be of an older generation; the write dictionary is a current one.
+  dlg.model.nOlderChoice = mode;
+  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
+  if (result == IDOK) {
+    *copy = dlg.model.target;
+    return 0;
+  }
+  return result == IDCANCEL ? 1 : -1;
+}
+
+int CWinYoreiMergeDlg::nRunProgressDlg() { return nUtRunProgressDlg(152, op_, hwnd_); }
+
+void CWinYoreiMergeDlg::ShowView(bool focus) {
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  if (focus) SetFocus(Item(kReadEdit));
+}
+
+void CWinYoreiMergeDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
+
+int CWinYoreiMergeDlg::nMessageBox(const CDualString& text, int type, int flag) {
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, CDualString(std::u16string(u"用例合併")),
+                            type, flag);
+}
+
+void CWinYoreiMergeDlg::Beep() { MessageBeep(MB_OK); }
+
+void CWinYoreiMergeDlg::SetFocusTo(int item) {
+  SetFocus(Item(item == 1 ? kWriteEdit : kReadEdit));
+}
+
+bool CWinYoreiMergeDlg::OnCommand(int id, int code, HWND) {
+  if (op_ == nullptr) return false;
+  if ((id == kReadSetting || id == kWriteSetting) && code == BN_CLICKED) {
+    nUtGetImeOpen(hwnd_);
+    if (id == kReadSetting) {
+      op_->OnReadDicSetting(this);
+    } else {
+      op_->OnWriteDicSetting(this);
+    }
+    return true;
+  }
+  if (id == IDOK) {
+    nUtGetImeOpen(hwnd_);
+    if (!op_->bExecute(this)) {
+      const int focus = CUtYoreiMergeOp::nFocusOfError(op_->nGetErrorId());
+      if (focus >= 0) SetFocusTo(focus);
+    }
+    return true;
+  }
+  if (id == IDCANCEL) {
+    PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
+    return true;
+  }
+  return false;
+}
+
+bool CWinYoreiMergeDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
+  // Enter on one of the page's buttons presses that button, not "実行".
+  const HWND focus = GetFocus();
+  for (int id : {kReadSetting, kWriteSetting}) {
+    if (focus == Item(id)) {
+      PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(focus));
+      return true;
+    }
+  }
+  return false;
+}
+
+INT_PTR CWinYoreiMergeDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
+    *handled = true;
+    return TRUE;
+  }
+  return 0;
+}
+
+}  // namespace ovra::dicutil
