@@ -14,11 +14,13 @@ HWND HW_Open(HWND ui, HWND owner, int form, int userRequest) {
 }
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(instance);
     hw::HwLibraryLoaded(instance);
-  } else if (reason == DLL_PROCESS_DETACH) {
+  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    // Freed by the module: let the recogniser and the kanji library go. At process end the
+    // system takes everything back and other libraries may already be gone.
     hw::HwLibraryUnloaded();
   }
   return TRUE;

@@ -181,7 +181,20 @@ void CHwButton::SetVertical(bool on, bool redraw) {
 void CHwButton::Draw(HDC dc) {
   if (!visible_ || IsRectEmpty(&rect_)) return;
   RECT r = rect_;
-  if (style_ >= kCloseBox && style_ <= kDown) {
+  if (style_ == kCloseBox) {
+    // Drawn here rather than with the caption font's glyph, which not every system has.
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed_ ? DFCS_PUSHED : 0));
+    const int inset = std::max<int>(3, (r.bottom - r.top) / 4), shift = pushed_ ? 1 : 0;
+    const int color = enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+    const POINT a{r.left + inset + shift, r.top + inset + shift};
+    const POINT b{r.right - inset + shift - 1, r.bottom - inset + shift - 1};
+    HwLine(dc, a, {b.x + 1, b.y + 1}, 1, color);
+    HwLine(dc, {a.x + 1, a.y}, {b.x + 2, b.y + 1}, 1, color);
+    HwLine(dc, {a.x, b.y}, {b.x + 1, a.y - 1}, 1, color);
+    HwLine(dc, {a.x + 1, b.y}, {b.x + 2, a.y - 1}, 1, color);
+    return;
+  }
+  if (style_ >= kRight && style_ <= kDown) {
     static const UINT kinds[] = {0, DFCS_CAPTIONCLOSE, DFCS_SCROLLRIGHT, DFCS_SCROLLLEFT,
                                  DFCS_SCROLLUP, DFCS_SCROLLDOWN};
     const UINT type = style_ == kCloseBox ? DFC_CAPTION : DFC_SCROLL;

@@ -123,7 +123,7 @@ HWND HwOpen(HWND ui, HWND owner, int form, int userRequest) {
   }
   palette->SetModeMask(kAllClassesMask);
   palette->SetOptionWord(0);
-  palette->SetCandidateExtras(kExtraFilledShapes | (s->halfCandidates ? kExtraHalfWidth : 0));
+  palette->SetCandidateExtras(kExtraFilledShapes | (s->halfCandidates ? uint32_t{kExtraHalfWidth} : 0u));
   HWND w = palette->Create(ui, L"OVRA13手書き文字入力", windowRect);
   if (w == nullptr) {
     delete palette;
@@ -139,8 +139,7 @@ int HwClose(HWND w, int how) {
   CHwPalette* palette = PaletteOf(w);
   if (palette == nullptr) return 0;
   if (how == 1) return static_cast<int>(SendMessageW(w, WM_COMMAND, kCmdClose, 0));
-  palette->CloseForModule();
-  return 1;
+  return palette->CloseForModule();
 }
 
 int HwGetForm(HWND w) {

@@ -423,16 +423,16 @@ void CHwPalette::CloseNow() {
   DestroyWindow(hwnd_);
 }
 
-void CHwPalette::CloseForModule() {
+BOOL CHwPalette::CloseForModule() {
   closedByLibrary_ = true;
   HWND w = hwnd_;
   if (w && IsWindow(w)) {
     if (FullScreen()) pad_->Clear();
     pad_->Show(false);
-    DestroyWindow(w);  // deletes this object
-    return;
+    return DestroyWindow(w);  // deletes this object
   }
   closedByLibrary_ = false;
+  return FALSE;
 }
 
 void CHwPalette::OnCommand(int command) {

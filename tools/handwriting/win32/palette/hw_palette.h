@@ -48,7 +48,8 @@ class CHwPalette : public CHwFrameWnd {
   void SetModeMask(uint32_t mask) { modeMask_ = mask; }
   void SetOptionWord(uint32_t option) { option_ = option; }
   void SetCandidateExtras(uint32_t bits) { extras_ = bits; }
-  void CloseForModule();
+  // Closes the palette for the module; the result of the window's destruction.
+  BOOL CloseForModule();
 
   CHwPad* Pad() const { return pad_.get(); }
   CHwListBar* Bar() const { return bar_.get(); }

@@ -327,6 +327,45 @@ TEST_F(HwPaletteTest, InkIsRecognisedAndACandidateIsEntered) {
   EXPECT_EQ(Palette()->Bar()->Candidates().size(), list.size());  // the list stays
 }
 
+TEST_F(HwPaletteTest, ButtonsUndoAndClearWithoutTakingTheFocus) {
+  HWND app = CreateWindowW(L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 200, 80, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(app);
+  SetFocus(app);
+  palette_ = HwOpen(ui_, app, 1, 1);
+  ASSERT_NE(palette_, nullptr);
+  ovra::test::PumpMessages(200);
+  WriteJu();
+  ASSERT_EQ(Palette()->Pad()->StrokeCount(), 2);
+  const size_t sent = g_requests.size();
+  auto centre = [&](int b) {
+    const RECT& r = Palette()->Button(b).Rect();
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(palette_, &p);
+    return p;
+  };
+  Click(centre(3));  // 戻す: the last stroke goes and recognition runs again
+  ovra::test::PumpMessages(150);
+  EXPECT_EQ(Palette()->Pad()->StrokeCount(), 1);
+  EXPECT_GT(g_requests.size(), sent);
+  EXPECT_EQ(g_requests.back().strokes, 1u);
+  // A press released outside the button sends nothing.
+  MoveTo(centre(4), 40);
+  Mouse(MOUSEEVENTF_LEFTDOWN);
+  ovra::test::PumpMessages(60);
+  MoveTo(PadPoint(10, 10), 40);
+  Mouse(MOUSEEVENTF_LEFTUP);
+  ovra::test::PumpMessages(100);
+  EXPECT_EQ(Palette()->Pad()->StrokeCount(), 1);
+  Click(centre(4));  // 消去: pad and list are emptied
+  EXPECT_EQ(Palette()->Pad()->StrokeCount(), 0);
+  EXPECT_TRUE(Palette()->Bar()->Candidates().empty());
+  EXPECT_EQ(GetFocus(), app);
+  EXPECT_EQ(GetForegroundWindow(), app);
+  HwClose(palette_, 0);
+  DestroyWindow(app);
+}
+
 TEST_F(HwPaletteTest, AReopenByTheModuleShowsThePreviousStrokesAndCandidates) {
   palette_ = HwOpen(ui_, nullptr, 1, 1);
   ASSERT_NE(palette_, nullptr);
@@ -376,6 +415,30 @@ TEST_F(HwPaletteTest, PropertiesDialogKeepsTheDelayItemItSelects) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(Block()->handwriting.fullScreenNotice, 1);  // the box was left unticked
   DestroyWindow(owner);
+}
+
+TEST_F(HwPaletteTest, TheFullScreenNoticeComesOnceAProcess) {
+  HWND app = CreateWindowW(L"HwTestToolBar", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  Block()->handwriting.fullScreenNotice = 1;
+  ASSERT_TRUE(HwAttach());
+  Hw().noticePending = 1;  // as at the attach of a process whose block asks for the notice
+  bool shown = ovra::test::WithOwnedMessageBox(app, Shot(L"hw_notice_open"), IDOK, [&] {
+    palette_ = HwOpen(ui_, app, 2, 1);
+  });
+  EXPECT_TRUE(shown);
+  ASSERT_NE(palette_, nullptr);
+  ovra::test::PumpMessages(200);
+  HwClose(palette_, 0);
+  shown = ovra::test::WithOwnedMessageBox(app, Shot(L"hw_notice_again"), IDOK, [&] {
+    palette_ = HwOpen(ui_, app, 2, 1);
+  });
+  EXPECT_FALSE(shown);
+  ASSERT_NE(palette_, nullptr);
+  EXPECT_EQ(Block()->handwriting.fullScreenNotice, 1);
+  HwClose(palette_, 0);
+  palette_ = nullptr;
+  DestroyWindow(app);
 }
 
 TEST_F(HwPaletteTest, FullScreenFormDocksABarAndTakesInkOverTheScreen) {
