@@ -156,11 +156,8 @@ int Run() {
   Check(bar != nullptr, "the palette has its candidate bar");
   ovra::e2e::Shot(g_shots, L"hw_e2e_ink", palette);
   if (!bar) return g_failures;
-  // The first candidate sits in the bar's first cell, at its start.
-  RECT rc;
-  GetClientRect(bar, &rc);
-  const int cell = rc.bottom < rc.right ? rc.bottom : rc.right;
-  Click(bar, cell / 2, cell / 2);
+  // The first candidate's cell starts at the bar's top-left corner and holds a whole glyph.
+  Click(bar, 10, 12);
   PumpUntil([&] { return !Text(edit).empty(); }, 3000);
   wchar_t typed[64] = {};
   ImmGetCompositionStringW(himc, GCS_COMPSTR, typed, sizeof(typed) - sizeof(wchar_t));
@@ -170,6 +167,7 @@ int Run() {
   Check(GetForegroundWindow() == foreground && GetFocus() == focus,
         "drawing and choosing leave the focus and the active window alone");
   ovra::e2e::Shot(g_shots, L"hw_e2e_entered", top);
+  ovra::e2e::Shot(g_shots, L"hw_e2e_after_click", palette);
 
   ImmEscapeW(GetKeyboardLayout(0), himc, ovra::IMEESC_EXECFUNCTION,
              reinterpret_cast<void*>(static_cast<uintptr_t>(ovra::KF_HANDWRITING)));
