@@ -12,6 +12,7 @@
 #   ime-e2e.sh <windows build dir> charpalette    a character of the palette's box handed over
 #   ime-e2e.sh <windows build dir> clickpalette   keys of the click palette typed into an edit
 #   ime-e2e.sh <windows build dir> stringbox      a committed word sent back from the string box
+#   ime-e2e.sh <windows build dir> handwriting    十 drawn on the handwriting palette, entered
 #   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
 #                                                 converted by the running module
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
@@ -90,6 +91,8 @@ elif [ "$mode" = clickpalette ]; then
   wenv "$OVRA_WINE" "$bin/clickpalette_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = stringbox ]; then
   wenv "$OVRA_WINE" "$bin/stringbox_e2e.exe" "$wshots" </dev/null
+elif [ "$mode" = handwriting ]; then
+  wenv "$OVRA_WINE" "$bin/hw_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = dicutil-regist ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" regist </dev/null
 elif [ "$mode" = ucsedit ]; then

@@ -7,6 +7,7 @@
 
 #include "common/imeesc.h"
 #include "common/win32/monitor_win32.h"
+#include "common/win32/ui_context.h"
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_private.h"
 #include "platform/cp932.h"
@@ -77,7 +78,7 @@ bool HwStartSuiteProgram(const std::u16string& commandLine) {
 }
 
 void HwCommitString(HWND ui, const std::u16string& text) {
-  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, ovra::ui::kUiLongHimc));
+  HIMC himc = ovra::UiWindowContext(ui, ovra::ui::kUiLongHimc);
   if (himc == nullptr) return;
   std::u16string s = text;
   if (g_escapeHook) {
@@ -88,7 +89,7 @@ void HwCommitString(HWND ui, const std::u16string& text) {
 }
 
 void HwSetImeOpen(HWND ui, bool open) {
-  HIMC himc = reinterpret_cast<HIMC>(GetWindowLongPtrW(ui, ovra::ui::kUiLongHimc));
+  HIMC himc = ovra::UiWindowContext(ui, ovra::ui::kUiLongHimc);
   if (himc == nullptr) return;
   ImmSetOpenStatus(himc, open);
 }
