@@ -15,17 +15,13 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/win32/wide.h"
 
 namespace platform::win32 {
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 passes to the W functions as it is");
 
 Err ErrFromWin32(DWORD error);
 inline Err LastErr() { return ErrFromWin32(::GetLastError()); }
 
-inline std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-inline std::u16string FromWide(const wchar_t* s, size_t n) { return std::u16string(s, s + n); }
-inline std::u16string FromWide(const std::wstring& s) { return FromWide(s.data(), s.size()); }
 
 // A string handed to the system as a zero-terminated name: a NUL inside would silently cut it
 // to another name.

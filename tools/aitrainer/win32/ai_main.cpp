@@ -20,6 +20,7 @@
 #include "tools/aitrainer/win32/ai_bridge_host.h"
 #include "tools/aitrainer/win32/ai_dialogs.h"
 #include "tools/aitrainer/win32/ai_resource.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::ai {
 namespace {
@@ -85,7 +86,7 @@ bool DetectDocumentFilters(bool* wordReadable) {
   return true;
 }
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 ait::TrainerDicSet SetOf(const DICSETINFO& s) {
   ait::TrainerDicSet d;

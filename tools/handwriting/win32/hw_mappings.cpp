@@ -4,12 +4,13 @@
 #include <string>
 
 #include "tools/handwriting/protocol/hw_protocol.h"
+#include "platform/win32/wide.h"
 
 namespace hw {
 
 namespace {
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 HANDLE g_cacheCreation = nullptr;
 

@@ -13,13 +13,14 @@
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/win32/prop_controls.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::settings {
 namespace {
 
 const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
 std::u16string U16(const std::wstring& w) { return std::u16string(w.begin(), w.end()); }
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 constexpr int kPathBytes = 260;
 constexpr int kNameBytes = 128;

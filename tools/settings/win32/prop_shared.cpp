@@ -3,13 +3,14 @@
 #include "lib/wui/wui.h"
 #include "lib/wui/wui_help.h"
 #include "tools/settings/prop_globals.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::settings {
 
 namespace {
 HINSTANCE g_instance = nullptr;
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 }  // namespace
 
 HINSTANCE PropInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }

@@ -9,6 +9,7 @@
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/style_file.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::settings {
 namespace {
@@ -37,7 +38,7 @@ const DWORD kPageHelp[] = {kList, 2202, kSelectButton, 1088, kAddButton, 1089, k
                            kRomajiButton, 1002, kColourButton, 1003, 0, 0};
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 std::u16string Text16(const wui::CWuiDialog& dlg, int id) {
   const std::wstring w = dlg.ItemText(id);
   return std::u16string(w.begin(), w.end());

@@ -144,4 +144,23 @@ void RegisterEditClass() {
   RegisterClassW(&edit);
 }
 
+bool PumpUntil(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > 10000) return false;
+    MSG msg;
+    bool any = false;
+    while (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFF, PM_REMOVE)) {
+      any = true;
+      if (!IsDialogMessageW(GetActiveWindow(), &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    if (!any) Sleep(5);
+  }
+  return true;
+}
+
 }  // namespace ut_test

@@ -31,6 +31,9 @@ void PostKey(HWND target, WORD vk);
 void Picture(HWND window, const wchar_t* name);
 // The text of a control.
 std::wstring Text(HWND dialog, int id);
+// Pumps this thread's messages, dialog keys included and timers left queued, until done()
+// holds; false after ten seconds (a loaded machine may take that long).
+bool PumpUntil(const std::function<bool()>& done);
 
 // The help requests that reach the help seam while act() runs.
 std::vector<wui::HelpRequest> HelpOf(const std::function<void()>& act);

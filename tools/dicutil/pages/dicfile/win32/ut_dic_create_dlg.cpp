@@ -10,6 +10,7 @@
 #include "tools/dicutil/win32/ut_dlg_routines.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::dicutil {
 
@@ -18,7 +19,7 @@ namespace {
 constexpr int kDicEdit = 1006, kBrowse = 1008, kUserRadio = 1060, kSystemRadio = 1061;
 constexpr int kHeadingEdit = 1062, kNote = 1068;
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 }  // namespace
 

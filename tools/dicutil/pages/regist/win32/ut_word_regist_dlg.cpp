@@ -9,6 +9,7 @@
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_pages.h"
 #include "tools/dicutil/win32/ut_shell.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::dicutil {
 
@@ -18,7 +19,7 @@ constexpr int kDicEdit = 1006, kDicSetting = 1008, kWordEdit = 1009, kYomiEdit =
 constexpr int kCaseCheck = 1011, kCombo = 1022, kStatus = 1130;
 constexpr int kFirstRadio = 1069, kLastRadio = 1078;
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::dicutil {
 
@@ -22,7 +23,7 @@ constexpr int kFirstBox = 1144, kHinshiList = 1033, kCombo = 1022, kCaseCheck = 
 constexpr int kFirstRadio = 1069, kLastRadio = 1078, kHelpButton = 9;
 const CDualString kCaption(std::u16string(u"用例登録"));
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 int RunResult(INT_PTR r) { return r == IDOK ? 0 : r == IDCANCEL ? 1 : -1; }
 

@@ -18,6 +18,7 @@
 #include "tools/dicutil/ut_settings.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
 #include "tools/dicutil/win32/ut_shell.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::dicutil {
 namespace {
@@ -25,34 +26,16 @@ namespace {
 using ut_test::Click;
 using ut_test::Drive;
 using ut_test::Picture;
+using ut_test::PumpUntil;
 using ut_test::PostKey;
 using ut_test::Text;
 
 const std::wstring kProgress = L"単語一覧出力";
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 // Serves the dialog's messages, timers left out (the driver's own tick must not come back
 // into the step), until done() or about ten seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 10000) return false;
-    MSG msg;
-    bool any = false;
-    while (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFF, PM_REMOVE)) {
-      any = true;
-      if (!IsDialogMessageW(GetActiveWindow(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (!any) Sleep(5);
-  }
-  return true;
-}
-
 class OutputDlgsTest : public conn_test::ConnTest {
  protected:
   void SetUp() override {

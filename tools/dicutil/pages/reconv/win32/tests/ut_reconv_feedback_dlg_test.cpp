@@ -19,6 +19,7 @@
 #include "tools/dicutil/ut_request.h"
 #include "tools/dicutil/ut_settings.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::dicutil {
 namespace {
@@ -27,28 +28,10 @@ using conn_test::Sjis;
 using ut_test::Click;
 using ut_test::Drive;
 using ut_test::Picture;
+using ut_test::PumpUntil;
 using ut_test::Text;
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 5000) return false;
-    MSG msg;
-    bool any = false;
-    while (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFF, PM_REMOVE)) {
-      any = true;
-      if (!IsDialogMessageW(GetActiveWindow(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (!any) Sleep(5);
-  }
-  return true;
-}
+using platform::win32::Wide;
 
 // An analyser that accepts everything and keeps the appended words.
 class MemoryMorph : public CUtMorphApi {

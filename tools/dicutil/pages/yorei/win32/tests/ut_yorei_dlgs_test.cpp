@@ -19,6 +19,7 @@
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
 #include "tools/dicutil/win32/ut_shell.h"
+#include "platform/win32/wide.h"
 
 namespace ovra::dicutil {
 namespace {
@@ -27,29 +28,11 @@ using conn_test::Sjis;
 using ut_test::Click;
 using ut_test::Drive;
 using ut_test::Picture;
+using ut_test::PumpUntil;
 using ut_test::PostKey;
 using ut_test::Text;
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 5000) return false;
-    MSG msg;
-    bool any = false;
-    while (PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFF, PM_REMOVE)) {
-      any = true;
-      if (!IsDialogMessageW(GetActiveWindow(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    if (!any) Sleep(5);
-  }
-  return true;
-}
+using platform::win32::Wide;
 
 class YoreiDlgsTest : public conn_test::ConnTest {
  protected:
