@@ -349,6 +349,10 @@ bool RelativePathA(const std::string& base, const std::string& target, std::stri
 bool AbsoluteWorkPathA(const std::string& base, const std::string& path, std::string* work) {
   return AbsoluteWork(base, path, work);
 }
+bool AbsoluteWorkPathW(const std::u16string& base, const std::u16string& path,
+                       std::u16string* work) {
+  return AbsoluteWork(base, path, work);
+}
 std::string NormalizeFullPathA(const std::string& path) { return Normalize(path); }
 
 }  // namespace misc

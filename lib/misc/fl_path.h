@@ -46,6 +46,8 @@ bool RelativePathA(const std::string& base, const std::string& target, std::stri
 // The path to resolve for (base, path); true when the path was already absolute (then the
 // work path is the path itself and needs no resolving).
 bool AbsoluteWorkPathA(const std::string& base, const std::string& path, std::string* work);
+bool AbsoluteWorkPathW(const std::u16string& base, const std::u16string& path,
+                       std::u16string* work);
 // Collapses "." and ".." after the root; a path without a root is taken from "C:\" (the
 // Windows build asks the system instead).
 std::string NormalizeFullPathA(const std::string& path);

@@ -129,6 +129,33 @@ TEST(FlPathTest, AbsoluteWorkPathAndNormalizing) {
   EXPECT_EQ(misc::NormalizeFullPathA("\\\\srv\\share\\a\\..\\b"), "\\\\srv\\share\\b");
 }
 
+// The UTF-16 work path follows the same rules; a character whose low byte is 0x5C or ':' is
+// neither a backslash nor a drive colon there.
+TEST(FlPathTest, AbsoluteWorkPathWide) {
+  struct Case {
+    const char16_t* base;
+    const char16_t* path;
+    bool absolute;
+    const char16_t* work;
+  };
+  const Case cases[] = {
+      {u"E:\\base", u"\\x", true, u"\\x"},
+      {u"E:\\base", u"\\\\srv\\s\\x", true, u"\\\\srv\\s\\x"},
+      {u"E:\\base", u"F:\\x", true, u"F:\\x"},
+      {u"E:\\base", u"F:x", false, u"F:x"},
+      {u"\\base", u"F:x", false, u"F:x"},
+      {u"e:\\base", u"E:x", false, u"e:\\base\\x"},
+      {u"E:\\base\\", u"x\\y", false, u"E:\\base\\x\\y"},
+      {u"E:\\base", u"", false, u"E:\\base\\"},
+      {u"E:\\\u5C5C", u"\u3A3Ax", false, u"E:\\\u5C5C\\\u3A3Ax"},
+  };
+  for (const Case& c : cases) {
+    std::u16string work;
+    EXPECT_EQ(misc::AbsoluteWorkPathW(c.base, c.path, &work), c.absolute);
+    EXPECT_EQ(work, c.work);
+  }
+}
+
 TEST(FlPathTest, Extensions) {
   const char* p1 = "a.b\\c";
   EXPECT_EQ(FL_GetExtensionA(p1), p1 + 5);

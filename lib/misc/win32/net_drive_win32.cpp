@@ -67,6 +67,43 @@ bool DriveToUnc(const char* path, char* dest, DWORD* size) {
   return found;
 }
 
+DWORD WidenResources(const NETRESOURCEA* in, DWORD count, uint8_t* out, DWORD capacity,
+                     DWORD* needed) {
+  // The size first, so that what does not fit leaves the caller's buffer untouched.
+  size_t total = static_cast<size_t>(count) * 2 * sizeof(NETRESOURCEW);
+  for (DWORD i = 0; i < count; ++i) {
+    const char* strings[4] = {in[i].lpLocalName, in[i].lpRemoteName, in[i].lpComment, in[i].lpProvider};
+    for (const char* text : strings) {
+      if (text == nullptr) continue;
+      const int units = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
+      if (units <= 0) return ERROR_INVALID_DATA;
+      total += static_cast<size_t>(units) * sizeof(WCHAR);
+    }
+  }
+  *needed = static_cast<DWORD>(total);
+  if (total > capacity) return ERROR_MORE_DATA;
+  size_t at = static_cast<size_t>(count) * 2 * sizeof(NETRESOURCEW);
+  for (DWORD i = 0; i < count; ++i) {
+    NETRESOURCEW w = {};
+    w.dwScope = in[i].dwScope;
+    w.dwType = in[i].dwType;
+    w.dwDisplayType = in[i].dwDisplayType;
+    w.dwUsage = in[i].dwUsage;
+    const char* strings[4] = {in[i].lpLocalName, in[i].lpRemoteName, in[i].lpComment, in[i].lpProvider};
+    LPWSTR* targets[4] = {&w.lpLocalName, &w.lpRemoteName, &w.lpComment, &w.lpProvider};
+    for (int k = 0; k < 4; ++k) {
+      if (strings[k] == nullptr) continue;
+      auto* text = reinterpret_cast<LPWSTR>(out + at);
+      const int units = MultiByteToWideChar(932, 0, strings[k], -1, text,
+                                            static_cast<int>((capacity - at) / sizeof(WCHAR)));
+      *targets[k] = text;
+      at += static_cast<size_t>(units) * sizeof(WCHAR);
+    }
+    std::memcpy(out + i * sizeof(NETRESOURCEW), &w, sizeof(w));
+  }
+  return NO_ERROR;
+}
+
 }  // namespace misc
 
 extern "C" {
@@ -138,56 +175,30 @@ DWORD VXMAPI NET_EnumResourceW(HANDLE e, DWORD* count, void* buffer, DWORD* size
     if (rc != NO_ERROR) frame::RecordLastError();
     return rc;
   }
-  auto* scratch = static_cast<uint8_t*>(frame::PoolTake(*size));
+  // Records taken from the enumeration cannot be put back, so the single-byte call gets half
+  // the caller's size: its records and strings then always fit once widened (a record keeps
+  // its size, a string at most doubles), and "more data" from it asks for twice its size.
+  const DWORD half = *size / 2;
+  auto* scratch = static_cast<uint8_t*>(frame::PoolTake(half > 0 ? half : 1));
   if (scratch == nullptr) {
     frame::RecordLastError();
     return ERROR_MORE_DATA;
   }
-  const DWORD rc = WNetEnumResourceA(e, count, scratch, size);
+  DWORD bytes = half;
+  DWORD rc = WNetEnumResourceA(e, count, scratch, &bytes);
   if (rc != NO_ERROR) frame::RecordLastError();
-  if (static_cast<LONG>(*count) <= 0) {
-    frame::PoolGive(scratch);
-    return rc;
-  }
-  // The records first, then the converted strings; everything is checked against the
-  // caller's size, and what does not fit is reported as more data with nothing half-written.
-  const auto* in = reinterpret_cast<const NETRESOURCEA*>(scratch);
-  auto* out = static_cast<uint8_t*>(buffer);
-  const size_t capacity = *size;
-  size_t at = static_cast<size_t>(*count) * 2 * sizeof(NETRESOURCEW);
-  DWORD result = rc;
-  if (at > capacity) {
-    result = ERROR_MORE_DATA;
-  } else {
-    for (DWORD i = 0; i < *count && result != ERROR_MORE_DATA; ++i) {
-      NETRESOURCEW w = {};
-      w.dwScope = in[i].dwScope;
-      w.dwType = in[i].dwType;
-      w.dwDisplayType = in[i].dwDisplayType;
-      w.dwUsage = in[i].dwUsage;
-      const char* strings[4] = {in[i].lpLocalName, in[i].lpRemoteName, in[i].lpComment, in[i].lpProvider};
-      LPWSTR* targets[4] = {&w.lpLocalName, &w.lpRemoteName, &w.lpComment, &w.lpProvider};
-      for (int k = 0; k < 4; ++k) {
-        if (strings[k] == nullptr) continue;
-        const int units = MultiByteToWideChar(932, 0, strings[k], -1, nullptr, 0);
-        if (units <= 0 || at + static_cast<size_t>(units) * 2 > capacity) {
-          result = ERROR_MORE_DATA;
-          break;
-        }
-        auto* text = reinterpret_cast<char16_t*>(out + at);
-        MultiByteToWideChar(932, 0, strings[k], -1, reinterpret_cast<LPWSTR>(text), units);
-        *targets[k] = reinterpret_cast<LPWSTR>(text);
-        at += static_cast<size_t>(units) * 2;
-      }
-      std::memcpy(out + i * sizeof(NETRESOURCEW), &w, sizeof(w));
+  if (rc == ERROR_MORE_DATA) *size = bytes * 2;
+  if (rc == NO_ERROR && static_cast<LONG>(*count) > 0) {
+    DWORD needed = 0;
+    rc = misc::WidenResources(reinterpret_cast<const NETRESOURCEA*>(scratch), *count,
+                              static_cast<uint8_t*>(buffer), *size, &needed);
+    if (rc == ERROR_MORE_DATA) {
+      *size = needed;
+      *count = 0;
     }
   }
-  if (result == ERROR_MORE_DATA) {
-    *size = static_cast<DWORD>(at);
-    *count = 0;
-  }
   frame::PoolGive(scratch);
-  return result;
+  return rc;
 }
 
 int32_t VXMAPI NET_CloseEnum(HANDLE e) {
@@ -321,6 +332,205 @@ int32_t VXMAPI NET_GetLocalPathLenA(const char* path, DWORD size, char* result) 
 
 int32_t VXMAPI NET_GetLocalPathA(const char* path, DWORD size, char* result) {
   const int32_t n = NET_GetLocalPathLenA(path, size, result);
+  return n > 0 && static_cast<DWORD>(n) < size ? 1 : 0;
+}
+
+// The W forms. Each string is converted into a pool buffer that every path gives back; a
+// failed conversion fails the call before the system is asked.
+namespace {
+
+struct Cp932Args {
+  char* text[4] = {};
+  ~Cp932Args() {
+    for (char* t : text) {
+      if (t != nullptr) frame::PoolGive(t);
+    }
+  }
+  // False when a non-null argument could not be converted.
+  bool Convert(int i, const char16_t* w) {
+    if (w == nullptr) return true;
+    text[i] = frame::ToCp932(w);
+    return text[i] != nullptr;
+  }
+};
+
+LPCWSTR Wide(const char16_t* s) { return reinterpret_cast<LPCWSTR>(s); }
+LPWSTR WideOut(char16_t* s) { return reinterpret_cast<LPWSTR>(s); }
+
+}  // namespace
+
+int32_t VXMAPI NET_AddConnectionW(DWORD type, const char16_t* local, const char16_t* remote,
+                                  const char16_t* password, const char16_t* user) {
+  if (frame::IsNt()) {
+    NETRESOURCEW r = {};
+    r.dwType = type;
+    r.lpLocalName = const_cast<LPWSTR>(Wide(local));
+    r.lpRemoteName = const_cast<LPWSTR>(Wide(remote));
+    if (WNetAddConnection2W(&r, Wide(password), Wide(user), 0) != NO_ERROR) {
+      frame::RecordLastError();
+      return 0;
+    }
+    return 1;
+  }
+  if (remote == nullptr) return 0;
+  Cp932Args a;
+  if (!a.Convert(0, remote) || !a.Convert(1, local) || !a.Convert(2, password) ||
+      !a.Convert(3, user)) {
+    return 0;
+  }
+  return NET_AddConnectionA(type, a.text[1], a.text[0], a.text[2], a.text[3]);
+}
+
+int32_t VXMAPI NET_OpenEnumW(DWORD scope, DWORD type, DWORD usage, NETRESOURCEW* container,
+                             HANDLE* out) {
+  if (frame::IsNt()) {
+    if (WNetOpenEnumW(scope, type, usage, container, out) != NO_ERROR) {
+      frame::RecordLastError();
+      return 0;
+    }
+    return 1;
+  }
+  if (container == nullptr) return NET_OpenEnumA(scope, type, usage, nullptr, out);
+  Cp932Args a;
+  if (!a.Convert(0, reinterpret_cast<const char16_t*>(container->lpLocalName)) ||
+      !a.Convert(1, reinterpret_cast<const char16_t*>(container->lpRemoteName)) ||
+      !a.Convert(2, reinterpret_cast<const char16_t*>(container->lpComment)) ||
+      !a.Convert(3, reinterpret_cast<const char16_t*>(container->lpProvider))) {
+    return 0;
+  }
+  // The container's numbers are the caller's too: a provider may look at its usage.
+  NETRESOURCEA r = {};
+  r.dwScope = container->dwScope;
+  r.dwType = container->dwType;
+  r.dwDisplayType = container->dwDisplayType;
+  r.dwUsage = container->dwUsage;
+  r.lpLocalName = a.text[0];
+  r.lpRemoteName = a.text[1];
+  r.lpComment = a.text[2];
+  r.lpProvider = a.text[3];
+  return NET_OpenEnumA(scope, type, usage, &r, out);
+}
+
+int32_t VXMAPI NET_GetConnectionInfoW(int32_t mode, const char16_t* name, char16_t* result,
+                                      int32_t* kind) {
+  if (name == nullptr) return 0;
+  Cp932Args a;
+  if (!a.Convert(0, name)) return 0;
+  auto* answer = static_cast<char*>(frame::PoolTake(522));
+  if (answer == nullptr) {
+    frame::RecordLastError();
+    return 0;
+  }
+  answer[0] = 0;
+  int32_t r = NET_GetConnectionInfoA(mode, a.text[0], answer, kind);
+  if (r == 1 && *kind != 2) {
+    r = frame::ToUtf16Bool(answer, result, static_cast<int>(std::strlen(answer) + 1));
+  }
+  frame::PoolGive(answer);
+  return r;
+}
+
+namespace {
+
+// The universal name of a drive path on Windows 95/98, in a pool buffer of at least first
+// bytes (grown once to the size needed); null on failure.
+char* UncThroughA(const char16_t* path, DWORD first) {
+  Cp932Args a;
+  if (path == nullptr || !a.Convert(0, path)) return nullptr;
+  auto* unc = static_cast<char*>(frame::PoolTake(first));
+  if (unc == nullptr) return nullptr;
+  DWORD size = first;
+  bool ok = misc::DriveToUnc(a.text[0], unc, &size);
+  if (!ok && size > first) {
+    frame::PoolGive(unc);
+    const DWORD need = size;
+    unc = static_cast<char*>(frame::PoolTake(need));
+    if (unc == nullptr) return nullptr;
+    ok = misc::DriveToUnc(a.text[0], unc, &size);
+  }
+  if (!ok) {
+    frame::PoolGive(unc);
+    return nullptr;
+  }
+  return unc;
+}
+
+// WNetGetUniversalNameW into a 528-byte buffer, grown once to the size the system asks for.
+DWORD UniversalW(const char16_t* path, std::vector<uint8_t>* info) {
+  info->assign(528, 0);
+  DWORD bytes = static_cast<DWORD>(info->size());
+  DWORD rc = WNetGetUniversalNameW(Wide(path), UNIVERSAL_NAME_INFO_LEVEL, info->data(), &bytes);
+  if (rc == ERROR_MORE_DATA && bytes > info->size()) {
+    info->assign(bytes, 0);
+    rc = WNetGetUniversalNameW(Wide(path), UNIVERSAL_NAME_INFO_LEVEL, info->data(), &bytes);
+  }
+  return rc;
+}
+
+void CopyUniversal(const std::vector<uint8_t>& info, char16_t* result, DWORD size) {
+  const auto* name = reinterpret_cast<const UNIVERSAL_NAME_INFOW*>(info.data())->lpUniversalName;
+  if (size > 0 && name != nullptr) lstrcpynW(WideOut(result), name, static_cast<int>(size));
+}
+
+}  // namespace
+
+int32_t VXMAPI NET_GetUniversalNameW(const char16_t* path, DWORD size, char16_t* result) {
+  if (frame::IsNt()) {
+    std::vector<uint8_t> info;
+    if (UniversalW(path, &info) != NO_ERROR) {
+      frame::RecordLastError();
+      return 0;
+    }
+    CopyUniversal(info, result, size);
+    return 1;
+  }
+  char* unc = UncThroughA(path, 264);
+  if (unc == nullptr) {
+    frame::RecordLastError();
+    return 0;
+  }
+  const int r = frame::ToUtf16Bool(unc, result, static_cast<int>(size));
+  frame::PoolGive(unc);
+  return r;
+}
+
+int32_t VXMAPI NET_GetUniversalNameLenW(const char16_t* path, DWORD size, char16_t* result) {
+  if (frame::IsNt()) {
+    std::vector<uint8_t> info;
+    const DWORD rc = UniversalW(path, &info);
+    if (rc != NO_ERROR) {
+      frame::RecordLastError();
+      return static_cast<int32_t>(rc);
+    }
+    CopyUniversal(info, result, size);
+    return 0;
+  }
+  char* unc = UncThroughA(path, MAX_PATH);
+  if (unc == nullptr) {
+    frame::RecordLastError();
+    return 0;
+  }
+  const int n = frame::ToUtf16Count(unc, result, static_cast<int>(size));
+  frame::PoolGive(unc);
+  return n;
+}
+
+int32_t VXMAPI NET_GetLocalPathLenW(const char16_t* path, DWORD size, char16_t* result) {
+  if (path == nullptr) return 0;
+  char16_t drive[MAX_PATH], folder[MAX_PATH], name[MAX_PATH];
+  FL_SplitFilePathW(path, drive, folder, name);
+  char16_t local[MAX_PATH];
+  int32_t kind = 2;
+  if (!NET_GetConnectionInfoW(1, drive, local, &kind) || kind != 0) return 0;
+  const std::u16string out =
+      std::u16string(local, 2) + (path + std::char_traits<char16_t>::length(drive));
+  // As in the single-byte form: nothing is copied when the path does not fit.
+  if (out.size() < size) std::memcpy(result, out.c_str(), (out.size() + 1) * sizeof(char16_t));
+  return static_cast<int32_t>(out.size());
+}
+
+int32_t VXMAPI NET_GetLocalPathW(const char16_t* path, DWORD size, char16_t* result) {
+  const int32_t n = NET_GetLocalPathLenW(path, size, result);
   return n > 0 && static_cast<DWORD>(n) < size ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winnetwk.h>
 
 #include <cstdint>
 
@@ -9,6 +10,11 @@
 
 namespace misc {
 bool DriveToUnc(const char* path, char* dest, DWORD* size);
+// The single-byte records as UTF-16 records in out: the records first, then their strings from
+// count x 2 records on. *needed gets the size they take; 234 (more data) when that exceeds the
+// capacity, and then nothing is written.
+DWORD WidenResources(const NETRESOURCEA* in, DWORD count, uint8_t* out, DWORD capacity,
+                     DWORD* needed);
 }
 
 extern "C" {

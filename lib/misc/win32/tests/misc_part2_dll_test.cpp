@@ -1,6 +1,7 @@
 // The memory manager, cipher and path exports reached through VXMISC32.DLL by ordinal, as its
 // callers reach them.
 #include <windows.h>
+#include <winnetwk.h>
 
 #include <cstring>
 #include <string>
@@ -27,7 +28,8 @@ TEST(MiscPart2DllTest, OrdinalsResolve) {
                           471, 472, 473, 474, 475, 476, 477, 478, 486, 487, 488, 489, 490, 491, 492, 493, 494, 495,
                           496, 497, 498, 499, 500, 501, 502, 503, 504, 505, 506, 507, 508, 509,
                           510, 511, 512, 513, 514, 528, 529, 530, 531, 532, 586, 587, 588, 589,
-                          590, 591, 5, 481, 482, 483, 484, 485, 515, 536};
+                          590, 591, 5, 481, 482, 483, 484, 485, 515, 536, 341, 351, 352, 371,
+                          372, 375, 376, 410, 411, 444, 446, 449, 450};
   for (int o : ordinals) EXPECT_NE(Entry<void (*)()>(o), nullptr) << o;
 }
 
@@ -180,6 +182,49 @@ TEST(MiscPart2DllTest, ColoursFillsAndRegions) {
   EXPECT_GT(Entry<Metric>(484)(2), 0);
   EXPECT_GT(Entry<Metric>(484)(5), 0);
   EXPECT_EQ(Entry<Metric>(484)(10), 0);
+}
+
+// The last exports to join the library: the UTF-16 absolute paths, the same-file test and the
+// UTF-16 network forms, bound by ordinal.
+TEST(MiscPart2DllTest, SamePathsAndWideNetworkFormsThroughTheDll) {
+  using Abs = int32_t(__cdecl*)(const char16_t*, const char16_t*, char16_t*);
+  using AbsEx = int32_t(__cdecl*)(const char16_t*, const char16_t*, char16_t*, DWORD*);
+  char16_t out[MAX_PATH];
+  EXPECT_EQ(Entry<Abs>(372)(u"E:\\基本", u"a\\..\\語", out), 1);
+  EXPECT_EQ(std::u16string(out), u"E:\\基本\\語");
+  EXPECT_EQ(Entry<Abs>(450)(u"E:\\base", u"\\x", out), 2);
+  DWORD cap = 4;
+  EXPECT_EQ(Entry<AbsEx>(371)(u"E:\\base", u"y", out, &cap), 10);
+  cap = MAX_PATH;
+  EXPECT_EQ(Entry<AbsEx>(449)(u"E:\\base", u"y", out, &cap), 9);
+  EXPECT_EQ(std::u16string(out), u"E:\\base\\y");
+
+  using SameA = int32_t(__cdecl*)(const char*, const char*);
+  using SameW = int32_t(__cdecl*)(const char16_t*, const char16_t*);
+  EXPECT_EQ(Entry<SameA>(351)("C:\\a\\b", "c:\\A\\.\\B"), 1);
+  EXPECT_EQ(Entry<SameA>(351)("C:\\a\\b", "C:\\a\\c"), 0);
+  EXPECT_EQ(Entry<SameW>(352)(u"C:\\日本\\b", u"c:\\日本\\x\\..\\B"), 1);
+
+  using Info = int32_t(__cdecl*)(int32_t, const char16_t*, char16_t*, int32_t*);
+  using Local = int32_t(__cdecl*)(const char16_t*, DWORD, char16_t*);
+  using AddW = int32_t(__cdecl*)(DWORD, const char16_t*, const char16_t*, const char16_t*,
+                                 const char16_t*);
+  using OpenW = int32_t(__cdecl*)(DWORD, DWORD, DWORD, void*, HANDLE*);
+  using CloseEnum = int32_t(__cdecl*)(HANDLE);
+  char16_t w[MAX_PATH] = u"unchanged";
+  int32_t kind = -1;
+  Entry<Info>(341)(2, u"Q:", w, &kind);
+  EXPECT_EQ(std::u16string(w), u"unchanged");
+  EXPECT_EQ(Entry<Local>(411)(u"\\\\srv\\share\\x", MAX_PATH, w), 0);
+  EXPECT_EQ(Entry<Local>(410)(u"\\\\srv\\share\\x", MAX_PATH, w), 0);
+  EXPECT_EQ(Entry<Local>(376)(u"C:\\x", MAX_PATH, w), 0);
+  EXPECT_NE(Entry<Local>(375)(u"C:\\x", MAX_PATH, w), 0);  // the system's code on NT
+  EXPECT_EQ(std::u16string(w), u"unchanged");
+  EXPECT_EQ(Entry<AddW>(444)(RESOURCETYPE_DISK, u"Q:", nullptr, nullptr, nullptr), 0);
+  HANDLE e = nullptr;
+  if (Entry<OpenW>(446)(RESOURCE_CONNECTED, RESOURCETYPE_ANY, 0, nullptr, &e)) {
+    EXPECT_EQ(Entry<CloseEnum>(349)(e), 0);
+  }
 }
 
 }  // namespace
