@@ -15,6 +15,8 @@
 #   ime-e2e.sh <windows build dir> handwriting    十 drawn on the handwriting palette, entered
 #   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
 #                                                 converted by the running module
+#   ime-e2e.sh <windows build dir> aitrainer      the AI dictionary trainer's runs over our
+#                                                 documents, into the set's user dictionary
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
 # X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
@@ -40,9 +42,9 @@ fi
 # have stopped before putting its changes back.
 rm -f "$WINEPREFIX/drive_c/windows/ovra13w.ini" "$WINEPREFIX/drive_c/windows/OVRA13W.INI"
 
-# The registration check needs a user dictionary without its word: an earlier run registered
-# it, so the installer copies a fresh, empty one.
-if [ "$mode" = dicutil-regist ]; then
+# The registration check and the trainer's runs need a user dictionary without their words: an
+# earlier run registered them, so the installer copies a fresh, empty one.
+if [ "$mode" = dicutil-regist ] || [ "$mode" = aitrainer ]; then
   rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
 fi
 shots=$build/screenshots
@@ -95,6 +97,9 @@ elif [ "$mode" = handwriting ]; then
   wenv "$OVRA_WINE" "$bin/hw_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = dicutil-regist ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" regist </dev/null
+elif [ "$mode" = aitrainer ]; then
+  wenv "$OVRA_WINE" "$bin/aitrainer_e2e.exe" "$wshots" \
+    "$(ovra_winpath "$(dirname "$0")/../tools/aitrainer/tests/data")" </dev/null
 elif [ "$mode" = ucsedit ]; then
   wenv "$OVRA_WINE" "$bin/ucs_edit_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = reconvert ]; then
