@@ -73,8 +73,10 @@ std::wstring WindowText(HWND w) {
 // Runs a console program to its end with stdin from a file; its output, or "" when it failed.
 bool RunConsole(const std::wstring& line, const std::string& input, std::string* output,
                 DWORD* exitCode) {
-  const std::wstring dir = g_shots.empty() ? Dir(g_bin) : g_shots;
-  const std::wstring in = dir + L"\\aitrainer_e2e_in.txt", out = dir + L"\\aitrainer_e2e_out.txt";
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring in = std::wstring(temp) + L"aitrainer_e2e_in.txt";
+  const std::wstring out = std::wstring(temp) + L"aitrainer_e2e_out.txt";
   if (!WriteBytes(in, input)) return false;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE hin = CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, 0, nullptr);
@@ -307,7 +309,8 @@ int Run() {
   SendMessageW(GetDlgItem(main, kPath), WM_SETTEXT, 0, LPARAM(docs.c_str()));
   Pump(300);
   ovra::e2e::Shot(g_shots, L"aitrainer_e2e_folder", main);
-  RunSeen run = FollowRun(main, L"aitrainer_e2e_run_during", L"aitrainer_e2e_run_after");
+  // Our documents are read in moments: the picture of a run under way is taken of the long one.
+  RunSeen run = FollowRun(main, nullptr, L"aitrainer_e2e_run_after");
   Check(run.dialog != nullptr, "the running dialog shows");
   if (run.dialog == nullptr) return g_failures;
   std::wstring counts;
@@ -348,7 +351,7 @@ int Run() {
   WriteBytes(big + L"\\long.txt", text);
   const std::string dicBefore = ReadBytes(userDic);
   SendMessageW(GetDlgItem(main, kPath), WM_SETTEXT, 0, LPARAM(big.c_str()));
-  RunSeen aborted = FollowRun(main, L"aitrainer_e2e_run_long", L"aitrainer_e2e_run_aborted", true);
+  RunSeen aborted = FollowRun(main, L"aitrainer_e2e_run_during", L"aitrainer_e2e_run_aborted", true);
   Check(aborted.status == L"中止しました", "an abort shows 中止しました", aborted.status);
   if (aborted.dialog != nullptr) CloseRun(main, aborted);
   Check(!dicBefore.empty() && ReadBytes(userDic) == dicBefore, "the abort leaves the user dictionary as it was");
