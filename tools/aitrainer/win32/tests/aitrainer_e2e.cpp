@@ -1,9 +1,10 @@
 // The AI dictionary trainer as a new user meets it, in the prefix of scripts/ime-e2e.sh (the
 // module installed, the set's user dictionary fresh): a second start raises the first; a folder
-// run over our documents counts its files up to 3/3 and lists the one it could not read; a word
-// the engine learnt in another process while the run's dialog was open survives the commit;
-// ovra13conv finds the run's word in the user dictionary afterwards; an abort leaves the
-// dictionary as it was; a clipboard run and the folder run leave their reports in the log.
+// run over our documents counts its files up to 3/3 and lists the one it could not read; a
+// conversion the engine learnt and a word the module registered in other processes while the
+// run's dialog was open survive the commit; ovra13conv finds the run's word in the user
+// dictionary afterwards; an abort leaves the dictionary as it was; a clipboard run and the
+// folder run leave their reports in the log.
 //
 //   aitrainer_e2e.exe <screenshot folder> <test documents folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
@@ -11,6 +12,7 @@
 // The portable profile calls share their names with the system's macros.
 #undef GetProfileString
 #undef WriteProfileString
+#include <imm.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -272,6 +274,8 @@ int Run() {
   Check(before != word, "before the run the reading does not convert to the document's word", before);
   const std::wstring stone = Convert(userDic, L"いし");
   const std::wstring will = stone == L"意志" ? L"医師" : L"意志";
+  const std::wstring unregistered = Convert(userDic, L"かまばんにん");
+  Check(unregistered != L"窯番人", "before the run かまばんにん is not 窯番人", unregistered);
 
   if (!Start(&g_trainer)) {
     Check(false, "OVRA13AL.EXE starts");
@@ -329,6 +333,18 @@ int Run() {
   // Meanwhile the engine learns a conversion in another process, into the live dictionary.
   const std::wstring learntElsewhere = Convert(userDic, L"いし", will);
   Check(learntElsewhere == will, "another process learns a conversion of いし", learntElsewhere);
+  // And the module registers a word in this process (its dictionary registration).
+  HKL layout = GetKeyboardLayout(0);
+  Check(ImmIsIME(layout) != FALSE, "the module is this thread's input method");
+  const int styles = int(ImmGetRegisterWordStyleW(layout, 0, nullptr));
+  std::vector<STYLEBUFW> style(size_t(styles > 0 ? styles : 1));
+  ImmGetRegisterWordStyleW(layout, UINT(styles), style.data());
+  DWORD noun = styles > 0 ? style[0].dwStyle : 0;
+  for (const STYLEBUFW& st : style) {
+    if (lstrcmpW(st.szDescription, L"名詞") == 0) noun = st.dwStyle;
+  }
+  Check(ImmRegisterWordW(layout, const_cast<wchar_t*>(L"かまばんにん"), noun, const_cast<wchar_t*>(L"窯番人")) != FALSE,
+        "the module registers 窯番人 in another process during the run");
   Check(CloseRun(main, run), "closing the finished run commits without a message");
   CloseHandle(locked);
 
@@ -386,6 +402,8 @@ int Run() {
   Check(after == word, "after the run ovra13conv --user converts the reading to the learnt word", after);
   const std::wstring kept = Convert(userDic, L"いし");
   Check(kept == will, "the conversion learnt in another process during the run is kept", kept);
+  const std::wstring registered = Convert(userDic, L"かまばんにん");
+  Check(registered == L"窯番人", "the word the module registered during the run is kept", registered);
   return g_failures;
 }
 
