@@ -56,7 +56,7 @@ wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "${shooter:-}" ] && kill "$shooter" 2>/dev/null
-  rm -f "$shots"/*.ready "$shots"/*.done
+  rm -f "$shots"/*.ready "$shots"/*.done "$shots"/*.drop "$shots"/*.failed
 }
 trap cleanup EXIT
 
@@ -66,9 +66,27 @@ if ! wenv "$OVRA_WINE" "$bin/ovra13setup.exe" "$(ovra_winpath "$bin")" </dev/nul
   exit 1
 fi
 
-# Saves the pictures the program asks for: NAME.ready holds the window's rectangle.
+# Files dropped as a file manager drops them (over XDND), when the machine can build the tool.
+dropper=$build/xdnd-drop
+if [ ! -x "$dropper" ] || [ "$(dirname "$0")/xdnd-drop.c" -nt "$dropper" ]; then
+  cc -O2 -o "$dropper" "$(dirname "$0")/xdnd-drop.c" -lX11 2>/dev/null || rm -f "$dropper"
+fi
+
+# Saves the pictures the program asks for: NAME.ready holds the window's rectangle. Drops:
+# NAME.drop holds the point and the files' paths, one a line; NAME.done answers, with NAME.failed
+# beside it when the drop did not happen.
 (
   while sleep 0.1; do
+    for drop in "$shots"/*.drop; do
+      [ -e "$drop" ] || continue
+      name=$(basename "$drop" .drop)
+      { read -r x y; mapfile -t paths; } <"$drop"
+      rm -f "$drop" "$shots/$name.failed"
+      if [ ! -x "$dropper" ] || ! "$dropper" "$DISPLAY" "$x" "$y" "${paths[@]}"; then
+        touch "$shots/$name.failed"
+      fi
+      touch "$shots/$name.done"
+    done
     for ready in "$shots"/*.ready; do
       [ -e "$ready" ] || continue
       name=$(basename "$ready" .ready)

@@ -4,7 +4,7 @@
 // conversion the engine learnt and a word the module registered in other processes while the
 // run's dialog was open survive the commit; ovra13conv finds the run's word in the user
 // dictionary afterwards; an abort leaves the dictionary as it was; a clipboard run and the
-// folder run leave their reports in the log.
+// folder run leave their reports in the log; three files dropped from outside switch to File.
 //
 //   aitrainer_e2e.exe <screenshot folder> <test documents folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
@@ -34,7 +34,7 @@ using ovra::e2e::g_failures;
 
 const wchar_t kMainTitle[] = L"OVRA13AI辞書ﾄﾚｰﾅｰ";
 // Controls of the trainer's dialogs (tools/aitrainer/win32/ai_resource.h).
-const int kFolderRadio = 1007, kClipboardRadio = 1040, kPath = 1004;
+const int kFileRadio = 1006, kFolderRadio = 1007, kClipboardRadio = 1040, kPath = 1004;
 const int kRunStatus = 1013, kRunCount = 1015;
 
 std::wstring g_shots, g_data, g_bin;
@@ -66,9 +66,10 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
   return bool(out);
 }
 
+// Asks the window itself: an edit control of another process keeps its text to itself.
 std::wstring WindowText(HWND w) {
   wchar_t text[512] = {};
-  GetWindowTextW(w, text, 512);
+  SendMessageTimeoutW(w, WM_GETTEXT, 512, LPARAM(text), SMTO_ABORTIFHUNG, 5000, nullptr);
   return text;
 }
 
@@ -169,6 +170,32 @@ HWND OtherWindow(HWND main) {
 
 void Click(HWND dialog, int id) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+// Drops files on a point of the screen through the script (scripts/xdnd-drop.c over X): true
+// when the drop was made. The files must lie on drive Z: (the machine's own folders).
+bool DropOnScreen(POINT at, const std::vector<std::wstring>& files) {
+  if (g_shots.empty()) return false;
+  const std::wstring name = g_shots + L"\\aitrainer_e2e_drop";
+  std::string text = std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  for (std::wstring f : files) {
+    if (f.size() < 2 || (f[0] != L'Z' && f[0] != L'z') || f[1] != L':') return false;
+    f = f.substr(2);
+    for (wchar_t& c : f) {
+      if (c == L'\\') c = L'/';
+    }
+    text += Narrow(f, CP_UTF8) + "\n";
+  }
+  DeleteFileW((name + L".done").c_str());
+  if (!WriteBytes(name + L".tmp", text) || !MoveFileW((name + L".tmp").c_str(), (name + L".drop").c_str())) {
+    return false;
+  }
+  PumpUntil([&] { return GetFileAttributesW((name + L".done").c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000);
+  const bool failed = GetFileAttributesW((name + L".failed").c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool done = GetFileAttributesW((name + L".done").c_str()) != INVALID_FILE_ATTRIBUTES;
+  DeleteFileW((name + L".done").c_str());
+  DeleteFileW((name + L".failed").c_str());
+  return done && !failed;
 }
 
 struct RunSeen {
@@ -394,6 +421,31 @@ int Run() {
   PumpUntil([&] { return Reports(log2 = ReadBytes(logPath)) >= 2; }, 10000);
   Check(Reports(log2) == 2, "the clipboard run adds a report");
   Check(log2.find(Narrow(L"（クリップボード）", 932)) != std::string::npos, "the report names （クリップボード）");
+
+  // Three files dropped on the main dialog while Folder is selected switch it to File.
+  SendMessageW(GetDlgItem(main, kFolderRadio), BM_CLICK, 0, 0);
+  Pump(300);
+  const std::wstring dropDir = g_shots + L"\\aitrainer_e2e_dropped";
+  CreateDirectoryW(dropDir.c_str(), nullptr);
+  std::vector<std::wstring> dropped;
+  for (const wchar_t* name : {L"a.txt", L"b.htm", L"c.txt"}) {
+    dropped.push_back(dropDir + L"\\" + name);
+    WriteBytes(dropped.back(), Narrow(L"落とした文書。\r\n", 932));
+  }
+  RECT pathRect{};
+  GetWindowRect(GetDlgItem(main, kPath), &pathRect);
+  const POINT at{(pathRect.left + pathRect.right) / 2, (pathRect.top + pathRect.bottom) / 2};
+  if (DropOnScreen(at, dropped)) {
+    // The source switches first, the list of names follows.
+    PumpUntil([&] { return !WindowText(GetDlgItem(main, kPath)).empty(); }, 5000);
+    Check(SendMessageW(GetDlgItem(main, kFileRadio), BM_GETCHECK, 0, 0) == BST_CHECKED,
+          "three dropped files switch the source to File");
+    const std::wstring shown = WindowText(GetDlgItem(main, kPath));
+    Check(shown == L"\"a.txt\" \"b.htm\" \"c.txt\" ", "the dropped files are listed", shown);
+    ovra::e2e::Shot(g_shots, L"aitrainer_e2e_dropped", main);
+  } else {
+    std::printf("skip three dropped files (no XDND drop on this machine)\n");
+  }
 
   // Closing the trainer; then the engine converts the document's word from the user dictionary.
   PostMessageW(main, WM_CLOSE, 0, 0);
