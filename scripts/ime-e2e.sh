@@ -15,6 +15,8 @@
 #   ime-e2e.sh <windows build dir> handwriting    十 drawn on the handwriting palette, entered
 #   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
 #                                                 converted by the running module
+#   ime-e2e.sh <windows build dir> aitrainer      the AI dictionary trainer's runs over our
+#                                                 documents, into the set's user dictionary
 # Pictures of the window land in <build>/screenshots as PNG files. Needs the base prefix and the
 # X display of scripts/wine-start.sh of the build's width.
 set -uo pipefail
@@ -40,9 +42,9 @@ fi
 # have stopped before putting its changes back.
 rm -f "$WINEPREFIX/drive_c/windows/ovra13w.ini" "$WINEPREFIX/drive_c/windows/OVRA13W.INI"
 
-# The registration check needs a user dictionary without its word: an earlier run registered
-# it, so the installer copies a fresh, empty one.
-if [ "$mode" = dicutil-regist ]; then
+# The registration check and the trainer's runs need a user dictionary without their words: an
+# earlier run registered them, so the installer copies a fresh, empty one.
+if [ "$mode" = dicutil-regist ] || [ "$mode" = aitrainer ]; then
   rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
 fi
 shots=$build/screenshots
@@ -54,7 +56,7 @@ wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "${shooter:-}" ] && kill "$shooter" 2>/dev/null
-  rm -f "$shots"/*.ready "$shots"/*.done
+  rm -f "$shots"/*.ready "$shots"/*.done "$shots"/*.drop "$shots"/*.failed
 }
 trap cleanup EXIT
 
@@ -64,9 +66,27 @@ if ! wenv "$OVRA_WINE" "$bin/ovra13setup.exe" "$(ovra_winpath "$bin")" </dev/nul
   exit 1
 fi
 
-# Saves the pictures the program asks for: NAME.ready holds the window's rectangle.
+# Files dropped as a file manager drops them (over XDND), when the machine can build the tool.
+dropper=$build/xdnd-drop
+if [ ! -x "$dropper" ] || [ "$(dirname "$0")/xdnd-drop.c" -nt "$dropper" ]; then
+  cc -O2 -o "$dropper" "$(dirname "$0")/xdnd-drop.c" -lX11 2>/dev/null || rm -f "$dropper"
+fi
+
+# Saves the pictures the program asks for: NAME.ready holds the window's rectangle. Drops:
+# NAME.drop holds the point and the files' paths, one a line; NAME.done answers, with NAME.failed
+# beside it when the drop did not happen.
 (
   while sleep 0.1; do
+    for drop in "$shots"/*.drop; do
+      [ -e "$drop" ] || continue
+      name=$(basename "$drop" .drop)
+      { read -r x y; mapfile -t paths; } <"$drop"
+      rm -f "$drop" "$shots/$name.failed"
+      if [ ! -x "$dropper" ] || ! "$dropper" "$DISPLAY" "$x" "$y" "${paths[@]}"; then
+        touch "$shots/$name.failed"
+      fi
+      touch "$shots/$name.done"
+    done
     for ready in "$shots"/*.ready; do
       [ -e "$ready" ] || continue
       name=$(basename "$ready" .ready)
@@ -95,6 +115,9 @@ elif [ "$mode" = handwriting ]; then
   wenv "$OVRA_WINE" "$bin/hw_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = dicutil-regist ]; then
   wenv "$OVRA_WINE" "$bin/dicutil_e2e.exe" "$wshots" regist </dev/null
+elif [ "$mode" = aitrainer ]; then
+  wenv "$OVRA_WINE" "$bin/aitrainer_e2e.exe" "$wshots" \
+    "$(ovra_winpath "$(dirname "$0")/../tools/aitrainer/tests/data")" </dev/null
 elif [ "$mode" = ucsedit ]; then
   wenv "$OVRA_WINE" "$bin/ucs_edit_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = reconvert ]; then

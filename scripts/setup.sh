@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686          # the shipped 32-bit files
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64      # the 64-bit Windows build
   wine wine64 xvfb x11-utils imagemagick
+  libx11-dev                                                # files dropped over XDND in the end-to-end runs
   fonts-ipafont-gothic fonts-ipafont-mincho locales
   libgtest-dev libbenchmark-dev googletest
   mecab mecab-ipadic mecab-utils libmecab-dev

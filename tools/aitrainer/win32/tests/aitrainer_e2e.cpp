@@ -1,0 +1,476 @@
+// The AI dictionary trainer as a new user meets it, in the prefix of scripts/ime-e2e.sh (the
+// module installed, the set's user dictionary fresh): a second start raises the first; a folder
+// run over our documents counts its files up to 3/3 and lists the one it could not read; a
+// conversion the engine learnt and a word the module registered in other processes while the
+// run's dialog was open survive the commit; ovra13conv finds the run's word in the user
+// dictionary afterwards; an abort leaves the dictionary as it was; a clipboard run and the
+// folder run leave their reports in the log; three files dropped from outside switch to File.
+//
+//   aitrainer_e2e.exe <screenshot folder> <test documents folder>
+// Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
+#include <windows.h>
+// The portable profile calls share their names with the system's macros.
+#undef GetProfileString
+#undef WriteProfileString
+#include <imm.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/user_profile.h"
+#include "common/win32/tests/e2e_check.h"
+#include "platform/profile.h"
+
+namespace {
+
+using ovra::e2e::Check;
+using ovra::e2e::Pump;
+using ovra::e2e::PumpUntil;
+using ovra::e2e::g_failures;
+
+const wchar_t kMainTitle[] = L"OVRA13AI辞書ﾄﾚｰﾅｰ";
+// Controls of the trainer's dialogs (tools/aitrainer/win32/ai_resource.h).
+const int kFileRadio = 1006, kFolderRadio = 1007, kClipboardRadio = 1040, kPath = 1004;
+const int kRunStatus = 1013, kRunCount = 1015;
+
+std::wstring g_shots, g_data, g_bin;
+
+std::wstring Dir(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
+
+std::string Narrow(const std::wstring& s, UINT cp) {
+  const int n = WideCharToMultiByte(cp, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n), '\0');
+  WideCharToMultiByte(cp, 0, s.c_str(), int(s.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring FromUtf8(const std::string& s) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring out(size_t(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), &out[0], n);
+  return out;
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+// Asks the window itself: an edit control of another process keeps its text to itself.
+std::wstring WindowText(HWND w) {
+  wchar_t text[512] = {};
+  SendMessageTimeoutW(w, WM_GETTEXT, 512, LPARAM(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+  return text;
+}
+
+// Runs a console program to its end with stdin from a file; its output, or "" when it failed.
+bool RunConsole(const std::wstring& line, const std::string& input, std::string* output,
+                DWORD* exitCode) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring in = std::wstring(temp) + L"aitrainer_e2e_in.txt";
+  const std::wstring out = std::wstring(temp) + L"aitrainer_e2e_out.txt";
+  if (!WriteBytes(in, input)) return false;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE hin = CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, 0, nullptr);
+  HANDLE hout = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW si{sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = hin;
+  si.hStdOutput = hout;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd = line;
+  const bool started = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &si, &pi) != FALSE;
+  CloseHandle(hin);
+  CloseHandle(hout);
+  if (!started) return false;
+  WaitForSingleObject(pi.hProcess, 60000);
+  GetExitCodeProcess(pi.hProcess, exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  *output = ReadBytes(out);
+  return true;
+}
+
+// The first candidates of one reading through ovra13conv over the user dictionary; with a
+// written form after the reading, the engine learns that conversion (--learn) instead.
+std::wstring Convert(const std::wstring& userDic, const std::wstring& reading,
+                     const std::wstring& learnt = std::wstring()) {
+  std::wstring line = L"\"" + g_bin + L"\\ovra13conv.exe\" --user \"" + userDic + L"\"";
+  std::string input = Narrow(reading, CP_UTF8);
+  if (!learnt.empty()) {
+    line += L" --learn";
+    input += "\t" + Narrow(learnt, CP_UTF8);
+  }
+  std::string output;
+  DWORD code = 1;
+  if (!RunConsole(line, input + "\n", &output, &code) || code != 0) return L"(ovra13conv failed)";
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return FromUtf8(output);
+}
+
+PROCESS_INFORMATION g_trainer{};
+
+bool Start(PROCESS_INFORMATION* pi) {
+  const std::wstring path = g_bin + L"\\OVRA13AL.EXE";
+  std::wstring line = L"\"" + path + L"\"";
+  STARTUPINFOW si{sizeof si};
+  return CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) !=
+         FALSE;
+}
+
+std::vector<HWND> TopWindows(const wchar_t* title) {
+  struct Walk {
+    const wchar_t* title;
+    std::vector<HWND> found;
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      auto* self = reinterpret_cast<Walk*>(lp);
+      if (IsWindowVisible(w) && WindowText(w) == self->title) self->found.push_back(w);
+      return TRUE;
+    }
+  } walk{title, {}};
+  EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+// A visible top-level window of the trainer other than its main dialog (the running dialog, or
+// a message box), the first found.
+HWND OtherWindow(HWND main) {
+  struct Walk {
+    HWND main;
+    DWORD pid;
+    HWND found = nullptr;
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      auto* self = reinterpret_cast<Walk*>(lp);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (w != self->main && pid == self->pid && IsWindowVisible(w)) {
+        self->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } walk{main, 0};
+  GetWindowThreadProcessId(main, &walk.pid);
+  EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+void Click(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+// Drops files on a point of the screen through the script (scripts/xdnd-drop.c over X): true
+// when the drop was made. The files must lie on drive Z: (the machine's own folders).
+bool DropOnScreen(POINT at, const std::vector<std::wstring>& files) {
+  if (g_shots.empty()) return false;
+  const std::wstring name = g_shots + L"\\aitrainer_e2e_drop";
+  std::string text = std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  for (std::wstring f : files) {
+    if (f.size() < 2 || (f[0] != L'Z' && f[0] != L'z') || f[1] != L':') return false;
+    f = f.substr(2);
+    for (wchar_t& c : f) {
+      if (c == L'\\') c = L'/';
+    }
+    text += Narrow(f, CP_UTF8) + "\n";
+  }
+  DeleteFileW((name + L".done").c_str());
+  if (!WriteBytes(name + L".tmp", text) || !MoveFileW((name + L".tmp").c_str(), (name + L".drop").c_str())) {
+    return false;
+  }
+  PumpUntil([&] { return GetFileAttributesW((name + L".done").c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000);
+  const bool failed = GetFileAttributesW((name + L".failed").c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool done = GetFileAttributesW((name + L".done").c_str()) != INVALID_FILE_ATTRIBUTES;
+  DeleteFileW((name + L".done").c_str());
+  DeleteFileW((name + L".failed").c_str());
+  return done && !failed;
+}
+
+struct RunSeen {
+  HWND dialog = nullptr;
+  std::vector<std::wstring> counts;  // the "n/m" endings of the caption, in the order seen
+  std::wstring status, count;
+};
+
+// Starts a run from the main dialog and follows its running dialog to the end (with abort set,
+// 中止 is pressed once the first document shows and its picture is taken); the dialog stays open.
+RunSeen FollowRun(HWND main, const wchar_t* shotDuring, const wchar_t* shotAfter, bool abort = false) {
+  RunSeen seen;
+  Click(main, IDOK);
+  PumpUntil([&] { return (seen.dialog = OtherWindow(main)) != nullptr; }, 20000);
+  if (seen.dialog == nullptr) return seen;
+  bool shot = false, asked = false;
+  PumpUntil([&] {
+    const std::wstring caption = WindowText(seen.dialog);
+    const size_t space = caption.rfind(L' ');
+    if (space != std::wstring::npos && caption.find(L'/', space) != std::wstring::npos) {
+      const std::wstring n = caption.substr(space + 1);
+      if (seen.counts.empty() || seen.counts.back() != n) seen.counts.push_back(n);
+    }
+    if (!shot && shotDuring != nullptr && !seen.counts.empty()) {
+      ovra::e2e::Shot(g_shots, shotDuring, seen.dialog);
+      shot = true;
+    }
+    if (abort && !asked && !seen.counts.empty()) {
+      Click(seen.dialog, IDCANCEL);
+      asked = true;
+    }
+    return WindowText(GetDlgItem(seen.dialog, IDCANCEL)) == L"閉じる";
+  }, 180000);
+  // The last document's count and the end of the run may both come between two looks.
+  const std::wstring caption = WindowText(seen.dialog);
+  const std::wstring last = caption.substr(caption.rfind(L' ') + 1);
+  if (last.find(L'/') != std::wstring::npos && (seen.counts.empty() || seen.counts.back() != last)) {
+    seen.counts.push_back(last);
+  }
+  Pump(300);
+  seen.status = WindowText(GetDlgItem(seen.dialog, kRunStatus));
+  seen.count = WindowText(GetDlgItem(seen.dialog, kRunCount));
+  if (shotAfter != nullptr) ovra::e2e::Shot(g_shots, shotAfter, seen.dialog);
+  return seen;
+}
+
+// Closes the running dialog (the commit of a finished run); true when no message came up.
+bool CloseRun(HWND main, const RunSeen& run) {
+  Click(run.dialog, IDCANCEL);
+  PumpUntil([&] { return !IsWindow(run.dialog) || !IsWindowVisible(run.dialog); }, 30000);
+  Pump(800);
+  HWND other = OtherWindow(main);
+  if (other == nullptr) return true;
+  ovra::e2e::Shot(g_shots, L"aitrainer_e2e_unexpected", other);
+  Check(false, "no message after closing the running dialog", WindowText(other));
+  PostMessageW(other, WM_COMMAND, IDOK, 0);
+  Pump(500);
+  return false;
+}
+
+// Counts the reports of the log: the "[学習単語／用例数]" lines.
+int Reports(const std::string& log) {
+  const std::string head = Narrow(L"[学習単語／用例数]", 932);
+  int n = 0;
+  for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) ++n;
+  return n;
+}
+
+int Run() {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  g_bin = Dir(exe);
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+  const std::wstring userDic = std::wstring(appData) + L"\\OVRA13\\OVRA13U1.DIC";
+  const std::wstring logPath = g_bin + L"\\OVRA13AL.LOG";
+  DeleteFileW(logPath.c_str());
+  // The log is off in a fresh installation: the user turns it on in the settings.
+  std::u16string env;
+  ovra::GetActiveEnvFilePath(&env);
+  Check(platform::Ok(platform::WriteProfileString(u"ＡＩ辞書トレーナー", u"学習ログファイル出力", u"する", env)),
+        "the log is switched on in the settings file");
+
+  // The documents: two of ours and a third the run cannot read (another program holds it).
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring root = std::wstring(temp) + L"ovra_ai_e2e";
+  const std::wstring docs = root + L"\\docs", big = root + L"\\big";
+  for (const std::wstring& d : {root, docs, big}) CreateDirectoryW(d.c_str(), nullptr);
+  for (const wchar_t* name : {L"plain_sjis.TXT", L"page_sjis.Htm"}) {
+    CopyFileW((g_data + L"\\" + name).c_str(), (docs + L"\\" + name).c_str(), FALSE);
+  }
+  const std::wstring lockedPath = docs + L"\\locked.txt";
+  WriteBytes(lockedPath, Narrow(L"開けない文書のカンツォーネ。\r\n", 932));
+  HANDLE locked = CreateFileW(lockedPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+  Check(locked != INVALID_HANDLE_VALUE, "the third document is held open without sharing");
+
+  // Before the run: the set's user dictionary does not give the document's word, and the
+  // engine's choice for いし, which another process changes during the run.
+  const std::wstring word = L"ボンジョルノ", reading = L"ぼんじょるの";
+  const std::wstring before = Convert(userDic, reading);
+  Check(before != word, "before the run the reading does not convert to the document's word", before);
+  const std::wstring stone = Convert(userDic, L"いし");
+  const std::wstring will = stone == L"意志" ? L"医師" : L"意志";
+  const std::wstring unregistered = Convert(userDic, L"かまばんにん");
+  Check(unregistered != L"窯番人", "before the run かまばんにん is not 窯番人", unregistered);
+
+  if (!Start(&g_trainer)) {
+    Check(false, "OVRA13AL.EXE starts");
+    return g_failures;
+  }
+  HWND main = nullptr;
+  PumpUntil([&] {
+    std::vector<HWND> w = TopWindows(kMainTitle);
+    main = w.empty() ? nullptr : w[0];
+    return main != nullptr;
+  }, 30000);
+  Check(main != nullptr, "the trainer's main dialog shows");
+  if (main == nullptr) return g_failures;
+  Pump(800);
+  ovra::e2e::Shot(g_shots, L"aitrainer_e2e_main", main);
+
+  // A second start raises the first and ends.
+  HWND mine = CreateWindowExW(0, L"STATIC", L"aitrainer e2e", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 500, 200,
+                              80, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(mine);
+  Pump(500);
+  PROCESS_INFORMATION second{};
+  Check(Start(&second), "a second start runs");
+  const bool ended = WaitForSingleObject(second.hProcess, 20000) == WAIT_OBJECT_0;
+  Check(ended, "the second start ends");
+  CloseHandle(second.hThread);
+  CloseHandle(second.hProcess);
+  Pump(800);
+  Check(TopWindows(kMainTitle).size() == 1, "one main dialog after the second start");
+  Check(GetForegroundWindow() == main, "the second start brought the first to the front");
+  DestroyWindow(mine);
+
+  // The folder run.
+  SendMessageW(GetDlgItem(main, kFolderRadio), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(main, kPath), WM_SETTEXT, 0, LPARAM(docs.c_str()));
+  Pump(300);
+  ovra::e2e::Shot(g_shots, L"aitrainer_e2e_folder", main);
+  // Our documents are read in moments: the picture of a run under way is taken of the long one.
+  RunSeen run = FollowRun(main, nullptr, L"aitrainer_e2e_run_after");
+  Check(run.dialog != nullptr, "the running dialog shows");
+  if (run.dialog == nullptr) return g_failures;
+  std::wstring counts;
+  for (const std::wstring& c : run.counts) counts += c + L" ";
+  Check(!run.counts.empty() && run.counts.back() == L"3/3", "the caption counts the documents up to 3/3", counts);
+  bool ordered = true;
+  for (size_t i = 0; i < run.counts.size(); ++i) {
+    ordered = ordered && run.counts[i].size() == 3 && run.counts[i][0] >= L'1' && run.counts[i][0] <= L'3' &&
+              (i == 0 || run.counts[i][0] > run.counts[i - 1][0]);
+  }
+  Check(ordered, "the counts rise one document at a time", counts);
+  Check(run.status == L"終了しました", "the run ends as finished", run.status);
+  const int learnt = _wtoi(run.count.c_str());
+  Check(learnt >= 1, "the run counts learnt words", run.count);
+
+  // Meanwhile the engine learns a conversion in another process, into the live dictionary.
+  const std::wstring learntElsewhere = Convert(userDic, L"いし", will);
+  Check(learntElsewhere == will, "another process learns a conversion of いし", learntElsewhere);
+  // And the module registers a word in this process (its dictionary registration).
+  HKL layout = GetKeyboardLayout(0);
+  Check(ImmIsIME(layout) != FALSE, "the module is this thread's input method");
+  const int styles = int(ImmGetRegisterWordStyleW(layout, 0, nullptr));
+  std::vector<STYLEBUFW> style(size_t(styles > 0 ? styles : 1));
+  ImmGetRegisterWordStyleW(layout, UINT(styles), style.data());
+  DWORD noun = styles > 0 ? style[0].dwStyle : 0;
+  for (const STYLEBUFW& st : style) {
+    if (lstrcmpW(st.szDescription, L"名詞") == 0) noun = st.dwStyle;
+  }
+  Check(ImmRegisterWordW(layout, const_cast<wchar_t*>(L"かまばんにん"), noun, const_cast<wchar_t*>(L"窯番人")) != FALSE,
+        "the module registers 窯番人 in another process during the run");
+  Check(CloseRun(main, run), "closing the finished run commits without a message");
+  CloseHandle(locked);
+
+  // The report is written once the running dialog has gone.
+  std::string log;
+  PumpUntil([&] { return Reports(log = ReadBytes(logPath)) >= 1; }, 10000);
+  Check(Reports(log) == 1, "the log gains one report",
+        std::to_string(Reports(log)) + " in " + std::to_string(log.size()) + " bytes");
+  const std::string countLine = Narrow(L"[学習単語／用例数]", 932) + "\r\n" + std::to_string(learnt) + "\r\n";
+  Check(log.find(countLine) != std::string::npos, "the report gives the run's count", std::to_string(learnt));
+  const std::string failedHead = Narrow(L"[学習できなかったドキュメント]", 932) + "\r\n";
+  const size_t failedAt = log.find(failedHead);
+  Check(failedAt != std::string::npos &&
+            log.compare(failedAt + failedHead.size(), Narrow(lockedPath, 932).size(), Narrow(lockedPath, 932)) == 0,
+        "the document that could not be read is in the failed list");
+
+  // An abort: a long document, 中止 at once; the user dictionary stays as it was.
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += Narrow(L"ルッコラとモッツァレラのピッツァを窯で焼いた。\r\n", 932);
+  WriteBytes(big + L"\\long.txt", text);
+  const std::string dicBefore = ReadBytes(userDic);
+  SendMessageW(GetDlgItem(main, kPath), WM_SETTEXT, 0, LPARAM(big.c_str()));
+  RunSeen aborted = FollowRun(main, L"aitrainer_e2e_run_during", L"aitrainer_e2e_run_aborted", true);
+  Check(aborted.status == L"中止しました", "an abort shows 中止しました", aborted.status);
+  if (aborted.dialog != nullptr) CloseRun(main, aborted);
+  Check(!dicBefore.empty() && ReadBytes(userDic) == dicBefore, "the abort leaves the user dictionary as it was");
+  Check(Reports(ReadBytes(logPath)) == 1, "an aborted run adds no report");
+
+  // A clipboard run.
+  if (OpenClipboard(main)) {
+    EmptyClipboard();
+    const std::wstring clip = L"新しいゾルペリカーノとフモルネッタを買った。";
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (clip.size() + 1) * sizeof(wchar_t));
+    memcpy(GlobalLock(g), clip.c_str(), (clip.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(g);
+    SetClipboardData(CF_UNICODETEXT, g);
+    CloseClipboard();
+  }
+  Pump(500);
+  SendMessageW(GetDlgItem(main, kClipboardRadio), BM_CLICK, 0, 0);
+  Pump(500);
+  ovra::e2e::Shot(g_shots, L"aitrainer_e2e_clipboard", main);
+  RunSeen clip = FollowRun(main, nullptr, L"aitrainer_e2e_clipboard_after");
+  Check(clip.status == L"終了しました", "the clipboard run ends as finished", clip.status);
+  if (clip.dialog != nullptr) CloseRun(main, clip);
+  std::string log2;
+  PumpUntil([&] { return Reports(log2 = ReadBytes(logPath)) >= 2; }, 10000);
+  Check(Reports(log2) == 2, "the clipboard run adds a report");
+  Check(log2.find(Narrow(L"（クリップボード）", 932)) != std::string::npos, "the report names （クリップボード）");
+
+  // Three files dropped on the main dialog while Folder is selected switch it to File.
+  SendMessageW(GetDlgItem(main, kFolderRadio), BM_CLICK, 0, 0);
+  Pump(300);
+  const std::wstring dropDir = g_shots + L"\\aitrainer_e2e_dropped";
+  CreateDirectoryW(dropDir.c_str(), nullptr);
+  std::vector<std::wstring> dropped;
+  for (const wchar_t* name : {L"a.txt", L"b.htm", L"c.txt"}) {
+    dropped.push_back(dropDir + L"\\" + name);
+    WriteBytes(dropped.back(), Narrow(L"落とした文書。\r\n", 932));
+  }
+  RECT pathRect{};
+  GetWindowRect(GetDlgItem(main, kPath), &pathRect);
+  const POINT at{(pathRect.left + pathRect.right) / 2, (pathRect.top + pathRect.bottom) / 2};
+  if (DropOnScreen(at, dropped)) {
+    // The source switches first, the list of names follows.
+    PumpUntil([&] { return !WindowText(GetDlgItem(main, kPath)).empty(); }, 5000);
+    Check(SendMessageW(GetDlgItem(main, kFileRadio), BM_GETCHECK, 0, 0) == BST_CHECKED,
+          "three dropped files switch the source to File");
+    const std::wstring shown = WindowText(GetDlgItem(main, kPath));
+    Check(shown == L"\"a.txt\" \"b.htm\" \"c.txt\" ", "the dropped files are listed", shown);
+    ovra::e2e::Shot(g_shots, L"aitrainer_e2e_dropped", main);
+  } else {
+    std::printf("skip three dropped files (no XDND drop on this machine)\n");
+  }
+
+  // Closing the trainer; then the engine converts the document's word from the user dictionary.
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  Check(WaitForSingleObject(g_trainer.hProcess, 20000) == WAIT_OBJECT_0, "the trainer closes");
+  const std::wstring after = Convert(userDic, reading);
+  Check(after == word, "after the run ovra13conv --user converts the reading to the learnt word", after);
+  const std::wstring kept = Convert(userDic, L"いし");
+  Check(kept == will, "the conversion learnt in another process during the run is kept", kept);
+  const std::wstring registered = Convert(userDic, L"かまばんにん");
+  Check(registered == L"窯番人", "the word the module registered during the run is kept", registered);
+  return g_failures;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 1) g_shots = argv[1];
+  if (argc > 2) g_data = argv[2];
+  const int failures = Run();
+  if (g_trainer.hProcess != nullptr) {
+    // A failed check may leave the trainer open: it is ours to end.
+    if (WaitForSingleObject(g_trainer.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(g_trainer.hProcess, 1);
+    CloseHandle(g_trainer.hThread);
+    CloseHandle(g_trainer.hProcess);
+  }
+  std::printf("%d failure(s)\n", failures);
+  return failures == 0 ? 0 : 1;
+}
