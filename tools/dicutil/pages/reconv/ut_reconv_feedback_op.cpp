@@ -80,7 +80,14 @@ CUtReconvFeedbackOp::CUtReconvFeedbackOp() {
   target_.nGeneration = kUtGen13;
   const std::string folder = CUtFilePath::InstallFolder();
   systemPath_ = CDualString(folder + "OVRA13MP.LEX");
-  reconvPath_ = CDualString(folder + "OVRA13MU.LEX");
+  // The re-conversion dictionary is the user's own: with per-user settings it lives in their
+  // folder, where the analysis client looks for it too.
+  const UTSETTINGSFILES& files = UtSettingsFiles();
+  if (files.perUser && !files.perUserFolder.empty()) {
+    reconvPath_ = CDualString(files.perUserFolder + u"OVRA13MU.LEX");
+  } else {
+    reconvPath_ = CDualString(folder + "OVRA13MU.LEX");
+  }
   ResetRun(0);
 }
 

@@ -19,6 +19,7 @@
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/pages/reconv/tests/ut_reconv_test_views.h"
 #include "tools/dicutil/tests/conn_test_util.h"
+#include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_settings.h"
 
 namespace ovra::dicutil {
@@ -309,6 +310,27 @@ TEST_F(ReconvTest, AFailedCreationKeepsTheOldFile) {
   EXPECT_EQ(Read(store_.reconvNative), "existing");
   ASSERT_FALSE(page.progress->messages.empty());
   EXPECT_EQ(page.progress->messages.back(), u"正しく読み書きできませんでした");
+}
+
+
+TEST_F(ReconvTest, TheReconversionDictionaryFollowsThePerUserFolder) {
+  CUtFilePath::SetInstallFolderForTesting("C:\\Suite\\");
+  const UTSETTINGSFILES saved = UtSettingsFiles();
+  struct Case {
+    bool perUser;
+    const char16_t* folder;
+    const char16_t* reconv;
+  };
+  for (const Case& c : std::vector<Case>{{false, u"", u"C:\\Suite\\OVRA13MU.LEX"},
+                                         {true, u"D:\\Me\\", u"D:\\Me\\OVRA13MU.LEX"},
+                                         {true, u"", u"C:\\Suite\\OVRA13MU.LEX"}}) {
+    UtSettingsFiles().perUser = c.perUser;
+    UtSettingsFiles().perUserFolder = c.folder;
+    CUtReconvFeedbackOp op;
+    EXPECT_EQ(Text(op.ReconvPath()), c.reconv) << c.perUser;
+  }
+  UtSettingsFiles() = saved;
+  CUtFilePath::SetInstallFolderForTesting("");
 }
 
 TEST_F(ReconvTest, WithoutTheAnalyserThePageSaysItIsNotSetUp) {
