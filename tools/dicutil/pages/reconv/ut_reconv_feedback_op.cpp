@@ -200,6 +200,9 @@ int CUtReconvFeedbackOp::nOpenAnalyser(CUtReconvFeedbackView* view) {
   } catch (const UtMorphError& e) {
     switch (e.code) {
       case 4:
+        // The re-conversion dictionary is added first, so its absence hides the state of the
+        // system lexicon: without that the run could only fail, so it is not offered.
+        if (nCheckSystemLexicon() != 0) break;
         if (createNew_ != 0) return 0;
         if (bAsk(view, UtMessageText(kUtMsgReconvMissing))) {
           createNew_ = 1;
@@ -249,15 +252,19 @@ int CUtReconvFeedbackOp::nOpenCalls(CUtReconvFeedbackView* view) {
   return 0;
 }
 
-int CUtReconvFeedbackOp::nCheckLexicons(CUtReconvFeedbackView* view) {
+int CUtReconvFeedbackOp::nCheckSystemLexicon() {
   CUtFilePath system;
   system.bSetPath(systemPath_);
   switch (system.nCheckPath()) {
-    case 0: break;
+    case 0: return 0;
     case 2: m_nErrorId = kUtMsgReconvNotSetUp; return -1;
     case 10: m_nErrorId = kUtMsgLexiconInUse; return -1;
     default: m_nErrorId = kUtMsgReadWriteFailed; return -1;
   }
+}
+
+int CUtReconvFeedbackOp::nCheckLexicons(CUtReconvFeedbackView* view) {
+  if (nCheckSystemLexicon() != 0) return -1;
   CUtFilePath reconv;
   reconv.bSetPath(reconvPath_);
   switch (reconv.nCheckPath()) {

@@ -181,16 +181,21 @@ TEST_F(ReconvMpTest, RefusalsOfRealFiles) {
     EXPECT_NE(page.boxes.back().find(u"上書き"), std::u16string::npos);
   }
   {
-    // Without the system lexicon the page says the analyser is not set up, and asks nothing.
+    // Without the system lexicon the page says the analyser is not set up, and asks nothing,
+    // whether the re-conversion dictionary is there or not.
     std::filesystem::remove(platform::Utf16ToUtf8(dir_.File("OVRA13MP.LEX")));
-    auto op = MakeOp();
-    FakePage page(op.get());
-    page.dic = dic_;
-    EXPECT_FALSE(op->bExecute(&page));
-    EXPECT_EQ(op->nGetErrorId(), 57396);
-    EXPECT_EQ(page.dialogs, 0);
-    ASSERT_EQ(page.boxes.size(), 1u);
-    EXPECT_EQ(page.boxes[0], u"再変換辞書がｾｯﾄｱｯﾌﾟされていません");
+    for (const bool reconvThere : {true, false}) {
+      if (!reconvThere) std::filesystem::remove(native);
+      auto op = MakeOp();
+      FakePage page(op.get());
+      page.dic = dic_;
+      EXPECT_FALSE(op->bExecute(&page)) << reconvThere;
+      EXPECT_EQ(op->nGetErrorId(), 57396);
+      EXPECT_EQ(page.dialogs, 0);
+      ASSERT_EQ(page.boxes.size(), 1u);
+      EXPECT_EQ(page.boxes[0], u"再変換辞書がｾｯﾄｱｯﾌﾟされていません");
+      EXPECT_EQ(std::filesystem::exists(native), reconvThere);
+    }
   }
 }
 
