@@ -9,6 +9,7 @@
 #include "common/win32/ucs_edit.h"
 #include "common/win32/ut_text_lib.h"
 #include "platform/cp932.h"
+#include "tools/dicutil/pages/reconv/win32/ut_reconv_morph_load.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/ut_file_path.h"
@@ -113,6 +114,8 @@ bool CWinUtApp::InitInstance() {
     imeLib.reset(new CUtOvraImeLib(ovraLib));
     UtSetImeLib(imeLib.get());
   }
+  // The analyser is bound now but loaded only when the re-conversion feedback first opens it.
+  UtRegisterMorphLibrary();
   imeStatePointer_ = &imeState_;
   std::unique_ptr<CWinUtMainDlg> dialog(new (std::nothrow) CWinUtMainDlg());
   if (marker_ && bound && dialog) {

@@ -80,7 +80,14 @@ CUtReconvFeedbackOp::CUtReconvFeedbackOp() {
   target_.nGeneration = kUtGen13;
   const std::string folder = CUtFilePath::InstallFolder();
   systemPath_ = CDualString(folder + "OVRA13MP.LEX");
-  reconvPath_ = CDualString(folder + "OVRA13MU.LEX");
+  // The re-conversion dictionary is the user's own: with per-user settings it lives in their
+  // folder, where the analysis client looks for it too.
+  const UTSETTINGSFILES& files = UtSettingsFiles();
+  if (files.perUser && !files.perUserFolder.empty()) {
+    reconvPath_ = CDualString(files.perUserFolder + u"OVRA13MU.LEX");
+  } else {
+    reconvPath_ = CDualString(folder + "OVRA13MU.LEX");
+  }
   ResetRun(0);
 }
 
@@ -193,6 +200,9 @@ int CUtReconvFeedbackOp::nOpenAnalyser(CUtReconvFeedbackView* view) {
   } catch (const UtMorphError& e) {
     switch (e.code) {
       case 4:
+        // The re-conversion dictionary is added first, so its absence hides the state of the
+        // system lexicon: without that the run could only fail, so it is not offered.
+        if (nCheckSystemLexicon() != 0) break;
         if (createNew_ != 0) return 0;
         if (bAsk(view, UtMessageText(kUtMsgReconvMissing))) {
           createNew_ = 1;
@@ -242,15 +252,19 @@ int CUtReconvFeedbackOp::nOpenCalls(CUtReconvFeedbackView* view) {
   return 0;
 }
 
-int CUtReconvFeedbackOp::nCheckLexicons(CUtReconvFeedbackView* view) {
+int CUtReconvFeedbackOp::nCheckSystemLexicon() {
   CUtFilePath system;
   system.bSetPath(systemPath_);
   switch (system.nCheckPath()) {
-    case 0: break;
+    case 0: return 0;
     case 2: m_nErrorId = kUtMsgReconvNotSetUp; return -1;
     case 10: m_nErrorId = kUtMsgLexiconInUse; return -1;
     default: m_nErrorId = kUtMsgReadWriteFailed; return -1;
   }
+}
+
+int CUtReconvFeedbackOp::nCheckLexicons(CUtReconvFeedbackView* view) {
+  if (nCheckSystemLexicon() != 0) return -1;
   CUtFilePath reconv;
   reconv.bSetPath(reconvPath_);
   switch (reconv.nCheckPath()) {

@@ -142,6 +142,7 @@ class CUtReconvFeedbackOp : public CUtThreadedOp {
   int nOpenAnalyser(CUtReconvFeedbackView* view);
   int nOpenCalls(CUtReconvFeedbackView* view);
   int nCheckLexicons(CUtReconvFeedbackView* view);
+  int nCheckSystemLexicon();
   void CloseAnalyser();
   bool bAsk(CUtReconvFeedbackView* view, const CDualString& text);
   void StepStart();

@@ -17,18 +17,17 @@
 #include "platform/file.h"
 #include "platform/utf.h"
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
+#include "tools/dicutil/pages/reconv/tests/ut_reconv_test_views.h"
 #include "tools/dicutil/tests/conn_test_util.h"
+#include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_settings.h"
 
 namespace ovra::dicutil {
 namespace {
 
 using conn_test::Sjis;
-
-std::u16string Text(const CDualString& text) {
-  CDualString copy = text;
-  return copy.GetWide();
-}
+using reconv_test::FakePage;
+using reconv_test::Text;
 
 // What the fake analyser keeps between its objects, as the real one keeps its file.
 struct MorphStore {
@@ -91,71 +90,6 @@ class FakeMorph : public CUtMorphApi {
     return 1;
   }
   MorphStore* s_;
-};
-
-class FakeProgress : public CUtProgressView {
- public:
-  explicit FakeProgress(CUtThreadedOp* op) : op_(op) {}
-  int nStart() override { return 1; }
-  bool bCancel() override { return op_->bCancel(); }
-  int nRunModal() override { return 0; }
-  int nShowMessage(const CDualString& text, int, int) override {
-    messages.push_back(Text(text));
-    return 0;
-  }
-  void Beep() override {}
-  void OnState(int, intptr_t) override { op_->OnProgress(this); }
-  void SetItemText(int id, const CDualString& text) override { texts[id] = Text(text); }
-  void SetItemTextFit(int id, const CDualString& text) override { texts[id] = Text(text); }
-  void SetCount(int id, int64_t count) override { counts[id] = count; }
-  void SetPercent(int) override {}
-  void ShowDetail(int) override {}
-  void SetWord(const CDualString& w, const CDualString& r, const CDualString& h,
-               const CUtWordEntry*) override {
-    words.push_back(Text(w) + u"/" + Text(r) + u"/" + Text(h));
-  }
-  std::vector<std::u16string> messages, words;
-  std::map<int, std::u16string> texts;
-  std::map<int, int64_t> counts;
-
- private:
-  CUtThreadedOp* op_;
-};
-
-class FakePage : public CUtReconvFeedbackView {
- public:
-  explicit FakePage(CUtReconvFeedbackOp* op) : op_(op) {}
-  int GetDicText(CDualString* t) override {
-    *t = CDualString(dic);
-    return int(dic.size());
-  }
-  void SetDicText(const CDualString& t) override { dic = Text(t); }
-  bool bGetCreateNew() override { return createNew; }
-  void SetCreateNew(bool on) override { createNew = on; }
-  void ShowView(bool) override {}
-  void HideView() override {}
-  int nRunDicSetting(CUtTargetDic*) override { return 1; }
-  int nRunProgressDlg() override {
-    ++dialogs;
-    progress = std::make_unique<FakeProgress>(op_);
-    op_->OnInitView(progress.get());
-    op_->bStart(progress.get());
-    return 0;
-  }
-  int nMessageBox(const CDualString& t, int type, int) override {
-    boxes.push_back(Text(t));
-    return type == kUtBoxYesNo ? answer : 0;
-  }
-  void Beep() override { ++beeps; }
-
-  std::u16string dic;
-  bool createNew = false;
-  int answer = 2, dialogs = 0, beeps = 0;
-  std::vector<std::u16string> boxes;
-  std::unique_ptr<FakeProgress> progress;
-
- private:
-  CUtReconvFeedbackOp* op_;
 };
 
 class ReconvTest : public conn_test::ConnTest {
@@ -376,6 +310,27 @@ TEST_F(ReconvTest, AFailedCreationKeepsTheOldFile) {
   EXPECT_EQ(Read(store_.reconvNative), "existing");
   ASSERT_FALSE(page.progress->messages.empty());
   EXPECT_EQ(page.progress->messages.back(), u"正しく読み書きできませんでした");
+}
+
+
+TEST_F(ReconvTest, TheReconversionDictionaryFollowsThePerUserFolder) {
+  CUtFilePath::SetInstallFolderForTesting("C:\\Suite\\");
+  const UTSETTINGSFILES saved = UtSettingsFiles();
+  struct Case {
+    bool perUser;
+    const char16_t* folder;
+    const char16_t* reconv;
+  };
+  for (const Case& c : std::vector<Case>{{false, u"", u"C:\\Suite\\OVRA13MU.LEX"},
+                                         {true, u"D:\\Me\\", u"D:\\Me\\OVRA13MU.LEX"},
+                                         {true, u"", u"C:\\Suite\\OVRA13MU.LEX"}}) {
+    UtSettingsFiles().perUser = c.perUser;
+    UtSettingsFiles().perUserFolder = c.folder;
+    CUtReconvFeedbackOp op;
+    EXPECT_EQ(Text(op.ReconvPath()), c.reconv) << c.perUser;
+  }
+  UtSettingsFiles() = saved;
+  CUtFilePath::SetInstallFolderForTesting("");
 }
 
 TEST_F(ReconvTest, WithoutTheAnalyserThePageSaysItIsNotSetUp) {

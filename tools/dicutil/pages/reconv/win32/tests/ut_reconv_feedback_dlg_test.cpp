@@ -1,6 +1,7 @@
 // The re-conversion dictionary feedback page and its progress dialog on the shared display: a
-// registered word of a real dictionary fed to a small in-memory analyser, and the page's answer
-// when no analyser is installed.
+// registered word of a real dictionary fed to a small in-memory analyser, the page's answer
+// when no analyser is installed, and the word fed to the real analyser's DLL, loaded only when
+// the page first needs it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/system.h"
 #include "platform/utf.h"
+#include "tools/dicutil/pages/reconv/ut_reconv_morph_mp.h"
+#include "tools/dicutil/pages/reconv/win32/ut_reconv_morph_load.h"
 #include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/tests/conn_test_util.h"
 #include "tools/dicutil/ut_request.h"
@@ -156,6 +161,65 @@ TEST_F(ReconvDlgTest, ThePageFeedsARegisteredWordAndSaysWhenNoAnalyserIsThere) {
                     }));
   EXPECT_EQ(warning, L"再変換辞書がｾｯﾄｱｯﾌﾟされていません");
   EXPECT_EQ(op.nGetErrorId(), 57396);
+  DestroyWindow(page.Hwnd());
+  DestroyWindow(host);
+}
+
+TEST_F(ReconvDlgTest, TheRealAnalyserIsLoadedOnlyWhenThePageNeedsIt) {
+  AddWord();
+  UtRegisterMorphLibrary();
+  EXPECT_EQ(GetModuleHandleW(L"Ovra13mp.dll"), nullptr);
+  // The system lexicon of this build; no re-conversion dictionary yet.
+  const std::u16string system =
+      conn_test::WinPath(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13MP.LEX"));
+  DeleteFileW(Wide(File("OVRA13MU.LEX")).c_str());
+  CUtReconvFeedbackOp op;
+  op.SetLexiconPaths(CDualString(system), CDualString(File("OVRA13MU.LEX")));
+  HWND host = CreateWindowExW(0, L"STATIC", L"辞書ユーティリティ", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+  CWinReconvFeedbackDlg page(&op);
+  ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(198), host), nullptr);
+  page.ShowView(false);
+  SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
+  std::wstring question, status, count;
+  EXPECT_TRUE(Drive({{L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ",
+                      [&](HWND h) {
+                        question = Text(h, 0xFFFF);
+                        Click(h, IDYES);
+                      }},
+                     {L"再変換辞書ﾌｨｰﾄﾞﾊﾞｯｸ",
+                      [&](HWND h) {
+                        PumpUntil([&] { return op.bReported(); });
+                        CheckDlgButton(h, 1158, BST_CHECKED);
+                        SendMessageW(h, WM_COMMAND, MAKEWPARAM(1158, BN_CLICKED), 0);
+                        status = Text(h, 1130);
+                        count = Text(h, 1126);
+                        Picture(h, L"dicutil_progress_199_analyser");
+                        Click(h, IDCANCEL);
+                      }}},
+                    [&] {
+                      SendMessageW(page.Hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                    }));
+  EXPECT_EQ(question, L"再変換辞書ﾌｧｲﾙが見つかりません。\n新規作成しますか？");
+  EXPECT_EQ(status, L"検索を終了しました") << op.nGetErrorId();
+  EXPECT_EQ(count, L"1");
+  EXPECT_NE(GetModuleHandleW(L"Ovra13mp.dll"), nullptr);
+
+  // The analyser now holds the word with its reading and part of speech (固有人姓).
+  std::unique_ptr<CUtMorphApi> morph = UtMorphFactoryRef()();
+  ASSERT_NE(morph, nullptr);
+  std::vector<UtMorphEntry> found;
+  EXPECT_EQ(morph->bInit(8, 2), 1);
+  EXPECT_EQ(morph->bUTInit(1), 1);
+  morph->bClearDic();
+  EXPECT_EQ(morph->bAppendDic(CDualString(File("OVRA13MU.LEX")).GetNarrow(), -1, 1), 1);
+  EXPECT_EQ(morph->bAppendDic(CDualString(system).GetNarrow(), -1, 1), 1);
+  EXPECT_EQ(morph->bUTGetWord(u"森川", &found), 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].code, 7);
+  EXPECT_EQ(found[0].yomi, u"モリカワ");
+  morph->bUTTerm();
   DestroyWindow(page.Hwnd());
   DestroyWindow(host);
 }
