@@ -1,7 +1,8 @@
 // The tray manager with the input method installed (the prefix of scripts/ime-e2e.sh): the tool
 // bar docked on the bottom edge through its menu (パレット > タスクバーと結合) starts the real
 // OVRA13MN.EXE of the install folder, which registers the bar's strip with the shell, and the bar
-// sits in the rectangle the shell granted.
+// sits in the rectangle the shell granted; undocked and put into the notification area, the bar
+// has the tray manager show its mode icon, and a mode change moves trayIconId.
 //
 //   traymanager_e2e.exe <screenshot folder>
 // Prints one line per check ("ok" or "FAIL"), lines "note" about what Wine's shell answered,
@@ -9,6 +10,7 @@
 #include <windows.h>
 #include <imm.h>
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -106,9 +108,10 @@ bool WaitMenus(int n, DWORD ms) {
   return true;
 }
 
-// Chooses パレット(&P) > タスクバーと結合(&L) with the keyboard, as a user does, while the menu
-// loop runs on the test's own thread (the menu belongs to the module's UI window there).
-DWORD WINAPI ChooseDockItem(void*) {
+// Chooses パレット(&P) > タスクバーと結合(&L) or タスクバーから分離(&S) (the letter in the
+// parameter) with the keyboard, as a user does, while the menu loop runs on the test's own
+// thread (the menu belongs to the module's UI window there).
+DWORD WINAPI ChoosePaletteItem(void* letter) {
   if (!WaitMenus(1, 10000)) return 1;
   Sleep(300);
   SendKey('P');
@@ -117,7 +120,7 @@ DWORD WINAPI ChooseDockItem(void*) {
     return 2;
   }
   Sleep(300);
-  SendKey('L');
+  SendKey(WORD(reinterpret_cast<uintptr_t>(letter)));
   return 0;
 }
 
@@ -139,6 +142,70 @@ RECT BlockRect(const ovra::SETTINGSBLOCK* sb, size_t offset) {
   r.right = v[2];
   r.bottom = v[3];
   return r;
+}
+
+// The module's menu opened with a right press on the tool bar's grip, and an item of its パレット
+// submenu chosen; 0 when the keys reached the menu.
+DWORD MenuChoice(HWND bar, char letter) {
+  HANDLE chooser = CreateThread(nullptr, 0, ChoosePaletteItem, reinterpret_cast<void*>(uintptr_t(letter)), 0, nullptr);
+  RECT r;
+  GetWindowRect(bar, &r);
+  SetCursorPos(r.left + 4, r.top + (r.bottom - r.top) / 2);
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
+  PumpUntil([&] { return WaitForSingleObject(chooser, 0) == WAIT_OBJECT_0; }, 20000);
+  DWORD chose = 99;
+  GetExitCodeThread(chooser, &chose);
+  CloseHandle(chooser);
+  Pump(1500);
+  return chose;
+}
+
+// A click on the floating tool bar's small button that puts the bar into the notification area
+// (the upper of the two at the bar's right end). The bar is disabled, as the input method's
+// windows are: the press comes as WM_SETCURSOR with the mouse message.
+void ClickTrayButton(HWND bar) {
+  RECT r;
+  GetWindowRect(bar, &r);
+  const POINT at = {r.right - 16, r.top + 5};
+  SetCursorPos(at.x, at.y);
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  POINT client = at;
+  ScreenToClient(bar, &client);
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  SetCursorPos(0, 0);
+  Pump(800);
+}
+
+// What this system's shell answers to each application-bar request of the tray manager (Wine's
+// answers only part of the protocol), printed as notes.
+void ShellAnswers(HWND owner) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  APPBARDATA d{};
+  d.cbSize = sizeof d;
+  d.hWnd = owner;
+  d.uCallbackMessage = WM_APP + 1;
+  const UINT_PTR added = SHAppBarMessage(ABM_NEW, &d);
+  d.uEdge = ABE_TOP;
+  d.rc = RECT{0, 0, cx, 30};
+  const UINT_PTR queried = SHAppBarMessage(ABM_QUERYPOS, &d);
+  const RECT query = d.rc;
+  const UINT_PTR placed = SHAppBarMessage(ABM_SETPOS, &d);
+  const RECT set = d.rc;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  APPBARDATA t{};
+  t.cbSize = sizeof t;
+  const UINT_PTR state = SHAppBarMessage(ABM_GETSTATE, &t);
+  const UINT_PTR taskbar = SHAppBarMessage(ABM_GETTASKBARPOS, &t);
+  d.lParam = 0;
+  const UINT_PTR activated = SHAppBarMessage(ABM_ACTIVATE, &d);
+  const UINT_PTR removed = SHAppBarMessage(ABM_REMOVE, &d);
+  std::printf("note shell: ABM_NEW %u, ABM_QUERYPOS %u %s, ABM_SETPOS %u %s, work area %s, ABM_GETSTATE %u, "
+              "ABM_GETTASKBARPOS %u %s, ABM_ACTIVATE %u, ABM_REMOVE %u\n",
+              unsigned(added), unsigned(queried), ovra::e2e::Utf8(Describe(query)).c_str(), unsigned(placed),
+              ovra::e2e::Utf8(Describe(set)).c_str(), ovra::e2e::Utf8(Describe(work)).c_str(), unsigned(state),
+              unsigned(taskbar), ovra::e2e::Utf8(Describe(t.rc)).c_str(), unsigned(activated), unsigned(removed));
 }
 
 int Run() {
@@ -218,17 +285,8 @@ int Run() {
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
 
-  HANDLE chooser = CreateThread(nullptr, 0, ChooseDockItem, nullptr, 0, nullptr);
   RECT r;
-  GetWindowRect(bar, &r);
-  SetCursorPos(r.left + 4, r.top + (r.bottom - r.top) / 2);
-  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
-  PumpUntil([&] { return WaitForSingleObject(chooser, 0) == WAIT_OBJECT_0; }, 20000);
-  DWORD chose = 99;
-  GetExitCodeThread(chooser, &chose);
-  CloseHandle(chooser);
-  Check(chose == 0, "the menu's パレット > タスクバーと結合 is chosen", std::to_wstring(chose));
-  Pump(1500);
+  Check(MenuChoice(bar, 'L') == 0, "the menu's パレット > タスクバーと結合 is chosen");
 
   bar = ToolBarWindow();
   Check(bar != nullptr, "the tool bar is still shown");
@@ -255,6 +313,31 @@ int Run() {
     ovra::e2e::Shot(g_shots, L"traymanager_e2e_docked", shot);
     DestroyWindow(shot);
   }
+
+  // Undocked again, the bar goes into the notification area: the tray manager shows the icon of
+  // the input mode, and a mode change moves trayIconId.
+  Check(MenuChoice(bar, 'S') == 0, "the menu's パレット > タスクバーから分離 is chosen");
+  bar = ToolBarWindow();
+  Check(bar != nullptr && sb->toolbar.paletteTaskbar == 0, "the tool bar floats again");
+  if (bar == nullptr) return g_failures;
+  ClickTrayButton(bar);
+  PumpUntil([&] { return sb->tray.iconId != -1; }, 5000);
+  const int32_t first = sb->tray.iconId;
+  Check(sb->toolbar.paletteState == 1 && first >= 102 && first <= 125,
+        "the tray button puts the bar into the notification area with a mode icon",
+        "state " + std::to_string(sb->toolbar.paletteState) + ", trayIconId " + std::to_string(first));
+  himc = ImmGetContext(edit);
+  DWORD conversion = 0, sentence = 0;
+  ImmGetConversionStatus(himc, &conversion, &sentence);
+  const DWORD katakana = IME_CMODE_NATIVE | IME_CMODE_KATAKANA | IME_CMODE_FULLSHAPE;
+  ImmSetConversionStatus(himc, conversion == katakana ? (IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE) : katakana, sentence);
+  ImmReleaseContext(edit, himc);
+  PumpUntil([&] { return sb->tray.iconId != first; }, 5000);
+  // 全角ｶﾀｶﾅ shows icon 104, ひらがな 103.
+  const int32_t expected = conversion == katakana ? 103 : 104;
+  Check(sb->tray.iconId == expected, "a mode change moves trayIconId",
+        std::to_string(first) + " -> " + std::to_string(sb->tray.iconId) + ", expected " + std::to_string(expected));
+  ShellAnswers(top);
 
   DestroyWindow(top);
   Pump(300);
