@@ -12,6 +12,8 @@
 #   ime-e2e.sh <windows build dir> charpalette    a character of the palette's box handed over
 #   ime-e2e.sh <windows build dir> clickpalette   keys of the click palette typed into an edit
 #   ime-e2e.sh <windows build dir> stringbox      a committed word sent back from the string box
+#   ime-e2e.sh <windows build dir> traymanager    the tool bar docked on the bottom edge through
+#                                                 the real tray manager
 #   ime-e2e.sh <windows build dir> handwriting    十 drawn on the handwriting palette, entered
 #   ime-e2e.sh <windows build dir> dicutil-regist a word registered on the utility's page, then
 #                                                 converted by the running module
@@ -111,6 +113,8 @@ elif [ "$mode" = clickpalette ]; then
   wenv "$OVRA_WINE" "$bin/clickpalette_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = stringbox ]; then
   wenv "$OVRA_WINE" "$bin/stringbox_e2e.exe" "$wshots" </dev/null
+elif [ "$mode" = traymanager ]; then
+  wenv "$OVRA_WINE" "$bin/traymanager_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = handwriting ]; then
   wenv "$OVRA_WINE" "$bin/hw_e2e.exe" "$wshots" </dev/null
 elif [ "$mode" = dicutil-regist ]; then

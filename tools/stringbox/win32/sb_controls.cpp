@@ -442,12 +442,14 @@ void CMenuButton::DropDown() {
     return;
   }
   // Closed by a press on the button itself: the click that press makes must not open it again.
+  // Whether that press is still queued for the button depends on the system's menu loop (Wine's
+  // takes it and the button still gets its click), so the close is told by where the cursor is
+  // when no key ended the menu, and a click that follows at once is taken as that press's.
   POINT cursor;
   GetCursorPos(&cursor);
   const bool keys = (GetKeyState(VK_ESCAPE) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
-  MSG pending;
-  closedByClick_ = !keys && GetFocus() == hwnd_ && WindowFromPoint(cursor) == hwnd_ &&
-                   PeekMessageW(&pending, hwnd_, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE);
+  closedByClick_ = !keys && WindowFromPoint(cursor) == hwnd_;
+  closedAt_ = GetTickCount();
 }
 
 LRESULT CMenuButton::OnReflect(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
@@ -455,7 +457,7 @@ LRESULT CMenuButton::OnReflect(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   *handled = true;
   if (closedByClick_) {
     closedByClick_ = false;
-    return 0;
+    if (GetTickCount() - closedAt_ <= GetDoubleClickTime()) return 0;
   }
   DropDown();
   return 0;

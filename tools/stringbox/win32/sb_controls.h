@@ -117,6 +117,7 @@ class CMenuButton : public wui::CWuiControl {
  private:
   HMENU menu_ = nullptr;
   bool closedByClick_ = false;
+  DWORD closedAt_ = 0;
 };
 
 }  // namespace ovra::sbox

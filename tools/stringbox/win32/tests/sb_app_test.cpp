@@ -437,6 +437,143 @@ TEST_F(StringBoxTest, CopyDragKeysSecondStartAndTheSettingsMenu) {
   EXPECT_EQ(windowsAfterSecond, 1);
 }
 
+// --- The 設定 button with the real mouse -----------------------------------------------------
+
+int VisibleMenus() {
+  int n = 0;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+    if (IsWindowVisible(w)) ++n;
+  return n;
+}
+
+// A press and release of the left button at a screen point, through the system's input queue.
+void MouseClick(POINT at) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in[3] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = LONG((at.x * 65535 + cx / 2) / (cx - 1));
+    i.mi.dy = LONG((at.y * 65535 + cy / 2) / (cy - 1));
+    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+  }
+  in[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  SendInput(3, in, sizeof(INPUT));
+}
+
+// The user's road: a click on 設定 opens its menu, a second click on the button closes it and
+// does not open it again (the menu's loop ends on that press, which then reaches the button).
+// The clicks come from a timer of the program's own thread, whose messages the menu's loop
+// dispatches too (another thread of this process does not see the program's windows on Wine).
+struct SecondClick {
+  HWND main = nullptr;
+  POINT at{};
+  int phase = 0;
+  DWORD since = 0;
+  bool opened = false, closed = false, stayedClosed = false, done = false;
+  int popups = 0;  // menus the system reports opened
+};
+SecondClick g_click;
+
+// The box's window, watched for the menu loops it enters.
+WNDPROC g_boxProc = nullptr;
+LRESULT CALLBACK CountMenuLoops(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_ENTERMENULOOP) ++g_click.popups;
+  return CallWindowProcW(g_boxProc, hwnd, msg, wp, lp);
+}
+
+void CALLBACK SecondClickTick(HWND, UINT, UINT_PTR id, DWORD) {
+  SecondClick& c = g_click;
+  const DWORD now = GetTickCount();
+  const DWORD waited = now - c.since;
+  auto next = [&](int phase) {
+    c.phase = phase;
+    c.since = now;
+  };
+  switch (c.phase) {
+    case 0:
+      if (waited >= 500) {  // the window has reached the screen
+        MouseClick(c.at);
+        next(1);
+      }
+      break;
+    case 1:
+      if (VisibleMenus() > 0) {
+        c.opened = true;
+        next(2);
+      } else if (waited > 5000) {
+        next(5);
+      }
+      break;
+    case 2:
+      if (waited >= 300) {
+        MouseClick(c.at);
+        next(3);
+      }
+      break;
+    case 3:
+      if (VisibleMenus() == 0) {
+        c.closed = true;
+        next(4);
+      } else if (waited > 3000) {
+        next(5);
+      }
+      break;
+    case 4:
+      if (waited >= 800) {
+        c.stayedClosed = VisibleMenus() == 0;
+        next(5);
+      }
+      break;
+    default:
+      if (VisibleMenus() > 0) {
+        INPUT esc[2] = {};
+        for (int i = 0; i < 2; ++i) {
+          esc[i].type = INPUT_KEYBOARD;
+          esc[i].ki.wVk = VK_ESCAPE;
+          esc[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
+        }
+        SendInput(2, esc, sizeof(INPUT));
+        return;
+      }
+      KillTimer(nullptr, id);
+      c.done = true;
+      PostMessageW(c.main, WM_COMMAND, MAKEWPARAM(8, BN_CLICKED), LPARAM(GetDlgItem(c.main, 8)));
+      break;
+  }
+}
+
+TEST_F(StringBoxTest, ASecondClickOnTheSettingsButtonClosesItsMenu) {
+  g_click = SecondClick{};
+  Run({{kTitle, [&](HWND main) {
+    SetForegroundWindow(main);
+    RECT r{};
+    GetWindowRect(Box(main)->SettingsButton().Hwnd(), &r);
+    g_click.main = main;
+    g_click.at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    g_click.since = GetTickCount();
+    g_boxProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountMenuLoops)));
+    SetTimer(nullptr, 0, 100, SecondClickTick);
+    // The driver closes what shows once its steps are done: this one lasts until the clicks are.
+    const DWORD end = GetTickCount() + 15000;
+    while (!g_click.done && int(end - GetTickCount()) > 0) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_boxProc));
+  }}});
+  EXPECT_TRUE(g_click.done);
+  EXPECT_TRUE(g_click.opened) << "the first click opens the menu";
+  EXPECT_TRUE(g_click.closed) << "the second click closes it (menus opened: " << g_click.popups << ")";
+  EXPECT_TRUE(g_click.stayedClosed) << "and it does not open again";
+}
+
 TEST_F(StringBoxTest, WithoutTheSuiteLayoutTheProgramEndsSilently) {
   module_.installed = false;
   bool drove = true;

@@ -483,6 +483,63 @@ TEST_F(TrayBarTest, ADockThatAnswersNoneStillRegistersTheBarAtTheNextDock) {
   EXPECT_EQ(shell_.Bars(ABM_NEW).size(), 2u);
 }
 
+// Both bars through one life: a dock without an edge answers 0 and reserves nothing but counts
+// as docked; a dock on an edge registers the owner window; activation and undocking reach the
+// shell for that owner, and the undock writes the edge back.
+TEST_F(TrayBarTest, EachBarDocksActivatesAndUndocksThroughItsOwnWindow) {
+  struct Case {
+    WPARAM bar;
+    int32_t APPBARSTATE::*edge;
+    size_t rect;
+  };
+  const Case cases[] = {{0, &APPBARSTATE::paletteEdge, kPaletteRect},
+                        {1, &APPBARSTATE::keyGuideEdge, kKeyGuideRect}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    shell_.calls.clear();
+    Sb().appBar.*c.edge = 4;
+    EXPECT_EQ(Send(TMM_DOCKBAR, c.bar), 0);
+    EXPECT_TRUE(shell_.Bars(ABM_NEW).empty());
+    EXPECT_EQ(Send(TMM_UNDOCKBAR, c.bar), 1);
+    EXPECT_TRUE(shell_.Bars(ABM_REMOVE).empty()) << "nothing was reserved";
+
+    Sb().appBar.*c.edge = 2;
+    EXPECT_EQ(Send(TMM_DOCKBAR, c.bar), 1);
+    const HWND owner = c.bar == 1 ? KeyGuideOwnerWindow() : wnd_;
+    ASSERT_EQ(shell_.Bars(ABM_NEW).size(), 1u);
+    EXPECT_EQ(shell_.Bars(ABM_NEW)[0].bar.hWnd, owner);
+    EXPECT_TRUE(SameRect(BlockRect(Sb(), c.rect), RECT{994, 0, 1024, 768}));
+
+    EXPECT_EQ(Send(TMM_ACTIVATEBAR, c.bar), 1);
+    ASSERT_EQ(shell_.Bars(ABM_ACTIVATE).size(), 1u);
+    EXPECT_EQ(shell_.Bars(ABM_ACTIVATE)[0].bar.hWnd, owner);
+    EXPECT_EQ(shell_.Bars(ABM_ACTIVATE)[0].bar.lParam, 0);
+
+    Sb().appBar.*c.edge = 0;  // the module's field may change; the record's edge is written back
+    EXPECT_EQ(Send(TMM_UNDOCKBAR, c.bar), 1);
+    ASSERT_EQ(shell_.Bars(ABM_REMOVE).size(), 1u);
+    EXPECT_EQ(shell_.Bars(ABM_REMOVE)[0].bar.hWnd, owner);
+    EXPECT_EQ(Sb().appBar.*c.edge, 2);
+    EXPECT_EQ(Send(TMM_ACTIVATEBAR, c.bar), 0);
+  }
+}
+
+// The notice of a shell move goes only to a live UI window of the module: a stale handle that
+// now names another program's window, or none, gets nothing, and the rectangle is still kept.
+TEST_F(TrayBarTest, AShellMoveIsToldOnlyToALiveUiWindow) {
+  Sb().appBar.paletteEdge = 1;
+  ASSERT_EQ(Send(TMM_DOCKBAR, 0), 1);
+  HWND other = Keep(MakeWindow("NotTheUiWindow", FakeUiProc));
+  for (uint32_t target : {HandleWord(other), 0u}) {
+    g_uiMessages.clear();
+    Sb().tray.clickTarget = target;
+    std::memset(Sb().appBar.rects + kNotifyRects, 0, 16);
+    Send(TMM_APPBARCALLBACK, ABN_POSCHANGED, 0);
+    EXPECT_TRUE(g_uiMessages.empty()) << target;
+    EXPECT_TRUE(SameRect(BlockRect(Sb(), kNotifyRects), RECT{0, 0, 1024, 30})) << target;
+  }
+}
+
 TEST_F(TrayBarTest, RequestsForABarThatIsNotDockedAnswerNone) {
   Sb().appBar.keyGuideEdge = 1;
   EXPECT_EQ(Send(TMM_MOVEBAR, 1), 0);
