@@ -15,6 +15,7 @@
 #include "common/win32/tests/e2e_check.h"
 #include "common/user_profile.h"
 #include "platform/profile.h"
+#include "tools/stringbox/registered_strings.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ int Run() {
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring path = exe;
   path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"OVRA13SB.EXE";
+  // A user's first run: no strings registered by an earlier run of this prefix.
+  const std::u16string earlier = ovra::sbox::RegisteredStringsPath();
+  if (!earlier.empty()) DeleteFileW(reinterpret_cast<const wchar_t*>(earlier.c_str()));
   Check(Start(path), "OVRA13SB.EXE starts");
   HWND box = nullptr;
   PumpUntil([&] { return (box = FindWindowW(nullptr, kTitle)) != nullptr && IsWindowVisible(box); }, 30000);
