@@ -168,7 +168,8 @@ TEST(WmmManagerTest, ElementPositionsAndCounts) {
   EXPECT_EQ(m.Read(h, 4, 3, out), 1u);
   EXPECT_EQ(m.Read(h, 0, 0, out), 0u);
   EXPECT_EQ(m.GetLastError(), -242);
-  EXPECT_EQ(m.Overwrite(h, 1, 9, "XYZW"), 4u);
+  // Nine elements asked, four left from position 1: eight bytes are taken from the source.
+  EXPECT_EQ(m.Overwrite(h, 1, 9, "XYZWvwxy"), 4u);
   EXPECT_EQ(m.Cut(h, 0, 2, out), 2u);
   EXPECT_EQ(std::string(out, 4), "abXY");
   EXPECT_EQ(m.GetLength(h), 3u);
