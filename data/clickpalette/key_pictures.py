@@ -155,25 +155,6 @@ def drawn(kind, w, h):
     return g
 
 
-def read_glyphs(path):
-    glyphs = {}
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    i = 0
-    while i < len(lines):
-        if lines[i].startswith("glyph "):
-            head = lines[i].split(" ", 4)
-            w, h, text = int(head[1]), int(head[2]), head[4]
-            rows = lines[i + 1:i + 1 + h]
-            if len(rows) != h or any(len(r) != w for r in rows):
-                sys.exit("key_pictures: glyph %r does not match %dx%d" % (text, w, h))
-            glyphs[(text, w, h)] = [[int(c, 16) for c in r] for r in rows]
-            i += 1 + h
-        else:
-            i += 1
-    return glyphs
-
-
 def picture(number16, large, kind, text, glyphs):
     """The coverage grid of one picture."""
     w, h = size_of(number16, large)
@@ -214,6 +195,7 @@ def masked(grid, ink):
 
 def build(out):
     import gen_ui_resources as ui_gen
+    from gen_bar_resources import read_glyphs
     glyphs = read_glyphs(os.path.join(HERE, "key_glyphs.txt"))
     folder = os.path.join(out, "sk_pictures")
     os.makedirs(folder, exist_ok=True)

@@ -14,6 +14,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "bars"))
 import gen_bar_resources as bars  # noqa: E402
+from gen_ui_resources import write  # noqa: E402
 
 COLOURS = {
     "k": 0x000000, "w": 0xFFFFFF, "g": 0x808080, "l": 0xC0C0C0, "b": 0x0000C0, "B": 0x4080FF,
@@ -178,13 +179,6 @@ def picture(text, scale=1):
         for _ in range(scale):
             pic.append(list(row))
     return pic
-
-
-def write(path, data):
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, path)
 
 
 def main():
