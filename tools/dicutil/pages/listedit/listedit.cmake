@@ -1,8 +1,13 @@
-# The list-edit page's word cache and pager over the request layer, tested natively against the
-# real engine.
+# The list-edit page's operation, word cache and pager, worker and word dialogs over the request
+# layer, tested natively against the real engine.
+include(${CMAKE_CURRENT_LIST_DIR}/../comment/comment.cmake)
 ovra_library(ovra_dicutil_listedit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_list_pager.cpp ${CMAKE_CURRENT_LIST_DIR}/ut_list_worker.cpp
-  LIBS ovra_dicutil_conn
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ut_list_pager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ut_list_worker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ut_list_edit_op.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ut_list_word_dlgs.cpp
+  LIBS ovra_dicutil_comment ovra_dicutil_frame ovra_dicutil_conn ovra_dicutil_words
 )
 ovra_test(dicutil_listedit_tests NO_GTEST_MAIN
   SOURCES
@@ -10,6 +15,8 @@ ovra_test(dicutil_listedit_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/../../tests/conn_test_util.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_pager_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_worker_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_edit_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_word_comment_edit_test.cpp
   LIBS ovra_dicutil_listedit ovra_test_temp_dir
 )
 target_compile_definitions(dicutil_listedit_tests PRIVATE OVRA_DICUTIL_TEST_KEY="OvraDicUtilListEditTest")

@@ -85,7 +85,10 @@ void CUtListPager::Unlink(uint8_t rec) {
 }
 
 void CUtListPager::EvictFront(int records) {
-  while (nFreeRecords() < records && nFirstWord() != kUtListEnd) Unlink(nFirstWord());
+  while (nFreeRecords() < records && nFirstWord() != kUtListEnd) {
+    Unlink(nFirstWord());
+    headIsStart_ = false;
+  }
 }
 
 void CUtListPager::EvictBack(int records) {
@@ -202,6 +205,61 @@ void CUtListPager::BeginSearch(const std::string& startYomi) {
   direction_ = kUtListForward;
   errorId_ = 0;
   stop_ = 0;
+  headIsStart_ = true;
+}
+
+uint8_t CUtListPager::nRowRecord(int row) const {
+  if (row < 0) return kUtListEnd;
+  return nStepWords(firstShown_, row);
+}
+
+void CUtListPager::RemoveRecord(uint8_t rec) {
+  if (rec == 0 || rec >= kUtListRecords || inUse_[rec] == 0) return;
+  Unlink(rec);
+  lastWord_ = last_ != 0 ? Word(last_) : lastWord_;
+}
+
+uint8_t CUtListPager::nRewriteRecord(uint8_t rec, const UtListWord& word) {
+  if (rec == 0 || rec >= kUtListRecords || inUse_[rec] == 0) return kUtListEnd;
+  const bool shown = firstShown_ == rec;
+  const uint8_t prev = recs_[rec].prev;
+  // The old chain goes first so that its records serve the new text; the word keeps its place
+  // after its predecessor, and room is made away from the page shown.
+  Unlink(rec);
+  const uint8_t now = nInsertAfter(prev, word, false);
+  if (shown || firstShown_ == kUtListEnd) firstShown_ = now;
+  return now;
+}
+
+bool CUtListPager::bHolds(uint8_t rec, const UtListWord& word) const {
+  if (rec == 0 || rec >= kUtListRecords || inUse_[rec] == 0) return false;
+  if (recs_[rec].prev == kUtListNone) return false;  // a continuation record
+  return Word(rec) == word;
+}
+
+void CUtListPager::SetCommentFlag(uint8_t rec, bool on) {
+  if (rec == 0 || rec >= kUtListRecords || inUse_[rec] == 0) return;
+  recs_[rec].comment = on ? 1 : 0;
+  if (rec == last_) lastWord_ = Word(last_);
+}
+
+bool CUtListPager::bPrepareRefill() {
+  if (last_ == 0) return false;
+  direction_ = kUtListForward;
+  resumeForward_ = true;
+  resumeAfter_ = Word(last_);
+  stop_ = 0;
+  return true;
+}
+
+void CUtListPager::ShowLastPage() {
+  if (last_ == 0) {
+    firstShown_ = kUtListEnd;
+    return;
+  }
+  uint8_t r = last_;
+  for (int i = 1; i < kUtListRows && recs_[r].prev != 0; ++i) r = recs_[r].prev;
+  firstShown_ = r;
 }
 
 uint8_t CUtListPager::nInsertAtReading(const UtListWord& word) {
@@ -345,6 +403,7 @@ int CUtListPager::nReadBackward(CDicEngine* engine) {
   const bool empty = nFirstWord() == kUtListEnd;
   const UtListWord anchor = empty ? lastWord_ : Word(nFirstWord());
   if (anchor.yomi.empty()) return kUtListAtEnd;
+  headIsStart_ = false;
   if (empty) {
     firstShown_ = nInsertAfter(0, anchor, false);
     if (firstShown_ == kUtListEnd) return kUtListFailed;

@@ -98,6 +98,30 @@ class CUtListPager {
   bool bNextPage();
   bool bPrevPage();
 
+  // Edits of the words shown (the list-edit dialogs). The record of row n of the page, or
+  // kUtListEnd.
+  uint8_t nRowRecord(int row) const;
+  // Takes the word of a record out of the cache; the page then starts at the next word.
+  void RemoveRecord(uint8_t rec);
+  // Rewrites a record's word in place (its reading stays where it is in the list); the
+  // record that now holds it, or kUtListEnd when the cache had no room for it.
+  uint8_t nRewriteRecord(uint8_t rec, const UtListWord& word);
+  // Whether a record is in use and holds that word (a record of a dialog's selection may have
+  // been evicted meanwhile).
+  bool bHolds(uint8_t rec, const UtListWord& word) const;
+  // Sets the comment flag of a record.
+  void SetCommentFlag(uint8_t rec, bool on);
+  // Prepares a forward read after the last cached word that leaves the page where it is (the
+  // page is filled up again after a deletion). False when the cache is empty.
+  bool bPrepareRefill();
+  // Whether the cache begins with the first word of the search's start reading (nothing was
+  // evicted from its front and nothing read backward).
+  bool bHeadIsSearchStart() const { return headIsStart_; }
+  // The first shown word becomes the first cached one (a short page after a registration).
+  void ShowFromFirst() { firstShown_ = nFirstWord(); }
+  // Moves the page back so that it ends with the last cached word (the page ran empty).
+  void ShowLastPage();
+
   // The words of the page shown (at most 12), continuation records joined.
   std::vector<UtListWord> Rows() const;
   // The words of the whole cache in list order (tests, the page's re-insertions).
@@ -155,6 +179,7 @@ class CUtListPager {
   UtListWord resumeAfter_;
   UtListWord lastWord_;  // the last word cached, kept beyond a Clear for a backward read
   std::atomic<uint8_t> stop_{0};
+  bool headIsStart_ = false;
   int errorId_ = 0;
   int64_t requests_ = 0;
 };
