@@ -92,6 +92,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32_tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32_tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreimerge/win32/tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/reconv/win32/tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/listedit/win32/tests.cmake)
 
 # The application's start-up in a program of its own (it registers its own classes).
 function(ovra_dicutil_app_tests)

@@ -6,6 +6,7 @@
 #include "tools/dicutil/pages/cleanup/win32/ut_dic_cleanup_dlg.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
+#include "tools/dicutil/pages/listedit/win32/ut_list_edit_dlg.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
@@ -154,6 +155,12 @@ UtPageSlot UtCreatePage(int index) {
   UtRegisterHinshiDialogs();
   std::unique_ptr<wui::CWuiDialog> dialog;
   switch (kUtPages[index].templateId) {
+    case 131: {
+      auto page = std::make_unique<CWinListEditDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
     case 132: {
       auto page = std::make_unique<CWinWordOutputDlg>();
       slot.view = page.get();

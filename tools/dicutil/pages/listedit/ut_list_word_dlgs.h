@@ -44,8 +44,9 @@ class CUtListDlgView {
   virtual void End(int result) = 0;
 };
 
-// The fields the register and modify dialogs share with the word-registration page.
-class CUtListWordFieldsView : public CUtListDlgView {
+// The fields the register and modify dialogs share with the word-registration page. The views
+// derive virtually, so that one window class can serve the shared part of both.
+class CUtListWordFieldsView : public virtual CUtListDlgView {
  public:
   // The written form: its length, 0 when empty, -1 (text untouched) beyond 64 units.
   virtual int nGetHyoki(CDualString* text) = 0;
@@ -57,12 +58,12 @@ class CUtListWordFieldsView : public CUtListDlgView {
   virtual void SetStatusText(const CDualString& text) = 0;
 };
 
-class CUtListRegistView : public CUtListWordFieldsView {
+class CUtListRegistView : public virtual CUtListWordFieldsView {
  public:
   virtual bool bGetCaseSensitive() = 0;
 };
 
-class CUtListModifyView : public CUtListWordFieldsView {
+class CUtListModifyView : public virtual CUtListWordFieldsView {
  public:
   // Check box 1190 "自動登録単語を登録単語に変更する".
   virtual void SetAutoBox(bool enabled, bool checked) = 0;
@@ -71,7 +72,7 @@ class CUtListModifyView : public CUtListWordFieldsView {
   virtual void EnableNext(bool on) = 0;
 };
 
-class CUtListDeleteView : public CUtListDlgView {
+class CUtListDeleteView : public virtual CUtListDlgView {
  public:
   // The written form, the reading in full width, the part-of-speech name and the kind's name.
   virtual void ShowWord(const std::u16string& hyoki, const std::u16string& yomi,

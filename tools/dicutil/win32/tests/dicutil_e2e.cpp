@@ -160,7 +160,7 @@ int Run() {
   Shot(L"dicutil_e2e_main", utility);
 
   // The 辞書設定 button of the page shown opens the dictionary settings.
-  HWND button = VisibleChild(utility, 1002);
+  HWND button = VisibleChild(utility, 1008);
   Check(button != nullptr, "the page shown has its 辞書設定 button");
   if (button) PostMessageW(button, BM_CLICK, 0, 0);
   const bool opened = PumpUntil([] { return !WindowsTitled(kSettingTitle).empty(); }, 10000);

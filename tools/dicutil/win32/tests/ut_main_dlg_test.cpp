@@ -78,7 +78,8 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
           EXPECT_EQ(dlg.CurrentGroup(), 0);
           EXPECT_TRUE(Visible(dlg, 0));
           EXPECT_EQ(VisibleCount(dlg), 1);
-          EXPECT_EQ(ut_test::Text(dlg.PageWindow(0), 1000), L"一覧編集");
+          // The list-edit page with its list of words.
+          EXPECT_NE(GetDlgItem(dlg.PageWindow(0), 1033), nullptr);
           // Every group shows its first page (and its picture).
           for (int g = 0; g < 6; ++g) {
             ClickTab(groups, g);
@@ -107,10 +108,13 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
           EXPECT_EQ(dlg.CurrentGroup(), 0);
           EXPECT_EQ(dlg.CurrentPage(), 0);
           EXPECT_TRUE(Visible(dlg, 0));
-          // Enter: the list-edit page gets its search command; a batch page gets nothing.
+          // Enter: the list-edit page runs its search, which with no dictionary named only
+          // beeps and puts the focus into the dictionary field; a batch page gets nothing.
+          SetDlgItemTextW(dlg.PageWindow(0), 1006, L"");
+          SetFocus(GetDlgItem(dlg.PageWindow(0), 1039));
           SendMessageW(h, WM_COMMAND, IDOK, 0);
           ovra::test::PumpMessages(50);
-          EXPECT_EQ(LastCommand(dlg.PageWindow(0)), 1030);
+          EXPECT_EQ(GetFocus(), GetDlgItem(dlg.PageWindow(0), 1006));
           EXPECT_TRUE(IsWindowVisible(h));
           ClickTab(groups, 2);
           SendMessageW(h, WM_COMMAND, IDOK, 0);

@@ -1,0 +1,340 @@
+#include "tools/dicutil/pages/listedit/win32/ut_list_word_dlgs_win.h"
+
+#include <string>
+
+#include "platform/win32/wide.h"
+#include "tools/dicutil/pages/regist/ut_word_regist_op.h"
+#include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_ime_state.h"
+#include "tools/dicutil/win32/ut_msg.h"
+#include "tools/dicutil/win32/ut_pages.h"
+#include "tools/dicutil/win32/ut_shell.h"
+
+namespace ovra::dicutil {
+
+namespace {
+
+using platform::win32::Wide;
+
+constexpr int kWordEdit = 1009, kYomiEdit = 1010, kCaseCheck = 1011, kCombo = 1022;
+constexpr int kStatus = 1130, kAutoCheck = 1190, kModifyButton = 1036, kNextButton = 1032;
+constexpr int kFirstRadio = 1069, kLastRadio = 1078, kHelpButton = 9;
+constexpr int kWordShown = 1131, kYomiShown = 1132, kHinshiShown = 1116, kKindShown = 1149;
+constexpr int kYes = 6, kNo = 7, kAll = 3;
+
+const CDualString& Caption() {
+  static const CDualString caption{std::u16string(u"一覧編集")};
+  return caption;
+}
+
+}  // namespace
+
+// --- Shared fields ----------------------------------------------------------------------------
+
+int CWinListFieldsDlg::nMessageBox(const CDualString& text, int type, int flag) {
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, Caption(), type, flag);
+}
+
+void CWinListFieldsDlg::Beep() { MessageBeep(MB_OK); }
+
+void CWinListFieldsDlg::SetFocusTo(int id) {
+  HWND item = Item(id);
+  if (item == nullptr) return;
+  SetFocus(item);
+  if (id == kWordEdit || id == kYomiEdit) SendMessageW(item, EM_SETSEL, 0, -1);
+}
+
+void CWinListFieldsDlg::InitFields() {
+  SendMessageW(Item(kYomiEdit), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(kWordEdit), EM_LIMITTEXT, 128, 0);
+  for (int code = 10; code <= 41; ++code) {
+    const char16_t* name = UtGetHinshiName(code, kUtGen13);
+    const std::u16string text = name != nullptr ? name : u"";
+    SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  }
+  SendMessageW(Item(kCombo), CB_SETCURSEL, 0, 0);
+  SetComboTabStop(false);
+  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
+  // The arrow keys walk the ten buttons as a grid of four columns and check the one reached.
+  grid_.Setup(hwnd_, 4, kFirstRadio, kLastRadio - kFirstRadio + 1, 1, 1);
+}
+
+void CWinListFieldsDlg::SetComboTabStop(bool on) {
+  HWND combo = Item(kCombo);
+  LONG_PTR style = GetWindowLongPtrW(combo, GWL_STYLE);
+  style = on ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
+  SetWindowLongPtrW(combo, GWL_STYLE, style);
+}
+
+bool CWinListFieldsDlg::bOnFieldCommand(int id, int code, HWND control) {
+  if ((id == kYomiEdit || id == kWordEdit) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+    UtPageFieldFocus(control, code, id == kYomiEdit);
+    return true;
+  }
+  if (id >= kFirstRadio && id <= kLastRadio && code == BN_CLICKED) {
+    SetComboTabStop(id == kLastRadio);
+    return true;
+  }
+  if (id == kCombo && code == CBN_SETFOCUS) {
+    CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kLastRadio);
+    SetComboTabStop(true);
+    return true;
+  }
+  return false;
+}
+
+bool CWinListFieldsDlg::PreTranslateMessage(MSG* msg) {
+  return msg->message == WM_KEYDOWN && grid_.bOnKeyDown(msg) != 0;
+}
+
+INT_PTR CWinListFieldsDlg::HelpMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled,
+                                       const DWORD* ids) {
+  if (bUtHandleHelpMessage(msg, wp, lp, ids)) {
+    *handled = true;
+    return TRUE;
+  }
+  return 0;
+}
+
+int CWinListFieldsDlg::nGetHyoki(CDualString* text) {
+  char16_t buf[65] = {};
+  const int n = nUtGetEditTextW(hwnd_, kWordEdit, buf);
+  if (n > 0) *text = CDualString(std::u16string(buf, size_t(n)));
+  return n;
+}
+
+void CWinListFieldsDlg::SetHyoki(const CDualString& text) {
+  CDualString copy = text;
+  UtSetEditTextW(hwnd_, kWordEdit, copy.GetWide().c_str());
+}
+
+void CWinListFieldsDlg::GetYomi(CDualString* text) {
+  char buf[129] = {};
+  nUtGetDlgItemText(hwnd_, kYomiEdit, buf, sizeof buf);
+  *text = CDualString(std::string(buf));
+}
+
+void CWinListFieldsDlg::SetYomi(const CDualString& text) {
+  CDualString copy = text;
+  UtSetDlgItemText(hwnd_, kYomiEdit, copy.GetNarrow().c_str());
+}
+
+int CWinListFieldsDlg::nGetHinshi() {
+  const int selection = int(SendMessageW(Item(kCombo), CB_GETCURSEL, 0, 0));
+  for (const UTHINSHIRADIO& row : HinshiRadioTable) {
+    if (!IsChecked(row.nRadioId)) continue;
+    if (row.nRadioId != kUtHinshiOtherRadio) return row.nHinshi;
+    if (row.nComboIndex == selection) return row.nHinshi;
+  }
+  return -1;
+}
+
+void CWinListFieldsDlg::SetHinshi(int code) {
+  const UTHINSHIRADIO* row = UtHinshiRadioRow(code);
+  if (row == nullptr) return;
+  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, row->nRadioId);
+  const bool other = row->nRadioId == kUtHinshiOtherRadio;
+  SetComboTabStop(other);
+  if (other) SendMessageW(Item(kCombo), CB_SETCURSEL, WPARAM(row->nComboIndex), 0);
+}
+
+void CWinListFieldsDlg::SetStatusText(const CDualString& text) {
+  CDualString copy = text;
+  SetDlgItemTextW(hwnd_, kStatus, Wide(copy.GetWide()).c_str());
+  UpdateWindow(Item(kStatus));
+}
+
+// --- Register (157) ---------------------------------------------------------------------------
+
+const DWORD CWinListRegistDlg::kHelpIds[] = {
+    1069, 20,   1070, 28,   1071, 21,   1072, 22,   1073, 23,   1074, 24,   1075, 25,
+    1076, 26,   1077, 27,   1078, 1377, 1011, 1296, 1009, 1294, 1162, 1294, 1010, 1295,
+    1163, 1295, 1022, 1377, 1169, 1315, 1172, 1297, 1,    1330, 1130, DWORD(-1), 0, 0};
+
+INT_PTR CWinListRegistDlg::Run(HINSTANCE instance, HWND owner) {
+  return DoModal(instance, MAKEINTRESOURCEW(157), owner);
+}
+
+bool CWinListRegistDlg::bGetCaseSensitive() { return IsChecked(kCaseCheck); }
+
+BOOL CWinListRegistDlg::OnInitDialog() {
+  InitFields();
+  SetFocus(Item(kWordEdit));
+  return FALSE;
+}
+
+bool CWinListRegistDlg::OnCommand(int id, int code, HWND control) {
+  if (bOnFieldCommand(id, code, control)) return true;
+  switch (id) {
+    case IDOK:
+      nUtSetImeOpenOnFocus(hwnd_, 1);
+      logic_.bExecute();
+      nUtSetImeOpenOnFocus(hwnd_, 0);
+      return true;
+    case IDCANCEL:
+      // "終了": the page shows its list again, with what was registered.
+      End(1);
+      return true;
+    case kHelpButton:
+      UtShowHelpTopic(hwnd_, 14);
+      return true;
+    default:
+      return false;
+  }
+}
+
+INT_PTR CWinListRegistDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  return HelpMessage(msg, wp, lp, handled, kHelpIds);
+}
+
+// --- Modify (156) -----------------------------------------------------------------------------
+
+const DWORD CWinListModifyDlg::kHelpIds[] = {
+    1069, 20,   1070, 28,   1071, 21,   1072, 22,   1073, 23,   1074, 24,   1075, 25,
+    1076, 26,   1077, 27,   1078, 1377, 1009, 1294, 1162, 1294, 1010, 1295, 1163, 1295,
+    1022, 1377, 1172, 1297, 1036, 1303, 1032, 1304, 1190, 1302, 1130, DWORD(-1), 0, 0};
+
+INT_PTR CWinListModifyDlg::Run(HINSTANCE instance, HWND owner) {
+  return DoModal(instance, MAKEINTRESOURCEW(156), owner);
+}
+
+void CWinListModifyDlg::SetAutoBox(bool enabled, bool checked) {
+  EnableWindow(Item(kAutoCheck), enabled);
+  SetChecked(kAutoCheck, checked);
+}
+
+bool CWinListModifyDlg::bAutoBoxEnabled() { return IsWindowEnabled(Item(kAutoCheck)) != FALSE; }
+bool CWinListModifyDlg::bAutoBoxChecked() { return IsChecked(kAutoCheck); }
+
+void CWinListModifyDlg::EnableNext(bool on) { EnableWindow(Item(kNextButton), on); }
+
+BOOL CWinListModifyDlg::OnInitDialog() {
+  InitFields();
+  logic_.OnInit();
+  return FALSE;
+}
+
+bool CWinListModifyDlg::OnCommand(int id, int code, HWND control) {
+  if (bOnFieldCommand(id, code, control)) return true;
+  switch (id) {
+    case kModifyButton:
+    case IDOK:
+      nUtSetImeOpenOnFocus(hwnd_, 1);
+      logic_.OnModify();
+      nUtSetImeOpenOnFocus(hwnd_, 0);
+      return true;
+    case kNextButton:
+      if (code == BN_CLICKED) logic_.OnNext();
+      return true;
+    case IDCANCEL:
+      logic_.OnCancel();
+      return true;
+    case kHelpButton:
+      UtShowHelpTopic(hwnd_, 17);
+      return true;
+    default:
+      return false;
+  }
+}
+
+INT_PTR CWinListModifyDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  return HelpMessage(msg, wp, lp, handled, kHelpIds);
+}
+
+// --- Delete (155) -----------------------------------------------------------------------------
+
+const DWORD CWinListDeleteDlg::kHelpIds[] = {
+    1180, 1298, 1131, 1298, 1132, 1299, 1116, 1300, 1149, 1301, 1162, 1298, 1163, 1299,
+    1025, 1300, 1182, 1301, 6,    1368, 7,    1374, 3,    1369, 2,    1370, 0,    0};
+
+INT_PTR CWinListDeleteDlg::Run(HINSTANCE instance, HWND owner) {
+  return DoModal(instance, MAKEINTRESOURCEW(155), owner);
+}
+
+int CWinListDeleteDlg::nMessageBox(const CDualString& text, int type, int flag) {
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, Caption(), type, flag);
+}
+
+void CWinListDeleteDlg::Beep() { MessageBeep(MB_OK); }
+
+void CWinListDeleteDlg::SetFocusTo(int id) {
+  if (HWND item = Item(id)) {
+    SendMessageW(hwnd_, DM_SETDEFID, WPARAM(id), 0);
+    SetFocus(item);
+  }
+}
+
+void CWinListDeleteDlg::ShowWord(const std::u16string& hyoki, const std::u16string& yomi,
+                                 const std::u16string& hinshi, const std::u16string& kind) {
+  hyoki_ = hyoki;
+  SetDlgItemTextW(hwnd_, kYomiShown, Wide(yomi).c_str());
+  SetDlgItemTextW(hwnd_, kHinshiShown, Wide(hinshi).c_str());
+  SetDlgItemTextW(hwnd_, kKindShown, Wide(kind).c_str());
+  RECT rc{};
+  GetWindowRect(Item(kWordShown), &rc);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
+  InvalidateRect(hwnd_, &rc, TRUE);
+}
+
+void CWinListDeleteDlg::EnableDeleteAll(bool on) { EnableWindow(Item(kAll), on); }
+
+BOOL CWinListDeleteDlg::OnInitDialog() {
+  logic_.OnInit();
+  return FALSE;
+}
+
+void CWinListDeleteDlg::OnPaint(HDC dc) {
+  // The written form is drawn in the rectangle of the hidden 1131, shortened to fit.
+  RECT rc{};
+  GetWindowRect(Item(kWordShown), &rc);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, Wide(hyoki_).c_str(), -1, &rc,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+}
+
+bool CWinListDeleteDlg::OnCommand(int id, int code, HWND) {
+  switch (id) {
+    case kYes:
+      logic_.OnYes();
+      return true;
+    case kNo:
+      logic_.OnNo();
+      return true;
+    case kAll:
+      if (code == BN_CLICKED) logic_.OnAll();
+      return true;
+    case IDOK:
+      // Enter presses the focused answer (いいえ unless the user moved on).
+      if (GetFocus() == Item(kYes)) {
+        logic_.OnYes();
+      } else if (GetFocus() == Item(kAll)) {
+        logic_.OnAll();
+      } else {
+        logic_.OnNo();
+      }
+      return true;
+    case IDCANCEL:
+      logic_.OnCancel();
+      return true;
+    case kHelpButton:
+      UtShowHelpTopic(hwnd_, 15);
+      return true;
+    default:
+      return false;
+  }
+}
+
+INT_PTR CWinListDeleteDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
+  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
+    *handled = true;
+    return TRUE;
+  }
+  return 0;
+}
+
+}  // namespace ovra::dicutil
