@@ -140,11 +140,16 @@ void CWinWordCommentEditDlg::DrawRow(const DRAWITEMSTRUCT* item) {
     DrawTextW(dc, Wide(rows_[row]).c_str(), -1, &t,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   } else {
-    // The empty row where a new comment goes: a dotted frame.
-    RECT f{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    DrawFocusRect(dc, &f);
+    // The empty row where a new comment goes: a dotted frame, in the selection's text colour
+    // while it is selected.
+    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
   }
 }
 

@@ -33,7 +33,8 @@ class ListEditDlgTest : public list_edit_test::ListEditTestBase {
  protected:
   void SetUp() override {
     ListEditTestBase::SetUp();
-    host_ = CreateWindowExW(0, L"STATIC", L"list edit host", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+    host_ = CreateWindowExW(0, L"STATIC", L"list edit host",
+                            WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN,
                             40, 40, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     page_ = std::make_unique<CWinListEditDlg>();
     ASSERT_NE(page_->Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(131), host_), nullptr);
@@ -59,10 +60,22 @@ class ListEditDlgTest : public list_edit_test::ListEditTestBase {
     Press(id);
     return PumpUntil([&] { return page_->Op().nReadState() == 2; });
   }
-  void Search(const std::u16string& dic, const wchar_t* start) {
+  // A search; a list shorter than a page ends with "検索を終了しました", answered here.
+  void Search(const std::u16string& dic, const wchar_t* start, bool ends = false) {
     SetDlgItemTextW(P(), 1006, Wide(dic).c_str());
     SetDlgItemTextW(P(), 1039, start);
-    ASSERT_TRUE(PressAndWait(kSearch));
+    if (!ends) {
+      ASSERT_TRUE(PressAndWait(kSearch));
+      return;
+    }
+    std::wstring told;
+    ASSERT_TRUE(Drive({{L"一覧編集",
+                        [&](HWND box) {
+                          told = ut_test::Text(box, 0xFFFF);
+                          PostMessageW(box, WM_COMMAND, IDOK, 0);
+                        }}},
+                      [&] { ASSERT_TRUE(PressAndWait(kSearch)); }));
+    EXPECT_EQ(told, L"検索を終了しました");
   }
   void SelectRows(const std::vector<int>& rows) {
     SendMessageW(GetDlgItem(P(), kList), LB_SETSEL, FALSE, -1);
@@ -138,7 +151,7 @@ TEST_F(ListEditDlgTest, ThirtyWordsEndOnAPageOfSixWithSearchDone) {
 
 TEST_F(ListEditDlgTest, RegisterModifyAndDeleteThroughTheDialogs) {
   Add(Slice(list_edit_test::ThirtyWords(), 0, 5));  // ｱ ｲ ｳ ｴ ｵ
-  Search(dicPath_, L"");
+  Search(dicPath_, L"", true);
   ASSERT_EQ(page_->ShownRows().size(), 5u);
 
   // Register "いい 新語": it lands after ｲ.
@@ -199,7 +212,7 @@ TEST_F(ListEditDlgTest, RegisterModifyAndDeleteThroughTheDialogs) {
 
 TEST_F(ListEditDlgTest, TheCommentDialogAddsACommentAndTheRowShowsIt) {
   Add({W("ｱｻ", u"朝")});
-  Search(dicPath_, L"");
+  Search(dicPath_, L"", true);
   ASSERT_EQ(page_->ShownRows().size(), 1u);
   EXPECT_EQ(page_->ShownRows()[0].comment, 0);
   SelectRows({0});
