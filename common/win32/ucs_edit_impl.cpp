@@ -1,9 +1,11 @@
 // Inside "UCSEDIT3": drawing through the text library, the caret and scrolling, editing with its
-// one-level undo, the clipboard, keys and the context menu.
+// one-level undo, the clipboard, keys and the context menu. Word stops, the hit test and the
+// scrolling rule are the line model both edit controls share (common/ucs_edit_model.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
+#include "common/ucs_edit_model.h"
 #include "common/win32/ucs_edit_impl.h"
 #include "common/win32/ut_text_lib.h"
 
@@ -13,10 +15,6 @@ namespace {
 
 constexpr int kGrowUnits = 80;
 constexpr COLORREF kDisabledBack = RGB(192, 192, 192);
-
-// Word classes: A is the space and everything above U+0080 except the half-width forms
-// U+FF60-U+FF9F; B is the rest.
-bool ClassA(char16_t u) { return u == u' ' || (u > 0x80 && !(u >= 0xFF60 && u <= 0xFF9F)); }
 
 static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA is the head of the library's font spec");
 static_assert(offsetof(text::TXIFONTSPEC, face) == offsetof(LOGFONTA, lfFaceName),
@@ -174,14 +172,7 @@ void CUcsEdit::State::ShowCaretAt() {
 }
 
 void CUcsEdit::State::ScrollToCaret() {
-  const int x = SumWidths(caret) + 1;
-  const int w = (area.right - area.left) + 1;
-  int next = origin;
-  if (x + origin > area.left) {
-    if (x + origin + 2 > area.right) next = w - w / 4 - x;
-  } else {
-    next = x > w / 4 ? w / 4 - x : 0;
-  }
+  const int next = ucsedit::ScrollForCaret(SumWidths(caret) + 1, origin, area.left, area.right);
   if (next != origin) {
     origin = next;
     Redraw();
@@ -194,29 +185,14 @@ void CUcsEdit::State::AfterCaretMove() {
 }
 
 int CUcsEdit::State::HitTest(int x) const {
-  const int at = x - origin - 1;
-  if (at < 0) return 0;
-  int left = 0;
-  for (int i = 0; i < Length(); ++i) {
-    const int w = widths[i];
-    if (at < left + w) return at < left + w / 2 ? i : i + 1;
-    left += w;
-  }
-  return Length();
+  return ucsedit::HitTest(widths.data(), std::min(Length(), static_cast<int>(widths.size())),
+                          x - origin);
 }
 
-int CUcsEdit::State::WordLeft(int pos) const {
-  for (int p = pos - 1; p > 0; --p) {
-    if (ClassA(text[p]) && !ClassA(text[p - 1])) return p;
-  }
-  return 0;
-}
+int CUcsEdit::State::WordLeft(int pos) const { return ucsedit::WordLeft(text.data(), Length(), pos); }
 
 int CUcsEdit::State::WordRight(int pos) const {
-  for (int p = pos + 1; p < Length(); ++p) {
-    if (ClassA(text[p - 1]) && !ClassA(text[p])) return p;
-  }
-  return Length();
+  return ucsedit::WordRight(text.data(), Length(), pos);
 }
 
 // --- Editing ----------------------------------------------------------------------------------

@@ -58,6 +58,19 @@ void CpSettings::WriteOption(const std::u16string& key, bool on) const {
   Write(key, on ? u"する" : u"しない");
 }
 
+CpOptions CpReadOptions(const CpSettings& s) {
+  CpOptions o;
+  o.stayOnTop = s.ReadOption(u"最前面表示", false);
+  o.autoZoom = s.ReadOption(u"自動拡大表示", false);
+  o.fontInfoMask = 3;
+  if (s.ReadOption(u"和文フォント情報出力", true)) o.fontInfoMask &= ~1;
+  if (s.ReadOption(u"欧文フォント情報出力", true)) o.fontInfoMask &= ~2;
+  o.keepCommitted = s.ReadOption(u"確定文字保存", true);
+  o.kanjiSearchExtended = s.ReadOption(u"漢字検索範囲拡張", true);
+  o.unicodeAllFonts = s.ReadOption(u"Unicode表全フォントロード", true);
+  return o;
+}
+
 std::u16string CpSettings::ReadEnv(const std::u16string& key) const {
   if (path_.empty()) return {};
   return platform::GetProfileString(kEnvSection, key, u"", path_);

@@ -3,6 +3,7 @@
 // usable file every read gives its default and every write is skipped.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ovra::cp {
@@ -31,6 +32,19 @@ class CpSettings {
  private:
   std::u16string path_;
 };
+
+// The options of section "文字パレット" the palette reads once, when its main dialog starts.
+struct CpOptions {
+  bool stayOnTop = false;            // "最前面表示"
+  bool autoZoom = false;             // "自動拡大表示"
+  // Bit 0 suppresses the font information of Japanese fonts, bit 1 that of Western fonts
+  // ("和文フォント情報出力", "欧文フォント情報出力").
+  uint8_t fontInfoMask = 0;
+  bool keepCommitted = true;         // "確定文字保存"
+  bool kanjiSearchExtended = true;   // "漢字検索範囲拡張"
+  bool unicodeAllFonts = true;       // "Unicode表全フォントロード"
+};
+CpOptions CpReadOptions(const CpSettings& settings);
 
 // Whether IDCode (7 bytes kept) and Version (5 bytes kept) name a settings file of this
 // palette.

@@ -130,9 +130,11 @@ std::wstring JapaneseImeLayoutKey() {
 }
 
 // The libraries the module loads from the install folder; those it does without are optional
-// (without the settings library the menu's properties item opens nothing).
+// (without the settings library the menu's properties item opens nothing, without the quick
+// registration library its word registration).
 void CheckRunTimeLibraries(const std::wstring& folder) {
-  for (const wchar_t* name : {L"VXTEX.DLL", L"OVRA13SK.DLL", L"ovra13hw.dll", L"OVRA13PR.DLL"}) {
+  for (const wchar_t* name : {L"VXTEX.DLL", L"OVRA13SK.DLL", L"ovra13hw.dll", L"OVRA13PR.DLL",
+                              L"OVRA13RG.DLL"}) {
     if (GetFileAttributesW(Join(folder, name).c_str()) == INVALID_FILE_ATTRIBUTES) {
       std::printf("note: %ls is not in the install folder; the module works without it\n", name);
     }

@@ -21,6 +21,13 @@ const CpFontRecord* CFontList::At(int index) const {
   return &records_[static_cast<size_t>(index)];
 }
 
+bool CpFontTooLargeForCell(const std::string& face, int cell, int aveWidth, int maxWidth,
+                           int height) {
+  static const char kMsProportional[] = "\x82\x6c\x82\x72\x20\x82\x6f";  // ＭＳ Ｐ
+  const bool proportional = face.compare(0, sizeof kMsProportional - 1, kMsProportional) == 0;
+  return cell < (proportional ? aveWidth : maxWidth) || cell < height;
+}
+
 MarkSquare TrueTypeMarkSquare(int u) {
   if (u <= 9) return {0, 0, 9};
   if (u <= 17) return {9, 0, 12};

@@ -52,6 +52,12 @@ class CFontList {
   std::vector<CpFontRecord> records_;
 };
 
+// Whether a font made at some size is too large for a square cell of `cell` pixels: faces whose
+// name begins with "ＭＳ Ｐ" (Shift-JIS bytes, as the records hold them) are judged by their
+// average character width, the others by their widest character; every face by its height.
+bool CpFontTooLargeForCell(const std::string& face, int cell, int aveWidth, int maxWidth,
+                           int height);
+
 // The source square of the TrueType mark in bitmap 140 for a base unit u (the pixel height of a
 // 9-point font): u <= 9 → 9 x 9 at (0, 0); u <= 17 → 12 x 12 at (9, 0); u <= 23 → 18 x 18 at
 // (21, 0); larger → 24 x 24 at (0, 24).

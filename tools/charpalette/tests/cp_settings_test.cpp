@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
@@ -64,6 +67,67 @@ TEST(CpSettingsTest, MissingFileIsCreatedWithTheIdentity) {
   CpSettings none;
   none.Init(u"");
   EXPECT_EQ(none.Read(u"表示状態", u"2 0"), u"2 0");
+}
+
+// Each option is read once at start: "する"-default options stay on unless "しない", the others
+// come on only with "する"; a foreign settings file gives the defaults whatever it holds.
+TEST(CpSettingsTest, OptionsReadAtStart) {
+  struct Case {
+    const char* what;
+    const char16_t* idCode;  // null: no settings file at all
+    std::vector<std::pair<const char16_t*, const char16_t*>> keys;
+    bool stayOnTop, autoZoom;
+    int mask;
+    bool keepCommitted, kanjiExtended, unicodeAll;
+  };
+  const std::vector<std::pair<const char16_t*, const char16_t*>> allOff = {
+      {u"最前面表示", u"しない"},         {u"自動拡大表示", u"しない"},
+      {u"和文フォント情報出力", u"しない"}, {u"欧文フォント情報出力", u"しない"},
+      {u"確定文字保存", u"しない"},       {u"漢字検索範囲拡張", u"しない"},
+      {u"Unicode表全フォントロード", u"しない"}};
+  const std::vector<std::pair<const char16_t*, const char16_t*>> allOn = {
+      {u"最前面表示", u"する"},         {u"自動拡大表示", u"する"},
+      {u"和文フォント情報出力", u"する"}, {u"欧文フォント情報出力", u"する"},
+      {u"確定文字保存", u"する"},       {u"漢字検索範囲拡張", u"する"},
+      {u"Unicode表全フォントロード", u"する"}};
+  const std::vector<std::pair<const char16_t*, const char16_t*>> odd = {
+      {u"最前面表示", u"1"},           {u"自動拡大表示", u"ON"},
+      {u"和文フォント情報出力", u""},    {u"欧文フォント情報出力", u"しないで"},
+      {u"確定文字保存", u"0"},         {u"漢字検索範囲拡張", u"no"},
+      {u"Unicode表全フォントロード", u"OFF"}};
+  const Case cases[] = {
+      {"no settings file", nullptr, {}, false, false, 0, true, true, true},
+      {"empty section", u"OVRA13", {}, false, false, 0, true, true, true},
+      {"all off", u"OVRA13", allOff, false, false, 3, false, false, false},
+      {"all on", u"OVRA13", allOn, true, true, 0, true, true, true},
+      {"neither word keeps each default", u"OVRA13", odd, false, false, 0, true, true, true},
+      {"Japanese font information off only", u"OVRA13", {{u"和文フォント情報出力", u"しない"}},
+       false, false, 1, true, true, true},
+      {"another product's file", u"XOVRA13", allOff, false, false, 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform_test::TempDir dir;
+    std::u16string path;
+    if (c.idCode != nullptr) {
+      path = dir.File("ovra13w.ini");
+      ASSERT_EQ(platform::WriteProfileString(u"環境", u"IDCode", c.idCode, path), platform::Err::kOk);
+      ASSERT_EQ(platform::WriteProfileString(u"環境", u"Version", u"5.00", path), platform::Err::kOk);
+      for (const auto& k : c.keys) {
+        ASSERT_EQ(platform::WriteProfileString(u"文字パレット", k.first, k.second, path),
+                  platform::Err::kOk);
+      }
+    }
+    CpSettings s;
+    s.Init(path);
+    const CpOptions o = CpReadOptions(s);
+    EXPECT_EQ(o.stayOnTop, c.stayOnTop);
+    EXPECT_EQ(o.autoZoom, c.autoZoom);
+    EXPECT_EQ(o.fontInfoMask, c.mask);
+    EXPECT_EQ(o.keepCommitted, c.keepCommitted);
+    EXPECT_EQ(o.kanjiSearchExtended, c.kanjiExtended);
+    EXPECT_EQ(o.unicodeAllFonts, c.unicodeAll);
+  }
 }
 
 TEST(CpSettingsTest, Pairs) {

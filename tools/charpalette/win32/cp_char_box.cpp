@@ -28,41 +28,36 @@ CCharBoxPage* g_box = nullptr;
 
 int ListOfId(int id) { return id == IDC_HISTORY ? 0 : id == IDC_REGISTERED ? 1 : -1; }
 
-// The face of an entry as the system names it.
-std::wstring FaceOf(const CPDATAITEM& item) {
-  const int n = MultiByteToWideChar(932, 0, item.face.c_str(), int(item.face.size()), nullptr, 0);
-  std::wstring face(size_t(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(932, 0, item.face.c_str(), int(item.face.size()), &face[0], n);
-  return face;
+// The font record an entry is drawn with: its own face's. An entry whose face is not installed
+// (its font index is 0 then) is drawn with the first Japanese font of the list, as its character
+// most likely is one; the first font of all when there is none.
+const CpFontRecord* RecordOf(const CPDATAITEM& item) {
+  const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
+  const CpFontRecord* r = fonts.At(item.fontIndex);
+  if (r != nullptr && r->Face() == item.face) return r;
+  for (int i = 0; i < fonts.Count(); ++i) {
+    if (fonts.At(i)->CharSet() == SHIFTJIS_CHARSET) return fonts.At(i);
+  }
+  return fonts.At(0);
 }
 
-// One character centred in a cell with the entry's face. The cells are drawn with GDI: the text
-// layer's contexts place a character away from the cell asked for on a memory bitmap.
-void DrawEntry(HDC dc, const CPDATAITEM& item, const RECT& cell, int size) {
-  HFONT font = CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, FaceOf(item).c_str());
-  HGDIOBJ old = SelectObject(dc, font);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  SetBkMode(dc, TRANSPARENT);
-  UINT align = SetTextAlign(dc, TA_CENTER | TA_TOP);
-  TEXTMETRICW tm = {};
-  GetTextMetricsW(dc, &tm);
-  const wchar_t text[1] = {wchar_t(item.code)};
-  ExtTextOutW(dc, (cell.left + cell.right) / 2, cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2, ETO_CLIPPED,
-              &cell, text, 1, nullptr);
-  SetTextAlign(dc, align);
-  SelectObject(dc, old);
-  DeleteObject(font);
+// One entry centred in a cell, in the window-text colour, through the text layer.
+void DrawEntry(charpalette::CpCellPainter& painter, const CPDATAITEM& item, const RECT& cell) {
+  if (const CpFontRecord* r = RecordOf(item)) painter.Draw(*r, cell, char16_t(item.code));
 }
 
-// Draws the cells of a grid from `first` on into dc.
+// Draws the cells of a grid from `first` on into dc; the fonts fit the cell size.
 void DrawCells(HDC dc, const CpCharList& items, int first, int rows, int cols, SIZE cell, int size) {
+  charpalette::CpCellPainter painter(dc, size);
+  if (!painter.Ready()) return;
+  painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+  painter.SetBkMode(TRANSPARENT);
   for (int r = 0; r <= rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const int index = first + r * cols + c;
       if (index < 0 || index >= items.Count()) continue;
       const RECT rc = {c * cell.cx, r * cell.cy, (c + 1) * cell.cx, (r + 1) * cell.cy};
-      DrawEntry(dc, items.At(index), rc, size);
+      DrawEntry(painter, items.At(index), rc);
     }
   }
 }
@@ -90,7 +85,8 @@ void PaintGrid(HWND grid, int topRow) {
   EndPaint(grid, &ps);
 }
 
-// One item into a cell bitmap (the drag image).
+// One item into a cell bitmap (the drag image): window colour behind, the character in
+// transparent mode.
 void DrawCell(HWND grid, HDC dc, int index) {
   const int list = ListOfId(GetDlgCtrlID(grid));
   CCharGrid* g = CCharGrid::FromWindow(grid);
@@ -99,9 +95,13 @@ void DrawCell(HWND grid, HDC dc, int index) {
   const int size = g->GetMetric(3);
   RECT clip = {0, 0, size, size};
   FillRect(dc, &clip, GetSysColorBrush(COLOR_WINDOW));
-  DrawEntry(dc, item, clip, size);
+  charpalette::CpCellPainter painter(dc, size);
+  painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+  painter.SetBkMode(TRANSPARENT);
+  DrawEntry(painter, item, clip);
 }
 
+// The zoom view: the selected entry fitted to three times the cell size, centred.
 void PaintZoom(HWND grid, HWND popup) {
   const int list = ListOfId(GetDlgCtrlID(grid));
   CCharGrid* g = CCharGrid::FromWindow(grid);
@@ -114,7 +114,12 @@ void PaintZoom(HWND grid, HWND popup) {
   RECT rc;
   GetClientRect(popup, &rc);
   FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  DrawEntry(dc, item, rc, g->GetMetric(3) * 3);
+  {
+    charpalette::CpCellPainter painter(dc, g->GetMetric(3) * 3);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
+    DrawEntry(painter, item, rc);
+  }
   EndPaint(popup, &ps);
 }
 

@@ -114,11 +114,10 @@ BOOL CCharPaletteDlg::OnInitDialog() {
   uiFont_ = CreateFontW(cp.baseUnit, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                         OUT_DEVICE_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                         L"ＭＳ Ｐゴシック");
-  cp.stayOnTop = cp.settings.ReadOption(u"最前面表示", false);
-  cp.autoZoom = cp.settings.ReadOption(u"自動拡大表示", false) ? 1 : 0;
-  cp.fontInfoMask = 3;
-  if (cp.settings.ReadOption(u"和文フォント情報出力", true)) cp.fontInfoMask &= ~1;
-  if (cp.settings.ReadOption(u"欧文フォント情報出力", true)) cp.fontInfoMask &= ~2;
+  cp.options = CpReadOptions(cp.settings);
+  cp.stayOnTop = cp.options.stayOnTop;
+  cp.autoZoom = cp.options.autoZoom ? 1 : 0;
+  cp.fontInfoMask = cp.options.fontInfoMask;
   HMENU menu = GetMenu(hwnd_);
   CheckMenuItem(menu, 32775, cp.stayOnTop ? MF_CHECKED : MF_UNCHECKED);
   CheckMenuItem(menu, 32776, cp.autoZoom ? MF_CHECKED : MF_UNCHECKED);

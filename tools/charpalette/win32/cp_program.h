@@ -59,6 +59,8 @@ struct CpProgram {
   bool stayOnTop = false;
   int autoZoom = 0;             // read by the grids through a pointer
   uint8_t fontInfoMask = 3;
+  // Every option as read at the main dialog's start (the toggles above follow the menu since).
+  CpOptions options;
   bool imeAvailable = false;
   uint32_t state = 0;
   CpDataFile data;

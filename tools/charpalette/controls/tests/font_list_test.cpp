@@ -48,5 +48,31 @@ TEST(TrueTypeMarkTest, SourceSquareFollowsTheBaseUnit) {
   }
 }
 
+// A font fits a cell when the cell holds its height and its width: the average width for the
+// proportional "ＭＳ Ｐ" faces, the widest character for every other face.
+TEST(FontFittingTest, WidthMeasureDependsOnTheFace) {
+  const std::string msPGothic = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
+  const std::string msGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+  const struct {
+    const std::string* face;
+    int cell, ave, max, height;
+    bool tooLarge;
+  } rows[] = {
+      {&msPGothic, 24, 12, 40, 24, false},  // the widest character does not count
+      {&msPGothic, 24, 25, 25, 20, true},   // its average width does
+      {&msPGothic, 24, 12, 24, 25, true},   // and the height
+      {&msGothic, 24, 12, 40, 24, true},    // any other face: the widest character
+      {&msGothic, 24, 12, 24, 24, false},
+      {&msGothic, 24, 12, 20, 26, true},
+      {&msGothic, 0, 0, 0, 0, false},
+  };
+  const std::string shortName = "\x82\x6c";  // shorter than the prefix
+  EXPECT_TRUE(CpFontTooLargeForCell(shortName, 24, 12, 40, 24));
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.tooLarge, CpFontTooLargeForCell(*r.face, r.cell, r.ave, r.max, r.height))
+        << r.cell << " " << r.ave << " " << r.max << " " << r.height;
+  }
+}
+
 }  // namespace
 }  // namespace ovra::charpalette

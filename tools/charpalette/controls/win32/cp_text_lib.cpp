@@ -133,6 +133,18 @@ bool CpGetTextMetrics(CpTextDC* ctx, TEXTMETRICA* out) {
   return g_bound && ctx && g_e.getTextMetrics(ctx, nullptr, 0, out) != 0;
 }
 
+COLORREF CpSetTextColor(CpTextDC* ctx, COLORREF color) {
+  return g_bound && ctx ? static_cast<COLORREF>(g_e.setTextColor(ctx, color)) : 0;
+}
+
+COLORREF CpSetTextBkColor(CpTextDC* ctx, COLORREF color) {
+  return g_bound && ctx ? static_cast<COLORREF>(g_e.setTextBkColor(ctx, color)) : 0;
+}
+
+int CpSetTextBkMode(CpTextDC* ctx, int mode) {
+  return g_bound && ctx ? static_cast<int>(g_e.setTextBkMode(ctx, mode)) : 0;
+}
+
 int CpDrawTextW(CpTextDC* ctx, int x, int y, int options, const RECT* rect, const char16_t* text,
                 int count, const int* advances) {
   if (!g_bound || ctx == nullptr) return 0;
@@ -311,6 +323,8 @@ bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y
   CpTextFont* old = font ? CpSelectFont(ctx, font) : nullptr;
   TEXTMETRICA tm = {};
   CpGetTextMetrics(ctx, &tm);
+  // The library puts the top of the ascent the internal leading above the point it is given.
+  y += tm.tmInternalLeading;
   // The library's clip rectangle is relative to the drawing point.
   RECT rel = {};
   if (clip != nullptr) rel = {clip->left - x, clip->top - y, clip->right - x, clip->bottom - y};
@@ -322,6 +336,63 @@ bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y
   }
   CpReleaseTextDC(ctx);
   return drawn != 0;
+}
+
+CpCellPainter::CpCellPainter(HDC dc, int fit) : ctx_(CpGetTextDC(dc)), fit_(fit) {}
+
+CpCellPainter::~CpCellPainter() {
+  DropFont();
+  CpReleaseTextDC(ctx_);
+}
+
+void CpCellPainter::SetTextColor(COLORREF color) { CpSetTextColor(ctx_, color); }
+void CpCellPainter::SetBkMode(int mode) { CpSetTextBkMode(ctx_, mode); }
+
+void CpCellPainter::DropFont() {
+  if (font_ == nullptr) return;
+  CpSelectFont(ctx_, previous_);
+  CpDeleteFont(ctx_, font_);
+  font_ = previous_ = nullptr;
+}
+
+bool CpCellPainter::UseFace(const CpFontRecord& record) {
+  if (ctx_ == nullptr) return false;
+  if (haveFace_ && record.Face() == face_.Face()) return font_ != nullptr;
+  DropFont();
+  face_ = record;
+  haveFace_ = true;
+  size_ = 0;
+  const std::string face = record.Face();
+  // The largest size whose font fits the square: made again one pixel smaller while too large.
+  for (int s = fit_; s > 0; --s) {
+    CpTextFont* font = CpCreateFontForRecord(ctx_, record, s);
+    if (font == nullptr) return false;
+    CpTextFont* before = CpSelectFont(ctx_, font);
+    TEXTMETRICA tm = {};
+    CpGetTextMetrics(ctx_, &tm);
+    if (!CpFontTooLargeForCell(face, fit_, tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmHeight) ||
+        s == 1) {
+      font_ = font;
+      previous_ = before;
+      tm_ = tm;
+      size_ = s;
+      ++facesMade_;
+      return true;
+    }
+    CpSelectFont(ctx_, before);
+    CpDeleteFont(ctx_, font);
+  }
+  return false;
+}
+
+bool CpCellPainter::Draw(const CpFontRecord& record, const RECT& cell, char16_t c) {
+  if (!UseFace(record)) return false;
+  const int x = (cell.left + cell.right) / 2;
+  // The character box centred in the cell; the library anchors the font below its internal
+  // leading, so the point lies that much lower than the box's top.
+  const int y = cell.top + (cell.bottom - cell.top - tm_.tmHeight) / 2 + tm_.tmInternalLeading;
+  const RECT rel = {cell.left - x, cell.top - y, cell.right - x, cell.bottom - y};
+  return CpDrawTextW(ctx_, x, y, ETO_CLIPPED, &rel, &c, 1, nullptr) != 0;
 }
 
 }  // namespace ovra::charpalette

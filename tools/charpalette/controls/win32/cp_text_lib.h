@@ -34,6 +34,10 @@ CpTextFont* CpCreateFontForRecord(CpTextDC* ctx, const CpFontRecord& record, int
 CpTextFont* CpSelectFont(CpTextDC* ctx, CpTextFont* font);
 void CpDeleteFont(CpTextDC* ctx, CpTextFont* font);
 bool CpGetTextMetrics(CpTextDC* ctx, TEXTMETRICA* out);
+// The context's colours and background mode (TRANSPARENT, OPAQUE); each returns the previous value.
+COLORREF CpSetTextColor(CpTextDC* ctx, COLORREF color);
+COLORREF CpSetTextBkColor(CpTextDC* ctx, COLORREF color);
+int CpSetTextBkMode(CpTextDC* ctx, int mode);
 int CpDrawTextW(CpTextDC* ctx, int x, int y, int options, const RECT* rect, const char16_t* text,
                 int count, const int* advances);
 int CpDrawTextA(CpTextDC* ctx, int x, int y, int options, const RECT* rect, const char* text,
@@ -63,10 +67,51 @@ void CpFreeProgramFonts();
 void CpDrawFontComboItem(const DRAWITEMSTRUCT* item, int baseUnit, HINSTANCE instance);
 
 // The pattern every grid follows to draw one character into a cell: a context on dc, a font of
-// the record at size pixels, the character at (x, y) within clip (client coordinates of dc);
-// false when nothing was drawn. CpDrawTextW passes its rectangle on as the library takes it:
+// the record at size pixels, the character within clip (client coordinates of dc); x is the
+// character's horizontal middle and y the top of its character box (tmHeight high). The library
+// anchors its fonts below the internal leading, so the point handed to it lies that much lower.
+// False when nothing was drawn. CpDrawTextW passes its rectangle on as the library takes it:
 // relative to the drawing point.
 bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y,
                       const RECT* clip, const char16_t* text, int count);
+
+// Draws the characters of many cells in one pass: one text context on a DC and one font at a
+// time, made for a face at the largest size that fits a square of `fit` pixels and replaced only
+// when the next cell has another face. Characters are centred in the rectangle they are given.
+class CpCellPainter {
+ public:
+  // fit: the square every font must fit (the cell size, or the zoom view's size).
+  CpCellPainter(HDC dc, int fit);
+  ~CpCellPainter();
+  CpCellPainter(const CpCellPainter&) = delete;
+  CpCellPainter& operator=(const CpCellPainter&) = delete;
+
+  bool Ready() const { return ctx_ != nullptr; }
+  void SetTextColor(COLORREF color);
+  void SetBkMode(int mode);
+  // The character c of the record's face centred in cell (clipped to it); false when nothing was
+  // drawn (no context or no font).
+  bool Draw(const CpFontRecord& record, const RECT& cell, char16_t c);
+  // The size the current face was fitted at (0 before the first font), for tests.
+  int FittedSize() const { return size_; }
+  // The current font's character box height (tmHeight).
+  int CharHeight() const { return tm_.tmHeight; }
+  // How many fonts the painter has made and kept, for tests: one per change of face.
+  int FacesMade() const { return facesMade_; }
+
+ private:
+  bool UseFace(const CpFontRecord& record);
+  void DropFont();
+
+  CpTextDC* ctx_ = nullptr;
+  CpTextFont* font_ = nullptr;
+  CpTextFont* previous_ = nullptr;
+  int fit_ = 0;
+  int size_ = 0;
+  int facesMade_ = 0;
+  bool haveFace_ = false;
+  CpFontRecord face_ = {};
+  TEXTMETRICA tm_ = {};
+};
 
 }  // namespace ovra::charpalette

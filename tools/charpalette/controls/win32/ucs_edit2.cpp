@@ -12,7 +12,7 @@
 #include "common/win32/ovralib_client.h"
 #include "common/win32/wnd_long.h"
 #include "lib/text/win32/vxtex_api.h"
-#include "tools/charpalette/controls/ucs_edit_model.h"
+#include "common/ucs_edit_model.h"
 
 namespace ovra::charpalette {
 

@@ -1,7 +1,9 @@
 // The character palette with the input method installed (the prefix of scripts/ime-e2e.sh):
 // another program's edit control is active when the palette starts on its character box; the
 // box's "確定" hands the selected entry to the input method, which inserts it into that edit
-// control; the history, which had the character at its head, still holds it once.
+// control; the history, which had the character at its head, still holds it once. "単語登録"
+// opens the quick registration dialog with the character as the word, refuses 登録 without a
+// reading and, with one, puts the word into the user dictionary.
 //
 //   charpalette_e2e.exe <screenshot folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/user_profile.h"
 #include "common/win32/tests/e2e_check.h"
@@ -68,6 +71,50 @@ HWND VisibleChild(HWND top, int id) {
   } find{id, nullptr};
   EnumChildWindows(top, Find::Child, reinterpret_cast<LPARAM>(&find));
   return find.found;
+}
+
+// A visible dialog of another process (the palette's) with this caption.
+HWND OtherProcessDialog(const wchar_t* caption) {
+  struct Walk {
+    const wchar_t* caption;
+    HWND found = nullptr;
+    static BOOL CALLBACK Top(HWND w, LPARAM lp) {
+      auto* walk = reinterpret_cast<Walk*>(lp);
+      DWORD process = 0;
+      GetWindowThreadProcessId(w, &process);
+      wchar_t text[64] = {};
+      GetWindowTextW(w, text, 64);
+      wchar_t cls[16] = {};
+      GetClassNameW(w, cls, 16);
+      if (process != GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0 &&
+          lstrcmpW(text, walk->caption) == 0) {
+        walk->found = w;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  } walk{caption};
+  EnumWindows(Walk::Top, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+// The text of a control of another process (WM_GETTEXT crosses the process).
+std::wstring FieldText(HWND dialog, int id) {
+  wchar_t text[128] = {};
+  SendMessageW(GetDlgItem(dialog, id), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The style value of 名詞 among the input method's parts of speech, 0 when it offers none.
+DWORD NounStyle(HKL layout) {
+  const UINT n = ImmGetRegisterWordStyleW(layout, 0, nullptr);
+  if (n == 0 || n > 1000) return 0;
+  std::vector<STYLEBUFW> styles(n);
+  const UINT got = ImmGetRegisterWordStyleW(layout, n, styles.data());
+  for (UINT i = 0; i < got && i < n; ++i) {
+    if (lstrcmpW(styles[i].szDescription, L"名詞") == 0) return styles[i].dwStyle;
+  }
+  return 0;
 }
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
@@ -136,13 +183,39 @@ int Run() {
           std::wstring(text));
 
     // 単語登録 (Ctrl+T) asks the module for its word registration (ImeConfigure with
-    // IME_CONFIG_REGISTERWORD through OVRALIB). The module hands that to the outside quick
-    // registration library, which is not built yet: no dialog shows, and the palette carries on.
+    // IME_CONFIG_REGISTERWORD through OVRALIB); the module hands it to the quick registration
+    // library, whose dialog opens with the selected character as the word.
+    HKL layout = GetKeyboardLayout(0);
+    const DWORD style = NounStyle(layout);
+    Check(style != 0, "the input method offers the part of speech 名詞");
+    // The word must not be in the user dictionary yet (an earlier run removed it).
+    ImmUnregisterWordW(layout, const_cast<wchar_t*>(L"はと"), style, const_cast<wchar_t*>(L"鳩"));
+    Check(!ImmUnregisterWordW(layout, const_cast<wchar_t*>(L"はと"), style, const_cast<wchar_t*>(L"鳩")),
+          "はと 鳩 is not in the user dictionary before");
     PostMessageW(palette, WM_COMMAND, 32773, 0);
-    Pump(1500);
+    HWND reg = nullptr;
+    PumpUntil([&] { return (reg = OtherProcessDialog(L"単語登録")) != nullptr; }, 15000);
+    Check(reg != nullptr, "単語登録 opens the registration dialog");
+    if (reg) {
+      Pump(500);
+      ovra::e2e::Shot(g_shots, L"charpalette_e2e_wordreg", reg);
+      Check(FieldText(reg, 1001) == L"鳩", "the dialog's word is the selected character", FieldText(reg, 1001));
+      Check(FieldText(reg, 1003) == L"名詞", "the part of speech offered is 名詞", FieldText(reg, 1003));
+      // 登録 without a reading is refused in place.
+      PostMessageW(GetDlgItem(reg, IDOK), BM_CLICK, 0, 0);
+      Pump(1000);
+      Check(IsWindow(reg) && IsWindowVisible(reg), "登録 without a reading keeps the dialog open");
+      SendMessageW(GetDlgItem(reg, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"はと"));
+      PostMessageW(GetDlgItem(reg, IDOK), BM_CLICK, 0, 0);
+      const bool closed = PumpUntil([&] { return !IsWindow(reg); }, 15000);
+      Check(closed, "登録 with a reading closes the dialog");
+      // The word is in the user dictionary now: removing it finds it.
+      Check(ImmUnregisterWordW(layout, const_cast<wchar_t*>(L"はと"), style, const_cast<wchar_t*>(L"鳩")) != FALSE,
+            "the registered word is in the user dictionary");
+    }
     DWORD_PTR answer = 0;
     const bool responds = SendMessageTimeoutW(palette, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
-    Check(responds, "単語登録 reaches the module and the palette goes on answering");
+    Check(responds, "the palette goes on answering after the registration");
     PostMessageW(palette, WM_COMMAND, 32792, 0);
   }
   const bool ended = WaitForSingleObject(pi.hProcess, 15000) == WAIT_OBJECT_0;

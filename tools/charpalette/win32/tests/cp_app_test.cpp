@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/tests/maker_key_main.h"
 #include "common/user_profile.h"
@@ -64,6 +65,36 @@ class CpAppTest : public testing::Test {
   std::u16string env_;
 };
 
+// Which cells of a grid show a character on the screen, in the grid's order (the cells of the
+// first visible row): a cell with a character has more than one colour inside its edges (the
+// selected one shows its character light on the highlight colour).
+std::vector<bool> InkedCells(HWND window, int cells, int cellW, int cellH) {
+  std::vector<bool> out;
+  HDC dc = GetDC(window);
+  for (int i = 0; i < cells; ++i) {
+    bool ink = false;
+    // The selection frame lies along the cell's edges: look inside it.
+    const COLORREF first = GetPixel(dc, i * cellW + 3, 3);
+    for (int y = 3; y < cellH - 3 && !ink; ++y)
+      for (int x = i * cellW + 3; x < (i + 1) * cellW - 3 && !ink; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        ink = c != first && c != CLR_INVALID;
+      }
+    out.push_back(ink);
+  }
+  ReleaseDC(window, dc);
+  return out;
+}
+std::vector<bool> InkedCells(charpalette::CCharGrid* grid) {
+  const SIZE cell = grid->GetCellSize();
+  return InkedCells(grid->GetWindow(), grid->GetMetric(1), cell.cx, cell.cy);
+}
+std::vector<bool> InkedCells(HWND popup, int) {
+  RECT rc;
+  GetClientRect(popup, &rc);
+  return InkedCells(popup, 1, rc.right, rc.bottom);
+}
+
 // The warning of a start without the input method, as every run in this process shows it.
 ut_test::Step NoImeStep(std::wstring* text = nullptr) {
   return {kTitle, [text](HWND box) {
@@ -114,6 +145,9 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
   int page = -1;
   int historyCount = -1;
   std::wstring face;
+  std::vector<bool> inkedCells;
+  std::vector<bool> zoomInked;
+  bool zoomShown = false;
   const int r = RunWith("5", {NoImeStep(&warning), {kTitle, [&](HWND main) {
     ovra::test::PumpMessages(300);
     RECT rc;
@@ -130,7 +164,21 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
     box->Grid(0)->Select(1);
     ovra::test::PumpMessages(200);
     face = ut_test::Text(box->Hwnd(), 1609);
+    inkedCells = InkedCells(box->Grid(0));
     ut_test::Picture(main, L"charpalette_main_charbox");
+    // With 文字を自動拡大 on, the focused grid shows the zoom view of its selected entry beside
+    // the cell (not under the mouse).
+    SetCursorPos(5, 1000);
+    Cp().autoZoom = 1;
+    ovra::test::PumpMessages(1400);
+    HWND zoom = box->Grid(0)->Zoom() ? box->Grid(0)->Zoom()->Window() : nullptr;
+    zoomShown = zoom != nullptr && IsWindowVisible(zoom);
+    if (zoomShown) {
+      zoomInked = InkedCells(zoom, 1);
+      ut_test::Picture(zoom, L"charpalette_zoom");
+    }
+    Cp().autoZoom = 0;
+    box->Grid(0)->HideZoom();
     // The menu "編集" and the history's context menu.
     PictureOfMenu(L"charpalette_menu_edit", [&] {
       RECT w;
@@ -154,6 +202,11 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
   EXPECT_EQ(page, 5);
   EXPECT_EQ(historyCount, 5);
   EXPECT_EQ(face, L"ＭＳ ゴシック");
+  // Every entry's cell shows a character, the cells behind the last entry nothing.
+  ASSERT_GE(inkedCells.size(), 6u);
+  for (size_t i = 0; i < inkedCells.size(); ++i) EXPECT_EQ(inkedCells[i], i < 5) << i;
+  EXPECT_TRUE(zoomShown);
+  EXPECT_EQ(zoomInked, std::vector<bool>{true});
   EXPECT_GE(size.cx, minimum.cx);
   EXPECT_GE(size.cy, minimum.cy);
   EXPECT_GT(minimum.cx, 200);

@@ -2,6 +2,7 @@
 file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_cp_shots)
 set(ovra_cp_pictures
   charpalette_main_charbox,charpalette_menu_edit,charpalette_context_history,charpalette_version)
+string(APPEND ovra_cp_pictures ",charpalette_zoom")
 ovra_test(charpalette_app_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cp_app_test.cpp
@@ -24,6 +25,7 @@ target_include_directories(charpalette_e2e PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(charpalette_e2e PRIVATE ${OVRA_WARNINGS})
 target_link_options(charpalette_e2e PRIVATE -municode)
 target_link_libraries(charpalette_e2e PRIVATE ovra_charpalette_core ovra_common imm32 user32 gdi32)
-add_dependencies(charpalette_e2e ovra_charpalette_exe VXTEX OVRA13DE OVRA13W OVRALIB ovra13setup ovra_sysdic)
+add_dependencies(charpalette_e2e ovra_charpalette_exe VXTEX OVRA13DE OVRA13W OVRALIB OVRA13RG ovra13setup
+                 ovra_sysdic)
 add_test(NAME charpalette_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} charpalette)
 set_tests_properties(charpalette_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)

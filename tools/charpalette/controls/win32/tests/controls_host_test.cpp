@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,91 @@ class ControlsHost : public ::testing::Test {
   HWND edit_ = nullptr;
   HWND combo_ = nullptr;
 };
+
+// Where the ink of a character drawn into cells of a memory bitmap lies, cell by cell.
+struct InkBox {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool Any() const { return right >= 0; }
+};
+std::vector<InkBox> InkPerCell(HDC mem, HBITMAP bmp, int cells, int cell) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = cells * cell;
+  bi.bmiHeader.biHeight = -cell;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> px(static_cast<size_t>(cells * cell * cell));
+  GetDIBits(mem, bmp, 0, static_cast<UINT>(cell), px.data(), &bi, DIB_RGB_COLORS);
+  std::vector<InkBox> out(static_cast<size_t>(cells));
+  for (int y = 0; y < cell; ++y)
+    for (int x = 0; x < cells * cell; ++x) {
+      if ((px[static_cast<size_t>(y * cells * cell + x)] & 0xFFFFFF) == 0xFFFFFF) continue;
+      InkBox& b = out[static_cast<size_t>(x / cell)];
+      const int cx = x % cell;
+      b.left = std::min(b.left, cx);
+      b.right = std::max(b.right, cx);
+      b.top = std::min(b.top, y);
+      b.bottom = std::max(b.bottom, y);
+    }
+  return out;
+}
+
+// A character drawn through the text layer into memory-bitmap cells lies inside each cell and in
+// its middle, whatever the cell size: the point handed to the library allows for its anchoring
+// below the internal leading (drawn at the cell's top edge, a character was cut off above).
+TEST_F(ControlsHost, CharactersDrawnIntoCellsAreCentred) {
+  ASSERT_TRUE(g_haveFont);
+  for (int cell : {16, 24, 36, 72}) {
+    SCOPED_TRACE(cell);
+    constexpr int kCells = 4;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, kCells * cell, cell);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT all = {0, 0, kCells * cell, cell};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    int fitted = 0, made = 0, height = 0;
+    {
+      CpCellPainter painter(mem, cell);
+      ASSERT_TRUE(painter.Ready());
+      painter.SetTextColor(RGB(0, 0, 0));
+      painter.SetBkMode(TRANSPARENT);
+      // Three cells through the painter: one font for the one face.
+      for (int i = 0; i < kCells - 1; ++i) {
+        const RECT r = {i * cell, 0, (i + 1) * cell, cell};
+        EXPECT_TRUE(painter.Draw(g_font, r, u'田'));
+      }
+      fitted = painter.FittedSize();
+      made = painter.FacesMade();
+      height = painter.CharHeight();
+    }
+    EXPECT_EQ(1, made);
+    EXPECT_GT(fitted, 0);
+    EXPECT_LE(fitted, cell);
+    EXPECT_LE(height, cell);
+    // The last one through the single-character call, at the top of a character box of the
+    // fitted size centred in the cell.
+    const RECT last = {(kCells - 1) * cell, 0, kCells * cell, cell};
+    EXPECT_TRUE(CpDrawCharInCell(mem, g_font, fitted, (last.left + last.right) / 2,
+                                 (cell - height) / 2, &last, u"田", 1));
+    const std::vector<InkBox> ink = InkPerCell(mem, bmp, kCells, cell);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    const int slack = std::max(2, cell / 8);
+    for (int i = 0; i < kCells; ++i) {
+      SCOPED_TRACE(i);
+      const InkBox& b = ink[static_cast<size_t>(i)];
+      ASSERT_TRUE(b.Any());
+      // Nothing was cut at the cell's edges: the ink keeps off the top and bottom rows.
+      EXPECT_GT(b.top, 0);
+      EXPECT_LT(b.bottom, cell - 1);
+      EXPECT_LE(std::abs((b.left + b.right) - (cell - 1)), 2 * slack);
+      EXPECT_LE(std::abs((b.top + b.bottom) - (cell - 1)), 2 * slack);
+    }
+  }
+}
 
 TEST_F(ControlsHost, KeysMoveTheSelectionOverUnselectableCells) {
   HWND g = codes_->GetWindow();

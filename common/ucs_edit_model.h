@@ -1,7 +1,15 @@
-// The text model of the palette's edit control "UCSEDIT2": UTF-16 text with one pixel width per
-// character, caret, selection, a limit, a one-level undo that is itself undone, word moves and
-// horizontal scrolling. Widths come from the caller (the window measures with the text library),
-// so the model runs in native tests; the window (win32/ucs_edit2.h) only draws what it holds.
+// The text model of the suite's two single-line UTF-16 edit controls. Both lay a line out the
+// same way: every character has a pixel width of its own (measured by the window through the
+// text library), index i starts at x = 1 + the widths before it, and the view scrolls so that the
+// caret stays inside; words are runs between changes of one character class. Those rules are the
+// functions of `ucsedit`, called by both controls.
+//
+// CUcsEditModel is the whole model of the palette's "UCSEDIT2" (tools/charpalette/controls):
+// text, caret, anchored selection, limit and its one-level undo that is itself undone. The
+// utility's "UCSEDIT3" (common/win32/ucs_edit.h) keeps its own text, selection and undo, whose
+// rules differ on purpose (Shift toggles the units it passes over; an undo of typing needs the
+// typed text to lie right before the caret), and calls only the shared functions.
+// Widths come from the caller, so everything here runs in native tests.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +17,30 @@
 #include <string>
 #include <vector>
 
-namespace ovra::charpalette {
+namespace ovra {
+
+namespace ucsedit {
+
+// Character class of the word moves: 1 (true) for the blank and every character above U+0080
+// except the half-width katakana range U+FF60-U+FF9F; 0 for the rest (ASCII, half-width kana).
+bool WordClass(char16_t c);
+// Ctrl+Left: the nearest index k < from where character k is of class 1 and k-1 of class 0; 0
+// when there is none.
+int WordLeft(const char16_t* text, int length, int from);
+// Ctrl+Right: the nearest index k > from where character k-1 is of class 1 and k of class 0; the
+// length when there is none.
+int WordRight(const char16_t* text, int length, int from);
+// x of index i on the unscrolled line: 1 + the widths of characters 0 .. i-1.
+int XOf(const int16_t* widths, int count, int i);
+// The index under x on the unscrolled line: the character whose cell holds x, or the index after
+// it in the cell's right half; 0 left of the line, count right of it.
+int HitTest(const int16_t* widths, int count, int x);
+// The scroll offset after a caret move: unchanged while the caret's screen x (caretX + scroll)
+// lies in (clientLeft, clientRight - 2]; past the right edge the caret comes to three quarters of
+// the view width, past the left edge to a quarter (or the line start when it lies that close).
+int ScrollForCaret(int caretX, int scroll, int clientLeft, int clientRight);
+
+}  // namespace ucsedit
 
 class CUcsEditModel {
  public:
@@ -96,4 +127,8 @@ class CUcsEditModel {
   int undoPos_ = -1;
 };
 
-}  // namespace ovra::charpalette
+namespace charpalette {
+using ovra::CUcsEditModel;
+}  // namespace charpalette
+
+}  // namespace ovra

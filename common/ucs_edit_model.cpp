@@ -1,30 +1,60 @@
-#include "tools/charpalette/controls/ucs_edit_model.h"
+#include "common/ucs_edit_model.h"
 
 #include <algorithm>
 
-namespace ovra::charpalette {
+namespace ovra {
 
-CUcsEditModel::CUcsEditModel(MeasureFn measure) : measure_(std::move(measure)) {}
+namespace ucsedit {
 
-bool CUcsEditModel::WordClass(char16_t c) {
-  return c == u' ' || (c > 0x80 && !(c >= 0xFF60 && c <= 0xFF9F));
+bool WordClass(char16_t c) { return c == u' ' || (c > 0x80 && !(c >= 0xFF60 && c <= 0xFF9F)); }
+
+int WordLeft(const char16_t* text, int length, int from) {
+  for (int k = std::min(from, length) - 1; k > 0; --k)
+    if (WordClass(text[k]) && !WordClass(text[k - 1])) return k;
+  return 0;
 }
 
-int CUcsEditModel::XOf(int i) const {
+int WordRight(const char16_t* text, int length, int from) {
+  for (int k = std::max(from, 0) + 1; k < length; ++k)
+    if (WordClass(text[k - 1]) && !WordClass(text[k])) return k;
+  return length;
+}
+
+int XOf(const int16_t* widths, int count, int i) {
   int x = 1;
-  for (int k = 0; k < i && k < Length(); ++k) x += widths_[static_cast<size_t>(k)];
+  for (int k = 0; k < i && k < count; ++k) x += widths[k];
   return x;
 }
 
-int CUcsEditModel::IndexAt(int clientX) const {
-  const int x = clientX - scroll_;
+int HitTest(const int16_t* widths, int count, int x) {
   int left = 1;
-  for (int k = 0; k < Length(); ++k) {
-    const int w = widths_[static_cast<size_t>(k)];
+  for (int k = 0; k < count; ++k) {
+    const int w = widths[k];
     if (x < left + w) return x >= left + w / 2 ? k + 1 : k;
     left += w;
   }
-  return Length();
+  return count;
+}
+
+int ScrollForCaret(int caretX, int scroll, int clientLeft, int clientRight) {
+  const int w = clientRight - clientLeft + 1;
+  const int e = caretX + scroll;
+  if (e > clientLeft && e <= clientRight - 2) return scroll;
+  if (e > clientRight - 2) return scroll + w - e - w / 4;
+  if (caretX > w / 4) return scroll + w / 4 - e;
+  return 0;
+}
+
+}  // namespace ucsedit
+
+CUcsEditModel::CUcsEditModel(MeasureFn measure) : measure_(std::move(measure)) {}
+
+bool CUcsEditModel::WordClass(char16_t c) { return ucsedit::WordClass(c); }
+
+int CUcsEditModel::XOf(int i) const { return ucsedit::XOf(widths_.data(), Length(), i); }
+
+int CUcsEditModel::IndexAt(int clientX) const {
+  return ucsedit::HitTest(widths_.data(), Length(), clientX - scroll_);
 }
 
 void CUcsEditModel::SetLimit(int limit) {
@@ -158,17 +188,11 @@ void CUcsEditModel::ShiftSelect(int oldCaret, int newCaret) {
 }
 
 int CUcsEditModel::WordLeft(int from) const {
-  for (int k = std::min(from, Length()) - 1; k > 0; --k)
-    if (WordClass(text_[static_cast<size_t>(k)]) && !WordClass(text_[static_cast<size_t>(k - 1)]))
-      return k;
-  return 0;
+  return ucsedit::WordLeft(text_.data(), Length(), from);
 }
 
 int CUcsEditModel::WordRight(int from) const {
-  for (int k = std::max(from, 0) + 1; k < Length(); ++k)
-    if (WordClass(text_[static_cast<size_t>(k - 1)]) && !WordClass(text_[static_cast<size_t>(k)]))
-      return k;
-  return Length();
+  return ucsedit::WordRight(text_.data(), Length(), from);
 }
 
 bool CUcsEditModel::MoveKey(Key key, bool shift, bool ctrl) {
@@ -239,18 +263,9 @@ std::u16string CUcsEditModel::SelectedText() const {
 }
 
 bool CUcsEditModel::ScrollToCaret(int clientLeft, int clientRight) {
-  const int w = clientRight - clientLeft + 1;
-  const int a = XOf(caret_);
-  const int e = a + scroll_;
   const int before = scroll_;
-  if (e > clientLeft && e <= clientRight - 2) return false;
-  if (e > clientRight - 2)
-    scroll_ += w - e - w / 4;
-  else if (a > w / 4)
-    scroll_ += w / 4 - e;
-  else
-    scroll_ = 0;
+  scroll_ = ucsedit::ScrollForCaret(XOf(caret_), scroll_, clientLeft, clientRight);
   return scroll_ != before;
 }
 
-}  // namespace ovra::charpalette
+}  // namespace ovra

@@ -1,4 +1,4 @@
-#include "tools/charpalette/controls/ucs_edit_model.h"
+#include "common/ucs_edit_model.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +163,60 @@ TEST(CUcsEditModelTest, SetTextDropsControlsAndResetsTheRecord) {
   m.PressAt(1, false);
   m.SelectWordAtCaret();
   EXPECT_EQ(u"abc", m.SelectedText());
+}
+
+// The line rules both edit controls take from ucsedit: word stops, hit test and caret scrolling.
+TEST(UcsEditLineTest, WordStops) {
+  const std::u16string text = u"abc あい def";  // classes 000 1111 000 (the blanks are class 1)
+  const int n = static_cast<int>(text.size());
+  const struct {
+    int from, left, right;
+  } rows[] = {{0, 0, 7}, {1, 0, 7}, {3, 0, 7}, {7, 3, 10}, {8, 3, 10}, {10, 3, 10}, {20, 3, 10}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.left, ucsedit::WordLeft(text.data(), n, r.from)) << r.from;
+    EXPECT_EQ(r.right, ucsedit::WordRight(text.data(), n, r.from)) << r.from;
+  }
+  EXPECT_EQ(0, ucsedit::WordLeft(text.data(), 0, 0));
+  EXPECT_EQ(0, ucsedit::WordRight(text.data(), 0, 0));
+  // Half-width katakana count with ASCII, full-width characters with the blank.
+  const struct {
+    char16_t c;
+    bool cls;
+  } classes[] = {{u' ', true},  {u'a', false}, {u'\x80', false}, {u'\x81', true},
+                 {u'ｱ', false}, {u'\xFF60', false}, {u'\xFF9F', false}, {u'\xFFA0', true},
+                 {u'ア', true}};
+  for (const auto& c : classes) EXPECT_EQ(c.cls, ucsedit::WordClass(c.c)) << int(c.c);
+}
+
+TEST(UcsEditLineTest, HitTestAndPositions) {
+  const int16_t widths[] = {6, 12, 6};  // "aあb": cells 1-6, 7-18, 19-24
+  const struct {
+    int x, index;
+  } rows[] = {{-50, 0}, {0, 0}, {1, 0}, {3, 0}, {4, 1}, {12, 1}, {13, 2}, {18, 2},
+              {19, 2}, {22, 3}, {25, 3}, {500, 3}};
+  for (const auto& r : rows) EXPECT_EQ(r.index, ucsedit::HitTest(widths, 3, r.x)) << r.x;
+  EXPECT_EQ(0, ucsedit::HitTest(widths, 0, 10));
+  const int xs[] = {1, 7, 19, 25, 25};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(xs[i], ucsedit::XOf(widths, 3, i)) << i;
+}
+
+TEST(UcsEditLineTest, ScrollForCaret) {
+  // View 0..99 (w = 100).
+  const struct {
+    int caretX, scroll, next;
+    const char* what;
+  } rows[] = {
+      {50, 1, 1, "inside: no move"},
+      {97, 0, 0, "at the last position that stays"},
+      {98, 0, -23, "past the right edge: to three quarters"},
+      {121, 1, -46, "far right"},
+      {30, -30, -5, "at the left edge, far enough in: to a quarter"},
+      {20, -20, 0, "at the left edge near the start: back to the start"},
+      {25, -40, 0, "a quarter exactly is near the start"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.next, ucsedit::ScrollForCaret(r.caretX, r.scroll, 0, 99)) << r.what;
+  }
 }
 
 }  // namespace
