@@ -4,8 +4,10 @@
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
 #include "tools/dicutil/pages/cleanup/win32/ut_dic_cleanup_dlg.h"
+#include "tools/dicutil/pages/commentbatch/win32/ut_comment_batch_dlg.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
+#include "tools/dicutil/pages/merge/win32/ut_dic_merge_dlg.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
@@ -210,6 +212,18 @@ UtPageSlot UtCreatePage(int index) {
     }
     case 139: {
       auto page = std::make_unique<CWinDicCreateDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 136: {
+      auto page = std::make_unique<CWinDicMergeDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 192: {
+      auto page = std::make_unique<CWinCommentBatchDlg>();
       slot.view = page.get();
       dialog = std::move(page);
       break;
