@@ -1,5 +1,7 @@
 #include "tools/dicutil/pages/merge/win32/ut_dic_merge_dlg.h"
 
+#include <commdlg.h>
+
 #include <string>
 
 #include "tools/dicutil/pages/frame/win32/ut_progress_dlg.h"

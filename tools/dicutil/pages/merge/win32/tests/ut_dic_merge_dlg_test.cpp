@@ -147,7 +147,8 @@ TEST_F(DicMergeDlgTest, DetailsAreKeptOnOkAndDroppedOnCancel) {
                         [&](HWND h) {
                           hinshi = Text(h, 1116);
                           if (c.picture != nullptr) Picture(h, c.picture);
-                          if (!c.automatic) Click(h, 1114);  // a click clears it and 1115
+                          // A click on 1114 clears it and takes 1115 with it.
+                          if (!c.automatic) PostMessageW(GetDlgItem(h, 1114), BM_CLICK, 0, 0);
                           PumpUntil([&] { return IsDlgButtonChecked(h, 1114) == BST_UNCHECKED; });
                           autoAsRegEnabled = IsWindowEnabled(GetDlgItem(h, 1115)) != FALSE;
                           Click(h, c.button);
@@ -186,7 +187,7 @@ TEST_F(DicMergeDlgTest, DetailsAreKeptOnOkAndDroppedOnCancel) {
 }
 
 TEST_F(DicMergeDlgTest, MergesThroughItsProgressDialogs) {
-  Add(a_, {{"ｴｯｸｽ", u"Ｘ", u"えっくすの説明"}, {"ﾜｲ", u"Ｙ", nullptr}});
+  Add(a_, {{"ｴｯｸｽ", u"Ｘ", nullptr}, {"ﾜｲ", u"Ｙ", u"わいの説明"}});
   Add(b_, {{"ﾜｲ", u"Ｙ", nullptr}});
   SetField(1054, a_);
   SetField(1055, b_);
