@@ -3,6 +3,7 @@
 # factory's list.
 include(${CMAKE_CURRENT_LIST_DIR}/frame/frame.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/batch/batch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/commentbatch/commentbatch.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/output/output.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/regist/regist.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/dicfile/dicfile.cmake)
@@ -17,6 +18,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/reconv/reconv.cmake)
 set(ovra_dicutil_page_libs ovra_dicutil_frame ovra_dicutil_batch ovra_dicutil_output
   ovra_dicutil_listedit ovra_dicutil_cleanup ovra_dicutil_merge ovra_dicutil_yoreiout
   ovra_dicutil_yoreibatch ovra_dicutil_yoreimerge ovra_dicutil_reconv)
+list(APPEND ovra_dicutil_page_libs ovra_dicutil_commentbatch)
 ovra_library(ovra_dicutil_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_op_factory.cpp
   LIBS ${ovra_dicutil_page_libs} ovra_dicutil_base

@@ -4,6 +4,7 @@
 
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/pages/cleanup/ut_dic_cleanup_op.h"
+#include "tools/dicutil/pages/commentbatch/ut_comment_batch_op.h"
 #include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
 #include "tools/dicutil/pages/reconv/ut_reconv_feedback_op.h"
@@ -16,7 +17,6 @@ namespace ovra::dicutil {
 #define OVRA_UT_PLACEHOLDER(fn, kind) \
   CUtOperation* CUtOpFactoryImpl::fn() { return new (std::nothrow) CUtPlaceholderOp(kind); }
 OVRA_UT_PLACEHOLDER(CreateListEditOp, -1)
-OVRA_UT_PLACEHOLDER(CreateCommentBatchOp, UTJOB_COMMENTBATCH)
 OVRA_UT_PLACEHOLDER(CreateDicCreateOp, -1)
 OVRA_UT_PLACEHOLDER(CreateWordRegistOp, -1)
 OVRA_UT_PLACEHOLDER(CreateYoreiRegistOp, -1)
@@ -30,6 +30,9 @@ CUtOperation* CUtOpFactoryImpl::CreateYoreiOutputOp() { return new (std::nothrow
 CUtOperation* CUtOpFactoryImpl::CreateYoreiBatchOp() { return new (std::nothrow) CUtYoreiBatchOp; }
 CUtOperation* CUtOpFactoryImpl::CreateReconvFeedbackOp() {
   return new (std::nothrow) CUtReconvFeedbackOp;
+}
+CUtOperation* CUtOpFactoryImpl::CreateCommentBatchOp() {
+  return new (std::nothrow) CUtCommentBatchOp;
 }
 CUtOperation* CUtOpFactoryImpl::CreateYoreiMergeOp() { return new (std::nothrow) CUtYoreiMergeOp; }
 

@@ -47,6 +47,8 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreibatch/win32/yoreibatch_win32.cmak
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreimerge/win32/yoreimerge_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/reconv/win32/reconv_win32.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/dicfile/win32/dicfile_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/merge/win32/merge_win32.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/commentbatch/win32/commentbatch_win32.cmake)
 
 # The program itself, with the text-library binding and the edit control "UCSEDIT3".
 function(ovra_dicutil_program)
@@ -122,3 +124,5 @@ add_test(NAME dicutil_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh 
 set_tests_properties(dicutil_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/cleanup/win32/tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/merge/win32/tests.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/pages/commentbatch/win32/tests.cmake)

@@ -4,9 +4,11 @@
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/pages/batch/win32/ut_word_batch_dlg.h"
 #include "tools/dicutil/pages/cleanup/win32/ut_dic_cleanup_dlg.h"
+#include "tools/dicutil/pages/commentbatch/win32/ut_comment_batch_dlg.h"
 #include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/listedit/win32/ut_list_edit_dlg.h"
+#include "tools/dicutil/pages/merge/win32/ut_dic_merge_dlg.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
 #include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
@@ -69,85 +71,6 @@ int nUtPagesInGroup(int group) {
   for (const UtPageInfo& p : kUtPages) n += p.group == group ? 1 : 0;
   return n;
 }
-
-namespace {
-
-constexpr int kSettingButton = 1002, kTargetText = 1003;
-
-// A page that shows its name until its operations exist. Its template holds the name (1000),
-// the 辞書設定 button (1002) with the page's target beside it (1003): the dictionary settings
-// work as on every page that works on a dictionary.
-class CUtPlaceholderPage : public wui::CWuiDialog, public CUtPageView {
- public:
-  explicit CUtPlaceholderPage(int index) : index_(index) {}
-  void ShowPage(uint8_t byKeyboard) override {
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    if (byKeyboard == 1) SetFocus(GetNextDlgTabItem(hwnd_, nullptr, FALSE));
-  }
-  void HidePage() override { ShowWindow(hwnd_, SW_HIDE); }
-
- protected:
-  BOOL OnInitDialog() override {
-    SetDlgItemTextW(hwnd_, 1000, kUtPages[index_].tab);
-    if (CUtDicSession* session = UtCreateDicSession()) {
-      target_.nGeneration = kUtGen13;
-      target_.nSetNo = session->Table(kUtGen13).nCurrentSet;
-    }
-    ShowTarget();
-    return FALSE;
-  }
-  void ShowTarget() {
-    std::u16string name;
-    if (target_.nCustom == 1) {
-      name = target_.customPath;
-    } else if (CUtDicSession* session = UtCreateDicSession()) {
-      if (const UTSETENTRY* e = session->Table(target_.nGeneration).pEntry(target_.nSetNo)) {
-        name = platform::cp932::ToUtf16(e->szName);
-      }
-    }
-    SetDlgItemTextW(hwnd_, kTargetText, std::wstring(name.begin(), name.end()).c_str());
-  }
-  void RunDicSetting() {
-    CUtDicSession* session = UtCreateDicSession();
-    if (session == nullptr) return;
-    CWinDicSettingDlg dlg(session);
-    dlg.model.target = target_;
-    // The re-conversion page chooses among the older generations too.
-    dlg.model.nOlderChoice = kUtPages[index_].templateId == 198 ? 1 : 0;
-    if (dlg.Run(UtInstance(), hwnd_) == IDOK) {
-      target_ = dlg.model.target;
-      ShowTarget();
-    }
-  }
-  bool OnCommand(int id, int code, HWND control) override {
-    if (id == kSettingButton) {
-      RunDicSetting();
-      return true;
-    }
-    if (id == IDCANCEL) {
-      // Esc on a page ends the main dialog as its own Esc does.
-      PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
-      return true;
-    }
-    if (id == IDOK || id == 1030) {
-      // The command the main dialog's Enter posts; a page of its own runs its operation here.
-      // The placeholder keeps the last one where a test can see it.
-      SetPropW(hwnd_, L"OvraUtLastCommand", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(id)));
-      return true;
-    }
-    return false;
-  }
-  INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override {
-    if (msg == WM_DESTROY) RemovePropW(hwnd_, L"OvraUtLastCommand");
-    return 0;
-  }
-
- private:
-  int index_;
-  CUtTargetDic target_;
-};
-
-}  // namespace
 
 UtPageSlot UtCreatePage(int index) {
   UtPageSlot slot;
@@ -221,16 +144,23 @@ UtPageSlot UtCreatePage(int index) {
       dialog = std::move(page);
       break;
     }
+    case 136: {
+      auto page = std::make_unique<CWinDicMergeDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
+    case 192: {
+      auto page = std::make_unique<CWinCommentBatchDlg>();
+      slot.view = page.get();
+      dialog = std::move(page);
+      break;
+    }
     default:
       break;
   }
-  if (dialog) {
-    slot.dialog = std::move(dialog);
-    return slot;
-  }
-  auto page = std::make_unique<CUtPlaceholderPage>(index);
-  slot.view = page.get();
-  slot.dialog = std::move(page);
+  // Every template of the page table has its page above.
+  slot.dialog = std::move(dialog);
   return slot;
 }
 

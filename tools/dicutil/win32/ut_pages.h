@@ -1,7 +1,6 @@
 // The thirteen pages of the main dialog as the shell sees them: a modeless child dialog on its
-// template, shown and hidden through its view interface. Until the pages' own issues land each
-// page is a placeholder that shows its name; UtCreatePage is the one place that chooses the
-// class of a page, so the real pages replace the placeholders without touching the shell.
+// template, shown and hidden through its view interface. UtCreatePage is the one place that
+// chooses the class of a page, so the shell knows none of them.
 #pragma once
 
 #include <windows.h>

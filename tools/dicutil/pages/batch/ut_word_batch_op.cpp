@@ -46,6 +46,11 @@ int nLineMessage(int code) {
     case UTWERR_HYOKIBAD: return 8;
     case UTWERR_HINSHI: return 10;
     case UTWERR_FORMAT: return kUtMsgBadWordFormat;
+    // Comment fields, read by the comment batch only.
+    case UTWERR_COMMENTLONG: return 119;
+    case UTWERR_CANDLONG: return 120;
+    case UTWERR_COMMENTBAD: return 121;
+    case UTWERR_CANDBAD: return 122;
     default: return code;
   }
 }
@@ -79,6 +84,12 @@ class CUtEngineBatchDic : public CUtWordBatchDic {
   int nDeleteWord(const UTWORDBUF& word, int32_t* msg) override {
     return Request(UTREQ_DELETEWORD, word, msg);
   }
+  int nSetComment(const UTWORDBUF& word, const CUtWordEntry& entry, int32_t* msg) override {
+    return Request(UTREQ_SETCOMMENT, word, msg, &entry);
+  }
+  int nDelComment(const UTWORDBUF& word, const CUtWordEntry& entry, int32_t* msg) override {
+    return Request(UTREQ_DELCOMMENT, word, msg, &entry);
+  }
   int nCheckVariants(const UTWORDBUF& word, int kind, int32_t* mask, int32_t* msg) override {
     CDicEngine* engine = Engine();
     if (engine == nullptr) return -1;
@@ -97,7 +108,7 @@ class CUtEngineBatchDic : public CUtWordBatchDic {
     CUtDicSession* s = UtCreateDicSession();
     return s != nullptr ? &s->Engine(kUtGen13) : nullptr;
   }
-  int Request(int type, const UTWORDBUF& word, int32_t* msg) {
+  int Request(int type, const UTWORDBUF& word, int32_t* msg, const CUtWordEntry* entry = nullptr) {
     CDicEngine* engine = Engine();
     if (engine == nullptr) return -1;
     CUtRequestGuard guard(UtRequestLock());
@@ -107,7 +118,8 @@ class CUtEngineBatchDic : public CUtWordBatchDic {
     r.word1 = word;
     std::memset(r.attr, 0, sizeof r.attr);
     *msg = 0;
-    const int result = nUtDicCommand(type, msg, engine);
+    void* record = entry != nullptr ? entry->ToRecord() : nullptr;
+    const int result = nUtDicCommand(type, msg, engine, nullptr, record);
     return result < 0 ? -1 : 0;
   }
 
@@ -160,10 +172,9 @@ bool CUtWordBatchOp::bFail(CUtWordBatchView* view, int error, int focus, bool me
   return false;
 }
 
-bool CUtWordBatchOp::bExecute(CUtWordBatchView* view, int mode) {
+void CUtWordBatchOp::ReadPage(CUtWordBatchView* view, int mode, CDualString* dic) {
   m_nMode = mode != 0 ? 1 : 0;
-  CDualString dic;
-  view->GetDicText(&dic);
+  view->GetDicText(dic);
   CDualString input;
   int kind = 0;
   view->GetWordFile(&input, &kind);
@@ -172,20 +183,12 @@ bool CUtWordBatchOp::bExecute(CUtWordBatchView* view, int mode) {
   int unicode = 0;
   view->GetOutputFile(&output, &unicode);
   m_nUnicode = unicode != 0 ? 1 : 0;
-  m_dicText = dic;
-  const std::string dicText = dic.GetNarrow();
+  m_dicText = *dic;
   m_inputPath = input.GetNarrow();
   m_reportPath = output.GetNarrow();
+}
 
-  if (dicText.empty()) return bFail(view, kUtMsgEmptyDicField, 0, false);
-  if (m_inputPath.empty()) return bFail(view, kUtMsgEmptyFileField, 1, false);
-  if (bUtStrEqualI(m_inputPath.c_str(), dicText.c_str())) {
-    return bFail(view, kUtMsgSameFileName, 1, true);
-  }
-  if (!m_reportPath.empty() && (bUtStrEqualI(m_reportPath.c_str(), dicText.c_str()) ||
-                                bUtStrEqualI(m_reportPath.c_str(), m_inputPath.c_str()))) {
-    return bFail(view, kUtMsgSameFileName, 2, true);
-  }
+bool CUtWordBatchOp::bCheckTarget(CUtWordBatchView* view, const CDualString& dic) {
   m_pDic->SetDicPath(dic);
   int32_t error = 0;
   if (m_pDic->nCheckVersion(&error) != 0) {
@@ -197,9 +200,10 @@ bool CUtWordBatchOp::bExecute(CUtWordBatchView* view, int mode) {
     }
     return bFail(view, error != 0 ? error : kUtMsgNotDictionary, 0, true);
   }
-  if (!bPrepareReport(view)) return false;
-  if (!bPrepareWordFile(view)) return false;
+  return true;
+}
 
+bool CUtWordBatchOp::bRun(CUtWordBatchView* view) {
   ResetRun(bUtReadListDisplay() ? 1 : 0);
   m_nDone = 0;
   m_nFailed = 0;
@@ -211,6 +215,25 @@ bool CUtWordBatchOp::bExecute(CUtWordBatchView* view, int mode) {
   if (m_pDic->nVersion() >= 12) UtClearTargetDic();
   if (view->nRunProgressDlg() == -1) view->nMessageBox(Text(kUtMsgNoMemory), 2, 0);
   return true;
+}
+
+bool CUtWordBatchOp::bExecute(CUtWordBatchView* view, int mode) {
+  CDualString dic;
+  ReadPage(view, mode, &dic);
+  const std::string dicText = dic.GetNarrow();
+  if (dicText.empty()) return bFail(view, kUtMsgEmptyDicField, 0, false);
+  if (m_inputPath.empty()) return bFail(view, kUtMsgEmptyFileField, 1, false);
+  if (bUtStrEqualI(m_inputPath.c_str(), dicText.c_str())) {
+    return bFail(view, kUtMsgSameFileName, 1, true);
+  }
+  if (!m_reportPath.empty() && (bUtStrEqualI(m_reportPath.c_str(), dicText.c_str()) ||
+                                bUtStrEqualI(m_reportPath.c_str(), m_inputPath.c_str()))) {
+    return bFail(view, kUtMsgSameFileName, 2, true);
+  }
+  if (!bCheckTarget(view, dic)) return false;
+  if (!bPrepareReport(view)) return false;
+  if (!bPrepareWordFile(view)) return false;
+  return bRun(view);
 }
 
 bool CUtWordBatchOp::bPrepareReport(CUtWordBatchView* view) {
@@ -260,7 +283,7 @@ bool CUtWordBatchOp::bPrepareReport(CUtWordBatchView* view) {
         return bFail(view, kUtMsgBadFileName, 2, true);
     }
   }
-  int mode = UTWF_BATCH | (m_nMode == 1 ? UTWF_DELETE : 0) |
+  int mode = UTWF_BATCH | (m_nMode == 1 ? UTWF_DELETE : 0) | nReportModeBits() |
              (m_nUnicode != 0 ? UTWF_UNICODE : UTWF_SJIS);
   if (exists) {
     if (nUtCheckReadOnly(path) == -1) return bFail(view, kUtMsgReadOnlyFile, 2, true);
@@ -268,7 +291,7 @@ bool CUtWordBatchOp::bPrepareReport(CUtWordBatchView* view) {
     const int answer = view->nMessageBox(CDualString(m_reportPath), 4, sameEncoding ? 1 : 0);
     if (answer == 2) {
       const bool existingOld = headerValid && probe.nGetFormat() >= UTWFMT_DICUT10;
-      if (!headerValid || existingOld != reportOld) {
+      if (!bReportFixedFormat() && (!headerValid || existingOld != reportOld)) {
         CDualString question(Text(441).GetWide() + u"\n\n" + Text(439).GetWide());
         if (view->nMessageBox(question, 3, 0) != 2) return bFail(view, 0, 2, false);
       }
@@ -380,16 +403,32 @@ void CUtWordBatchOp::OnBrowseOutput(CUtWordBatchView* view) {
 
 // --- Progress display --------------------------------------------------------------------------
 
-CDualString CUtWordBatchOp::Label2() const {
-  return Text(m_nMode == 0 ? kUtMsgNotRegisteredCount : kUtMsgNotDeletedCount);
+int CUtWordBatchOp::nStatusMessage() const {
+  return m_nMode == 0 ? kUtMsgRegistering : kUtMsgDeleting;
+}
+int CUtWordBatchOp::nDoneLabelMessage() const {
+  return m_nMode == 0 ? kUtMsgRegisteredCount : kUtMsgDeletedCount;
+}
+int CUtWordBatchOp::nNotDoneLabelMessage() const {
+  return m_nMode == 0 ? kUtMsgNotRegisteredCount : kUtMsgNotDeletedCount;
+}
+
+CDualString CUtWordBatchOp::Label2() const { return Text(nNotDoneLabelMessage()); }
+
+void CUtWordBatchOp::ShowWord(CUtProgressView* view) {
+  CUtWordBatchProgressView v(view);
+  CUtWordKey& w = m_word;
+  const char16_t* name = UtGetHinshiName(w.nGetHinshi(), 13);
+  v.SetWord(CDualString(w.HyokiText()), w.GetYomiConv(1),
+            CDualString(std::u16string(name != nullptr ? name : u"")));
 }
 
 void CUtWordBatchOp::OnInitView(CUtProgressView* view) {
   CUtWordBatchProgressView v(view);
   v.SetDicName(m_pDic->GetDicName());
   v.SetSourceFileName(CDualString(m_inputPath));
-  v.SetStatusText(Text(m_nMode == 0 ? kUtMsgRegistering : kUtMsgDeleting));
-  v.SetCountLabel(Text(m_nMode == 0 ? kUtMsgRegisteredCount : kUtMsgDeletedCount));
+  v.SetStatusText(Text(nStatusMessage()));
+  v.SetCountLabel(Text(nDoneLabelMessage()));
   v.SetCount(0);
   v.SetFileName(m_bReport != 0 ? CDualString(m_reportPath) : Text(kUtMsgNoReport));
   v.ShowDetail(m_bDetail);
@@ -412,12 +451,7 @@ void CUtWordBatchOp::OnProgress(CUtProgressView* view) {
     if (m_bLabel2.exchange(1) == 0) v.SetCount2Label(Label2());
     if (m_nFailed > 0) v.SetCount2(m_nFailed);
   };
-  auto word = [&] {
-    CUtWordKey& w = m_word;
-    const char16_t* name = UtGetHinshiName(w.nGetHinshi(), 13);
-    v.SetWord(CDualString(w.HyokiText()), w.GetYomiConv(1),
-              CDualString(std::u16string(name != nullptr ? name : u"")));
-  };
+  auto word = [&] { ShowWord(view); };
   switch (state) {
     case 0:
       if (error != 0) ShowError(view, error);
@@ -426,10 +460,11 @@ void CUtWordBatchOp::OnProgress(CUtProgressView* view) {
       if (error != 0) failedDisplay();
       break;
     case 2:
+      if (bStepSkipped()) break;
       if (error == 0) {
         word();
         if (m_nDone > 0) v.SetCount(m_nDone);
-      } else if (!bStops(error)) {
+      } else if (!bStopsRun(error)) {
         failedDisplay();
         word();
       }
@@ -485,7 +520,7 @@ void CUtWordBatchOp::StepOpen() {
 void CUtWordBatchOp::StepRead() {
   m_nErrorId = 0;
   m_word.Clear();
-  if (m_input.nReadWordLine(&m_word, nullptr)) {
+  if (m_input.nReadWordLine(&m_word, ReadEntry())) {
     m_nNextState = 2;
     return;
   }
@@ -568,8 +603,9 @@ bool CUtWordBatchOp::bWriteReportLine(int error) {
   return m_report.bWriteWordLine(nullptr, nullptr, Text(message).GetWide().c_str(), &m_input);
 }
 
-void CUtWordBatchOp::StepWord() {
-  m_nErrorId = 0;
+bool CUtWordBatchOp::bStopsRun(int error) { return bStops(error); }
+
+UTWORDBUF CUtWordBatchOp::RequestWord() const {
   UTWORDBUF req{};
   const std::string yomi = m_word.YomiBytes();
   yomi.copy(req.szYomi, sizeof req.szYomi - 1);
@@ -577,18 +613,27 @@ void CUtWordBatchOp::StepWord() {
   hyoki.copy(req.szHyoki, kUtWrittenUnits - 1);
   req.nHinshi = m_word.nGetHinshi();
   req.nKind = m_nMode == 1 ? 7 : (m_bAsSystem != 0 ? kUtKindSystem : kUtKindRegistered);
-  int error = nRegisterOrDelete(&req);
-  auto stop = [this](int e) {
-    m_nErrorId = e;
-    m_nStopError = e;
-    m_bRunFailed = 1;
-    m_nNextState = kUtJobFinished;
-  };
-  if (error < 0) return stop(-error);  // a report line of a deleted variant failed
+  return req;
+}
+
+void CUtWordBatchOp::StopRun(int error) {
   m_nErrorId = error;
-  if (bStops(error)) return stop(error);
+  m_nStopError = error;
+  m_bRunFailed = 1;
+  m_nNextState = kUtJobFinished;
+}
+
+void CUtWordBatchOp::StepWord() {
+  m_nErrorId = 0;
+  UTWORDBUF req = RequestWord();
+  int error = nRegisterOrDelete(&req);
+  if (error < 0) return StopRun(-error);  // a report line of a deleted variant failed
+  m_nErrorId = error;
+  if (bStops(error)) return StopRun(error);
   // A report line that cannot be written stops the run rather than losing what it says.
-  if ((m_nMode == 1 || error != 0) && !bWriteReportLine(error)) return stop(kUtMsgReadWriteFailed);
+  if ((m_nMode == 1 || error != 0) && !bWriteReportLine(error)) {
+    return StopRun(kUtMsgReadWriteFailed);
+  }
   if (error != 0) {
     ++m_nFailed;
   } else {

@@ -18,6 +18,7 @@
 #include "tools/dicutil/ut_request.h"
 #include "tools/dicutil/ut_word_file.h"
 #include "tools/dicutil/ut_word_key.h"
+#include "tools/dicutil/ut_yorei.h"
 
 namespace ovra::dicutil {
 
@@ -128,6 +129,14 @@ class CUtWordBatchDic {
   // 4 (nUtCheckWordKeep), 21 for code 21 (nUtCheckWordKeep2). 0 with the mask (empty when the
   // word is not there), 1 when the case does not apply, -1 with the message id.
   virtual int nCheckVariants(const UTWORDBUF& word, int kind, int32_t* mask, int32_t* msg) = 0;
+  // UTREQ_SETCOMMENT / UTREQ_DELCOMMENT of a comment on the word (the comment batch): 0, or -1
+  // with the message id (0 when the request named none). A dictionary without comments fails.
+  virtual int nSetComment(const UTWORDBUF& word, const CUtWordEntry& entry, int32_t* msg) {
+    return -1;
+  }
+  virtual int nDelComment(const UTWORDBUF& word, const CUtWordEntry& entry, int32_t* msg) {
+    return -1;
+  }
 };
 
 // The real dictionary: CUtTargetDic and the request layer on the session's engine.
@@ -141,15 +150,17 @@ class CUtWordBatchOp : public CUtThreadedOp {
   explicit CUtWordBatchOp(std::unique_ptr<CUtWordBatchDic> dic);
 
   int nJobKind() const override { return UTJOB_WORDBATCH; }
+  // The caption of its boxes and dialog.
+  static constexpr const char16_t* kCaption = u"単語一括処理";
 
   void OnInitView(CUtProgressView* view) override;
   void OnRefreshView(CUtWordBatchView* view);
   void OnProgress(CUtProgressView* view) override;
   // Validates and prepares (mode 0 register, 1 delete), then runs the progress dialog. False
   // when validation failed (nGetErrorId says why; the focus is already on the field).
-  bool bExecute(CUtWordBatchView* view, int mode);
+  virtual bool bExecute(CUtWordBatchView* view, int mode);
   void OnDicSetting(CUtWordBatchView* view);
-  void OnBrowseInput(CUtWordBatchView* view);
+  virtual void OnBrowseInput(CUtWordBatchView* view);
   void OnBrowseOutput(CUtWordBatchView* view);
 
   // Run results for the tests and the console.
@@ -167,19 +178,41 @@ class CUtWordBatchOp : public CUtThreadedOp {
  protected:
   void RunStep(int kind, int state) override;
 
- private:
+  // What the comment batch, which derives from this one, changes.
+  // The message ids of the display: status while running, the done and not-done labels.
+  virtual int nStatusMessage() const;
+  virtual int nDoneLabelMessage() const;
+  virtual int nNotDoneLabelMessage() const;
+  // Mode bits the report is opened with besides the batch's own, its format code and whether
+  // appending to a file of the other generation asks first.
+  virtual int nReportModeBits() const { return 0; }
+  virtual bool bReportFixedFormat() const { return false; }
+  // The comment read with a word line (null: the lines' comment fields are not read).
+  virtual CUtWordEntry* ReadEntry() { return nullptr; }
+  virtual bool bPrepareWordFile(CUtWordBatchView* view);
+  // State 2: the current word's requests, its report line and its count.
+  virtual void StepWord();
+  // Writes the report line of the current word for an error id (0: a deleted word).
+  virtual bool bWriteReportLine(int error);
+  // The current word in the detail lines.
+  virtual void ShowWord(CUtProgressView* view);
+  // Whether the last word step handled nothing to be shown (a skipped line).
+  virtual bool bStepSkipped() const { return false; }
+
   bool bFail(CUtWordBatchView* view, int error, int focus, bool message);
   bool bPrepareReport(CUtWordBatchView* view);
-  bool bPrepareWordFile(CUtWordBatchView* view);
-  void StepOpen();
-  void StepRead();
-  void StepWord();
-  void StepClose();
-  int nRegisterOrDelete(UTWORDBUF* req);
-  // Writes the report line of the current word for an error id (0: a deleted word).
-  bool bWriteReportLine(int error);
-  void ShowError(CUtProgressView* view, int error);
-  CDualString Label2() const;
+  // Reads the page's fields into the settings: the dictionary text, the word file with its
+  // kind, the report with the Unicode flag.
+  void ReadPage(CUtWordBatchView* view, int mode, CDualString* dic);
+  // Points the target at the text and checks it for writing; false after the failure shown.
+  bool bCheckTarget(CUtWordBatchView* view, const CDualString& dic);
+  // The reset of a run and its progress dialog; true.
+  bool bRun(CUtWordBatchView* view);
+  // The current word in the request's form (reading, written form, code, the mode's kind).
+  UTWORDBUF RequestWord() const;
+  // The end of a step that stops the run on an error.
+  void StopRun(int error);
+  static bool bStopsRun(int error);
 
   std::unique_ptr<CUtWordBatchDic> m_pDic;
   CUtWordFile m_input;
@@ -195,6 +228,15 @@ class CUtWordBatchOp : public CUtThreadedOp {
   CUtWordKey m_word;
   std::atomic<int64_t> m_nDone{0};
   std::atomic<int64_t> m_nFailed{0};
+
+ private:
+  void StepOpen();
+  void StepRead();
+  void StepClose();
+  int nRegisterOrDelete(UTWORDBUF* req);
+  void ShowError(CUtProgressView* view, int error);
+  CDualString Label2() const;
+
   std::atomic<int> m_bLabel2{0};
   std::atomic<int> m_nStopError{0};
   std::atomic<int> m_bRunFailed{0};

@@ -13,3 +13,9 @@ ovra_test(dicutil_merge_tests NO_GTEST_MAIN
 )
 target_compile_definitions(dicutil_merge_tests PRIVATE OVRA_DICUTIL_TEST_KEY="OvraDicUtilMergeTest")
 add_dependencies(dicutil_merge_tests OVRA13DE ovra_sysdic)
+
+ovra_benchmark(dicutil_merge_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/dic_merge_bench.cpp
+               LIBS ovra_dicutil_merge)
+if(TARGET dicutil_merge_bench)
+  add_dependencies(dicutil_merge_bench OVRA13DE)
+endif()

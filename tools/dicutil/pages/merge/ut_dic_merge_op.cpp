@@ -6,13 +6,15 @@
 #include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_settings.h"
 #include "tools/dicutil/ut_strings.h"
+#include "tools/dicutil/ut_text_file.h"
 
 namespace ovra::dicutil {
 
 namespace {
 
+// Answers of the file-exists dialog.
 constexpr int kAnswerOverwrite = 4;
-constexpr int kAnswerAdd = 5;
+constexpr int kAnswerAdd = 2;
 constexpr int kMsgFileCancelled = 396;
 constexpr int kMsgSameFileName = 19;
 constexpr int kStateOpen = 0;
@@ -21,6 +23,8 @@ constexpr int kStateAdd = 3;
 constexpr int kStateFinish = 4;
 constexpr int kPhaseWord = 4;
 constexpr int kPhaseComment = 5;
+// The code under which the words of older dictionaries' 固有人名 arrive (固有人他).
+constexpr int kPersonCode = 4;
 
 std::string Narrow(const CDualString& text) {
   CDualString copy = text;
@@ -55,9 +59,69 @@ CUtDicMergeOp::CUtDicMergeOp() : file_("", 0, UTWFMT_DICUT13), filter_(13) {
 
 CUtDicMergeOp::~CUtDicMergeOp() = default;
 
-int CUtDicMergeOp::nReadVersion() {
-  if (read_.nCustom != 0) return read_.nCustomFormat >= 0 ? read_.nCustomFormat : kUtGen13;
-  return read_.nGeneration;
+int CUtDicMergeOp::nVersionOf(const CUtTargetDic& dic) const {
+  if (dic.nCustom != 0) return dic.nCustomFormat >= 0 ? dic.nCustomFormat : kUtGen13;
+  return dic.nGeneration;
+}
+
+// --- The hooks in front of the request layer -------------------------------------------------
+
+int CUtDicMergeOp::nCheckDic(CUtTargetDic* dic, int access, int32_t* error, bool byGeneration) {
+  return dic->nCheckVersion(access, error, byGeneration);
+}
+
+int CUtDicMergeOp::nBeginDic(CUtTargetDic* dic, int access, int32_t* error, CDicEngine* engine) {
+  return dic->nBeginAccess(access, error, engine);
+}
+
+void CUtDicMergeOp::EndDic(CUtTargetDic* dic, CDicEngine* engine, bool writeBack) {
+  int32_t error = 0;
+  dic->nEndAccess(&error, engine, writeBack);
+}
+
+int CUtDicMergeOp::nRequest(int type, int32_t* msg, CDicEngine* engine, void* record) {
+  return nUtDicCommand(type, msg, engine, nullptr, record);
+}
+
+int CUtDicMergeOp::nCheckKeep(const UTWORDBUF& word, int kind, int32_t* mask) {
+  return kind == 21 ? nUtCheckWordKeep2(&own_, word, mask)
+                    : nUtCheckWordKeep(&own_, word, kind, mask);
+}
+
+bool CUtDicMergeOp::bReadDicUsable(CUtTargetDic* dic, int32_t* error) {
+  *error = 0;
+  if (nCheckDic(dic, 0, error, true) == 0) return true;
+  // A dictionary of an older generation is read from version 7 on; below that it is refused as
+  // of the wrong version.
+  if (*error == kUtMsgNotCurrentDic) {
+    if (nVersionOf(*dic) >= 7) {
+      *error = 0;
+      return true;
+    }
+    *error = kUtMsgWrongVersion;
+  }
+  return false;
+}
+
+int CUtDicMergeOp::nCheckRange(const CDualString& start, const CDualString& end, int* index) {
+  *index = 0;
+  CUtWordKey key;
+  if (!Narrow(start).empty()) {
+    const int r = key.nSetYomi(start, 0);
+    if (r != 0) return r == 6 ? 97 : r;
+  }
+  if (!Narrow(end).empty()) {
+    const int r = key.nSetYomi(end, 0);
+    if (r != 0) {
+      *index = 1;
+      return r == 6 ? 98 : r;
+    }
+  }
+  // Compared in the engine's reading form, so that "あ" and "ｱ" are one reading.
+  if (!Narrow(start).empty() && !Narrow(end).empty() && Folded(start).compare(Folded(end)) > 0) {
+    return 11;
+  }
+  return 0;
 }
 
 bool CUtDicMergeOp::bRemembersWrite() {
@@ -91,29 +155,67 @@ bool CUtDicMergeOp::bCheckFile(CUtDicMergeView* view, const CDualString& path, i
   fileUsed_ = 0;
   const std::string name = Narrow(path);
   if (name.empty()) return true;
-  CUtWordFile probe(name.c_str(), 0, UTWFMT_DICUT13);
+  // The file is looked at as the run will write it: in comment mode when comments are merged.
+  CUtWordFile probe(name.c_str(), comment_ != 0 ? UTWF_COMMENT : 0, UTWFMT_DICUT13);
   int code = 0;
   int mode = UTWF_BATCH | UTWF_MERGE | (comment_ != 0 ? UTWF_COMMENT : 0) |
              (unicode != 0 ? UTWF_UNICODE : UTWF_SJIS);
   int error = 0;
-  const bool exists = probe.nCheckOpen(&code) || code == UTWF_ERR_NOTCOMMENT ||
-                      code == UTWF_ERR_NOHEADER || code == UTWF_ERR_OTHERKIND;
-  if (exists) {
-    const int answer = view->nMessageBox(path, kUtBoxFileExists, 1);
-    if (answer == kAnswerAdd) {
-      mode |= UTWF_APPEND;
-    } else if (answer == kAnswerOverwrite) {
-      mode |= UTWF_OVERWRITE;
+  bool exists = false;
+  int detected = UTWFMT_DICUT13;
+  if (probe.nCheckOpen(&code)) {
+    exists = true;
+    detected = probe.nGetFormat();
+  } else if (code == UTWF_ERR_NOFILE) {
+    // Created and removed again: proves the path can be written before anything runs.
+    CUtTextFile scratch(name.c_str());
+    if (!scratch.bOpen(nullptr, UTTF_UPDATE | 1)) {
+      error = kUtMsgReadWriteFailed;
     } else {
-      error = answer == -1 ? kUtMsgNoMemory : kMsgFileCancelled;
+      scratch.bClose();
+      UtRemoveFile(name.c_str());
     }
   } else if (code == UTWF_ERR_SHARING) {
     m_nErrorId = kUtMsgSharingViolation;
     view->nMessageBox(UtSharingText(path), kUtBoxError, 0);
     view->SetFocusTo(2);
     return false;
-  } else if (code != UTWF_ERR_NOFILE) {
-    error = code == UTWF_ERR_DICFILE ? 16 : kUtMsgBadFileName;
+  } else if (code == UTWF_ERR_DICFILE) {
+    error = 16;
+  } else if (code == UTWF_ERR_NOTCOMMENT || code == UTWF_ERR_NOHEADER ||
+             code == UTWF_ERR_OTHERKIND) {
+    exists = true;
+    detected = -1;  // no header the utility knows
+  } else {
+    error = kUtMsgBadFileName;
+  }
+  if (error == 0 && exists) {
+    if (nUtCheckReadOnly(name.c_str()) != 0) {
+      error = 34;
+    } else {
+      const int sameEncoding = (bUtIsUnicodeFile(name.c_str(), nullptr) ? 1 : 0) == unicode;
+      const int answer = view->nMessageBox(path, kUtBoxFileExists, sameEncoding);
+      if (answer == kAnswerAdd) {
+        // Appending to a file of the other generation than the read dictionary asks first.
+        const bool old = detected == UTWFMT_DICUT9 || detected == UTWFMT_NOHEADER;
+        const int version = nReadVersion();
+        if (detected < 0 || (version >= 10 && old) || (version < 10 && !old)) {
+          const CDualString question(UtMessageText(441).GetWide() + u"\n\n" +
+                                     UtMessageText(439).GetWide());
+          const int yes = view->nMessageBox(question, kUtBoxYesNo, 0);
+          if (yes == -1) {
+            error = kUtMsgNoMemory;
+          } else if (yes != kUtBoxYes) {
+            error = kMsgFileCancelled;
+          }
+        }
+        mode |= UTWF_APPEND;
+      } else if (answer == kAnswerOverwrite) {
+        mode |= UTWF_OVERWRITE;
+      } else {
+        error = answer == -1 ? kUtMsgNoMemory : kMsgFileCancelled;
+      }
+    }
   }
   if (error != 0) {
     if (error == kMsgFileCancelled) {
@@ -143,33 +245,35 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   read_.nSetDicPath(readText, -1);
   write_.nSetDicPath(writeText, -1);
   int32_t error = 0;
-  if (read_.nCheckVersion(0, &error, true) != 0) {
+  if (!bReadDicUsable(&read_, &error)) {
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
       view->nMessageBox(UtSharingText(readText), kUtBoxError, 0);
       view->SetFocusTo(0);
       return false;
     }
-    const int version = read_.nCustomFormat;
-    if (error != kUtMsgNotCurrentDic || version < 7) {
-      return bFail(view, error == kUtMsgNotCurrentDic ? kUtMsgWrongVersion : error, 0, true);
-    }
+    return bFail(view, error != 0 ? error : kUtMsgNotDictionary, 0, true);
   }
   error = 0;
-  if (write_.nCheckVersion(2, &error, false) != 0) {
+  if (nCheckDic(&write_, 2, &error, false) != 0) {
     if (error == kUtMsgSharingViolation) {
       m_nErrorId = error;
       view->nMessageBox(UtSharingText(writeText), kUtBoxError, 0);
       view->SetFocusTo(1);
       return false;
     }
-    return bFail(view, error, 1, true);
+    return bFail(view, error != 0 ? error : kUtMsgNotDictionary, 1, true);
   }
   if (read_.bIsSameDic(write_)) return bFail(view, kUtMsgMergeSameDic, 1, true);
   const std::string file = Narrow(path);
   if (!file.empty() && (bUtStrEqualI(file.c_str(), Narrow(readText).c_str()) ||
                         bUtStrEqualI(file.c_str(), Narrow(writeText).c_str()))) {
     return bFail(view, kMsgSameFileName, 2, true);
+  }
+  // The details are tested again: the dictionaries may have changed since they were taken.
+  int rangeIndex = 0;
+  if (const int range = nCheckRange(start_, end_, &rangeIndex); range != 0) {
+    return bFail(view, range, 0, true);
   }
   const int version = nReadVersion();
   if (version < 8) kinds_ &= 2;
@@ -185,9 +289,12 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
   }
   if (!bCheckFile(view, path, unicode)) return false;
   excludePerson_ = 0;
-  if ((version == 8 || version == 9) && filter_.Sel(2) != 0) {
-    // The notice of the older dictionaries' proper names: anything but Yes leaves them out.
-    if (view->nMessageBox(CDualString(u""), 5, 0) != 2) excludePerson_ = 1;
+  // Dictionaries of versions 8 and 9 hold their personal names under the code that is 固有人他
+  // today (they have no 固有人名): when that code is chosen the notice asks whether they go in
+  // as 固有人他; anything but Yes leaves them out.
+  if ((version == 8 || version == 9) && filter_.Sel(kPersonCode - 1) != 0) {
+    const CDualString notice(std::u16string(u"固有人名 を 固有人他 として登録しますか?"));
+    if (view->nMessageBox(notice, 5, 0) != kUtBoxYes) excludePerson_ = 1;
   }
   filter_.SetKind(version);
   if (filter_.nCountSelected() == 0) return bFail(view, 10, 0, true);
@@ -221,6 +328,132 @@ bool CUtDicMergeOp::bExecute(CUtDicMergeView* view) {
 
 int CUtDicMergeOp::nInitOwnEngine() { return nUtInitOwnEngine(&own_); }
 
+// --- The page's dialogs ---------------------------------------------------------------------
+
+void CUtDicMergeOp::OnInitDetail(CUtDicMergeDetailView* view) {
+  view->SetRange(start_, end_);
+  view->SetKinds((kinds_ & 2) != 0 ? 1 : 0, (kinds_ & 4) != 0 ? 1 : 0);
+  view->SetVersion(nReadVersion());
+  view->SetAutoAsRegistered((kinds_ & 4) != 0 && autoAsReg_ != 0);
+  view->SetHinshiText(filter_.GetText());
+}
+
+bool CUtDicMergeOp::bApplyDetail(CUtDicMergeDetailView* view) {
+  CDualString start, end;
+  view->GetRange(&start, &end);
+  int index = 0;
+  if (const int error = nCheckRange(start, end, &index); error != 0) {
+    m_nErrorId = error;
+    view->Beep();
+    view->nMessageBox(UtMessageText(error), kUtBoxWarning, 0);
+    view->SetFocusTo(3, index);
+    return false;
+  }
+  int registered = 0, automatic = 0;
+  view->GetKinds(&registered, &automatic);
+  int kinds = (registered != 0 ? 2 : 0) | (automatic != 0 ? 4 : 0);
+  const int version = nReadVersion();
+  if (version == 7) kinds &= 2;
+  if (kinds == 0) {
+    m_nErrorId = kUtMsgMergeNoKind;
+    view->Beep();
+    view->nMessageBox(UtMessageText(kUtMsgMergeNoKind), kUtBoxWarning, 0);
+    view->SetFocusTo(4, 0);
+    return false;
+  }
+  start_ = start;
+  end_ = end;
+  kinds_ = kinds;
+  autoAsReg_ = view->bGetAutoAsRegistered() || version < 8 ? 1 : 0;
+  return true;
+}
+
+void CUtDicMergeOp::OnHinshiSetting(CUtDicMergeDetailView* view) {
+  CUtHinshiFilter copy = filter_;
+  if (view->nRunTargetHinshiDlg(&copy) != 0) return;
+  filter_ = copy;
+  view->SetHinshiText(filter_.GetText());
+}
+
+void CUtDicMergeOp::OnDetailSetting(CUtDicMergeView* view) {
+  // Choices made inside the dialog are dropped when it is cancelled.
+  const CUtHinshiFilter saved = filter_;
+  CDualString text;
+  view->GetReadDicText(&text);
+  if (!Narrow(text).empty()) {
+    read_.nSetDicPath(text, -1);
+    int32_t error = 0;
+    if (bReadDicUsable(&read_, &error)) filter_.SetKind(nReadVersion());
+  }
+  const int result = view->nRunDetailDlg();
+  if (result == -1) {
+    filter_ = saved;
+    view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
+  } else if (result != 0) {
+    filter_ = saved;
+  }
+}
+
+void CUtDicMergeOp::OnReadDicSetting(CUtDicMergeView* view) {
+  CDualString text;
+  view->GetReadDicText(&text);
+  CUtTargetDic copy = read_;
+  copy.nSetDicPath(text, -1);
+  for (;;) {
+    const int result = view->nRunDicSetting(&copy, 1);
+    if (result == 1) return;
+    if (result == -1) {
+      view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
+      return;
+    }
+    int32_t error = 0;
+    if (bReadDicUsable(&copy, &error)) break;
+    if (error == kUtMsgSharingViolation) {
+      view->nMessageBox(UtSharingText(copy.GetDicName()), kUtBoxError, 0);
+    } else {
+      view->Beep();
+      view->nMessageBox(UtMessageText(error != 0 ? error : kUtMsgNotDictionary), kUtBoxWarning, 0);
+    }
+  }
+  read_ = copy;
+  filter_.SetKind(nReadVersion());
+  view->SetReadDicText(read_.GetDicName());
+}
+
+void CUtDicMergeOp::OnWriteDicSetting(CUtDicMergeView* view) {
+  CDualString text;
+  view->GetWriteDicText(&text);
+  CUtTargetDic copy = write_;
+  copy.nSetDicPath(text, -1);
+  for (;;) {
+    const int result = view->nRunDicSetting(&copy, 0);
+    if (result == 1) return;
+    if (result == -1) {
+      view->nMessageBox(UtMessageText(kUtMsgNoMemory), kUtBoxError, 0);
+      return;
+    }
+    int32_t error = 0;
+    if (nCheckDic(&copy, 2, &error, false) == 0) break;
+    if (error == kUtMsgSharingViolation) {
+      view->nMessageBox(UtSharingText(copy.GetDicName()), kUtBoxError, 0);
+    } else {
+      view->Beep();
+      view->nMessageBox(UtMessageText(error != 0 ? error : kUtMsgNotDictionary), kUtBoxWarning, 0);
+    }
+  }
+  write_ = copy;
+  view->SetWriteDicText(write_.GetDicName());
+}
+
+void CUtDicMergeOp::OnBrowseOutput(CUtDicMergeView* view) {
+  CDualString path;
+  int unicode = 0;
+  view->nGetUnregFile(&path, &unicode);
+  if (view->nRunFileSetupDlg(&path, &unicode) != 0) return;
+  unicode_ = unicode != 0 ? 1 : 0;
+  view->bSetUnregFile(path, unicode_);
+}
+
 // --- The job --------------------------------------------------------------------------------
 
 void CUtDicMergeOp::RunStep(int kind, int state) {
@@ -237,10 +470,10 @@ void CUtDicMergeOp::StepOpen() {
   // The request block keeps the kind of one open handle; both are kept here and put back
   // before each request on their dictionary.
   readKind_ = writeKind_ = 0;
-  bool opened = read_.nBeginAccess(0, &error, readEngine_) == 0;
+  bool opened = nBeginDic(&read_, 0, &error, readEngine_) == 0;
   if (opened) {
     readKind_ = UtRequest().nHandleKind;
-    opened = write_.nBeginAccess(2, &error, &own_) == 0;
+    opened = nBeginDic(&write_, 2, &error, &own_) == 0;
     if (opened) writeKind_ = UtRequest().nHandleKind;
   }
   if (!opened) {
@@ -288,10 +521,10 @@ void CUtDicMergeOp::StepRead(int kind) {
     r.nListOption2 = 0;
     r.nListOption3 = 0;
     std::memcpy(r.hinshiFlags, filter_.Bytes(), sizeof r.hinshiFlags);
-    if (!withComments && excludePerson_ != 0) r.hinshiFlags[2] = 0;
+    if (!withComments && excludePerson_ != 0) r.hinshiFlags[kPersonCode - 1] = 0;
     if (withComments) std::memset(r.hinshiFlags, 1, 41);
     int32_t msg = 0;
-    const int result = nUtDicCommand(UTREQ_GETWORDS, &msg, readEngine_);
+    const int result = nRequest(UTREQ_GETWORDS, &msg, readEngine_, nullptr);
     if (result == 1) {
       readMode_ = 3;
       m_nNextState = kStateRead;
@@ -323,7 +556,7 @@ void CUtDicMergeOp::StepRead(int kind) {
   r.nValue2 = commentPhase_ == kPhaseWord ? 0 : 1;
   int32_t msg = 0;
   UTCOMMENTREC* record = UtCommentRecord();
-  const int result = nUtDicCommand(UTREQ_GETCOMMENT, &msg, readEngine_, nullptr, record);
+  const int result = nRequest(UTREQ_GETCOMMENT, &msg, readEngine_, record);
   if (result == 0) {
     entry_.FromRecord(*record);
     commentPhase_ = kPhaseComment;
@@ -346,10 +579,10 @@ int CUtDicMergeOp::nAddWord() {
     int32_t mask = 0;
     const int version = nReadVersion();
     int keep = 1;
-    if ((version == 7 && word.nHinshi == 8) || (version >= 8 && word.nHinshi == 4)) {
-      keep = nUtCheckWordKeep(&own_, word, version == 7 ? 7 : 8, &mask);
+    if ((version == 7 && word.nHinshi == 8) || (version >= 8 && word.nHinshi == kPersonCode)) {
+      keep = nCheckKeep(word, version == 7 ? 7 : 8, &mask);
     } else if (word.nHinshi == 21) {
-      keep = nUtCheckWordKeep2(&own_, word, &mask);
+      keep = nCheckKeep(word, 21, &mask);
     }
     if (keep < 0) return kUtMsgReadWriteFailed;
     if (keep == 0 && mask != 0) return kUtMsgMergeAlready;
@@ -364,7 +597,7 @@ int CUtDicMergeOp::nAddWord() {
   r.word1 = word;
   r.nMergeValue = autoAsReg_;
   int32_t msg = 0;
-  if (nUtDicCommand(UTREQ_ADDWORDEX, &msg, &own_) == 0) return 0;
+  if (nRequest(UTREQ_ADDWORDEX, &msg, &own_, nullptr) == 0) return 0;
   return msg > 0 ? msg : kUtMsgMergeCannotAdd;
 }
 
@@ -377,12 +610,12 @@ int CUtDicMergeOp::nMergeComment() {
   r.word1.nKind = 7;
   UTCOMMENTREC* record = entry_.ToRecord();
   int32_t msg = 0;
-  if (nUtDicCommand(UTREQ_CHECKCOMMENT, &msg, &own_, nullptr, record) == 0) return 0;
+  if (nRequest(UTREQ_CHECKCOMMENT, &msg, &own_, record) == 0) return 0;
   if (msg != kUtMsgMergeNoWord) return msg > 0 ? msg : kUtMsgMergeCannotAdd;
   // The word is there without this comment: attach it.
   msg = 0;
   r.word1 = current_;
-  if (nUtDicCommand(UTREQ_SETCOMMENT, &msg, &own_, nullptr, record) == 0) return 0;
+  if (nRequest(UTREQ_SETCOMMENT, &msg, &own_, record) == 0) return 0;
   if (msg == kUtMsgMergeAlready) return 0;
   return msg > 0 ? msg : kUtMsgMergeCannotAdd;
 }
@@ -400,7 +633,7 @@ void CUtDicMergeOp::StepAdd(int kind) {
                             (current_.nKind == 64 && (kinds_ & 2) != 0);
     const int code = current_.nHinshi;
     const bool hinshiChosen = code >= 1 && code <= 41 && filter_.Sel(code - 1) != 0 &&
-                              !(excludePerson_ != 0 && code == 3);
+                              !(excludePerson_ != 0 && code == kPersonCode);
     if (!kindChosen || !hinshiChosen) {
       lastWordError_ = 0;
       wordStep_ = 0;
@@ -457,13 +690,12 @@ void CUtDicMergeOp::StepFinish() {
     }
     file_.bClose();
   }
-  int32_t error = 0;
   {
     CUtRequestGuard guard(UtRequestLock());
     UtRequest().nHandleKind = readKind_;
-    read_.nEndAccess(&error, readEngine_, false);
+    EndDic(&read_, readEngine_, false);
     UtRequest().nHandleKind = writeKind_;
-    write_.nEndAccess(&error, &own_, m_nErrorId == 0);
+    EndDic(&write_, &own_, m_nErrorId == 0);
   }
   if ((m_bCancel != 0 || m_bCompleted != 0) && bRemembersWrite()) {
     CDualString name = write_.GetDicName();

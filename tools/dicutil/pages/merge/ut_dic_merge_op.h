@@ -49,15 +49,42 @@ class CUtDicMergeView {
   virtual void HideView() = 0;
   virtual int nRunDetailDlg() = 0;
   virtual int nRunDicSetting(CUtTargetDic* copy, int mode) = 0;
+  // The file dialog "未登録単語ﾌｧｲﾙの参照": 0 a file was chosen (path and unicode written back).
   virtual int nRunFileSetupDlg(CDualString* path, int* unicode) = 0;
   virtual int nRunProgressDlg() = 0;   // IDD 150
   virtual int nRunProgressDlg2() = 0;  // IDD 196
-  // Caption "辞書合併"; type 4 asks what to do with an existing file (answers as the word
-  // output's file question: 4 overwrite, 5 add, else cancel).
+  // Caption "辞書合併"; type 4 asks what to do with an existing file (2 add, 4 overwrite,
+  // 1 cancel), as nUtMessageBoxTyped answers.
   virtual int nMessageBox(const CDualString& text, int type, int flag) = 0;
   virtual void Beep() = 0;
   // 1 the write dictionary, 2 the file, anything else the read dictionary.
   virtual void SetFocusTo(int item) = 0;
+};
+
+// The details dialog's side (IDD 142): reading range, kinds, automatic words as registered and
+// the parts of speech.
+class CUtDicMergeDetailView {
+ public:
+  virtual ~CUtDicMergeDetailView() = default;
+  virtual void GetRange(CDualString* start, CDualString* end) = 0;
+  virtual void SetRange(const CDualString& start, const CDualString& end) = 0;
+  // "登録単語" (1049) and "自動登録単語" (1114).
+  virtual void GetKinds(int* registered, int* automatic) = 0;
+  // 1114 is set only while automatic words are available; 1115 follows 1114.
+  virtual void SetKinds(int registered, int automatic) = 0;
+  virtual bool bGetAutoAsRegistered() = 0;
+  virtual void SetAutoAsRegistered(bool on) = 0;
+  // Version 7 keeps no automatic words: 1114 and 1115 are cleared and disabled (and given back
+  // for 8 and above).
+  virtual void SetVersion(int version) = 0;
+  virtual void SetHinshiText(const CDualString& text) = 0;
+  // The target part-of-speech dialog on a copy: 0 OK (the copy holds the choice).
+  virtual int nRunTargetHinshiDlg(CUtHinshiFilter* filter) = 0;
+  virtual int nMessageBox(const CDualString& text, int type, int flag) = 0;
+  virtual void Beep() = 0;
+  // Kind 3: the start (index 0) or end reading; kind 4: registered (0) or automatic words;
+  // kind 5: the part-of-speech button.
+  virtual void SetFocusTo(int kind, int index) = 0;
 };
 
 // The progress dialogs' slots of this member.
@@ -97,12 +124,26 @@ class CUtDicMergeOp : public CUtThreadedOp {
   // 150). False when validation or the engine failed (nGetErrorId says why).
   bool bExecute(CUtDicMergeView* view);
 
-  // The details (dialog 142): reading range, kinds (2, 4), automatic words as registered.
+  // The details dialog: fills it, takes its values on OK (false: it stays open), runs the
+  // part-of-speech dialog from it.
+  void OnInitDetail(CUtDicMergeDetailView* view);
+  bool bApplyDetail(CUtDicMergeDetailView* view);
+  void OnHinshiSetting(CUtDicMergeDetailView* view);
+  // The page's buttons: the details, the two dictionary settings, the file browse.
+  void OnDetailSetting(CUtDicMergeView* view);
+  void OnReadDicSetting(CUtDicMergeView* view);
+  void OnWriteDicSetting(CUtDicMergeView* view);
+  void OnBrowseOutput(CUtDicMergeView* view);
+
+  // The details as tests set them: reading range, kinds (2, 4), automatic words as registered.
   void SetDetails(const CDualString& start, const CDualString& end, int kinds, int autoAsReg);
   CUtHinshiFilter& Filter() { return filter_; }
   // The time written into the file's header (tests); the clock when unset.
   void SetHeaderTime(const std::tm& when) { file_.SetHeaderTime(when); }
 
+  int nKinds() const { return kinds_; }
+  int nAutoAsRegistered() const { return autoAsReg_; }
+  int bExcludesPerson() const { return excludePerson_; }
   int64_t nMerged() const { return merged_; }
   int64_t nNotMerged() const { return notMerged_; }
   CDicEngine& OwnEngine() { return own_; }
@@ -111,9 +152,24 @@ class CUtDicMergeOp : public CUtThreadedOp {
   void RunStep(int kind, int state) override;
   // Readies the own engine (tests replace it to see a failure): 0 or message 38.
   virtual int nInitOwnEngine();
+  // What the merge asks of the dictionaries, in front of the request layer: dictionaries of
+  // older generations cannot be made here, so tests answer for them.
+  virtual int nCheckDic(CUtTargetDic* dic, int access, int32_t* error, bool byGeneration);
+  virtual int nBeginDic(CUtTargetDic* dic, int access, int32_t* error, CDicEngine* engine);
+  virtual void EndDic(CUtTargetDic* dic, CDicEngine* engine, bool writeBack);
+  virtual int nRequest(int type, int32_t* msg, CDicEngine* engine, void* record);
+  // Which later codes the write dictionary holds the word under: kind 7 (code 8 of version 7),
+  // 8 (code 4 of versions 8 and 9) or 21 (code 21), as nUtCheckWordKeep and nUtCheckWordKeep2.
+  virtual int nCheckKeep(const UTWORDBUF& word, int kind, int32_t* mask);
+  CDicEngine* ReadEngine() { return readEngine_; }
 
  private:
   bool bFail(CUtDicMergeView* view, int error, int focus, bool message);
+  // The reading range: 0, or the message (97, 98, 11 or the reading's own) with the field.
+  int nCheckRange(const CDualString& start, const CDualString& end, int* index);
+  // A read dictionary is usable from version 7 on (17 then passes).
+  bool bReadDicUsable(CUtTargetDic* dic, int32_t* error);
+  int nVersionOf(const CUtTargetDic& dic) const;
   bool bCheckFile(CUtDicMergeView* view, const CDualString& path, int unicode);
   void StepOpen();
   void StepRead(int kind);
@@ -127,7 +183,7 @@ class CUtDicMergeOp : public CUtThreadedOp {
     return error == kUtMsgReadWriteFailed || error == kUtMsgMergeCannotAdd ||
            error == kUtMsgMergeDiskFull;
   }
-  int nReadVersion();
+  int nReadVersion() const { return nVersionOf(read_); }
   bool bRemembersWrite();
 
   CUtTargetDic read_;

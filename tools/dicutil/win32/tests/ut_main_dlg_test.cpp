@@ -59,10 +59,6 @@ int VisibleCount(CWinUtMainDlg& dlg) {
   return n;
 }
 
-INT_PTR LastCommand(HWND page) {
-  return reinterpret_cast<INT_PTR>(GetPropW(page, L"OvraUtLastCommand"));
-}
-
 TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
   CWinUtMainDlg dlg;
   dlg.openEngines = [](int32_t*) { return true; };
@@ -119,12 +115,16 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
           ClickTab(groups, 2);
           SendMessageW(h, WM_COMMAND, IDOK, 0);
           ovra::test::PumpMessages(50);
-          for (int p = 0; p < 3; ++p) EXPECT_EQ(LastCommand(dlg.PageWindow(nUtPageIndex(2, p))), 0);
-          // The merge page is still a placeholder that records the command it gets.
+          for (int p = 0; p < 3; ++p) EXPECT_TRUE(IsWindow(dlg.PageWindow(nUtPageIndex(2, p))));
+          EXPECT_TRUE(IsWindowVisible(h));
+          // The merge page runs its merge: with its fields empty it only beeps and puts the
+          // focus on the read dictionary; the page and the main dialog stay.
           ClickTab(groups, 3);
           SendMessageW(h, WM_COMMAND, IDOK, 0);
           ovra::test::PumpMessages(50);
-          EXPECT_EQ(LastCommand(dlg.PageWindow(nUtPageIndex(3, 0))), IDOK);
+          EXPECT_TRUE(IsWindow(dlg.PageWindow(nUtPageIndex(3, 0))));
+          EXPECT_EQ(GetFocus(), GetDlgItem(dlg.PageWindow(nUtPageIndex(3, 0)), 1054));
+          EXPECT_TRUE(IsWindowVisible(h));
           // The help button: group 0 context 2, 単語ｺﾒﾝﾄ一括処理 1543.
           ClickTab(groups, 0);
           auto help = ut_test::HelpOf([&] { SendMessageW(h, WM_COMMAND, 9, 0); });

@@ -76,7 +76,36 @@ BOOL CALLBACK FindOne(HWND hwnd, LPARAM lp) {
 
 std::vector<wui::HelpRequest>* g_help = nullptr;
 
+struct ProcessFinder {
+  std::wstring caption;
+  HWND except = nullptr;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindInProcess(HWND hwnd, LPARAM lp) {
+  auto* f = reinterpret_cast<ProcessFinder*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != GetCurrentProcessId() || hwnd == f->except) return TRUE;
+  if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+  wchar_t cls[32] = {};
+  GetClassNameW(hwnd, cls, 32);
+  wchar_t title[256] = {};
+  GetWindowTextW(hwnd, title, 256);
+  if (std::wstring(cls) == L"#32770" && f->caption == title) {
+    f->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+HWND FindProcessDialog(const std::wstring& caption, HWND except) {
+  ProcessFinder f{caption, except};
+  EnumWindows(FindInProcess, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
 
 HWND FindDialog(const std::wstring& caption) {
   Finder f{caption};

@@ -23,6 +23,10 @@ bool Drive(const std::vector<Step>& steps, const std::function<void()>& start);
 
 // The visible top-level dialog of this thread with that caption; null when none.
 HWND FindDialog(const std::wstring& caption);
+// The visible, enabled top-level dialog (class #32770) with that caption on any thread of this
+// process other than `except`: message boxes that a job shows from its worker thread. Null
+// when none shows.
+HWND FindProcessDialog(const std::wstring& caption, HWND except);
 // Presses button id of a dialog as a click does (posted, so that modal loops stay free).
 void Click(HWND dialog, int id);
 // A key pressed in a dialog (key-down and key-up posted to the focused window).

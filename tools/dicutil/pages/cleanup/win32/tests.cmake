@@ -14,6 +14,6 @@ add_dependencies(dicutil_cleanup_win32_tests VXTEX)
 set_tests_properties(dicutil_cleanup_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_cleanup_shots)
 add_test(NAME dicutil_cleanup_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots
-          -DNAMES=dicutil_cleanup_page,dicutil_cleanup_progress_done
+          -DNAMES=dicutil_cleanup_page,dicutil_cleanup_progress_done,dicutil_cleanup_progress_failed,dicutil_cleanup_warning
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(dicutil_cleanup_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_cleanup_shots)

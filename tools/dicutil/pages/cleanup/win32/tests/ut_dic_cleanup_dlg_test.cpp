@@ -1,11 +1,12 @@
 // The clean-up page and its progress dialog under Wine: the page's fields, a run with the
 // enlarge option that finishes (the job on its worker thread, against a scripted dictionary),
-// pictures of each (the failing runs are tested natively).
+// a run whose scan fails (its warning comes from the worker thread), pictures of each.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/dicutil/pages/cleanup/win32/ut_dic_cleanup_dlg.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
@@ -38,11 +39,16 @@ void WaitClose(HWND dlg) {
 class ScriptDic : public CUtCleanupDic {
  public:
   bool fail = false;
+  int ends = 0;
+  bool endedFailed = false;
   int nBeginAccess(CUtTargetDic*, int32_t* count, int32_t*) override {
     *count = 8;
     return 0;
   }
-  void EndAccess(CUtTargetDic*, bool) override {}
+  void EndAccess(CUtTargetDic*, bool failed) override {
+    ++ends;
+    endedFailed = failed;
+  }
   int nScan(CUtTargetDic*, int32_t* position, int32_t*) override {
     Sleep(20);
     ++*position;
@@ -106,20 +112,34 @@ TEST_F(CleanupDlgTest, RunsFinishOrFailWithTheirStatus) {
   struct Case {
     bool fail;
     const wchar_t* status;
+    int warnings;
     const wchar_t* picture;
   } cases[] = {
-      {false, L"終了しました", L"dicutil_cleanup_progress_done"},
+      {false, L"終了しました", 0, L"dicutil_cleanup_progress_done"},
+      {true, L"中止しました", 1, L"dicutil_cleanup_progress_failed"},
   };
   for (const Case& c : cases) {
     dic_->fail = c.fail;
-    std::wstring status;
+    dic_->ends = 0;
+    std::wstring status, button;
+    std::vector<std::wstring> warnings;
     const bool driven = ut_test::Drive(
         {{L"内容整理",
           [&](HWND dlg) {
+            // The job shows its warning from its worker thread, over the dialog: it is answered
+            // wherever it shows, until the job's last report has returned.
+            ut_test::PumpUntil([&] {
+              if (HWND box = ut_test::FindProcessDialog(L"内容整理", dlg)) {
+                warnings.push_back(ut_test::Text(box, 0xFFFF));
+                if (warnings.size() == 1) ut_test::Picture(box, L"dicutil_cleanup_warning");
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                Pump(100);
+              }
+              return op_->bReported();
+            });
             WaitClose(dlg);
-            // A failed step's warning may stand over the dialog in its picture; whatever is
-            // left open is closed by the driver.
             status = ut_test::Text(dlg, 1139);
+            button = ut_test::Text(dlg, IDCANCEL);
             ut_test::Picture(dlg, c.picture);
             ut_test::PostKey(dlg, VK_RETURN);
           }}},
@@ -129,6 +149,12 @@ TEST_F(CleanupDlgTest, RunsFinishOrFailWithTheirStatus) {
         });
     EXPECT_TRUE(driven) << c.fail;
     EXPECT_EQ(status, c.status);
+    EXPECT_EQ(button, L"閉じる");
+    ASSERT_EQ(warnings.size(), static_cast<size_t>(c.warnings)) << c.fail;
+    if (c.warnings != 0) EXPECT_EQ(warnings[0], L"内容整理を正しくできませんでした");
+    // The handle is closed once, with the failure flag when the scan failed.
+    EXPECT_EQ(dic_->ends, 1);
+    EXPECT_EQ(dic_->endedFailed, c.fail);
   }
 }
 
