@@ -52,32 +52,14 @@ void Press(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
-// Keeps the picture of the popup menu that `open` shows (with its first submenu opened when
-// `submenu` is set), then closes it.
-void PictureOfMenu(const wchar_t* name, bool submenu, const std::function<void()>& open) {
+// Keeps the picture of the popup menu that `open` shows, then closes it.
+void PictureOfMenu(const wchar_t* name, const std::function<void()>& open) {
   static const wchar_t* s_name;
-  static bool s_sub;
   s_name = name;
-  s_sub = submenu;
   SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     if (HWND menu = FindWindowW(L"#32768", nullptr)) {
       ut_test::Picture(menu, s_name);
-      if (s_sub) {
-        // Down to 異体字確定 and right into its submenu, as keys typed.
-        for (WORD vk : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RIGHT)}) {
-          INPUT in[2] = {};
-          in[0].type = in[1].type = INPUT_KEYBOARD;
-          in[0].ki.wVk = in[1].ki.wVk = vk;
-          in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-          SendInput(2, in, sizeof(INPUT));
-          ovra::test::PumpMessages(100);
-        }
-        ovra::test::PumpMessages(300);
-        for (HWND w = FindWindowW(L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
-          if (w != menu && IsWindowVisible(w)) ut_test::Picture(w, (std::wstring(s_name) + L"_sub").c_str());
-        }
-      }
     }
     EndMenu();
   });
@@ -183,9 +165,15 @@ TEST_F(CpKanjiTest, SearchSortsSwitchesViewsAndCommitsAVariant) {
       GetMenuItemInfoW(variants, 0, TRUE, &mi);
       variantItem = int(mi.wID);
       variantData = LPARAM(mi.dwItemData);
+      // The submenu's owner-drawn variants as the palette draws them.
+      PictureOfMenu(L"charpalette_kanji_variant_items", [&] {
+        RECT g;
+        GetWindowRect(page->Grid()->GetWindow(), &g);
+        TrackPopupMenu(variants, TPM_RIGHTBUTTON, g.left + 20, g.top + 10, 0, main, nullptr);
+      });
     }
     DestroyMenu(menu);
-    PictureOfMenu(L"charpalette_kanji_variants", true, [&] {
+    PictureOfMenu(L"charpalette_kanji_variants", [&] {
       RECT g;
       GetWindowRect(page->Grid()->GetWindow(), &g);
       SendMessageW(main, WM_CONTEXTMENU, WPARAM(page->Grid()->GetWindow()), MAKELPARAM(g.left + 20, g.top + 10));

@@ -32,7 +32,7 @@ set_tests_properties(charpalette_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEO
 # the kanji library and dictionary of bin/. Each test runs the palette in a process of its own.
 if(TARGET ovra13te AND TARGET ovra_te_dictionary)
   set(ovra_cp_kanji_pictures
-    charpalette_kanji_empty,charpalette_kanji_grid,charpalette_kanji_list,charpalette_kanji_variants,charpalette_kanji_slots,charpalette_radical_list,charpalette_radical_strokes,charpalette_radical_names,charpalette_radical_kanji,charpalette_kanji_info,charpalette_kanji_info_outside,charpalette_char_info)
+    charpalette_kanji_empty,charpalette_kanji_grid,charpalette_kanji_list,charpalette_kanji_variants,charpalette_kanji_variant_items,charpalette_kanji_slots,charpalette_radical_list,charpalette_radical_strokes,charpalette_radical_names,charpalette_radical_kanji,charpalette_kanji_info,charpalette_kanji_info_outside,charpalette_char_info)
   add_executable(charpalette_kanji_tests
     ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_test.cpp
     ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
