@@ -7,7 +7,8 @@ rendering of data/bars/render_glyphs.py); run it again after changing radicals.t
     data/kanji/render_radicals.py
 
 A form IPA Gothic has no glyph for is drawn from the Kangxi radical it belongs to (⺌ as 小),
-so that no cell of a sheet stays empty. Coverage is one hex digit a pixel.
+or, where that has none either, from the look-alike of STAND_INS, so that no cell of a sheet
+stays empty. Coverage is one hex digit a pixel.
 """
 import os
 import subprocess
@@ -18,6 +19,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "bars"))
 import render_glyphs  # noqa: E402
 
 SIZES = ((16, 14), (24, 21))   # box, starting point size
+# Forms whose Kangxi radical IPA Gothic lacks as well: the look-alike drawn instead.
+STAND_INS = {"彐": "ヨ", "⻏": "阝", "⻖": "阝", "戶": "戸"}
 
 
 def has_glyph(ch):
@@ -41,6 +44,8 @@ def main():
            "# radical NUMBER SIZE FORM DRAWN, then one hex digit of coverage a pixel."]
     for num, form, kx in rows:
         drawn = form if has_glyph(form) else kangxi_forms.get(kx, form)
+        if not has_glyph(drawn):
+            drawn = STAND_INS.get(form, drawn)
         for box, points in SIZES:
             out.append("radical %d %d %s %s" % (num, box, form, drawn))
             out += render_glyphs.render(drawn, box, box, points)

@@ -112,6 +112,30 @@ int CpRadicalGroups::CpStrokesOfRadical(int n) const {
   return -1;
 }
 
+bool CpRadicalGroups::CpIsRadicalCell(int cell) const {
+  if (cell < 0) return false;
+  for (int g = 0; g < kStrokeGroups; ++g) {
+    if (lastCell_[g] >= cell) {
+      const int first = g == 0 ? 0 : lastCell_[g - 1] + 1;
+      return cell - first < counts_[g];
+    }
+  }
+  return false;
+}
+
+int CpRadicalGroups::FirstCellOfStrokes(int strokes) const {
+  if (strokes < 1) strokes = 1;
+  if (strokes > kStrokeGroups) strokes = kStrokeGroups;
+  return strokes == 1 ? 0 : lastCell_[strokes - 2] + 1;
+}
+
+int CpRadicalGroups::FirstRadicalOfStrokes(int strokes) const {
+  if (strokes < 1 || strokes > kStrokeGroups || counts_[strokes - 1] == 0) return 0;
+  int before = 0;
+  for (int g = 0; g < strokes - 1; ++g) before += counts_[g];
+  return before + 1;
+}
+
 int CpRadicalBitmapId(int n, bool large) { return (large ? 301 : 201) + (n - 1) / 100; }
 
 std::string CpToHalfKana(const std::string& sjis) {
@@ -240,6 +264,94 @@ bool CpFirstRadicalOfStrokes(const CpStringSource& strings, int strokes, std::st
     }
   }
   return false;
+}
+
+CpBox CpRadicalBox(int w, int z, int place) {
+  const int u = CpRadicalUnit(w, z);
+  const int band = w - 2 * u - 6;  // the long side of a band, the side of the centred square
+  const int thin = w - 4 * u - 4;  // the short side of a band
+  switch (place) {
+    case kPlaceTop: return {u + 3, 3, band, thin};
+    case kPlaceBottom: return {u + 3, 4 * u + 1, band, thin};
+    case kPlaceLeft: return {3, u + 3, thin, band};
+    case kPlaceRight: return {4 * u + 1, u + 3, thin, band};
+  }
+  return {u + 3, u + 3, band, band};
+}
+
+int CpDragPlace(int dx, int dy, int u, int current) {
+  if (u <= 0) return current;
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  if (ax < u && ay < u) return current;
+  if (ax < ay) {
+    const int k = dy / u;
+    if (k < -1) return kPlaceTop;
+    if (k >= 2) return kPlaceBottom;
+    if (k == -1) return current == kPlaceBottom ? kPlaceAny : kPlaceTop;
+    if (k == 1) return current == kPlaceTop ? kPlaceAny : kPlaceBottom;
+    return current;
+  }
+  const int k = dx / u;
+  if (k < -1) return kPlaceLeft;
+  if (k >= 2) return kPlaceRight;
+  if (k == -1) return current == kPlaceRight ? kPlaceAny : kPlaceLeft;
+  if (k == 1) return current == kPlaceLeft ? kPlaceAny : kPlaceRight;
+  return current;
+}
+
+int CpRadicalFieldMode(char16_t c) {
+  if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9F)) return 2;
+  if ((c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19)) return 1;
+  if ((c >= 0x4E00 && c <= 0xABFF) || (c >= 0xF900 && c <= 0xFAFF)) return 3;
+  return -1;
+}
+
+int CpDigitsValue(const std::u16string& text) {
+  int value = 0;
+  for (char16_t c : text) {
+    int d = -1;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (c >= 0xFF10 && c <= 0xFF19) d = c - 0xFF10;
+    if (d < 0) break;
+    value = value * 10 + d;
+    if (value > 99) return 0;  // no radical has so many strokes
+  }
+  return value;
+}
+
+bool CpIsTokenOfRadical(const std::string& radicalString, const std::string& text) {
+  if (text.empty()) return false;
+  std::string token;
+  for (size_t i = 0; i <= radicalString.size(); ++i) {
+    const char c = i < radicalString.size() ? radicalString[i] : ':';
+    if (i < radicalString.size() && IsLead(static_cast<uint8_t>(c)) && i + 1 < radicalString.size()) {
+      token += radicalString.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (c == ':' || c == ',' || c == '/') {
+      if (token == text) return true;
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  return false;
+}
+
+std::string CpFirstRadicalName(const std::string& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(names[i]);
+    if (IsLead(b) && i + 1 < names.size()) {
+      out += names.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (b == ',' || b == '/') break;
+    out += static_cast<char>(b);
+  }
+  return out;
 }
 
 }  // namespace ovra::cp

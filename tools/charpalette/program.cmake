@@ -13,6 +13,7 @@ ovra_library(ovra_charpalette_core
     ${CMAKE_CURRENT_LIST_DIR}/cp_tables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_radicals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_sort.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_lib.cpp
   LIBS ovra_common ovra_platform
 )
 ovra_test(charpalette_core_tests NO_GTEST_MAIN
@@ -27,5 +28,6 @@ ovra_test(charpalette_core_tests NO_GTEST_MAIN
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_tables_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_radicals_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/cp_kanji_sort_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/cp_kanji_lib_test.cpp
   LIBS ovra_charpalette_core ovra_test_temp_dir
 )

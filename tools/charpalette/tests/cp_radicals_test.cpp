@@ -76,6 +76,13 @@ TEST(CpRadicalGroupsTest, StrokeBoundariesAndLayout) {
     EXPECT_EQ(groups.CpRadicalOfCell(c.cell), c.radical) << c.cell;
     EXPECT_EQ(groups.CpStrokesOfCell(c.cell), c.strokes) << c.cell;
   }
+  // The 7 one-stroke radicals fill cells 0-6; 7-9 are empty and the two-stroke group starts at 10.
+  for (int cell : {0, 6, 10, 42}) EXPECT_TRUE(groups.CpIsRadicalCell(cell)) << cell;
+  for (int cell : {7, 9, 43, -1, groups.LastCell(22) + 1}) EXPECT_FALSE(groups.CpIsRadicalCell(cell)) << cell;
+  EXPECT_EQ(groups.FirstCellOfStrokes(2), 10);
+  EXPECT_EQ(groups.FirstCellOfStrokes(99), groups.LastCell(21) + 1);  // clamped to 23
+  EXPECT_EQ(groups.FirstRadicalOfStrokes(2), 8);
+  EXPECT_EQ(groups.FirstRadicalOfStrokes(24), 0);
   EXPECT_EQ(CpRadicalBitmapId(100, false), 201);
   EXPECT_EQ(CpRadicalBitmapId(101, false), 202);
   EXPECT_EQ(CpRadicalBitmapId(1, true), 301);
@@ -127,6 +134,74 @@ TEST(CpRadicalReadingTest, Lookups) {
   std::string reading;
   EXPECT_EQ(CpReadingEntry(table, 99, &reading), -1);
   EXPECT_TRUE(reading.empty());
+}
+
+// Dragging the place of a radical: the steps are units of the control; a step toward the
+// opposite side first gives 指定しない, a second one that side.
+TEST(CpRadicalPlaceTest, DragSteps) {
+  const int u = 10;
+  struct Case {
+    int dx, dy, current, place;
+  };
+  const Case cases[] = {
+      {0, -u, kPlaceBottom, kPlaceAny},     // from 下 one step up
+      {0, -2 * u, kPlaceBottom, kPlaceTop}, // two steps up
+      {0, -u, kPlaceAny, kPlaceTop},
+      {0, u, kPlaceTop, kPlaceAny},
+      {0, 2 * u, kPlaceTop, kPlaceBottom},
+      {-u, 0, kPlaceRight, kPlaceAny},
+      {-2 * u, 3, kPlaceRight, kPlaceLeft},
+      {u, 0, kPlaceLeft, kPlaceAny},
+      {u + 5, u - 1, kPlaceAny, kPlaceRight},  // the larger offset decides
+      {u - 1, -(u - 1), kPlaceLeft, kPlaceLeft},  // less than a unit: no change
+      {5, 0, kPlaceTop, kPlaceTop},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CpDragPlace(c.dx, c.dy, u, c.current), c.place) << c.dx << "," << c.dy << " from " << c.current;
+  }
+}
+
+// The image box of each place lies inside the control and inside its frame, for the sizes the
+// slots (16-pixel images) and the preview (24) are given.
+TEST(CpRadicalPlaceTest, BoxesStayInsideTheControl) {
+  for (int w : {32, 40, 48, 64, 81}) {
+    for (int z : {16, 24}) {
+      if (CpRadicalUnit(w, z) < 1) continue;  // too small a control for the image
+      for (int place = 0; place <= 4; ++place) {
+        const CpBox b = CpRadicalBox(w, z, place);
+        EXPECT_GE(b.x, 3) << w << " " << z << " " << place;
+        EXPECT_GE(b.y, 3);
+        EXPECT_LE(b.x + b.cx, w - 2);
+        EXPECT_LE(b.y + b.cy, w - 2);
+        EXPECT_GT(b.cx, 0);
+        EXPECT_GT(b.cy, 0);
+      }
+    }
+  }
+  const CpBox top = CpRadicalBox(40, 16, kPlaceTop), left = CpRadicalBox(40, 16, kPlaceLeft);
+  EXPECT_EQ(top.cx, left.cy);  // the upright bands are the flat ones turned
+  EXPECT_EQ(top.cy, left.cx);
+}
+
+TEST(CpRadicalFieldTest, ModesAndTokens) {
+  struct Case {
+    char16_t c;
+    int mode;
+  };
+  for (const Case& c : {Case{u'に', 2}, Case{u'ニ', 2}, Case{0xFF86, 2}, Case{u'3', 1},
+                        Case{u'３', 1}, Case{u'休', 3}, Case{0xF900, 3}, Case{u'A', -1}, Case{u'、', -1}}) {
+    EXPECT_EQ(CpRadicalFieldMode(c.c), c.mode) << int(c.c);
+  }
+  EXPECT_EQ(CpDigitsValue(u"３"), 3);
+  EXPECT_EQ(CpDigitsValue(u"12画"), 12);
+  EXPECT_EQ(CpDigitsValue(u"999"), 0);
+  const std::string r = Sjis(u"0010:2:にんべん,ひと/じん");
+  EXPECT_TRUE(CpIsTokenOfRadical(r, Sjis(u"にんべん")));
+  EXPECT_TRUE(CpIsTokenOfRadical(r, Sjis(u"じん")));
+  EXPECT_FALSE(CpIsTokenOfRadical(r, Sjis(u"にん")));
+  EXPECT_FALSE(CpIsTokenOfRadical(r, ""));
+  EXPECT_EQ(CpFirstRadicalName(Sjis(u"ひと/じん,にん")), Sjis(u"ひと"));
+  EXPECT_EQ(CpFirstRadicalName(Sjis(u"にんべん")), Sjis(u"にんべん"));
 }
 
 }  // namespace

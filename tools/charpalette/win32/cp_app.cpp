@@ -8,6 +8,8 @@
 #include "tools/charpalette/controls/win32/ucs_edit2.h"
 #include "tools/charpalette/cp_cmdline.h"
 #include "tools/charpalette/win32/cp_char_box.h"
+#include "tools/charpalette/win32/cp_kanji_page.h"
+#include "tools/charpalette/win32/cp_radical_view.h"
 #include "tools/charpalette/win32/cp_main_dlg.h"
 #include "tools/charpalette/win32/cp_program.h"
 
@@ -15,6 +17,7 @@ namespace ovra::cp {
 
 std::unique_ptr<CPalettePage> CpCreatePage(int n) {
   if (n == 5) return std::make_unique<CCharBoxPage>();
+  if (n == 3) return std::make_unique<CKanjiSearchPage>();
   return std::make_unique<CEmptyPage>(IDD_CP_PAGE_FIRST + n);
 }
 
@@ -83,6 +86,7 @@ int CCharPaletteApp::RunPalette(const std::string& cmdLineText) {
     return 1;
   }
   if (!charpalette::CpRegisterControlClasses(cp.instance)) return 1;
+  if (!CpRegisterRadicalClasses(cp.instance)) return 1;
   charpalette::CpBuildProgramFonts();
   cp.data = CpDataFile([](const std::string& face) { return charpalette::CpProgramFonts().Find(face.c_str()); });
 
@@ -111,6 +115,7 @@ int CCharPaletteApp::RunPalette(const std::string& cmdLineText) {
   cp.data.Close();
   if (accel) DestroyAcceleratorTable(accel);
   charpalette::CpFreeProgramFonts();
+  CpFreeRadicalSheets();
   charpalette::CpUnregisterControlClasses(cp.instance);
   charpalette::UcsEdit2UnregisterClass(cp.instance);
   charpalette::CpUnbindTextLib();

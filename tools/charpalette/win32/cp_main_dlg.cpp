@@ -9,6 +9,10 @@
 #include "tools/charpalette/controls/win32/char_grid.h"
 #include "tools/charpalette/cp_help_topics.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
+#include "tools/charpalette/win32/cp_charinfo.h"
+#include "tools/charpalette/win32/cp_kanji_page.h"
+#include "tools/charpalette/win32/cp_kanji_use.h"
+#include "tools/charpalette/win32/cp_radical_dlg.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
@@ -153,7 +157,11 @@ BOOL CCharPaletteDlg::OnInitDialog() {
 void CCharPaletteDlg::ParseCmdLine() {
   const CpCmdLineResult r = CpParseCmdLine(cmdLine_.Text());
   if (r.pageCommand != 0) SendMessageW(hwnd_, WM_COMMAND, WPARAM(r.pageCommand), r.secondNumber);
-  if (r.showCode) PostMessageW(hwnd_, WM_COMMAND, CPCMD_SHOWCODE, LPARAM(r.showCodeParam));
+  if (r.showCode) {
+    // A code to show: the radical dialog does not stay over it.
+    if (HWND radical = CpRadicalDialogWindow()) SendMessageW(radical, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(hwnd_, WM_COMMAND, CPCMD_SHOWCODE, LPARAM(r.showCodeParam));
+  }
 }
 
 void CCharPaletteDlg::SwitchPage(int n) {
@@ -248,6 +256,7 @@ void CCharPaletteDlg::Close() {
     }
   }
   Cp().data.Close();
+  CpCloseKanjiDic();
   End(IDCANCEL);
 }
 
@@ -342,7 +351,8 @@ bool CCharPaletteDlg::OnCommand(int id, int code, HWND control) {
       ToggleOption(id);
       return true;
     case 32794:
-      HideZoom();  // the kanji information window comes with the kanji pages
+      HideZoom();
+      CpShowKanjiInfo(hwnd_);
       return true;
     case CPCMD_SHOWCODE:
       return true;  // the Japanese code table page comes later
@@ -372,9 +382,29 @@ bool CCharPaletteDlg::OnCommand(int id, int code, HWND control) {
       CpShowHelp(target, targetTopic_);
       return true;
     case 34003: case 34004: {
+      if (HWND radical = CpRadicalDialogWindow()) {
+        SendMessageW(radical, WM_COMMAND, WPARAM(id), 0);
+        return true;
+      }
+      if (CpKanjiInfoWindow() || CpCharInfoWindow()) return true;
       const int n = current_ < 0 ? 0 : (current_ + (id == 34003 ? 1 : kPageCount - 1)) % kPageCount;
       SetFocus(tab_);
       SwitchPage(n);
+      return true;
+    }
+  }
+  // The kanji search page's own commands: its buttons, views, sort keys and variants.
+  if (auto* kanji = dynamic_cast<CKanjiSearchPage*>(page)) {
+    if (id == 32816 || id == 32817) {
+      kanji->SetViewMode(id == 32817 ? 1 : 0);
+      return true;
+    }
+    if (id >= 32821 && id <= 32835) {
+      kanji->SetSortKey(id - 32821);
+      return true;
+    }
+    if (id >= 32901 && id <= 32999) {
+      kanji->CommitVariant(id - 32901);
       return true;
     }
   }
@@ -482,10 +512,10 @@ void CCharPaletteDlg::OnInitMenuPopup(HMENU menu) {
         enable = selection && usable;
         break;
       case 32805: enable = selection && usable && !symbol; break;
-      case 32900: enable = 0; break;  // variants come with the kanji search page
     }
     if (enable >= 0) EnableMenuItem(menu, i, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
   }
+  if (current_ == 3) CpInitKanjiMenu(menu);
 }
 
 INT_PTR CCharPaletteDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
@@ -554,6 +584,18 @@ INT_PTR CCharPaletteDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled
       return TRUE;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup(reinterpret_cast<HMENU>(wp));
+      break;
+    case WM_MEASUREITEM:
+      if (CpMeasureVariantItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) {
+        *handled = true;
+        return TRUE;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (CpDrawVariantItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) {
+        *handled = true;
+        return TRUE;
+      }
       break;
     case WM_HELP: {
       const auto* info = reinterpret_cast<const HELPINFO*>(lp);

@@ -19,7 +19,17 @@ add_custom_command(
   COMMENT "String table and icon of the character palette"
   VERBATIM)
 add_custom_target(ovra_charpalette_strings DEPENDS ${ovra_cp_gen}/charpalette_strings.rc)
-set(ovra_cp_rc ${CMAKE_CURRENT_LIST_DIR}/ovra13cp.rc ${ovra_cp_gen}/charpalette_strings.rc)
+# The radical sheets 201... and 301... from the committed radical pictures.
+add_custom_command(
+  OUTPUT ${ovra_cp_gen}/radical_sheets.rc
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/data/kanji/gen_radical_sheets.py
+          ${PROJECT_SOURCE_DIR}/data/kanji/radical_glyphs.txt ${ovra_cp_gen}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/kanji/gen_radical_sheets.py ${PROJECT_SOURCE_DIR}/data/kanji/radical_glyphs.txt
+  COMMENT "Radical sheets of the character palette"
+  VERBATIM)
+add_custom_target(ovra_charpalette_radical_sheets DEPENDS ${ovra_cp_gen}/radical_sheets.rc)
+set(ovra_cp_rc ${CMAKE_CURRENT_LIST_DIR}/ovra13cp.rc ${ovra_cp_gen}/charpalette_strings.rc
+    ${ovra_cp_gen}/radical_sheets.rc)
 
 # The windows of the program: main dialog, pages, the input-method link.
 ovra_library(ovra_charpalette_win32
@@ -30,6 +40,13 @@ ovra_library(ovra_charpalette_win32
     ${CMAKE_CURRENT_LIST_DIR}/cp_main_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_char_box.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_app.cpp
+    # The kanji look-up: the library's use, the radical controls and dialog, the kanji search
+    # page and the information dialogs.
+    ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_use.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_radical_view.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_radical_dlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_charinfo.cpp
   LIBS ovra_charpalette_core ovra_wui ovra_ui_common ovra_ovralib_client comctl32 imm32 gdi32 user32
 )
 if(TARGET ovra_charpalette_controls_win32)
@@ -50,5 +67,9 @@ target_compile_options(ovra_charpalette_exe PRIVATE ${OVRA_WARNINGS})
 target_link_libraries(ovra_charpalette_exe PRIVATE ovra_charpalette_win32)
 set_target_properties(ovra_charpalette_exe PROPERTIES OUTPUT_NAME OVRA13CP SUFFIX ".EXE")
 add_dependencies(ovra_charpalette_exe ovra_charpalette_strings VXTEX OVRALIB)
+add_dependencies(ovra_charpalette_exe ovra_charpalette_radical_sheets)
+if(TARGET ovra13te)
+  add_dependencies(ovra_charpalette_exe ovra13te)
+endif()
 ovra_deliverable(ovra_charpalette_exe)
 include(${CMAKE_CURRENT_LIST_DIR}/tests/tests.cmake OPTIONAL)
