@@ -9,7 +9,8 @@
 // Kana, digits and letters are measured again on the second writing, a hand drawn apart from
 // the templates (data/handwriting/second_writing.txt): as drawn, and perturbed as above. Nothing
 // is tuned on it. HW_BENCH_CONFUSIONS=1 lists every miss of kana, digits and letters (written →
-// first candidate) on stderr, for looking at the confusions of a tuning seed.
+// first candidate) on stderr, for looking at the confusions of a tuning seed;
+// HW_BENCH_KANA_ONLY=1 leaves the kanji out of the plain set.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -137,6 +138,12 @@ bool Confusions() {
   return s && *s && *s != '0';
 }
 
+// HW_BENCH_KANA_ONLY=1 leaves the kanji out of the plain set, for quick looks while tuning.
+bool KanaOnly() {
+  const char* s = std::getenv("HW_BENCH_KANA_ONLY");
+  return s && *s && *s != '0';
+}
+
 std::string Utf8(uint16_t code) {
   return platform::Utf16ToUtf8(std::u16string(1, platform::cp932::DecodeChar(code)));
 }
@@ -190,6 +197,7 @@ void Accuracy(benchmark::State& state, bool hard) {
               platform::cp932::DecodeChar(e.code)) != std::u16string::npos)
         continue;
       if (hard && !kanji) continue;
+      if (kanji && !hard && KanaOnly()) continue;
       // Every third kanji, every kana, digit and letter three times.
       int reps = kanji ? ((k++ % 3) == 0 ? 1 : 0) : 3;
       for (int i = 0; i < reps; ++i) Tally(r, e, Perturb(e.strokes, rng, hard), cls, &tally);
