@@ -142,8 +142,11 @@ const std::vector<LOOKALIKERULE>& HwRuleTable() {
       t.push_back(Rule({Check(cross, Op(73, 1, 0, 2 | 4 | 8)), Check(u'Ｔ', Op(73, 1, 0, 1))}));
     // Ｓ curves round its top; ５ turns from its bar into its stem by more than 100 degrees.
     t.push_back(Rule({Check(u'Ｓ', Op(69, 0, 0, 25)), Check(u'５', Op(70, 0, 0, 25))}));
-    // ｊ has its dot: two strokes.
-    t.push_back(Rule({Check(u'Ｊ', Op(52, 1)), Check(u'ｊ', Op(53, 2))}));
+    // ｊ has its dot: two strokes, the dot drawn and apart from the stem (a Ｊ with a bar on
+    // top has two strokes that touch).
+    t.push_back(Rule({Check(u'Ｊ', Op(52, 1)), Check(u'ｊ', Op(53, 2), Op(80, 0, 1), Op(40, 0, 1))}));
+    // ウ has its dot above ワ: three strokes, the dot drawn and apart from the stem.
+    t.push_back(Rule({Check(u'ワ', Op(52, 2)), Check(u'ウ', Op(53, 3), Op(80, 0, 1), Op(40, 0, 1))}));
     // こ's upper stroke ends in a hook; ニ's strokes are straight.
     t.push_back(Rule({Check(u'こ', Op(55, 0)), Check(u'ニ', OpX(54, 0, u'こ'))}));
     // ざ and its likes are told apart by shape alone: empty programs, never a change.

@@ -142,6 +142,9 @@ StrokeList Shape(char16_t c) {
     case u'Ｊ': return {Polyline({{210, 24}, {210, 216}, {168, 276}, {102, 270}, {72, 216}})};
     case u'ｊ': return {Polyline({{168, 36}, {168, 60}}, 2),
                         Polyline({{168, 114}, {168, 252}, {132, 294}, {78, 276}})};
+    case u'ワ': return {Polyline({{66, 54}, {66, 132}}), Polyline({{66, 60}, {234, 54}, {198, 180}, {90, 276}})};
+    case u'ウ': return {Polyline({{150, 6}, {150, 54}}, 2), Polyline({{66, 78}, {66, 144}}),
+                        Polyline({{66, 84}, {234, 78}, {198, 180}, {90, 282}})};
     case u'こ': return {Polyline({{78, 66}, {216, 60}, {186, 90}}), Polyline({{66, 216}, {96, 258}, {240, 252}})};
     case u'ニ': return {Polyline({{60, 72}, {240, 66}}), Polyline({{30, 234}, {270, 228}})};
     default: return {};
@@ -149,38 +152,44 @@ StrokeList Shape(char16_t c) {
 }
 
 TEST(TegakiApplyRulesTest, EachRuleReordersWhereItShould) {
+  // Ｊ written with a bar on top: two strokes that touch.
+  const StrokeList j_with_bar{Polyline({{120, 24}, {240, 24}}),
+                              Polyline({{210, 24}, {210, 216}, {168, 276}, {102, 270}, {72, 216}})};
   struct Case {
-    char16_t written;
+    StrokeList written;
     const char16_t* order;
     const char16_t* out;
   } cases[] = {
-      {u'半', u"￥半", u"半￥"},  // ￥ always yields to 半 when 半's dots float
-      {u'￥', u"￥半", u"￥半"},  // … and keeps its place when they touch the stem
-      {u'々', u"◇々", u"々◇"},
-      {u'◇', u"◇々", u"◇々"},
-      {u'＋', u"Ｔ＋", u"＋Ｔ"},
-      {u'Ｔ', u"Ｔ＋", u"Ｔ＋"},
-      {u'え', u"２え", u"え２"},
-      {u'２', u"２え", u"２え"},
-      {u'Ｔ', u"丁Ｔ", u"Ｔ丁"},  // a stem without its hook
-      {u'丁', u"丁Ｔ", u"丁Ｔ"},
-      {u'Ｔ', u"十Ｔ", u"Ｔ十"},  // the bar meets the stem at its top
-      {u'十', u"十Ｔ", u"十Ｔ"},
-      {u'Ｔ', u"＋Ｔ", u"Ｔ＋"},
-      {u'＋', u"＋Ｔ", u"＋Ｔ"},
-      {u'５', u"Ｓ５", u"５Ｓ"},  // a sharp corner in the first half
-      {u'Ｓ', u"Ｓ５", u"Ｓ５"},
-      {u'ｊ', u"Ｊｊ", u"ｊＪ"},  // the dot
-      {u'Ｊ', u"Ｊｊ", u"Ｊｊ"},
-      {u'ニ', u"こニ", u"ニこ"},  // no hook
-      {u'こ', u"こニ", u"こニ"},
+      {Shape(u'半'), u"￥半", u"半￥"},  // ￥ always yields to 半 when 半's dots float
+      {Shape(u'￥'), u"￥半", u"￥半"},  // … and keeps its place when they touch the stem
+      {Shape(u'々'), u"◇々", u"々◇"},
+      {Shape(u'◇'), u"◇々", u"◇々"},
+      {Shape(u'＋'), u"Ｔ＋", u"＋Ｔ"},
+      {Shape(u'Ｔ'), u"Ｔ＋", u"Ｔ＋"},
+      {Shape(u'え'), u"２え", u"え２"},
+      {Shape(u'２'), u"２え", u"２え"},
+      {Shape(u'Ｔ'), u"丁Ｔ", u"Ｔ丁"},  // a stem without its hook
+      {Shape(u'丁'), u"丁Ｔ", u"丁Ｔ"},
+      {Shape(u'Ｔ'), u"十Ｔ", u"Ｔ十"},  // the bar meets the stem at its top
+      {Shape(u'十'), u"十Ｔ", u"十Ｔ"},
+      {Shape(u'Ｔ'), u"＋Ｔ", u"Ｔ＋"},
+      {Shape(u'＋'), u"＋Ｔ", u"＋Ｔ"},
+      {Shape(u'５'), u"Ｓ５", u"５Ｓ"},  // a sharp corner in the first half
+      {Shape(u'Ｓ'), u"Ｓ５", u"Ｓ５"},
+      {Shape(u'ｊ'), u"Ｊｊ", u"ｊＪ"},  // the dot
+      {Shape(u'Ｊ'), u"Ｊｊ", u"Ｊｊ"},
+      {j_with_bar, u"Ｊｊ", u"Ｊｊ"},  // a bar touching the stem is no dot
+      {Shape(u'ウ'), u"ワウ", u"ウワ"},  // the dot
+      {Shape(u'ワ'), u"ワウ", u"ワウ"},
+      {Shape(u'ニ'), u"こニ", u"ニこ"},  // no hook
+      {Shape(u'こ'), u"こニ", u"こニ"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<char16_t, StrokeList>> order;
     for (const char16_t* p = c.order; *p; ++p) order.push_back({*p, Shape(*p)});
-    RuleFixture f(Shape(c.written), order);
+    RuleFixture f(c.written, order);
     TegakiApplyRules(f.in, f.copy, &f.list);
-    EXPECT_EQ(f.Codes(), c.out) << static_cast<int>(c.written);
+    EXPECT_EQ(f.Codes(), c.out) << "case " << (&c - cases);
   }
 }
 
