@@ -5,15 +5,23 @@
 // mouse on a 300 × 300 pad reports it (2-6 pixels apart, uneven speed). The hard set also joins
 // two consecutive strokes of the kanji into one. The reported seed (HW_BENCH_SEED, default
 // 20261215) is never used while tuning.
+//
+// Kana, digits and letters are measured again on the second writing, a hand drawn apart from
+// the templates (data/handwriting/second_writing.txt): as drawn, and perturbed as above. Nothing
+// is tuned on it. HW_BENCH_CONFUSIONS=1 lists every miss of kana, digits and letters (written →
+// first candidate) on stderr, for looking at the confusions of a tuning seed;
+// HW_BENCH_KANA_ONLY=1 leaves the kanji out of the plain set.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "platform/cp932.h"
 #include "platform/utf.h"
@@ -27,17 +35,24 @@ namespace {
 using hw::Point;
 using hw::StrokeList;
 
+bool ReadStrokes(const char* path, std::vector<hw::StrokeFileEntry>* out) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string err;
+  return in && hw::ParseStrokeFile(ss.str(), out, &err);
+}
+
 struct Data {
   std::vector<hw::StrokeFileEntry> entries;
+  std::vector<hw::StrokeFileEntry> second;  // the second writing
   hw::PtnDictionaries dics;
   bool ok = false;
+  bool second_ok = false;
   Data() {
-    std::ifstream in(OVRA_HW_STROKES);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string err;
-    ok = hw::ParseStrokeFile(ss.str(), &entries, &err) &&
+    ok = ReadStrokes(OVRA_HW_STROKES, &entries) &&
          dics.TegakiLoadDic(u"", platform::Utf8ToUtf16(OVRA_HW_PTN)) == 0;
+    second_ok = ReadStrokes(OVRA_HW_SECOND, &second);
   }
 };
 
@@ -118,6 +133,50 @@ const char* ClassName(uint32_t cls) {
   }
 }
 
+bool Confusions() {
+  const char* s = std::getenv("HW_BENCH_CONFUSIONS");
+  return s && *s && *s != '0';
+}
+
+// HW_BENCH_KANA_ONLY=1 leaves the kanji out of the plain set, for quick looks while tuning.
+bool KanaOnly() {
+  const char* s = std::getenv("HW_BENCH_KANA_ONLY");
+  return s && *s && *s != '0';
+}
+
+std::string Utf8(uint16_t code) {
+  return platform::Utf16ToUtf8(std::u16string(1, platform::cp932::DecodeChar(code)));
+}
+
+// Recognises one sample and counts it; a miss is listed when confusions are asked for.
+void Tally(hw::HwRecognizer& r, const hw::StrokeFileEntry& e, const StrokeList& s,
+           const std::string& cls, std::map<std::string, std::array<int, 3>>* tally) {
+  std::vector<uint8_t> req = hw_test::MakeRequest(s);
+  r.TegakiRecognize(req.data(), req.size());
+  const hw::HWCANDLIST& l = r.candidates();
+  auto& t = (*tally)[cls];
+  ++t[0];
+  int rank = -1;
+  for (int j = 0; j < 10 && l.slot[j].code != 0x8140; ++j)
+    if (l.slot[j].code == e.code) {
+      rank = j;
+      break;
+    }
+  if (rank == 0) ++t[1];
+  if (rank >= 0) ++t[2];
+  if (rank != 0 && cls != "kanji" && Confusions())
+    std::fprintf(stderr, "miss %s %s -> %s (rank %d)\n", cls.c_str(), Utf8(e.code).c_str(),
+                 Utf8(l.slot[0].code).c_str(), rank);
+}
+
+void Report(benchmark::State& state, const std::map<std::string, std::array<int, 3>>& tally) {
+  for (const auto& [cls, t] : tally) {
+    state.counters[cls + "_n"] = t[0];
+    state.counters[cls + "_top1"] = 100.0 * t[1] / t[0];
+    state.counters[cls + "_top10"] = 100.0 * t[2] / t[0];
+  }
+}
+
 void Accuracy(benchmark::State& state, bool hard) {
   Data& d = D();
   if (!d.ok) {
@@ -138,35 +197,46 @@ void Accuracy(benchmark::State& state, bool hard) {
               platform::cp932::DecodeChar(e.code)) != std::u16string::npos)
         continue;
       if (hard && !kanji) continue;
+      if (kanji && !hard && KanaOnly()) continue;
       // Every third kanji, every kana, digit and letter three times.
       int reps = kanji ? ((k++ % 3) == 0 ? 1 : 0) : 3;
-      for (int i = 0; i < reps; ++i) {
-        StrokeList s = Perturb(e.strokes, rng, hard);
-        std::vector<uint8_t> req = hw_test::MakeRequest(s);
-        r.TegakiRecognize(req.data(), req.size());
-        const hw::HWCANDLIST& l = r.candidates();
-        auto& t = tally[cls];
-        ++t[0];
-        for (int j = 0; j < 10 && l.slot[j].code != 0x8140; ++j)
-          if (l.slot[j].code == e.code) {
-            if (j == 0) ++t[1];
-            ++t[2];
-            break;
-          }
-      }
+      for (int i = 0; i < reps; ++i) Tally(r, e, Perturb(e.strokes, rng, hard), cls, &tally);
     }
   }
-  for (const auto& [cls, t] : tally) {
-    state.counters[cls + "_n"] = t[0];
-    state.counters[cls + "_top1"] = 100.0 * t[1] / t[0];
-    state.counters[cls + "_top10"] = 100.0 * t[2] / t[0];
+  Report(state, tally);
+}
+
+// The second writing, each writing once as drawn or three times perturbed.
+void SecondWriting(benchmark::State& state, bool perturbed) {
+  Data& d = D();
+  if (!d.ok || !d.second_ok) {
+    state.SkipWithError("no dictionary or no second writing");
+    return;
   }
+  std::map<std::string, std::array<int, 3>> tally;
+  for (auto _ : state) {
+    std::mt19937 rng(Seed() + 2);
+    hw::HwRecognizer r(&d.dics);
+    for (const auto& e : d.second) {
+      std::string cls = ClassName(e.class_mask);
+      if (!perturbed) {
+        Tally(r, e, e.strokes, cls, &tally);
+        continue;
+      }
+      for (int i = 0; i < 3; ++i) Tally(r, e, Perturb(e.strokes, rng, false), cls, &tally);
+    }
+  }
+  Report(state, tally);
 }
 
 void BM_AccuracyPlain(benchmark::State& state) { Accuracy(state, false); }
 void BM_AccuracyJoinedStrokes(benchmark::State& state) { Accuracy(state, true); }
+void BM_SecondWritingAsDrawn(benchmark::State& state) { SecondWriting(state, false); }
+void BM_SecondWritingPerturbed(benchmark::State& state) { SecondWriting(state, true); }
 BENCHMARK(BM_AccuracyPlain)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AccuracyJoinedStrokes)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SecondWritingAsDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SecondWritingPerturbed)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_RecognizeTenStrokeKanji(benchmark::State& state) {
   Data& d = D();

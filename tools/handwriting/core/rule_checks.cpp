@@ -31,6 +31,19 @@ bool TegakiAboveLine(int px, int py, const int16_t* s) {
   return dx > 0 ? lhs > rhs : lhs < rhs;
 }
 
+// Whether the chain from (x1, y1) to (x2, y2) passes through the line of segment s: its two
+// end points lie strictly on opposite sides, compared in y (in x for a vertical segment).
+bool TegakiCrossAtJoint(int x1, int y1, int x2, int y2, const int16_t* s) {
+  const int dx = s[2] - s[0], dy = s[3] - s[1];
+  auto side = [&](int px, int py) {
+    if (dx == 0) return px < s[0] ? -1 : px > s[0] ? 1 : 0;
+    long v = static_cast<long>(py - s[1]) * dx - static_cast<long>(px - s[0]) * dy;
+    if (dx < 0) v = -v;
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+  };
+  return side(x1, y1) * side(x2, y2) < 0;
+}
+
 namespace {
 
 // The intersection of the lines through a and b, rounded half away from zero.
@@ -84,6 +97,17 @@ void VoicedFamily(std::vector<LOOKALIKERULE>* t, char16_t plain, char16_t voiced
                      Check(semi, OpX(62, 0, semi))}));
 }
 
+// The voiced and the semi-voiced form the other way round. The voiced form's two marks
+// (template strokes `ring` and `ring` + 1, the plain form's stroke count) are two pen strokes;
+// a ring where the marks go is one, and the input has one stroke fewer.
+void MarkOrRing(std::vector<LOOKALIKERULE>* t, char16_t voiced, char16_t semi, uint8_t ring) {
+  const RuleInstruction two_marks = Op(71, ring, ring + 1, 46);  // no turn is above 184 degrees
+  t->push_back(Rule({Check(voiced, two_marks),
+                     Check(semi, OpX(62, 0, semi), Op(52, ring + 1))}));
+  t->push_back(Rule({Check(semi, OpX(62, 0, semi), Op(52, ring + 1)),
+                     Check(voiced, two_marks, Op(53, ring + 2))}));
+}
+
 }  // namespace
 
 const std::vector<LOOKALIKERULE>& HwRuleTable() {
@@ -104,6 +128,27 @@ const std::vector<LOOKALIKERULE>& HwRuleTable() {
     // ２: one stroke without a sharp clockwise corner in its first half.
     t.push_back(Rule({Check(u'２', Op(52, 1), Op(69, 0, 0, static_cast<uint8_t>(-31))),
                       Check(u'え', Op(53, 2)), Check(u'乙')}));
+    // Voiced against semi-voiced: the plain form's stroke count is the ring's stroke.
+    const struct {
+      const char16_t* forms;
+      uint8_t ring;
+    } marks[] = {{u"ばぱ", 3}, {u"びぴ", 1}, {u"ぶぷ", 4}, {u"べぺ", 1}, {u"ぼぽ", 4},
+                 {u"バパ", 2}, {u"ビピ", 2}, {u"ブプ", 1}, {u"ベペ", 1}, {u"ボポ", 4}};
+    for (const auto& m : marks) MarkOrRing(&t, m.forms[0], m.forms[1], m.ring);
+    // 丁 has its hook: a stem of two joined segments. Ｔ's stem is straight and starts on the bar.
+    t.push_back(Rule({Check(u'丁', Op(55, 1)), Check(u'Ｔ', OpX(54, 1, u'丁'), Op(21, 0, 1))}));
+    // 十 and ＋: the bar crosses the stem below its top. Ｔ's bar meets its stem at the top.
+    for (char16_t cross : {u'十', u'＋'})
+      t.push_back(Rule({Check(cross, Op(73, 1, 0, 2 | 4 | 8)), Check(u'Ｔ', Op(73, 1, 0, 1))}));
+    // Ｓ curves round its top; ５ turns from its bar into its stem by more than 100 degrees.
+    t.push_back(Rule({Check(u'Ｓ', Op(69, 0, 0, 25)), Check(u'５', Op(70, 0, 0, 25))}));
+    // ｊ has its dot: two strokes, the dot drawn and apart from the stem (a Ｊ with a bar on
+    // top has two strokes that touch).
+    t.push_back(Rule({Check(u'Ｊ', Op(52, 1)), Check(u'ｊ', Op(53, 2), Op(80, 0, 1), Op(40, 0, 1))}));
+    // ウ has its dot above ワ: three strokes, the dot drawn and apart from the stem.
+    t.push_back(Rule({Check(u'ワ', Op(52, 2)), Check(u'ウ', Op(53, 3), Op(80, 0, 1), Op(40, 0, 1))}));
+    // こ's upper stroke ends in a hook; ニ's strokes are straight.
+    t.push_back(Rule({Check(u'こ', Op(55, 0)), Check(u'ニ', OpX(54, 0, u'こ'))}));
     // ざ and its likes are told apart by shape alone: empty programs, never a change.
     t.push_back(Rule({Check(u'ざ'), Check(u'ず'), Check(u'ぢ'), Check(u'で'), Check(u'ビ')}));
     return t;
@@ -258,6 +303,42 @@ bool RuleChecker::Meet(const std::vector<int>& a, const std::vector<int>& b, boo
       if (i == a.front() && (r == 23 || q == 21)) return true;
       if (i == a.back() && (r == 24 || q == 22)) return true;
     }
+  return PassAtJoint(a, b);
+}
+
+bool RuleChecker::PassAtJoint(const std::vector<int>& a, const std::vector<int>& b) const {
+  const auto& S = in_.segs.seg;
+  auto next_in = [&](const std::vector<int>& v, int i) {
+    return std::find(v.begin(), v.end(), i + 1) != v.end() && S[i][2] == S[i + 1][0] &&
+           S[i][3] == S[i + 1][1];
+  };
+  // Segment i of one input ends on segment j of the other; with its next segment it passes
+  // through j's line.
+  auto through = [&](const std::vector<int>& own, int i, int j, bool ends) {
+    return ends && next_in(own, i) && TegakiCrossAtJoint(S[i][0], S[i][1], S[i + 1][2], S[i + 1][3], S[j]);
+  };
+  for (int i : a)
+    for (int j : b) {
+      const bool meet = TegakiEndpointRelation(S[i], S[j]) == 11;
+      const int r = TegakiLineRelation(S[i], S[j]);
+      if (through(a, i, j, meet || r == 24) || through(b, j, i, meet || r == 22)) return true;
+    }
+  return false;
+}
+
+bool RuleChecker::EndsOn(int end, bool at_start, const std::vector<int>& other) const {
+  const auto& S = in_.segs.seg;
+  const int px = at_start ? S[end][0] : S[end][2], py = at_start ? S[end][1] : S[end][3];
+  for (size_t k = 0; k < other.size(); ++k) {
+    const int o = other[k];
+    // The end lies on segment o: o is A and `end` is B of the line relation.
+    if (TegakiLineRelation(S[o], S[end]) == (at_start ? 21 : 22)) return true;
+    // Or at a joint of the other input that goes on through the line of `end`.
+    if (k + 1 < other.size() && other[k + 1] == o + 1 && S[o][2] == S[o + 1][0] &&
+        S[o][3] == S[o + 1][1] && Near(S[o][2], S[o][3], px, py) &&
+        TegakiCrossAtJoint(S[o][0], S[o][1], S[o + 1][2], S[o + 1][3], S[end]))
+      return true;
+  }
   return false;
 }
 
@@ -339,8 +420,17 @@ bool RuleChecker::TegakiRingMark(int cand, int k) const {
                        S[hi][3] - S[hi][1]);
     return t > 90 || t < -90;
   }
-  // A closed run: its ends meet, or it turns through three segments or more.
-  return Abs(S[lo][0] - S[hi][2]) + Abs(S[lo][1] - S[hi][3]) < 10 || n >= 3;
+  // Three segments or more: the curl run that starts first in lo..hi makes the ring when its
+  // ends meet or when it turns through three segments or more; no curl, no ring.
+  int8_t marks[kMaxSegments];
+  TegakiCurlMarks(in_.segs, marks);
+  int from = lo;
+  while (from <= hi && marks[from] == 0) ++from;
+  if (from > hi) return false;
+  int to = from;
+  while (to < hi && marks[to] != 3 && marks[to] != -3) ++to;
+  if (Abs(S[from][0] - S[to][2]) + Abs(S[from][1] - S[to][3]) < 10) return true;
+  return to - from + 1 >= 3;
 }
 
 bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
@@ -368,6 +458,17 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
         ok = false;
         for (int i : a)
           for (int j : b) ok = ok || TegakiLineRelation(in_.segs.seg[i], in_.segs.seg[j]) == 20;
+        ok = ok || PassAtJoint(a, b);
+        break;
+      }
+      case 21: case 22: case 23: case 24: {
+        auto a = TegakiMatchedInput(cand, k1), b = TegakiMatchedInput(cand, k2);
+        if (a.empty() || b.empty()) { ok = false; break; }
+        // 21/22: k2's first segment starts, or its last ends, on k1; 23/24 the same of k1 on k2.
+        if (ins.op == 21) ok = EndsOn(b.front(), true, a);
+        else if (ins.op == 22) ok = EndsOn(b.back(), false, a);
+        else if (ins.op == 23) ok = EndsOn(a.front(), true, b);
+        else ok = EndsOn(a.back(), false, b);
         break;
       }
       case 40: case 41: {

@@ -43,6 +43,12 @@ class RuleChecker {
   int Find(uint16_t code) const;
   bool Meet(const std::vector<int>& a, const std::vector<int>& b, bool touch) const;
   bool Continuous(std::vector<int> a, const std::vector<int>& b) const;
+  // Whether one input passes through the other at a joint of its own: a segment of it ends on
+  // the other (or their ends meet) and the next one goes on to the other side.
+  bool PassAtJoint(const std::vector<int>& a, const std::vector<int>& b) const;
+  // A T-junction: segment `end` of one input (its start when at_start) lies on the input
+  // `other`, on one of its segments or at one of its joints that the other passes through.
+  bool EndsOn(int end, bool at_start, const std::vector<int>& other) const;
   // At least two segments, each ending where the next starts.
   bool Joined(const std::vector<int>& v) const;
   // Where b first meets a, as a class bit: 1 near a's start, 2 before its middle, 8 after it,
@@ -64,6 +70,8 @@ int TegakiEndpointRelation(const int16_t* a, const int16_t* b);
 int TegakiLineRelation(const int16_t* a, const int16_t* b);
 // Whether (px, py) lies above the line through segment s (greater y) and above its lower end.
 bool TegakiAboveLine(int px, int py, const int16_t* s);
+// Whether a chain from (x1, y1) to (x2, y2) passes through the line of segment s.
+bool TegakiCrossAtJoint(int x1, int y1, int x2, int y2, const int16_t* s);
 
 // Curl marks of every segment: 2, 1 … 1, 3 along a run turning counter-clockwise through
 // three or more segments of one stroke, -2, -1 … -1, -3 clockwise, 0 elsewhere.

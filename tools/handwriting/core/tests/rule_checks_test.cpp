@@ -98,6 +98,11 @@ TEST(TegakiApplyRulesTest, VoicedFamilies) {
       {"ば written, は ranked first: ば is promoted", Ba(), u"はば", u"ばは"},
       {"a best candidate without a rule keeps its place", Pa(), u"ぬぱ", u"ぬぱ"},
       {"ざ's programs are empty and change nothing", Pa(), u"ざず", u"ざず"},
+      // The voiced form's marks are two pen strokes; the ring is one.
+      {"ぱ written, ば ranked first: ぱ is promoted", Pa(), u"ばぱ", u"ぱば"},
+      {"ば written, ば first: it keeps its place", Ba(), u"ばぱ", u"ばぱ"},
+      {"ば written, ぱ ranked first: ば is promoted", Ba(), u"ぱば", u"ばぱ"},
+      {"ぱ written, ぱ first: it keeps its place", Pa(), u"ぱば", u"ぱば"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<char16_t, StrokeList>> order;
@@ -128,31 +133,63 @@ StrokeList Shape(char16_t c) {
     case u'２': return {Polyline({{54, 78}, {120, 24}, {216, 36}, {240, 96}, {198, 168}, {42, 276}, {264, 276}})};
     case u'え': return {Polyline({{114, 24}, {186, 48}}),
                         Polyline({{66, 108}, {210, 102}, {78, 264}, {156, 180}, {180, 252}, {252, 258}})};
+    case u'丁': return {Polyline({{36, 30}, {264, 30}}), Polyline({{150, 30}, {150, 270}, {110, 236}})};
+    case u'十': return {Polyline({{36, 120}, {264, 120}}), Polyline({{150, 24}, {150, 276}})};
+    case u'Ｓ': return {Polyline({{234, 60}, {162, 24}, {78, 42}, {66, 108}, {150, 150}, {234, 186},
+                                  {228, 258}, {144, 282}, {60, 246}})};
+    case u'５': return {Polyline({{228, 30}, {90, 30}, {72, 138}, {174, 120}, {240, 168}, {228, 252},
+                                  {144, 282}, {60, 252}})};
+    case u'Ｊ': return {Polyline({{210, 24}, {210, 216}, {168, 276}, {102, 270}, {72, 216}})};
+    case u'ｊ': return {Polyline({{168, 36}, {168, 60}}, 2),
+                        Polyline({{168, 114}, {168, 252}, {132, 294}, {78, 276}})};
+    case u'ワ': return {Polyline({{66, 54}, {66, 132}}), Polyline({{66, 60}, {234, 54}, {198, 180}, {90, 276}})};
+    case u'ウ': return {Polyline({{150, 6}, {150, 54}}, 2), Polyline({{66, 78}, {66, 144}}),
+                        Polyline({{66, 84}, {234, 78}, {198, 180}, {90, 282}})};
+    case u'こ': return {Polyline({{78, 66}, {216, 60}, {186, 90}}), Polyline({{66, 216}, {96, 258}, {240, 252}})};
+    case u'ニ': return {Polyline({{60, 72}, {240, 66}}), Polyline({{30, 234}, {270, 228}})};
     default: return {};
   }
 }
 
 TEST(TegakiApplyRulesTest, EachRuleReordersWhereItShould) {
+  // Ｊ written with a bar on top: two strokes that touch.
+  const StrokeList j_with_bar{Polyline({{120, 24}, {240, 24}}),
+                              Polyline({{210, 24}, {210, 216}, {168, 276}, {102, 270}, {72, 216}})};
   struct Case {
-    char16_t written;
+    StrokeList written;
     const char16_t* order;
     const char16_t* out;
   } cases[] = {
-      {u'半', u"￥半", u"半￥"},  // ￥ always yields to 半 when 半's dots float
-      {u'￥', u"￥半", u"￥半"},  // … and keeps its place when they touch the stem
-      {u'々', u"◇々", u"々◇"},
-      {u'◇', u"◇々", u"◇々"},
-      {u'＋', u"Ｔ＋", u"＋Ｔ"},
-      {u'Ｔ', u"Ｔ＋", u"Ｔ＋"},
-      {u'え', u"２え", u"え２"},
-      {u'２', u"２え", u"２え"},
+      {Shape(u'半'), u"￥半", u"半￥"},  // ￥ always yields to 半 when 半's dots float
+      {Shape(u'￥'), u"￥半", u"￥半"},  // … and keeps its place when they touch the stem
+      {Shape(u'々'), u"◇々", u"々◇"},
+      {Shape(u'◇'), u"◇々", u"◇々"},
+      {Shape(u'＋'), u"Ｔ＋", u"＋Ｔ"},
+      {Shape(u'Ｔ'), u"Ｔ＋", u"Ｔ＋"},
+      {Shape(u'え'), u"２え", u"え２"},
+      {Shape(u'２'), u"２え", u"２え"},
+      {Shape(u'Ｔ'), u"丁Ｔ", u"Ｔ丁"},  // a stem without its hook
+      {Shape(u'丁'), u"丁Ｔ", u"丁Ｔ"},
+      {Shape(u'Ｔ'), u"十Ｔ", u"Ｔ十"},  // the bar meets the stem at its top
+      {Shape(u'十'), u"十Ｔ", u"十Ｔ"},
+      {Shape(u'Ｔ'), u"＋Ｔ", u"Ｔ＋"},
+      {Shape(u'＋'), u"＋Ｔ", u"＋Ｔ"},
+      {Shape(u'５'), u"Ｓ５", u"５Ｓ"},  // a sharp corner in the first half
+      {Shape(u'Ｓ'), u"Ｓ５", u"Ｓ５"},
+      {Shape(u'ｊ'), u"Ｊｊ", u"ｊＪ"},  // the dot
+      {Shape(u'Ｊ'), u"Ｊｊ", u"Ｊｊ"},
+      {j_with_bar, u"Ｊｊ", u"Ｊｊ"},  // a bar touching the stem is no dot
+      {Shape(u'ウ'), u"ワウ", u"ウワ"},  // the dot
+      {Shape(u'ワ'), u"ワウ", u"ワウ"},
+      {Shape(u'ニ'), u"こニ", u"ニこ"},  // no hook
+      {Shape(u'こ'), u"こニ", u"こニ"},
   };
   for (const auto& c : cases) {
     std::vector<std::pair<char16_t, StrokeList>> order;
     for (const char16_t* p = c.order; *p; ++p) order.push_back({*p, Shape(*p)});
-    RuleFixture f(Shape(c.written), order);
+    RuleFixture f(c.written, order);
     TegakiApplyRules(f.in, f.copy, &f.list);
-    EXPECT_EQ(f.Codes(), c.out) << static_cast<int>(c.written);
+    EXPECT_EQ(f.Codes(), c.out) << "case " << (&c - cases);
   }
 }
 
@@ -185,6 +222,12 @@ TEST(TegakiRunCheckTest, JoinsPlacesAndTurns) {
   const StrokeList two_bars{Polyline({{60, 60}, {240, 60}}), Polyline({{40, 240}, {260, 240}})};
   const StrokeList seven_parts{Polyline({{40, 60}, {240, 60}}), Polyline({{244, 76}, {244, 260}})};
   const StrokeList seven_joined{Polyline({{40, 60}, {240, 60}, {240, 260}})};
+  const StrokeList tee{Polyline({{40, 60}, {260, 60}}), Polyline({{150, 60}, {150, 270}})};
+  const StrokeList tee_up{Polyline({{40, 60}, {260, 60}}), Polyline({{150, 270}, {150, 60}})};
+  const StrokeList cross{Polyline({{40, 120}, {260, 120}}), Polyline({{150, 30}, {150, 270}})};
+  const StrokeList through{Polyline({{150, 40}, {150, 150}, {260, 200}}),
+                           Polyline({{40, 150}, {260, 150}})};
+  const StrokeList turn_back{Polyline({{150, 40}, {150, 150}, {260, 70}}), Polyline({{40, 150}, {260, 150}})};
   struct Case {
     const char* what;
     StrokeList written, tmpl;
@@ -205,6 +248,19 @@ TEST(TegakiRunCheckTest, JoinsPlacesAndTurns) {
       {"71: turn not above 40", seven_joined, seven_parts, 71, 0, 1, 10, false},
       {"71: two pen strokes pass whatever the turn", seven_parts, seven_parts, 71, 0, 1, 10, true},
       {"71: an empty stroke fails", bar, bar, 71, 0, 1, 0, false},
+      // T-junctions: 21/22 the second stroke starts/ends on the first, 23/24 the first on the
+      // second.
+      {"21: the stem starts on the bar", tee, tee, 21, 0, 1, 0, true},
+      {"21: a crossing stem does not start on it", cross, cross, 21, 0, 1, 0, false},
+      {"22: a stem drawn upward ends on the bar", tee_up, tee_up, 22, 0, 1, 0, true},
+      {"22: a stem starting on the bar does not end on it", tee, tee, 22, 0, 1, 0, false},
+      {"23: the stem, taken first, starts on the bar", tee, tee, 23, 1, 0, 0, true},
+      {"24: the stem drawn upward ends on the bar", tee_up, tee_up, 24, 1, 0, 0, true},
+      {"24: apart strokes", two_bars, two_bars, 24, 0, 1, 0, false},
+      // A bent stroke whose joint lies on the bar: through it, or back to the same side.
+      {"20: passes through the bar at its joint", through, through, 20, 0, 1, 0, true},
+      {"20: turns back at the bar", turn_back, turn_back, 20, 0, 1, 0, false},
+      {"58: passing through at a joint meets", through, through, 58, 0, 1, 0, true},
   };
   for (const auto& c : cases) {
     RuleFixture f(c.written, {{u'ロ', c.tmpl}});
@@ -312,6 +368,26 @@ TEST(TegakiRunCheckTest, CurlTests) {
   RuleChecker rc(f.in, f.copy, &f.list);
   RULECHECK k{Sjis(u'ロ'), {{200, 0, 1, 0}, {-1, 0, 0, 0}, {-1, 0, 0, 0}}};
   EXPECT_TRUE(rc.TegakiRunCheck(k, 0));
+}
+
+TEST(TegakiRingMarkTest, RingsAndOtherShapes) {
+  struct Case {
+    const char* what;
+    StrokeList written;
+    bool ring;
+  } cases[] = {
+      {"a closed loop", {Polyline({{150, 60}, {80, 120}, {120, 220}, {220, 200}, {230, 100}, {150, 60}})}, true},
+      {"a zigzag turns both ways: no curl, no ring",
+       {Polyline({{40, 60}, {100, 240}, {160, 60}, {220, 240}, {280, 60}})}, false},
+      {"one segment", {Polyline({{60, 150}, {240, 150}})}, true},
+      {"two segments turning back sharply", {Polyline({{60, 60}, {240, 150}, {60, 240}})}, true},
+      {"a right angle is no turn above 90 degrees", {Polyline({{60, 60}, {60, 240}, {240, 240}})}, false},
+  };
+  for (const auto& c : cases) {
+    RuleFixture f(c.written, {{u'ロ', c.written}});
+    RuleChecker rc(f.in, f.copy, &f.list);
+    EXPECT_EQ(rc.TegakiRingMark(0, 0), c.ring) << c.what;
+  }
 }
 
 TEST(TegakiLineRelationTest, Relations) {
