@@ -8,6 +8,8 @@
 #include "tools/charpalette/controls/win32/ucs_edit2.h"
 #include "tools/charpalette/cp_cmdline.h"
 #include "tools/charpalette/win32/cp_char_box.h"
+#include "tools/charpalette/win32/cp_code_table.h"
+#include "tools/charpalette/win32/cp_symbol_page.h"
 #include "tools/charpalette/win32/cp_main_dlg.h"
 #include "tools/charpalette/win32/cp_program.h"
 
@@ -15,6 +17,11 @@ namespace ovra::cp {
 
 std::unique_ptr<CPalettePage> CpCreatePage(int n) {
   if (n == 5) return std::make_unique<CCharBoxPage>();
+  // The symbol table and the three code tables.
+  if (n == 0) return std::make_unique<CSymbolPage>();
+  if (n == 1) return std::make_unique<CWesternCodePage>();
+  if (n == 2) return std::make_unique<CJapaneseCodePage>();
+  if (n == 4) return std::make_unique<CUnicodePage>();
   return std::make_unique<CEmptyPage>(IDD_CP_PAGE_FIRST + n);
 }
 

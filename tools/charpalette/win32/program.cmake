@@ -30,6 +30,14 @@ ovra_library(ovra_charpalette_win32
     ${CMAKE_CURRENT_LIST_DIR}/cp_main_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_char_box.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_app.cpp
+    # The symbol table, the three code tables and what the pages share.
+    ${CMAKE_CURRENT_LIST_DIR}/cp_page_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_code_table.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_western_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_japanese_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_unicode_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_symbol_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_charinfo_stub.cpp
   LIBS ovra_charpalette_core ovra_wui ovra_ui_common ovra_ovralib_client comctl32 imm32 gdi32 user32
 )
 if(TARGET ovra_charpalette_controls_win32)
