@@ -154,7 +154,8 @@ int Run() {
     wchar_t code[16] = {};
     PumpUntil([&] {
       field = VisibleChild(palette, 1310);
-      if (field) GetWindowTextW(field, code, 16);
+      // Another process's control: its text comes only through WM_GETTEXT.
+      if (field) SendMessageTimeoutW(field, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(code), SMTO_ABORTIFHUNG, 2000, nullptr);
       return field != nullptr && std::wstring(code) == L"82A0";
     }, 10000);
     Check(field != nullptr && std::wstring(code) == L"82A0", "the Japanese code table shows 82A0",
