@@ -327,6 +327,8 @@ void CJapaneseCodePage::ShowCode(int system, uint32_t code) {
     SetChecked(IDC_SUPPLEMENTARY, false);
     FillFonts();
   }
+  // A start in code-input mode without a code ("/CODE:1") only chooses the code system.
+  if (code == 0) return;
   const std::wstring text = Hex(code, 4);
   SetCodeFieldText(text);
   const uint32_t parsed = CpParseCodeText(system_, U(text));
