@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "tools/charpalette/controls/win32/cp_text_lib.h"
@@ -23,8 +24,44 @@ std::string CpFaceA(const std::wstring& face) {
   return platform::cp932::FromUtf16(std::u16string(face.begin(), face.end()));
 }
 
+namespace {
+
+// Every installed font. The text library's one enumeration of all character sets names a
+// Japanese font listed under the ANSI character set wrongly (under Wine: cut to its Latin
+// letters), so the Shift-JIS, ANSI and symbol fonts come from their own enumerations and the
+// all-fonts one adds only the other character sets.
+void BuildAllFonts(charpalette::CFontList* out) {
+  std::vector<CpFontRecord> merged;
+  auto add = [&merged](const charpalette::CFontList& list, bool othersOnly) {
+    for (int i = 0; i < list.Count(); ++i) {
+      const CpFontRecord* r = list.At(i);
+      const uint8_t cs = r->CharSet();
+      if (othersOnly && (cs == ANSI_CHARSET || cs == SHIFTJIS_CHARSET || cs == SYMBOL_CHARSET)) continue;
+      const std::string face = r->Face();
+      const bool seen = std::any_of(merged.begin(), merged.end(),
+                                    [&face](const CpFontRecord& m) { return m.Face() == face; });
+      if (!seen) merged.push_back(*r);
+    }
+  };
+  for (uint32_t flags : {uint32_t(kCpFontsShiftJis), uint32_t(kCpFontsAnsi), uint32_t(kCpFontsSymbol)}) {
+    charpalette::CFontList list;
+    charpalette::CpBuildFontList(flags, &list);
+    add(list, false);
+  }
+  charpalette::CFontList all;
+  charpalette::CpBuildFontList(0, &all);
+  add(all, true);
+  out->Assign(std::move(merged));
+}
+
+}  // namespace
+
 void CFontNameCombo::Fill(uint32_t flags, int paletteFontHeight) {
-  charpalette::CpBuildFontList(flags, &list_);
+  if (flags == 0) {
+    BuildAllFonts(&list_);
+  } else {
+    charpalette::CpBuildFontList(flags, &list_);
+  }
   if (combo_ == nullptr) return;
   ShowWindow(combo_, SW_HIDE);
   SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
@@ -60,6 +97,7 @@ std::string CFontNameCombo::GetSelectedFace() const {
   return GetSelectedFont(&r) ? r.Face() : std::string();
 }
 
+
 void CFontNameCombo::SelectFace(const std::string& face) {
   if (combo_ == nullptr) return;
   const std::wstring wface = CpFaceW(face);
@@ -73,10 +111,26 @@ void CFontNameCombo::SelectFace(const std::string& face) {
     HGDIOBJ old = SelectObject(dc, font);
     wchar_t drawn[LF_FACESIZE] = {};
     GetTextFaceW(dc, LF_FACESIZE, drawn);
+    if (drawn[0] != 0) at = SendMessageW(combo_, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drawn));
+    // The system may answer the name asked for: the family of the font file it took tells.
+    const UINT size = at < 0 ? GetOutlineTextMetricsW(dc, 0, nullptr) : 0;
+    if (size >= sizeof(OUTLINETEXTMETRICW)) {
+      std::vector<uint8_t> buffer(size);
+      auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+      if (GetOutlineTextMetricsW(dc, size, otm) != 0) {
+        // The name is an offset into the buffer: read it only within the buffer.
+        const size_t offset = reinterpret_cast<size_t>(otm->otmpFamilyName);
+        if (offset >= sizeof(OUTLINETEXTMETRICW) && offset < size) {
+          const wchar_t* name = reinterpret_cast<const wchar_t*>(buffer.data() + offset);
+          const size_t room = (size - offset) / sizeof(wchar_t);
+          const std::wstring family(name, wcsnlen(name, room));
+          if (!family.empty()) at = SendMessageW(combo_, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(family.c_str()));
+        }
+      }
+    }
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(nullptr, dc);
-    if (drawn[0] != 0) at = SendMessageW(combo_, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drawn));
   }
   SendMessageW(combo_, CB_SETCURSEL, at >= 0 ? WPARAM(at) : 0, 0);
 }

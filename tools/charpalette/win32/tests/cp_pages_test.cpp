@@ -222,10 +222,11 @@ TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
   std::vector<std::pair<char16_t, std::wstring>> seen;
   char16_t afterRight = 0, afterLeft = 0;
   uint16_t committed = 0;
-  std::wstring message;
+  std::wstring message, face;
   RunPalette("4", [&](HWND main) {
     auto* page = PageWith<CUnicodePage>(main, 1502);
     ASSERT_NE(page, nullptr);
+    face = CpFaceW(page->SelectedFace());
     for (const Case& c : cases) {
       Type(GetDlgItem(page->Hwnd(), 1507), c.typed);
       seen.push_back({page->CurrentCode(), ut_test::Text(page->Hwnd(), 1509)});
@@ -265,6 +266,8 @@ TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
     EXPECT_EQ(seen[i].first, cases[i].code);
     EXPECT_EQ(seen[i].second, cases[i].block);
   }
+  // The default face "ＭＳ Ｐゴシック" is a substitute here: the font drawn for it is chosen.
+  EXPECT_EQ(face, L"IPA Pゴシック");
   EXPECT_EQ(afterRight, 0xE000);
   EXPECT_EQ(afterLeft, 0xD7FF);
   EXPECT_EQ(committed, 0x4E00);
