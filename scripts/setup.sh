@@ -16,6 +16,7 @@ packages=(
   wine wine64 xvfb x11-utils imagemagick
   libx11-dev                                                # files dropped over XDND in the end-to-end runs
   fonts-ipafont-gothic fonts-ipafont-mincho locales
+  fonts-wine                                                # Marlett, Symbol, Wingdings for the symbol page
   libgtest-dev libbenchmark-dev googletest
   mecab mecab-ipadic mecab-utils libmecab-dev
   python3-kanjidraw                                         # kanji forms for handwriting

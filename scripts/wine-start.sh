@@ -68,6 +68,15 @@ REG
   touch "$fonts_stamp"
 fi
 
+# Wine's own symbol fonts (Marlett, Symbol, Wingdings; Debian's fonts-wine): Debian's Wine does
+# not look for them in its data folder, so each prefix gets a copy in its font folder.
+for font in marlett.ttf symbol.ttf wingding.ttf; do
+  if [ -f "/usr/share/wine/fonts/$font" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/$font" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font"
+  fi
+done
+
 # Wine draws the title bars itself: the test display has no window manager, and the pictures
 # must show the captions a user sees.
 if ! grep -q '"Decorated"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then

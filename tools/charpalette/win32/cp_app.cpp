@@ -10,6 +10,8 @@
 #include "tools/charpalette/win32/cp_char_box.h"
 #include "tools/charpalette/win32/cp_kanji_page.h"
 #include "tools/charpalette/win32/cp_radical_view.h"
+#include "tools/charpalette/win32/cp_code_table.h"
+#include "tools/charpalette/win32/cp_symbol_page.h"
 #include "tools/charpalette/win32/cp_main_dlg.h"
 #include "tools/charpalette/win32/cp_program.h"
 
@@ -18,6 +20,11 @@ namespace ovra::cp {
 std::unique_ptr<CPalettePage> CpCreatePage(int n) {
   if (n == 5) return std::make_unique<CCharBoxPage>();
   if (n == 3) return std::make_unique<CKanjiSearchPage>();
+  // The symbol table and the three code tables.
+  if (n == 0) return std::make_unique<CSymbolPage>();
+  if (n == 1) return std::make_unique<CWesternCodePage>();
+  if (n == 2) return std::make_unique<CJapaneseCodePage>();
+  if (n == 4) return std::make_unique<CUnicodePage>();
   return std::make_unique<CEmptyPage>(IDD_CP_PAGE_FIRST + n);
 }
 

@@ -8,6 +8,7 @@
 #include "common/user_profile.h"
 #include "tools/charpalette/controls/win32/char_grid.h"
 #include "tools/charpalette/cp_help_topics.h"
+#include "tools/charpalette/win32/cp_code_table.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
 #include "tools/charpalette/win32/cp_charinfo.h"
 #include "tools/charpalette/win32/cp_kanji_page.h"
@@ -355,7 +356,12 @@ bool CCharPaletteDlg::OnCommand(int id, int code, HWND control) {
       CpShowKanjiInfo(hwnd_);
       return true;
     case CPCMD_SHOWCODE:
-      return true;  // the Japanese code table page comes later
+      // kind x 2^24 + code: the Japanese code table shows the code in code system kind - 1.
+      if (auto* japanese = current_ == 2 ? dynamic_cast<CJapaneseCodePage*>(page) : nullptr) {
+        const uint32_t value = uint32_t(reinterpret_cast<LPARAM>(control));
+        japanese->ShowCode(int(value >> 24) - 1, value & 0xFFFFFF);
+      }
+      return true;
     case 32789: {
       HideZoom();
       const std::wstring path = CpHelpPath();

@@ -47,6 +47,13 @@ ovra_library(ovra_charpalette_win32
     ${CMAKE_CURRENT_LIST_DIR}/cp_radical_dlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_kanji_page.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cp_charinfo.cpp
+    # The symbol table, the three code tables and what the pages share.
+    ${CMAKE_CURRENT_LIST_DIR}/cp_page_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_code_table.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_western_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_japanese_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_unicode_page.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cp_symbol_page.cpp
   LIBS ovra_charpalette_core ovra_wui ovra_ui_common ovra_ovralib_client comctl32 imm32 gdi32 user32
 )
 if(TARGET ovra_charpalette_controls_win32)

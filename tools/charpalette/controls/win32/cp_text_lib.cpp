@@ -80,6 +80,8 @@ void CpUnbindTextLib() {
   if (g_lib != nullptr) FreeLibrary(g_lib);
   g_lib = nullptr;
   g_bound = false;
+  // The library is gone: a later bind loads it again instead of answering the first result.
+  g_tried = false;
   g_e = {};
 }
 

@@ -3,7 +3,9 @@
 // box's "確定" hands the selected entry to the input method, which inserts it into that edit
 // control; the history, which had the character at its head, still holds it once. "単語登録"
 // opens the quick registration dialog with the character as the word, refuses 登録 without a
-// reading and, with one, puts the word into the user dictionary.
+// reading and, with one, puts the word into the user dictionary. A second start with
+// "/SIGN:2:82a0" turns the running palette to the Japanese code table at 82A0, whose 確定
+// inserts あ.
 //
 //   charpalette_e2e.exe <screenshot folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
@@ -213,6 +215,39 @@ int Run() {
       Check(ImmUnregisterWordW(layout, const_cast<wchar_t*>(L"はと"), style, const_cast<wchar_t*>(L"鳩")) != FALSE,
             "the registered word is in the user dictionary");
     }
+
+    // A second start with a code (as the handwriting library starts the palette) hands its line
+    // to the running palette and ends; the palette shows the Japanese code table with 82A0 and
+    // its 確定 hands あ to the same edit control.
+    std::wstring second = L"\"" + path + L"\" /SIGN:2:82a0";
+    PROCESS_INFORMATION pi2{};
+    const bool secondStarted =
+        CreateProcessW(path.c_str(), &second[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi2);
+    Check(secondStarted, "a second OVRA13CP.EXE /SIGN:2:82a0 starts");
+    if (secondStarted) {
+      Check(WaitForSingleObject(pi2.hProcess, 20000) == WAIT_OBJECT_0, "the second start hands over and ends");
+      CloseHandle(pi2.hThread);
+      CloseHandle(pi2.hProcess);
+    }
+    HWND field = nullptr;
+    wchar_t code[16] = {};
+    PumpUntil([&] {
+      field = VisibleChild(palette, 1310);
+      // Another process's control: its text comes only through WM_GETTEXT.
+      if (field) SendMessageTimeoutW(field, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(code), SMTO_ABORTIFHUNG, 2000, nullptr);
+      return field != nullptr && std::wstring(code) == L"82A0";
+    }, 10000);
+    Check(field != nullptr && std::wstring(code) == L"82A0", "the Japanese code table shows 82A0",
+          std::wstring(code));
+    Pump(500);
+    ovra::e2e::Shot(g_shots, L"charpalette_e2e_japanese", palette);
+    if (HWND commitCode = VisibleChild(palette, 1303)) PostMessageW(commitCode, BM_CLICK, 0, 0);
+    PumpUntil([&] {
+      GetWindowTextW(edit, text, 64);
+      return std::wstring(text).size() >= 2;
+    }, 10000);
+    Check(std::wstring(text) == L"鳩あ", "the code table's 確定 inserts あ after it", std::wstring(text));
+
     DWORD_PTR answer = 0;
     const bool responds = SendMessageTimeoutW(palette, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
     Check(responds, "the palette goes on answering after the registration");
@@ -224,8 +259,8 @@ int Run() {
   CloseHandle(pi.hProcess);
   ovra::cp::CpDataFile after;
   after.Open(dataPath, u"");
-  Check(after.List(0).Count() == 1 && after.List(0).At(0).code == u'鳩',
-        "the history holds the committed character once");
+  Check(after.List(0).Count() == 2 && after.List(0).At(0).code == u'あ' && after.List(0).At(1).code == u'鳩',
+        "the history holds both committed characters once, the last first");
   platform::WriteProfileString(u"文字パレット", u"文字データ辞書フォルダ", nullptr, env);
   ImmReleaseContext(edit, himc);
   DestroyWindow(top);

@@ -1,0 +1,247 @@
+#include "tools/charpalette/win32/cp_page_services.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "tools/charpalette/controls/win32/cp_text_lib.h"
+
+namespace ovra::cp {
+
+using charpalette::CpFontRecord;
+
+std::string CpFaceOfSetting(const std::u16string& value) { return platform::cp932::FromUtf16(value); }
+std::u16string CpSettingOfFace(const std::string& face) { return platform::cp932::ToUtf16(face); }
+
+std::wstring CpFaceW(const std::string& face) {
+  const std::u16string u = platform::cp932::ToUtf16(face);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::string CpFaceA(const std::wstring& face) {
+  return platform::cp932::FromUtf16(std::u16string(face.begin(), face.end()));
+}
+
+namespace {
+
+// Every installed font. The text library's one enumeration of all character sets names a
+// Japanese font listed under the ANSI character set wrongly (under Wine: cut to its Latin
+// letters), so the Shift-JIS, ANSI and symbol fonts come from their own enumerations and the
+// all-fonts one adds only the other character sets.
+void BuildAllFonts(charpalette::CFontList* out) {
+  std::vector<CpFontRecord> merged;
+  auto add = [&merged](const charpalette::CFontList& list, bool othersOnly) {
+    for (int i = 0; i < list.Count(); ++i) {
+      const CpFontRecord* r = list.At(i);
+      const uint8_t cs = r->CharSet();
+      if (othersOnly && (cs == ANSI_CHARSET || cs == SHIFTJIS_CHARSET || cs == SYMBOL_CHARSET)) continue;
+      const std::string face = r->Face();
+      const bool seen = std::any_of(merged.begin(), merged.end(),
+                                    [&face](const CpFontRecord& m) { return m.Face() == face; });
+      if (!seen) merged.push_back(*r);
+    }
+  };
+  for (uint32_t flags : {uint32_t(kCpFontsShiftJis), uint32_t(kCpFontsAnsi), uint32_t(kCpFontsSymbol)}) {
+    charpalette::CFontList list;
+    charpalette::CpBuildFontList(flags, &list);
+    add(list, false);
+  }
+  charpalette::CFontList all;
+  charpalette::CpBuildFontList(0, &all);
+  add(all, true);
+  out->Assign(std::move(merged));
+}
+
+}  // namespace
+
+void CFontNameCombo::Fill(uint32_t flags, int paletteFontHeight) {
+  if (flags == 0) {
+    BuildAllFonts(&list_);
+  } else {
+    charpalette::CpBuildFontList(flags, &list_);
+  }
+  if (combo_ == nullptr) return;
+  ShowWindow(combo_, SW_HIDE);
+  SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
+  size_t widest = 0;
+  for (int i = 0; i < list_.Count(); ++i) {
+    const CpFontRecord* r = list_.At(i);
+    const std::string face = r->Face();
+    if (face.empty()) continue;
+    const int at = int(SendMessageW(combo_, CB_ADDSTRING, 0, LPARAM(CpFaceW(face).c_str())));
+    if (at < 0) continue;
+    // The description's flags (bytes 92-95) mark an outline (TrueType) font with bit 2.
+    const bool trueType = (r->bytes[92] & 0x4) != 0;
+    SendMessageW(combo_, CB_SETITEMDATA, WPARAM(at), LPARAM((trueType ? 1 << 16 : 0) | i));
+    widest = std::max(widest, face.size());
+  }
+  const int h = paletteFontHeight;
+  const int width = GetSystemMetrics(SM_CXVSCROLL) + h * 5 / 4 + int(widest) * h / 2;
+  SendMessageW(combo_, CB_SETDROPPEDWIDTH, WPARAM(width), 0);
+  ShowWindow(combo_, SW_SHOW);
+}
+
+bool CFontNameCombo::GetSelectedFont(CpFontRecord* out) const {
+  if (combo_ == nullptr) return false;
+  const LRESULT sel = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
+  if (sel < 0) return false;
+  const LRESULT data = SendMessageW(combo_, CB_GETITEMDATA, WPARAM(sel), 0);
+  if (data == CB_ERR) return false;
+  return list_.Get(int(data & 0xFFFF), out);
+}
+
+std::string CFontNameCombo::GetSelectedFace() const {
+  CpFontRecord r;
+  return GetSelectedFont(&r) ? r.Face() : std::string();
+}
+
+
+void CFontNameCombo::SelectFace(const std::string& face) {
+  if (combo_ == nullptr) return;
+  const std::wstring wface = CpFaceW(face);
+  LRESULT at = SendMessageW(combo_, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(wface.c_str()));
+  if (at < 0 && !wface.empty()) {
+    // A name the system substitutes (the default faces on a machine without them) selects the
+    // face the system draws for it when the list has that one.
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontW(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, wface.c_str());
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t drawn[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, drawn);
+    if (drawn[0] != 0) at = SendMessageW(combo_, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drawn));
+    // The system may answer the name asked for: the family of the font file it took tells.
+    const UINT size = at < 0 ? GetOutlineTextMetricsW(dc, 0, nullptr) : 0;
+    if (size >= sizeof(OUTLINETEXTMETRICW)) {
+      std::vector<uint8_t> buffer(size);
+      auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+      if (GetOutlineTextMetricsW(dc, size, otm) != 0) {
+        // The name is an offset into the buffer: read it only within the buffer.
+        const size_t offset = reinterpret_cast<size_t>(otm->otmpFamilyName);
+        if (offset >= sizeof(OUTLINETEXTMETRICW) && offset < size) {
+          const wchar_t* name = reinterpret_cast<const wchar_t*>(buffer.data() + offset);
+          const size_t room = (size - offset) / sizeof(wchar_t);
+          const std::wstring family(name, wcsnlen(name, room));
+          if (!family.empty()) at = SendMessageW(combo_, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(family.c_str()));
+        }
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+  }
+  SendMessageW(combo_, CB_SETCURSEL, at >= 0 ? WPARAM(at) : 0, 0);
+}
+
+int CFontNameCombo::GetCount() const {
+  return combo_ ? int(SendMessageW(combo_, CB_GETCOUNT, 0, 0)) : 0;
+}
+
+HFONT CpFitFaceFont(HDC dc, const std::string& face, BYTE charSet, int w, int h) {
+  const std::wstring wface = CpFaceW(face);
+  // Proportional Japanese faces are judged by their average width: their widest glyph is far
+  // wider than a kanji.
+  static const std::string kProportional = platform::cp932::FromUtf16(u"ＭＳ Ｐ");
+  const bool average = face.compare(0, kProportional.size(), kProportional) == 0;
+  const int top = std::max(1, std::min(w, h));
+  for (int size = top; size >= 1; --size) {
+    HFONT f = CreateFontW(size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charSet, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wface.c_str());
+    if (f == nullptr) continue;
+    HGDIOBJ old = SelectObject(dc, f);
+    TEXTMETRICW tm = {};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    // A few faces carry one glyph far wider than the rest (math and fallback fonts): beyond
+    // twice the average width it would shrink every cell's character to a dot.
+    const int cw = average ? tm.tmAveCharWidth : std::min<int>(tm.tmMaxCharWidth, 2 * tm.tmAveCharWidth);
+    if ((cw <= w && tm.tmHeight <= h) || size == 1) return f;
+    DeleteObject(f);
+  }
+  return nullptr;
+}
+
+HFONT CpFitRecordFont(HDC dc, const CpFontRecord& record, int w, int h) {
+  return CpFitFaceFont(dc, record.Face(), record.CharSet(), w, h);
+}
+
+HFONT CpCellFont::Get(HDC dc, const std::string& face, BYTE charSet, int w, int h) {
+  if (font_ != nullptr && face == face_ && charSet == charSet_ && w == w_ && h == h_) return font_;
+  Reset();
+  font_ = CpFitFaceFont(dc, face, charSet, w, h);
+  face_ = face;
+  charSet_ = charSet;
+  w_ = w;
+  h_ = h;
+  return font_;
+}
+
+void CpCellFont::Reset() {
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = nullptr;
+}
+
+namespace {
+
+// The top of a character of the selected font centred vertically in a cell.
+int CentredTop(HDC dc, const RECT& cell) {
+  TEXTMETRICW tm = {};
+  GetTextMetricsW(dc, &tm);
+  return cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2;
+}
+
+}  // namespace
+
+void CpDrawCellText(HDC dc, const RECT& cell, const char16_t* text, int units) {
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  ExtTextOutW(dc, (cell.left + cell.right) / 2, CentredTop(dc, cell), ETO_CLIPPED, &cell,
+              reinterpret_cast<const wchar_t*>(text), UINT(units), nullptr);
+  SetTextAlign(dc, oldAlign);
+  SetBkMode(dc, oldMode);
+}
+
+void CpDrawCellBytes(HDC dc, const RECT& cell, const char* bytes, int count) {
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  // GDI reads the bytes in the code page of the selected font's character set.
+  ExtTextOutA(dc, (cell.left + cell.right) / 2, CentredTop(dc, cell), ETO_CLIPPED, &cell, bytes, UINT(count),
+              nullptr);
+  SetTextAlign(dc, oldAlign);
+  SetBkMode(dc, oldMode);
+}
+
+char16_t CpCharOfBytes(const CpFontRecord* record, uint32_t code) {
+  char bytes[2];
+  int n = 0;
+  if (code > 0xFF) bytes[n++] = char(code >> 8);
+  bytes[n++] = char(code & 0xFF);
+  if (record == nullptr || record->CharSet() == SHIFTJIS_CHARSET) {
+    const char16_t c = platform::cp932::DecodeChar(uint16_t(code));
+    return c;
+  }
+  char16_t out[2] = {};
+  const int got = charpalette::CpMbToWide(record, bytes, n, out, 2);
+  return got == 1 ? out[0] : char16_t(0);
+}
+
+HWND CpMakeTooltips(HWND page, const std::pair<int, std::wstring>* tips, int count) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, page, nullptr, GetModuleHandleW(nullptr), nullptr);
+  for (int i = 0; i < count; ++i) {
+    TTTOOLINFOW ti = {};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = page;
+    ti.uId = UINT_PTR(GetDlgItem(page, tips[i].first));
+    ti.lpszText = const_cast<wchar_t*>(tips[i].second.c_str());
+    SendMessageW(tip, TTM_ADDTOOLW, 0, LPARAM(&ti));
+  }
+  return tip;
+}
+
+}  // namespace ovra::cp

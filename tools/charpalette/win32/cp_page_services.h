@@ -1,0 +1,92 @@
+// What the palette's pages share beyond their base class: the font-name combo box with the font
+// list behind it, the fitting of a cell font to the grid's cells and the drawing of one
+// character centred in a cell, and the character box's registration the pages call.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tools/charpalette/controls/font_list.h"
+
+namespace ovra::cp {
+
+// Enumeration filters of the text library's font list.
+enum : uint32_t {
+  kCpFontsSupplementary = 32,
+  kCpFontsAnsi = 0x400,
+  kCpFontsShiftJis = 0x800,
+  kCpFontsSymbol = 0x1000,
+  kCpFontsJapanese = 2304,
+  kCpFontsAnsiAndShiftJis = 3072,
+};
+
+// A font-name combo box (owner-drawn, sorted) and its font list. Item text = the face, item
+// data = (TrueType flag << 16) | index into the list. Faces are kept as the fonts name them, in
+// code page 932.
+class CFontNameCombo {
+ public:
+  void Attach(HWND combo) { combo_ = combo; }
+  HWND Window() const { return combo_; }
+  // Replaces the list with a new enumeration and refills the box; its dropped width fits the
+  // widest name.
+  void Fill(uint32_t flags, int paletteFontHeight);
+  // The record of the selected item; false (out untouched) when none is selected.
+  bool GetSelectedFont(charpalette::CpFontRecord* out) const;
+  std::string GetSelectedFace() const;
+  // Selects the item of a face, or the first item when the box has none of that name.
+  void SelectFace(const std::string& face);
+  int GetCount() const;
+  const charpalette::CFontList& List() const { return list_; }
+
+ private:
+  HWND combo_ = nullptr;
+  charpalette::CFontList list_;
+};
+
+// A GDI font of a record's face and character set at the largest pixel size, not above the
+// cell, whose character width (the average width for faces beginning with "ＭＳ Ｐ", the widest
+// character otherwise) and height fit into a cell of w x h. The caller deletes it.
+HFONT CpFitRecordFont(HDC dc, const charpalette::CpFontRecord& record, int w, int h);
+// The same for a face (code page 932) and character set.
+HFONT CpFitFaceFont(HDC dc, const std::string& face, BYTE charSet, int w, int h);
+
+// A fitted font kept while the face and the cell stay the same (the pages repaint often).
+class CpCellFont {
+ public:
+  ~CpCellFont() { Reset(); }
+  HFONT Get(HDC dc, const std::string& face, BYTE charSet, int w, int h);
+  void Reset();
+
+ private:
+  HFONT font_ = nullptr;
+  std::string face_;
+  BYTE charSet_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
+// One character (UTF-16 units, or bytes read in the selected font's character set) centred in
+// a cell, COLOR_WINDOWTEXT on a transparent background, clipped to the cell.
+void CpDrawCellText(HDC dc, const RECT& cell, const char16_t* text, int units);
+void CpDrawCellBytes(HDC dc, const RECT& cell, const char* bytes, int count);
+
+// A face kept in the settings (UTF-16) as the fonts name it (code page 932), and back.
+std::string CpFaceOfSetting(const std::u16string& value);
+std::u16string CpSettingOfFace(const std::string& face);
+// The face of a record as the system names it, and back.
+std::wstring CpFaceW(const std::string& face);
+std::string CpFaceA(const std::wstring& face);
+
+// The bytes of one character (a single byte, or a Shift-JIS lead byte high) in a record's
+// character set as UTF-16; 0 when the font's code page has no such character.
+char16_t CpCharOfBytes(const charpalette::CpFontRecord* record, uint32_t code);
+
+// Adds a character to the character box's registered list (message boxes for a character
+// registered already and a full list); the list's result code.
+int CpAddRegisteredChar(uint16_t code, const std::string& face);
+
+// A tooltip control with TTF_IDISHWND tools for the given controls of a page.
+HWND CpMakeTooltips(HWND page, const std::pair<int, std::wstring>* tips, int count);
+
+}  // namespace ovra::cp

@@ -1,0 +1,368 @@
+// The symbol table and the three code tables as a user meets them: a start that shows a code,
+// typed codes in each code system, the keys of the grids, the special symbol fonts from the
+// settings or the built-in table, and a character picked and committed on every page (the
+// committed history shows what was handed over; the test prefix has no input method).
+#include <windows.h>
+
+#include <commctrl.h>
+// The portable profile and registry calls share names with the system's macros.
+#undef WriteProfileString
+#undef RegDeleteKey
+#undef GetProfileString
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/tests/maker_key_main.h"
+#include "common/user_profile.h"
+#include "common/win32/tests/window_picture.h"
+#include "platform/cp932.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_dir.h"
+#include "tools/charpalette/controls/win32/char_grid.h"
+#include "tools/charpalette/cp_jcode.h"
+#include "tools/charpalette/cp_tables.h"
+#include "tools/charpalette/win32/cp_app.h"
+#include "tools/charpalette/win32/cp_code_table.h"
+#include "tools/charpalette/win32/cp_program.h"
+#include "tools/charpalette/win32/cp_symbol_page.h"
+#include "tools/dicutil/win32/tests/ut_test_driver.h"
+
+namespace ovra::cp {
+namespace {
+
+const wchar_t kTitle[] = L"OVRA13文字ﾊﾟﾚｯﾄ";
+
+class CpPagesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = dir_.File("ovra13w.ini");
+    const std::u16string key = ProfileKey();
+    platform::RegSetDword(platform::RegRoot::kLocalMachine, key, u"Number", 1);
+    platform::RegSetDword(platform::RegRoot::kLocalMachine, key, u"Active", 0);
+    platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"File0", env_);
+    platform::RegSetString(platform::RegRoot::kLocalMachine, MakerKey() + u"\\Common\\SETUP\\Folder",
+                           u"OVRA13", dir_.Path());
+  }
+
+  // A settings file of this palette, with keys of its section.
+  void Settings(const std::vector<std::pair<std::u16string, std::u16string>>& keys) {
+    ASSERT_EQ(platform::WriteProfileString(u"環境", u"IDCode", u"OVRA13", env_), platform::Err::kOk);
+    ASSERT_EQ(platform::WriteProfileString(u"環境", u"Version", u"5.00", env_), platform::Err::kOk);
+    for (const auto& k : keys) {
+      ASSERT_EQ(platform::WriteProfileString(u"文字パレット", k.first.c_str(), k.second.c_str(), env_), platform::Err::kOk);
+    }
+  }
+
+  // Runs the palette with a command line; act() works on its main window, then it closes.
+  void RunPalette(const std::string& line, const std::function<void(HWND)>& act,
+                  std::vector<ut_test::Step> more = {}) {
+    std::vector<ut_test::Step> steps = {
+        {kTitle, [](HWND box) { ut_test::Click(box, IDOK); }},  // no input method in this prefix
+        {kTitle, [act, closeAfter = more.empty()](HWND main) {
+           ovra::test::PumpMessages(300);
+           act(main);
+           if (closeAfter) PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+         }}};
+    for (auto& s : more) steps.push_back(std::move(s));
+    bool drove = false;
+    int result = -1;
+    drove = ut_test::Drive(steps, [&] {
+      CCharPaletteApp app;
+      result = app.Run(GetModuleHandleW(nullptr), line);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(drove);
+  }
+
+  platform_test::TempDir dir_;
+  std::u16string env_;
+};
+
+// The page of the main dialog that holds control id.
+template <typename Page>
+Page* PageWith(HWND main, int id) {
+  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgItem(child, id) != nullptr) return dynamic_cast<Page*>(wui::CWuiWnd::FromHandle(child));
+  }
+  return nullptr;
+}
+
+// Types a code into a field as keys do, character by character.
+void Type(HWND field, const std::wstring& text) {
+  SetFocus(field);
+  ovra::test::PumpMessages(60);  // the field selects its text when it gets the focus
+  SetWindowTextW(field, L"");
+  for (wchar_t c : text) {
+    SendMessageW(field, WM_CHAR, WPARAM(c), 1);
+    ovra::test::PumpMessages(60);
+  }
+  ovra::test::PumpMessages(150);
+}
+
+// What the committed history received last.
+uint16_t LastCommitted() {
+  const CpCharList& history = Cp().data.List(0);
+  return history.Count() > 0 ? history.At(0).code : 0;
+}
+
+TEST_F(CpPagesTest, JapaneseTableShowsTheStartCodeAndFollowsTypedCodes) {
+  struct Case {
+    int system;
+    const wchar_t* typed;
+    uint32_t code;       // the selected item's code in that system
+    char16_t character;  // 0: not checked
+    const char* what;
+  };
+  const Case cases[] = {
+      {kCodeSjis, L"88", 0x8840, u'\0', "a lead byte alone goes to its first code"},
+      {kCodeSjis, L"A0", 0xE040, u'\0', "a lead byte between the two areas goes to 0xE0"},
+      {kCodeKuten, L"1201", 0x1201, u'\0', "区 12 点 01"},
+      {kCodeKuten, L"012", 0x0120, u'\0', "a short 区点 is padded: 区 1 点 20"},
+      {kCodeDaikanwa, L"462'", 0x46B, u'\x4F1D', "the apostrophe selects the single dash of 462"},
+      {kCodeJis, L"7F21", 0x7F21, u'\0', "the first user-defined JIS row"},
+      {kCodeSjis, L"82a0", 0x82A0, u'あ', "lower-case digits read as upper case"},
+  };
+  int startSystem = -1;
+  uint32_t startCode = 0;
+  std::wstring startField;
+  struct Seen {
+    uint32_t code;
+    char16_t character;
+    std::wstring field;
+  };
+  std::vector<Seen> seen;
+  uint16_t committed = 0;
+  std::wstring enlargedLabel;
+  RunPalette("/SIGN:2:82a0", [&](HWND main) {
+    auto* page = PageWith<CJapaneseCodePage>(main, 1302);
+    ASSERT_NE(page, nullptr);
+    ovra::test::PumpMessages(300);
+    startSystem = page->CodeSystem();
+    startCode = CpJCodeOfItem(page->CodeSystem(), page->GetSelection(), page->Enlarged());
+    startField = ut_test::Text(page->Hwnd(), 1310);
+    ut_test::Picture(main, L"charpalette_japanese");
+    for (const Case& c : cases) {
+      page->SetCodeSystem(c.system);
+      ovra::test::PumpMessages(100);
+      Type(GetDlgItem(page->Hwnd(), 1310), c.typed);
+      seen.push_back({CpJCodeOfItem(page->CodeSystem(), page->GetSelection(), page->Enlarged()), page->CurrentChar(),
+                      ut_test::Text(page->Hwnd(), 1310)});
+      if (c.system == kCodeDaikanwa) ut_test::Picture(main, L"charpalette_japanese_daikanwa");
+    }
+    // The last one, あ, goes to the input method (and into the history) with 確定.
+    SendMessageW(main, WM_COMMAND, 1303, 0);
+    committed = LastCommitted();
+    // 文字拡大: 区点 in eight columns, the decades in two rows.
+    page->SetCodeSystem(kCodeKuten);
+    SendMessageW(GetDlgItem(page->Hwnd(), 1315), BM_CLICK, 0, 0);
+    ovra::test::PumpMessages(300);
+    ut_test::Picture(main, L"charpalette_japanese_kuten8");
+  });
+  EXPECT_EQ(startSystem, kCodeSjis);
+  EXPECT_EQ(startCode, 0x82A0u);
+  EXPECT_EQ(startField, L"82A0");
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].code, cases[i].code);
+    if (cases[i].character) {
+      EXPECT_EQ(seen[i].character, cases[i].character);
+    }
+    // Typing never rewrites the field (ES_UPPERCASE aside).
+    EXPECT_EQ(seen[i].field, std::wstring(CharUpperW(std::wstring(cases[i].typed).data())));
+  }
+  EXPECT_EQ(committed, u'あ');
+  // Closing kept the system and the position.
+  EXPECT_EQ(platform::GetProfileString(u"文字パレット", u"和文コード表コード体系", u"", env_), u"区点");
+}
+
+TEST_F(CpPagesTest, JapaneseTableRefusesAnEnteredCodeItDoesNotHave) {
+  std::wstring message;
+  uint32_t before = 0, after = 1;
+  RunPalette("2", [&](HWND main) {
+    auto* page = PageWith<CJapaneseCodePage>(main, 1302);
+    ASSERT_NE(page, nullptr);
+    page->SetCodeSystem(kCodeDaikanwa);
+    before = page->CurrentCode();
+    HWND field = GetDlgItem(page->Hwnd(), 1310);
+    SetFocus(field);
+    SetWindowTextW(field, L"49999");  // beyond the last number, 49964
+    ut_test::PostKey(field, VK_RETURN);
+  }, {{kTitle, [&](HWND box) {
+        message = ut_test::Text(box, 0xFFFF);
+        ut_test::Click(box, IDOK);
+      }},
+      {kTitle, [&](HWND main) {
+        ovra::test::PumpMessages(200);
+        auto* page = PageWith<CJapaneseCodePage>(main, 1302);
+        after = page ? page->CurrentCode() : 0;
+        PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+      }}});
+  EXPECT_EQ(message, L"有効なコードの範囲外です。");
+  // Typing clamped the number to the last one; Enter with the same text changed nothing more.
+  EXPECT_NE(before, 0x49964u);
+  EXPECT_EQ(after, 0x49964u);
+}
+
+TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
+  struct Case {
+    const wchar_t* typed;
+    char16_t code;
+    const wchar_t* block;
+  };
+  const Case cases[] = {
+      {L"4E", 0x4E00, L"CJK統合漢字"},
+      {L"1F", 0x1F00, L"ｷﾞﾘｼｬ拡張"},   // typing pads to four digits
+      {L"FFFF", 0xFFFD, L"特殊文字"},
+      {L"D8", 0xE000, L"私用領域"},     // surrogates are passed over
+  };
+  std::vector<std::pair<char16_t, std::wstring>> seen;
+  char16_t afterRight = 0, afterLeft = 0;
+  uint16_t committed = 0;
+  std::wstring message, face;
+  RunPalette("4", [&](HWND main) {
+    auto* page = PageWith<CUnicodePage>(main, 1502);
+    ASSERT_NE(page, nullptr);
+    face = CpFaceW(page->SelectedFace());
+    for (const Case& c : cases) {
+      Type(GetDlgItem(page->Hwnd(), 1507), c.typed);
+      seen.push_back({page->CurrentCode(), ut_test::Text(page->Hwnd(), 1509)});
+    }
+    // The arrows: from U+D7FF one step right is U+E000, and back.
+    HWND grid = page->Grid()->GetWindow();
+    SetFocus(grid);
+    page->Grid()->Select(0xD7FF - 0x20);
+    ovra::test::PumpMessages(100);
+    SendMessageW(grid, WM_KEYDOWN, VK_RIGHT, 1);
+    ovra::test::PumpMessages(150);
+    afterRight = page->CurrentCode();
+    SendMessageW(grid, WM_KEYDOWN, VK_LEFT, 1);
+    ovra::test::PumpMessages(150);
+    afterLeft = page->CurrentCode();
+    // 確定 with the input method there (the history shows what went).
+    Type(GetDlgItem(page->Hwnd(), 1507), L"4E");
+    Cp().imeAvailable = true;
+    SendMessageW(main, WM_COMMAND, 1503, 0);
+    Cp().imeAvailable = false;
+    committed = LastCommitted();
+    SetFocus(grid);
+    ut_test::Picture(main, L"charpalette_unicode");
+    // Enter with a code below U+0020.
+    HWND field = GetDlgItem(page->Hwnd(), 1507);
+    SetFocus(field);
+    SetWindowTextW(field, L"1F");
+    ut_test::PostKey(field, VK_RETURN);
+  }, {{kTitle, [&](HWND box) {
+        message = ut_test::Text(box, 0xFFFF);
+        ut_test::Click(box, IDOK);
+        PostMessageW(Cp().mainWnd, WM_COMMAND, IDCANCEL, 0);
+      }}});
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "typed " << i);
+    EXPECT_EQ(seen[i].first, cases[i].code);
+    EXPECT_EQ(seen[i].second, cases[i].block);
+  }
+  // The default face "ＭＳ Ｐゴシック" is a substitute here: the font drawn for it is chosen.
+  EXPECT_EQ(face, L"IPA Pゴシック");
+  EXPECT_EQ(afterRight, 0xE000);
+  EXPECT_EQ(afterLeft, 0xD7FF);
+  EXPECT_EQ(committed, 0x4E00);
+  EXPECT_EQ(message, L"有効なコードの範囲外です。");
+}
+
+TEST_F(CpPagesTest, WesternTableCommitsTheByteOfItsFont) {
+  uint16_t committed = 0;
+  int symbolFonts = -1;
+  RunPalette("1", [&](HWND main) {
+    auto* page = PageWith<CWesternCodePage>(main, 1202);
+    ASSERT_NE(page, nullptr);
+    SetFocus(page->Grid()->GetWindow());
+    page->Grid()->Select(0x41 - 0x20);
+    ovra::test::PumpMessages(200);
+    ut_test::Picture(main, L"charpalette_western");
+    SendMessageW(page->Grid()->GetWindow(), WM_KEYDOWN, VK_RETURN, 1);  // a pick commits
+    ovra::test::PumpMessages(200);
+    committed = LastCommitted();
+    SendMessageW(GetDlgItem(page->Hwnd(), 1206), BM_CLICK, 0, 0);
+    ovra::test::PumpMessages(300);
+    symbolFonts = page->Fonts().GetCount();
+    ut_test::Picture(main, L"charpalette_western_symbol");
+  });
+  EXPECT_EQ(committed, u'A');
+  EXPECT_GE(symbolFonts, 3);  // Marlett, Symbol and Wingdings at least
+}
+
+std::vector<std::u16string> Names(const CSymbolPage* page) {
+  std::vector<std::u16string> names;
+  for (const CpSpecialSymbolFont& e : page->SpecialEntries()) names.push_back(e.display);
+  return names;
+}
+
+TEST_F(CpPagesTest, SymbolTableListsTheInstalledBuiltInFontsAndCommitsItsCategories) {
+  std::vector<std::u16string> names;
+  uint16_t committed = 0;
+  int count = 0;
+  bool rootGreysCommit = false;
+  RunPalette("0", [&](HWND main) {
+    CSymbolPage* page = CSymbolPage::Instance();
+    ASSERT_NE(page, nullptr);
+    names = Names(page);
+    page->SelectTreeItem(0, 6);  // 単位
+    ovra::test::PumpMessages(200);
+    count = page->CharCount();
+    SetFocus(page->Grid()->GetWindow());
+    page->Grid()->Select(count - 2);
+    ovra::test::PumpMessages(200);
+    ut_test::Picture(main, L"charpalette_symbol");
+    SendMessageW(main, WM_COMMAND, 1103, 0);
+    committed = LastCommitted();
+    page->SelectTreeItem(1, 3);  // Wingdings
+    ovra::test::PumpMessages(300);
+    ut_test::Picture(main, L"charpalette_symbol_special");
+    page->SelectTreeItem(0, 0);
+    ovra::test::PumpMessages(100);
+    rootGreysCommit = !IsWindowEnabled(GetDlgItem(page->Hwnd(), 1103)) && page->GetSelection() < 0;
+  });
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Marlett", u"Symbol", u"Wingdings"}));
+  EXPECT_EQ(count, 31);
+  EXPECT_EQ(committed, 0x212B);  // ANGSTROM SIGN, Shift-JIS 0x81F0
+  EXPECT_TRUE(rootGreysCommit);
+}
+
+TEST_F(CpPagesTest, SymbolTableReadsTheSpecialEntriesOfTheSettingsAcrossAGap) {
+  Settings({{u"特殊記号表1", u"Wingdings,,21-24,7E"}, {u"特殊記号表3", u"Symbol,ギリシャ,41-43"},
+            {u"特殊記号表4", u"NoSuchSymbolFont,無い,21"}, {u"特殊記号フォント最大番号", u"5"},
+            {u"記号表索引番号", u"1,1"}});
+  std::vector<std::u16string> names;
+  std::vector<uint16_t> codes;
+  uint16_t committed = 0;
+  std::wstring face;
+  RunPalette("0", [&](HWND main) {
+    CSymbolPage* page = CSymbolPage::Instance();
+    ASSERT_NE(page, nullptr);
+    names = Names(page);
+    for (int i = 0; i < page->CharCount(); ++i) codes.push_back(page->CodeAt(i));
+    face = ut_test::Text(page->Hwnd(), 1106);
+    SetFocus(page->Grid()->GetWindow());
+    page->Grid()->Select(4);
+    ovra::test::PumpMessages(200);
+    SendMessageW(main, WM_COMMAND, 1103, 0);
+    committed = LastCommitted();
+  });
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Wingdings", u"ギリシャ"}));
+  EXPECT_EQ(codes, (std::vector<uint16_t>{0x21, 0x22, 0x23, 0x24, 0x7E}));
+  EXPECT_EQ(face, L"Wingdings");
+  EXPECT_NE(committed, 0);  // the glyph's unit of the symbol font
+  EXPECT_EQ(platform::GetProfileString(u"文字パレット", u"記号表索引番号", u"", env_), u"1,1");
+}
+
+}  // namespace
+}  // namespace ovra::cp
+
+int main(int argc, char** argv) {
+  return ovra_test::RunTestsUnderMakerKey(argc, argv, u"OvraCharPalettePagesTest");
+}
