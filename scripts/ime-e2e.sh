@@ -44,11 +44,10 @@ fi
 # have stopped before putting its changes back.
 rm -f "$WINEPREFIX/drive_c/windows/ovra13w.ini" "$WINEPREFIX/drive_c/windows/OVRA13W.INI"
 
-# The registration check and the trainer's runs need a user dictionary without their words: an
-# earlier run registered them, so the installer copies a fresh, empty one.
-if [ "$mode" = dicutil-regist ] || [ "$mode" = aitrainer ]; then
-  rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
-fi
+# Every mode starts from a fresh, empty user dictionary, which the installer copies: the modes
+# share the prefix, and one mode's learning (or registered words) would change another's first
+# candidates.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
 shots=$build/screenshots
 mkdir -p "$shots"
 # The server of this prefix runs detached, so that nothing keeps the caller's pipes open.

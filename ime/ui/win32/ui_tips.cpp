@@ -329,6 +329,13 @@ int CBarTip::ShowBarTip(HINSTANCE instance, HWND owner, const RECT* item, bool w
   if (!CreateTipWindow(instance, owner)) return 0;
   CloseLastShownIfOther();
   shownId_ = id_;
+  // The lines shown, top to bottom, are also the window's text: what a screen reader reads.
+  std::u16string spoken;
+  for (const std::u16string* text : {&lines_[0], &lines_[1], &lines_[2]}) {
+    if (!ShowsLine(*text)) continue;
+    spoken += (spoken.empty() ? u"" : u"\r\n") + *text;
+  }
+  SetWindowTextW(hwnd_, W(spoken));
   // Measure the lines with the status font.
   HDC dc = GetDC(hwnd_);
   HFONT font = BarTipFont();
@@ -359,6 +366,13 @@ int CBarTip::ShowBarTip(HINSTANCE instance, HWND owner, const RECT* item, bool w
   showDelay_ = 500;
   StartShowing();
   return id_;
+}
+
+bool CBarTip::ShowsLine(const std::u16string& line) const {
+  if (line.empty()) return false;
+  const bool nameOnly = id_ >= 512 && id_ <= 514;
+  if (nameOnly && &line != &lines_[0]) return false;
+  return !(&line == &lines_[2] && id_ >= 300);
 }
 
 void CBarTip::OnTimer(UINT_PTR id) {
@@ -401,10 +415,8 @@ void CBarTip::OnPaint() {
   RECT line = client;
   line.bottom -= 1;
   const std::u16string* order[3] = {&lines_[2], &lines_[1], &lines_[0]};
-  bool nameOnly = id_ >= 512 && id_ <= 514;
   for (const std::u16string* text : order) {
-    if (text->empty() || (nameOnly && text != &lines_[0])) continue;
-    if (text == &lines_[2] && id_ >= 300) continue;
+    if (!ShowsLine(*text)) continue;
     SIZE s{};
     GetTextExtentPoint32W(dc, W(*text), int(text->size()), &s);
     RECT r{line.left, line.bottom - s.cy, line.right, line.bottom};

@@ -67,6 +67,8 @@ class CBarTip : public CToolTipWnd {
   const std::u16string& Line(int i) const { return lines_[i]; }
 
  private:
+  // Whether a line of lines_ is drawn (a name-only tip draws its first line alone).
+  bool ShowsLine(const std::u16string& line) const;
   std::u16string lines_[3];  // name, value, key
 };
 

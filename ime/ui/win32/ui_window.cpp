@@ -382,7 +382,9 @@ void OnHandwritingReopen(HWND ui, LPARAM form) {
   if (!uip) return;
   CImcLock imc(uip->himc);
   OpenHandwriting(ui, uip.Get(), imc.Get(), false, 0, true);
-  OpenHandwriting(ui, uip.Get(), imc.Get(), true, form == 2 ? 2 : 1, false);
+  // The user switched the form: the new palette is the user's (the full-screen notice may show
+  // and it starts empty), not one the module brings back after a context switch.
+  OpenHandwriting(ui, uip.Get(), imc.Get(), true, form == 2 ? 2 : 1, true);
 }
 
 void OnHandwritingOpened(HWND ui) {

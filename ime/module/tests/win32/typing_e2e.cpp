@@ -30,6 +30,7 @@
 #include "common/user_profile.h"
 #include "common/win32/ovralib_client.h"
 #include "common/win32/tests/e2e_check.h"
+#include "common/win32/tests/e2e_toolbar.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
 using ovra::e2e::Check;
+using ovra::e2e::Describe;
+using ovra::e2e::ShowEveryButton;
+using ovra::e2e::ShowToolBar;
+using ovra::e2e::ToolBarWindow;
 using ovra::e2e::Pump;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::SendKey;
@@ -321,12 +326,6 @@ RECT CaretOnScreen(HWND edit) {
   GetCaretPos(&p);
   ClientToScreen(edit, &p);
   return RECT{p.x, p.y, p.x + 1, p.y + 24};
-}
-
-std::wstring Describe(const RECT& r) {
-  wchar_t s[80];
-  wsprintfW(s, L"(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
-  return s;
 }
 
 // The composition and candidate forms the application left in the context.
@@ -1069,8 +1068,6 @@ std::wstring TempStyleFile(const wchar_t* name) {
   return std::wstring(folder) + name;
 }
 
-HWND ToolBarWindow(std::wstring* seen);
-HWND ShowToolBar(HWND edit, std::wstring* how);
 
 // A picture of a dialog together with the module's tool bar (when it is shown).
 void ShotWithToolBar(const wchar_t* name, HWND dialog) {
@@ -1257,102 +1254,6 @@ void CheckKeyFromEditor(HWND edit) {
   Check(composed == L"きょう" && again.empty(),
         "with the settings put back Ctrl+J is ignored again",
         L"control \"" + again + L"\", composed \"" + composed + L"\"");
-}
-
-// The module's tool bar windows of this process that are shown (the bar is the widest lying one).
-std::vector<HWND> BarWindows() {
-  std::vector<HWND> out;
-  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRAPaletteCommonWnd", nullptr); w != nullptr;
-       w = FindWindowExW(nullptr, w, L"OVRAPaletteCommonWnd", nullptr)) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(w, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(w)) out.push_back(w);
-  }
-  return out;
-}
-
-HWND ToolBarWindow(std::wstring* seen) {
-  HWND best = nullptr;
-  int width = 0;
-  for (HWND w : BarWindows()) {
-    RECT r;
-    GetWindowRect(w, &r);
-    if (seen) *seen += (seen->empty() ? L"" : L"; ") + Describe(r);
-    if (r.right - r.left > r.bottom - r.top && r.right - r.left > width) {
-      width = r.right - r.left;
-      best = w;
-    }
-  }
-  return best;
-}
-
-// The module's UI windows of this thread (top-level, message-only or children of the default
-// input-method window).
-std::vector<HWND> UiWindowsOfThread() {
-  struct Walk {
-    static BOOL CALLBACK Add(HWND w, LPARAM lp) {
-      wchar_t cls[32] = {};
-      GetClassNameW(w, cls, 32);
-      if (lstrcmpW(cls, L"OVRA13UI") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
-      EnumChildWindows(w, Add, lp);
-      return TRUE;
-    }
-  };
-  std::vector<HWND> out;
-  EnumThreadWindows(GetCurrentThreadId(), Walk::Add, reinterpret_cast<LPARAM>(&out));
-  for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, L"OVRA13UI", nullptr); w != nullptr;
-       w = FindWindowExW(HWND_MESSAGE, w, L"OVRA13UI", nullptr)) {
-    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) out.push_back(w);
-  }
-  return out;
-}
-
-// The tool bar as an application asks for its input method's status window; where the system
-// does not pass that request on (Wine's), the module's UI window gets the notification the
-// system sends it on Windows. *how says which road showed it.
-HWND ShowToolBar(HWND edit, std::wstring* how) {
-  if (HWND bar = ToolBarWindow(nullptr)) return bar;
-  if (HWND ime = ImmGetDefaultIMEWnd(edit)) SendMessageW(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
-  Pump(300);
-  if (HWND bar = ToolBarWindow(nullptr)) {
-    *how = L"IMC_OPENSTATUSWINDOW";
-    return bar;
-  }
-  for (HWND ui : UiWindowsOfThread()) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
-  Pump(300);
-  *how = L"IMN_OPENSTATUSWINDOW to the UI window";
-  return ToolBarWindow(nullptr);
-}
-
-int Width(HWND w) {
-  RECT r = {};
-  GetWindowRect(w, &r);
-  return r.right - r.left;
-}
-
-// A click on the tool bar's small end button that shows every button or the remembered number
-// (the lower of the two at the bar's right end). The bar is a disabled window, as the input
-// method's windows are: the system gives it the press as WM_SETCURSOR with the mouse message and
-// the cursor where the click is, then the release.
-void ClickBarToggle(HWND bar) {
-  RECT r;
-  GetWindowRect(bar, &r);
-  const POINT at = {r.right - 16, r.bottom - 6};
-  SetCursorPos(at.x, at.y);
-  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
-  POINT client = at;
-  ScreenToClient(bar, &client);
-  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
-  SetCursorPos(0, 0);
-  Pump(300);
-}
-
-// The tool bar showing all its buttons: a bar cut short is widened with its end button.
-void ShowEveryButton(HWND bar) {
-  const int before = Width(bar);
-  ClickBarToggle(bar);
-  if (Width(bar) < before) ClickBarToggle(bar);  // it showed every button already
 }
 
 // The palette page: the last three functions of its list added to the buttons, OK; the module's

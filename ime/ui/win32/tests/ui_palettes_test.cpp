@@ -34,6 +34,10 @@ class UiPaletteTest : public ::testing::Test {
     auto f = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(fake_, "FakePaletteForm")));
     return f ? f() : 0;
   }
+  int UserRequest() {
+    auto f = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(fake_, "FakePaletteUserRequest")));
+    return f ? f() : -2;
+  }
   void Request(int32_t request) {
     ctx_.Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->uiRequest = request; });
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
@@ -105,6 +109,7 @@ TEST_F(UiPaletteTest, DeactivationClosesThePalettesAndActivationReopensThem) {
   UIPRIVATE again = Snapshot();
   EXPECT_TRUE(IsWindow(again.softkeyWnd));
   EXPECT_TRUE(IsWindow(again.hwWnd));
+  EXPECT_EQ(UserRequest(), 0) << "brought back by the module, not asked by the user";
 }
 
 TEST_F(UiPaletteTest, ASwitchedContextBringsItsPaletteAndSheet) {
@@ -135,6 +140,7 @@ TEST_F(UiPaletteTest, TheHandwritingPalettesMessages) {
   EXPECT_FALSE(IsWindow(palette));
   EXPECT_TRUE(IsWindow(Snapshot().hwWnd));
   EXPECT_EQ(Form(), 2);
+  EXPECT_EQ(UserRequest(), 1) << "the user switched the form: the new palette is the user's";
   // Closed by the palette itself, keeping it shown for next time, then for good.
   HWND now = Snapshot().hwWnd;
   DestroyWindow(now);

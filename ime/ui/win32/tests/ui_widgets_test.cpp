@@ -305,6 +305,13 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   EXPECT_EQ(tip.Line(1), u"【漢字入力】");
   EXPECT_EQ(tip.Line(2), u"Ctrl+半角／全角");
   EXPECT_FALSE(tip.Line(0).empty()) << "the name from the string table";
+  // The window's text holds the lines as they are drawn, for screen readers.
+  auto windowText = [&] {
+    wchar_t text[128] = {};
+    GetWindowTextW(tip.Hwnd(), text, 128);
+    return std::u16string(reinterpret_cast<const char16_t*>(text));
+  };
+  EXPECT_EQ(windowText(), tip.Line(0) + u"\r\n【漢字入力】\r\nCtrl+半角／全角");
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   // Showing the same id again does not restart the delay.
   EXPECT_EQ(tip.ShowBarTip(TestInstance(), bar, &item, true), 88);
@@ -314,6 +321,7 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   tip.ShowBarTip(TestInstance(), bar, &item, true);
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   EXPECT_EQ(tip.Line(0), u"入力文字種：ひらがな");
+  EXPECT_EQ(windowText(), u"入力文字種：ひらがな") << "a value tip reads as its one line";
   tip.ShowBarTip(TestInstance(), bar, &item, true);
   EXPECT_TRUE(IsWindowVisible(tip.Hwnd())) << "unchanged: left as it is";
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->charKind = 2; });

@@ -1,6 +1,6 @@
-// The click palette with the input method installed (the prefix of scripts/ime-e2e.sh): the
-// module opens it for an edit control when its key function is run, and clicks made with
-// SendInput type into that control through the module.
+// The click palette with the input method installed (the prefix of scripts/ime-e2e.sh): opened
+// for an edit control from the module's tool bar as a user opens it (the button found by its
+// tip), and clicks made with SendInput type into that control through the module.
 //
 //   clickpalette_e2e.exe <screenshot folder>
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
@@ -13,7 +13,9 @@
 
 #include "common/imeesc.h"
 #include "common/settings_view.h"
+#include "common/win32/monitor_win32.h"
 #include "common/win32/tests/e2e_check.h"
+#include "common/win32/tests/e2e_toolbar.h"
 #include "tools/clickpalette/sk_keys.h"
 
 namespace {
@@ -98,11 +100,37 @@ int Run() {
   ImmSetOpenStatus(himc, TRUE);
   Pump(500);
 
-  ImmEscapeW(GetKeyboardLayout(0), himc, ovra::IMEESC_EXECFUNCTION,
-             reinterpret_cast<void*>(static_cast<uintptr_t>(ovra::KF_CLICK_PALETTE)));
+  // The palette as a user opens it: the tool bar's button whose tip names it.
+  std::wstring how, seen;
+  HWND bar = ovra::e2e::ShowToolBar(edit, &how);
+  Check(bar != nullptr, "the module's tool bar is shown", how);
+  if (!bar) return g_failures;
+  const ovra::SETTINGSBLOCK* sb = ovra::OpenSettingsBlockView();
+  Check(sb != nullptr, "the shared settings block is there");
+  if (!sb) return g_failures;
+  const ovra::CLICKPALETTEPLACE saved = sb->clickPalette;
+  const HWND foreground = GetForegroundWindow(), focus = GetFocus();
+  const bool clicked = ovra::e2e::ClickBarButtonByTip(bar, L"ｸﾘｯｸﾊﾟﾚｯﾄ", &seen);
+  Check(clicked, "the tool bar has a button whose tip says ｸﾘｯｸﾊﾟﾚｯﾄ", seen);
+  if (!clicked) return g_failures;
   PumpUntil([] { return (g_palette = FindPalette()) != nullptr; }, 5000);
-  Check(g_palette != nullptr, "the module opens the click palette for the edit control");
+  Check(g_palette != nullptr, "the tool bar's button opens the click palette");
   if (!g_palette) return g_failures;
+  Check(GetForegroundWindow() == foreground && GetFocus() == focus,
+        "the palette opens without taking the focus or the activation");
+  {
+    // A first palette (nothing saved) opens by the tool bar, where the placement code puts it.
+    RECT barRect, got;
+    GetWindowRect(bar, &barRect);
+    GetWindowRect(g_palette, &got);
+    const ovra::ScreenRect want = sk::PlacePalette(saved.pos[0], saved.pos[1], saved.size[0], saved.size[1],
+                                                 true, barRect.left, barRect.top, ovra::ProcessMonitors());
+    const RECT wantRect{want.left, want.top, want.right, want.bottom};
+    Check(EqualRect(&got, &wantRect) != FALSE,
+          saved.size[0] > 0 ? "the palette opens at its saved place" : "a first palette opens by the tool bar",
+          ovra::e2e::Describe(got) + L", placement " + ovra::e2e::Describe(wantRect) + L", tool bar " +
+              ovra::e2e::Describe(barRect));
+  }
   Check(!IsWindowEnabled(g_palette), "the palette is disabled");
   HMODULE lib = GetModuleHandleW(L"OVRA13SK.DLL");
   using SetFn = int (*)(HWND, int);
@@ -113,9 +141,7 @@ int Run() {
   ovra::e2e::Shot(g_shots, L"clickpalette_e2e_open", g_palette);
 
   // The kana keys lie where the user's layout puts them.
-  const ovra::SETTINGSBLOCK* sb = ovra::OpenSettingsBlockView();
-  const bool columns = sb && sb->clickPalette.kanaInColumns != 0;
-  const HWND foreground = GetForegroundWindow(), focus = GetFocus();
+  const bool columns = sb->clickPalette.kanaInColumns != 0;
   if (columns) {  // か ん
     ClickKey(16, 8);
     ClickKey(16, 20);

@@ -61,6 +61,25 @@ uint8_t* OpenCacheView() {
   return view;
 }
 
+// Told to the palettes of other processes after a palette saved its strokes: when the user
+// moves to another application, the module there may open its palette before the one left
+// behind has closed and saved, and that palette would come up with older strokes.
+UINT CacheSavedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"OVRA13HwCacheSaved");
+  return message;
+}
+
+void TellOtherProcessesCacheSaved() {
+  const UINT message = CacheSavedMessage();
+  if (message == 0) return;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRATegakiPalette", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRATegakiPalette", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process != GetCurrentProcessId()) PostMessageW(w, message, 0, 0);
+  }
+}
+
 HWRESULT LastResult() {
   HWRESULT r{};
   std::memcpy(&r, Hw().lastResult, kKeptResultSize);
@@ -394,6 +413,7 @@ void CHwPalette::SaveCache() {
   const StrokeList strokes = FullScreen() ? StrokeList() : pad_->Strokes();
   WriteCache(view, kCacheSize, strokes, LastResult(), modeMask_, option_);
   UnmapViewOfFile(view);
+  TellOtherProcessesCacheSaved();
 }
 
 void CHwPalette::RestoreCache() {
@@ -437,6 +457,7 @@ BOOL CHwPalette::CloseForModule() {
 }
 
 void CHwPalette::OnCommand(int command) {
+  touched_ = true;
   switch (command) {
     case kCmdUndo: pad_->UndoStroke(); break;
     case kCmdClear:
@@ -509,7 +530,10 @@ LRESULT CHwPalette::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: {
       const auto* nm = reinterpret_cast<const NMHDR*>(lp);
       if (nm && nm->idFrom == kPadId) {
-        if (static_cast<int>(nm->code) == HWPN_STROKEBEGIN) KillTimer(hwnd, 1);
+        if (static_cast<int>(nm->code) == HWPN_STROKEBEGIN) {
+          touched_ = true;
+          KillTimer(hwnd, 1);
+        }
         if (static_cast<int>(nm->code) == HWPN_STROKEEND && autoRecognition_) {
           SetTimer(hwnd, 1, delay_, nullptr);
         }
@@ -562,6 +586,7 @@ LRESULT CHwPalette::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (FullScreen() && pad_->HasStrokes()) pad_->Clear();
       return 0;
     case HWM_CANDIDATE:
+      touched_ = true;
       if (wp == 0) {
         pad_->Clear();
         HwCommitString(ui_, reinterpret_cast<const char16_t*>(lp));
@@ -573,6 +598,12 @@ LRESULT CHwPalette::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DockAt(static_cast<int>(lp));
       return 0;
     default:
+      // Strokes saved by the palette of the application left behind: a palette the module
+      // brought back here, still as it came up, shows them instead of the older ones.
+      if (msg == CacheSavedMessage() && msg != 0) {
+        if (!openedByUser_ && !touched_ && bar_ && pad_) RestoreCache();
+        return 0;
+      }
       return BaseProc(hwnd, msg, wp, lp);
   }
 }

@@ -94,6 +94,9 @@ class CHwPalette : public CHwFrameWnd {
   bool compact_ = false;
   HWND owner_;
   bool openedByUser_;
+  // The user wrote, chose or pressed something here: saved strokes of another palette are no
+  // longer taken.
+  bool touched_ = false;
   COLORREF ink_, back_, grey_;
   // The palette's own requests, by number: the handle and view are never read back from the
   // mapping, which any process can write.

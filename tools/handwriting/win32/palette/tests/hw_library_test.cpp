@@ -19,6 +19,7 @@
 #include "ime/ui/win32/ui_private.h"
 #include "platform/shared_memory.h"
 #include "tools/handwriting/protocol/hw_protocol.h"
+#include "tools/handwriting/win32/hw_mappings.h"
 #include "tools/handwriting/win32/palette/hw_dialogs.h"
 #include "tools/handwriting/win32/palette/hw_library.h"
 #include "tools/handwriting/win32/palette/hw_palette.h"
@@ -386,6 +387,54 @@ TEST_F(HwPaletteTest, AReopenByTheModuleShowsThePreviousStrokesAndCandidates) {
   }
   EXPECT_EQ(Palette()->Bar()->Candidates(), candidates);
   ovra::test::SaveWindowPicture(palette_, Shot(L"hw_palette_reopened"));
+}
+
+// Strokes another application's palette saved after this one came up: a palette the module
+// brought back and nobody touched takes them; one the user opened or touched keeps its own.
+TEST_F(HwPaletteTest, StrokesSavedElsewhereReachAnUntouchedReopenedPalette) {
+  const UINT saved = RegisterWindowMessageW(L"OVRA13HwCacheSaved");
+  ASSERT_NE(saved, 0u);
+  auto saveElsewhere = [](int strokes) {
+    HANDLE h = nullptr;
+    uint8_t* view = HwOpenCache(kCacheSize, &h);
+    ASSERT_NE(view, nullptr);
+    StrokeList list;
+    for (int i = 0; i < strokes; ++i) {
+      list.push_back({{int16_t(20 + 10 * i), 30}, {int16_t(20 + 10 * i), 120}});
+    }
+    EXPECT_TRUE(WriteCache(view, kCacheSize, list, HWRESULT{}));
+    UnmapViewOfFile(view);
+    CloseHandle(h);
+  };
+  struct Case {
+    const char* what;
+    int userRequest;
+    bool touch;
+    size_t strokesAfter;
+  };
+  const Case cases[] = {
+      {"reopened by the module, untouched: takes the saved strokes", 0, false, 3},
+      {"reopened by the module, then written on: keeps its own", 0, true, 2},
+      {"opened by the user: keeps its own (empty) pad", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    saveElsewhere(1);
+    palette_ = HwOpen(ui_, nullptr, 1, c.userRequest);
+    ASSERT_NE(palette_, nullptr);
+    ovra::test::PumpMessages(100);
+    if (c.touch) {
+      RECT r;
+      GetClientRect(Palette()->Pad()->Hwnd(), &r);
+      Stroke(PadPoint(r.right / 3, r.bottom / 4), PadPoint(r.right / 3, r.bottom * 3 / 4));
+      ASSERT_EQ(Palette()->Pad()->StrokeCount(), 2);
+    }
+    saveElsewhere(3);
+    PostMessageW(palette_, saved, 0, 0);
+    ovra::test::PumpMessages(100);
+    EXPECT_EQ(Palette()->Pad()->Strokes().size(), c.strokesAfter);
+    HwClose(palette_, 0);
+  }
 }
 
 TEST_F(HwPaletteTest, TheCharacterPaletteGetsTheCandidateCode) {

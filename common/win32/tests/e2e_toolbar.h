@@ -1,0 +1,216 @@
+// The module's tool bar as the end-to-end programs use it: shown as an application asks for its
+// input method's status window, widened to show every button, and a button found as a user
+// finds one, by moving the mouse along the bar and reading the tips, then clicked. Nothing here
+// knows where the bar puts a button: the tip window keeps the lines it shows as its window text.
+#pragma once
+
+#include <windows.h>
+
+#include <imm.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/tests/e2e_check.h"
+
+namespace ovra::e2e {
+
+inline std::wstring Describe(const RECT& r) {
+  wchar_t s[80];
+  wsprintfW(s, L"(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+  return s;
+}
+
+// The module's tool bar windows of this process that are shown (the bar is the widest lying one).
+inline std::vector<HWND> BarWindows() {
+  std::vector<HWND> out;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRAPaletteCommonWnd", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRAPaletteCommonWnd", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(w)) out.push_back(w);
+  }
+  return out;
+}
+
+inline HWND ToolBarWindow(std::wstring* seen) {
+  HWND best = nullptr;
+  int width = 0;
+  for (HWND w : BarWindows()) {
+    RECT r;
+    GetWindowRect(w, &r);
+    if (seen) *seen += (seen->empty() ? L"" : L"; ") + Describe(r);
+    if (r.right - r.left > r.bottom - r.top && r.right - r.left > width) {
+      width = r.right - r.left;
+      best = w;
+    }
+  }
+  return best;
+}
+
+// The module's UI windows of this thread (top-level, message-only or children of the default
+// input-method window).
+inline std::vector<HWND> UiWindowsOfThread() {
+  struct Walk {
+    static BOOL CALLBACK Add(HWND w, LPARAM lp) {
+      wchar_t cls[32] = {};
+      GetClassNameW(w, cls, 32);
+      if (lstrcmpW(cls, L"OVRA13UI") == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+      EnumChildWindows(w, Add, lp);
+      return TRUE;
+    }
+  };
+  std::vector<HWND> out;
+  EnumThreadWindows(GetCurrentThreadId(), Walk::Add, reinterpret_cast<LPARAM>(&out));
+  for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, L"OVRA13UI", nullptr); w != nullptr;
+       w = FindWindowExW(HWND_MESSAGE, w, L"OVRA13UI", nullptr)) {
+    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) out.push_back(w);
+  }
+  return out;
+}
+
+// The tool bar as an application asks for its input method's status window; where the system
+// does not pass that request on (Wine's), the module's UI window gets the notification the
+// system sends it on Windows. *how says which road showed it.
+inline HWND ShowToolBar(HWND edit, std::wstring* how) {
+  if (HWND bar = ToolBarWindow(nullptr)) return bar;
+  if (HWND ime = ImmGetDefaultIMEWnd(edit)) SendMessageW(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
+  Pump(300);
+  if (HWND bar = ToolBarWindow(nullptr)) {
+    *how = L"IMC_OPENSTATUSWINDOW";
+    return bar;
+  }
+  for (HWND ui : UiWindowsOfThread()) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
+  Pump(300);
+  *how = L"IMN_OPENSTATUSWINDOW to the UI window";
+  return ToolBarWindow(nullptr);
+}
+
+inline int Width(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return r.right - r.left;
+}
+
+// A click on the tool bar's small end button that shows every button or the remembered number
+// (the lower of the two at the bar's right end). The bar is a disabled window, as the input
+// method's windows are: the system gives it the press as WM_SETCURSOR with the mouse message and
+// the cursor where the click is, then the release.
+inline void ClickBarToggle(HWND bar) {
+  RECT r;
+  GetWindowRect(bar, &r);
+  const POINT at = {r.right - 16, r.bottom - 6};
+  SetCursorPos(at.x, at.y);
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  POINT client = at;
+  ScreenToClient(bar, &client);
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  SetCursorPos(0, 0);
+  Pump(300);
+}
+
+// The tool bar showing all its buttons: a bar cut short is widened with its end button.
+inline void ShowEveryButton(HWND bar) {
+  const int before = Width(bar);
+  ClickBarToggle(bar);
+  if (Width(bar) < before) ClickBarToggle(bar);  // it showed every button already
+}
+
+// --- Real mouse input -----------------------------------------------------------------------
+
+inline void MouseEvent(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  SendInput(1, &in, sizeof(in));
+}
+
+// The mouse moved to a screen point: the system sends the window there its cursor request and
+// the move.
+inline void MouseTo(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  MouseEvent(MOUSEEVENTF_MOVE);
+  Pump(10);
+}
+
+inline void ClickAt(POINT screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+  MouseTo(screen);
+  Pump(50);
+  MouseEvent(down);
+  Pump(60);
+  MouseEvent(up);
+  Pump(300);
+}
+
+// --- Tips -----------------------------------------------------------------------------------
+
+// The text of the module's tip window of this process that is shown, or empty.
+inline std::wstring ShownTipText() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"OVRA13ToolTip", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"OVRA13ToolTip", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(w)) continue;
+    wchar_t text[256] = {};
+    GetWindowTextW(w, text, 256);
+    return text;
+  }
+  return std::wstring();
+}
+
+// The first line of a tip's text.
+inline std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L"\r\n")); }
+
+// Moves the mouse along the bar's middle line and reads the tip at each place where one shows;
+// true with the screen point of the button whose tip's first line is `name`. *seen collects the
+// tips read. A tip shows after its delay, so each place waits for one a little.
+inline bool FindByTip(HWND bar, const wchar_t* name, POINT* at, std::wstring* seen) {
+  RECT r;
+  GetWindowRect(bar, &r);
+  const bool lying = r.right - r.left >= r.bottom - r.top;
+  const int length = lying ? r.right - r.left : r.bottom - r.top;
+  std::wstring last;
+  for (int along = 3; along < length - 2; along += 4) {
+    const POINT p = lying ? POINT{r.left + along, (r.top + r.bottom) / 2}
+                          : POINT{(r.left + r.right) / 2, r.top + along};
+    MouseTo(p);
+    // A tip already shown stays while the cursor is on its button and goes at once when it
+    // leaves; the tip of a new button comes after its delay.
+    Pump(30);
+    std::wstring tip = ShownTipText();
+    if (!tip.empty() && FirstLine(tip) == last) continue;
+    PumpUntil([&] { return !(tip = ShownTipText()).empty(); }, 900);
+    if (tip.empty()) {
+      last.clear();
+      continue;
+    }
+    const std::wstring line = FirstLine(tip);
+    if (line == last) continue;
+    last = line;
+    if (seen) *seen += (seen->empty() ? L"" : L" | ") + line;
+    if (line == name) {
+      *at = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Finds a button of the tool bar by its tip (showing every button first when it is not among
+// those shown) and clicks it with the mouse. *seen: the tips read on the way.
+inline bool ClickBarButtonByTip(HWND bar, const wchar_t* name, std::wstring* seen) {
+  POINT at{};
+  bool found = FindByTip(bar, name, &at, seen);
+  if (!found) {
+    ShowEveryButton(bar);
+    if (seen) *seen += L" || every button:";
+    found = FindByTip(bar, name, &at, seen);
+  }
+  if (!found) return false;
+  ClickAt(at);
+  MouseTo(POINT{0, 0});
+  return true;
+}
+
+}  // namespace ovra::e2e
