@@ -14,6 +14,7 @@
 #include "tools/charpalette/cp_kanji_lib.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
 #include "tools/charpalette/win32/cp_kanji_use.h"
+#include "tools/charpalette/win32/cp_page_services.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
@@ -90,6 +91,7 @@ class CInfoDlg : public wui::CWuiDialog {
   void PaintGrid(HWND grid);
   void PaintZoom(HWND grid, HWND popup);
   std::wstring FaceName() const;
+  charpalette::CpFontRecord FaceRecord() const;
 
  protected:
   BOOL OnInitDialog() override;
@@ -115,6 +117,7 @@ class CInfoDlg : public wui::CWuiDialog {
   std::u16string list_;  // the character, then its variants
   CharState shown_, saved_;
   std::wstring face_;    // dialog 211: the page's face
+  CFontNameCombo fonts_;  // dialog 210: combo 2178
   CpImeState ime_;
   int defaultId_ = 0;
   bool menuOpen_ = false;
@@ -130,8 +133,14 @@ void PaintZoomCallback(HWND grid, HWND popup) {
 
 std::wstring CInfoDlg::FaceName() const {
   if (!kanji_) return face_.empty() ? L"ＭＳ Ｐゴシック" : face_;
-  const std::wstring f = CpGetComboText(Item(IDC_FONT));
-  return f.empty() ? L"ＭＳ Ｐゴシック" : f;
+  const std::string f = fonts_.GetSelectedFace();
+  return f.empty() ? L"ＭＳ Ｐゴシック" : Wide(f);
+}
+
+charpalette::CpFontRecord CInfoDlg::FaceRecord() const {
+  charpalette::CpFontRecord record;
+  if (kanji_ && fonts_.GetSelectedFont(&record)) return record;
+  return charpalette::CpRecordOfFace(Sjis(FaceName()));
 }
 
 BOOL CInfoDlg::OnInitDialog() {
@@ -154,20 +163,9 @@ BOOL CInfoDlg::OnInitDialog() {
     (void)b;
   }
   if (kanji_) {
-    HWND combo = Item(IDC_FONT);
-    const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-    for (int i = 0; i < fonts.Count(); ++i) {
-      const charpalette::CpFontRecord* rec = fonts.At(i);
-      if (!rec || rec->CharSet() != SHIFTJIS_CHARSET) continue;
-      const std::wstring face = Wide(rec->Face());
-      if (face.empty() || face[0] == L'@') continue;
-      if (SendMessageW(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str())) != CB_ERR) continue;
-      SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(face.c_str()));
-    }
-    const std::u16string stored = cp.settings.Read(u"漢字情報フォント名", u"ＭＳ Ｐゴシック");
-    const std::wstring face(stored.begin(), stored.end());
-    const LRESULT at = SendMessageW(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str()));
-    SendMessageW(combo, CB_SETCURSEL, WPARAM(at == CB_ERR ? 0 : at), 0);
+    fonts_.Attach(Item(IDC_FONT));
+    fonts_.Fill(kCpFontsShiftJis, cp.baseUnit);
+    fonts_.SelectFace(CpFaceOfSetting(cp.settings.Read(u"漢字情報フォント名", u"ＭＳ Ｐゴシック")));
     SendMessageW(Item(IDC_FIELD), EM_LIMITTEXT, 9, 0);
     // The field starts with the clipboard's text.
     SendMessageW(Item(IDC_FIELD), WM_CHAR, 22, 0);
@@ -301,31 +299,15 @@ void CInfoDlg::PaintGrid(HWND grid) {
   const int g = grid == grids_[0]->GetWindow() ? 0 : 1;
   const SIZE cell = grids_[g]->GetCellSize();
   const int b = GetSystemMetrics(SM_CXBORDER);
-  const std::wstring face = FaceName();
-  // The height is lowered until the character fits its cell.
-  HFONT font = nullptr;
-  for (int h = cell.cy - 2 * b; h > 4; --h) {
-    font = CreateFontW(h, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
-    HGDIOBJ o = SelectObject(dc, font);
-    TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, o);
-    const int w = face.rfind(L"ＭＳ Ｐ", 0) == 0 ? tm.tmAveCharWidth * 2 : tm.tmMaxCharWidth;
-    if ((w <= cell.cx - 2 * b || tm.tmMaxCharWidth <= cell.cx - 2 * b) && tm.tmHeight <= cell.cy - 2 * b) break;
-    DeleteObject(font);
-    font = nullptr;
-  }
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const charpalette::CpFontRecord record = FaceRecord();
+  charpalette::CpCellPainter painter(dc, cell.cx - 2 * b, cell.cy - 2 * b);
+  painter.SetBkMode(TRANSPARENT);
+  painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
   const int count = grids_[g]->GetMetric(5), cols = grids_[g]->GetMetric(1), first = grids_[g]->GetMetric(4);
   for (int i = first; i < count && i < first + cols; ++i) {
-    const wchar_t ch = wchar_t(ItemChar(g, i));
-    RECT r = {(i - first) * cell.cx + b, b, (i - first + 1) * cell.cx - b, cell.cy - b};
-    DrawTextW(dc, &ch, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const RECT r = {(i - first) * cell.cx + b, b, (i - first + 1) * cell.cx - b, cell.cy - b};
+    painter.Draw(record, r, ItemChar(g, i));
   }
-  if (old) SelectObject(dc, old);
-  if (font) DeleteObject(font);
   EndPaint(grid, &ps);
 }
 
@@ -340,15 +322,12 @@ void CInfoDlg::PaintZoom(HWND grid, HWND popup) {
   GetClientRect(popup, &rc);
   FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   const int g = grid == grids_[0]->GetWindow() ? 0 : 1;
-  const wchar_t ch = wchar_t(ItemChar(g, grids_[g]->GetSelection()));
+  const char16_t ch = ItemChar(g, grids_[g]->GetSelection());
   if (ch) {
-    HFONT font = CreateFontW(rc.bottom * 3 / 4, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, FaceName().c_str());
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, &ch, 1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(font);
+    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
+    painter.SetBkMode(TRANSPARENT);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.Draw(FaceRecord(), rc, ch);
   }
   EndPaint(popup, &ps);
 }
@@ -485,6 +464,11 @@ INT_PTR CInfoDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       *handled = true;
       return TRUE;
     }
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+      if (!fonts_.OwnerDrawMessage(hwnd_, msg, lp, Cp().baseUnit)) break;
+      *handled = true;
+      return TRUE;
     case WM_CONTEXTMENU:
       ContextMenu(reinterpret_cast<HWND>(wp), short(LOWORD(lp)), short(HIWORD(lp)));
       *handled = true;

@@ -7,6 +7,7 @@
 
 #include "platform/cp932.h"
 #include "tools/charpalette/controls/win32/cp_text_lib.h"
+#include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
 
@@ -135,84 +136,31 @@ void CFontNameCombo::SelectFace(const std::string& face) {
   SendMessageW(combo_, CB_SETCURSEL, at >= 0 ? WPARAM(at) : 0, 0);
 }
 
+bool CFontNameCombo::OwnerDrawMessage(HWND dialog, UINT msg, LPARAM lp, int itemHeight) const {
+  if (combo_ == nullptr) return false;
+  const int id = GetDlgCtrlID(combo_);
+  if (msg == WM_MEASUREITEM) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    if (m->CtlType != ODT_COMBOBOX || int(m->CtlID) != id) return false;
+    m->itemHeight = UINT(itemHeight);
+  } else if (msg == WM_DRAWITEM) {
+    const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (d->CtlType != ODT_COMBOBOX || d->hwndItem != combo_) return false;
+    charpalette::CpDrawFontComboItem(d, Cp().baseUnit, Cp().instance);
+  } else {
+    return false;
+  }
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+  return true;
+}
+
 int CFontNameCombo::GetCount() const {
   return combo_ ? int(SendMessageW(combo_, CB_GETCOUNT, 0, 0)) : 0;
 }
 
-HFONT CpFitFaceFont(HDC dc, const std::string& face, BYTE charSet, int w, int h) {
-  const std::wstring wface = CpFaceW(face);
-  // Proportional Japanese faces are judged by their average width: their widest glyph is far
-  // wider than a kanji.
-  static const std::string kProportional = platform::cp932::FromUtf16(u"ＭＳ Ｐ");
-  const bool average = face.compare(0, kProportional.size(), kProportional) == 0;
-  const int top = std::max(1, std::min(w, h));
-  for (int size = top; size >= 1; --size) {
-    HFONT f = CreateFontW(size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charSet, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wface.c_str());
-    if (f == nullptr) continue;
-    HGDIOBJ old = SelectObject(dc, f);
-    TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    // A few faces carry one glyph far wider than the rest (math and fallback fonts): beyond
-    // twice the average width it would shrink every cell's character to a dot.
-    const int cw = average ? tm.tmAveCharWidth : std::min<int>(tm.tmMaxCharWidth, 2 * tm.tmAveCharWidth);
-    if ((cw <= w && tm.tmHeight <= h) || size == 1) return f;
-    DeleteObject(f);
-  }
-  return nullptr;
-}
-
-HFONT CpFitRecordFont(HDC dc, const CpFontRecord& record, int w, int h) {
-  return CpFitFaceFont(dc, record.Face(), record.CharSet(), w, h);
-}
-
-HFONT CpCellFont::Get(HDC dc, const std::string& face, BYTE charSet, int w, int h) {
-  if (font_ != nullptr && face == face_ && charSet == charSet_ && w == w_ && h == h_) return font_;
-  Reset();
-  font_ = CpFitFaceFont(dc, face, charSet, w, h);
-  face_ = face;
-  charSet_ = charSet;
-  w_ = w;
-  h_ = h;
-  return font_;
-}
-
-void CpCellFont::Reset() {
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = nullptr;
-}
-
-namespace {
-
-// The top of a character of the selected font centred vertically in a cell.
-int CentredTop(HDC dc, const RECT& cell) {
-  TEXTMETRICW tm = {};
-  GetTextMetricsW(dc, &tm);
-  return cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2;
-}
-
-}  // namespace
-
-void CpDrawCellText(HDC dc, const RECT& cell, const char16_t* text, int units) {
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  ExtTextOutW(dc, (cell.left + cell.right) / 2, CentredTop(dc, cell), ETO_CLIPPED, &cell,
-              reinterpret_cast<const wchar_t*>(text), UINT(units), nullptr);
-  SetTextAlign(dc, oldAlign);
-  SetBkMode(dc, oldMode);
-}
-
-void CpDrawCellBytes(HDC dc, const RECT& cell, const char* bytes, int count) {
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  // GDI reads the bytes in the code page of the selected font's character set.
-  ExtTextOutA(dc, (cell.left + cell.right) / 2, CentredTop(dc, cell), ETO_CLIPPED, &cell, bytes, UINT(count),
-              nullptr);
-  SetTextAlign(dc, oldAlign);
-  SetBkMode(dc, oldMode);
+HFONT CpLabelFont(const wchar_t* face, int height) {
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
 char16_t CpCharOfBytes(const CpFontRecord* record, uint32_t code) {

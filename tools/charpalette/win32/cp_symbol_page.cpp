@@ -299,7 +299,6 @@ void CSymbolPage::ShowItem(int branch, int item) {
     for (uint8_t b : e.codes) codes_.push_back(b);
     SetWindowTextW(Item(IDC_FACE), W(e.face).c_str());
   }
-  cellFont_.Reset();
   grid_->SetCount(0, -1);
   grid_->SetCount(CharCount(), CharCount() > 0 ? 0 : -1);
   InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
@@ -339,7 +338,6 @@ void CSymbolPage::LayoutSplit(int barX) {
 
 void CSymbolPage::SetCellSize(int cell) {
   cell_ = cell;
-  cellFont_.Reset();
   if (split_ == nullptr) return;
   LayoutSplit(split_->PointForPercent(splitPercent_));
 }
@@ -366,7 +364,9 @@ void CSymbolPage::PaintGrid(HWND grid) {
     const SIZE withBorder = grid_->GetCellSize();
     const int cell = grid_->GetMetric(2);
     const int b = (withBorder.cx - cell) / 2;
-    HGDIOBJ oldFont = SelectObject(mem, cellFont_.Get(mem, record.Face(), record.CharSet(), cell, cell));
+    charpalette::CpCellPainter painter(mem, cell);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
     const int first = grid_->GetMetric(4), rows = grid_->GetMetric(0), cols = grid_->GetMetric(1);
     for (int r = 0; r <= rows; ++r) {
       for (int c = 0; c < cols; ++c) {
@@ -375,15 +375,13 @@ void CSymbolPage::PaintGrid(HWND grid) {
         const RECT cr = {c * withBorder.cx + b, r * withBorder.cy + b, (c + 1) * withBorder.cx - b,
                          (r + 1) * withBorder.cy - b};
         if (branch_ == 0) {
-          const char16_t ch[1] = {CharAt(index)};
-          CpDrawCellText(mem, cr, ch, 1);
+          painter.Draw(record, cr, CharAt(index));
         } else {
           const char byte = char(CodeAt(index));
-          CpDrawCellBytes(mem, cr, &byte, 1);
+          painter.DrawBytes(record, cr, &byte, 1);
         }
       }
     }
-    SelectObject(mem, oldFont);
   }
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
   SelectObject(mem, oldBmp);
@@ -401,17 +399,15 @@ void CSymbolPage::PaintZoom(HWND popup) {
   CpFontRecord record;
   const int sel = GetSelection();
   if (sel >= 0 && ShownRecord(&record)) {
-    HFONT font = CpFitRecordFont(dc, record, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(dc, font);
+    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
     if (branch_ == 0) {
-      const char16_t ch[1] = {CharAt(sel)};
-      CpDrawCellText(dc, rc, ch, 1);
+      painter.Draw(record, rc, CharAt(sel));
     } else {
       const char byte = char(CodeAt(sel));
-      CpDrawCellBytes(dc, rc, &byte, 1);
+      painter.DrawBytes(record, rc, &byte, 1);
     }
-    SelectObject(dc, old);
-    DeleteObject(font);
   }
   EndPaint(popup, &ps);
 }
@@ -495,8 +491,7 @@ bool CSymbolPage::OnCommand(int id, int code, HWND control) {
       return true;
     case IDC_FONT:
       if (code == CBN_SELCHANGE) {
-        cellFont_.Reset();
-        InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
+              InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
       }
       return true;
     case IDC_COMMIT: case IDC_INFO:
@@ -559,25 +554,11 @@ INT_PTR CSymbolPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       }
       break;
     }
-    case WM_DRAWITEM: {
-      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      if (int(d->CtlID) == IDC_FONT) {
-        charpalette::CpDrawFontComboItem(d, Cp().baseUnit, Cp().instance);
-        SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
-        *handled = true;
-        return TRUE;
-      }
-      break;
-    }
-    case WM_MEASUREITEM: {
-      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-      if (int(m->CtlID) == IDC_FONT) {
-        m->itemHeight = UINT(Cp().baseUnit + 2 * GetSystemMetrics(SM_CYBORDER));
-        *handled = true;
-        return TRUE;
-      }
-      break;
-    }
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (!fonts_.OwnerDrawMessage(hwnd_, msg, lp, Cp().baseUnit + 2 * GetSystemMetrics(SM_CYBORDER))) break;
+      *handled = true;
+      return TRUE;
     case WM_COPY:
       CopyChar();
       *handled = true;

@@ -81,7 +81,6 @@ class CSymbolPage : public CPalettePage {
   std::vector<CpSpecialSymbolFont> special_;
   std::vector<std::u16string> categories_;
   std::vector<uint16_t> codes_;
-  CpCellFont cellFont_;
   int branch_ = 0;
   int item_[2] = {1, 0};
   int expand_ = 3;
