@@ -43,19 +43,12 @@ struct CharState {
   bool found = false;
 };
 
-std::wstring Wide(const std::string& sjis) {
-  const std::u16string u = platform::cp932::ToUtf16(sjis);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string Sjis(const std::wstring& w) { return platform::cp932::FromUtf16(std::u16string(w.begin(), w.end())); }
-
 CharState Compute(char16_t ch, const std::wstring& face) {
   CharState s;
   s.ch = ch;
   // The code through the font's code page: a character that turns into "?" has none.
   const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-  const charpalette::CpFontRecord* record = fonts.At(fonts.Find(Sjis(face).c_str()));
+  const charpalette::CpFontRecord* record = fonts.At(fonts.Find(CpFaceA(face).c_str()));
   int code = -1;
   if (record && record->CharSet() == SHIFTJIS_CHARSET) {
     char mb[3] = {};
@@ -134,13 +127,13 @@ void PaintZoomCallback(HWND grid, HWND popup) {
 std::wstring CInfoDlg::FaceName() const {
   if (!kanji_) return face_.empty() ? L"ＭＳ Ｐゴシック" : face_;
   const std::string f = fonts_.GetSelectedFace();
-  return f.empty() ? L"ＭＳ Ｐゴシック" : Wide(f);
+  return f.empty() ? L"ＭＳ Ｐゴシック" : CpFaceW(f);
 }
 
 charpalette::CpFontRecord CInfoDlg::FaceRecord() const {
   charpalette::CpFontRecord record;
   if (kanji_ && fonts_.GetSelectedFont(&record)) return record;
-  return charpalette::CpRecordOfFace(Sjis(FaceName()));
+  return charpalette::CpRecordOfFace(CpFaceA(FaceName()));
 }
 
 BOOL CInfoDlg::OnInitDialog() {
@@ -188,9 +181,9 @@ void CInfoDlg::Show(const CharState& s) {
   wchar_t buf[64];
   const bool info = s.found;
   auto set = [this](int n, const std::wstring& text) { SetDlgItemTextW(hwnd_, ids_.firstLabel + 2 * n + 1, text.c_str()); };
-  set(0, info ? Wide(CpKanjiFieldText(s.info.OnYomi, sizeof s.info.OnYomi)) : L"");
-  set(1, info ? Wide(CpKanjiFieldText(s.info.KunYomi, sizeof s.info.KunYomi)) : L"");
-  set(2, info ? Wide(CpKanjiFieldText(s.info.BushuYomi, sizeof s.info.BushuYomi)) : L"");
+  set(0, info ? CpFaceW(CpKanjiFieldText(s.info.OnYomi, sizeof s.info.OnYomi)) : L"");
+  set(1, info ? CpFaceW(CpKanjiFieldText(s.info.KunYomi, sizeof s.info.KunYomi)) : L"");
+  set(2, info ? CpFaceW(CpKanjiFieldText(s.info.BushuYomi, sizeof s.info.BushuYomi)) : L"");
   std::swprintf(buf, 64, L"%d", s.info.Kakusu);
   set(3, info ? buf : L"");
   set(4, !info ? L"" : s.info.Jouyou == 0 ? L"外" : s.info.Jouyou == 1 ? L"該当" : L"");
@@ -283,53 +276,25 @@ char16_t CInfoDlg::FocusedGridChar() const {
 }
 
 void CInfoDlg::Commit() {
-  if (shown_.ch) CpCommitChar(true, uint8_t(shown_.ch & 0xFF), uint8_t(shown_.ch >> 8), Sjis(FaceName()), nullptr);
+  if (shown_.ch) CpCommitChar(true, uint8_t(shown_.ch & 0xFF), uint8_t(shown_.ch >> 8), CpFaceA(FaceName()), nullptr);
 }
 
 void CInfoDlg::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  if (!grids_[0] || !grids_[1]) {
-    EndPaint(grid, &ps);
-    return;
-  }
-  RECT rc;
-  GetClientRect(grid, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  const int g = grid == grids_[0]->GetWindow() ? 0 : 1;
-  const SIZE cell = grids_[g]->GetCellSize();
-  const int b = GetSystemMetrics(SM_CXBORDER);
+  const int g = grids_[0] && grid == grids_[0]->GetWindow() ? 0 : 1;
   const charpalette::CpFontRecord record = FaceRecord();
-  charpalette::CpCellPainter painter(dc, cell.cx - 2 * b, cell.cy - 2 * b);
-  painter.SetBkMode(TRANSPARENT);
-  painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-  const int count = grids_[g]->GetMetric(5), cols = grids_[g]->GetMetric(1), first = grids_[g]->GetMetric(4);
-  for (int i = first; i < count && i < first + cols; ++i) {
-    const RECT r = {(i - first) * cell.cx + b, b, (i - first + 1) * cell.cx - b, cell.cy - b};
-    painter.Draw(record, r, ItemChar(g, i));
-  }
-  EndPaint(grid, &ps);
+  CpPaintGridCells(grid, grids_[0] && grids_[1] ? grids_[g] : nullptr, COLOR_WINDOW,
+                   [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                     painter.Draw(record, cell, ItemChar(g, i));
+                   });
 }
 
 void CInfoDlg::PaintZoom(HWND grid, HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  if (!grids_[0] || !grids_[1]) {
-    EndPaint(popup, &ps);
-    return;
-  }
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  const int g = grid == grids_[0]->GetWindow() ? 0 : 1;
-  const char16_t ch = ItemChar(g, grids_[g]->GetSelection());
-  if (ch) {
-    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
-    painter.SetBkMode(TRANSPARENT);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.Draw(FaceRecord(), rc, ch);
-  }
-  EndPaint(popup, &ps);
+  const int g = grids_[0] && grid == grids_[0]->GetWindow() ? 0 : 1;
+  const int sel = grids_[0] && grids_[1] ? grids_[g]->GetSelection() : -1;
+  CpPaintZoomCell(popup, sel >= 0 && ItemChar(g, sel) != 0 ? sel : -1,
+                  [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                    painter.Draw(FaceRecord(), cell, ItemChar(g, i));
+                  });
 }
 
 void CInfoDlg::DefaultFor(int id) {
@@ -362,7 +327,7 @@ void CInfoDlg::ContextMenu(HWND from, int x, int y) {
     bool symbol = false;
     if (!kanji_) {
       const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-      const charpalette::CpFontRecord* rec = fonts.At(fonts.Find(Sjis(FaceName()).c_str()));
+      const charpalette::CpFontRecord* rec = fonts.At(fonts.Find(CpFaceA(FaceName()).c_str()));
       symbol = rec && rec->CharSet() == SYMBOL_CHARSET;
     }
     for (UINT item = 32803; item <= 32806; ++item) {
@@ -412,14 +377,14 @@ bool CInfoDlg::OnCommand(int id, int code, HWND control) {
       return true;
     case 32803: {
       const char16_t c = FocusedGridChar();
-      if (c) CpCopyCharToClipboard(hwnd_, true, uint8_t(c & 0xFF), uint8_t(c >> 8), Sjis(FaceName()));
+      if (c) CpCopyCharToClipboard(hwnd_, true, uint8_t(c & 0xFF), uint8_t(c >> 8), CpFaceA(FaceName()));
       return true;
     }
     case 32805:
       if (shown_.ch) CpRegisterWord(hwnd_, shown_.ch);
       return true;
     case 32806:
-      if (shown_.ch) CpAddRegisteredChar(shown_.ch, Sjis(FaceName()));
+      if (shown_.ch) CpAddRegisteredChar(shown_.ch, CpFaceA(FaceName()));
       return true;
     case IDC_FONT:
       if (code == CBN_SELCHANGE) {

@@ -202,58 +202,19 @@ int CCodeTablePage::IsSymbolFontChar() {
 }
 
 void CCodeTablePage::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(COLOR_WINDOW));
   charpalette::CpFontRecord record;
-  if (grid_ != nullptr && fonts_.GetSelectedFont(&record)) {
-    paintRecord_ = record;
-    const int cell = grid_->GetMetric(2);
-    const SIZE withBorder = grid_->GetCellSize();
-    const int b = (withBorder.cx - cell) / 2;
-    charpalette::CpCellPainter painter(mem, cell);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.SetBkMode(TRANSPARENT);
-    const int first = grid_->GetMetric(4), rows = grid_->GetMetric(0), cols = grid_->GetMetric(1);
-    const int count = ItemCount();
-    for (int r = 0; r <= rows; ++r) {
-      for (int c = 0; c < cols; ++c) {
-        const int item = first + r * cols + c;
-        if (item >= count) break;
-        const RECT cellRect = {c * withBorder.cx + b, r * withBorder.cy + b, (c + 1) * withBorder.cx - b,
-                               (r + 1) * withBorder.cy - b};
-        DrawItem(painter, item, cellRect);
-      }
-    }
-  }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+  const bool font = fonts_.GetSelectedFont(&record);
+  if (font) paintRecord_ = record;
+  CpPaintGridCells(grid, font ? grid_ : nullptr, COLOR_WINDOW,
+                   [this](charpalette::CpCellPainter& painter, int item, const RECT& cell) { DrawItem(painter, item, cell); });
 }
 
 void CCodeTablePage::PaintZoom(HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   charpalette::CpFontRecord record;
-  const int sel = grid_ ? grid_->GetSelection() : -1;
-  if (sel >= 0 && fonts_.GetSelectedFont(&record)) {
-    paintRecord_ = record;
-    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.SetBkMode(TRANSPARENT);
-    DrawItem(painter, sel, rc);
-  }
-  EndPaint(popup, &ps);
+  const bool font = fonts_.GetSelectedFont(&record);
+  if (font) paintRecord_ = record;
+  CpPaintZoomCell(popup, font && grid_ ? grid_->GetSelection() : -1,
+                  [this](charpalette::CpCellPainter& painter, int item, const RECT& cell) { DrawItem(painter, item, cell); });
 }
 
 void CCodeTablePage::DrawHeader(const DRAWITEMSTRUCT* d) {

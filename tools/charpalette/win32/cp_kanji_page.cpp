@@ -53,12 +53,6 @@ const int kZoomCells[8] = {9, 12, 15, 18, 24, 36, 48, 72};
 
 CKanjiSearchPage* g_page = nullptr;
 
-std::wstring Wide(const std::string& sjis) {
-  const std::u16string u = platform::cp932::ToUtf16(sjis);
-  return std::wstring(u.begin(), u.end());
-}
-
-
 }  // namespace
 
 void KanjiPaintGrid(HWND grid, int) {
@@ -102,10 +96,7 @@ charpalette::CpFontRecord CKanjiSearchPage::FaceRecord() const {
   return charpalette::CpRecordOfFace(CpFaceA(L"ＭＳ Ｐゴシック"));
 }
 
-std::string CKanjiSearchPage::FaceSjis() const {
-  const std::wstring f = Face();
-  return platform::cp932::FromUtf16(std::u16string(f.begin(), f.end()));
-}
+std::string CKanjiSearchPage::FaceSjis() const { return CpFaceA(Face()); }
 
 void CKanjiSearchPage::Message(int id) { CpMessageBox(Cp().mainWnd, UINT(id), MB_TASKMODAL); }
 
@@ -757,50 +748,19 @@ void CKanjiSearchPage::ShowZoom(bool show) {
 // --- Painting -----------------------------------------------------------------------------------
 
 void CKanjiSearchPage::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(IsWindowEnabled(grid) ? COLOR_WINDOW : COLOR_BTNFACE));
-  const SIZE cell = grid_->GetCellSize();
-  const int b = GetSystemMetrics(SM_CXBORDER);
   const charpalette::CpFontRecord record = FaceRecord();
-  charpalette::CpCellPainter painter(mem, cell.cx - 2 * b, cell.cy - 2 * b);
-  painter.SetBkMode(TRANSPARENT);
-  painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-  const int rows = grid_->GetMetric(0), cols = grid_->GetMetric(1), first = grid_->GetMetric(4);
-  for (int r = 0; r <= rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const int i = first + r * cols + c;
-      if (i < 0 || size_t(i) >= results_.size()) continue;
-      const RECT cellRect = {c * cell.cx + b, r * cell.cy + b, (c + 1) * cell.cx - b, (r + 1) * cell.cy - b};
-      painter.Draw(record, cellRect, results_[size_t(i)]);
-    }
-  }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+  CpPaintGridCells(grid, grid_, IsWindowEnabled(grid) ? COLOR_WINDOW : COLOR_BTNFACE,
+                   [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                     if (size_t(i) < results_.size()) painter.Draw(record, cell, results_[size_t(i)]);
+                   });
 }
 
 void CKanjiSearchPage::PaintZoom(HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   const int sel = grid_ ? grid_->GetSelection() : -1;
-  if (sel >= 0 && size_t(sel) < results_.size()) {
-    charpalette::CpCellPainter painter(dc, cellSize_ * 3);
-    painter.SetBkMode(TRANSPARENT);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.Draw(FaceRecord(), rc, results_[size_t(sel)]);
-  }
-  EndPaint(popup, &ps);
+  CpPaintZoomCell(popup, sel >= 0 && size_t(sel) < results_.size() ? sel : -1,
+                  [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                    painter.Draw(FaceRecord(), cell, results_[size_t(i)]);
+                  });
 }
 
 void CKanjiSearchPage::DrawListRow(const DRAWITEMSTRUCT* di) {
@@ -841,7 +801,7 @@ void CKanjiSearchPage::DrawListRow(const DRAWITEMSTRUCT* di) {
         kanji.DrawText(record, cell, v, int(std::char_traits<char16_t>::length(v)));
       }
     } else if (rec) {
-      const std::wstring value = Wide(CpKanjiColumnText(*rec, col));
+      const std::wstring value = CpFaceW(CpKanjiColumnText(*rec, col));
       DrawTextW(dc, value.c_str(), int(value.size()), &cell,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

@@ -25,44 +25,9 @@ std::string CpFaceA(const std::wstring& face) {
   return platform::cp932::FromUtf16(std::u16string(face.begin(), face.end()));
 }
 
-namespace {
-
-// Every installed font. The text library's one enumeration of all character sets names a
-// Japanese font listed under the ANSI character set wrongly (under Wine: cut to its Latin
-// letters), so the Shift-JIS, ANSI and symbol fonts come from their own enumerations and the
-// all-fonts one adds only the other character sets.
-void BuildAllFonts(charpalette::CFontList* out) {
-  std::vector<CpFontRecord> merged;
-  auto add = [&merged](const charpalette::CFontList& list, bool othersOnly) {
-    for (int i = 0; i < list.Count(); ++i) {
-      const CpFontRecord* r = list.At(i);
-      const uint8_t cs = r->CharSet();
-      if (othersOnly && (cs == ANSI_CHARSET || cs == SHIFTJIS_CHARSET || cs == SYMBOL_CHARSET)) continue;
-      const std::string face = r->Face();
-      const bool seen = std::any_of(merged.begin(), merged.end(),
-                                    [&face](const CpFontRecord& m) { return m.Face() == face; });
-      if (!seen) merged.push_back(*r);
-    }
-  };
-  for (uint32_t flags : {uint32_t(kCpFontsShiftJis), uint32_t(kCpFontsAnsi), uint32_t(kCpFontsSymbol)}) {
-    charpalette::CFontList list;
-    charpalette::CpBuildFontList(flags, &list);
-    add(list, false);
-  }
-  charpalette::CFontList all;
-  charpalette::CpBuildFontList(0, &all);
-  add(all, true);
-  out->Assign(std::move(merged));
-}
-
-}  // namespace
 
 void CFontNameCombo::Fill(uint32_t flags, int paletteFontHeight) {
-  if (flags == 0) {
-    BuildAllFonts(&list_);
-  } else {
-    charpalette::CpBuildFontList(flags, &list_);
-  }
+  charpalette::CpBuildFontList(flags, &list_);
   if (combo_ == nullptr) return;
   ShowWindow(combo_, SW_HIDE);
   SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
@@ -156,6 +121,57 @@ bool CFontNameCombo::OwnerDrawMessage(HWND dialog, UINT msg, LPARAM lp, int item
 
 int CFontNameCombo::GetCount() const {
   return combo_ ? int(SendMessageW(combo_, CB_GETCOUNT, 0, 0)) : 0;
+}
+
+void CpPaintGridCells(HWND window, const charpalette::CCharGrid* grid, int background,
+                      const CpCellDrawFn& draw) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT rc;
+  GetClientRect(window, &rc);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  FillRect(mem, &rc, GetSysColorBrush(background));
+  if (grid != nullptr) {
+    const SIZE pitch = grid->GetCellSize();
+    const int cellW = grid->GetMetric(2), cellH = grid->GetMetric(3);
+    const int bx = (pitch.cx - cellW) / 2, by = (pitch.cy - cellH) / 2;
+    charpalette::CpCellPainter painter(mem, cellW, cellH);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
+    const int first = grid->GetMetric(4), rows = grid->GetMetric(0), cols = grid->GetMetric(1);
+    const int count = grid->GetMetric(5);
+    // The row below the last whole one shows in part.
+    for (int r = 0; r <= rows && painter.Ready(); ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const int item = first + r * cols + c;
+        if (item < 0 || item >= count) continue;
+        const RECT cell = {c * pitch.cx + bx, r * pitch.cy + by, (c + 1) * pitch.cx - bx, (r + 1) * pitch.cy - by};
+        draw(painter, item, cell);
+      }
+    }
+  }
+  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  EndPaint(window, &ps);
+}
+
+void CpPaintZoomCell(HWND popup, int item, const CpCellDrawFn& draw) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(popup, &ps);
+  RECT rc;
+  GetClientRect(popup, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+  if (item >= 0) {
+    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
+    draw(painter, item, rc);
+  }
+  EndPaint(popup, &ps);
 }
 
 HFONT CpLabelFont(const wchar_t* face, int height) {

@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tools/charpalette/controls/font_list.h"
+#include "tools/charpalette/controls/win32/char_grid.h"
 #include "tools/charpalette/controls/win32/cp_text_lib.h"
 
 namespace ovra::cp {
@@ -48,6 +50,18 @@ class CFontNameCombo {
   HWND combo_ = nullptr;
   charpalette::CFontList list_;
 };
+
+// Draws one item of a grid into its cell with the painter.
+using CpCellDrawFn = std::function<void(charpalette::CpCellPainter& painter, int item, const RECT& cell)>;
+
+// The paint callback of every page's grid: through a memory bitmap of the window's size, the
+// background colour, then draw for every visible item below the grid's count, each in its cell
+// inside the border, with one painter (window-text colour, transparent) fitted to the cell.
+void CpPaintGridCells(HWND window, const charpalette::CCharGrid* grid, int background,
+                      const CpCellDrawFn& draw);
+// The paint callback of every zoom popup: the window colour, then draw(painter, item, client
+// rectangle) with a painter fitted to the popup; nothing is drawn for an item below 0.
+void CpPaintZoomCell(HWND popup, int item, const CpCellDrawFn& draw);
 
 // The font of the pages' labels (headers, row labels): a face at a pixel height, Shift-JIS
 // character set, normal weight. The caller deletes it. Characters in cells are drawn by

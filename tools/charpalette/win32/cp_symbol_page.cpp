@@ -350,66 +350,32 @@ char16_t CSymbolPage::CharAt(int index) const {
   return CpCharOfBytes(ShownRecord(&r) ? &r : nullptr, code);
 }
 
-void CSymbolPage::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(COLOR_WINDOW));
-  CpFontRecord record;
-  if (grid_ != nullptr && CharCount() > 0 && ShownRecord(&record)) {
-    const SIZE withBorder = grid_->GetCellSize();
-    const int cell = grid_->GetMetric(2);
-    const int b = (withBorder.cx - cell) / 2;
-    charpalette::CpCellPainter painter(mem, cell);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.SetBkMode(TRANSPARENT);
-    const int first = grid_->GetMetric(4), rows = grid_->GetMetric(0), cols = grid_->GetMetric(1);
-    for (int r = 0; r <= rows; ++r) {
-      for (int c = 0; c < cols; ++c) {
-        const int index = first + r * cols + c;
-        if (index >= CharCount()) break;
-        const RECT cr = {c * withBorder.cx + b, r * withBorder.cy + b, (c + 1) * withBorder.cx - b,
-                         (r + 1) * withBorder.cy - b};
-        if (branch_ == 0) {
-          painter.Draw(record, cr, CharAt(index));
-        } else {
-          const char byte = char(CodeAt(index));
-          painter.DrawBytes(record, cr, &byte, 1);
-        }
-      }
-    }
+void CSymbolPage::DrawChar(charpalette::CpCellPainter& painter, const CpFontRecord& record, int index,
+                           const RECT& cell) const {
+  if (branch_ == 0) {
+    painter.Draw(record, cell, CharAt(index));
+  } else {
+    const char byte = char(CodeAt(index));
+    painter.DrawBytes(record, cell, &byte, 1);
   }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+}
+
+void CSymbolPage::PaintGrid(HWND grid) {
+  CpFontRecord record;
+  const bool shown = CharCount() > 0 && ShownRecord(&record);
+  CpPaintGridCells(grid, shown ? grid_ : nullptr, COLOR_WINDOW,
+                   [&](charpalette::CpCellPainter& painter, int index, const RECT& cell) {
+                     if (index < CharCount()) DrawChar(painter, record, index, cell);
+                   });
 }
 
 void CSymbolPage::PaintZoom(HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   CpFontRecord record;
-  const int sel = GetSelection();
-  if (sel >= 0 && ShownRecord(&record)) {
-    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.SetBkMode(TRANSPARENT);
-    if (branch_ == 0) {
-      painter.Draw(record, rc, CharAt(sel));
-    } else {
-      const char byte = char(CodeAt(sel));
-      painter.DrawBytes(record, rc, &byte, 1);
-    }
-  }
-  EndPaint(popup, &ps);
+  const bool shown = ShownRecord(&record);
+  CpPaintZoomCell(popup, shown ? GetSelection() : -1,
+                  [&](charpalette::CpCellPainter& painter, int index, const RECT& cell) {
+                    DrawChar(painter, record, index, cell);
+                  });
 }
 
 void CSymbolPage::ShowZoom(bool show) {

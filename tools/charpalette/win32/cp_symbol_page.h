@@ -51,6 +51,9 @@ class CSymbolPage : public CPalettePage {
   std::string ShownFace() const;
   static CSymbolPage* Instance();
 
+  // One character of the shown list (index) centred in a cell, in the shown font record.
+  void DrawChar(charpalette::CpCellPainter& painter, const charpalette::CpFontRecord& record, int index,
+                const RECT& cell) const;
   void PaintGrid(HWND grid);
   void PaintZoom(HWND popup);
 
