@@ -287,6 +287,25 @@ TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
   EXPECT_EQ(message, L"有効なコードの範囲外です。");
 }
 
+// With "Unicode表全フォントロード" off, the Unicode table lists only the ANSI and Shift-JIS fonts.
+TEST_F(CpPagesTest, UnicodeTableWithoutAllFontsListsNoSymbolFonts) {
+  Settings({{u"Unicode表全フォントロード", u"しない"}});
+  std::vector<std::wstring> listed;
+  RunPalette("4", [&](HWND main) {
+    auto* page = PageWith<CUnicodePage>(main, 1502);
+    ASSERT_NE(page, nullptr);
+    HWND fonts = GetDlgItem(page->Hwnd(), 1505);
+    const int count = int(SendMessageW(fonts, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t name[64] = {};
+      if (SendMessageW(fonts, CB_GETLBTEXTLEN, WPARAM(i), 0) < 64) SendMessageW(fonts, CB_GETLBTEXT, WPARAM(i), LPARAM(name));
+      listed.push_back(name);
+    }
+  });
+  EXPECT_NE(std::find(listed.begin(), listed.end(), std::wstring(L"IPA Pゴシック")), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), std::wstring(L"Marlett")), listed.end());
+}
+
 TEST_F(CpPagesTest, WesternTableCommitsTheByteOfItsFont) {
   uint16_t committed = 0;
   int symbolFonts = -1;
