@@ -229,6 +229,23 @@ uint32_t CpKutenToSjis(uint32_t kuten) {
   return lead << 8 | trail;
 }
 
+bool CpParseDecimal(std::u16string_view text, size_t maxChars, int64_t* out) {
+  // At most 18 digits: the value stays within int64_t.
+  if (text.empty() || text.size() > maxChars || text.size() > 18) return false;
+  int64_t v = 0, sign = 1;
+  if (text[0] == u'-') {
+    sign = -1;
+    text.remove_prefix(1);
+    if (text.empty()) return false;
+  }
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + (c - u'0');
+  }
+  *out = v * sign;
+  return true;
+}
+
 int64_t CpParseHex(std::u16string_view text) {
   if (text.empty() || text.size() > 8) return -1;
   int64_t v = 0;
@@ -409,22 +426,6 @@ uint32_t CpJSjisOfItem(int system, int item, bool enlarged) {
 namespace ovra::cp {
 namespace {
 
-bool DecimalField(std::u16string_view text, int64_t* out) {
-  if (text.empty() || text.size() > 11) return false;
-  int64_t v = 0, sign = 1;
-  if (text[0] == u'-') {
-    sign = -1;
-    text.remove_prefix(1);
-    if (text.empty()) return false;
-  }
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-    v = v * 10 + (c - u'0');
-  }
-  *out = v * sign;
-  return true;
-}
-
 // A stored cell code must be one the table has: its decade in decimal digits.
 uint32_t CellOrOne(int64_t v) {
   if (v <= 0 || v > static_cast<int64_t>(CpToBcd(kDaikanwaMax))) return 1;
@@ -441,7 +442,7 @@ void CpParseJCodeState(std::u16string_view value, bool daikanwaShown, CpJCodeSta
   bool have[3] = {};
   for (int i = 0; i < 3 && !value.empty(); ++i) {
     const size_t comma = value.find(u',');
-    have[i] = DecimalField(value.substr(0, comma), &fields[i]);
+    have[i] = CpParseDecimal(value.substr(0, comma), 11, &fields[i]);
     if (!have[i]) fields[i] = -1;  // present but unreadable: the start value below
     have[i] = true;
     value = comma == std::u16string_view::npos ? std::u16string_view() : value.substr(comma + 1);

@@ -26,6 +26,9 @@ uint32_t CpKutenToSjis(uint32_t kuten);
 // Hexadecimal digits only (either case); -1 for anything else, an empty text or more than
 // eight digits.
 int64_t CpParseHex(std::u16string_view text);
+// Decimal digits with an optional leading '-', at most maxChars characters in all; false (out
+// untouched) for anything else or an empty text.
+bool CpParseDecimal(std::u16string_view text, size_t maxChars, int64_t* out);
 
 uint32_t CpToBcd(uint32_t n);
 // The decimal value of BCD digits; -1 when a nibble is above 9.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/charpalette/cp_jcode.h"
+
 namespace ovra::cp {
 namespace {
 
@@ -224,18 +226,9 @@ void CpParseSymbolIndex(std::u16string_view value, int* branch, int* item) {
   *item = 1;
   const std::vector<std::u16string_view> fields = Split(value, u',');
   auto number = [](std::u16string_view t, int* out) {
-    if (t.empty() || t.size() > 6) return false;
-    int v = 0, sign = 1;
-    if (t[0] == u'-') {
-      sign = -1;
-      t.remove_prefix(1);
-      if (t.empty()) return false;
-    }
-    for (char16_t c : t) {
-      if (c < u'0' || c > u'9') return false;
-      v = v * 10 + (c - u'0');
-    }
-    *out = v * sign;
+    int64_t v = 0;
+    if (!CpParseDecimal(t, 6, &v)) return false;
+    *out = int(v);
     return true;
   };
   int b = 0, i = 1;

@@ -23,9 +23,18 @@ const CpFontRecord* CFontList::At(int index) const {
 
 bool CpFontTooLargeForCell(const std::string& face, int cell, int aveWidth, int maxWidth,
                            int height) {
+  return CpFontTooLargeForCell(face, cell, cell, aveWidth, maxWidth, height);
+}
+
+bool CpFontTooLargeForCell(const std::string& face, int cellW, int cellH, int aveWidth,
+                           int maxWidth, int height) {
   static const char kMsProportional[] = "\x82\x6c\x82\x72\x20\x82\x6f";  // ＭＳ Ｐ
   const bool proportional = face.compare(0, sizeof kMsProportional - 1, kMsProportional) == 0;
-  return cell < (proportional ? aveWidth : maxWidth) || cell < height;
+  // A full-width character is about twice the average width. A font whose widest glyph is
+  // wider than that (the IPA faces report one ~1.45 times their height, math and fallback faces
+  // carry single huge glyphs) would otherwise be shrunk until every character is a dot.
+  const int widest = maxWidth > 2 * aveWidth ? 2 * aveWidth : maxWidth;
+  return cellW < (proportional ? aveWidth : widest) || cellH < height;
 }
 
 MarkSquare TrueTypeMarkSquare(int u) {

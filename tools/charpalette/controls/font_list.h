@@ -54,9 +54,14 @@ class CFontList {
 
 // Whether a font made at some size is too large for a square cell of `cell` pixels: faces whose
 // name begins with "ＭＳ Ｐ" (Shift-JIS bytes, as the records hold them) are judged by their
-// average character width, the others by their widest character; every face by its height.
+// average character width, the others by their widest character, counted at most twice the
+// average width (a wider glyph is not representative of the face); every face by its height.
 bool CpFontTooLargeForCell(const std::string& face, int cell, int aveWidth, int maxWidth,
                            int height);
+// The same for a cell of cellW x cellH pixels (the character width against the width, the
+// height against the height).
+bool CpFontTooLargeForCell(const std::string& face, int cellW, int cellH, int aveWidth,
+                           int maxWidth, int height);
 
 // The source square of the TrueType mark in bitmap 140 for a base unit u (the pixel height of a
 // 9-point font): u <= 9 → 9 x 9 at (0, 0); u <= 17 → 12 x 12 at (9, 0); u <= 23 → 18 x 18 at

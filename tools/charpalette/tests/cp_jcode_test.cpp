@@ -49,6 +49,27 @@ TEST(CpCodeConversionTest, ParseHex) {
   EXPECT_EQ(CpParseHex(u"123456789"), -1);
 }
 
+// Decimal fields of the stored settings: a sign only in front, a length limit counting it.
+TEST(CpCodeConversionTest, ParseDecimal) {
+  const struct {
+    const char16_t* text;
+    size_t maxChars;
+    bool ok;
+    int64_t value;
+  } cases[] = {
+      {u"0", 6, true, 0},           {u"-12", 6, true, -12},     {u"123456", 6, true, 123456},
+      {u"1234567", 6, false, 0},    {u"-", 6, false, 0},        {u"", 6, false, 0},
+      {u"1-2", 6, false, 0},        {u"+1", 6, false, 0},       {u"12a", 6, false, 0},
+      {u"-9999999999", 11, true, -9999999999LL},
+      {u"9999999999999999999999", 30, false, 0},  // would not fit: refused, not wrapped
+  };
+  for (const auto& c : cases) {
+    int64_t v = 77;
+    EXPECT_EQ(c.ok, CpParseDecimal(c.text, c.maxChars, &v)) << std::u16string(c.text).size();
+    EXPECT_EQ(c.ok ? c.value : 77, v);
+  }
+}
+
 TEST(CpCodeTextTest, Table) {
   struct Case {
     int system;

@@ -24,8 +24,7 @@ std::unique_ptr<CPalettePage> CpCreatePage(int n) {
   if (n == 0) return std::make_unique<CSymbolPage>();
   if (n == 1) return std::make_unique<CWesternCodePage>();
   if (n == 2) return std::make_unique<CJapaneseCodePage>();
-  if (n == 4) return std::make_unique<CUnicodePage>();
-  return std::make_unique<CEmptyPage>(IDD_CP_PAGE_FIRST + n);
+  return std::make_unique<CUnicodePage>();
 }
 
 int CCharPaletteApp::Run(HINSTANCE instance, const std::string& cmdLine) {

@@ -7,6 +7,7 @@
 #include "tools/charpalette/controls/win32/split_bar.h"
 #include "tools/charpalette/cp_data_file.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
+#include "tools/charpalette/win32/cp_page_services.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
@@ -46,43 +47,14 @@ void DrawEntry(charpalette::CpCellPainter& painter, const CPDATAITEM& item, cons
   if (const CpFontRecord* r = RecordOf(item)) painter.Draw(*r, cell, char16_t(item.code));
 }
 
-// Draws the cells of a grid from `first` on into dc; the fonts fit the cell size.
-void DrawCells(HDC dc, const CpCharList& items, int first, int rows, int cols, SIZE cell, int size) {
-  charpalette::CpCellPainter painter(dc, size);
-  if (!painter.Ready()) return;
-  painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-  painter.SetBkMode(TRANSPARENT);
-  for (int r = 0; r <= rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const int index = first + r * cols + c;
-      if (index < 0 || index >= items.Count()) continue;
-      const RECT rc = {c * cell.cx, r * cell.cy, (c + 1) * cell.cx, (r + 1) * cell.cy};
-      DrawEntry(painter, items.At(index), rc);
-    }
-  }
-}
-
 // Draws the visible cells of a grid into a bitmap of its size, then onto the screen.
-void PaintGrid(HWND grid, int topRow) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  CCharGrid* g = CCharGrid::FromWindow(grid);
+void PaintGrid(HWND grid, int) {
   const int list = ListOfId(GetDlgCtrlID(grid));
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(COLOR_WINDOW));
-  if (g && list >= 0) {
-    DrawCells(mem, Cp().data.List(list), g->GetMetric(4), g->GetMetric(0), g->GetMetric(1), g->GetCellSize(),
-              g->GetMetric(3));
-  }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+  CpPaintGridCells(grid, list >= 0 ? CCharGrid::FromWindow(grid) : nullptr, COLOR_WINDOW,
+                   [list](charpalette::CpCellPainter& painter, int index, const RECT& cell) {
+                     const CpCharList& items = Cp().data.List(list);
+                     if (index < items.Count()) DrawEntry(painter, items.At(index), cell);
+                   });
 }
 
 // One item into a cell bitmap (the drag image): window colour behind, the character in
@@ -101,26 +73,15 @@ void DrawCell(HWND grid, HDC dc, int index) {
   DrawEntry(painter, item, clip);
 }
 
-// The zoom view: the selected entry fitted to three times the cell size, centred.
+// The zoom view: the selected entry fitted to the zoom view (three times the cell size), centred.
 void PaintZoom(HWND grid, HWND popup) {
   const int list = ListOfId(GetDlgCtrlID(grid));
   CCharGrid* g = CCharGrid::FromWindow(grid);
-  if (list < 0 || !g) return;
-  const int sel = g->GetSelection();
-  if (sel < 0 || sel >= Cp().data.List(list).Count()) return;
-  const CPDATAITEM& item = Cp().data.List(list).At(sel);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  {
-    charpalette::CpCellPainter painter(dc, g->GetMetric(3) * 3);
-    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    painter.SetBkMode(TRANSPARENT);
-    DrawEntry(painter, item, rc);
-  }
-  EndPaint(popup, &ps);
+  const int sel = list >= 0 && g ? g->GetSelection() : -1;
+  CpPaintZoomCell(popup, sel < 0 || sel >= Cp().data.List(list).Count() ? -1 : sel,
+                  [list](charpalette::CpCellPainter& painter, int index, const RECT& cell) {
+                    DrawEntry(painter, Cp().data.List(list).At(index), cell);
+                  });
 }
 
 void OnDrop(int effect, HWND source, int sourceItem, HWND target, int insertAt) {

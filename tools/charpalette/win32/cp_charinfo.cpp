@@ -14,6 +14,7 @@
 #include "tools/charpalette/cp_kanji_lib.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
 #include "tools/charpalette/win32/cp_kanji_use.h"
+#include "tools/charpalette/win32/cp_page_services.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
@@ -42,19 +43,12 @@ struct CharState {
   bool found = false;
 };
 
-std::wstring Wide(const std::string& sjis) {
-  const std::u16string u = platform::cp932::ToUtf16(sjis);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string Sjis(const std::wstring& w) { return platform::cp932::FromUtf16(std::u16string(w.begin(), w.end())); }
-
 CharState Compute(char16_t ch, const std::wstring& face) {
   CharState s;
   s.ch = ch;
   // The code through the font's code page: a character that turns into "?" has none.
   const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-  const charpalette::CpFontRecord* record = fonts.At(fonts.Find(Sjis(face).c_str()));
+  const charpalette::CpFontRecord* record = fonts.At(fonts.Find(CpFaceA(face).c_str()));
   int code = -1;
   if (record && record->CharSet() == SHIFTJIS_CHARSET) {
     char mb[3] = {};
@@ -90,6 +84,7 @@ class CInfoDlg : public wui::CWuiDialog {
   void PaintGrid(HWND grid);
   void PaintZoom(HWND grid, HWND popup);
   std::wstring FaceName() const;
+  charpalette::CpFontRecord FaceRecord() const;
 
  protected:
   BOOL OnInitDialog() override;
@@ -115,6 +110,7 @@ class CInfoDlg : public wui::CWuiDialog {
   std::u16string list_;  // the character, then its variants
   CharState shown_, saved_;
   std::wstring face_;    // dialog 211: the page's face
+  CFontNameCombo fonts_;  // dialog 210: combo 2178
   CpImeState ime_;
   int defaultId_ = 0;
   bool menuOpen_ = false;
@@ -130,8 +126,14 @@ void PaintZoomCallback(HWND grid, HWND popup) {
 
 std::wstring CInfoDlg::FaceName() const {
   if (!kanji_) return face_.empty() ? L"ＭＳ Ｐゴシック" : face_;
-  const std::wstring f = CpGetComboText(Item(IDC_FONT));
-  return f.empty() ? L"ＭＳ Ｐゴシック" : f;
+  const std::string f = fonts_.GetSelectedFace();
+  return f.empty() ? L"ＭＳ Ｐゴシック" : CpFaceW(f);
+}
+
+charpalette::CpFontRecord CInfoDlg::FaceRecord() const {
+  charpalette::CpFontRecord record;
+  if (kanji_ && fonts_.GetSelectedFont(&record)) return record;
+  return charpalette::CpRecordOfFace(CpFaceA(FaceName()));
 }
 
 BOOL CInfoDlg::OnInitDialog() {
@@ -154,20 +156,9 @@ BOOL CInfoDlg::OnInitDialog() {
     (void)b;
   }
   if (kanji_) {
-    HWND combo = Item(IDC_FONT);
-    const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-    for (int i = 0; i < fonts.Count(); ++i) {
-      const charpalette::CpFontRecord* rec = fonts.At(i);
-      if (!rec || rec->CharSet() != SHIFTJIS_CHARSET) continue;
-      const std::wstring face = Wide(rec->Face());
-      if (face.empty() || face[0] == L'@') continue;
-      if (SendMessageW(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str())) != CB_ERR) continue;
-      SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(face.c_str()));
-    }
-    const std::u16string stored = cp.settings.Read(u"漢字情報フォント名", u"ＭＳ Ｐゴシック");
-    const std::wstring face(stored.begin(), stored.end());
-    const LRESULT at = SendMessageW(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str()));
-    SendMessageW(combo, CB_SETCURSEL, WPARAM(at == CB_ERR ? 0 : at), 0);
+    fonts_.Attach(Item(IDC_FONT));
+    fonts_.Fill(kCpFontsShiftJis, cp.baseUnit);
+    fonts_.SelectFace(CpFaceOfSetting(cp.settings.Read(u"漢字情報フォント名", u"ＭＳ Ｐゴシック")));
     SendMessageW(Item(IDC_FIELD), EM_LIMITTEXT, 9, 0);
     // The field starts with the clipboard's text.
     SendMessageW(Item(IDC_FIELD), WM_CHAR, 22, 0);
@@ -190,9 +181,9 @@ void CInfoDlg::Show(const CharState& s) {
   wchar_t buf[64];
   const bool info = s.found;
   auto set = [this](int n, const std::wstring& text) { SetDlgItemTextW(hwnd_, ids_.firstLabel + 2 * n + 1, text.c_str()); };
-  set(0, info ? Wide(CpKanjiFieldText(s.info.OnYomi, sizeof s.info.OnYomi)) : L"");
-  set(1, info ? Wide(CpKanjiFieldText(s.info.KunYomi, sizeof s.info.KunYomi)) : L"");
-  set(2, info ? Wide(CpKanjiFieldText(s.info.BushuYomi, sizeof s.info.BushuYomi)) : L"");
+  set(0, info ? CpFaceW(CpKanjiFieldText(s.info.OnYomi, sizeof s.info.OnYomi)) : L"");
+  set(1, info ? CpFaceW(CpKanjiFieldText(s.info.KunYomi, sizeof s.info.KunYomi)) : L"");
+  set(2, info ? CpFaceW(CpKanjiFieldText(s.info.BushuYomi, sizeof s.info.BushuYomi)) : L"");
   std::swprintf(buf, 64, L"%d", s.info.Kakusu);
   set(3, info ? buf : L"");
   set(4, !info ? L"" : s.info.Jouyou == 0 ? L"外" : s.info.Jouyou == 1 ? L"該当" : L"");
@@ -285,72 +276,25 @@ char16_t CInfoDlg::FocusedGridChar() const {
 }
 
 void CInfoDlg::Commit() {
-  if (shown_.ch) CpCommitChar(true, uint8_t(shown_.ch & 0xFF), uint8_t(shown_.ch >> 8), Sjis(FaceName()), nullptr);
+  if (shown_.ch) CpCommitChar(true, uint8_t(shown_.ch & 0xFF), uint8_t(shown_.ch >> 8), CpFaceA(FaceName()), nullptr);
 }
 
 void CInfoDlg::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  if (!grids_[0] || !grids_[1]) {
-    EndPaint(grid, &ps);
-    return;
-  }
-  RECT rc;
-  GetClientRect(grid, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  const int g = grid == grids_[0]->GetWindow() ? 0 : 1;
-  const SIZE cell = grids_[g]->GetCellSize();
-  const int b = GetSystemMetrics(SM_CXBORDER);
-  const std::wstring face = FaceName();
-  // The height is lowered until the character fits its cell.
-  HFONT font = nullptr;
-  for (int h = cell.cy - 2 * b; h > 4; --h) {
-    font = CreateFontW(h, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
-    HGDIOBJ o = SelectObject(dc, font);
-    TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, o);
-    const int w = face.rfind(L"ＭＳ Ｐ", 0) == 0 ? tm.tmAveCharWidth * 2 : tm.tmMaxCharWidth;
-    if ((w <= cell.cx - 2 * b || tm.tmMaxCharWidth <= cell.cx - 2 * b) && tm.tmHeight <= cell.cy - 2 * b) break;
-    DeleteObject(font);
-    font = nullptr;
-  }
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
-  const int count = grids_[g]->GetMetric(5), cols = grids_[g]->GetMetric(1), first = grids_[g]->GetMetric(4);
-  for (int i = first; i < count && i < first + cols; ++i) {
-    const wchar_t ch = wchar_t(ItemChar(g, i));
-    RECT r = {(i - first) * cell.cx + b, b, (i - first + 1) * cell.cx - b, cell.cy - b};
-    DrawTextW(dc, &ch, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  }
-  if (old) SelectObject(dc, old);
-  if (font) DeleteObject(font);
-  EndPaint(grid, &ps);
+  const int g = grids_[0] && grid == grids_[0]->GetWindow() ? 0 : 1;
+  const charpalette::CpFontRecord record = FaceRecord();
+  CpPaintGridCells(grid, grids_[0] && grids_[1] ? grids_[g] : nullptr, COLOR_WINDOW,
+                   [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                     painter.Draw(record, cell, ItemChar(g, i));
+                   });
 }
 
 void CInfoDlg::PaintZoom(HWND grid, HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  if (!grids_[0] || !grids_[1]) {
-    EndPaint(popup, &ps);
-    return;
-  }
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-  const int g = grid == grids_[0]->GetWindow() ? 0 : 1;
-  const wchar_t ch = wchar_t(ItemChar(g, grids_[g]->GetSelection()));
-  if (ch) {
-    HFONT font = CreateFontW(rc.bottom * 3 / 4, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, FaceName().c_str());
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, &ch, 1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  EndPaint(popup, &ps);
+  const int g = grids_[0] && grid == grids_[0]->GetWindow() ? 0 : 1;
+  const int sel = grids_[0] && grids_[1] ? grids_[g]->GetSelection() : -1;
+  CpPaintZoomCell(popup, sel >= 0 && ItemChar(g, sel) != 0 ? sel : -1,
+                  [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                    painter.Draw(FaceRecord(), cell, ItemChar(g, i));
+                  });
 }
 
 void CInfoDlg::DefaultFor(int id) {
@@ -383,7 +327,7 @@ void CInfoDlg::ContextMenu(HWND from, int x, int y) {
     bool symbol = false;
     if (!kanji_) {
       const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-      const charpalette::CpFontRecord* rec = fonts.At(fonts.Find(Sjis(FaceName()).c_str()));
+      const charpalette::CpFontRecord* rec = fonts.At(fonts.Find(CpFaceA(FaceName()).c_str()));
       symbol = rec && rec->CharSet() == SYMBOL_CHARSET;
     }
     for (UINT item = 32803; item <= 32806; ++item) {
@@ -433,14 +377,14 @@ bool CInfoDlg::OnCommand(int id, int code, HWND control) {
       return true;
     case 32803: {
       const char16_t c = FocusedGridChar();
-      if (c) CpCopyCharToClipboard(hwnd_, true, uint8_t(c & 0xFF), uint8_t(c >> 8), Sjis(FaceName()));
+      if (c) CpCopyCharToClipboard(hwnd_, true, uint8_t(c & 0xFF), uint8_t(c >> 8), CpFaceA(FaceName()));
       return true;
     }
     case 32805:
       if (shown_.ch) CpRegisterWord(hwnd_, shown_.ch);
       return true;
     case 32806:
-      if (shown_.ch) CpAddRegisteredChar(shown_.ch, Sjis(FaceName()));
+      if (shown_.ch) CpAddRegisteredChar(shown_.ch, CpFaceA(FaceName()));
       return true;
     case IDC_FONT:
       if (code == CBN_SELCHANGE) {
@@ -485,6 +429,11 @@ INT_PTR CInfoDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       *handled = true;
       return TRUE;
     }
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+      if (!fonts_.OwnerDrawMessage(hwnd_, msg, lp, Cp().baseUnit)) break;
+      *handled = true;
+      return TRUE;
     case WM_CONTEXTMENU:
       ContextMenu(reinterpret_cast<HWND>(wp), short(LOWORD(lp)), short(HIWORD(lp)));
       *handled = true;

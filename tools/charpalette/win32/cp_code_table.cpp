@@ -202,59 +202,19 @@ int CCodeTablePage::IsSymbolFontChar() {
 }
 
 void CCodeTablePage::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(COLOR_WINDOW));
   charpalette::CpFontRecord record;
-  if (grid_ != nullptr && fonts_.GetSelectedFont(&record)) {
-    paintRecord_ = record;
-    const int cell = grid_->GetMetric(2);
-    const SIZE withBorder = grid_->GetCellSize();
-    const int b = (withBorder.cx - cell) / 2;
-    HFONT font = cellFont_.Get(mem, record.Face(), record.CharSet(), cell, cell);
-    HGDIOBJ oldFont = SelectObject(mem, font);
-    const int first = grid_->GetMetric(4), rows = grid_->GetMetric(0), cols = grid_->GetMetric(1);
-    const int count = ItemCount();
-    for (int r = 0; r <= rows; ++r) {
-      for (int c = 0; c < cols; ++c) {
-        const int item = first + r * cols + c;
-        if (item >= count) break;
-        const RECT cellRect = {c * withBorder.cx + b, r * withBorder.cy + b, (c + 1) * withBorder.cx - b,
-                               (r + 1) * withBorder.cy - b};
-        DrawItem(mem, item, cellRect);
-      }
-    }
-    SelectObject(mem, oldFont);
-  }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+  const bool font = fonts_.GetSelectedFont(&record);
+  if (font) paintRecord_ = record;
+  CpPaintGridCells(grid, font ? grid_ : nullptr, COLOR_WINDOW,
+                   [this](charpalette::CpCellPainter& painter, int item, const RECT& cell) { DrawItem(painter, item, cell); });
 }
 
 void CCodeTablePage::PaintZoom(HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   charpalette::CpFontRecord record;
-  const int sel = grid_ ? grid_->GetSelection() : -1;
-  if (sel >= 0 && fonts_.GetSelectedFont(&record)) {
-    paintRecord_ = record;
-    HFONT font = CpFitRecordFont(dc, record, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(dc, font);
-    DrawItem(dc, sel, rc);
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  EndPaint(popup, &ps);
+  const bool font = fonts_.GetSelectedFont(&record);
+  if (font) paintRecord_ = record;
+  CpPaintZoomCell(popup, font && grid_ ? grid_->GetSelection() : -1,
+                  [this](charpalette::CpCellPainter& painter, int item, const RECT& cell) { DrawItem(painter, item, cell); });
 }
 
 void CCodeTablePage::DrawHeader(const DRAWITEMSTRUCT* d) {
@@ -263,7 +223,7 @@ void CCodeTablePage::DrawHeader(const DRAWITEMSTRUCT* d) {
   FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
   if (grid_ == nullptr) return;
   const int u = Cp().baseUnit;
-  HFONT font = CpFitFaceFont(dc, CpFaceA(L"ＭＳ Ｐゴシック"), SHIFTJIS_CHARSET, u * 4, u);
+  HFONT font = CpLabelFont(L"ＭＳ Ｐゴシック", u);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -298,7 +258,7 @@ void CCodeTablePage::DrawRowLabels(const DRAWITEMSTRUCT* d) {
   if (grid_ == nullptr) return;
   const int u = Cp().baseUnit;
   const int by = GetSystemMetrics(SM_CYBORDER);
-  HFONT font = CpFitFaceFont(dc, CpFaceA(L"ＭＳ ゴシック"), SHIFTJIS_CHARSET, u, u);
+  HFONT font = CpLabelFont(L"ＭＳ ゴシック", u);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -387,8 +347,9 @@ INT_PTR CCodeTablePage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
         DrawHeader(d);
       } else if (int(d->CtlID) == ids_.rowLabels) {
         DrawRowLabels(d);
-      } else if (int(d->CtlID) == ids_.fontCombo) {
-        charpalette::CpDrawFontComboItem(d, Cp().baseUnit, Cp().instance);
+      } else if (fonts_.OwnerDrawMessage(hwnd_, msg, lp, 0)) {
+        *handled = true;
+        return TRUE;
       } else {
         break;
       }
@@ -396,15 +357,10 @@ INT_PTR CCodeTablePage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
       *handled = true;
       return TRUE;
     }
-    case WM_MEASUREITEM: {
-      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-      if (int(m->CtlID) == ids_.fontCombo) {
-        m->itemHeight = UINT(Cp().baseUnit + 2 * GetSystemMetrics(SM_CYBORDER));
-        *handled = true;
-        return TRUE;
-      }
-      break;
-    }
+    case WM_MEASUREITEM:
+      if (!fonts_.OwnerDrawMessage(hwnd_, msg, lp, Cp().baseUnit + 2 * GetSystemMetrics(SM_CYBORDER))) break;
+      *handled = true;
+      return TRUE;
     case WM_COPY:
       CopyChar();
       *handled = true;

@@ -63,7 +63,7 @@ class CCodeTablePage : public CPalettePage {
   virtual int ItemCount() const = 0;
   virtual bool IsSelectable(int item) const { return item >= 0 && item < ItemCount(); }
   // Draws one item into a cell with the fitted font selected into dc.
-  virtual void DrawItem(HDC dc, int item, const RECT& cell) = 0;
+  virtual void DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) = 0;
   // The label of a visible row that starts at item (empty: none).
   virtual std::wstring RowLabel(int firstItem) const = 0;
   // Column header: 0 hexadecimal digits, 1 the 大漢和 decades with the dash columns.
@@ -110,7 +110,6 @@ class CCodeTablePage : public CPalettePage {
   void DrawRowLabels(const DRAWITEMSTRUCT* d);
   void CodeFieldChanged();
 
-  CpCellFont cellFont_;
   int typedItem_ = -1;
   bool erasing_ = false;
   class CodeField;
@@ -133,7 +132,7 @@ class CWesternCodePage : public CCodeTablePage {
 
  protected:
   int ItemCount() const override;
-  void DrawItem(HDC dc, int item, const RECT& cell) override;
+  void DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) override;
   std::wstring RowLabel(int firstItem) const override;
   void OnSelected(int item, bool fromTyping) override;
   std::vector<int> RightColumn() const override;
@@ -174,7 +173,7 @@ class CJapaneseCodePage : public CCodeTablePage {
  protected:
   int ItemCount() const override;
   bool IsSelectable(int item) const override;
-  void DrawItem(HDC dc, int item, const RECT& cell) override;
+  void DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) override;
   std::wstring RowLabel(int firstItem) const override;
   int HeaderKind() const override;
   void OnSelected(int item, bool fromTyping) override;
@@ -218,7 +217,7 @@ class CUnicodePage : public CCodeTablePage {
  protected:
   int ItemCount() const override;
   bool IsSelectable(int item) const override;
-  void DrawItem(HDC dc, int item, const RECT& cell) override;
+  void DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) override;
   std::wstring RowLabel(int firstItem) const override;
   void OnSelected(int item, bool fromTyping) override;
   std::vector<int> RightColumn() const override;

@@ -87,7 +87,7 @@ bool CJapaneseCodePage::IsSelectable(int item) const { return CpJIsSelectable(sy
 
 int CJapaneseCodePage::HeaderKind() const { return system_ == kCodeDaikanwa ? 1 : 0; }
 
-void CJapaneseCodePage::DrawItem(HDC dc, int item, const RECT& cell) {
+void CJapaneseCodePage::DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) {
   char16_t text[2];
   int n = 0;
   if (system_ == kCodeDaikanwa) {
@@ -108,7 +108,7 @@ void CJapaneseCodePage::DrawItem(HDC dc, int item, const RECT& cell) {
       n = 1;
     }
   }
-  if (n > 0) CpDrawCellText(dc, cell, text, n);
+  if (n > 0) painter.DrawText(paintRecord_, cell, text, n);
 }
 
 std::wstring CJapaneseCodePage::RowLabel(int firstItem) const {

@@ -53,39 +53,6 @@ const int kZoomCells[8] = {9, 12, 15, 18, 24, 36, 48, 72};
 
 CKanjiSearchPage* g_page = nullptr;
 
-std::wstring Wide(const std::string& sjis) {
-  const std::u16string u = platform::cp932::ToUtf16(sjis);
-  return std::wstring(u.begin(), u.end());
-}
-
-bool IsPropFace(const std::wstring& face) { return face.rfind(L"ＭＳ Ｐ", 0) == 0; }
-
-// A font of the face whose character fits a cell: the height starts at the cell's and is
-// lowered until the character width (average for the proportional faces, maximum for the
-// others) and the height fit.
-HFONT FittedFont(HDC dc, const std::wstring& face, int cellW, int cellH) {
-  const bool prop = IsPropFace(face);
-  for (int h = cellH; h > 4; --h) {
-    HFONT f = CreateFontW(h, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
-    HGDIOBJ old = SelectObject(dc, f);
-    TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    const int w = prop ? tm.tmAveCharWidth * 2 : tm.tmMaxCharWidth;
-    // A kanji is a full-width character: twice the average of a proportional face.
-    if ((w <= cellW || tm.tmMaxCharWidth <= cellW) && tm.tmHeight <= cellH) return f;
-    DeleteObject(f);
-  }
-  return CreateFontW(4, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
-}
-
-void DrawCentred(HDC dc, const wchar_t* text, int n, const RECT& r) {
-  RECT rc = r;
-  DrawTextW(dc, text, n, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
 }  // namespace
 
 void KanjiPaintGrid(HWND grid, int) {
@@ -119,14 +86,17 @@ CKanjiSearchPage* CKanjiSearchPage::Instance() { return g_page; }
 CRadicalView* CKanjiSearchPage::Slot(int n) const { return CRadicalView::FromWindow(Item(IDC_SLOT0 + n)); }
 
 std::wstring CKanjiSearchPage::Face() const {
-  const std::wstring face = CpGetComboText(Item(IDC_FONT));
-  return face.empty() ? L"ＭＳ Ｐゴシック" : face;
+  const std::string face = fonts_.GetSelectedFace();
+  return face.empty() ? L"ＭＳ Ｐゴシック" : CpFaceW(face);
 }
 
-std::string CKanjiSearchPage::FaceSjis() const {
-  const std::wstring f = Face();
-  return platform::cp932::FromUtf16(std::u16string(f.begin(), f.end()));
+charpalette::CpFontRecord CKanjiSearchPage::FaceRecord() const {
+  charpalette::CpFontRecord record;
+  if (fonts_.GetSelectedFont(&record)) return record;
+  return charpalette::CpRecordOfFace(CpFaceA(L"ＭＳ Ｐゴシック"));
 }
+
+std::string CKanjiSearchPage::FaceSjis() const { return CpFaceA(Face()); }
 
 void CKanjiSearchPage::Message(int id) { CpMessageBox(Cp().mainWnd, UINT(id), MB_TASKMODAL); }
 
@@ -134,7 +104,6 @@ BOOL CKanjiSearchPage::OnInitDialog() {
   CpProgram& cp = Cp();
   uiFont_ = CreateFontW(cp.baseUnit, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"ＭＳ Ｐゴシック");
-  rangeExtension_ = cp.settings.ReadOption(u"漢字検索範囲拡張", true);
   // 1. The slots: small images, slot 0 enabled and current.
   for (int i = 0; i < 4; ++i) {
     if (CRadicalView* s = Slot(i)) s->SetLarge(false);
@@ -196,16 +165,8 @@ BOOL CKanjiSearchPage::OnInitDialog() {
   SendMessageW(Item(IDC_READING), EM_LIMITTEXT, 63, 0);
   for (const wchar_t* z : kZoomNames) SendMessageW(Item(IDC_ZOOM), CB_ADDSTRING, 0, LPARAM(z));
   // The result fonts: the installed Japanese fonts.
-  const charpalette::CFontList& fonts = charpalette::CpProgramFonts();
-  for (int i = 0; i < fonts.Count(); ++i) {
-    const charpalette::CpFontRecord* r = fonts.At(i);
-    if (!r || r->CharSet() != SHIFTJIS_CHARSET) continue;
-    const std::wstring face = Wide(r->Face());
-    if (face.empty() || face[0] == L'@') continue;
-    if (SendMessageW(Item(IDC_FONT), CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str())) != CB_ERR) continue;
-    const LRESULT at = SendMessageW(Item(IDC_FONT), CB_ADDSTRING, 0, LPARAM(face.c_str()));
-    SendMessageW(Item(IDC_FONT), CB_SETITEMDATA, WPARAM(at), LPARAM(i));
-  }
+  fonts_.Attach(Item(IDC_FONT));
+  fonts_.Fill(kCpFontsShiftJis, cp.baseUnit);
   SendMessageW(Item(IDC_FONT), CB_SETITEMHEIGHT, WPARAM(-1), cp.baseUnit + 2);
   SendMessageW(Item(IDC_FONT), CB_SETITEMHEIGHT, 0, cp.baseUnit);
 
@@ -275,9 +236,7 @@ void CKanjiSearchPage::LoadSettings() {
       p = *end == ',' ? end + 1 : end;
     }
   }
-  const std::wstring wface(face.begin(), face.end());
-  LRESULT at = SendMessageW(Item(IDC_FONT), CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(wface.c_str()));
-  SendMessageW(Item(IDC_FONT), CB_SETCURSEL, WPARAM(at == CB_ERR ? 0 : at), 0);
+  fonts_.SelectFace(CpFaceOfSetting(face));
   EnableWindow(Item(IDC_TO_LABEL), FALSE);
   EnableWindow(Item(IDC_TO), FALSE);
   int zi = 1;
@@ -586,7 +545,7 @@ void CKanjiSearchPage::Sort(int comparator, bool descending) {
   std::copy(sorted.begin(), sorted.end(), records_.begin());
   results_.clear();
   for (size_t i = 0; i < recCount_; ++i) {
-    if (!rangeExtension_ && records_[i].sjis == 0) continue;
+    if (!Cp().options.kanjiSearchExtended && records_[i].sjis == 0) continue;
     results_ += records_[i].ucs;
   }
   if (descending) std::reverse(results_.begin(), results_.end());
@@ -789,56 +748,19 @@ void CKanjiSearchPage::ShowZoom(bool show) {
 // --- Painting -----------------------------------------------------------------------------------
 
 void CKanjiSearchPage::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(IsWindowEnabled(grid) ? COLOR_WINDOW : COLOR_BTNFACE));
-  const SIZE cell = grid_->GetCellSize();
-  const int b = GetSystemMetrics(SM_CXBORDER);
-  HFONT font = FittedFont(mem, Face(), cell.cx - 2 * b, cell.cy - 2 * b);
-  HGDIOBJ oldFont = SelectObject(mem, font);
-  SetBkMode(mem, TRANSPARENT);
-  SetTextColor(mem, GetSysColor(COLOR_WINDOWTEXT));
-  const int rows = grid_->GetMetric(0), cols = grid_->GetMetric(1), first = grid_->GetMetric(4);
-  for (int r = 0; r <= rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const int i = first + r * cols + c;
-      if (i < 0 || size_t(i) >= results_.size()) continue;
-      const wchar_t ch = wchar_t(results_[size_t(i)]);
-      const RECT cellRect = {c * cell.cx + b, r * cell.cy + b, (c + 1) * cell.cx - b, (r + 1) * cell.cy - b};
-      DrawCentred(mem, &ch, 1, cellRect);
-    }
-  }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldFont);
-  DeleteObject(font);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+  const charpalette::CpFontRecord record = FaceRecord();
+  CpPaintGridCells(grid, grid_, IsWindowEnabled(grid) ? COLOR_WINDOW : COLOR_BTNFACE,
+                   [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                     if (size_t(i) < results_.size()) painter.Draw(record, cell, results_[size_t(i)]);
+                   });
 }
 
 void CKanjiSearchPage::PaintZoom(HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   const int sel = grid_ ? grid_->GetSelection() : -1;
-  if (sel >= 0 && size_t(sel) < results_.size()) {
-    HFONT font = FittedFont(dc, Face(), cellSize_ * 3, cellSize_ * 3);
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    const wchar_t ch = wchar_t(results_[size_t(sel)]);
-    DrawCentred(dc, &ch, 1, rc);
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  EndPaint(popup, &ps);
+  CpPaintZoomCell(popup, sel >= 0 && size_t(sel) < results_.size() ? sel : -1,
+                  [&](charpalette::CpCellPainter& painter, int i, const RECT& cell) {
+                    painter.Draw(FaceRecord(), cell, results_[size_t(i)]);
+                  });
 }
 
 void CKanjiSearchPage::DrawListRow(const DRAWITEMSTRUCT* di) {
@@ -859,27 +781,30 @@ void CKanjiSearchPage::DrawListRow(const DRAWITEMSTRUCT* di) {
   HFONT text = CreateFontW(Cp().baseUnit, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"ＭＳ Ｐゴシック");
   const int rowH = row.bottom - row.top;
-  HFONT kanji = FittedFont(dc, Face(), rowH, rowH);
+  // The kanji and variant columns: the result font fitted to the row height.
+  const charpalette::CpFontRecord record = FaceRecord();
+  charpalette::CpCellPainter kanji(dc, rowH);
+  kanji.SetBkMode(TRANSPARENT);
+  kanji.SetTextColor(GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SelectObject(dc, text);
   int x = row.left;
   for (int col = 0; col < kKanjiSortColumns; ++col) {
     const int w = int(SendMessageW(list_, LVM_GETCOLUMNWIDTH, WPARAM(col), 0));
     RECT cell = {x + 2, row.top, x + w - 2, row.bottom};
     x += w;
     if (w <= 4) continue;
-    std::wstring value;
-    bool big = false;
     if (col == 0) {
-      value.assign(1, wchar_t(ch));
-      big = true;
+      kanji.Draw(record, cell, ch);
     } else if (col == 10) {
-      if (rec && !rec->failed) value = std::wstring(rec->info.Itaiji, rec->info.Itaiji + std::char_traits<char16_t>::length(rec->info.Itaiji));
-      big = true;
+      if (rec && !rec->failed) {
+        const char16_t* v = rec->info.Itaiji;
+        kanji.DrawText(record, cell, v, int(std::char_traits<char16_t>::length(v)));
+      }
     } else if (rec) {
-      value = Wide(CpKanjiColumnText(*rec, col));
+      const std::wstring value = CpFaceW(CpKanjiColumnText(*rec, col));
+      DrawTextW(dc, value.c_str(), int(value.size()), &cell,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    SelectObject(dc, big ? kanji : text);
-    DrawTextW(dc, value.c_str(), int(value.size()), &cell,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   if (selected && !focused) {
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -888,7 +813,6 @@ void CKanjiSearchPage::DrawListRow(const DRAWITEMSTRUCT* di) {
   }
   SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   DeleteObject(text);
-  DeleteObject(kanji);
 }
 
 void CKanjiSearchPage::DrawViewButton(const DRAWITEMSTRUCT* di) {
@@ -1051,8 +975,7 @@ INT_PTR CKanjiSearchPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
         *handled = true;
         return TRUE;
       }
-      if (mi->CtlID == IDC_FONT) {
-        mi->itemHeight = UINT(Cp().baseUnit);
+      if (fonts_.OwnerDrawMessage(hwnd_, msg, lp, Cp().baseUnit)) {
         *handled = true;
         return TRUE;
       }
@@ -1061,7 +984,7 @@ INT_PTR CKanjiSearchPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
     case WM_DRAWITEM: {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
       if (di->CtlID == IDC_LIST) DrawListRow(di);
-      else if (di->CtlID == IDC_FONT) CpDrawFontComboItem(di, Cp().baseUnit, Cp().instance);
+      else if (fonts_.OwnerDrawMessage(hwnd_, msg, lp, 0)) {}
       else if (di->CtlID == IDC_VIEW_GRID || di->CtlID == IDC_VIEW_LIST) DrawViewButton(di);
       else break;
       *handled = true;
@@ -1185,12 +1108,12 @@ bool CpDrawVariantItem(const DRAWITEMSTRUCT* di) {
   SetBkMode(di->hDC, TRANSPARENT);
   SetTextColor(di->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   const RECT& r = di->rcItem;
-  HFONT font = FittedFont(di->hDC, page ? page->Face() : L"ＭＳ Ｐゴシック", r.right - r.left - 2, r.bottom - r.top - 2);
-  HGDIOBJ old = SelectObject(di->hDC, font);
-  const wchar_t ch = wchar_t(di->itemData);
-  DrawCentred(di->hDC, &ch, 1, r);
-  SelectObject(di->hDC, old);
-  DeleteObject(font);
+  const charpalette::CpFontRecord record =
+      page ? page->FaceRecord() : charpalette::CpRecordOfFace(CpFaceA(L"ＭＳ Ｐゴシック"));
+  charpalette::CpCellPainter painter(di->hDC, r.right - r.left - 2, r.bottom - r.top - 2);
+  painter.SetBkMode(TRANSPARENT);
+  painter.SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  painter.Draw(record, r, char16_t(di->itemData));
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "tools/charpalette/cp_kanji_sort.h"
 #include "tools/charpalette/win32/cp_page.h"
+#include "tools/charpalette/win32/cp_page_services.h"
 
 namespace ovra::charpalette {
 class CCharGrid;
@@ -57,6 +58,8 @@ class CKanjiSearchPage : public CPalettePage {
   int CurrentSlot() const { return curSlot_; }
   int LastSlot() const { return lastSlot_; }
   std::wstring Face() const;
+  // The record of the result font (combo 1418).
+  charpalette::CpFontRecord FaceRecord() const;
 
  protected:
   BOOL OnInitDialog() override;
@@ -97,6 +100,7 @@ class CKanjiSearchPage : public CPalettePage {
   HWND list_ = nullptr;
   HWND tooltip_ = nullptr;
   HFONT uiFont_ = nullptr;
+  CFontNameCombo fonts_;
   int curSlot_ = 0;
   int lastSlot_ = 0;
   std::u16string results_;
@@ -108,7 +112,6 @@ class CKanjiSearchPage : public CPalettePage {
   int sortKey_ = kDefaultSortKey;
   int cellSize_ = 12;
   int widths_[kKanjiSortColumns] = {};
-  bool rangeExtension_ = true;
   int defaultButton_ = 0;
   int groupGrow_ = 0;
   struct CpImeStateHolder* ime_ = nullptr;

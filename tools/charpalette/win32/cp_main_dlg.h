@@ -59,7 +59,7 @@ class CCharPaletteDlg : public wui::CWuiDialog {
   bool placed_ = false;
 };
 
-// The page object of page n (the character box for 5, empty pages for the others).
+// The page object of tab n (0-5).
 std::unique_ptr<CPalettePage> CpCreatePage(int n);
 
 }  // namespace ovra::cp

@@ -45,10 +45,4 @@ class CPalettePage : public wui::CWuiDialog {
   int templateId_;
 };
 
-// The pages that come with a later version: empty.
-class CEmptyPage : public CPalettePage {
- public:
-  using CPalettePage::CPalettePage;
-};
-
 }  // namespace ovra::cp

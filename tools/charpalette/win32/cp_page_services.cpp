@@ -7,6 +7,7 @@
 
 #include "platform/cp932.h"
 #include "tools/charpalette/controls/win32/cp_text_lib.h"
+#include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
 
@@ -24,44 +25,9 @@ std::string CpFaceA(const std::wstring& face) {
   return platform::cp932::FromUtf16(std::u16string(face.begin(), face.end()));
 }
 
-namespace {
-
-// Every installed font. The text library's one enumeration of all character sets names a
-// Japanese font listed under the ANSI character set wrongly (under Wine: cut to its Latin
-// letters), so the Shift-JIS, ANSI and symbol fonts come from their own enumerations and the
-// all-fonts one adds only the other character sets.
-void BuildAllFonts(charpalette::CFontList* out) {
-  std::vector<CpFontRecord> merged;
-  auto add = [&merged](const charpalette::CFontList& list, bool othersOnly) {
-    for (int i = 0; i < list.Count(); ++i) {
-      const CpFontRecord* r = list.At(i);
-      const uint8_t cs = r->CharSet();
-      if (othersOnly && (cs == ANSI_CHARSET || cs == SHIFTJIS_CHARSET || cs == SYMBOL_CHARSET)) continue;
-      const std::string face = r->Face();
-      const bool seen = std::any_of(merged.begin(), merged.end(),
-                                    [&face](const CpFontRecord& m) { return m.Face() == face; });
-      if (!seen) merged.push_back(*r);
-    }
-  };
-  for (uint32_t flags : {uint32_t(kCpFontsShiftJis), uint32_t(kCpFontsAnsi), uint32_t(kCpFontsSymbol)}) {
-    charpalette::CFontList list;
-    charpalette::CpBuildFontList(flags, &list);
-    add(list, false);
-  }
-  charpalette::CFontList all;
-  charpalette::CpBuildFontList(0, &all);
-  add(all, true);
-  out->Assign(std::move(merged));
-}
-
-}  // namespace
 
 void CFontNameCombo::Fill(uint32_t flags, int paletteFontHeight) {
-  if (flags == 0) {
-    BuildAllFonts(&list_);
-  } else {
-    charpalette::CpBuildFontList(flags, &list_);
-  }
+  charpalette::CpBuildFontList(flags, &list_);
   if (combo_ == nullptr) return;
   ShowWindow(combo_, SW_HIDE);
   SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
@@ -135,84 +101,82 @@ void CFontNameCombo::SelectFace(const std::string& face) {
   SendMessageW(combo_, CB_SETCURSEL, at >= 0 ? WPARAM(at) : 0, 0);
 }
 
+bool CFontNameCombo::OwnerDrawMessage(HWND dialog, UINT msg, LPARAM lp, int itemHeight) const {
+  if (combo_ == nullptr) return false;
+  const int id = GetDlgCtrlID(combo_);
+  if (msg == WM_MEASUREITEM) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    if (m->CtlType != ODT_COMBOBOX || int(m->CtlID) != id) return false;
+    m->itemHeight = UINT(itemHeight);
+  } else if (msg == WM_DRAWITEM) {
+    const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (d->CtlType != ODT_COMBOBOX || d->hwndItem != combo_) return false;
+    charpalette::CpDrawFontComboItem(d, Cp().baseUnit, Cp().instance);
+  } else {
+    return false;
+  }
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+  return true;
+}
+
 int CFontNameCombo::GetCount() const {
   return combo_ ? int(SendMessageW(combo_, CB_GETCOUNT, 0, 0)) : 0;
 }
 
-HFONT CpFitFaceFont(HDC dc, const std::string& face, BYTE charSet, int w, int h) {
-  const std::wstring wface = CpFaceW(face);
-  // Proportional Japanese faces are judged by their average width: their widest glyph is far
-  // wider than a kanji.
-  static const std::string kProportional = platform::cp932::FromUtf16(u"ＭＳ Ｐ");
-  const bool average = face.compare(0, kProportional.size(), kProportional) == 0;
-  const int top = std::max(1, std::min(w, h));
-  for (int size = top; size >= 1; --size) {
-    HFONT f = CreateFontW(size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charSet, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wface.c_str());
-    if (f == nullptr) continue;
-    HGDIOBJ old = SelectObject(dc, f);
-    TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    // A few faces carry one glyph far wider than the rest (math and fallback fonts): beyond
-    // twice the average width it would shrink every cell's character to a dot.
-    const int cw = average ? tm.tmAveCharWidth : std::min<int>(tm.tmMaxCharWidth, 2 * tm.tmAveCharWidth);
-    if ((cw <= w && tm.tmHeight <= h) || size == 1) return f;
-    DeleteObject(f);
+void CpPaintGridCells(HWND window, const charpalette::CCharGrid* grid, int background,
+                      const CpCellDrawFn& draw) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT rc;
+  GetClientRect(window, &rc);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  FillRect(mem, &rc, GetSysColorBrush(background));
+  if (grid != nullptr) {
+    const SIZE pitch = grid->GetCellSize();
+    const int cellW = grid->GetMetric(2), cellH = grid->GetMetric(3);
+    const int bx = (pitch.cx - cellW) / 2, by = (pitch.cy - cellH) / 2;
+    charpalette::CpCellPainter painter(mem, cellW, cellH);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
+    const int first = grid->GetMetric(4), rows = grid->GetMetric(0), cols = grid->GetMetric(1);
+    const int count = grid->GetMetric(5);
+    // The row below the last whole one shows in part.
+    for (int r = 0; r <= rows && painter.Ready(); ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const int item = first + r * cols + c;
+        if (item < 0 || item >= count) continue;
+        const RECT cell = {c * pitch.cx + bx, r * pitch.cy + by, (c + 1) * pitch.cx - bx, (r + 1) * pitch.cy - by};
+        draw(painter, item, cell);
+      }
+    }
   }
-  return nullptr;
+  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  EndPaint(window, &ps);
 }
 
-HFONT CpFitRecordFont(HDC dc, const CpFontRecord& record, int w, int h) {
-  return CpFitFaceFont(dc, record.Face(), record.CharSet(), w, h);
+void CpPaintZoomCell(HWND popup, int item, const CpCellDrawFn& draw) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(popup, &ps);
+  RECT rc;
+  GetClientRect(popup, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+  if (item >= 0) {
+    charpalette::CpCellPainter painter(dc, rc.right, rc.bottom);
+    painter.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    painter.SetBkMode(TRANSPARENT);
+    draw(painter, item, rc);
+  }
+  EndPaint(popup, &ps);
 }
 
-HFONT CpCellFont::Get(HDC dc, const std::string& face, BYTE charSet, int w, int h) {
-  if (font_ != nullptr && face == face_ && charSet == charSet_ && w == w_ && h == h_) return font_;
-  Reset();
-  font_ = CpFitFaceFont(dc, face, charSet, w, h);
-  face_ = face;
-  charSet_ = charSet;
-  w_ = w;
-  h_ = h;
-  return font_;
-}
-
-void CpCellFont::Reset() {
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = nullptr;
-}
-
-namespace {
-
-// The top of a character of the selected font centred vertically in a cell.
-int CentredTop(HDC dc, const RECT& cell) {
-  TEXTMETRICW tm = {};
-  GetTextMetricsW(dc, &tm);
-  return cell.top + (cell.bottom - cell.top - tm.tmHeight) / 2;
-}
-
-}  // namespace
-
-void CpDrawCellText(HDC dc, const RECT& cell, const char16_t* text, int units) {
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  ExtTextOutW(dc, (cell.left + cell.right) / 2, CentredTop(dc, cell), ETO_CLIPPED, &cell,
-              reinterpret_cast<const wchar_t*>(text), UINT(units), nullptr);
-  SetTextAlign(dc, oldAlign);
-  SetBkMode(dc, oldMode);
-}
-
-void CpDrawCellBytes(HDC dc, const RECT& cell, const char* bytes, int count) {
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  // GDI reads the bytes in the code page of the selected font's character set.
-  ExtTextOutA(dc, (cell.left + cell.right) / 2, CentredTop(dc, cell), ETO_CLIPPED, &cell, bytes, UINT(count),
-              nullptr);
-  SetTextAlign(dc, oldAlign);
-  SetBkMode(dc, oldMode);
+HFONT CpLabelFont(const wchar_t* face, int height) {
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEVICE_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
 char16_t CpCharOfBytes(const CpFontRecord* record, uint32_t code) {

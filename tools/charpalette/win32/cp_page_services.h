@@ -1,14 +1,17 @@
 // What the palette's pages share beyond their base class: the font-name combo box with the font
-// list behind it, the fitting of a cell font to the grid's cells and the drawing of one
-// character centred in a cell, and the character box's registration the pages call.
+// list behind it, the labels' font, and the character box's registration the pages call. Cells
+// are drawn by the text layer's cell painter (cp_text_lib.h).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tools/charpalette/controls/font_list.h"
+#include "tools/charpalette/controls/win32/char_grid.h"
+#include "tools/charpalette/controls/win32/cp_text_lib.h"
 
 namespace ovra::cp {
 
@@ -39,37 +42,31 @@ class CFontNameCombo {
   void SelectFace(const std::string& face);
   int GetCount() const;
   const charpalette::CFontList& List() const { return list_; }
+  // Answers the box's WM_MEASUREITEM (items itemHeight high) and WM_DRAWITEM (the text layer's
+  // font-combo painter) sent to dialog; false for any other message or control.
+  bool OwnerDrawMessage(HWND dialog, UINT msg, LPARAM lp, int itemHeight) const;
 
  private:
   HWND combo_ = nullptr;
   charpalette::CFontList list_;
 };
 
-// A GDI font of a record's face and character set at the largest pixel size, not above the
-// cell, whose character width (the average width for faces beginning with "ＭＳ Ｐ", the widest
-// character otherwise) and height fit into a cell of w x h. The caller deletes it.
-HFONT CpFitRecordFont(HDC dc, const charpalette::CpFontRecord& record, int w, int h);
-// The same for a face (code page 932) and character set.
-HFONT CpFitFaceFont(HDC dc, const std::string& face, BYTE charSet, int w, int h);
+// Draws one item of a grid into its cell with the painter.
+using CpCellDrawFn = std::function<void(charpalette::CpCellPainter& painter, int item, const RECT& cell)>;
 
-// A fitted font kept while the face and the cell stay the same (the pages repaint often).
-class CpCellFont {
- public:
-  ~CpCellFont() { Reset(); }
-  HFONT Get(HDC dc, const std::string& face, BYTE charSet, int w, int h);
-  void Reset();
+// The paint callback of every page's grid: through a memory bitmap of the window's size, the
+// background colour, then draw for every visible item below the grid's count, each in its cell
+// inside the border, with one painter (window-text colour, transparent) fitted to the cell.
+void CpPaintGridCells(HWND window, const charpalette::CCharGrid* grid, int background,
+                      const CpCellDrawFn& draw);
+// The paint callback of every zoom popup: the window colour, then draw(painter, item, client
+// rectangle) with a painter fitted to the popup; nothing is drawn for an item below 0.
+void CpPaintZoomCell(HWND popup, int item, const CpCellDrawFn& draw);
 
- private:
-  HFONT font_ = nullptr;
-  std::string face_;
-  BYTE charSet_ = 0;
-  int w_ = 0, h_ = 0;
-};
-
-// One character (UTF-16 units, or bytes read in the selected font's character set) centred in
-// a cell, COLOR_WINDOWTEXT on a transparent background, clipped to the cell.
-void CpDrawCellText(HDC dc, const RECT& cell, const char16_t* text, int units);
-void CpDrawCellBytes(HDC dc, const RECT& cell, const char* bytes, int count);
+// The font of the pages' labels (headers, row labels): a face at a pixel height, Shift-JIS
+// character set, normal weight. The caller deletes it. Characters in cells are drawn by
+// charpalette::CpCellPainter.
+HFONT CpLabelFont(const wchar_t* face, int height);
 
 // A face kept in the settings (UTF-16) as the fonts name it (code page 932), and back.
 std::string CpFaceOfSetting(const std::u16string& value);

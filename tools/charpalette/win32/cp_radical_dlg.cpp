@@ -15,6 +15,7 @@
 #include "tools/charpalette/cp_help_topics.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
 #include "tools/charpalette/win32/cp_kanji_use.h"
+#include "tools/charpalette/win32/cp_page_services.h"
 #include "tools/charpalette/win32/cp_program.h"
 #include "tools/charpalette/win32/cp_radical_view.h"
 
@@ -30,11 +31,6 @@ constexpr int kGridCell = 20;
 constexpr int kTextHeight = 12;
 constexpr int kTabTemplates[4] = {165, 207, 208, 209};
 constexpr UINT kTabNames = 15;  // strings 15-18
-
-std::wstring Wide(const std::string& sjis) {
-  const std::u16string u = platform::cp932::ToUtf16(sjis);
-  return std::wstring(u.begin(), u.end());
-}
 
 // The names part of a radical split into its name tokens and its sound tokens ("/" between).
 void SplitNames(const std::string& names, std::vector<std::string>* name, std::vector<std::string>* sound) {
@@ -388,7 +384,7 @@ void CRadicalTabPage::PaintRows(HWND grid, int topRow) {
       // The names, and under them the sound readings; a row without the second line has its
       // names in the middle.
       auto names2 = [&](int left, int right) {
-        const std::wstring first = Wide(FirstTwo(name)), second = Wide(FirstTwo(sound));
+        const std::wstring first = CpFaceW(FirstTwo(name)), second = CpFaceW(FirstTwo(sound));
         const UINT f = DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
         if (second.empty()) {
           RECT line = {left, y, right, y + kRowHeight};
@@ -409,7 +405,7 @@ void CRadicalTabPage::PaintRows(HWND grid, int topRow) {
         CpReadingEntry(CpResourceStrings(), item, &reading);
         CpDrawRadical(mem, n, true, x + 8, y + 4, 24, 24);
         RECT line = {x + 44, y, x + w - 38, y + kRowHeight};
-        DrawTextW(mem, Wide(reading).c_str(), -1, &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextW(mem, CpFaceW(reading).c_str(), -1, &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         DrawStrokes(mem, strokes, x + w - 34, textTop);
       } else {
         CpDrawRadical(mem, n, true, x + 8, y + 4, 24, 24);

@@ -299,7 +299,6 @@ void CSymbolPage::ShowItem(int branch, int item) {
     for (uint8_t b : e.codes) codes_.push_back(b);
     SetWindowTextW(Item(IDC_FACE), W(e.face).c_str());
   }
-  cellFont_.Reset();
   grid_->SetCount(0, -1);
   grid_->SetCount(CharCount(), CharCount() > 0 ? 0 : -1);
   InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
@@ -339,7 +338,6 @@ void CSymbolPage::LayoutSplit(int barX) {
 
 void CSymbolPage::SetCellSize(int cell) {
   cell_ = cell;
-  cellFont_.Reset();
   if (split_ == nullptr) return;
   LayoutSplit(split_->PointForPercent(splitPercent_));
 }
@@ -352,68 +350,32 @@ char16_t CSymbolPage::CharAt(int index) const {
   return CpCharOfBytes(ShownRecord(&r) ? &r : nullptr, code);
 }
 
-void CSymbolPage::PaintGrid(HWND grid) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(grid, &ps);
-  RECT rc;
-  GetClientRect(grid, &rc);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom));
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  FillRect(mem, &rc, GetSysColorBrush(COLOR_WINDOW));
-  CpFontRecord record;
-  if (grid_ != nullptr && CharCount() > 0 && ShownRecord(&record)) {
-    const SIZE withBorder = grid_->GetCellSize();
-    const int cell = grid_->GetMetric(2);
-    const int b = (withBorder.cx - cell) / 2;
-    HGDIOBJ oldFont = SelectObject(mem, cellFont_.Get(mem, record.Face(), record.CharSet(), cell, cell));
-    const int first = grid_->GetMetric(4), rows = grid_->GetMetric(0), cols = grid_->GetMetric(1);
-    for (int r = 0; r <= rows; ++r) {
-      for (int c = 0; c < cols; ++c) {
-        const int index = first + r * cols + c;
-        if (index >= CharCount()) break;
-        const RECT cr = {c * withBorder.cx + b, r * withBorder.cy + b, (c + 1) * withBorder.cx - b,
-                         (r + 1) * withBorder.cy - b};
-        if (branch_ == 0) {
-          const char16_t ch[1] = {CharAt(index)};
-          CpDrawCellText(mem, cr, ch, 1);
-        } else {
-          const char byte = char(CodeAt(index));
-          CpDrawCellBytes(mem, cr, &byte, 1);
-        }
-      }
-    }
-    SelectObject(mem, oldFont);
+void CSymbolPage::DrawChar(charpalette::CpCellPainter& painter, const CpFontRecord& record, int index,
+                           const RECT& cell) const {
+  if (branch_ == 0) {
+    painter.Draw(record, cell, CharAt(index));
+  } else {
+    const char byte = char(CodeAt(index));
+    painter.DrawBytes(record, cell, &byte, 1);
   }
-  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  EndPaint(grid, &ps);
+}
+
+void CSymbolPage::PaintGrid(HWND grid) {
+  CpFontRecord record;
+  const bool shown = CharCount() > 0 && ShownRecord(&record);
+  CpPaintGridCells(grid, shown ? grid_ : nullptr, COLOR_WINDOW,
+                   [&](charpalette::CpCellPainter& painter, int index, const RECT& cell) {
+                     if (index < CharCount()) DrawChar(painter, record, index, cell);
+                   });
 }
 
 void CSymbolPage::PaintZoom(HWND popup) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(popup, &ps);
-  RECT rc;
-  GetClientRect(popup, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
   CpFontRecord record;
-  const int sel = GetSelection();
-  if (sel >= 0 && ShownRecord(&record)) {
-    HFONT font = CpFitRecordFont(dc, record, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(dc, font);
-    if (branch_ == 0) {
-      const char16_t ch[1] = {CharAt(sel)};
-      CpDrawCellText(dc, rc, ch, 1);
-    } else {
-      const char byte = char(CodeAt(sel));
-      CpDrawCellBytes(dc, rc, &byte, 1);
-    }
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  EndPaint(popup, &ps);
+  const bool shown = ShownRecord(&record);
+  CpPaintZoomCell(popup, shown ? GetSelection() : -1,
+                  [&](charpalette::CpCellPainter& painter, int index, const RECT& cell) {
+                    DrawChar(painter, record, index, cell);
+                  });
 }
 
 void CSymbolPage::ShowZoom(bool show) {
@@ -495,8 +457,7 @@ bool CSymbolPage::OnCommand(int id, int code, HWND control) {
       return true;
     case IDC_FONT:
       if (code == CBN_SELCHANGE) {
-        cellFont_.Reset();
-        InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
+              InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
       }
       return true;
     case IDC_COMMIT: case IDC_INFO:
@@ -559,25 +520,11 @@ INT_PTR CSymbolPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       }
       break;
     }
-    case WM_DRAWITEM: {
-      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      if (int(d->CtlID) == IDC_FONT) {
-        charpalette::CpDrawFontComboItem(d, Cp().baseUnit, Cp().instance);
-        SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
-        *handled = true;
-        return TRUE;
-      }
-      break;
-    }
-    case WM_MEASUREITEM: {
-      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-      if (int(m->CtlID) == IDC_FONT) {
-        m->itemHeight = UINT(Cp().baseUnit + 2 * GetSystemMetrics(SM_CYBORDER));
-        *handled = true;
-        return TRUE;
-      }
-      break;
-    }
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (!fonts_.OwnerDrawMessage(hwnd_, msg, lp, Cp().baseUnit + 2 * GetSystemMetrics(SM_CYBORDER))) break;
+      *handled = true;
+      return TRUE;
     case WM_COPY:
       CopyChar();
       *handled = true;

@@ -51,6 +51,9 @@ class CSymbolPage : public CPalettePage {
   std::string ShownFace() const;
   static CSymbolPage* Instance();
 
+  // One character of the shown list (index) centred in a cell, in the shown font record.
+  void DrawChar(charpalette::CpCellPainter& painter, const charpalette::CpFontRecord& record, int index,
+                const RECT& cell) const;
   void PaintGrid(HWND grid);
   void PaintZoom(HWND popup);
 
@@ -81,7 +84,6 @@ class CSymbolPage : public CPalettePage {
   std::vector<CpSpecialSymbolFont> special_;
   std::vector<std::u16string> categories_;
   std::vector<uint16_t> codes_;
-  CpCellFont cellFont_;
   int branch_ = 0;
   int item_[2] = {1, 0};
   int expand_ = 3;

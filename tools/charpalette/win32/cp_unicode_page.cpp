@@ -47,11 +47,11 @@ int CUnicodePage::ItemCount() const { return kUnicodeItemCount; }
 
 bool CUnicodePage::IsSelectable(int item) const { return CpUnicodeSelectable(item); }
 
-void CUnicodePage::DrawItem(HDC dc, int item, const RECT& cell) {
+void CUnicodePage::DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) {
   const char32_t c = 0x20 + item;
   if (IsSurrogate(c) || c > 0xFFFD) return;
   const char16_t text[1] = {char16_t(c)};
-  CpDrawCellText(dc, cell, text, 1);
+  painter.DrawText(paintRecord_, cell, text, 1);
 }
 
 std::wstring CUnicodePage::RowLabel(int firstItem) const {
@@ -90,8 +90,7 @@ void CUnicodePage::InitPage() {
   currentCode_ = CpUnicodeStoredCode(Number(s.Read(u"Unicode表文字コード", u"")));
   const std::string face = CpFaceOfSetting(s.Read(u"Unicode表フォント名", u"ＭＳ Ｐゴシック"));
   enlarged_ = s.Read(u"Unicode表文字拡大リスト", u"OFF") == u"ON";
-  const bool allFonts = s.ReadOption(u"Unicode表全フォントロード", true);
-  fonts_.Fill(allFonts ? 0u : uint32_t(kCpFontsAnsiAndShiftJis), u);
+  fonts_.Fill(Cp().options.unicodeAllFonts ? 0u : uint32_t(kCpFontsAnsiAndShiftJis), u);
   fonts_.SelectFace(face);
   SetChecked(IDC_ENLARGE, enlarged_);
   CreateGrid(kUnicodeItemCount, currentCode_ - 0x20);

@@ -38,9 +38,9 @@ CWesternCodePage::CWesternCodePage()
 
 int CWesternCodePage::ItemCount() const { return kWesternItemCount; }
 
-void CWesternCodePage::DrawItem(HDC dc, int item, const RECT& cell) {
+void CWesternCodePage::DrawItem(charpalette::CpCellPainter& painter, int item, const RECT& cell) {
   const char b = char(0x20 + item);
-  CpDrawCellBytes(dc, cell, &b, 1);
+  painter.DrawBytes(paintRecord_, cell, &b, 1);
 }
 
 std::wstring CWesternCodePage::RowLabel(int firstItem) const {

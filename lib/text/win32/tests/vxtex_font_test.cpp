@@ -2,6 +2,7 @@
 // for the Japanese system faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -142,6 +143,28 @@ TEST(VxtexEnumerationTest, FacesStylesAndMakersFonts) {
   EXPECT_EQ(rec.spec.weight, 700);
   EXPECT_EQ(rec.spec.italic, 0);
   EXPECT_EQ(api.TXIFindFontByName(1, "No Such Face", &rec), 0);
+}
+
+// Every face the Shift-JIS enumeration names is named the same way in the enumeration of all
+// character sets (where the same faces come first under the ANSI character set).
+TEST(VxtexEnumerationTest, AllFontsKeepJapaneseFaceNames) {
+  const Api& api = TheApi();
+  auto faces = [&api](uint32_t mode) {
+    const int n = api.TXIFindFonts(0, 0, 0, 1, nullptr, nullptr, mode, 0, 0, 0, 0, nullptr);
+    std::vector<TXIFONTINFO> recs(n > 0 ? n : 0);
+    const int got = api.TXIFindFonts(0, 0, 0, 1, nullptr, nullptr, mode, 0, 0, 0, n, recs.data());
+    std::vector<std::string> out;
+    for (int i = 0; i < got; ++i) out.push_back(reinterpret_cast<const char*>(recs[size_t(i)].spec.face));
+    return out;
+  };
+  const std::vector<std::string> all = faces(0);
+  const std::vector<std::string> sjis = faces(0x800);
+  ASSERT_FALSE(sjis.empty());
+  for (const std::string& face : sjis) {
+    EXPECT_NE(std::find(all.begin(), all.end(), face), all.end()) << face;
+  }
+  // The proportional IPA face by its Japanese name: "IPA Pゴシック".
+  EXPECT_NE(std::find(all.begin(), all.end(), "IPA P\x83\x53\x83\x56\x83\x62\x83\x4e"), all.end());
 }
 
 TEST(VxtexEnumerationTest, CompactListsForListBoxes) {

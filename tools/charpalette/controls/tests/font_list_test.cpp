@@ -49,7 +49,8 @@ TEST(TrueTypeMarkTest, SourceSquareFollowsTheBaseUnit) {
 }
 
 // A font fits a cell when the cell holds its height and its width: the average width for the
-// proportional "ＭＳ Ｐ" faces, the widest character for every other face.
+// proportional "ＭＳ Ｐ" faces, the widest character for every other face, but never more than
+// twice the average width: faces with one huge glyph still get readable characters.
 TEST(FontFittingTest, WidthMeasureDependsOnTheFace) {
   const std::string msPGothic = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
   const std::string msGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
@@ -61,17 +62,25 @@ TEST(FontFittingTest, WidthMeasureDependsOnTheFace) {
       {&msPGothic, 24, 12, 40, 24, false},  // the widest character does not count
       {&msPGothic, 24, 25, 25, 20, true},   // its average width does
       {&msPGothic, 24, 12, 24, 25, true},   // and the height
-      {&msGothic, 24, 12, 40, 24, true},    // any other face: the widest character
+      {&msGothic, 24, 13, 25, 24, true},    // any other face: the widest character
       {&msGothic, 24, 12, 24, 24, false},
+      {&msGothic, 24, 12, 40, 24, false},   // a widest glyph beyond twice the average counts as that
+      {&msGothic, 24, 13, 40, 24, true},    // twice the average is still too wide
+      {&msGothic, 13, 6, 19, 13, false},    // an IPA face at 13 pixels: fits its 13-pixel cell
+      {&msGothic, 13, 7, 19, 13, true},
       {&msGothic, 24, 12, 20, 26, true},
       {&msGothic, 0, 0, 0, 0, false},
   };
   const std::string shortName = "\x82\x6c";  // shorter than the prefix
-  EXPECT_TRUE(CpFontTooLargeForCell(shortName, 24, 12, 40, 24));
+  EXPECT_TRUE(CpFontTooLargeForCell(shortName, 24, 13, 40, 24));
   for (const auto& r : rows) {
     EXPECT_EQ(r.tooLarge, CpFontTooLargeForCell(*r.face, r.cell, r.ave, r.max, r.height))
         << r.cell << " " << r.ave << " " << r.max << " " << r.height;
   }
+  // A cell that is not square: the width is held against the width only, the height likewise.
+  EXPECT_FALSE(CpFontTooLargeForCell(msGothic, 48, 20, 12, 40, 20));
+  EXPECT_TRUE(CpFontTooLargeForCell(msGothic, 48, 19, 12, 40, 20));
+  EXPECT_TRUE(CpFontTooLargeForCell(msGothic, 23, 48, 12, 24, 20));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ bool CpGetTextExtentW(CpTextDC* ctx, const char16_t* text, int count, SIZE* out)
   if (!g_bound || ctx == nullptr || out == nullptr) return false;
   *out = {0, 0};
   if (!g_e.getTextBBox(ctx, nullptr, 0, text, count, 0, nullptr, nullptr, out, 0)) return false;
-  TXIFONTSPEC spec = {};
+  text::TXIFONTSPEC spec = {};
   TXIFONTLAYOUT layout = {};
   layout.size = 32;
   TXIFONTSCALE scale = {};
@@ -340,7 +340,10 @@ bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y
   return drawn != 0;
 }
 
-CpCellPainter::CpCellPainter(HDC dc, int fit) : ctx_(CpGetTextDC(dc)), fit_(fit) {}
+CpCellPainter::CpCellPainter(HDC dc, int fit) : CpCellPainter(dc, fit, fit) {}
+
+CpCellPainter::CpCellPainter(HDC dc, int fitW, int fitH)
+    : ctx_(CpGetTextDC(dc)), fitW_(fitW), fitH_(fitH) {}
 
 CpCellPainter::~CpCellPainter() {
   DropFont();
@@ -359,20 +362,23 @@ void CpCellPainter::DropFont() {
 
 bool CpCellPainter::UseFace(const CpFontRecord& record) {
   if (ctx_ == nullptr) return false;
-  if (haveFace_ && record.Face() == face_.Face()) return font_ != nullptr;
+  if (haveFace_ && record.Face() == face_.Face() && record.CharSet() == face_.CharSet()) {
+    return font_ != nullptr;
+  }
   DropFont();
   face_ = record;
   haveFace_ = true;
   size_ = 0;
   const std::string face = record.Face();
-  // The largest size whose font fits the square: made again one pixel smaller while too large.
-  for (int s = fit_; s > 0; --s) {
+  // The largest size whose font fits the area: made again one pixel smaller while too large.
+  for (int s = fitH_; s > 0; --s) {
     CpTextFont* font = CpCreateFontForRecord(ctx_, record, s);
     if (font == nullptr) return false;
     CpTextFont* before = CpSelectFont(ctx_, font);
     TEXTMETRICA tm = {};
     CpGetTextMetrics(ctx_, &tm);
-    if (!CpFontTooLargeForCell(face, fit_, tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmHeight) ||
+    if (!CpFontTooLargeForCell(face, fitW_, fitH_, tm.tmAveCharWidth, tm.tmMaxCharWidth,
+                               tm.tmHeight) ||
         s == 1) {
       font_ = font;
       previous_ = before;
@@ -388,13 +394,42 @@ bool CpCellPainter::UseFace(const CpFontRecord& record) {
 }
 
 bool CpCellPainter::Draw(const CpFontRecord& record, const RECT& cell, char16_t c) {
-  if (!UseFace(record)) return false;
+  return DrawText(record, cell, &c, 1);
+}
+
+bool CpCellPainter::DrawText(const CpFontRecord& record, const RECT& cell, const char16_t* text,
+                             int units) {
+  if (text == nullptr || units <= 0 || !UseFace(record)) return false;
   const int x = (cell.left + cell.right) / 2;
   // The character box centred in the cell; the library anchors the font below its internal
   // leading, so the point lies that much lower than the box's top.
   const int y = cell.top + (cell.bottom - cell.top - tm_.tmHeight) / 2 + tm_.tmInternalLeading;
   const RECT rel = {cell.left - x, cell.top - y, cell.right - x, cell.bottom - y};
-  return CpDrawTextW(ctx_, x, y, ETO_CLIPPED, &rel, &c, 1, nullptr) != 0;
+  return CpDrawTextW(ctx_, x, y, ETO_CLIPPED, &rel, text, units, nullptr) != 0;
+}
+
+bool CpCellPainter::DrawBytes(const CpFontRecord& record, const RECT& cell, const char* bytes,
+                              int count) {
+  if (bytes == nullptr || count <= 0 || count > 2) return false;
+  char16_t text[2] = {};
+  const int units = CpMbToWide(&record, bytes, count, text, 2);
+  return units > 0 && DrawText(record, cell, text, units);
+}
+
+CpFontRecord CpRecordOfFace(const std::string& face) {
+  CpFontRecord record = {};
+  const CFontList& fonts = CpProgramFonts();
+  if (fonts.Get(fonts.Find(face.c_str()), &record)) return record;
+  text::TXIFONTSPEC spec = {};
+  spec.nameEncoding = 1;  // the face as Shift-JIS bytes
+  spec.weight = FW_NORMAL;
+  spec.charSet = SHIFTJIS_CHARSET;
+  spec.flags = text::kFfOutline | text::kFfStyleRegular;
+  static_assert(sizeof spec == kCpFontSpecBytes, "font description of the text library");
+  std::memset(&record, 0, sizeof record);
+  std::memcpy(record.bytes, &spec, sizeof spec);
+  record.SetFace(face.c_str());
+  return record;
 }
 
 }  // namespace ovra::charpalette

@@ -75,13 +75,17 @@ void CpDrawFontComboItem(const DRAWITEMSTRUCT* item, int baseUnit, HINSTANCE ins
 bool CpDrawCharInCell(HDC dc, const CpFontRecord& record, int size, int x, int y,
                       const RECT* clip, const char16_t* text, int count);
 
-// Draws the characters of many cells in one pass: one text context on a DC and one font at a
-// time, made for a face at the largest size that fits a square of `fit` pixels and replaced only
-// when the next cell has another face. Characters are centred in the rectangle they are given.
+// The one way every page draws characters into cells (character box, symbol page, code tables,
+// kanji search page, information dialogs, drag images and zoom views): one text context on a DC
+// and one font at a time, made for a face at the largest size whose character fits the fitting
+// area (CpFontTooLargeForCell) and replaced only when the next cell has another face. Characters
+// are centred in the rectangle they are given and clipped to it.
 class CpCellPainter {
  public:
   // fit: the square every font must fit (the cell size, or the zoom view's size).
   CpCellPainter(HDC dc, int fit);
+  // A fitting area of fitW x fitH pixels (a list row, a zoom view that is not square).
+  CpCellPainter(HDC dc, int fitW, int fitH);
   ~CpCellPainter();
   CpCellPainter(const CpCellPainter&) = delete;
   CpCellPainter& operator=(const CpCellPainter&) = delete;
@@ -92,6 +96,11 @@ class CpCellPainter {
   // The character c of the record's face centred in cell (clipped to it); false when nothing was
   // drawn (no context or no font).
   bool Draw(const CpFontRecord& record, const RECT& cell, char16_t c);
+  // UTF-16 units (a surrogate pair, or a character and its variation mark) centred in cell.
+  bool DrawText(const CpFontRecord& record, const RECT& cell, const char16_t* text, int units);
+  // One character given as bytes of the record's character set (a single byte, or a
+  // double-byte code high byte first), read through the record's code page.
+  bool DrawBytes(const CpFontRecord& record, const RECT& cell, const char* bytes, int count);
   // The size the current face was fitted at (0 before the first font), for tests.
   int FittedSize() const { return size_; }
   // The current font's character box height (tmHeight).
@@ -106,12 +115,17 @@ class CpCellPainter {
   CpTextDC* ctx_ = nullptr;
   CpTextFont* font_ = nullptr;
   CpTextFont* previous_ = nullptr;
-  int fit_ = 0;
+  int fitW_ = 0;
+  int fitH_ = 0;
   int size_ = 0;
   int facesMade_ = 0;
   bool haveFace_ = false;
   CpFontRecord face_ = {};
   TEXTMETRICA tm_ = {};
 };
+
+// The face records use for a face name (Shift-JIS bytes) when the page knows only the name: the
+// program-wide font list's record, else a Shift-JIS record of that name.
+CpFontRecord CpRecordOfFace(const std::string& face);
 
 }  // namespace ovra::charpalette

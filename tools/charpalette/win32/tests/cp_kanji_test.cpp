@@ -9,6 +9,7 @@
 #undef GetProfileString
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/tests/maker_key_main.h"
@@ -100,7 +101,7 @@ class CpKanjiTest : public testing::Test {
 // まな with 8 strokes finds 学; a wider search sorts by strokes and by code both ways; the two
 // views show the same results; a variant is committed from the context menu.
 TEST_F(CpKanjiTest, SearchSortsSwitchesViewsAndCommitsAVariant) {
-  std::u16string found, byStrokes, bySjis, bySjisDown, history;
+  std::u16string found, byStrokes, bySjis, bySjisDown, history, narrowed;
   bool strokesAscending = true, sjisAscending = true;
   bool listShown = false, gridBack = false;
   int variantItem = 0;
@@ -180,6 +181,14 @@ TEST_F(CpKanjiTest, SearchSortsSwitchesViewsAndCommitsAVariant) {
     });
     SendMessageW(main, WM_COMMAND, 32901, 0);
     for (int i = 0; i < Cp().data.List(0).Count(); ++i) history += char16_t(Cp().data.List(0).At(i).code);
+
+    // With "漢字検索範囲拡張" off, the kanji without a Shift-JIS code are left out.
+    Cp().options.kanjiSearchExtended = false;
+    SetField(p, 1409, u"がく");
+    SendMessageW(GetDlgItem(p, 1423), CB_SETCURSEL, 0, 0);
+    Press(p, 1413);
+    narrowed = page->Results();
+    Cp().options.kanjiSearchExtended = true;
     PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
   }}});
   EXPECT_TRUE(drove_);
@@ -193,6 +202,14 @@ TEST_F(CpKanjiTest, SearchSortsSwitchesViewsAndCommitsAVariant) {
   EXPECT_EQ(variantItem, 32901);
   EXPECT_EQ(variantData, LPARAM(u'學'));
   EXPECT_NE(history.find(u'學'), std::u16string::npos);
+  std::u16string withSjis;
+  for (char16_t c : bySjis) {
+    if (platform::cp932::EncodeChar(c) >= 0) withSjis += c;
+  }
+  EXPECT_LT(withSjis.size(), bySjis.size()) << "がく finds kanji without a Shift-JIS code";
+  std::sort(withSjis.begin(), withSjis.end());
+  std::sort(narrowed.begin(), narrowed.end());
+  EXPECT_EQ(narrowed, withSjis);
 }
 
 // Every tab of the radical dialog, its jumps, a kanji split into its radicals, the place

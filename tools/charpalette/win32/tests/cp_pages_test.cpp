@@ -223,10 +223,18 @@ TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
   char16_t afterRight = 0, afterLeft = 0;
   uint16_t committed = 0;
   std::wstring message, face;
+  std::vector<std::wstring> listed;
   RunPalette("4", [&](HWND main) {
     auto* page = PageWith<CUnicodePage>(main, 1502);
     ASSERT_NE(page, nullptr);
     face = CpFaceW(page->SelectedFace());
+    HWND fonts = GetDlgItem(page->Hwnd(), 1505);
+    const int count = int(SendMessageW(fonts, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t name[64] = {};
+      if (SendMessageW(fonts, CB_GETLBTEXTLEN, WPARAM(i), 0) < 64) SendMessageW(fonts, CB_GETLBTEXT, WPARAM(i), LPARAM(name));
+      listed.push_back(name);
+    }
     for (const Case& c : cases) {
       Type(GetDlgItem(page->Hwnd(), 1507), c.typed);
       seen.push_back({page->CurrentCode(), ut_test::Text(page->Hwnd(), 1509)});
@@ -268,10 +276,34 @@ TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
   }
   // The default face "ＭＳ Ｐゴシック" is a substitute here: the font drawn for it is chosen.
   EXPECT_EQ(face, L"IPA Pゴシック");
+  // With "Unicode表全フォントロード" on, every installed font is listed, Japanese ones by their
+  // whole names, and the symbol fonts too.
+  for (const wchar_t* f : {L"IPA Pゴシック", L"IPAゴシック", L"IPA明朝", L"Marlett"}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), std::wstring(f)), listed.end()) << f;
+  }
   EXPECT_EQ(afterRight, 0xE000);
   EXPECT_EQ(afterLeft, 0xD7FF);
   EXPECT_EQ(committed, 0x4E00);
   EXPECT_EQ(message, L"有効なコードの範囲外です。");
+}
+
+// With "Unicode表全フォントロード" off, the Unicode table lists only the ANSI and Shift-JIS fonts.
+TEST_F(CpPagesTest, UnicodeTableWithoutAllFontsListsNoSymbolFonts) {
+  Settings({{u"Unicode表全フォントロード", u"しない"}});
+  std::vector<std::wstring> listed;
+  RunPalette("4", [&](HWND main) {
+    auto* page = PageWith<CUnicodePage>(main, 1502);
+    ASSERT_NE(page, nullptr);
+    HWND fonts = GetDlgItem(page->Hwnd(), 1505);
+    const int count = int(SendMessageW(fonts, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t name[64] = {};
+      if (SendMessageW(fonts, CB_GETLBTEXTLEN, WPARAM(i), 0) < 64) SendMessageW(fonts, CB_GETLBTEXT, WPARAM(i), LPARAM(name));
+      listed.push_back(name);
+    }
+  });
+  EXPECT_NE(std::find(listed.begin(), listed.end(), std::wstring(L"IPA Pゴシック")), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), std::wstring(L"Marlett")), listed.end());
 }
 
 TEST_F(CpPagesTest, WesternTableCommitsTheByteOfItsFont) {

@@ -306,10 +306,12 @@ std::vector<InkBox> InkPerCell(HDC mem, HBITMAP bmp, int cells, int cell) {
 
 // A character drawn through the text layer into memory-bitmap cells lies inside each cell and in
 // its middle, whatever the cell size: the point handed to the library allows for its anchoring
-// below the internal leading (drawn at the cell's top edge, a character was cut off above).
+// below the internal leading (drawn at the cell's top edge, a character was cut off above). The
+// font fills the cell (a face whose widest glyph is wider than a kanji still gets a font of about
+// the cell's height), and a character given as Shift-JIS bytes lands where its UTF-16 form does.
 TEST_F(ControlsHost, CharactersDrawnIntoCellsAreCentred) {
   ASSERT_TRUE(g_haveFont);
-  for (int cell : {16, 24, 36, 72}) {
+  for (int cell : {13, 16, 24, 36, 72}) {
     SCOPED_TRACE(cell);
     constexpr int kCells = 4;
     HDC screen = GetDC(nullptr);
@@ -325,11 +327,13 @@ TEST_F(ControlsHost, CharactersDrawnIntoCellsAreCentred) {
       ASSERT_TRUE(painter.Ready());
       painter.SetTextColor(RGB(0, 0, 0));
       painter.SetBkMode(TRANSPARENT);
-      // Three cells through the painter: one font for the one face.
-      for (int i = 0; i < kCells - 1; ++i) {
+      // Three cells through the painter, the last one from bytes: one font for the one face.
+      for (int i = 0; i < kCells - 2; ++i) {
         const RECT r = {i * cell, 0, (i + 1) * cell, cell};
         EXPECT_TRUE(painter.Draw(g_font, r, u'田'));
       }
+      const RECT bytes = {(kCells - 2) * cell, 0, (kCells - 1) * cell, cell};
+      EXPECT_TRUE(painter.DrawBytes(g_font, bytes, "\x93\x63", 2));
       fitted = painter.FittedSize();
       made = painter.FacesMade();
       height = painter.CharHeight();
@@ -337,6 +341,7 @@ TEST_F(ControlsHost, CharactersDrawnIntoCellsAreCentred) {
     EXPECT_EQ(1, made);
     EXPECT_GT(fitted, 0);
     EXPECT_LE(fitted, cell);
+    EXPECT_GE(fitted, cell * 3 / 4);
     EXPECT_LE(height, cell);
     // The last one through the single-character call, at the top of a character box of the
     // fitted size centred in the cell.
@@ -358,7 +363,46 @@ TEST_F(ControlsHost, CharactersDrawnIntoCellsAreCentred) {
       EXPECT_LE(std::abs((b.left + b.right) - (cell - 1)), 2 * slack);
       EXPECT_LE(std::abs((b.top + b.bottom) - (cell - 1)), 2 * slack);
     }
+    const InkBox& fromBytes = ink[kCells - 2];
+    EXPECT_EQ(ink[0].left, fromBytes.left);
+    EXPECT_EQ(ink[0].right, fromBytes.right);
+    EXPECT_EQ(ink[0].top, fromBytes.top);
+    EXPECT_EQ(ink[0].bottom, fromBytes.bottom);
   }
+}
+
+// A fitting area that is not square (a list row, a zoom view): the font is as high as the
+// area allows, and a character is centred in a cell wider than high.
+TEST_F(ControlsHost, FontsFitAnAreaWiderThanHigh) {
+  ASSERT_TRUE(g_haveFont);
+  constexpr int kW = 60, kH = 20;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, kW, kW);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  RECT all = {0, 0, kW, kW};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  int fitted = 0, height = 0;
+  {
+    CpCellPainter painter(mem, kW, kH);
+    painter.SetTextColor(RGB(0, 0, 0));
+    painter.SetBkMode(TRANSPARENT);
+    EXPECT_TRUE(painter.Draw(g_font, RECT{0, 0, kW, kH}, u'田'));
+    fitted = painter.FittedSize();
+    height = painter.CharHeight();
+  }
+  const std::vector<InkBox> ink = InkPerCell(mem, bmp, 1, kW);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  EXPECT_LE(height, kH);
+  EXPECT_GE(fitted, kH * 3 / 4);
+  const InkBox& b = ink[0];
+  ASSERT_TRUE(b.Any());
+  EXPECT_LT(b.bottom, kH);
+  EXPECT_LE(std::abs((b.left + b.right) - (kW - 1)), 4);
+  EXPECT_LE(std::abs((b.top + b.bottom) - (kH - 1)), 4);
 }
 
 TEST_F(ControlsHost, KeysMoveTheSelectionOverUnselectableCells) {
