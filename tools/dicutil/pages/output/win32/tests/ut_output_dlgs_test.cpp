@@ -47,16 +47,10 @@ class OutputDlgsTest : public conn_test::ConnTest {
     ASSERT_TRUE(Session()->bLoadSetTables());
     ASSERT_TRUE(Session()->bOpenEngines(UTIMEOPTIONS{}));
     op_ = std::make_unique<CUtWordOutputOp>();
-    host_ = CreateWindowExW(0, L"STATIC", L"単語出力", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40,
-                            560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"単語出力", 40, 40);
     page_ = std::make_unique<CWinWordOutputDlg>(op_.get());
     ASSERT_NE(page_->Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(132), host_), nullptr);
-    RECT r{};
-    GetWindowRect(page_->Hwnd(), &r);
-    RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-    SetWindowPos(host_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowView(0);
     out_ = File("words.txt");
   }
