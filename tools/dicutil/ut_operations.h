@@ -78,16 +78,6 @@ class CUtOperation {
   virtual int nGetErrorId() const { return 0; }
 };
 
-// A page's operation until its own exists: no job, nothing to validate.
-class CUtPlaceholderOp : public CUtOperation {
- public:
-  explicit CUtPlaceholderOp(int kind = -1) : kind_(kind) {}
-  int nJobKind() const override { return kind_; }
-
- private:
-  int kind_;
-};
-
 // Operation slots 1-13, in the factory's order.
 enum UtOpSlot : int {
   kOpListEdit = 1,

@@ -1,5 +1,6 @@
-// The program's operation factory: the real operation of every page that has one, a
-// placeholder for the others. Each page family changes its own creator here.
+// The program's operation factory: the thirteen pages' operations, which the pages, their
+// progress dialogs and sub-dialogs reach by slot for the program's life. Each page family
+// changes its own creator here.
 #pragma once
 
 #include "tools/dicutil/ut_operations.h"

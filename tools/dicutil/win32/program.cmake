@@ -90,6 +90,35 @@ add_test(NAME dicutil_win32_pictures
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
 
+# ovra_dicutil_page_test(family SOURCE <test.cpp> PICTURES <name,name,...> [DEPENDS <target>...]):
+# one page family's dialogs driven on the shared display (dicutil_<family>_win32_tests, on the
+# test driver, the connection helpers and the program's templates), and the check that the
+# pictures it keeps are there (dicutil_<family>_win32_pictures).
+function(ovra_dicutil_page_test family)
+  cmake_parse_arguments(A "" "SOURCE;PICTURES" "DEPENDS" ${ARGN})
+  set(name dicutil_${family}_win32_tests)
+  ovra_test(${name} NO_GTEST_MAIN
+    SOURCES
+      ${A_SOURCE}
+      ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_win32_test_main.cpp
+      ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
+      ${PROJECT_SOURCE_DIR}/tools/dicutil/tests/conn_test_util.cpp
+      ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+      ${ovra_dicutil_rc}
+    LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
+  )
+  target_compile_definitions(${name} PRIVATE
+    OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}" OVRA_HAVE_UCS_EDIT=1)
+  add_dependencies(${name} VXTEX ${A_DEPENDS})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_display
+    FIXTURES_SETUP dicutil_${family}_shots)
+  add_test(NAME dicutil_${family}_win32_pictures
+    COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${A_PICTURES}
+            -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
+  set_tests_properties(dicutil_${family}_win32_pictures PROPERTIES FIXTURES_REQUIRED
+    dicutil_${family}_shots)
+endfunction()
+
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/output/win32/output_win32_tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yorei/win32/yorei_win32_tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/yoreimerge/win32/tests.cmake)

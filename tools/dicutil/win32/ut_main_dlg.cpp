@@ -94,9 +94,7 @@ LRESULT CUtTabCtrl::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 const DWORD CWinUtMainDlg::kHelpIds[] = {2, 1376, 1063, DWORD(-1), 1001, DWORD(-1), 0, 0};
 
-CWinUtMainDlg::CWinUtMainDlg() {
-  for (int i = 0; i < kUtPageCount; ++i) pages_[i] = UtCreatePage(i);
-}
+CWinUtMainDlg::CWinUtMainDlg() = default;
 
 CWinUtMainDlg::~CWinUtMainDlg() {
   // The pages go in the reverse of their construction, before the tab rows.
@@ -152,7 +150,10 @@ BOOL CWinUtMainDlg::OnInitDialog() {
   group_ = 0;
   page_ = 0;
   keyboardSwitch_ = 0;
+  // The pages are made once the operations exist: each takes its operation from the factory's
+  // slot when it is made (only a page made without one keeps an operation of its own).
   for (int i = 0; i < kUtPageCount; ++i) {
+    pages_[i] = UtCreatePage(i);
     pages_[i].dialog->Create(instance_, MAKEINTRESOURCEW(kUtPages[i].templateId), hwnd_);
   }
   groupTab_.Subclass(Item(kGroupTab));

@@ -12,6 +12,7 @@
 
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_dual_string.h"
+#include "tools/dicutil/ut_operations.h"
 
 namespace ovra::dicutil {
 
@@ -50,7 +51,7 @@ class CUtDicCreateView {
   virtual void Beep() = 0;
 };
 
-class CUtDicCreateOp {
+class CUtDicCreateOp : public CUtOperation {
  public:
   CUtDicCreateOp() = default;
   virtual ~CUtDicCreateOp() = default;
@@ -61,7 +62,7 @@ class CUtDicCreateOp {
   virtual void OnBrowseDic(CUtDicCreateView* view);
   // Creates the file; true always (the result is in the note and nGetErrorId).
   virtual bool bCreate(CUtDicCreateView* view);
-  virtual int32_t nGetErrorId() const { return m_nErrorId; }
+  int nGetErrorId() const override { return m_nErrorId; }
 
   CUtTargetDic& Target() { return m_target; }
   // Whether the last bCreate made the file.

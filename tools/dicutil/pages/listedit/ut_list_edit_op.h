@@ -16,6 +16,7 @@
 #include "tools/dicutil/pages/listedit/ut_list_pager.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_dual_string.h"
+#include "tools/dicutil/ut_operations.h"
 
 namespace ovra::dicutil {
 
@@ -75,7 +76,9 @@ class CUtListEditView {
   virtual void Beep() = 0;
 };
 
-class CUtListEditOp {
+// Made once by the operation factory (slot 1) and kept for the program's life, like the other
+// pages' operations; its work runs on the page and the page's own worker, not in a job.
+class CUtListEditOp : public CUtOperation {
  public:
   CUtListEditOp();
   CUtListEditOp(const CUtListEditOp&) = delete;
@@ -140,7 +143,7 @@ class CUtListEditOp {
   // The generation of the target's file (its own format, else its set's).
   int32_t nTargetGeneration() const;
   const CDualString& TargetName() const { return targetName_; }
-  int32_t nGetErrorId() const { return errorId_; }
+  int nGetErrorId() const override { return errorId_; }
   bool bStartupFailed() const { return startupFailed_; }
   int nReadState() const { return readState_; }
   void SetReadState(int state) { readState_ = state; }

@@ -68,7 +68,7 @@ class CUtWordRegistView {
   virtual void Beep() = 0;
 };
 
-class CUtWordRegistOp {
+class CUtWordRegistOp : public CUtOperation {
  public:
   // The target starts as the connection's start target, of the current generation.
   CUtWordRegistOp();
@@ -81,7 +81,7 @@ class CUtWordRegistOp {
   // 1 when the word went in and the page is ready for the next one; 0 after a failure, with
   // the typed word and reading left in their fields so that the user can mend them.
   virtual int bRegister(CUtWordRegistView* view);
-  virtual int32_t nGetErrorId() const { return m_nErrorId; }
+  int nGetErrorId() const override { return m_nErrorId; }
 
   CUtTargetDic& Target() { return m_target; }
   const CUtWordKey& Word() const { return m_word; }

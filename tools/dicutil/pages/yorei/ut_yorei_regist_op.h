@@ -14,6 +14,7 @@
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_dual_string.h"
 #include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_operations.h"
 #include "tools/dicutil/ut_word_key.h"
 #include "tools/dicutil/ut_yorei.h"
 
@@ -106,7 +107,7 @@ class CUtAIAppendMoreView {
   virtual void Beep() = 0;
 };
 
-class CUtYoreiRegistOp {
+class CUtYoreiRegistOp : public CUtOperation {
  public:
   CUtYoreiRegistOp();
   virtual ~CUtYoreiRegistOp() = default;
@@ -124,7 +125,7 @@ class CUtYoreiRegistOp {
   virtual void OnDicSetting(CUtYoreiRegistView* view);
   virtual void OnDetailFocus(CUtYoreiDetailView* view, int relation, int direction);
   virtual bool bRegister(CUtYoreiInfoView* view);
-  virtual int32_t nGetErrorId() const { return m_nErrorId; }
+  int nGetErrorId() const override { return m_nErrorId; }
 
   CUtTargetDic& Target() { return m_target; }
   CUtYoreiPair& Pair() { return m_pair; }

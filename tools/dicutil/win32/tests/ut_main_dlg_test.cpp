@@ -9,6 +9,11 @@
 #include <string>
 
 #include "common/win32/tests/window_picture.h"
+#include "tools/dicutil/pages/dicfile/win32/ut_dic_create_dlg.h"
+#include "tools/dicutil/pages/listedit/win32/ut_list_edit_dlg.h"
+#include "tools/dicutil/pages/regist/win32/ut_word_regist_dlg.h"
+#include "tools/dicutil/pages/yorei/win32/ut_yorei_regist_dlg.h"
+#include "tools/dicutil/ut_operations.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
 #include "tools/dicutil/win32/ut_main_dlg.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -186,6 +191,40 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
   EXPECT_STREQ(UtHinshiNameList[0], "\x96\xBC\x8E\x8C");  // 名詞
   EXPECT_STREQ(UtHinshiNameList[40], "\x92\x50\x8A\xBF\x8E\x9A");  // 単漢字
   UtSetHelpPath(L"");
+}
+
+// The factory's operations are made when the dialog starts; a page made before them would work
+// on an operation of its own that the factory's slot (and whatever reaches the page's work
+// through it) never sees.
+TEST(CWinUtMainDlgTest, ThePagesWorkOnTheFactorysOperations) {
+  CWinUtMainDlg dlg;
+  dlg.openEngines = [](int32_t*) { return true; };
+  dlg.createOperations = [] { return bUtCreateOperations(UtGetOpFactory()); };
+  int pagesSeen = 0;
+  ASSERT_TRUE(Drive({{kTitle, [&](HWND h) {
+                        for (int i = 0; i < kUtPageCount; ++i) {
+                          wui::CWuiWnd* page = wui::CWuiWnd::FromHandle(dlg.PageWindow(i));
+                          ASSERT_NE(page, nullptr) << i;
+                          if (auto* p = dynamic_cast<CWinListEditDlg*>(page)) {
+                            EXPECT_EQ(&p->Op(), UtGetOperation(kOpListEdit));
+                            ++pagesSeen;
+                          } else if (auto* p = dynamic_cast<CWinWordRegistDlg*>(page)) {
+                            EXPECT_EQ(&p->Op(), UtGetOperation(kOpWordRegist));
+                            ++pagesSeen;
+                          } else if (auto* p = dynamic_cast<CWinYoreiRegistDlg*>(page)) {
+                            EXPECT_EQ(&p->Op(), UtGetOperation(kOpYoreiRegist));
+                            ++pagesSeen;
+                          } else if (auto* p = dynamic_cast<CWinDicCreateDlg*>(page)) {
+                            EXPECT_EQ(&p->Op(), UtGetOperation(kOpDicCreate));
+                            ++pagesSeen;
+                          }
+                        }
+                        Click(h, IDCANCEL);
+                      }}},
+                    [&] { dlg.Run(GetModuleHandleW(nullptr)); }));
+  EXPECT_EQ(pagesSeen, 4);
+  UtDeleteOperations();
+  UtDeleteOpFactory();
 }
 
 TEST(CWinUtMainDlgTest, FailingEnginesShowTheirMessageAndEndWithMinusOne) {

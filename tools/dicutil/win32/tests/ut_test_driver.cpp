@@ -158,6 +158,50 @@ std::vector<wui::HelpRequest> HelpOf(const std::function<void()>& act) {
   return seen;
 }
 
+void PumpFor(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    const DWORD now = GetTickCount();
+    if (static_cast<LONG>(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
+void WaitUntilClosable(HWND dialog) {
+  for (int i = 0; i < 200 && Text(dialog, IDCANCEL) != L"閉じる"; ++i) PumpFor(50);
+  PumpFor(300);
+}
+
+HWND CreatePageHost(const wchar_t* caption, int x, int y, int width, int height) {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"OvraPageHost";
+    return RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  // Clipping its children keeps the host's erase off the page, as the main dialog's is.
+  return CreateWindowExW(WS_EX_CONTROLPARENT, L"OvraPageHost", caption,
+                         WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
+                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void FitPageHost(HWND host, HWND page) {
+  RECT r{};
+  GetWindowRect(page, &r);
+  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
+  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
+  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void RegisterEditClass() {
 #if OVRA_HAVE_UCS_EDIT
   if (ovra::dicutil::nUtBindTextLibrary() == 1) {

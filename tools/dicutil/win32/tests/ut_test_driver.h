@@ -39,8 +39,23 @@ std::wstring Text(HWND dialog, int id);
 // holds; false after ten seconds (a loaded machine may take that long).
 bool PumpUntil(const std::function<bool()>& done);
 
+// Serves this thread's messages for ms milliseconds: a job's reports reach its dialog's
+// controls by messages to this thread, so a plain Sleep would hold the job up.
+void PumpFor(DWORD ms);
+// Serves messages until the progress dialog's button says "閉じる" (at most ten seconds), then
+// a moment more: the button changes before the finished state's texts are set.
+void WaitUntilClosable(HWND dialog);
+
 // The help requests that reach the help seam while act() runs.
 std::vector<wui::HelpRequest> HelpOf(const std::function<void()>& act);
+
+// A captioned top-level window standing for the main dialog around one page: a control parent
+// in the dialog face colour, at (x, y) with the given outer size until FitPageHost sizes it to
+// its page. Null when the window could not be made.
+HWND CreatePageHost(const wchar_t* caption, int x = 60, int y = 60, int width = 560,
+                    int height = 480);
+// Sizes the host so that its client area is exactly the page's window.
+void FitPageHost(HWND host, HWND page);
 
 // Registers "UCSEDIT3" for the dialogs that hold it (the real control where it is built).
 void RegisterEditClass();

@@ -27,10 +27,18 @@ const DWORD CWinDicCreateDlg::kHelpIds[] = {1008, 1341, 1006, 1341, 1169, 1341, 
                                             1179, 1343, 1178, 1342, 1061, 1342, 1060, 1342,
                                             1,    1379, 1068, DWORD(-1), 0, 0};
 
+CWinDicCreateDlg::CWinDicCreateDlg(CUtDicCreateOp* op) : op_(op) {
+  if (op_ == nullptr) op_ = dynamic_cast<CUtDicCreateOp*>(UtGetOperation(kOpDicCreate));
+  if (op_ == nullptr) {
+    own_ = std::make_unique<CUtDicCreateOp>();
+    op_ = own_.get();
+  }
+}
+
 BOOL CWinDicCreateDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
   SendMessageW(Item(kHeadingEdit), EM_LIMITTEXT, 64, 0);
-  op_.OnRefreshView(this);
+  op_->OnRefreshView(this);
   SetHeading(UtDefaultDicHeading(nGetDicKind()));
   return FALSE;
 }
@@ -110,7 +118,7 @@ void CWinDicCreateDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinDicCreateDlg::Execute() {
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  op_.bExecute(this);
+  op_->bExecute(this);
   SetCursor(old != nullptr ? old : LoadCursorW(nullptr, IDC_ARROW));
   SetFocus(Item(kDicEdit));
 }
@@ -118,7 +126,7 @@ void CWinDicCreateDlg::Execute() {
 bool CWinDicCreateDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
     case kBrowse:
-      if (code == BN_CLICKED) op_.OnBrowseDic(this);
+      if (code == BN_CLICKED) op_->OnBrowseDic(this);
       return true;
     case kUserRadio:
     case kSystemRadio:
@@ -134,7 +142,7 @@ bool CWinDicCreateDlg::OnCommand(int id, int code, HWND control) {
     case IDOK:
       // Enter on 参照 browses, as a click on it would.
       if (GetFocus() == Item(kBrowse)) {
-        op_.OnBrowseDic(this);
+        op_->OnBrowseDic(this);
       } else {
         Execute();
       }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "lib/wui/wui.h"
 #include "tools/dicutil/pages/dicfile/ut_dic_create_op.h"
 #include "tools/dicutil/win32/ut_pages.h"
@@ -13,7 +15,8 @@ class CWinDicCreateDlg : public wui::CWuiDialog,
                          public CUtPageView,
                          public virtual CUtDicCreateView {
  public:
-  CWinDicCreateDlg() = default;
+  // op: the operation (null: the one of factory slot 10, or one of its own when there is none).
+  explicit CWinDicCreateDlg(CUtDicCreateOp* op = nullptr);
 
   void ShowPage(uint8_t byKeyboard) override { ShowView(byKeyboard == 1); }
   void HidePage() override { HideView(); }
@@ -32,7 +35,7 @@ class CWinDicCreateDlg : public wui::CWuiDialog,
   void Beep() override;
 
   void Execute();
-  CUtDicCreateOp& Op() { return op_; }
+  CUtDicCreateOp& Op() { return *op_; }
   static const DWORD kHelpIds[];
 
  protected:
@@ -41,7 +44,8 @@ class CWinDicCreateDlg : public wui::CWuiDialog,
   INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
 
  private:
-  CUtDicCreateOp op_;
+  CUtDicCreateOp* op_;
+  std::unique_ptr<CUtDicCreateOp> own_;
   bool note_ = false;
 };
 

@@ -163,8 +163,28 @@ int CWinProgressDlg::nCommentLines() const {
 }
 
 void CWinProgressDlg::EraseDetail() {
-  UtClearCtrlBkgnd(hwnd_, kUtProgWord);
+  ClearWordLine();
   for (int i = 0; i < nCommentLines(); ++i) UtClearCtrlBkgnd(hwnd_, kUtProgComment + i);
+}
+
+void CWinProgressDlg::ClearWordLine() {
+  UtClearCtrlBkgnd(hwnd_, kUtProgWord);
+  // The text library may set a glyph's top a few pixels above the line it draws in; nothing
+  // else lives between the detail check box and the word line, so that band goes with the line
+  // (the lines below touch, so each one's overhang lies in the line above it).
+  HWND word = Item(kUtProgWord);
+  HWND check = Item(kUtProgDetailCheck);
+  if (word == nullptr || check == nullptr) return;
+  RECT w{}, c{};
+  GetWindowRect(word, &w);
+  GetWindowRect(check, &c);
+  if (c.bottom >= w.top) return;
+  RECT band{w.left, c.bottom, w.right, w.top};
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&band), 2);
+  HDC dc = GetDC(hwnd_);
+  if (dc == nullptr) return;
+  FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
+  ReleaseDC(hwnd_, dc);
 }
 
 void CWinProgressDlg::ShowDetail(int show) {
@@ -220,7 +240,11 @@ void CWinProgressDlg::DrawStoredTexts() {
   for (int i = 0; i < nCommentLines(); ++i) comments[i] = display_.Comment(i);
   textLock_.Unlock();
   auto draw = [this](int id, const std::u16string& text) {
-    UtClearCtrlBkgnd(hwnd_, id);
+    if (id == kUtProgWord) {
+      ClearWordLine();
+    } else {
+      UtClearCtrlBkgnd(hwnd_, id);
+    }
     if (text.empty()) return;
     std::u16string buf = text;
     buf.push_back(u'\0');

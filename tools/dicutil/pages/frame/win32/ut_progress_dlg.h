@@ -99,6 +99,7 @@ class CWinProgressDlg : public wui::CWuiDialog, public CUtProgressView {
   bool bIsFinishedState(int state) const;
   void Finish();
   void EraseDetail();
+  void ClearWordLine();
   void DrawStoredTexts();
   int nCommentLines() const;
 

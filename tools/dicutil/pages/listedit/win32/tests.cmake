@@ -1,21 +1,6 @@
 # The list-edit page, its word dialogs and the word-comment editor on the shared display, with
 # their pictures.
-set(ovra_dicutil_listedit_pictures
-  dicutil_page_list_edit,dicutil_list_search_done,dicutil_list_regist,dicutil_list_modify,dicutil_list_delete,dicutil_word_comment,dicutil_page_list_edit_comment)
-ovra_test(dicutil_listedit_win32_tests NO_GTEST_MAIN
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_edit_dlg_test.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_win32_test_main.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/tests/conn_test_util.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${ovra_dicutil_rc}
-  LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
-)
-target_compile_definitions(dicutil_listedit_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}" OVRA_HAVE_UCS_EDIT=1)
-add_dependencies(dicutil_listedit_win32_tests VXTEX OVRA13DE ovra_sysdic)
-set_tests_properties(dicutil_listedit_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_listedit_shots)
-add_test(NAME dicutil_listedit_win32_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_listedit_pictures}
-          -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
-set_tests_properties(dicutil_listedit_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_listedit_shots)
+ovra_dicutil_page_test(listedit
+  SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_edit_dlg_test.cpp
+  PICTURES dicutil_page_list_edit,dicutil_list_search_done,dicutil_list_regist,dicutil_list_modify,dicutil_list_delete,dicutil_word_comment,dicutil_page_list_edit_comment
+  DEPENDS OVRA13DE ovra_sysdic)

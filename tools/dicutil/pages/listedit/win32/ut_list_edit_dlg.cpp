@@ -46,6 +46,14 @@ const DWORD CWinListEditDlg::kHelpIds[] = {
     1184, 1284, 1033, 1284, 1185, 1284, 1032, 1286, 1031, 1285, 1049, 1287,
     1048, 1288, 1036, 1289, 1053, 1290, 1110, 1415, 0,    0};
 
+CWinListEditDlg::CWinListEditDlg(CUtListEditOp* op) : op_(op) {
+  if (op_ == nullptr) op_ = dynamic_cast<CUtListEditOp*>(UtGetOperation(kOpListEdit));
+  if (op_ == nullptr) {
+    own_ = std::make_unique<CUtListEditOp>();
+    op_ = own_.get();
+  }
+}
+
 CWinListEditDlg::~CWinListEditDlg() {
   // The worker reads through this page's operation: it ends before the operation goes.
   worker_.reset();
@@ -74,7 +82,7 @@ BOOL CWinListEditDlg::OnInitDialog() {
   columns_[3] = w - h;
   SendMessageW(list, LB_SETITEMHEIGHT, 0, fontHeight_);
   for (int id : {kRegist, kDelete, kModify, kNext, kPrev, kComment}) EnableWindow(Item(id), FALSE);
-  const bool ok = op_.bOnCreate(this);
+  const bool ok = op_->bOnCreate(this);
   EnableMainControls(true);
   PostMessageW(hwnd_, UTWM_LISTFOCUS, ok ? 1 : 0, 0);
   return FALSE;
@@ -140,7 +148,7 @@ void CWinListEditDlg::ShowNoticeRows(const CDualString& text) {
 void CWinListEditDlg::ResetList() {
   HWND focus = GetFocus();
   if (focus == Item(kPrev) || focus == Item(kNext)) SetFocus(Item(kSearch));
-  op_.ResetCache();
+  op_->ResetCache();
   rows_.clear();
   notice_.clear();
   SendMessageW(Item(kList), LB_RESETCONTENT, 0, 0);
@@ -194,15 +202,15 @@ void CWinListEditDlg::FocusForError(int32_t error) {
 }
 
 void CWinListEditDlg::OnSearch() {
-  if (op_.nReadState() == 1) {
+  if (op_->nReadState() == 1) {
     // 検索中止: the worker stops after the word it reads; an idle one is answered at once.
-    op_.RequestStop();
+    op_->RequestStop();
     if (!worker_ || !worker_->bBusy()) PostMessageW(hwnd_, UTWM_LISTREAD, 0, 1);
     SetDefaultStyle(Item(kSearch), false);
     return;
   }
   nUtSetImeOpenOnFocus(hwnd_, 1);
-  const int32_t error = op_.nBeginSearch(this);
+  const int32_t error = op_->nBeginSearch(this);
   nUtSetImeOpenOnFocus(hwnd_, 0);
   if (error != 0) {
     ResetList();
@@ -218,13 +226,13 @@ void CWinListEditDlg::BeginRead() {
   if (!worker_) {
     HWND page = hwnd_;
     worker_ = std::make_unique<CUtListWorker>(
-        [this] { return op_.nReadPage(); },
+        [this] { return op_->nReadPage(); },
         [page](uintptr_t wp, intptr_t lp) { PostMessageW(page, UTWM_LISTREAD, WPARAM(wp), LPARAM(lp)); },
-        &op_.Pager().StopFlag());
+        &op_->Pager().StopFlag());
   }
-  op_.OnBeforeRead();
+  op_->OnBeforeRead();
   if (!worker_->bResume()) {
-    op_.SetReadState(2);
+    op_->SetReadState(2);
     SetReadingLook(false);
     ResetList();
     nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
@@ -232,10 +240,10 @@ void CWinListEditDlg::BeginRead() {
 }
 
 void CWinListEditDlg::OnListRead(WPARAM wp, LPARAM lp) {
-  if (op_.nReadState() != 1) return;
+  if (op_->nReadState() != 1) return;
   SetReadingLook(false);
   SetDefaultStyle(Item(kSearch), true);
-  const UtListDisplay d = op_.OnListRead(int(wp), int(lp), this);
+  const UtListDisplay d = op_->OnListRead(int(wp), int(lp), this);
   Display(d);
 }
 
@@ -256,7 +264,7 @@ void CWinListEditDlg::Display(const UtListDisplay& d) {
     SetFocus(list);
   }
   SetCursor(cursor != nullptr ? cursor : LoadCursorW(nullptr, IDC_ARROW));
-  op_.SetReadState(2);
+  op_->SetReadState(2);
   EnableWindow(Item(kPrev), d.prevEnabled);
   EnableWindow(Item(kNext), d.nextEnabled);
   for (int id : {kRegist, kConditions, kDicSetting}) EnableWindow(Item(id), TRUE);
@@ -272,7 +280,7 @@ void CWinListEditDlg::Display(const UtListDisplay& d) {
 void CWinListEditDlg::Paging(int next) {
   switch (next) {
     case kUtListShow:
-      Display(op_.CacheDisplay());
+      Display(op_->CacheDisplay());
       break;
     case kUtListRead:
       BeginRead();
@@ -310,31 +318,31 @@ void CWinListEditDlg::EnableEdits() {
   EnableWindow(Item(kModify), editable);
 }
 
-void CWinListEditDlg::AfterEdit() { Paging(op_.nAfterEdit()); }
+void CWinListEditDlg::AfterEdit() { Paging(op_->nAfterEdit()); }
 
 void CWinListEditDlg::OnRegister() {
-  op_.SetReadState(3);
-  CWinListRegistDlg dlg(&op_);
+  op_->SetReadState(3);
+  CWinListRegistDlg dlg(op_);
   const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  op_.SetReadState(2);
+  op_->SetReadState(2);
   if (result == -1) {
     Beep();
     nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
     return;
   }
-  if (op_.Pager().nRecordCount() != 0) Display(op_.CacheDisplay());
+  if (op_->Pager().nRecordCount() != 0) Display(op_->CacheDisplay());
 }
 
 void CWinListEditDlg::OnDelete() {
-  std::vector<UtListDlgItem> items = UtListSelectedItems(op_.Pager(), SelectedRows(), false);
+  std::vector<UtListDlgItem> items = UtListSelectedItems(op_->Pager(), SelectedRows(), false);
   if (items.empty()) {
     Beep();
     return;
   }
-  op_.SetReadState(3);
-  CWinListDeleteDlg dlg(&op_, std::move(items));
+  op_->SetReadState(3);
+  CWinListDeleteDlg dlg(op_, std::move(items));
   const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  op_.SetReadState(2);
+  op_->SetReadState(2);
   if (result == -1) {
     Beep();
     nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
@@ -343,20 +351,20 @@ void CWinListEditDlg::OnDelete() {
   if (result > 0) {
     AfterEdit();
   } else {
-    Display(op_.CacheDisplay());
+    Display(op_->CacheDisplay());
   }
 }
 
 void CWinListEditDlg::OnModify() {
-  std::vector<UtListDlgItem> items = UtListSelectedItems(op_.Pager(), SelectedRows(), true);
+  std::vector<UtListDlgItem> items = UtListSelectedItems(op_->Pager(), SelectedRows(), true);
   if (items.empty()) {
     Beep();
     return;
   }
-  op_.SetReadState(3);
-  CWinListModifyDlg dlg(&op_, std::move(items));
+  op_->SetReadState(3);
+  CWinListModifyDlg dlg(op_, std::move(items));
   const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  op_.SetReadState(2);
+  op_->SetReadState(2);
   if (result == -1) {
     Beep();
     nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
@@ -369,7 +377,7 @@ void CWinListEditDlg::OnModify() {
 
 void CWinListEditDlg::OnComment() {
   const std::vector<int> rows = SelectedRows();
-  std::vector<UtListDlgItem> items = UtListSelectedItems(op_.Pager(), rows, false);
+  std::vector<UtListDlgItem> items = UtListSelectedItems(op_->Pager(), rows, false);
   if (items.empty()) {
     Beep();
     return;
@@ -378,26 +386,26 @@ void CWinListEditDlg::OnComment() {
   for (const UtListDlgItem& item : items) words.push_back(item.word);
   std::vector<int> flags;
   const INT_PTR result =
-      UtRunWordCommentEditDlg(hwnd_, &op_.Target(), op_.Engine(), words, &flags);
+      UtRunWordCommentEditDlg(hwnd_, &op_->Target(), op_->Engine(), words, &flags);
   if (result == -1) {
     Beep();
     nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
     return;
   }
   for (size_t i = 0; i < items.size() && i < flags.size(); ++i) {
-    if (flags[i] >= 0 && op_.Pager().bHolds(items[i].rec, items[i].word)) {
-      op_.Pager().SetCommentFlag(items[i].rec, flags[i] != 0);
+    if (flags[i] >= 0 && op_->Pager().bHolds(items[i].rec, items[i].word)) {
+      op_->Pager().SetCommentFlag(items[i].rec, flags[i] != 0);
     }
   }
-  Display(op_.CacheDisplay());
+  Display(op_->CacheDisplay());
 }
 
 void CWinListEditDlg::OnConditions() {
   UtListSearchRecord record;
   record.generation = kUtGen13;
-  record.kinds = op_.nKinds();
-  std::copy(op_.HinshiFlags(), op_.HinshiFlags() + 42, record.flags);
-  record.commentOnly = op_.nCommentOnly();
+  record.kinds = op_->nKinds();
+  std::copy(op_->HinshiFlags(), op_->HinshiFlags() + 42, record.flags);
+  record.commentOnly = op_->nCommentOnly();
   CWinListSearchDlg dlg(&record);
   const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
   if (result == -1) {
@@ -406,7 +414,7 @@ void CWinListEditDlg::OnConditions() {
     return;
   }
   if (result != IDOK) return;
-  op_.SetSearchConditions(record.kinds, record.flags, record.commentOnly);
+  op_->SetSearchConditions(record.kinds, record.flags, record.commentOnly);
   ResetList();
   EnableWindow(Item(kSearch), TRUE);
 }
@@ -471,35 +479,35 @@ bool CWinListEditDlg::OnCommand(int id, int code, HWND control) {
       OnSearch();
       return true;
     case kNext:
-      if (code == BN_CLICKED && op_.nReadState() != 1) Paging(op_.nNextPage());
+      if (code == BN_CLICKED && op_->nReadState() != 1) Paging(op_->nNextPage());
       return true;
     case kPrev:
-      if (code == BN_CLICKED && op_.nReadState() != 1) Paging(op_.nPrevPage());
+      if (code == BN_CLICKED && op_->nReadState() != 1) Paging(op_->nPrevPage());
       return true;
     case kRegist:
-      if (code == BN_CLICKED && op_.nReadState() != 1) OnRegister();
+      if (code == BN_CLICKED && op_->nReadState() != 1) OnRegister();
       return true;
     case kDelete:
-      if (code == BN_CLICKED && op_.nReadState() != 1) OnDelete();
+      if (code == BN_CLICKED && op_->nReadState() != 1) OnDelete();
       SetFocus(Item(kList));
       return true;
     case kModify:
-      if (code == BN_CLICKED && op_.nReadState() != 1) OnModify();
+      if (code == BN_CLICKED && op_->nReadState() != 1) OnModify();
       return true;
     case kComment:
-      if (code == BN_CLICKED && op_.nReadState() != 1) OnComment();
+      if (code == BN_CLICKED && op_->nReadState() != 1) OnComment();
       return true;
     case kConditions:
-      if (code == BN_CLICKED && op_.nReadState() != 1) OnConditions();
+      if (code == BN_CLICKED && op_->nReadState() != 1) OnConditions();
       return true;
     case kDicSetting:
-      if (code == BN_CLICKED && op_.nReadState() != 1) op_.bOnDicSetting(this);
+      if (code == BN_CLICKED && op_->nReadState() != 1) op_->bOnDicSetting(this);
       return true;
     case kList:
       if (code == LBN_SELCHANGE) EnableEdits();
       return true;
     case kDicEdit:
-      if (code == EN_KILLFOCUS && op_.nReadState() != 1 && op_.bDicTextChanged(this)) ResetList();
+      if (code == EN_KILLFOCUS && op_->nReadState() != 1 && op_->bDicTextChanged(this)) ResetList();
       return code == EN_KILLFOCUS;
     case kStartEdit:
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) {

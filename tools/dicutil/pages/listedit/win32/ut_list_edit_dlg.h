@@ -19,7 +19,8 @@ namespace ovra::dicutil {
 
 class CWinListEditDlg : public wui::CWuiDialog, public CUtPageView, public CUtListEditView {
  public:
-  CWinListEditDlg() = default;
+  // op: the operation (null: the one of factory slot 1, or one of its own when there is none).
+  explicit CWinListEditDlg(CUtListEditOp* op = nullptr);
   ~CWinListEditDlg() override;
 
   // CUtPageView
@@ -39,7 +40,7 @@ class CWinListEditDlg : public wui::CWuiDialog, public CUtPageView, public CUtLi
   int nMessageBox(const CDualString& text, int type, int flag) override;
   void Beep() override;
 
-  CUtListEditOp& Op() { return op_; }
+  CUtListEditOp& Op() { return *op_; }
   // The words the list shows (tests).
   const std::vector<UtListWord>& ShownRows() const { return rows_; }
   static const DWORD kHelpIds[];
@@ -68,7 +69,8 @@ class CWinListEditDlg : public wui::CWuiDialog, public CUtPageView, public CUtLi
   void DrawRow(const DRAWITEMSTRUCT* item);
   void FocusForError(int32_t error);
 
-  CUtListEditOp op_;
+  CUtListEditOp* op_;
+  std::unique_ptr<CUtListEditOp> own_;
   std::unique_ptr<CUtListWorker> worker_;
   std::vector<UtListWord> rows_;
   std::u16string notice_;  // row 5 while the list shows the searching notice

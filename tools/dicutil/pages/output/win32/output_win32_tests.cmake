@@ -1,21 +1,6 @@
 # The word-output page, its progress dialogs and the part-of-speech dialogs on the shared
 # display, on the real engine and the built system dictionary, with their pictures.
-set(ovra_dicutil_output_pictures
-  dicutil_page_word_output,dicutil_progress_151,dicutil_progress_151_stopped,dicutil_progress_195,dicutil_progress_unstarted,dicutil_progress_unstarted_message,dicutil_target_hinshi,dicutil_list_search)
-ovra_test(dicutil_output_win32_tests NO_GTEST_MAIN
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_output_dlgs_test.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_win32_test_main.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/tests/conn_test_util.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${ovra_dicutil_rc}
-  LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
-)
-target_compile_definitions(dicutil_output_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}" OVRA_HAVE_UCS_EDIT=1)
-add_dependencies(dicutil_output_win32_tests VXTEX OVRA13DE ovra_sysdic)
-set_tests_properties(dicutil_output_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_output_shots)
-add_test(NAME dicutil_output_win32_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_output_pictures}
-          -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
-set_tests_properties(dicutil_output_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_output_shots)
+ovra_dicutil_page_test(output
+  SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_output_dlgs_test.cpp
+  PICTURES dicutil_page_word_output,dicutil_progress_151,dicutil_progress_151_stopped,dicutil_progress_195,dicutil_progress_unstarted,dicutil_progress_unstarted_message,dicutil_target_hinshi,dicutil_list_search
+  DEPENDS OVRA13DE ovra_sysdic)

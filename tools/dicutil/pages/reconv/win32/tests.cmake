@@ -1,19 +1,6 @@
-# The re-conversion dictionary feedback page and its progress dialog on the shared display, with their pictures.
-set(ovra_dicutil_reconv_pictures dicutil_page_reconv,dicutil_progress_199,dicutil_progress_199_analyser)
-ovra_test(dicutil_reconv_win32_tests NO_GTEST_MAIN
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_reconv_feedback_dlg_test.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_win32_test_main.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/tests/conn_test_util.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${ovra_dicutil_rc}
-  LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
-)
-target_compile_definitions(dicutil_reconv_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}" OVRA_HAVE_UCS_EDIT=1)
-add_dependencies(dicutil_reconv_win32_tests VXTEX OVRA13DE ovra_sysdic Ovra13mp ovra_mp_lexicon)
-set_tests_properties(dicutil_reconv_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_reconv_shots)
-add_test(NAME dicutil_reconv_win32_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_reconv_pictures}
-          -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
-set_tests_properties(dicutil_reconv_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_reconv_shots)
+# The re-conversion dictionary feedback page and its progress dialog on the shared display, with
+# their pictures.
+ovra_dicutil_page_test(reconv
+  SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_reconv_feedback_dlg_test.cpp
+  PICTURES dicutil_page_reconv,dicutil_progress_199,dicutil_progress_199_analyser
+  DEPENDS OVRA13DE ovra_sysdic Ovra13mp ovra_mp_lexicon)

@@ -29,6 +29,14 @@ const DWORD CWinWordRegistDlg::kHelpIds[] = {
     1162, 1294, 1010, 1295, 1163, 1295, 1022, 1377, 1169, 1809, 1172, 1297, 1,    1330,
     1130, DWORD(-1), 0, 0};
 
+CWinWordRegistDlg::CWinWordRegistDlg(CUtWordRegistOp* op) : op_(op) {
+  if (op_ == nullptr) op_ = dynamic_cast<CUtWordRegistOp*>(UtGetOperation(kOpWordRegist));
+  if (op_ == nullptr) {
+    own_ = std::make_unique<CUtWordRegistOp>();
+    op_ = own_.get();
+  }
+}
+
 BOOL CWinWordRegistDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
   SendMessageW(Item(kYomiEdit), EM_LIMITTEXT, 64, 0);
@@ -42,7 +50,7 @@ BOOL CWinWordRegistDlg::OnInitDialog() {
   SetComboTabStop(false);
   CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
   PrefillFromClipboard();
-  op_.OnRefreshView(this);
+  op_->OnRefreshView(this);
   return FALSE;
 }
 
@@ -157,9 +165,9 @@ void CWinWordRegistDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinWordRegistDlg::Execute() {
   nUtSetImeOpenOnFocus(hwnd_, 1);
-  if (op_.bExecute(this) != 0) {
+  if (op_->bExecute(this) != 0) {
     SetFocus(Item(kWordEdit));
-  } else if (const int id = nUtRegistFocusForError(op_.nGetErrorId()); id != 0) {
+  } else if (const int id = nUtRegistFocusForError(op_->nGetErrorId()); id != 0) {
     SetFocus(Item(id));
     // The text that needs mending is selected, ready to be typed over.
     if (id != kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
@@ -183,7 +191,7 @@ bool CWinWordRegistDlg::OnCommand(int id, int code, HWND control) {
     return true;
   }
   if (id == kDicSetting && code == BN_CLICKED) {
-    op_.OnDicSetting(this);
+    op_->OnDicSetting(this);
     return true;
   }
   if (id == IDOK) {

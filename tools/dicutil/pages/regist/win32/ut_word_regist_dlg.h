@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "lib/wui/wui.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
 #include "tools/dicutil/win32/ut_pages.h"
@@ -13,7 +15,8 @@ class CWinWordRegistDlg : public wui::CWuiDialog,
                           public CUtPageView,
                           public virtual CUtWordRegistView {
  public:
-  CWinWordRegistDlg() = default;
+  // op: the operation (null: the one of factory slot 12, or one of its own when there is none).
+  explicit CWinWordRegistDlg(CUtWordRegistOp* op = nullptr);
 
   // CUtPageView
   void ShowPage(uint8_t byKeyboard) override { ShowView(byKeyboard == 1); }
@@ -39,7 +42,7 @@ class CWinWordRegistDlg : public wui::CWuiDialog,
 
   // The page's Execute (IDOK): the operation, then the focus where the user goes on.
   void Execute();
-  CUtWordRegistOp& Op() { return op_; }
+  CUtWordRegistOp& Op() { return *op_; }
   static const DWORD kHelpIds[];
 
  protected:
@@ -51,7 +54,8 @@ class CWinWordRegistDlg : public wui::CWuiDialog,
   void SetComboTabStop(bool on);
   void PrefillFromClipboard();
 
-  CUtWordRegistOp op_;
+  CUtWordRegistOp* op_;
+  std::unique_ptr<CUtWordRegistOp> own_;
 };
 
 }  // namespace ovra::dicutil

@@ -74,13 +74,21 @@ const DWORD CWinYoreiRegistDlg::kHelpIds[] = {
     1027, 1344, 1164, 1344, 1025, 1344, 1171, 1344, 1165, 1344, 1011, 1344, 1166, 1344,
     1012, 1344, 1167, 1344, 1028, 1344, 1,    1380, 0,    0};
 
+CWinYoreiRegistDlg::CWinYoreiRegistDlg(CUtYoreiRegistOp* op) : op_(op) {
+  if (op_ == nullptr) op_ = dynamic_cast<CUtYoreiRegistOp*>(UtGetOperation(kOpYoreiRegist));
+  if (op_ == nullptr) {
+    own_ = std::make_unique<CUtYoreiRegistOp>();
+    op_ = own_.get();
+  }
+}
+
 BOOL CWinYoreiRegistDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
   SendMessageW(Item(kHyoki1), EM_LIMITTEXT, 128, 0);
   SendMessageW(Item(kHyoki2), EM_LIMITTEXT, 128, 0);
   SendMessageW(Item(kYomi1), EM_LIMITTEXT, 64, 0);
   SendMessageW(Item(kYomi2), EM_LIMITTEXT, 64, 0);
-  op_.OnInitPage(this);
+  op_->OnInitPage(this);
   return FALSE;
 }
 
@@ -130,17 +138,17 @@ void CWinYoreiRegistDlg::SetHinshiName1(const CDualString& t) { SetWideText(hwnd
 void CWinYoreiRegistDlg::SetHinshiName2(const CDualString& t) { SetWideText(hwnd_, kName2, t); }
 
 int CWinYoreiRegistDlg::nRunAppendWordDlg(int word) {
-  CWinAIAppendMoreDlg dlg(&op_, hwnd_);
+  CWinAIAppendMoreDlg dlg(op_, hwnd_);
   return dlg.nRunModal(word);
 }
 
 int CWinYoreiRegistDlg::nRunHinshiSelectDlg(int word) {
-  CWinYoreiHinshiSelectDlg dlg(&op_, hwnd_);
+  CWinYoreiHinshiSelectDlg dlg(op_, hwnd_);
   return dlg.nRunModal(word);
 }
 
 int CWinYoreiRegistDlg::nRunInfoDlg() {
-  CWinYoreiInfoDlg dlg(&op_, hwnd_);
+  CWinYoreiInfoDlg dlg(op_, hwnd_);
   return dlg.nRunModal();
 }
 
@@ -169,9 +177,9 @@ void CWinYoreiRegistDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinYoreiRegistDlg::Execute() {
   nUtSetImeOpenOnFocus(hwnd_, 1);
-  if (op_.bExecute(this)) {
+  if (op_->bExecute(this)) {
     SetFocus(Item(kHyoki1));
-  } else if (const int id = nUtYoreiFocusForError(op_.nGetErrorId()); id != 0) {
+  } else if (const int id = nUtYoreiFocusForError(op_->nGetErrorId()); id != 0) {
     SetFocus(Item(id));
     if (id != kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
   }
@@ -185,12 +193,12 @@ bool CWinYoreiRegistDlg::OnCommand(int id, int code, HWND control) {
     return true;
   }
   if (id == kDicSetting && code == BN_CLICKED) {
-    op_.OnDicSetting(this);
+    op_->OnDicSetting(this);
     return true;
   }
   if (id == IDOK) {
     // Enter on the setting button is that button's command, elsewhere the page's "実行...".
-    if (GetFocus() == Item(kDicSetting)) op_.OnDicSetting(this);
+    if (GetFocus() == Item(kDicSetting)) op_->OnDicSetting(this);
     else Execute();
     return true;
   }

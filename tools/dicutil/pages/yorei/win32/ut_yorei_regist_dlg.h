@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ class CWinYoreiRegistDlg : public wui::CWuiDialog,
                            public CUtPageView,
                            public virtual CUtYoreiRegistView {
  public:
-  CWinYoreiRegistDlg() = default;
+  // op: the operation (null: the one of factory slot 13, or one of its own when there is none).
+  explicit CWinYoreiRegistDlg(CUtYoreiRegistOp* op = nullptr);
 
   void ShowPage(uint8_t byKeyboard) override { ShowView(byKeyboard == 1); }
   void HidePage() override { HideView(); }
@@ -48,7 +50,7 @@ class CWinYoreiRegistDlg : public wui::CWuiDialog,
 
   // "実行...": the operation, then the focus where the user goes on.
   void Execute();
-  CUtYoreiRegistOp& Op() { return op_; }
+  CUtYoreiRegistOp& Op() { return *op_; }
   static const DWORD kHelpIds[];
 
  protected:
@@ -57,7 +59,8 @@ class CWinYoreiRegistDlg : public wui::CWuiDialog,
   INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
 
  private:
-  CUtYoreiRegistOp op_;
+  CUtYoreiRegistOp* op_;
+  std::unique_ptr<CUtYoreiRegistOp> own_;
 };
 
 class CWinYoreiInfoDlg : public wui::CWuiDialog, public CUtYoreiInfoView {

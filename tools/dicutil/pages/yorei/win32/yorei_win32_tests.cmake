@@ -1,20 +1,5 @@
 # The example registration page and its dialogs on the shared display, with their pictures.
-set(ovra_dicutil_yorei_pictures
-  dicutil_page_yorei_regist,dicutil_yorei_info,dicutil_yorei_detail,dicutil_yorei_hinshi_select,dicutil_yorei_append_word,dicutil_page_yorei_output,dicutil_progress_153,dicutil_page_yorei_batch,dicutil_progress_149)
-ovra_test(dicutil_yorei_win32_tests NO_GTEST_MAIN
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/ut_yorei_dlgs_test.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_win32_test_main.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/win32/tests/ut_test_driver.cpp
-    ${PROJECT_SOURCE_DIR}/tools/dicutil/tests/conn_test_util.cpp
-    ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
-    ${ovra_dicutil_rc}
-  LIBS ovra_dicutil_win32 ovra_test_temp_dir gdi32
-)
-target_compile_definitions(dicutil_yorei_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}" OVRA_HAVE_UCS_EDIT=1)
-add_dependencies(dicutil_yorei_win32_tests VXTEX OVRA13DE ovra_sysdic)
-set_tests_properties(dicutil_yorei_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_yorei_shots)
-add_test(NAME dicutil_yorei_win32_pictures
-  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_yorei_pictures}
-          -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
-set_tests_properties(dicutil_yorei_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_yorei_shots)
+ovra_dicutil_page_test(yorei
+  SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_yorei_dlgs_test.cpp
+  PICTURES dicutil_page_yorei_regist,dicutil_yorei_info,dicutil_yorei_detail,dicutil_yorei_hinshi_select,dicutil_yorei_append_word,dicutil_page_yorei_output,dicutil_progress_153,dicutil_page_yorei_batch,dicutil_progress_149
+  DEPENDS OVRA13DE ovra_sysdic)

@@ -19,28 +19,8 @@ namespace {
 
 using namespace ovra::dicutil;
 
-// Waits while serving this thread's messages: the job's reports reach the dialog's controls
-// by messages to this thread, so a plain Sleep here would hold the job up.
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    const DWORD now = GetTickCount();
-    if (static_cast<LONG>(end - now) <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-  }
-}
-
-// Waits (serving messages) until the dialog's button says "閉じる", at most ten seconds.
-// The button changes before the finished state's texts are set: a moment more for those.
-void WaitClose(HWND dlg) {
-  for (int i = 0; i < 200 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Pump(50);
-  Pump(300);
-}
+using ut_test::PumpFor;
+using ut_test::WaitUntilClosable;
 
 // A dictionary that takes every word; slow enough that a stop can come between two words.
 class SlowDic : public CUtWordBatchDic {
@@ -76,18 +56,7 @@ class SlowDic : public CUtWordBatchDic {
 class WordBatchDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = DefWindowProcW;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-      wc.lpszClassName = L"OvraBatchHost";
-      return RegisterClassW(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    host_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"OvraBatchHost", L"単語一括処理ページ",
-                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 420, 380, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"単語一括処理ページ", 40, 40, 420, 380);
     ASSERT_NE(host_, nullptr) << GetLastError();
     auto dic = std::make_unique<SlowDic>();
     dic_ = dic.get();
@@ -149,7 +118,7 @@ TEST_F(WordBatchDlgTest, ARunFinishesAndCloses) {
   const bool driven = ut_test::Drive(
       {{L"単語一括処理",
         [&](HWND dlg) {
-          WaitClose(dlg);
+          WaitUntilClosable(dlg);
           status = ut_test::Text(dlg, 1130);
           button = ut_test::Text(dlg, IDCANCEL);
           ut_test::Picture(dlg, L"dicutil_batch_progress_done");
@@ -171,11 +140,11 @@ TEST_F(WordBatchDlgTest, AStopTurnsTheButtonIntoClose) {
   const bool driven = ut_test::Drive(
       {{L"単語一括処理",
         [&](HWND dlg) {
-          Pump(300);
+          PumpFor(300);
           running = ut_test::Text(dlg, IDCANCEL);
           ut_test::Picture(dlg, L"dicutil_batch_progress_running");
           ut_test::Click(dlg, IDCANCEL);
-          WaitClose(dlg);
+          WaitUntilClosable(dlg);
           status = ut_test::Text(dlg, 1130);
           ut_test::Picture(dlg, L"dicutil_batch_progress_stopped");
           ut_test::PostKey(dlg, VK_ESCAPE);

@@ -16,24 +16,8 @@ namespace {
 
 using namespace ovra::dicutil;
 
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    const DWORD now = GetTickCount();
-    if (static_cast<LONG>(end - now) <= 0) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-  }
-}
-
-void WaitClose(HWND dlg) {
-  for (int i = 0; i < 200 && ut_test::Text(dlg, IDCANCEL) != L"閉じる"; ++i) Pump(50);
-  Pump(300);
-}
+using ut_test::PumpFor;
+using ut_test::WaitUntilClosable;
 
 // Steps that take a moment each; the scan fails at its third step when asked to.
 class ScriptDic : public CUtCleanupDic {
@@ -65,18 +49,7 @@ class ScriptDic : public CUtCleanupDic {
 class CleanupDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = DefWindowProcW;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-      wc.lpszClassName = L"OvraCleanupHost";
-      return RegisterClassW(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    host_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"OvraCleanupHost", L"内容整理ページ",
-                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 460, 440, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"内容整理ページ", 40, 40, 460, 440);
     ASSERT_NE(host_, nullptr) << GetLastError();
     auto dic = std::make_unique<ScriptDic>();
     dic_ = dic.get();
@@ -133,11 +106,11 @@ TEST_F(CleanupDlgTest, RunsFinishOrFailWithTheirStatus) {
                 warnings.push_back(ut_test::Text(box, 0xFFFF));
                 if (warnings.size() == 1) ut_test::Picture(box, L"dicutil_cleanup_warning");
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
-                Pump(100);
+                PumpFor(100);
               }
               return op_->bReported();
             });
-            WaitClose(dlg);
+            WaitUntilClosable(dlg);
             status = ut_test::Text(dlg, 1139);
             button = ut_test::Text(dlg, IDCANCEL);
             ut_test::Picture(dlg, c.picture);

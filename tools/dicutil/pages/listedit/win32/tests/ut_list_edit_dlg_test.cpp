@@ -33,17 +33,10 @@ class ListEditDlgTest : public list_edit_test::ListEditTestBase {
  protected:
   void SetUp() override {
     ListEditTestBase::SetUp();
-    host_ = CreateWindowExW(0, L"STATIC", L"list edit host",
-                            WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN,
-                            40, 40, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"list edit host", 40, 40);
     page_ = std::make_unique<CWinListEditDlg>();
     ASSERT_NE(page_->Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(131), host_), nullptr);
-    RECT r{};
-    GetWindowRect(page_->Hwnd(), &r);
-    RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-    SetWindowPos(host_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowView(false);
   }
   void TearDown() override {

@@ -46,16 +46,10 @@ class DicMergeDlgTest : public conn_test::ConnTest {
     b_ = File("b.dic");
     ASSERT_TRUE(conn_test::CreateUserDic(a_));
     ASSERT_TRUE(conn_test::CreateUserDic(b_));
-    host_ = CreateWindowExW(0, L"STATIC", L"辞書ユーティリティ", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                            60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"辞書ユーティリティ");
     page_ = std::make_unique<CWinDicMergeDlg>(&op_);
     ASSERT_NE(page_->Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(136), host_), nullptr);
-    RECT r{};
-    GetWindowRect(page_->Hwnd(), &r);
-    RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-    SetWindowPos(host_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowView(false);
   }
   void TearDown() override {

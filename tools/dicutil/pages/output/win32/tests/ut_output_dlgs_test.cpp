@@ -47,16 +47,10 @@ class OutputDlgsTest : public conn_test::ConnTest {
     ASSERT_TRUE(Session()->bLoadSetTables());
     ASSERT_TRUE(Session()->bOpenEngines(UTIMEOPTIONS{}));
     op_ = std::make_unique<CUtWordOutputOp>();
-    host_ = CreateWindowExW(0, L"STATIC", L"単語出力", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40,
-                            560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"単語出力", 40, 40);
     page_ = std::make_unique<CWinWordOutputDlg>(op_.get());
     ASSERT_NE(page_->Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(132), host_), nullptr);
-    RECT r{};
-    GetWindowRect(page_->Hwnd(), &r);
-    RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-    SetWindowPos(host_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowView(0);
     out_ = File("words.txt");
   }
@@ -143,19 +137,47 @@ TEST_F(OutputDlgsTest, StoppedOutputOfTheSystemDictionaryClosesWithEnterOrEsc) {
   }
 }
 
+// Pixels of the dialog between the bottom of control `above` and the bottom of control
+// `line`, across `line`, that are not the dialog's face colour.
+int MarkedPixels(HWND dialog, int above, int line) {
+  RECT a{}, l{};
+  GetWindowRect(GetDlgItem(dialog, above), &a);
+  GetWindowRect(GetDlgItem(dialog, line), &l);
+  RECT band{l.left, a.bottom, l.right, l.bottom};
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&band), 2);
+  HDC dc = GetDC(dialog);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  int marked = 0;
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int x = band.left; x < band.right; ++x) marked += GetPixel(dc, x, y) != face ? 1 : 0;
+  }
+  ReleaseDC(dialog, dc);
+  return marked;
+}
+
 TEST_F(OutputDlgsTest, CommentOutputShowsDialog195) {
   FillForSystemDictionary(true);
   std::wstring label;
+  int drawn = 0, leftOver = -1;
   ASSERT_TRUE(Drive({{kProgress,
                       [&](HWND h) {
                         label = Text(h, 1133);
                         Picture(h, L"dicutil_progress_195");
                         Click(h, IDCANCEL);
                         PumpUntil([&] { return Text(h, IDCANCEL) == L"閉じる"; });
+                        // The last word stays drawn; turning the details off erases it with
+                        // whatever of its glyphs stood above its line.
+                        drawn = MarkedPixels(h, 1158, 1131);
+                        CheckDlgButton(h, 1158, BST_UNCHECKED);
+                        SendMessageW(h, WM_COMMAND, MAKEWPARAM(1158, BN_CLICKED), 0);
+                        ut_test::PumpFor(100);
+                        leftOver = MarkedPixels(h, 1158, 1131);
                         Click(h, IDCANCEL);
                       }}},
                     [&] { Run(); }));
   EXPECT_EQ(label, L"出力した単語･ｺﾒﾝﾄ数");
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(leftOver, 0);
 }
 
 class NeverStarts : public CUtJobRunner {

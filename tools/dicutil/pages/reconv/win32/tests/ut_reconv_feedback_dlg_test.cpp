@@ -113,17 +113,10 @@ TEST_F(ReconvDlgTest, ThePageFeedsARegisteredWordAndSaysWhenNoAnalyserIsThere) {
   UtSetMorphFactory([&fed] { return std::make_unique<MemoryMorph>(&fed); });
   CUtReconvFeedbackOp op;
   op.SetLexiconPaths(CDualString(File("OVRA13MP.LEX")), CDualString(File("OVRA13MU.LEX")));
-  HWND host = CreateWindowExW(0, L"STATIC", L"辞書ユーティリティ", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+  HWND host = ut_test::CreatePageHost(L"辞書ユーティリティ");
   CWinReconvFeedbackDlg page(&op);
   ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(198), host), nullptr);
-  RECT r{};
-  GetWindowRect(page.Hwnd(), &r);
-  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER);
+  ut_test::FitPageHost(host, page.Hwnd());
   page.ShowView(false);
   SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
   Picture(host, L"dicutil_page_reconv");
@@ -175,9 +168,7 @@ TEST_F(ReconvDlgTest, TheRealAnalyserIsLoadedOnlyWhenThePageNeedsIt) {
   DeleteFileW(Wide(File("OVRA13MU.LEX")).c_str());
   CUtReconvFeedbackOp op;
   op.SetLexiconPaths(CDualString(system), CDualString(File("OVRA13MU.LEX")));
-  HWND host = CreateWindowExW(0, L"STATIC", L"辞書ユーティリティ", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+  HWND host = ut_test::CreatePageHost(L"辞書ユーティリティ");
   CWinReconvFeedbackDlg page(&op);
   ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(198), host), nullptr);
   page.ShowView(false);

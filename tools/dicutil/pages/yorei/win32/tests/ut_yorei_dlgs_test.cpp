@@ -46,16 +46,10 @@ class YoreiDlgsTest : public conn_test::ConnTest {
     ASSERT_TRUE(Session()->bOpenEngines(UTIMEOPTIONS{}));
     dic_ = File("user.dic");
     ASSERT_TRUE(conn_test::CreateUserDic(dic_));
-    host_ = CreateWindowExW(0, L"STATIC", L"用例登録", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40,
-                            560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host_ = ut_test::CreatePageHost(L"用例登録", 40, 40);
     page_ = std::make_unique<CWinYoreiRegistDlg>();
     ASSERT_NE(page_->Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(130), host_), nullptr);
-    RECT r{};
-    GetWindowRect(page_->Hwnd(), &r);
-    RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-    SetWindowPos(host_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowView(false);
   }
   void TearDown() override {
@@ -242,16 +236,10 @@ TEST_F(YoreiDlgsTest, TheOutputPageWritesTheRegisteredExample) {
   ASSERT_EQ(FirstExample().size(), 9u);
 
   CUtYoreiOutputOp op;
-  HWND host = CreateWindowExW(0, L"STATIC", L"用例出力", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60,
-                              60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND host = ut_test::CreatePageHost(L"用例出力");
   CWinYoreiOutputDlg page(&op);
   ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(133), host), nullptr);
-  RECT r{};
-  GetWindowRect(page.Hwnd(), &r);
-  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER);
+  ut_test::FitPageHost(host, page.Hwnd());
   page.ShowView(0);
   const std::u16string out = File("yorei.txt");
   SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
@@ -302,17 +290,10 @@ TEST_F(YoreiDlgsTest, TheBatchPageProofreadsAnExampleList) {
     DestroyWindow(outPage.Hwnd());
   }
   CUtYoreiBatchOp op;
-  HWND host = CreateWindowExW(0, L"STATIC", L"用例一括処理", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+  HWND host = ut_test::CreatePageHost(L"用例一括処理");
   CWinYoreiBatchDlg page(&op);
   ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(135), host), nullptr);
-  RECT r{};
-  GetWindowRect(page.Hwnd(), &r);
-  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER);
+  ut_test::FitPageHost(host, page.Hwnd());
   page.ShowView(0);
   SetDlgItemTextW(page.Hwnd(), 1006, Wide(dic_).c_str());
   SetDlgItemTextW(page.Hwnd(), 1007, Wide(list).c_str());

@@ -114,17 +114,10 @@ TEST_F(YoreiMergeDlgTest, ThePageMergesTheExamplesUnderItsProgressDialog) {
   ASSERT_FALSE(HasExample(b_));
 
   CUtYoreiMergeOp op;
-  HWND host = CreateWindowExW(0, L"STATIC", L"辞書ユーティリティ", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                              60, 60, 560, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+  HWND host = ut_test::CreatePageHost(L"辞書ユーティリティ");
   CWinYoreiMergeDlg page(&op);
   ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(137), host), nullptr);
-  RECT r{};
-  GetWindowRect(page.Hwnd(), &r);
-  RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
-  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-  SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER);
+  ut_test::FitPageHost(host, page.Hwnd());
   page.ShowView(false);
   SetDlgItemTextW(page.Hwnd(), 1054, Wide(a_).c_str());
   SetDlgItemTextW(page.Hwnd(), 1055, Wide(b_).c_str());
