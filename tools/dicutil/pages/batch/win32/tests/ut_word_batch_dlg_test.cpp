@@ -56,13 +56,14 @@ class SlowDic : public CUtWordBatchDic {
 class WordBatchDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    host_ = ut_test::CreatePageHost(L"単語一括処理ページ", 40, 40, 420, 380);
+    host_ = ut_test::CreatePageHost(L"単語一括処理ページ", 40, 40);
     ASSERT_NE(host_, nullptr) << GetLastError();
     auto dic = std::make_unique<SlowDic>();
     dic_ = dic.get();
     op_ = std::make_unique<CUtWordBatchOp>(std::move(dic));
     page_ = std::make_unique<CWinWordBatchDlg>(op_.get());
     ASSERT_NE(page_->Create(UtInstance(), MAKEINTRESOURCEW(134), host_), nullptr) << GetLastError();
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowPage(0);
     const std::u16string file = dir_.File("words.txt");
     std::u16string text = u"!!DICUT13\r\n";

@@ -49,13 +49,14 @@ class ScriptDic : public CUtCleanupDic {
 class CleanupDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    host_ = ut_test::CreatePageHost(L"内容整理ページ", 40, 40, 460, 440);
+    host_ = ut_test::CreatePageHost(L"内容整理ページ", 40, 40);
     ASSERT_NE(host_, nullptr) << GetLastError();
     auto dic = std::make_unique<ScriptDic>();
     dic_ = dic.get();
     op_ = std::make_unique<CUtDicCleanupOp>(std::move(dic));
     page_ = std::make_unique<CWinDicCleanupDlg>(op_.get());
     ASSERT_NE(page_->Create(UtInstance(), MAKEINTRESOURCEW(138), host_), nullptr) << GetLastError();
+    ut_test::FitPageHost(host_, page_->Hwnd());
     page_->ShowPage(0);
   }
   void TearDown() override {
