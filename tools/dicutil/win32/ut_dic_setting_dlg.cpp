@@ -36,6 +36,20 @@ const DWORD CWinDicSettingDlg::kHelpIds[] = {
 
 CWinDicSettingDlg::CWinDicSettingDlg(CUtDicSession* session) : model(session) {}
 
+int nUtRunDicSetting(HWND owner, CUtTargetDic* target, int olderChoice) {
+  CUtDicSession* session = UtCreateDicSession();
+  if (session == nullptr) return -1;
+  CWinDicSettingDlg dlg(session);
+  dlg.model.target = *target;
+  dlg.model.nOlderChoice = olderChoice;
+  const INT_PTR result = dlg.Run(UtInstance(), owner);
+  if (result == IDOK) {
+    *target = dlg.model.target;
+    return 0;
+  }
+  return result == IDCANCEL ? 1 : -1;
+}
+
 INT_PTR CWinDicSettingDlg::Run(HINSTANCE instance, HWND owner) {
   instance_ = instance;
   return DoModal(instance, MAKEINTRESOURCEW(158), owner);

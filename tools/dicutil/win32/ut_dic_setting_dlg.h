@@ -38,6 +38,11 @@ class CWinDicSettingDlg : public wui::CWuiDialog {
   HINSTANCE instance_ = nullptr;
 };
 
+// Runs the dictionary settings dialog on the utility's session for a page's target (olderChoice
+// as model.nOlderChoice): 0 when a target was chosen (written to *target), 1 when cancelled, -1
+// when there is no session or the dialog could not run.
+int nUtRunDicSetting(HWND owner, CUtTargetDic* target, int olderChoice = 0);
+
 // The system's open/save dialog with the utility's starting folder and error handling.
 class CWinFileSetupDlg {
  public:

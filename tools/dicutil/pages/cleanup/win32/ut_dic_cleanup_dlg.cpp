@@ -68,16 +68,7 @@ void CWinDicCleanupDlg::SetExpand(bool expand) {
 }
 
 int CWinDicCleanupDlg::nRunDicSetting(CUtTargetDic* copy) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *copy;
-  const INT_PTR r = dlg.Run(UtInstance(), hwnd_);
-  if (r == IDOK) {
-    *copy = dlg.model.target;
-    return 0;
-  }
-  return r == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, copy);
 }
 
 int CWinDicCleanupDlg::nRunProgressDlg() {

@@ -100,16 +100,7 @@ bool CWinCommentBatchDlg::bGetAlsoWords() { return IsChecked(kAlsoWords); }
 void CWinCommentBatchDlg::SetAlsoWords(bool on) { SetChecked(kAlsoWords, on); }
 
 int CWinCommentBatchDlg::nRunDicSetting(CUtTargetDic* copy) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *copy;
-  const INT_PTR r = dlg.Run(UtInstance(), hwnd_);
-  if (r == IDOK) {
-    *copy = dlg.model.target;
-    return 0;
-  }
-  return r == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, copy);
 }
 
 int CWinCommentBatchDlg::nRunFileDialog(CDualString* path, const char16_t* defaultExt,

@@ -121,16 +121,7 @@ void CWinListEditDlg::ShowView(bool focus) {
 void CWinListEditDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
 
 int CWinListEditDlg::nRunDicSetting(CUtTargetDic* target) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *target;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) {
-    *target = dlg.model.target;
-    return 0;
-  }
-  return result == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, target);
 }
 
 void CWinListEditDlg::ShowNoticeRows(const CDualString& text) {

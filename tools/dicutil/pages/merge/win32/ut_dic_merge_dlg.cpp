@@ -251,18 +251,7 @@ int CWinDicMergeDlg::nRunDetailDlg() {
 }
 
 int CWinDicMergeDlg::nRunDicSetting(CUtTargetDic* copy, int mode) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *copy;
-  // The read dictionary may be of an older generation; the write dictionary is a current one.
-  dlg.model.nOlderChoice = mode;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) {
-    *copy = dlg.model.target;
-    return 0;
-  }
-  return result == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, copy, mode);
 }
 
 int CWinDicMergeDlg::nRunFileSetupDlg(CDualString* path, int* unicode) {

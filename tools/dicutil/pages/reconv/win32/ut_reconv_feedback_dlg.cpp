@@ -49,17 +49,7 @@ void CWinReconvFeedbackDlg::SetCreateNew(bool on) {
 }
 
 int CWinReconvFeedbackDlg::nRunDicSetting(CUtTargetDic* target) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *target;
-  dlg.model.nOlderChoice = 1;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) {
-    *target = dlg.model.target;
-    return 0;
-  }
-  return result == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, target, 1);
 }
 
 int CWinReconvFeedbackDlg::nRunProgressDlg() { return nUtRunProgressDlg(199, op_, hwnd_); }

@@ -137,16 +137,7 @@ void CWinWordRegistDlg::SetStatusText(const CDualString& text) {
 }
 
 int CWinWordRegistDlg::nRunDicSetting(CUtTargetDic* target) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *target;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) {
-    *target = dlg.model.target;
-    return 0;
-  }
-  return result == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, target);
 }
 
 void CWinWordRegistDlg::ShowView(bool focus) {

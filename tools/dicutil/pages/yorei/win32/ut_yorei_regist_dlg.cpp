@@ -153,13 +153,7 @@ int CWinYoreiRegistDlg::nRunInfoDlg() {
 }
 
 int CWinYoreiRegistDlg::nRunDicSetting(CUtTargetDic* target) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *target;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) *target = dlg.model.target;
-  return RunResult(result);
+  return nUtRunDicSetting(hwnd_, target);
 }
 
 void CWinYoreiRegistDlg::ShowView(bool focus) {

@@ -74,16 +74,7 @@ void CWinYoreiBatchDlg::ShowView(int focus) {
 void CWinYoreiBatchDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
 
 int CWinYoreiBatchDlg::nRunDicSetting(CUtTargetDic* copy) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *copy;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) {
-    *copy = dlg.model.target;
-    return 0;
-  }
-  return result == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, copy);
 }
 
 int CWinYoreiBatchDlg::nRunFileDialog(CDualString* path, const char16_t* defaultExt,

@@ -60,16 +60,7 @@ bool CWinYoreiOutputDlg::bSetOutputFile(const CDualString& path) {
 }
 
 int CWinYoreiOutputDlg::nRunDicSetting(CUtTargetDic* target) {
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr) return -1;
-  CWinDicSettingDlg dlg(session);
-  dlg.model.target = *target;
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  if (result == IDOK) {
-    *target = dlg.model.target;
-    return 0;
-  }
-  return result == IDCANCEL ? 1 : -1;
+  return nUtRunDicSetting(hwnd_, target);
 }
 
 int CWinYoreiOutputDlg::nRunFileSetupDlg(CDualString* path) {
