@@ -94,5 +94,23 @@ TEST_F(CommentBatchDlgTest, RegistersTheCommentsThroughItsProgressDialog) {
   DestroyWindow(host);
 }
 
+// Esc and Enter away from the page's buttons belong to the main dialog, as on every other page.
+TEST_F(CommentBatchDlgTest, LeavesOkAndCancelToTheMainDialog) {
+  CUtCommentBatchOp op;
+  HWND host = ut_test::CreatePageHost(L"辞書ユーティリティ");
+  CWinCommentBatchDlg page(&op);
+  ASSERT_NE(page.Create(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(192), host), nullptr);
+  for (int command : {IDCANCEL, IDOK}) {
+    SetFocus(GetDlgItem(page.Hwnd(), 1006));
+    SendMessageW(page.Hwnd(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, host, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << command;
+    EXPECT_EQ(LOWORD(msg.wParam), command);
+    EXPECT_TRUE(IsWindow(page.Hwnd()));
+  }
+  DestroyWindow(page.Hwnd());
+  DestroyWindow(host);
+}
+
 }  // namespace
 }  // namespace ovra::dicutil
