@@ -11,36 +11,15 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/system.h"
+#include "tools/dicutil/bench/bench_util.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_request.h"
 
 namespace {
 
 using namespace ovra::dicutil;
-
-// "/tmp/a" as the utility holds it: "\\tmp\a" (see the tests' WinPath).
-std::u16string WinPath(std::u16string p) {
-  for (char16_t& c : p) {
-    if (c == u'/') c = u'\\';
-  }
-  if (!p.empty() && p[0] == u'\\' && (p.size() < 2 || p[1] != u'\\')) p = u"\\" + p;
-  return p;
-}
-
-bool CreateUserDic(CDicEngine* engine, const std::string& sjisPath) {
-  static const char kTitle[] = "OVRA13\xD5\xB0\xBB\xDE\xB0\x8E\xAB\x8F\x91";
-  CUtRequestGuard guard(UtRequestLock());
-  UTREQUEST& r = UtRequest();
-  r.target = UTTARGETDESC{};
-  r.target.nSetNo = -1;
-  r.target.nGeneration = 13;
-  sjisPath.copy(r.target.szNameOrPath, sizeof(r.target.szNameOrPath) - 1);
-  r.nHandleKind = 0;
-  r.nValue1 = 1;
-  r.pHeading = kTitle;
-  int32_t msg = 0;
-  return nUtDicCommand(UTREQ_CREATEDICFILE, &msg, engine) == 0;
-}
+using bench::CreateUserDic;
+using bench::WinPath;
 
 void BM_RegisterWords(benchmark::State& state) {
   const int words = static_cast<int>(state.range(0));
@@ -49,12 +28,11 @@ void BM_RegisterWords(benchmark::State& state) {
       u"ovra_conn_bench_" + platform::cp932::ToUtf16(std::to_string(platform::CurrentProcessId())) +
           u".dic");
   const std::u16string path = WinPath(native);
-  const std::string sjis = platform::cp932::FromUtf16(path);
   for (auto _ : state) {
     state.PauseTiming();
     platform::DeleteFile(native);
     CDicEngine engine;
-    if (!engine.bDicCommand(ovra::dic::DICCMD_INIT, nullptr) || !CreateUserDic(&engine, sjis)) {
+    if (!engine.bDicCommand(ovra::dic::DICCMD_INIT, nullptr) || !CreateUserDic(&engine, path)) {
       state.SkipWithError("the engine cannot create a user dictionary");
       return;
     }

@@ -1,5 +1,7 @@
 #include "tools/dicutil/tests/conn_test_util.h"
 
+#include "tools/dicutil/tests/dic_files.h"
+
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
@@ -17,14 +19,7 @@ namespace conn_test {
 
 using namespace ovra::dicutil;
 
-std::u16string WinPath(const std::u16string& native) {
-  std::u16string p = native;
-  for (char16_t& c : p) {
-    if (c == u'/') c = u'\\';
-  }
-  if (!p.empty() && p[0] == u'\\' && (p.size() < 2 || p[1] != u'\\')) p = u"\\" + p;
-  return p;
-}
+std::u16string WinPath(const std::u16string& native) { return fixture::WinPath(native); }
 
 std::u16string SysDic() {
   return WinPath(platform::JoinPath(platform::ExecutableFolder(), u"OVRA13S.DIC"));
@@ -44,25 +39,8 @@ bool SetReadOnly(const std::u16string& nativePath, bool readOnly) {
 }
 
 bool CreateUserDic(const std::u16string& path) {
-  static const char kTitle[] = "OVRA13\xD5\xB0\xBB\xDE\xB0\x8E\xAB\x8F\x91";
   CDicEngine engine;
-  if (!engine.bDicCommand(ovra::dic::DICCMD_INIT, nullptr)) return false;
-  CUtRequestGuard guard(UtRequestLock());
-  UTREQUEST& r = UtRequest();
-  const UTREQUEST saved = r;
-  r.target = UTTARGETDESC{};
-  r.target.nSetNo = -1;
-  r.target.nGeneration = 13;
-  const std::string sjis = Sjis(path);
-  if (sjis.size() >= sizeof(r.target.szNameOrPath)) return false;
-  sjis.copy(r.target.szNameOrPath, sjis.size());
-  r.nHandleKind = 0;
-  r.nValue1 = 1;
-  r.pHeading = kTitle;
-  int32_t msg = 0;
-  const int result = nUtDicCommand(UTREQ_CREATEDICFILE, &msg, &engine);
-  r = saved;
-  return result == 0;
+  return engine.bDicCommand(ovra::dic::DICCMD_INIT, nullptr) && fixture::CreateUserDic(&engine, path);
 }
 
 void WriteSettings(const std::u16string& file, const char16_t* id, const char16_t* version,

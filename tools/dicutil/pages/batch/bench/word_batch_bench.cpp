@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "tools/dicutil/bench/bench_util.h"
 #include "tools/dicutil/pages/batch/ut_word_batch_op.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_request.h"
@@ -22,37 +23,9 @@
 namespace {
 
 using namespace ovra::dicutil;
-
-std::u16string Temp(const char* name) {
-  return platform::JoinPath(
-      platform::TempFolder(),
-      u"ovra_batch_bench_" +
-          platform::cp932::ToUtf16(std::to_string(platform::CurrentProcessId()) + "_" + name));
-}
-
-// "/tmp/a" as the utility holds it: "\\tmp\a".
-std::u16string WinPath(std::u16string p) {
-  for (char16_t& c : p) {
-    if (c == u'/') c = u'\\';
-  }
-  if (!p.empty() && p[0] == u'\\' && (p.size() < 2 || p[1] != u'\\')) p = u"\\" + p;
-  return p;
-}
-
-bool CreateUserDic(CDicEngine* engine, const std::string& sjisPath) {
-  static const char kTitle[] = "OVRA13\xD5\xB0\xBB\xDE\xB0\x8E\xAB\x8F\x91";
-  CUtRequestGuard guard(UtRequestLock());
-  UTREQUEST& r = UtRequest();
-  r.target = UTTARGETDESC{};
-  r.target.nSetNo = -1;
-  r.target.nGeneration = 13;
-  sjisPath.copy(r.target.szNameOrPath, sizeof(r.target.szNameOrPath) - 1);
-  r.nHandleKind = 0;
-  r.nValue1 = 1;
-  r.pHeading = kTitle;
-  int32_t msg = 0;
-  return nUtDicCommand(UTREQ_CREATEDICFILE, &msg, engine) == 0;
-}
+using bench::CreateUserDic;
+using bench::Temp;
+using bench::WinPath;
 
 // An MS-IME list: distinct readings of three or four hiragana, written forms their number.
 void WriteMsImeFile(const std::u16string& native, int lines) {
@@ -109,61 +82,26 @@ class PageView : public CUtWordBatchView {
   CUtProgressView* progress_;
 };
 
-class Progress : public CUtProgressView {
- public:
-  explicit Progress(CUtWordBatchOp* op) : op_(op) {}
-  int nStart() override { return 1; }
-  bool bCancel() override { return op_->bCancel(); }
-  int nRunModal() override { return 0; }
-  int nShowMessage(const CDualString&, int, int) override { return 0; }
-  void Beep() override {}
-  void OnState(int, intptr_t) override { op_->OnProgress(this); }
-  void SetItemText(int, const CDualString&) override {}
-  void SetItemTextFit(int, const CDualString&) override {}
-  void SetCount(int, int64_t) override {}
-  void SetPercent(int) override {}
-  void ShowDetail(int) override {}
-  void SetWord(const CDualString&, const CDualString&, const CDualString&,
-               const CUtWordEntry*) override {}
-
- private:
-  CUtWordBatchOp* op_;
-};
-
 void BM_ImportMsIme(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
-  const std::u16string settings = Temp("ovra13w.ini");
-  {
-    platform::ProfileDocument doc;
-    doc.SetString(u"環境", u"IDCode", u"OVRA13");
-    doc.SetString(u"環境", u"Version", u"5.00");
-    if (!platform::Ok(doc.Save(settings))) {
-      state.SkipWithError("no settings file");
-      return;
-    }
-  }
-  UtSettingsFiles().path[0] = WinPath(settings);
-  UtSetEnvFile(WinPath(settings), true);
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr || !session->bLoadSetTables() || !session->bOpenEngines(UTIMEOPTIONS{})) {
-    state.SkipWithError("the engine does not start");
-    return;
-  }
-  const std::u16string words = Temp("msime.txt");
+  const std::u16string settings = Temp("batch", "ovra13w.ini");
+  CUtDicSession* session = bench::StartSession(state, settings);
+  if (session == nullptr) return;
+  const std::u16string words = Temp("batch", "msime.txt");
   WriteMsImeFile(words, lines);
-  const std::u16string dicNative = Temp("user.dic");
+  const std::u16string dicNative = Temp("batch", "user.dic");
   const std::u16string dic = WinPath(dicNative);
   CUtInlineJobRunner runner;
   for (auto _ : state) {
     state.PauseTiming();
     platform::DeleteFile(dicNative);
-    if (!CreateUserDic(&session->Engine(13), platform::cp932::FromUtf16(dic))) {
+    if (!CreateUserDic(&session->Engine(13), dic)) {
       state.SkipWithError("the engine cannot create a user dictionary");
       break;
     }
     CUtWordBatchOp op;
     op.SetJobRunner(&runner);
-    Progress progress(&op);
+    bench::CSilentProgress<CUtWordBatchOp> progress(&op);
     PageView view(&op, &progress);
     view.dic = dic;
     view.input = WinPath(words);
@@ -176,9 +114,7 @@ void BM_ImportMsIme(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * lines);
   platform::DeleteFile(dicNative);
   platform::DeleteFile(words);
-  platform::DeleteFile(settings);
-  UtSetEnvFile(u"", false);
-  UtDestroyDicSession();
+  bench::EndSession(settings);
 }
 BENCHMARK(BM_ImportMsIme)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,19 +13,13 @@
 #include "platform/system.h"
 #include "tools/dicutil/pages/listedit/ut_list_pager.h"
 #include "tools/dicutil/ut_dic_session.h"
+#include "tools/dicutil/tests/dic_files.h"
 #include "tools/dicutil/ut_request.h"
 
 namespace {
 
 using namespace ovra::dicutil;
-
-std::u16string WinPath(std::u16string p) {
-  for (char16_t& c : p) {
-    if (c == u'/') c = u'\\';
-  }
-  if (!p.empty() && p[0] == u'\\' && (p.size() < 2 || p[1] != u'\\')) p = u"\\" + p;
-  return p;
-}
+using fixture::WinPath;
 
 // Start readings spread over the dictionary (half-width katakana, Shift-JIS).
 const char* const kStarts[] = {"\xB6", "\xBB\xB8\xD7", "\xC0", "\xCA\xDD", "\xD4\xCF", "\xB1"};

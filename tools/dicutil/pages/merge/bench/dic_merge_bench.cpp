@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "tools/dicutil/bench/bench_util.h"
 #include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 #include "tools/dicutil/ut_dic_session.h"
 #include "tools/dicutil/ut_request.h"
@@ -22,37 +23,9 @@
 namespace {
 
 using namespace ovra::dicutil;
-
-std::u16string Temp(const char* name) {
-  return platform::JoinPath(
-      platform::TempFolder(),
-      u"ovra_merge_bench_" +
-          platform::cp932::ToUtf16(std::to_string(platform::CurrentProcessId()) + "_" + name));
-}
-
-// "/tmp/a" as the utility holds it: "\\tmp\a".
-std::u16string WinPath(std::u16string p) {
-  for (char16_t& c : p) {
-    if (c == u'/') c = u'\\';
-  }
-  if (!p.empty() && p[0] == u'\\' && (p.size() < 2 || p[1] != u'\\')) p = u"\\" + p;
-  return p;
-}
-
-bool CreateUserDic(CDicEngine* engine, const std::u16string& path) {
-  static const char kTitle[] = "OVRA13\xD5\xB0\xBB\xDE\xB0\x8E\xAB\x8F\x91";
-  CUtRequestGuard guard(UtRequestLock());
-  UTREQUEST& r = UtRequest();
-  r.target = UTTARGETDESC{};
-  r.target.nSetNo = -1;
-  r.target.nGeneration = 13;
-  platform::cp932::FromUtf16(path).copy(r.target.szNameOrPath, sizeof(r.target.szNameOrPath) - 1);
-  r.nHandleKind = 0;
-  r.nValue1 = 1;
-  r.pHeading = kTitle;
-  int32_t msg = 0;
-  return nUtDicCommand(UTREQ_CREATEDICFILE, &msg, engine) == 0;
-}
+using bench::CreateUserDic;
+using bench::Temp;
+using bench::WinPath;
 
 // Distinct readings of three or four half-width katakana, written forms their number.
 bool FillUserDic(CDicEngine* engine, const std::u16string& path, int words) {
@@ -126,49 +99,14 @@ class PageView : public CUtDicMergeView {
   CUtProgressView* progress_;
 };
 
-class Progress : public CUtProgressView {
- public:
-  explicit Progress(CUtDicMergeOp* op) : op_(op) {}
-  int nStart() override { return 1; }
-  bool bCancel() override { return op_->bCancel(); }
-  int nRunModal() override { return 0; }
-  int nShowMessage(const CDualString&, int, int) override { return 0; }
-  void Beep() override {}
-  void OnState(int, intptr_t) override { op_->OnProgress(this); }
-  void SetItemText(int, const CDualString&) override {}
-  void SetItemTextFit(int, const CDualString&) override {}
-  void SetCount(int, int64_t) override {}
-  void SetPercent(int) override {}
-  void ShowDetail(int) override {}
-  void SetWord(const CDualString&, const CDualString&, const CDualString&,
-               const CUtWordEntry*) override {}
-
- private:
-  CUtDicMergeOp* op_;
-};
-
 void BM_MergeUserDic(benchmark::State& state) {
   const int words = static_cast<int>(state.range(0));
-  const std::u16string settings = Temp("ovra13w.ini");
-  {
-    platform::ProfileDocument doc;
-    doc.SetString(u"環境", u"IDCode", u"OVRA13");
-    doc.SetString(u"環境", u"Version", u"5.00");
-    if (!platform::Ok(doc.Save(settings))) {
-      state.SkipWithError("no settings file");
-      return;
-    }
-  }
-  UtSettingsFiles().path[0] = WinPath(settings);
-  UtSetEnvFile(WinPath(settings), true);
-  CUtDicSession* session = UtCreateDicSession();
-  if (session == nullptr || !session->bLoadSetTables() || !session->bOpenEngines(UTIMEOPTIONS{})) {
-    state.SkipWithError("the engine does not start");
-    return;
-  }
+  const std::u16string settings = Temp("merge", "ovra13w.ini");
+  CUtDicSession* session = bench::StartSession(state, settings);
+  if (session == nullptr) return;
   CDicEngine* engine = &session->Engine(13);
-  const std::u16string readNative = Temp("read.dic");
-  const std::u16string writeNative = Temp("write.dic");
+  const std::u16string readNative = Temp("merge", "read.dic");
+  const std::u16string writeNative = Temp("merge", "write.dic");
   platform::DeleteFile(readNative);
   if (!CreateUserDic(engine, WinPath(readNative)) ||
       !FillUserDic(engine, WinPath(readNative), words)) {
@@ -185,7 +123,7 @@ void BM_MergeUserDic(benchmark::State& state) {
     }
     CUtDicMergeOp op;
     op.SetJobRunner(&runner);
-    Progress progress(&op);
+    bench::CSilentProgress<CUtDicMergeOp> progress(&op);
     PageView view(&op, &progress);
     view.read = WinPath(readNative);
     view.write = WinPath(writeNative);
@@ -198,9 +136,7 @@ void BM_MergeUserDic(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * words);
   platform::DeleteFile(readNative);
   platform::DeleteFile(writeNative);
-  platform::DeleteFile(settings);
-  UtSetEnvFile(u"", false);
-  UtDestroyDicSession();
+  bench::EndSession(settings);
 }
 BENCHMARK(BM_MergeUserDic)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
