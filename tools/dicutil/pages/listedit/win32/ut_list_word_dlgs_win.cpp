@@ -16,9 +16,11 @@ namespace {
 
 using platform::win32::Wide;
 
-constexpr int kWordEdit = 1009, kYomiEdit = 1010, kCaseCheck = 1011, kCombo = 1022;
-constexpr int kStatus = 1130, kAutoCheck = 1190, kModifyButton = 1036, kNextButton = 1032;
-constexpr int kFirstRadio = 1069, kLastRadio = 1078, kHelpButton = 9;
+constexpr int kWordEdit = CUtWordFields::kWordEdit, kYomiEdit = CUtWordFields::kYomiEdit;
+constexpr int kCaseCheck = 1011, kStatus = 1130, kAutoCheck = 1190, kModifyButton = 1036;
+constexpr int kNextButton = 1032;
+constexpr int kFirstRadio = CUtWordFields::kFirstRadio, kLastRadio = CUtWordFields::kLastRadio;
+constexpr int kHelpButton = 9;
 constexpr int kWordShown = 1131, kYomiShown = 1132, kHinshiShown = 1116, kKindShown = 1149;
 constexpr int kYes = 6, kNo = 7, kAll = 3;
 
@@ -45,42 +47,9 @@ void CWinListFieldsDlg::SetFocusTo(int id) {
 }
 
 void CWinListFieldsDlg::InitFields() {
-  SendMessageW(Item(kYomiEdit), EM_LIMITTEXT, 64, 0);
-  SendMessageW(Item(kWordEdit), EM_LIMITTEXT, 128, 0);
-  for (int code = 10; code <= 41; ++code) {
-    const char16_t* name = UtGetHinshiName(code, kUtGen13);
-    const std::u16string text = name != nullptr ? name : u"";
-    SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
-  }
-  SendMessageW(Item(kCombo), CB_SETCURSEL, 0, 0);
-  SetComboTabStop(false);
-  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
+  fields_.Init(hwnd_);
   // The arrow keys walk the ten buttons as a grid of four columns and check the one reached.
   grid_.Setup(hwnd_, 4, kFirstRadio, kLastRadio - kFirstRadio + 1, 1, 1);
-}
-
-void CWinListFieldsDlg::SetComboTabStop(bool on) {
-  HWND combo = Item(kCombo);
-  LONG_PTR style = GetWindowLongPtrW(combo, GWL_STYLE);
-  style = on ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
-  SetWindowLongPtrW(combo, GWL_STYLE, style);
-}
-
-bool CWinListFieldsDlg::bOnFieldCommand(int id, int code, HWND control) {
-  if ((id == kYomiEdit || id == kWordEdit) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
-    UtPageFieldFocus(control, code, id == kYomiEdit);
-    return true;
-  }
-  if (id >= kFirstRadio && id <= kLastRadio && code == BN_CLICKED) {
-    SetComboTabStop(id == kLastRadio);
-    return true;
-  }
-  if (id == kCombo && code == CBN_SETFOCUS) {
-    CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kLastRadio);
-    SetComboTabStop(true);
-    return true;
-  }
-  return false;
 }
 
 bool CWinListFieldsDlg::PreTranslateMessage(MSG* msg) {
@@ -94,48 +63,6 @@ INT_PTR CWinListFieldsDlg::HelpMessage(UINT msg, WPARAM wp, LPARAM lp, bool* han
     return TRUE;
   }
   return 0;
-}
-
-int CWinListFieldsDlg::nGetHyoki(CDualString* text) {
-  char16_t buf[65] = {};
-  const int n = nUtGetEditTextW(hwnd_, kWordEdit, buf);
-  if (n > 0) *text = CDualString(std::u16string(buf, size_t(n)));
-  return n;
-}
-
-void CWinListFieldsDlg::SetHyoki(const CDualString& text) {
-  CDualString copy = text;
-  UtSetEditTextW(hwnd_, kWordEdit, copy.GetWide().c_str());
-}
-
-void CWinListFieldsDlg::GetYomi(CDualString* text) {
-  char buf[129] = {};
-  nUtGetDlgItemText(hwnd_, kYomiEdit, buf, sizeof buf);
-  *text = CDualString(std::string(buf));
-}
-
-void CWinListFieldsDlg::SetYomi(const CDualString& text) {
-  CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kYomiEdit, copy.GetNarrow().c_str());
-}
-
-int CWinListFieldsDlg::nGetHinshi() {
-  const int selection = int(SendMessageW(Item(kCombo), CB_GETCURSEL, 0, 0));
-  for (const UTHINSHIRADIO& row : HinshiRadioTable) {
-    if (!IsChecked(row.nRadioId)) continue;
-    if (row.nRadioId != kUtHinshiOtherRadio) return row.nHinshi;
-    if (row.nComboIndex == selection) return row.nHinshi;
-  }
-  return -1;
-}
-
-void CWinListFieldsDlg::SetHinshi(int code) {
-  const UTHINSHIRADIO* row = UtHinshiRadioRow(code);
-  if (row == nullptr) return;
-  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, row->nRadioId);
-  const bool other = row->nRadioId == kUtHinshiOtherRadio;
-  SetComboTabStop(other);
-  if (other) SendMessageW(Item(kCombo), CB_SETCURSEL, WPARAM(row->nComboIndex), 0);
 }
 
 void CWinListFieldsDlg::SetStatusText(const CDualString& text) {

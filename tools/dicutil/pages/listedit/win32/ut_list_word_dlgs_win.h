@@ -10,6 +10,7 @@
 
 #include "lib/wui/wui.h"
 #include "tools/dicutil/pages/listedit/ut_list_word_dlgs.h"
+#include "tools/dicutil/pages/regist/win32/ut_word_fields.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
 
 namespace ovra::dicutil {
@@ -22,23 +23,25 @@ class CWinListFieldsDlg : public wui::CWuiDialog, public virtual CUtListWordFiel
   void Beep() override;
   void SetFocusTo(int id) override;
   void End(int result) override { CWuiDialog::End(result); }
-  int nGetHyoki(CDualString* text) override;
-  void SetHyoki(const CDualString& text) override;
-  void GetYomi(CDualString* text) override;
-  void SetYomi(const CDualString& text) override;
-  int nGetHinshi() override;
-  void SetHinshi(int code) override;
+  int nGetHyoki(CDualString* text) override { return fields_.nGetHyoki(text); }
+  void SetHyoki(const CDualString& text) override { fields_.SetHyoki(text); }
+  void GetYomi(CDualString* text) override { fields_.GetYomi(text); }
+  void SetYomi(const CDualString& text) override { fields_.SetYomi(text); }
+  int nGetHinshi() override { return fields_.nGetHinshi(); }
+  void SetHinshi(int code) override { fields_.SetHinshi(code); }
   void SetStatusText(const CDualString& text) override;
 
  protected:
   void InitFields();
   // The fields' own notifications (input method per field, part-of-speech buttons).
-  bool bOnFieldCommand(int id, int code, HWND control);
+  bool bOnFieldCommand(int id, int code, HWND control) {
+    return fields_.bOnCommand(id, code, control);
+  }
   bool PreTranslateMessage(MSG* msg) override;
   INT_PTR HelpMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled, const DWORD* ids);
 
  private:
-  void SetComboTabStop(bool on);
+  CUtWordFields fields_;
   CUtButtonGrid grid_;
 };
 

@@ -15,9 +15,8 @@ namespace ovra::dicutil {
 
 namespace {
 
-constexpr int kDicEdit = 1006, kDicSetting = 1008, kWordEdit = 1009, kYomiEdit = 1010;
-constexpr int kCaseCheck = 1011, kCombo = 1022, kStatus = 1130;
-constexpr int kFirstRadio = 1069, kLastRadio = 1078;
+constexpr int kDicEdit = 1006, kDicSetting = 1008, kCaseCheck = 1011, kStatus = 1130;
+constexpr int kWordEdit = CUtWordFields::kWordEdit;
 
 using platform::win32::Wide;
 
@@ -39,26 +38,10 @@ CWinWordRegistDlg::CWinWordRegistDlg(CUtWordRegistOp* op) : op_(op) {
 
 BOOL CWinWordRegistDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kYomiEdit), EM_LIMITTEXT, 64, 0);
-  SendMessageW(Item(kWordEdit), EM_LIMITTEXT, 128, 0);
-  for (int code = 10; code <= 41; ++code) {
-    const char16_t* name = UtGetHinshiName(code, kUtGen13);
-    const std::u16string text = name != nullptr ? name : u"";
-    SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
-  }
-  SendMessageW(Item(kCombo), CB_SETCURSEL, 0, 0);
-  SetComboTabStop(false);
-  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
+  fields_.Init(hwnd_);
   PrefillFromClipboard();
   op_->OnRefreshView(this);
   return FALSE;
-}
-
-void CWinWordRegistDlg::SetComboTabStop(bool on) {
-  HWND combo = Item(kCombo);
-  LONG_PTR style = GetWindowLongPtrW(combo, GWL_STYLE);
-  style = on ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
-  SetWindowLongPtrW(combo, GWL_STYLE, style);
 }
 
 void CWinWordRegistDlg::PrefillFromClipboard() {
@@ -86,50 +69,8 @@ void CWinWordRegistDlg::SetDicText(const CDualString& text) {
   UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
 }
 
-int CWinWordRegistDlg::nGetHyoki(CDualString* text) {
-  char16_t buf[65] = {};
-  const int n = nUtGetEditTextW(hwnd_, kWordEdit, buf);
-  if (n > 0) *text = CDualString(std::u16string(buf, size_t(n)));
-  return n;
-}
-
-void CWinWordRegistDlg::SetHyoki(const CDualString& text) {
-  CDualString copy = text;
-  UtSetEditTextW(hwnd_, kWordEdit, copy.GetWide().c_str());
-}
-
-void CWinWordRegistDlg::GetYomi(CDualString* text) {
-  char buf[129] = {};
-  nUtGetDlgItemText(hwnd_, kYomiEdit, buf, sizeof buf);
-  *text = CDualString(std::string(buf));
-}
-
-void CWinWordRegistDlg::SetYomi(const CDualString& text) {
-  CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kYomiEdit, copy.GetNarrow().c_str());
-}
-
 bool CWinWordRegistDlg::bGetCaseSensitive() { return IsChecked(kCaseCheck); }
 void CWinWordRegistDlg::SetCaseSensitive(bool on) { SetChecked(kCaseCheck, on); }
-
-int CWinWordRegistDlg::nGetHinshi() {
-  const int selection = int(SendMessageW(Item(kCombo), CB_GETCURSEL, 0, 0));
-  for (const UTHINSHIRADIO& row : HinshiRadioTable) {
-    if (!IsChecked(row.nRadioId)) continue;
-    if (row.nRadioId != kUtHinshiOtherRadio) return row.nHinshi;
-    if (row.nComboIndex == selection) return row.nHinshi;
-  }
-  return -1;
-}
-
-void CWinWordRegistDlg::SetHinshi(int code) {
-  const UTHINSHIRADIO* row = UtHinshiRadioRow(code);
-  if (row == nullptr) return;
-  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, row->nRadioId);
-  const bool other = row->nRadioId == kUtHinshiOtherRadio;
-  SetComboTabStop(other);
-  if (other) SendMessageW(Item(kCombo), CB_SETCURSEL, WPARAM(row->nComboIndex), 0);
-}
 
 void CWinWordRegistDlg::SetStatusText(const CDualString& text) {
   CDualString copy = text;
@@ -167,20 +108,7 @@ void CWinWordRegistDlg::Execute() {
 }
 
 bool CWinWordRegistDlg::OnCommand(int id, int code, HWND control) {
-  // Each field keeps its own input-method state: hiragana for the reading, as left for the word.
-  if ((id == kYomiEdit || id == kWordEdit) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
-    UtPageFieldFocus(control, code, id == kYomiEdit);
-    return true;
-  }
-  if (id >= kFirstRadio && id <= kLastRadio && code == BN_CLICKED) {
-    SetComboTabStop(id == kLastRadio);
-    return true;
-  }
-  if (id == kCombo && code == CBN_SETFOCUS) {
-    CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kLastRadio);
-    SetComboTabStop(true);
-    return true;
-  }
+  if (fields_.bOnCommand(id, code, control)) return true;
   if (id == kDicSetting && code == BN_CLICKED) {
     op_->OnDicSetting(this);
     return true;

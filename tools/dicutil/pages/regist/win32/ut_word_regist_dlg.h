@@ -7,6 +7,7 @@
 
 #include "lib/wui/wui.h"
 #include "tools/dicutil/pages/regist/ut_word_regist_op.h"
+#include "tools/dicutil/pages/regist/win32/ut_word_fields.h"
 #include "tools/dicutil/win32/ut_pages.h"
 
 namespace ovra::dicutil {
@@ -25,14 +26,14 @@ class CWinWordRegistDlg : public wui::CWuiDialog,
   // CUtWordRegistView
   void GetDicText(CDualString* text) override;
   void SetDicText(const CDualString& text) override;
-  int nGetHyoki(CDualString* text) override;
-  void SetHyoki(const CDualString& text) override;
-  void GetYomi(CDualString* text) override;
-  void SetYomi(const CDualString& text) override;
+  int nGetHyoki(CDualString* text) override { return fields_.nGetHyoki(text); }
+  void SetHyoki(const CDualString& text) override { fields_.SetHyoki(text); }
+  void GetYomi(CDualString* text) override { fields_.GetYomi(text); }
+  void SetYomi(const CDualString& text) override { fields_.SetYomi(text); }
   bool bGetCaseSensitive() override;
   void SetCaseSensitive(bool on) override;
-  int nGetHinshi() override;
-  void SetHinshi(int code) override;
+  int nGetHinshi() override { return fields_.nGetHinshi(); }
+  void SetHinshi(int code) override { fields_.SetHinshi(code); }
   void SetStatusText(const CDualString& text) override;
   int nRunDicSetting(CUtTargetDic* target) override;
   void ShowView(bool focus) override;
@@ -51,8 +52,9 @@ class CWinWordRegistDlg : public wui::CWuiDialog,
   INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override;
 
  private:
-  void SetComboTabStop(bool on);
   void PrefillFromClipboard();
+
+  CUtWordFields fields_;
 
   CUtWordRegistOp* op_;
   std::unique_ptr<CUtWordRegistOp> own_;
