@@ -1,6 +1,7 @@
 #include "tools/dicutil/pages/listedit/win32/ut_list_edit_dlg.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/win32/wide.h"
 #include "tools/dicutil/pages/comment/win32/ut_word_comment_dlg.h"
@@ -311,14 +312,25 @@ void CWinListEditDlg::EnableEdits() {
 
 void CWinListEditDlg::AfterEdit() { Paging(op_->nAfterEdit()); }
 
-void CWinListEditDlg::OnRegister() {
+bool CWinListEditDlg::bRunWordDlg(const std::function<INT_PTR()>& run, INT_PTR* result) {
+  // The reader stays paused while a dialog changes the dictionary under the cache.
   op_->SetReadState(3);
-  CWinListRegistDlg dlg(op_);
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
+  *result = run();
   op_->SetReadState(2);
-  if (result == -1) {
-    Beep();
-    nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
+  if (*result != -1) return true;
+  Beep();
+  nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
+  return false;
+}
+
+void CWinListEditDlg::OnRegister() {
+  INT_PTR result = 0;
+  if (!bRunWordDlg(
+          [&] {
+            CWinListRegistDlg dlg(op_);
+            return dlg.Run(UtInstance(), hwnd_);
+          },
+          &result)) {
     return;
   }
   if (op_->Pager().nRecordCount() != 0) Display(op_->CacheDisplay());
@@ -330,13 +342,13 @@ void CWinListEditDlg::OnDelete() {
     Beep();
     return;
   }
-  op_->SetReadState(3);
-  CWinListDeleteDlg dlg(op_, std::move(items));
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  op_->SetReadState(2);
-  if (result == -1) {
-    Beep();
-    nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
+  INT_PTR result = 0;
+  if (!bRunWordDlg(
+          [&] {
+            CWinListDeleteDlg dlg(op_, std::move(items));
+            return dlg.Run(UtInstance(), hwnd_);
+          },
+          &result)) {
     return;
   }
   if (result > 0) {
@@ -352,13 +364,13 @@ void CWinListEditDlg::OnModify() {
     Beep();
     return;
   }
-  op_->SetReadState(3);
-  CWinListModifyDlg dlg(op_, std::move(items));
-  const INT_PTR result = dlg.Run(UtInstance(), hwnd_);
-  op_->SetReadState(2);
-  if (result == -1) {
-    Beep();
-    nMessageBox(UtMessageText(kUtListMsgOutOfMemory), kUtBoxError, 0);
+  INT_PTR result = 0;
+  if (!bRunWordDlg(
+          [&] {
+            CWinListModifyDlg dlg(op_, std::move(items));
+            return dlg.Run(UtInstance(), hwnd_);
+          },
+          &result)) {
     return;
   }
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ class CWinListEditDlg : public wui::CWuiDialog, public CUtPageView, public CUtLi
   void Display(const UtListDisplay& d);
   void Paging(int next);
   void AfterEdit();
+  // Runs one of the word dialogs; false when it could not run, which it has reported.
+  bool bRunWordDlg(const std::function<INT_PTR()>& run, INT_PTR* result);
   void OnRegister();
   void OnDelete();
   void OnModify();
