@@ -184,11 +184,7 @@ bool CWinDicSettingDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinDicSettingDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 // CWinFileSetupDlg -------------------------------------------------------------------------

@@ -65,6 +65,24 @@ bool bUtHandleHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs) {
   return false;
 }
 
+INT_PTR UtHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs, bool* handled) {
+  if (!bUtHandleHelpMessage(msg, wp, lp, pairs)) return 0;
+  *handled = true;
+  return TRUE;
+}
+
+bool bUtPressFocusedButton(HWND dialog, const MSG* msg, std::initializer_list<int> buttons) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
+  const HWND focus = GetFocus();
+  for (int id : buttons) {
+    if (focus != nullptr && focus == GetDlgItem(dialog, id)) {
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(focus));
+      return true;
+    }
+  }
+  return false;
+}
+
 void UtLoadHinshiNames(HINSTANCE instance) {
   for (int i = 0; i < kUtHinshiNames; ++i) {
     wchar_t buf[64] = {};

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "lib/wui/wui_help.h"
@@ -30,6 +31,11 @@ void UtShowControlHelp(HWND control, wui::HelpKind kind, const DWORD* pairs);
 // F1 (WM_HELP on a control) and right clicks (WM_CONTEXTMENU) answered with a dialog's pairs;
 // true when the message was one of the two.
 bool bUtHandleHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs);
+// The same as a dialog's message handler answers: TRUE, with *handled set, for the two.
+INT_PTR UtHelpMessage(UINT msg, WPARAM wp, LPARAM lp, const DWORD* pairs, bool* handled);
+// Enter (a key message about to be dispatched) on one of the given buttons presses that button
+// instead of the dialog's default one; true when it did.
+bool bUtPressFocusedButton(HWND dialog, const MSG* msg, std::initializer_list<int> buttons);
 
 // The 41 part-of-speech names (9-byte entries: up to 8 Shift-JIS bytes and a NUL), loaded by
 // the main dialog from its string table.

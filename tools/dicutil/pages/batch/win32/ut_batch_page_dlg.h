@@ -162,11 +162,7 @@ class CWinBatchPageDlg : public wui::CWuiDialog, public CUtPageView, public View
   }
 
   INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) override {
-    if (bUtHandleHelpMessage(msg, wp, lp, kind_.helpIds)) {
-      *handled = true;
-      return TRUE;
-    }
-    return 0;
+    return UtHelpMessage(msg, wp, lp, kind_.helpIds, handled);
   }
 
   CDualString Text(int id) {

@@ -111,11 +111,7 @@ bool CWinDicCleanupDlg::OnCommand(int id, int, HWND) {
 }
 
 INT_PTR CWinDicCleanupDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

@@ -190,10 +190,7 @@ bool CWinWordCommentEditDlg::OnCommand(int id, int code, HWND) {
 }
 
 INT_PTR CWinWordCommentEditDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
+  if (UtHelpMessage(msg, wp, lp, kHelpIds, handled)) return TRUE;
   if (msg == WM_DRAWITEM) {
     auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
     if (d->CtlID != UINT(kUtCmtList)) return 0;

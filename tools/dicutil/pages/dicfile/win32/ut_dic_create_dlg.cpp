@@ -156,11 +156,7 @@ bool CWinDicCreateDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinDicCreateDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

@@ -119,11 +119,7 @@ bool CWinHinshiGridDlg::PreTranslateMessage(MSG* msg) {
 }
 
 INT_PTR CWinHinshiGridDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 int CWinTargetHinshiDlg::bSetFilter(const CUtHinshiFilter& filter) {
@@ -257,11 +253,7 @@ bool CWinListSearchDlg::OnCommand(int id, int code, HWND) {
 }
 
 INT_PTR CWinListSearchDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

@@ -530,10 +530,7 @@ bool CWinListEditDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinListEditDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
+  if (UtHelpMessage(msg, wp, lp, kHelpIds, handled)) return TRUE;
   switch (msg) {
     case UTWM_LISTREAD:
       OnListRead(wp, lp);

@@ -58,11 +58,7 @@ bool CWinListFieldsDlg::PreTranslateMessage(MSG* msg) {
 
 INT_PTR CWinListFieldsDlg::HelpMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled,
                                        const DWORD* ids) {
-  if (bUtHandleHelpMessage(msg, wp, lp, ids)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, ids, handled);
 }
 
 void CWinListFieldsDlg::SetStatusText(const CDualString& text) {
@@ -257,11 +253,7 @@ bool CWinListDeleteDlg::OnCommand(int id, int code, HWND) {
 }
 
 INT_PTR CWinListDeleteDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

@@ -96,11 +96,7 @@ bool CWinReconvFeedbackDlg::PreTranslateMessage(MSG* msg) {
 }
 
 INT_PTR CWinReconvFeedbackDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

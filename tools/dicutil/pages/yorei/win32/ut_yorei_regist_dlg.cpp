@@ -35,10 +35,7 @@ void SetWideText(HWND dialog, int id, const CDualString& text) {
 // Dialog help: the pop-up topics, and the help button's fixed topic.
 bool HandleHelp(HWND dialog, UINT msg, WPARAM wp, LPARAM lp, const DWORD* ids, DWORD topic,
                 bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, ids)) {
-    *handled = true;
-    return true;
-  }
+  if (UtHelpMessage(msg, wp, lp, ids, handled)) return true;
   if (msg == WM_COMMAND && LOWORD(wp) == kHelpButton) {
     UtShowHelpTopic(dialog, topic);
     *handled = true;
@@ -204,11 +201,7 @@ bool CWinYoreiRegistDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CWinYoreiRegistDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 // --- 147: information -------------------------------------------------------------------------

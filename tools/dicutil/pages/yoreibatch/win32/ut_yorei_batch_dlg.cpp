@@ -155,11 +155,7 @@ bool CWinYoreiBatchDlg::PreTranslateMessage(MSG* msg) {
 }
 
 INT_PTR CWinYoreiBatchDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

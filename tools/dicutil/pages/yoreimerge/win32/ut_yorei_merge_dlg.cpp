@@ -117,24 +117,12 @@ bool CWinYoreiMergeDlg::OnCommand(int id, int code, HWND) {
 }
 
 bool CWinYoreiMergeDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
   // Enter on one of the page's buttons presses that button, not "実行".
-  const HWND focus = GetFocus();
-  for (int id : {kReadSetting, kWriteSetting}) {
-    if (focus == Item(id)) {
-      PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(focus));
-      return true;
-    }
-  }
-  return false;
+  return bUtPressFocusedButton(hwnd_, msg, {kReadSetting, kWriteSetting});
 }
 
 INT_PTR CWinYoreiMergeDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  if (bUtHandleHelpMessage(msg, wp, lp, kHelpIds)) {
-    *handled = true;
-    return TRUE;
-  }
-  return 0;
+  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

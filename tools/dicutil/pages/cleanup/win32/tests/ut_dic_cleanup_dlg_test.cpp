@@ -125,7 +125,9 @@ TEST_F(CleanupDlgTest, RunsFinishOrFailWithTheirStatus) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(button, L"閉じる");
     ASSERT_EQ(warnings.size(), static_cast<size_t>(c.warnings)) << c.fail;
-    if (c.warnings != 0) EXPECT_EQ(warnings[0], L"内容整理を正しくできませんでした");
+    if (c.warnings != 0) {
+      EXPECT_EQ(warnings[0], L"内容整理を正しくできませんでした");
+    }
     // The handle is closed once, with the failure flag when the scan failed.
     EXPECT_EQ(dic_->ends, 1);
     EXPECT_EQ(dic_->endedFailed, c.fail);
