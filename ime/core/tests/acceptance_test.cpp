@@ -463,7 +463,8 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
 
 // The auxiliary そう after a verb's continuative ends a clause by itself as it is said and
 // written, and the verb takes the stretch from a rarer adjectival noun spelling its kana; a
-// longer verb stem leaves one attached word fewer on the path than a shorter one.
+// longer verb stem leaves one attached word fewer on the path than a shorter one; a compound
+// verb of a continuative and 始める and the like is read as its two verbs.
 TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
   const struct {
     const char* reading;
@@ -477,6 +478,8 @@ TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
       {"ﾀﾍﾞｿｳ", "食べそう", "a one-row verb's stem"},
       {"ｹﾞﾝｷｿｳ", "元気そう", "an adjectival noun no verb spells stays"},
       {"ｷｴｿｳ", "消えそう", "消え is one word where 来+え is two (not 来えそう)"},
+      {"ｱﾒｶﾞﾌﾘﾊｼﾞﾒﾀ", "雨が|降り|始めた",
+       "a compound of two listed verbs is read as the two, in kanji (not ふりはじめた)"},
   };
   for (const auto& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.what;
 }
