@@ -490,6 +490,7 @@ struct CodeTrial {
   bool nominalized = false;   // an adjective's stem made a noun by さ, み or げ (安み)
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
   bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
+  bool classicalKi = false;    // an adjective's classical attributive き with attached words
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -627,6 +628,13 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase) {
              o.infl == c.stem && o.cost >= 0 && o.cost + kAttachedContinuativeMargin <= c.cost;
     });
   }
+  // An adjective's classical attributive き takes no auxiliary or particle after it today (無き
+  // +そう): a verb's continuative that spells the same stretch goes first (泣き+そう).
+  if (k < 0 && c.classicalKi) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc;
+    });
+  }
   // The entries are ranked by stem length, so a one-row stem (生き, 尽き) is found before the
   // five-row stem whose continuative spells the same kana (行+き, 付+き) under the same code:
   // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
@@ -746,6 +754,8 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
+          t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
+                          t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
           if (t.infl < t.acc) {
             const uint8_t a = ByteAt(start - t.from + t.infl);
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;

@@ -478,6 +478,7 @@ TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
       {"ﾀﾍﾞｿｳ", "食べそう", "a one-row verb's stem"},
       {"ｹﾞﾝｷｿｳ", "元気そう", "an adjectival noun no verb spells stays"},
       {"ｷｴｿｳ", "消えそう", "消え is one word where 来+え is two (not 来えそう)"},
+      {"ﾅｷｿｳ", "泣きそう", "an adjective's classical き takes no そう (not 無きそう)"},
       {"ｱﾒｶﾞﾌﾘﾊｼﾞﾒﾀ", "雨が|降り|始めた",
        "a compound of two listed verbs is read as the two, in kanji (not ふりはじめた)"},
   };
