@@ -316,6 +316,9 @@ ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
 # sareru); other attached one-row stems (te-i of te iru) do not, or shitei would read as shi-te-i.
 VOICE_STEM = "V1.vstem"
 
+# An attached word that leaves an adjectival noun's stem and may also end a clause.
+AN_END = "AN.end"
+
 # key -> list of (follows, output, c5).  One entry may become several stored records.
 ATTACHED = {}
 
@@ -466,7 +469,9 @@ att("ｽﾞﾂ", ["N", "NUM"], "P.adv")
 one_row("ｾ", IRR_RERU,
         [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 att("ｾﾞ", PCONC + DA, "P.fin")
-att("ｿｳ", PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], "AN.stem")
+# sou ends a clause by itself as an adjectival noun's stem does not (ame ga furisou, oishisou):
+# it is said and written without da far more often than the stems are
+att("ｿｳ", PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], AN_END)
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾃﾞｽ", "DS.conc")):
     att("ｿｳ" + suffix, PCONC + DA + CONT + ["A.stem", "ASTEM", "AN.stem"], out)
 for suffix, out in (("ﾀﾞｯ", "DA.eT"), ("ﾀﾞﾛ", "DA.vol"), ("ﾃﾞ", "DA.cont"), ("ﾅ", "AN.ana"),
@@ -720,7 +725,7 @@ def token_class_form(token):
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
 OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
-                  "P.teha": "P.top"}
+                  "P.teha": "P.top", AN_END: "AN.stem"}
 
 
 def follows_out(follow, out):
@@ -749,6 +754,8 @@ def c4_of(out):
         # a merged record (see unshadowed) ends a clause when one of its words may
         parts = [c4_of(o) for o in out.split("|")]
         return next((c for c in parts if can_end(c, 0)), parts[0])
+    if out == AN_END:
+        return 0x00  # as the nominal words
     out = OUTPUT_ALIASES.get(out, out)
     if out in PARTICLE_C4:
         return PARTICLE_C4[out]

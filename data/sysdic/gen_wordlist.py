@@ -112,6 +112,11 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
   gains that one-row stem too, at its own cost: the conversion ranks stems by length first,
   so 言 + った would otherwise never meet 行っ + た on cost or relations (意見を言った).
 
+A verb IPADIC spells in kana alone that is a listed verb's continuative and one of the second
+verbs of everyday compounds (始める, 続ける, 終わる, 終える, 合う) is left out: the analysis
+reads the two verbs, each in its kanji (降り始めた, not ふりはじめた).  See
+drop_kana_compound_verbs.
+
 The continuative of a common verb with に行く or に来る (買いに行く, 見に来た) is stored as a
 verb of its own: a ka-row stem with the one-row stem of 行っ (買いに行 ｶｲﾆｲ 23, 買いに行っ
 ｶｲﾆｲｯ 33), or the three heads of 来る (買いに来 ｶｲﾆｷ, ｶｲﾆｸ, ｶｲﾆｺ 34).  The conversion
@@ -1765,6 +1770,41 @@ SPELLING_FIRST = [
 # ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:
 # (reading of the stem, its spelling, the other spelling, part of speech, kana of the base
 # form's ending).
+# The second verbs of the compound verbs anyone makes of a continuative (降り始める, 歩き続ける,
+# 読み終わる, 書き終える, 喜び合う): their stems (katakana) and parts of speech.
+COMPOUND_SECOND_VERBS = [("ハジメ", 33), ("ツヅケ", 33), ("オワ", 30), ("オエ", 33), ("ア", 31),
+                         ("アエ", 33)]
+I_ROW = {23: "キ", 24: "ギ", 25: "シ", 26: "チ", 27: "ニ", 28: "ビ", 29: "ミ", 30: "リ", 31: "イ"}
+
+
+def drop_kana_compound_verbs(builder):
+    """Leaves out the verbs IPADIC spells in kana alone that are a verb's continuative and one
+    of COMPOUND_SECOND_VERBS (ふりはじめる, あるきつづける), both verbs of the list spelt with
+    kanji: the analysis reads the two verbs, each in its kanji (降り+始めた), where the kana
+    word would leave the whole stretch in kana."""
+    continuatives = set()
+    for (reading, written), costs in builder.words.items():
+        if not has_kanji(written):
+            continue
+        for h in costs:
+            if h == 33:
+                continuatives.add(reading)
+            elif h in I_ROW:
+                continuatives.add(reading + to_reading(I_ROW[h]))
+    seconds = [(to_reading(k), h) for k, h in COMPOUND_SECOND_VERBS]
+    for (reading, written) in list(builder.words):
+        if not is_hiragana_only(written):
+            continue
+        costs = builder.words[(reading, written)]
+        for second, h in seconds:
+            if (h in costs and reading.endswith(second) and len(reading) > len(second)
+                    and reading[:-len(second)] in continuatives):
+                del costs[h]
+                builder.skip("a compound verb in kana of two listed verbs")
+        if not costs:
+            del builder.words[(reading, written)]
+
+
 KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け", 33, "る"),
                      ("カゼヲヒ", "風邪をひ", "風邪を引", 23, "く")]
 KANA_VERB_PHRASE_COST = 3000
@@ -3223,6 +3263,7 @@ def main():
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
+    drop_kana_compound_verbs(b)
     purposes = purpose_compounds(b) if general is not None and general_costs is not None else []
     if counts:
         add_katakana(b, counts)

@@ -489,6 +489,8 @@ struct CodeTrial {
   int infl = 0;               // where its inflection ends
   bool nominalized = false;   // an adjective's stem made a noun by さ, み or げ (安み)
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
+  bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
+  bool classicalKi = false;    // an adjective's classical attributive き with attached words
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -502,6 +504,10 @@ constexpr int kShorterStemMargin = 32;
 // How much more common a verb must be than a noun of the same kana before its bare
 // continuative takes a clause the noun would fill alone (about 10,000 of the word list's cost).
 constexpr int kBareContinuativeMargin = 64;
+// How much more common a verb must be than a noun spelling its continuative's kana before the
+// continuative takes a clause whose attached words follow either (about 5,000 of the word
+// list's cost).
+constexpr int kAttachedContinuativeMargin = 32;
 // A word the cost table does not hold counts as rare on a path.
 constexpr int kUnknownPathWordCost = 150;
 
@@ -612,6 +618,23 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase) {
              o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost;
     });
   }
+  // An adjectival noun's stem with attached words that follow a verb's continuative as well
+  // (降り+そう against 不利+そう, 行き+そう against 粋+そう, 降り+すぎ against 不利+すぎ): the
+  // entries are ranked by stem length, so the stem spelling the continuative's kana came first
+  // however rare it is. The verb takes the stretch when it is clearly the more common word.
+  if (k < 0 && c.adjNounStem && !c.affix && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
+             o.infl == c.stem && o.cost >= 0 && o.cost + kAttachedContinuativeMargin <= c.cost;
+    });
+  }
+  // An adjective's classical attributive き takes no auxiliary or particle after it today (無き
+  // +そう): a verb's continuative that spells the same stretch goes first (泣き+そう).
+  if (k < 0 && c.classicalKi) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc;
+    });
+  }
   // The entries are ranked by stem length, so a one-row stem (生き, 尽き) is found before the
   // five-row stem whose continuative spells the same kana (行+き, 付+き) under the same code:
   // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
@@ -621,6 +644,20 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase) {
       return o.continuative && o.code == c.code && o.from == c.from && o.stem + 1 == c.stem &&
              !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost;
     });
+  }
+  // A verb whose attached words begin with kana that a longer verb stem of the stretch spells
+  // (来+え+そう against 消え+そう): the longer stem leaves one word fewer on the path, and is
+  // taken unless it is rarer by more than the cost of that word.
+  if (k < 0 && c.verb && !c.nominal && !c.affix && c.infl < c.acc) {
+    int bestCost = (c.cost < 0 ? kUnknownPathWordCost : c.cost) + kAttachedWordCost;
+    for (int i = 0; i < n; ++i) {
+      const CodeTrial& o = t[i];
+      if (o.verb && !o.nominal && !o.affix && o.from == c.from && o.acc == c.acc &&
+          o.stem > c.infl && o.cost >= 0 && o.cost < bestCost) {
+        k = i;
+        bestCost = o.cost;
+      }
+    }
   }
   return LongerWordOfThePath(t, n, k >= 0 ? k : r, afterCase);
 }
@@ -716,6 +753,9 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.infl = e.b[we::kInflEnd];
           t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
+          t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
+          t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
+                          t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
           if (t.infl < t.acc) {
             const uint8_t a = ByteAt(start - t.from + t.infl);
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;

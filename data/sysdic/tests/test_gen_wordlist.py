@@ -163,6 +163,27 @@ class GenWordlistTest(unittest.TestCase):
         cost = {w[2]: w[4] for w in self.words if w[0] == hw("ｲｯ")}
         self.assertLess(cost["言っ"], cost["要っ"])
 
+    def test_kana_compound_verbs_of_two_listed_verbs_are_left_out(self):
+        # ふりはじめる is 降り + 始める, both listed with kanji: the analysis reads the two;
+        # a kana verb whose first part is no listed verb's continuative stays (ぶちまける)
+        lines = FIXTURE + [
+            row("降る", 7000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="フル"),
+            row("始める", 7000, "動詞", "自立", ctype="一段", cform="基本形", reading="ハジメル"),
+            row("ふりはじめる", 9279, "動詞", "自立", ctype="一段", cform="基本形",
+                reading="フリハジメル"),
+            row("たべつづける", 9279, "動詞", "自立", ctype="一段", cform="基本形",
+                reading="タベツヅケル"),
+            row("続ける", 7000, "動詞", "自立", ctype="一段", cform="基本形", reading="ツヅケル"),
+            row("ぶちまける", 9279, "動詞", "自立", ctype="一段", cform="基本形",
+                reading="ブチマケル"),
+        ]
+        words = parse(run_generator(lines)[0])
+        written = {w[2] for w in words}
+        self.assertNotIn("ふりはじめ", written)
+        self.assertNotIn("たべつづけ", written)
+        self.assertIn("ぶちまけ", written)
+        self.assertIn("始め", written)
+
     def test_parts_of_speech_of_uninflected_words(self):
         cases = [
             ("ｼｽﾞｶ", "静か", 11), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),

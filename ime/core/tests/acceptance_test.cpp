@@ -461,6 +461,30 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
   ExpectAll(rows);
 }
 
+// The auxiliary そう after a verb's continuative ends a clause by itself as it is said and
+// written, and the verb takes the stretch from a rarer adjectival noun spelling its kana; a
+// longer verb stem leaves one attached word fewer on the path than a shorter one; a compound
+// verb of a continuative and 始める and the like is read as its two verbs.
+TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
+  const struct {
+    const char* reading;
+    const char* text;
+    const char* what;
+  } rows[] = {
+      {"ｱﾒｶﾞﾌﾘｿｳ", "雨が|降りそう", "そう ends the clause (not 負|理想)"},
+      {"ﾕｷｶﾞﾌﾘｿｳ", "雪が|降りそう", "the same after another noun"},
+      {"ｱﾒｶﾞﾌﾘｿｳﾅﾉﾃﾞ", "雨が|降りそうなので", "降る is far more common than 不利"},
+      {"ｲｷｿｳ", "行きそう", "行く is far more common than 粋"},
+      {"ﾀﾍﾞｿｳ", "食べそう", "a one-row verb's stem"},
+      {"ｹﾞﾝｷｿｳ", "元気そう", "an adjectival noun no verb spells stays"},
+      {"ｷｴｿｳ", "消えそう", "消え is one word where 来+え is two (not 来えそう)"},
+      {"ﾅｷｿｳ", "泣きそう", "an adjective's classical き takes no そう (not 無きそう)"},
+      {"ｱﾒｶﾞﾌﾘﾊｼﾞﾒﾀ", "雨が|降り|始めた",
+       "a compound of two listed verbs is read as the two, in kanji (not ふりはじめた)"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.what;
+}
+
 // After が the adjectives are tried first; a noun of the list spelling the whole stretch goes
 // before an adjective's stem made a noun (休み, not 安み), which stays where no noun is.
 TEST_F(AcceptanceTest, ListedNounsBeforeAdjectiveStemsMadeNouns) {
