@@ -13,10 +13,12 @@ add_custom_command(
   VERBATIM)
 ovra_library(ovra_dicutil_frame
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ut_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/ut_messages_text.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ut_output_file.cpp
           ${ovra_dicutil_msg_table}
   LIBS ovra_dicutil_base ovra_common ovra_platform
 )
 ovra_test(dicutil_frame_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ut_frame_test.cpp
-  LIBS ovra_dicutil_frame
+          ${CMAKE_CURRENT_LIST_DIR}/tests/ut_output_file_test.cpp
+  LIBS ovra_dicutil_frame ovra_test_temp_dir
 )

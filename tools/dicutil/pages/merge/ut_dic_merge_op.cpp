@@ -1,5 +1,7 @@
 #include "tools/dicutil/pages/merge/ut_dic_merge_op.h"
 
+#include "tools/dicutil/pages/frame/ut_output_file.h"
+
 #include <cstring>
 
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
@@ -13,8 +15,6 @@ namespace ovra::dicutil {
 namespace {
 
 // Answers of the file-exists dialog.
-constexpr int kAnswerOverwrite = 4;
-constexpr int kAnswerAdd = 2;
 constexpr int kMsgFileCancelled = 396;
 constexpr int kMsgSameFileName = 19;
 constexpr int kStateOpen = 0;
@@ -168,13 +168,7 @@ bool CUtDicMergeOp::bCheckFile(CUtDicMergeView* view, const CDualString& path, i
     detected = probe.nGetFormat();
   } else if (code == UTWF_ERR_NOFILE) {
     // Created and removed again: proves the path can be written before anything runs.
-    CUtTextFile scratch(name.c_str());
-    if (!scratch.bOpen(nullptr, UTTF_UPDATE | 1)) {
-      error = kUtMsgReadWriteFailed;
-    } else {
-      scratch.bClose();
-      UtRemoveFile(name.c_str());
-    }
+    error = nUtProveWritable(name);
   } else if (code == UTWF_ERR_SHARING) {
     m_nErrorId = kUtMsgSharingViolation;
     view->nMessageBox(UtSharingText(path), kUtBoxError, 0);
@@ -190,32 +184,16 @@ bool CUtDicMergeOp::bCheckFile(CUtDicMergeView* view, const CDualString& path, i
     error = kUtMsgBadFileName;
   }
   if (error == 0 && exists) {
-    if (nUtCheckReadOnly(name.c_str()) != 0) {
-      error = 34;
-    } else {
-      const int sameEncoding = (bUtIsUnicodeFile(name.c_str(), nullptr) ? 1 : 0) == unicode;
-      const int answer = view->nMessageBox(path, kUtBoxFileExists, sameEncoding);
-      if (answer == kAnswerAdd) {
-        // Appending to a file of the other generation than the read dictionary asks first.
-        const bool old = detected == UTWFMT_DICUT9 || detected == UTWFMT_NOHEADER;
-        const int version = nReadVersion();
-        if (detected < 0 || (version >= 10 && old) || (version < 10 && !old)) {
-          const CDualString question(UtMessageText(441).GetWide() + u"\n\n" +
-                                     UtMessageText(439).GetWide());
-          const int yes = view->nMessageBox(question, kUtBoxYesNo, 0);
-          if (yes == -1) {
-            error = kUtMsgNoMemory;
-          } else if (yes != kUtBoxYes) {
-            error = kMsgFileCancelled;
-          }
-        }
-        mode |= UTWF_APPEND;
-      } else if (answer == kAnswerOverwrite) {
-        mode |= UTWF_OVERWRITE;
-      } else {
-        error = answer == -1 ? kUtMsgNoMemory : kMsgFileCancelled;
-      }
-    }
+    // Appending to a file of the other generation than the read dictionary asks first.
+    const bool old = detected == UTWFMT_DICUT9 || detected == UTWFMT_NOHEADER;
+    const int version = nReadVersion();
+    const bool unfit = detected < 0 || (version >= 10 && old) || (version < 10 && !old);
+    error = nUtChooseAppendOrOverwrite(
+        name, unicode, unfit, 439,
+        [view](const CDualString& text, int type, int flag) {
+          return view->nMessageBox(text, type, flag);
+        },
+        &mode);
   }
   if (error != 0) {
     if (error == kMsgFileCancelled) {

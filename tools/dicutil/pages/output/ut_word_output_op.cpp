@@ -1,5 +1,7 @@
 #include "tools/dicutil/pages/output/ut_word_output_op.h"
 
+#include "tools/dicutil/pages/frame/ut_output_file.h"
+
 #include <cstring>
 #include <string>
 
@@ -26,13 +28,10 @@ constexpr int kMsgSearchDone = 64;
 constexpr int kMsgStartBadChar = 97;
 constexpr int kMsgEndBadChar = 98;
 constexpr int kMsgNoCommentsBefore10 = 430;
-constexpr int kMsgVersionMismatch = 441;
 constexpr int kMsgAppendWordFile = 439;
 
 // nMessageBox types and answers.
 constexpr int kAnswerYes = 2;
-constexpr int kAnswerAdd = 2;
-constexpr int kAnswerOverwrite = 4;
 
 std::string Narrow(const CDualString& text) {
   CDualString copy = text;
@@ -256,13 +255,7 @@ bool CUtWordOutputOp::bCheckOutputFile(CUtWordOutputView* view) {
     detected = probe.nGetFormat();
   } else if (code == UTWF_ERR_NOFILE) {
     // Created and removed again: proves the path can be written before anything runs.
-    CUtTextFile scratch(path.c_str());
-    if (!scratch.bOpen(nullptr, UTTF_UPDATE | 1)) {
-      error = kUtMsgReadWriteFailed;
-    } else {
-      scratch.bClose();
-      UtRemoveFile(path.c_str());
-    }
+    error = nUtProveWritable(path);
   } else if (code == UTWF_ERR_SHARING) {
     error = kUtMsgFileSharing;
   } else if (code == UTWF_ERR_DICFILE) {
@@ -278,35 +271,14 @@ bool CUtWordOutputOp::bCheckOutputFile(CUtWordOutputView* view) {
   int mode = UTWF_LIST | (comment_ != 0 ? UTWF_COMMENT : 0) |
              (unicode_ != 0 ? UTWF_UNICODE : UTWF_SJIS);
   if (error == 0 && exists) {
-    if (nUtCheckReadOnly(path.c_str()) != 0) {
-      error = 34;
-    } else {
-      int bigEndian = 0;
-      const int sameEncoding = (bUtIsUnicodeFile(path.c_str(), &bigEndian) ? 1 : 0) == unicode_;
-      const int answer = view->nMessageBox(CDualString(path), kUtBoxFileExists, sameEncoding);
-      if (answer == kAnswerAdd) {
-        const bool old = detected == UTWFMT_DICUT9 || detected == UTWFMT_NOHEADER;
-        const bool unfit = detected < 0 || (version_ >= 10 && old) || (version_ < 10 && !old);
-        if (unfit) {
-          CDualString text = UtMessageText(kMsgVersionMismatch);
-          CDualString tail = UtMessageText(kMsgAppendWordFile);
-          const CDualString question(text.GetWide() + u"\n\n" + tail.GetWide());
-          const int yes = view->nMessageBox(question, kUtBoxYesNo, 0);
-          if (yes == -1) {
-            error = kUtMsgNoMemory;
-          } else if (yes != kAnswerYes) {
-            error = kUtMsgFileCancelled;
-          }
-        }
-        mode |= UTWF_APPEND;
-      } else if (answer == kAnswerOverwrite) {
-        mode |= UTWF_OVERWRITE;
-      } else if (answer == -1) {
-        error = kUtMsgNoMemory;
-      } else {
-        error = kUtMsgFileCancelled;
-      }
-    }
+    const bool old = detected == UTWFMT_DICUT9 || detected == UTWFMT_NOHEADER;
+    const bool unfit = detected < 0 || (version_ >= 10 && old) || (version_ < 10 && !old);
+    error = nUtChooseAppendOrOverwrite(
+        path, unicode_, unfit, kMsgAppendWordFile,
+        [view](const CDualString& text, int type, int flag) {
+          return view->nMessageBox(text, type, flag);
+        },
+        &mode);
   }
   if (error != 0) {
     m_nErrorId = error;

@@ -1,5 +1,7 @@
 #include "tools/dicutil/pages/yoreibatch/ut_yorei_batch_op.h"
 
+#include "tools/dicutil/pages/frame/ut_output_file.h"
+
 #include <cstring>
 
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
@@ -15,7 +17,6 @@ namespace ovra::dicutil {
 
 namespace {
 
-constexpr int kAnswerYes = 2, kAnswerAdd = 2, kAnswerOverwrite = 4;
 constexpr int kTankanji = 41;
 
 std::string Narrow(const CDualString& text) {
@@ -161,26 +162,12 @@ bool CUtYoreiBatchOp::bPrepareReport(CUtYoreiBatchView* view) {
   int mode = UTYF_RESULT | (m_nMode == 0 ? UTYF_REGIST : m_nMode == 1 ? UTYF_CORRECT : UTYF_DELETE) |
              (m_nUnicode != 0 ? UTYF_UNICODE : UTYF_SJIS);
   if (error == 0 && exists) {
-    if (nUtCheckReadOnly(path.c_str()) != 0) {
-      error = 34;
-    } else {
-      int bigEndian = 0;
-      const int same = (bUtIsUnicodeFile(path.c_str(), &bigEndian) ? 1 : 0) == m_nUnicode;
-      const int answer = view->nMessageBox(CDualString(path), kUtBoxFileExists, same);
-      if (answer == kAnswerAdd) {
-        if (unfit) {
-          const CDualString q(Wide(UtMessageText(441)) + u"\n\n" + Wide(UtMessageText(440)));
-          const int yes = view->nMessageBox(q, kUtBoxYesNo, 0);
-          if (yes == -1) error = kUtMsgNoMemory;
-          else if (yes != kAnswerYes) error = 396;
-        }
-        mode |= UTYF_APPEND;
-      } else if (answer == kAnswerOverwrite) {
-        mode |= UTYF_OVERWRITE;
-      } else {
-        error = answer == -1 ? kUtMsgNoMemory : 396;
-      }
-    }
+    error = nUtChooseAppendOrOverwrite(
+        path, m_nUnicode, unfit, 440,
+        [view](const CDualString& text, int type, int flag) {
+          return view->nMessageBox(text, type, flag);
+        },
+        &mode);
   }
   if (error != 0) {
     m_nErrorId = error;

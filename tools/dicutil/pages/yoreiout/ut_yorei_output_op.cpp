@@ -1,5 +1,7 @@
 #include "tools/dicutil/pages/yoreiout/ut_yorei_output_op.h"
 
+#include "tools/dicutil/pages/frame/ut_output_file.h"
+
 #include <cstring>
 #include <string>
 
@@ -17,7 +19,6 @@ namespace ovra::dicutil {
 namespace {
 
 constexpr int kMsgSameName = 19;
-constexpr int kMsgReadOnlyFile = 34;
 constexpr int kMsgSearching = 70;
 constexpr int kMsgStopped = 61;
 constexpr int kMsgSearchDone = 64;
@@ -25,13 +26,8 @@ constexpr int kMsgNotYoreiFile = 113;
 constexpr int kMsgFileSharing = 395;
 constexpr int kMsgFileCancelled = 396;
 constexpr int kMsgAppendYoreiFile = 440;
-constexpr int kMsgVersionMismatch = 441;
 constexpr int kMsgEmptyDic = 57389;
 constexpr int kMsgEmptyFile = 57392;
-
-constexpr int kAnswerYes = 2;
-constexpr int kAnswerAdd = 2;
-constexpr int kAnswerOverwrite = 4;
 
 std::string Narrow(const CDualString& text) {
   CDualString copy = text;
@@ -137,24 +133,10 @@ bool CUtYoreiOutputOp::bCheckOutputFile(CUtYoreiOutputView* view) {
   if (probe.nCheckOpen(&code)) {
     exists = code == 0 && bUtFileHasContent(path.c_str());
     detected = probe.nGetFormat();
-    if (!exists) {
-      CUtTextFile scratch(path.c_str());
-      if (!scratch.bOpen(nullptr, UTTF_UPDATE | 1)) {
-        error = kUtMsgReadWriteFailed;
-      } else {
-        scratch.bClose();
-        UtRemoveFile(path.c_str());
-      }
-    }
+    if (!exists) error = nUtProveWritable(path);
   } else if (code == UTWF_ERR_NOFILE) {
     // Created and removed again: proves the path can be written before anything runs.
-    CUtTextFile scratch(path.c_str());
-    if (!scratch.bOpen(nullptr, UTTF_UPDATE | 1)) {
-      error = kUtMsgReadWriteFailed;
-    } else {
-      scratch.bClose();
-      UtRemoveFile(path.c_str());
-    }
+    error = nUtProveWritable(path);
   } else if (code == UTWF_ERR_SHARING) {
     error = kMsgFileSharing;
   } else if (code == UTWF_ERR_DICFILE) {
@@ -168,32 +150,14 @@ bool CUtYoreiOutputOp::bCheckOutputFile(CUtYoreiOutputView* view) {
 
   int mode = unicode_ != 0 ? UTYF_UNICODE : UTYF_SJIS;
   if (error == 0 && exists) {
-    if (nUtCheckReadOnly(path.c_str()) != 0) {
-      error = kMsgReadOnlyFile;
-    } else {
-      int bigEndian = 0;
-      const int sameEncoding = (bUtIsUnicodeFile(path.c_str(), &bigEndian) ? 1 : 0) == unicode_;
-      const int answer = view->nMessageBox(CDualString(path), kUtBoxFileExists, sameEncoding);
-      if (answer == kAnswerAdd) {
-        const bool old = detected == UTYFMT_YOREI9;
-        const bool unfit = detected < 0 || (version >= 10 && old) || (version < 10 && !old);
-        if (unfit) {
-          CDualString text = UtMessageText(kMsgVersionMismatch);
-          CDualString tail = UtMessageText(kMsgAppendYoreiFile);
-          const int yes = view->nMessageBox(CDualString(text.GetWide() + u"\n\n" + tail.GetWide()),
-                                            kUtBoxYesNo, 0);
-          if (yes == -1) error = kUtMsgNoMemory;
-          else if (yes != kAnswerYes) error = kMsgFileCancelled;
-        }
-        mode |= UTYF_APPEND;
-      } else if (answer == kAnswerOverwrite) {
-        mode |= UTYF_OVERWRITE;
-      } else if (answer == -1) {
-        error = kUtMsgNoMemory;
-      } else {
-        error = kMsgFileCancelled;
-      }
-    }
+    const bool old = detected == UTYFMT_YOREI9;
+    const bool unfit = detected < 0 || (version >= 10 && old) || (version < 10 && !old);
+    error = nUtChooseAppendOrOverwrite(
+        path, unicode_, unfit, kMsgAppendYoreiFile,
+        [view](const CDualString& text, int type, int flag) {
+          return view->nMessageBox(text, type, flag);
+        },
+        &mode);
   }
   if (error != 0) {
     m_nErrorId = error;
