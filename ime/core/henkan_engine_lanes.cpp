@@ -16,6 +16,9 @@ namespace {
 constexpr int kRareWordPenalty = 10;
 // Link-score points a tied lane loses when it parts a te-form from its verb (EndsBeforeItsOwnTe).
 constexpr int kSplitTePenalty = 10;
+// Link-score points a tied lane loses when a clause follows a final particle with no comma
+// between (EndsInFinalParticle).
+constexpr int kAfterFinalParticlePenalty = 10;
 // Pair preference: the cost class of a word the table of word costs does not hold, and the
 // difference of the two lanes' summed cost classes (steps of 160 in the word list's costs,
 // about a factor of 10 in frequency per 25 classes) below which there is no verdict.
@@ -50,6 +53,15 @@ bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t aft
   if (s.b[sg::kKind] || s.len() != s.b[sg::kPart]) return false;  // no particle after it
   if ((s.A(12) & 0x40) && s.tail() == 0) return true;
   return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
+}
+
+// A segment whose attached words end in the sentence-final particle ね, よ or わ (早くね, 行くよ).
+// People end the sentence or type a comma after these particles, so a lane that reads one and
+// goes straight on to a further clause (早くね|なさい) is less likely than a rival that reads the
+// kana as the start of a word (早く|寝なさい).
+bool EndsInFinalParticle(const SEGREC& s, uint8_t last) {
+  if (!s.len() || s.b[sg::kPart] >= s.len()) return false;  // nothing attached
+  return last == 0xC8 || last == 0xD6 || last == 0xDC;       // ﾈ ﾖ ﾜ
 }
 
 }  // namespace
@@ -703,6 +715,9 @@ void CHenkanEngine::TiesAndChoice(int g) {
       const int n = nSegPos(3, L);
       if (EndsBeforeItsOwnTe(segLane[L], ByteAt(n - 1), ByteAt(n), ByteAt(n + 1))) {
         total[L] = int16_t(std::max(1, total[L] - kSplitTePenalty));
+      }
+      if (EndsInFinalParticle(segLane[L], ByteAt(n - 1)) && !bIsSymbolByte(ByteAt(n))) {
+        total[L] = int16_t(std::max(1, total[L] - kAfterFinalParticlePenalty));
       }
     }
     if (total[F] == total[S] && atMax[0] && atMax[1] && bHasNext(F) && bHasNext(S) &&

@@ -485,6 +485,29 @@ TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
   for (const auto& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.what;
 }
 
+// People end the sentence or type a comma after the final particles ね, よ and わ, so where two
+// readings tie, the one that goes on to a further clause straight after such a particle loses
+// to the one that reads its kana as the start of a word; the particle stays at the end, before
+// a comma and where no other reading ties.
+TEST_F(AcceptanceTest, NoClauseStraightAfterAFinalParticle) {
+  const struct {
+    const char* reading;
+    const char* text;
+    const char* what;
+  } rows[] = {
+      {"ﾊﾔｸﾈﾅｻｲ", "早く|寝なさい", "ね starts 寝なさい (not 早くね|なさい)"},
+      {"ﾓｳﾈﾅｻｲ", "もう|寝なさい", "the same after an adverb"},
+      {"ﾊﾔｸﾈ", "早くね", "ね at the end is the final particle"},
+      {"ﾊﾔｸﾈ｡", "早くね。", "the same before a full stop"},
+      {"ﾊﾔｸﾈ､ﾅｻｲ", "早くね、|なさい", "a comma after ね keeps the particle"},
+      {"ｲｲﾈ", "いいね", "the adjective and ね"},
+      {"ｲｲﾈｿﾚ", "いいね|それ", "a clause after ね where no reading ties"},
+      {"ｷﾚｲﾀﾞﾜ", "きれいだわ", "わ at the end"},
+      {"ﾜｶｯﾀﾖ", "分かったよ", "よ at the end"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.what;
+}
+
 // After が the adjectives are tried first; a noun of the list spelling the whole stretch goes
 // before an adjective's stem made a noun (休み, not 安み), which stays where no noun is.
 TEST_F(AcceptanceTest, ListedNounsBeforeAdjectiveStemsMadeNouns) {

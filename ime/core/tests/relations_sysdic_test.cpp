@@ -240,6 +240,24 @@ TEST(RelationsSysdicTest, HonorificCompoundsBeforePoliteVerbs) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// What one carries about is forgotten, dropped, lost or picked up, and a device is charged:
+// the frames of those verbs take 携帯 over the commoner 形態 of the same reading (and a lost
+// thing is 無くした, not the 亡くした of a death); belongings that have no rival keep their one
+// spelling, and 形態 stays where no such verb follows.
+TEST(RelationsSysdicTest, BelongingsAreForgottenDroppedAndCharged) {
+  const WithAndWithout rows[] = {
+      {"ｹｲﾀｲｦﾜｽﾚﾀ", u"携帯を忘れた", u"形態を忘れた"},
+      {"ｹｲﾀｲｦｵﾄｼﾀ", u"携帯を落とした", u"形態を落とした"},
+      {"ｹｲﾀｲｦｼﾞｭｳﾃﾞﾝｽﾙ", u"携帯を充電する", u"形態を充電する"},
+      {"ｹｲﾀｲｦﾅｸｼﾀ", u"携帯を無くした", u"形態を亡くした"},
+      {"ｻｲﾌｦﾜｽﾚﾀ", u"財布を忘れた", u"財布を忘れた"},
+      {"ｶｻｦﾜｽﾚﾀ", u"傘を忘れた", u"傘を忘れた"},
+      {"ｽﾏﾎｦｵﾄｼﾀ", u"スマホを落とした", u"スマホを落とした"},
+      {"ｼｮｳﾋﾝﾉｹｲﾀｲ", u"商品の形態", u"商品の形態"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   Converter conv;
   ASSERT_TRUE(conv.ok);
