@@ -128,6 +128,16 @@ bool bUtCreateOperations(CUtOpFactory* factory);
 void UtDeleteOperations();
 // The operation of a slot (1-13), null before it is made or for another slot.
 CUtOperation* UtGetOperation(int slot);
+
+// The operation a page works on: the one it was given, else the factory's of its slot, else one
+// of its own kept in *own (a page made without the factory, as in the page tests).
+template <class Op>
+Op* UtPageOperation(Op* given, int slot, std::unique_ptr<Op>* own) {
+  if (given != nullptr) return given;
+  if (auto* op = dynamic_cast<Op*>(UtGetOperation(slot))) return op;
+  *own = std::make_unique<Op>();
+  return own->get();
+}
 // Tests put an operation of their own into a slot (the caller keeps ownership of both).
 void UtReplaceOperationForTesting(int slot, CUtOperation* op);
 // The operation that runs the job of a kind (1-11), null for other kinds.

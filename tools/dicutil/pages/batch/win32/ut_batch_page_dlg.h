@@ -103,12 +103,8 @@ class CWinBatchPageDlg : public wui::CWuiDialog, public CUtPageView, public View
 
   // op: the operation (null: the one of the kind's factory slot, or one of its own when there
   // is none).
-  CWinBatchPageDlg(TOp* op, const CUtBatchPageKind& kind) : op_(op), kind_(kind) {
-    if (op_ == nullptr) op_ = dynamic_cast<TOp*>(UtGetOperation(kind_.slot));
-    if (op_ == nullptr) {
-      own_ = std::make_unique<TOp>();
-      op_ = own_.get();
-    }
+  CWinBatchPageDlg(TOp* op, const CUtBatchPageKind& kind) : kind_(kind) {
+    op_ = UtPageOperation(op, kind_.slot, &own_);
   }
 
   static std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }

@@ -21,13 +21,7 @@ const DWORD kHelpIds[] = {1008, 1339, 1006, 1339, 1169, 1339, 1059, 1340, IDOK, 
 
 }  // namespace
 
-CWinDicCleanupDlg::CWinDicCleanupDlg(CUtDicCleanupOp* op) : op_(op) {
-  if (op_ == nullptr) op_ = dynamic_cast<CUtDicCleanupOp*>(UtGetOperation(kOpDicCleanup));
-  if (op_ == nullptr) {
-    own_ = std::make_unique<CUtDicCleanupOp>();
-    op_ = own_.get();
-  }
-}
+CWinDicCleanupDlg::CWinDicCleanupDlg(CUtDicCleanupOp* op) { op_ = UtPageOperation(op, kOpDicCleanup, &own_); }
 
 CWinDicCleanupDlg::~CWinDicCleanupDlg() = default;
 

@@ -27,13 +27,7 @@ const DWORD CWinDicCreateDlg::kHelpIds[] = {1008, 1341, 1006, 1341, 1169, 1341, 
                                             1179, 1343, 1178, 1342, 1061, 1342, 1060, 1342,
                                             1,    1379, 1068, DWORD(-1), 0, 0};
 
-CWinDicCreateDlg::CWinDicCreateDlg(CUtDicCreateOp* op) : op_(op) {
-  if (op_ == nullptr) op_ = dynamic_cast<CUtDicCreateOp*>(UtGetOperation(kOpDicCreate));
-  if (op_ == nullptr) {
-    own_ = std::make_unique<CUtDicCreateOp>();
-    op_ = own_.get();
-  }
-}
+CWinDicCreateDlg::CWinDicCreateDlg(CUtDicCreateOp* op) { op_ = UtPageOperation(op, kOpDicCreate, &own_); }
 
 BOOL CWinDicCreateDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);

@@ -47,13 +47,7 @@ const DWORD CWinListEditDlg::kHelpIds[] = {
     1184, 1284, 1033, 1284, 1185, 1284, 1032, 1286, 1031, 1285, 1049, 1287,
     1048, 1288, 1036, 1289, 1053, 1290, 1110, 1415, 0,    0};
 
-CWinListEditDlg::CWinListEditDlg(CUtListEditOp* op) : op_(op) {
-  if (op_ == nullptr) op_ = dynamic_cast<CUtListEditOp*>(UtGetOperation(kOpListEdit));
-  if (op_ == nullptr) {
-    own_ = std::make_unique<CUtListEditOp>();
-    op_ = own_.get();
-  }
-}
+CWinListEditDlg::CWinListEditDlg(CUtListEditOp* op) { op_ = UtPageOperation(op, kOpListEdit, &own_); }
 
 CWinListEditDlg::~CWinListEditDlg() {
   // The worker reads through this page's operation: it ends before the operation goes.

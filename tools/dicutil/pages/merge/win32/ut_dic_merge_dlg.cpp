@@ -182,13 +182,7 @@ const DWORD CWinDicMergeDlg::kHelpIds[] = {1174, 1327, 1054, 1327, 1057, 1327, 1
                                            1011, 1329, 1150, 1309, 1241, 1414, 1053, 1331,
                                            1,    1330, 0,    0};
 
-CWinDicMergeDlg::CWinDicMergeDlg(CUtDicMergeOp* op) : op_(op) {
-  if (op_ == nullptr) op_ = dynamic_cast<CUtDicMergeOp*>(UtGetOperation(kOpDicMerge));
-  if (op_ == nullptr) {
-    own_ = std::make_unique<CUtDicMergeOp>();
-    op_ = own_.get();
-  }
-}
+CWinDicMergeDlg::CWinDicMergeDlg(CUtDicMergeOp* op) { op_ = UtPageOperation(op, kOpDicMerge, &own_); }
 
 CWinDicMergeDlg::~CWinDicMergeDlg() = default;
 

@@ -28,13 +28,7 @@ const DWORD CWinWordRegistDlg::kHelpIds[] = {
     1162, 1294, 1010, 1295, 1163, 1295, 1022, 1377, 1169, 1809, 1172, 1297, 1,    1330,
     1130, DWORD(-1), 0, 0};
 
-CWinWordRegistDlg::CWinWordRegistDlg(CUtWordRegistOp* op) : op_(op) {
-  if (op_ == nullptr) op_ = dynamic_cast<CUtWordRegistOp*>(UtGetOperation(kOpWordRegist));
-  if (op_ == nullptr) {
-    own_ = std::make_unique<CUtWordRegistOp>();
-    op_ = own_.get();
-  }
-}
+CWinWordRegistDlg::CWinWordRegistDlg(CUtWordRegistOp* op) { op_ = UtPageOperation(op, kOpWordRegist, &own_); }
 
 BOOL CWinWordRegistDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);

@@ -71,13 +71,7 @@ const DWORD CWinYoreiRegistDlg::kHelpIds[] = {
     1027, 1344, 1164, 1344, 1025, 1344, 1171, 1344, 1165, 1344, 1011, 1344, 1166, 1344,
     1012, 1344, 1167, 1344, 1028, 1344, 1,    1380, 0,    0};
 
-CWinYoreiRegistDlg::CWinYoreiRegistDlg(CUtYoreiRegistOp* op) : op_(op) {
-  if (op_ == nullptr) op_ = dynamic_cast<CUtYoreiRegistOp*>(UtGetOperation(kOpYoreiRegist));
-  if (op_ == nullptr) {
-    own_ = std::make_unique<CUtYoreiRegistOp>();
-    op_ = own_.get();
-  }
-}
+CWinYoreiRegistDlg::CWinYoreiRegistDlg(CUtYoreiRegistOp* op) { op_ = UtPageOperation(op, kOpYoreiRegist, &own_); }
 
 BOOL CWinYoreiRegistDlg::OnInitDialog() {
   SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
