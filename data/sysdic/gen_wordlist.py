@@ -1740,8 +1740,25 @@ def spell_partly_kana(reading, moved, note):
             if (len(better) > len(old) and better.endswith(old) and kana.endswith(suffix_reading)
                     and better != "友達"):
                 better = better[:-len(old)] + new
+        if 23 <= w[3] <= 37:
+            better = _kana_hanging_verb(better)
         if better != w[2]:
             _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
+
+
+# The verb かける and かかる (電話をかける, 時間がかかる) and the compound verbs that end in it
+# after a continuative (呼びかける, 取りかかる, 言いかける) are written in kana by today's
+# newspapers and in everyday writing; the kanji stays where another kanji comes before it
+# (心掛け, 仕掛ける, 差し掛かる keeps 差し: only the part after the kana changes).
+HANGING_VERB_PARTS = (("掛け", "かけ"), ("掛か", "かか"))
+
+
+def _kana_hanging_verb(written):
+    for old, new in HANGING_VERB_PARTS:
+        at = written.find(old)
+        if at >= 0 and (at == 0 or "ぁ" <= written[at - 1] <= "ゖ"):
+            return written[:at] + new + written[at + len(old):]
+    return written
 
 
 # One word's spellings set by the rules for public documents where the list's costs choose the

@@ -1524,6 +1524,14 @@ class SpellingTest(unittest.TestCase):
             row("私達", 3000, "名詞", "代名詞", reading="ワタシタチ"),
             row("友達", 3000, "名詞", "一般", reading="トモダチ"),
             row("出掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="デカケル"),
+            # かける and かかる in kana, alone and after a continuative; not after a kanji
+            row("掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="カケル"),
+            row("欠ける", 4000, "動詞", "自立", ctype="一段", cform="基本形", reading="カケル"),
+            row("呼び掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ヨビカケル"),
+            row("取り掛かる", 3000, "動詞", "自立", ctype="五段・ラ行", cform="基本形",
+                reading="トリカカル"),
+            row("心掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ココロガケル"),
+            row("掛け", 3000, "名詞", "一般", reading="カケ"),
             # by table: the adjective よい in kana, the verb 言う in kanji
             row("良い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
                 reading="ヨイ"),
@@ -1556,7 +1564,7 @@ class SpellingTest(unittest.TestCase):
                          "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
                          "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
                          "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
-                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "化\t100\t3"]
+                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "欠\t800\t4", "呼\t700\t6", "取\t100\t3", "心\t200\t2", "化\t100\t3"]
         text, _ = run_generator(lines, common=common, kanji=kanji)
         cases = [  # reading, spellings of one part of speech in their order
             ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
@@ -1577,6 +1585,11 @@ class SpellingTest(unittest.TestCase):
             ("ﾜﾀｼﾀﾁ", 1, ["私たち", "私達"]),
             ("ﾄﾓﾀﾞﾁ", 1, ["友達"]),
             ("ﾃﾞｶｹ", 33, ["出かけ", "出掛け"]),
+            ("ｶｹ", 33, ["かけ", "掛け", "欠け"]),
+            ("ｶｹ", 1, ["掛け"]),  # the noun keeps its kanji
+            ("ﾖﾋﾞｶｹ", 33, ["呼びかけ", "呼び掛け"]),
+            ("ﾄﾘｶｶ", 30, ["取りかか", "取り掛か"]),
+            ("ｺｺﾛｶﾞｹ", 33, ["心掛け"]),
             ("ｶ", 9, ["化"]),
             ("ﾖ", 37, ["よ", "良"]),
             ("ｲ", 31, ["言", "い"]),
