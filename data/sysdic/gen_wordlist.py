@@ -1723,6 +1723,10 @@ def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
 PARTLY_KANA = [("子供", "子ども"), ("先程", "先ほど"), ("後程", "後ほど"), ("出掛", "出か"),
                ("御飯", "ご飯")]  # the honorific prefix in kana inside a compound (朝ご飯)
 PARTLY_KANA_SUFFIXES = [("タチ", "達", "たち")]  # suffixes read outside the common-use list
+# Words whose start the broadcasters and most newspapers write partly in kana where the reading
+# is voiced (気づく, 気づき), told by the start of the reading: the noun 気付 (きつけ, c/o) keeps
+# its spelling.
+PARTLY_KANA_BY_READING = [("キヅ", "気付", "気づ")]
 
 
 def spell_partly_kana(reading, moved, note):
@@ -1742,6 +1746,9 @@ def spell_partly_kana(reading, moved, note):
                 better = better[:-len(old)] + new
         if 23 <= w[3] <= 37:
             better = _kana_hanging_verb(better)
+        for start, old, new in PARTLY_KANA_BY_READING:
+            if kana.startswith(start) and better.startswith(old):
+                better = new + better[len(old):]
         if better != w[2]:
             _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
 

@@ -1532,6 +1532,10 @@ class SpellingTest(unittest.TestCase):
                 reading="トリカカル"),
             row("心掛ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ココロガケル"),
             row("掛け", 3000, "名詞", "一般", reading="カケ"),
+            # 気づく partly in kana; the noun 気付 (きつけ) keeps its kanji
+            row("気付く", 3000, "動詞", "自立", ctype="五段・カ行イ音便", cform="基本形",
+                reading="キヅク"),
+            row("気付", 3000, "名詞", "一般", reading="キツケ"),
             # by table: the adjective よい in kana, the verb 言う in kanji
             row("良い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
                 reading="ヨイ"),
@@ -1590,6 +1594,8 @@ class SpellingTest(unittest.TestCase):
             ("ﾖﾋﾞｶｹ", 33, ["呼びかけ", "呼び掛け"]),
             ("ﾄﾘｶｶ", 30, ["取りかか", "取り掛か"]),
             ("ｺｺﾛｶﾞｹ", 33, ["心掛け"]),
+            ("ｷﾂﾞ", 23, ["気づ", "気付"]),
+            ("ｷﾂｹ", 1, ["気付"]),
             ("ｶ", 9, ["化"]),
             ("ﾖ", 37, ["よ", "良"]),
             ("ｲ", 31, ["言", "い"]),
