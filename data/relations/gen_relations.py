@@ -170,7 +170,13 @@ def predicate(words, verbs, written, hira):
     else:
         return None
     reading = wl.to_reading(stem_r)
-    if reading is None or not stem_w or not words.has(reading, stem_w, hinshi):
+    if reading is None or not stem_w:
+        return None
+    # the spelling the word list puts first for the verb (かける, 気づく: 電話をかける)
+    respelt = wl.partly_kana_spelling(stem_w, stem_r, hinshi)
+    if respelt != stem_w and words.has(reading, respelt, hinshi):
+        return (reading, respelt, hinshi)
+    if not words.has(reading, stem_w, hinshi):
         return None
     return (reading, stem_w, hinshi)
 

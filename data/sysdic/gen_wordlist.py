@@ -243,6 +243,9 @@ PREFERRED = [
     # the name of the current era: UniDic's corpus is older than it and ranks it behind the
     # rare 例話
     ("レイワ", "令和", 0),
+    # the noun of the inside (森の奥, 押し入れの奥) before the numeral 億, which people type
+    # after a number (一億, 数億), where the number reading takes it as a unit whatever the order
+    ("オク", "奥", 1),
     # the demonstrative in kana, as today's Japanese writes it (IPADIC ranks 此の前 first and
     # UniDic lacks both)
     ("コノマエ", "この前", 0),
@@ -1744,11 +1747,7 @@ def spell_partly_kana(reading, moved, note):
             if (len(better) > len(old) and better.endswith(old) and kana.endswith(suffix_reading)
                     and better != "友達"):
                 better = better[:-len(old)] + new
-        if 23 <= w[3] <= 37:
-            better = _kana_hanging_verb(better)
-        for start, old, new in PARTLY_KANA_BY_READING:
-            if kana.startswith(start) and better.startswith(old):
-                better = new + better[len(old):]
+        better = partly_kana_spelling(better, kana, w[3])
         if better != w[2]:
             _put_before(moved, spelt, better, w[2], w[3], note, "partly kana spellings")
 
@@ -1758,6 +1757,17 @@ def spell_partly_kana(reading, moved, note):
 # newspapers and in everyday writing; the kanji stays where another kanji comes before it
 # (心掛け, 仕掛ける, 差し掛かる keeps 差し: only the part after the kana changes).
 HANGING_VERB_PARTS = (("掛け", "かけ"), ("掛か", "かか"))
+
+
+def partly_kana_spelling(written, kana, hinshi):
+    """The spelling of HANGING_VERB_PARTS and PARTLY_KANA_BY_READING for a word of the list
+    (its reading in katakana); the relation data spells its partner words by it too."""
+    if 23 <= hinshi <= 37:
+        written = _kana_hanging_verb(written)
+    for start, old, new in PARTLY_KANA_BY_READING:
+        if kana.startswith(start) and written.startswith(old):
+            written = new + written[len(old):]
+    return written
 
 
 def _kana_hanging_verb(written):

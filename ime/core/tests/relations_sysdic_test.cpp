@@ -258,6 +258,30 @@ TEST(RelationsSysdicTest, BelongingsAreForgottenDroppedAndCharged) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
+// continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
+// 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number.
+TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾃﾞﾝﾜｦｶｹﾙ", u"電話をかける"},
+      {"ﾒｲﾜｸｦｶｹﾀ", u"迷惑をかけた"},
+      {"ﾁｭｳｲｦﾖﾋﾞｶｹﾙ", u"注意を呼びかける"},
+      {"ｼｺﾞﾄﾆﾄﾘｶｶﾙ", u"仕事に取りかかる"},
+      {"ｼﾞｶﾝｶﾞｶｶﾙ", u"時間がかかる"},
+      {"ｺｺﾛｶﾞｹﾙ", u"心掛ける"},
+      {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
+      {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
+      {"ｽｳｵｸｴﾝ", u"数億円"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   Converter conv;
   ASSERT_TRUE(conv.ok);
