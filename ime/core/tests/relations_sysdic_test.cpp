@@ -4,8 +4,11 @@
 // passes, not the order of the words, chose it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/dictionary/dic_engine_api.h"
 #include "ime/core/commit_driver.h"
@@ -280,6 +283,62 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
     Converter conv;
     EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
   }
+}
+
+// A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
+// write readings in; empty when a character has none.
+std::string HiraganaToHalfKana(const std::u16string& text) {
+  static const char* const kHalf[] = {
+      "ｧ", "ｱ", "ｨ", "ｲ", "ｩ", "ｳ", "ｪ", "ｴ", "ｫ", "ｵ", "ｶ", "ｶﾞ", "ｷ", "ｷﾞ", "ｸ", "ｸﾞ", "ｹ",
+      "ｹﾞ", "ｺ", "ｺﾞ", "ｻ", "ｻﾞ", "ｼ", "ｼﾞ", "ｽ", "ｽﾞ", "ｾ", "ｾﾞ", "ｿ", "ｿﾞ", "ﾀ", "ﾀﾞ", "ﾁ",
+      "ﾁﾞ", "ｯ", "ﾂ", "ﾂﾞ", "ﾃ", "ﾃﾞ", "ﾄ", "ﾄﾞ", "ﾅ", "ﾆ", "ﾇ", "ﾈ", "ﾉ", "ﾊ", "ﾊﾞ", "ﾊﾟ", "ﾋ",
+      "ﾋﾞ", "ﾋﾟ", "ﾌ", "ﾌﾞ", "ﾌﾟ", "ﾍ", "ﾍﾞ", "ﾍﾟ", "ﾎ", "ﾎﾞ", "ﾎﾟ", "ﾏ", "ﾐ", "ﾑ", "ﾒ", "ﾓ", "ｬ",
+      "ﾔ", "ｭ", "ﾕ", "ｮ", "ﾖ", "ﾗ", "ﾘ", "ﾙ", "ﾚ", "ﾛ", "ゎ", "ﾜ", "ゐ", "ゑ", "ｦ", "ﾝ", "ｳﾞ"};
+  static_assert(sizeof(kHalf) / sizeof(kHalf[0]) == 0x3094 - 0x3041 + 1, "ぁ to ゔ");
+  std::string out;
+  for (char16_t c : text) {
+    if (c >= 0x3041 && c <= 0x3094) out += kHalf[c - 0x3041];
+    else if (c == u'ー') out += "ｰ";
+    else if (c == u'、') out += "､";
+    else if (c == u'。') out += "｡";
+    else return {};
+  }
+  return out;
+}
+
+// Every candidate list of every clause of the development sentences shows each text once: a
+// second candidate with a text already listed (言った with and without an attached word, おおさか
+// as the kana form and as a word) is merged into the first.
+TEST(RelationsSysdicTest, NoCandidateListShowsATextTwice) {
+  std::vector<std::string> readings;
+  for (const char* path : {OVRA_DEVSETS "/everyday.tsv", OVRA_DEVSETS "/everyday2.tsv",
+                           OVRA_DEVSETS "/everyday3.tsv"}) {
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      const std::string y = HiraganaToHalfKana(U(line.substr(0, line.find('\t'))));
+      if (!y.empty()) readings.push_back(y);
+    }
+  }
+  ASSERT_GT(readings.size(), 1000u);
+  Converter conv;
+  ASSERT_TRUE(conv.ok);
+  int lists = 0;
+  for (const std::string& y : readings) {
+    conv.Convert(y, true);
+    for (int i = 0; i < conv.ctx->nBunsetsu; ++i) {
+      const int n = ListClauseCands(*conv.ctx, *conv.engine, i);
+      std::set<std::u16string> seen;
+      for (int k = 0; k < n; ++k) {
+        const std::u16string t = CandText(*conv.ctx, *conv.engine, k);
+        EXPECT_TRUE(seen.insert(t).second) << y << ": " << U8(t) << " listed twice";
+      }
+      ++lists;
+    }
+  }
+  EXPECT_GT(lists, 4000);
 }
 
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
