@@ -1856,6 +1856,31 @@ def add_kana_verb_phrases(builder):
                 builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
+# The common adverbs of an adjectival noun in kanji and に (急に, 非常に, 不意に) that the list
+# lacks (an adjectival noun's stem is part of speech 39 before the list merges it): the grammar
+# makes them of the adjectival noun and に, but then the stem's place in its
+# reading decides, and a noun of the same kana that software text counts often (休 of a
+# calendar's holiday column) takes the adverb's place.  As adverbs of their own they come whole.
+# Adverbs of a plain noun and に (他に, 先に) are left to the grammar: as words they would take
+# the noun's kana where a particle and a predicate follow (他|担い for ほかにない).
+COMMON_NI_ADVERB_COST = 3000
+
+
+def add_common_ni_adverbs(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in sorted(builder.common_words):
+        if (len(written) >= 2 and written.endswith("に") and all(has_kanji(c) for c in written[:-1])
+                and kana.endswith("ニ")):
+            reading = to_reading(kana)
+            stem = builder.words.get((to_reading(kana[:-1]), written[:-1]), {})
+            if (reading is not None and (reading, written) not in builder.words
+                    and (39 in stem or 11 in stem or 12 in stem)):
+                builder.add(kana, written, 14, COMMON_NI_ADVERB_COST, 0, True)
+                builder.notes["common adverbs with に added"] = (
+                    builder.notes.get("common adverbs with に added", 0) + 1)
+
+
 # The demonstrative adverbs take suru as one word in everyday speech (どうしよう, どうしたんですか,
 # そうすれば, こうしたら): as kana suru verbs (of 愛する), behind the adverbs themselves, so that the
 # analysis keeps the adverb and the verb together instead of a noun of the reading and a word
@@ -3330,6 +3355,7 @@ def main():
     add_time_spans_after(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
+    add_common_ni_adverbs(b)
     add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)
     merged = b.merged()
     # the readings a common or counted word holds, which a surname with an honorific leaves

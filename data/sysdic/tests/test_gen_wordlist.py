@@ -1121,6 +1121,23 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｷｭｳｼﾞｭｳ"), [])
         self.assertEqual(words_of(text, "ﾖﾐｶﾀ"), [])
 
+    def test_common_adverbs_of_an_adjectival_noun_and_ni_are_added(self):
+        lines = [row("急", 3000, "名詞", "形容動詞語幹", reading="キュウ"),
+                 row("休", 2000, "名詞", "一般", reading="キュウ"),
+                 row("他", 3000, "名詞", "一般", reading="ホカ"),
+                 row("特に", 3000, "副詞", "一般", reading="トクニ")]
+        common = ["キュウニ\t急に", "ホカニ\t他に", "トクニ\t特に", "キュウ\t急", "ホカ\t他"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI + ["休\t900\t2", "急\t300\t3",
+                                                                     "他\t200\t3", "特\t300\t4"])
+        cases = [  # reading, the words of the reading
+            ("ｷｭｳﾆ", [("急に", 14)]),  # made where the stem is an adjectival noun
+            ("ﾎｶﾆ", []),  # a plain noun and に is left to the grammar
+            ("ﾄｸﾆ", [("特に", 14)]),  # one IPADIC lists is not made twice
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), expected)
+
     def test_edict_compounds_follow_the_common_ones(self):
         lines = [row("正味", 3000, "名詞", "一般", reading="ショウミ"),
                  row("賞味", 3000, "名詞", "サ変接続", reading="ショウミ"),
