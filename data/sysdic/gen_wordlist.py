@@ -2038,7 +2038,7 @@ POLITE_PREFIXED_NOUNS = {
              名義 契約者 利用者 購入者 担当者 請求書 用件 用命 都合 事情 予定 感想 意向 意見
              要望 厚意 好意 厚情 親切 高配 配慮 冥福 清祥 健勝 盛栄 多幸 繁栄 無事 心配 心労""",
     "お": """会計 支払い 買い物 仕事 食事 料理 掃除 洗濯 化粧 手洗い 振込 気持ち 気遣い
-             心遣い 年寄り 近く 手 口 噂 兄さん 姉さん""",
+             心遣い 年寄り 近く 手 口 噂 兄さん 姉さん 席 箸""",
 }
 
 
@@ -2538,7 +2538,14 @@ def add_polite_prefixed_nouns(builder):
             continue
         reading, costs = min(nouns, key=lambda it: min(c[0] for c in it[1].values()))
         r = to_reading("ゴ" if prefix == "ご" else "オ") + reading
-        if (r, prefix + base) in builder.words or (r in taken and not listed):
+        if (r, prefix + base) in builder.words:
+            # made already from its noun by the pass above, at its noun's place among the
+            # nouns of the sound (お籍 before お席, お橋 before お箸): the polite noun people
+            # say goes first
+            if (prefix, base) in authored:
+                put_before_prefixed_rivals(builder, r, prefix + base, prefixed.get(r, ()))
+            continue
+        if r in taken and not listed:
             continue
         made = 9 if (9 in costs or 12 in costs) else 39 if (39 in costs or 11 in costs) else 1
         builder.cur_general = None

@@ -1013,6 +1013,18 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｺﾞｼｭｼﾞﾝ"), [("ご主人", 1)])
         self.assertEqual(words_of(text, "ｺﾞｼﾝﾊﾟｲ"), [])
 
+    def test_polite_nouns_go_before_the_prefixed_homophones_of_their_sound(self):
+        lines = [row("席", 3000, "名詞", "一般", reading="セキ"),
+                 row("籍", 2000, "名詞", "一般", reading="セキ"),
+                 row("間", 3000, "名詞", "一般", reading="アイダ"),
+                 row("相田", 2000, "名詞", "一般", reading="アイダ")]
+        common = ["セキ\t席", "セキ\t籍", "アイダ\t間", "アイダ\t相田"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        # both made from their nouns; the one polite speech uses (お席へどうぞ) goes first
+        self.assertEqual([w for w, _ in words_of(text, "ｵｾｷ")], ["お席", "お籍"])
+        # a noun outside the authored list keeps its noun's place
+        self.assertEqual([w for w, _ in words_of(text, "ｵｱｲﾀﾞ")], ["お相田", "お間"])
+
     def test_go_before_adjectival_nouns_where_no_verbal_noun_takes_the_reading(self):
         lines = [row("健康", 3000, "名詞", "形容動詞語幹", reading="ケンコウ"),
                  row("協力", 3000, "名詞", "サ変接続", reading="キョウリョク"),
