@@ -288,6 +288,10 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾒｰﾙｦｼﾞｭｼﾝｽﾙ", u"メールを受信する", u"メールを受信する"},
       {"ﾃｷｽﾄｦﾎｶﾝｽﾙ", u"テキストを補完する", u"テキストを補完する"},
       {"ｶｲｷﾞｮｳｽﾙ", u"改行する", u"改行する"},
+      // an event takes place, and so does a place: ある keeps the commoner of two that both fit
+      {"ｵｵｷﾅｼﾞｼﾝｶﾞｱｯﾀ", u"大きな地震があった", u"大きな自身があった"},
+      {"ﾁｶｸﾆｺｳｴﾝｶﾞｱﾙ", u"近くに公園がある", u"近くに公園がある"},
+      {"ｺｳｴﾝｶﾞｱﾘﾏｽ", u"公園があります", u"公園があります"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
