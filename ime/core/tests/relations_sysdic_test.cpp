@@ -261,6 +261,41 @@ TEST(RelationsSysdicTest, BelongingsAreForgottenDroppedAndCharged) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// Everyday nouns whose homophone is a word of software text, chosen by the frame of the
+// predicate they go with (a song is sung, a road driven on, confidence had, a container emptied)
+// or by the field the sentence speaks of (a party leader in politics, a consultation in health);
+// the software words keep their own company.
+TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
+  const WithAndWithout rows[] = {
+      {"ｿﾂｷﾞｮｳｼｷﾃﾞｺｳｶｦｳﾀｯﾀ", u"卒業式で校歌を歌った", u"卒業式で効果を歌った"},
+      {"ﾖｳｷｶﾗﾀﾞｽ", u"容器から出す", u"陽気から出す"},
+      {"ﾖｳｷﾆｲﾚﾙ", u"容器に入れる", u"陽気に入れる"},
+      {"ｺｳﾄﾞｳｦﾊｼﾙ", u"公道を走る", u"行動を走る"},
+      {"ｲｼﾞｮｳｦｶﾝｼﾞﾙ", u"異常を感じる", u"以上を感じる"},
+      {"ｲｺｳｦｼﾒｼﾀ", u"意向を示した", u"以降を示した"},
+      {"ｷｮｳｺﾞｳｦﾔﾌﾞｯﾀ", u"強豪を破った", u"競合を破った"},
+      {"ﾄﾞｳﾛｶﾞｶﾝｽｲｼﾀ", u"道路が冠水した", u"道路が完遂した"},
+      {"ｼﾞｼﾝｦﾓﾂ", u"自信を持つ", u"自身を持つ"},
+      {"ﾛｾﾝｶﾞｶｲｷﾞｮｳｽﾙ", u"路線が開業する", u"路線が改行する"},
+      {"ｸｽﾘｦﾎｶﾝｽﾙ", u"薬を保管する", u"薬を補完する"},
+      {"ﾃﾝｷﾝﾉｼﾞﾚｲｶﾞﾃﾞﾀ", u"転勤の辞令が出た", u"転勤の事例が出た"},
+      {"ﾖﾔﾄｳﾉﾄｳｼｭ", u"与野党の党首", u"与野党の投手"},
+      {"ｹﾝｺｳｼﾝﾀﾞﾝﾉｼﾞｭｼﾝ", u"健康診断の受診", u"健康診断の受信"},
+      {"ﾔﾏｶｼﾞﾉｴﾝｼｮｳ", u"山火事の延焼", u"山火事の炎症"},
+      {"ｲｼﾞｮｳﾃﾞｽ", u"以上です", u"以上です"},
+      {"ｺｳﾄﾞｳｦｵｺｽ", u"行動を起こす", u"行動を起こす"},
+      {"ｺｳｶｶﾞｱﾙ", u"効果がある", u"効果がある"},
+      {"ﾒｰﾙｦｼﾞｭｼﾝｽﾙ", u"メールを受信する", u"メールを受信する"},
+      {"ﾃｷｽﾄｦﾎｶﾝｽﾙ", u"テキストを補完する", u"テキストを補完する"},
+      {"ｶｲｷﾞｮｳｽﾙ", u"改行する", u"改行する"},
+      // an event takes place, and so does a place: ある keeps the commoner of two that both fit
+      {"ｵｵｷﾅｼﾞｼﾝｶﾞｱｯﾀ", u"大きな地震があった", u"大きな自身があった"},
+      {"ﾁｶｸﾆｺｳｴﾝｶﾞｱﾙ", u"近くに公園がある", u"近くに公園がある"},
+      {"ｺｳｴﾝｶﾞｱﾘﾏｽ", u"公園があります", u"公園があります"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
 // continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
 // 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number.
