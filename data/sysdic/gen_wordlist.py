@@ -115,7 +115,9 @@ vocabulary is the comment at the top of data/grammar/gen_grammar.py):
 A verb IPADIC spells in kana alone that is a listed verb's continuative and one of the second
 verbs of everyday compounds (始める, 続ける, 終わる, 終える, 合う) is left out: the analysis
 reads the two verbs, each in its kanji (降り始めた, not ふりはじめた).  See
-drop_kana_compound_verbs.
+drop_kana_compound_verbs.  A common verb's continuative with 始める, 続ける, 終わる, 終える,
+忘れる, 直す or 返す is stored as one verb where the list has none of the reading (書き始める,
+聞き忘れる): see place_productive_compounds.
 
 The continuative of a common verb with に行く or に来る (買いに行く, 見に来た) is stored as a
 verb of its own: a ka-row stem with the one-row stem of 行っ (買いに行 ｶｲﾆｲ 23, 買いに行っ
@@ -3118,6 +3120,43 @@ def place_purpose_compounds(words, compounds, notes):
     return words
 
 
+# The second verbs people put after any verb's continuative to make a verb of their own (書き
+# 始める, 減り続ける, 聞き忘れる, 見直す, 読み返す): (stem reading, stem, part of speech).  The
+# conversion reads the bare continuative as a clause of its own and weighs it against the nouns
+# of its kana, usually rare words of the documentation (下記|始めた, 機器|忘れた); made whole, the
+# compound spans both.  The second verbs of a one-kana stem (出す, 込む, 合う, 切る) were measured
+# too: their kana run into the words after a continuative (担い込まんど for 担いこまんど, 鳴り
+# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.
+PRODUCTIVE_SECOND_VERBS = (
+    ("ハジメ", "始め", 33), ("ツヅケ", "続け", 33), ("オワ", "終わ", 30), ("オエ", "終え", 33),
+    ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25),
+)
+
+
+def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_SECOND_VERBS):
+    """Adds each common verb's continuative (the purpose compounds' list, at their costs) with
+    each second verb of PRODUCTIVE_SECOND_VERBS to the ranked words as a verb.  A reading that
+    holds a verb of the same endings already keeps it (IPADIC's 降り出す, 掻き出す)."""
+    stems_of = {}
+    for w in words:
+        stems_of.setdefault(w[0], set()).add(w[3])
+    rivals = {33: (33, 34)}
+    added = 0
+    for reading_kata, written, cost in continuatives:
+        for kana, tail, h in seconds:
+            reading = to_reading(reading_kata + kana)
+            if reading is None:
+                continue
+            if any(r in rivals.get(h, range(23, 34)) for r in stems_of.get(reading, ())):
+                continue
+            # the house spelling of the continuative (かけ直す, as かける alone)
+            made = partly_kana_spelling(written + tail, reading_kata + kana, h)
+            words.append((reading, cost, made, h))
+            added += 1
+    notes["productive compound verbs added"] = added
+    return words
+
+
 # The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), each pair stored as one
 # noun: the conversion reads the honorific as a clause of its own, so the surname alone is
 # weighed against the words of its reading (砂糖 before 佐藤), and a noun that ends in the
@@ -3374,6 +3413,7 @@ def main():
     words = kanji_numerals_first(words)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes)
+    words = place_productive_compounds(words, purposes, b.notes)
     if general is not None:
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
         words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)

@@ -973,6 +973,37 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual([w for w, _ in words_of(text, "ｷﾘﾆｲ")], ["霧似入"])
         self.assertEqual(words_of(text, "ﾏﾚﾘﾆｲ"), [])
 
+    def test_productive_compounds_of_common_verbs(self):
+        def verb(stem, kana, ctype, ending, cont, cost):
+            return [row(stem + ending, cost, "動詞", "自立", ctype=ctype, cform="基本形",
+                        reading=kana + kata_of(ending)),
+                    row(stem + cont, cost, "動詞", "自立", ctype=ctype, cform="連用形",
+                        base=stem + ending, reading=kana + kata_of(cont))]
+        lines = (verb("書", "カ", "五段・カ行イ音便", "く", "き", 5000)
+                 + verb("掛", "カ", "一段", "ける", "け", 5000)
+                 + verb("稀", "マレ", "五段・ラ行", "る", "り", 5000)
+                 + verb("始", "ハジ", "一段", "める", "め", 5000)
+                 + verb("直", "ナオ", "五段・サ行", "す", "し", 5000)
+                 + [row("掻き直す", 5000, "動詞", "自立", ctype="五段・サ行", cform="基本形",
+                        reading="カキナオス"),
+                    row("下記", 5000, "名詞", "一般", reading="カキ")])
+        common = ["カク	書く", "カケル	掛ける", "マレル	稀る", "ハジメル	始める",
+                  "ナオス	直す", "カキナオス	掻き直す", "カキ	下記"]
+        general = ["カク	書く	verb	-4000", "カケル	掛ける	verb	-3000",
+                   "マレル	稀る	verb	-1000", "ハジメル	始める	verb	-3000",
+                   "ナオス	直す	verb	-3000"]
+        kanji = KANJI + ["書	200	2", "掛	900	8", "稀	2000	9", "始	300	3",
+                         "直	300	2", "掻	2400	9", "下	50	1", "記	400	2"]
+        text, log = run_generator(lines, common=common, kanji=kanji, general=general)
+        words = parse(text)
+        kinds = {(w[0], w[2]): w[3] for w in words}
+        self.assertEqual(kinds[(hw("ｶｷﾊｼﾞﾒ"), "書き始め")], 33)
+        # かける is written in kana, after a continuative too
+        self.assertEqual(kinds[(hw("ｶｹﾅｵ"), "かけ直")], 25)
+        # a reading that holds a verb already keeps it alone; a rare verb makes none
+        self.assertEqual([w for w, _ in words_of(text, "ｶｷﾅｵ")], ["掻き直"])
+        self.assertEqual(words_of(text, "ﾏﾚﾘﾊｼﾞﾒ"), [])
+
     def test_compounds_edict_lists_are_made_where_a_common_word_has_the_reading(self):
         def verb(stem, kana, row_kind, ending, kana_ending, cost):
             return [row(stem + ending[0], cost, "動詞", "自立", ctype=row_kind, cform="基本形",

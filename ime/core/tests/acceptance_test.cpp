@@ -464,7 +464,7 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
 // The auxiliary そう after a verb's continuative ends a clause by itself as it is said and
 // written, and the verb takes the stretch from a rarer adjectival noun spelling its kana; a
 // longer verb stem leaves one attached word fewer on the path than a shorter one; a compound
-// verb of a continuative and 始める and the like is read as its two verbs.
+// verb of a common verb's continuative and 始める, 続ける, 忘れる and the like is one verb.
 TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
   const struct {
     const char* reading;
@@ -479,8 +479,12 @@ TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
       {"ｹﾞﾝｷｿｳ", "元気そう", "an adjectival noun no verb spells stays"},
       {"ｷｴｿｳ", "消えそう", "消え is one word where 来+え is two (not 来えそう)"},
       {"ﾅｷｿｳ", "泣きそう", "an adjective's classical き takes no そう (not 無きそう)"},
-      {"ｱﾒｶﾞﾌﾘﾊｼﾞﾒﾀ", "雨が|降り|始めた",
-       "a compound of two listed verbs is read as the two, in kanji (not ふりはじめた)"},
+      {"ｱﾒｶﾞﾌﾘﾊｼﾞﾒﾀ", "雨が|降り始めた",
+       "a compound of a common verb and 始める is one verb, in kanji (not ふりはじめた)"},
+      {"ｶｷﾊｼﾞﾒﾀ", "書き始めた", "the compound, not the noun of the continuative's kana (下記)"},
+      {"ﾃﾞﾝﾜﾊﾞﾝｺﾞｳｦｷｷﾜｽﾚﾀ", "電話番号を|聞き忘れた", "忘れる after a continuative (not 機器)"},
+      {"ﾃﾞﾝﾜｦｶｹﾅｵｼﾃｸﾀﾞｻｲ", "電話を|かけ直して|ください", "かける stays in kana in the compound"},
+      {"ｶｷﾉﾅｲﾖｳ", "下記の|内容", "the noun with a particle after it stays"},
   };
   for (const auto& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.what;
 }

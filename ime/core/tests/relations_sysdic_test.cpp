@@ -184,12 +184,13 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   ExpectWithAndWithoutPasses(rows);
 }
 
-// はじめ after a verb's bare continuative, or a noun made of one, is 始める; after another
+// はじめ after a verb's bare continuative, or a noun made of one, is 始める (a common verb's
+// compound with 始める is one word of the list, with the passes or without); after another
 // noun it stays the adverb 初めて, and はじめての is always the adverb's.
 TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
   const WithAndWithout rows[] = {
-      {"ﾀﾍﾞﾊｼﾞﾒﾃ", u"食べ始めて", u"食べ初めて"},
-      {"ﾊﾀﾗｷﾊｼﾞﾒﾃ", u"働き始めて", u"働き初めて"},
+      {"ﾀﾍﾞﾊｼﾞﾒﾃ", u"食べ始めて", u"食べ始めて"},
+      {"ﾊﾀﾗｷﾊｼﾞﾒﾃ", u"働き始めて", u"働き始めて"},
       {"ｷﾞﾀｰｦﾅﾗｲﾊｼﾞﾒﾃ", u"ギターを習い始めて", u"ギターを習い初めて"},
       {"ｺﾄｼﾊｼﾞﾒﾃﾕｷｶﾞﾌｯﾀ", u"今年初めて雪が降った", u"今年初めて雪が降った"},
       {"ﾊｼﾞﾒﾃﾉｹｲｹﾝ", u"初めての経験", u"始めての経験"},
