@@ -508,6 +508,11 @@ constexpr int kBareContinuativeMargin = 64;
 // continuative takes a clause whose attached words follow either (about 5,000 of the word
 // list's cost).
 constexpr int kAttachedContinuativeMargin = 32;
+// A noun of this cost class or more is a rare word (小丸, 毛内: names and rare nouns; everyday
+// nouns such as 家 and 車 stay below it), and a verb or adjective more common by
+// kRareNounMargin classes (about a factor of 10) takes its stretch.
+constexpr int kRareNounClass = 150;
+constexpr int kRareNounMargin = 25;
 // A word the cost table does not hold counts as rare on a path.
 constexpr int kUnknownPathWordCost = 150;
 
@@ -616,6 +621,18 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase) {
     k = firstOf([&](const CodeTrial& o) {
       return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
              o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost;
+    });
+  }
+  // A rare noun found first for a stretch that a far more common verb or adjective spells
+  // with its endings and the same attached words (小丸+よ against 困る+よ, 行+スマホ against
+  // 歩き+スマホ): the kana of the everyday predicate spell the noun's reading by chance far more
+  // often than the noun is meant. The predicate's own stem and endings must cover the noun: a
+  // noun that reaches into its attached words is a compound the predicate's stem begins
+  // (開幕戦 against 開幕+せん), and a stem of one kana (居, 来) is too many words' to weigh.
+  if (k < 0 && c.nominal && !c.affix && !c.loanWord && c.cost >= kRareNounClass) {
+    k = firstOf([&](const CodeTrial& o) {
+      return !o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem - o.from >= 2 &&
+             c.stem <= o.infl && o.cost >= 0 && o.cost + kRareNounMargin <= c.cost;
     });
   }
   // An adjectival noun's stem with attached words that follow a verb's continuative as well

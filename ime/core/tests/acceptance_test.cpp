@@ -406,6 +406,16 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       // a common verb of one kana's stem counts by its cost across a split of the same kana
       // (not 選手|受かった)
       {"ｾﾝｼｭｳｶｯﾀ", "先週|買った"},
+      // a rare noun found first for a stretch that a far more common verb spells with its
+      // endings gives way to it (not 小丸よ, 行+スマホ); everyday nouns over a verb of one
+      // kana's stem stay, and so do compounds that reach past the verb's endings (not 開幕+せん)
+      {"ｺﾏﾙﾖ", "困るよ"},
+      {"ｱﾙｷｽﾏﾎﾊｷｹﾝﾀﾞ", "歩き|スマホは|危険だ"},
+      {"ｲﾇﾉｻﾝﾎﾟ", "犬の|散歩"},
+      {"ｲｴﾆｲﾀ", "家に|いた"},
+      {"ｸﾙﾏﾃﾞｵｸｯﾃﾓﾗｯﾀ", "車で|送って|もらった"},
+      {"ｶｲﾏｸｾﾝｶﾞｵｺﾅﾜﾚﾀ", "開幕戦が|行われた"},
+      {"ｼｭﾂﾘｮｸｾﾝﾀｸ", "出力|選択"},
   };
   ExpectAll(rows);
 }
