@@ -194,6 +194,30 @@ def euphonic_stems(words, key):
     return [q] if words.has(*q) else []
 
 
+def compound_stems(words, key):
+    """The compound verbs the word list makes of the verb's continuative and a productive second
+    verb (走り始める, 聞き忘れる), as dictionary keys: they take the verb's arguments (公道を走り
+    始めた), so they meet its case frames too.  Its partner words stay the verb's alone: a pair
+    settles a clause strongly, and the compounds would take the documentation's pairs into
+    readings the verb alone never met (26,000 pairs more)."""
+    reading, written, hinshi = key
+    if hinshi == 33:
+        cont_r, cont_w = reading, written
+    elif hinshi in wl.I_ROW:
+        kana = wl.I_ROW[hinshi]
+        cont_r = reading + (wl.to_reading(kana) or b"")
+        cont_w = written + chr(ord(kana) - 0x60)
+    else:
+        return []
+    out = []
+    for kana, tail, h in wl.PRODUCTIVE_SECOND_VERBS:
+        r = cont_r + (wl.to_reading(kana) or b"")
+        w = wl.partly_kana_spelling(cont_w + tail, wl.to_katakana(r), h)
+        if words.has(r, w, h):
+            out.append((r, w, h))
+    return out
+
+
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
 
 
@@ -367,7 +391,7 @@ def main(argv):
     pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
     pairs |= {(a, q, code) for a, b, code in pairs for q in euphonic_stems(words, b)}
     for key in list(data):
-        for q in euphonic_stems(words, key):
+        for q in euphonic_stems(words, key) + compound_stems(words, key):
             if data[key]["frames"]:
                 entry(q)["frames"].extend(f for f in data[key]["frames"]
                                           if f not in entry(q)["frames"])

@@ -20,7 +20,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ミチ", "未知", 1), ("セマ", "狭", 37), ("オンド", "温度", 1), ("ヒク", "低", 19),
          ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1), ("オハシ", "お箸", 1),
          ("オシャシン", "お写真", 1), ("トッ", "撮っ", 33), ("ワタッ", "渡っ", 33),
-         ("サイシン", "細心", 11), ("サイシン", "最新", 1), ("チュウイ", "注意", 9)]
+         ("サイシン", "細心", 11), ("サイシン", "最新", 1), ("チュウイ", "注意", 9),
+         ("ワタリハジメ", "渡り始め", 33)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -113,6 +114,14 @@ class GenRelationsTest(unittest.TestCase):
         self.assertIn(("写真", "撮っ"), self.pairs)
         self.assertNotIn(("写真", "取っ"), self.pairs)
         self.assertEqual(self.words["渡っ"][6], self.words["渡"][6])
+
+    def test_a_compound_with_a_productive_second_verb_takes_the_frames_of_its_verb(self):
+        # 渡り始める takes what 渡る takes (橋を渡り始めた), but not its partner words, which
+        # settle a clause too strongly to be copied to every compound
+        self.assertTrue(self.words["渡"][6])
+        self.assertEqual(self.words["渡り始め"][6], self.words["渡"][6])
+        self.assertIn(("橋", "渡"), self.pairs)
+        self.assertNotIn(("橋", "渡り始め"), self.pairs)
 
     def test_polite_compounds_take_the_relations_of_their_noun(self):
         self.assertIn(("お写真", "撮"), self.pairs)  # お写真を撮る as 写真を撮る

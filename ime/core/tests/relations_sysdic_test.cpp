@@ -272,6 +272,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾖｳｷｶﾗﾀﾞｽ", u"容器から出す", u"陽気から出す"},
       {"ﾖｳｷﾆｲﾚﾙ", u"容器に入れる", u"陽気に入れる"},
       {"ｺｳﾄﾞｳｦﾊｼﾙ", u"公道を走る", u"行動を走る"},
+      // a compound of the verb and a productive second verb takes the verb's frames
+      {"ｺｳﾄﾞｳｦﾊｼﾘﾊｼﾞﾒﾀ", u"公道を走り始めた", u"行動を走り始めた"},
       {"ｲｼﾞｮｳｦｶﾝｼﾞﾙ", u"異常を感じる", u"以上を感じる"},
       {"ｲｺｳｦｼﾒｼﾀ", u"意向を示した", u"以降を示した"},
       {"ｷｮｳｺﾞｳｦﾔﾌﾞｯﾀ", u"強豪を破った", u"競合を破った"},
