@@ -256,6 +256,14 @@ def kata_of(hiragana):
     return "".join(chr(ord(ch) + 0x60) for ch in hiragana)
 
 
+def verb_rows(stem, kana, ctype, ending, cont, cost):
+    """IPADIC rows of a verb: its dictionary form and its continuative."""
+    return [row(stem + ending, cost, "動詞", "自立", ctype=ctype, cform="基本形",
+                reading=kana + kata_of(ending)),
+            row(stem + cont, cost, "動詞", "自立", ctype=ctype, cform="連用形",
+                base=stem + ending, reading=kana + kata_of(cont))]
+
+
 def words_of(text, reading):
     return [(w[2], w[3]) for w in parse(text) if w[0] == hw(reading) and w[3] != 41]
 
@@ -927,11 +935,7 @@ class HonorificTest(unittest.TestCase):
             self.assertEqual(got, want)
 
     def test_purpose_compounds_of_common_verbs(self):
-        def verb(stem, kana, ctype, ending, cont, cost):
-            return [row(stem + ending, cost, "動詞", "自立", ctype=ctype, cform="基本形",
-                        reading=kana + kata_of(ending)),
-                    row(stem + cont, cost, "動詞", "自立", ctype=ctype, cform="連用形",
-                        base=stem + ending, reading=kana + kata_of(cont))]
+        verb = verb_rows
         lines = (verb("取", "ト", "五段・ラ行", "る", "り", 5000)
                  + verb("捕", "ト", "五段・ラ行", "る", "り", 5000)
                  + verb("会", "ア", "五段・ワ行促音便", "う", "い", 5000)
@@ -974,11 +978,7 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾏﾚﾘﾆｲ"), [])
 
     def test_productive_compounds_of_common_verbs(self):
-        def verb(stem, kana, ctype, ending, cont, cost):
-            return [row(stem + ending, cost, "動詞", "自立", ctype=ctype, cform="基本形",
-                        reading=kana + kata_of(ending)),
-                    row(stem + cont, cost, "動詞", "自立", ctype=ctype, cform="連用形",
-                        base=stem + ending, reading=kana + kata_of(cont))]
+        verb = verb_rows
         lines = (verb("書", "カ", "五段・カ行イ音便", "く", "き", 5000)
                  + verb("掛", "カ", "一段", "ける", "け", 5000)
                  + verb("稀", "マレ", "五段・ラ行", "る", "り", 5000)
