@@ -202,20 +202,13 @@ def compound_stems(words, key):
     readings the verb alone never met (26,000 pairs more)."""
     reading, written, hinshi = key
     if hinshi == 33:
-        cont_r, cont_w = reading, written
+        cont_k, cont_w = wl.to_katakana(reading), written
     elif hinshi in wl.I_ROW:
         kana = wl.I_ROW[hinshi]
-        cont_r = reading + (wl.to_reading(kana) or b"")
-        cont_w = written + chr(ord(kana) - 0x60)
+        cont_k, cont_w = wl.to_katakana(reading) + kana, written + chr(ord(kana) - 0x60)
     else:
         return []
-    out = []
-    for kana, tail, h in wl.PRODUCTIVE_SECOND_VERBS:
-        r = cont_r + (wl.to_reading(kana) or b"")
-        w = wl.partly_kana_spelling(cont_w + tail, wl.to_katakana(r), h)
-        if words.has(r, w, h):
-            out.append((r, w, h))
-    return out
+    return [c for c in wl.productive_compounds_of(cont_k, cont_w) if words.has(*c)]
 
 
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")

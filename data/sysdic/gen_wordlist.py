@@ -3133,6 +3133,18 @@ PRODUCTIVE_SECOND_VERBS = (
 )
 
 
+def productive_compounds_of(reading_kata, written, seconds=PRODUCTIVE_SECOND_VERBS):
+    """The stems (reading bytes, written, part of speech) of a continuative (katakana reading,
+    written form) with each second verb, in the house spelling (かけ直す, as かける alone); the
+    relation data finds the compounds of a verb by it too."""
+    out = []
+    for kana, tail, h in seconds:
+        reading = to_reading(reading_kata + kana)
+        if reading is not None:
+            out.append((reading, partly_kana_spelling(written + tail, reading_kata + kana, h), h))
+    return out
+
+
 def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_SECOND_VERBS):
     """Adds each common verb's continuative (the purpose compounds' list, at their costs) with
     each second verb of PRODUCTIVE_SECOND_VERBS to the ranked words as a verb.  A reading that
@@ -3143,14 +3155,9 @@ def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_S
     rivals = {33: (33, 34)}
     added = 0
     for reading_kata, written, cost in continuatives:
-        for kana, tail, h in seconds:
-            reading = to_reading(reading_kata + kana)
-            if reading is None:
-                continue
+        for reading, made, h in productive_compounds_of(reading_kata, written, seconds):
             if any(r in rivals.get(h, range(23, 34)) for r in stems_of.get(reading, ())):
                 continue
-            # the house spelling of the continuative (かけ直す, as かける alone)
-            made = partly_kana_spelling(written + tail, reading_kata + kana, h)
             words.append((reading, cost, made, h))
             added += 1
     notes["productive compound verbs added"] = added
