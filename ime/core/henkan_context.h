@@ -373,8 +373,10 @@ class CHenkanContext {
   int16_t convFlag = 0;           // written-form comparison converts
   int16_t widthKeepWord = 0;
   // Learned number notation (written by the learning pass): digits typed, numbers read in kana.
+  // Until the user picks one, a number read out in kana is written in kanji numerals (三千円,
+  // 十時): whoever wanted digits would have typed digits.
   uint32_t numNotationDigits = 0;
-  uint32_t numNotationKana = 0;
+  uint32_t numNotationKana = 3;
   // Number buffer of the number notation (80 units and a terminator).
   char16_t wNumber[81] = {};
 

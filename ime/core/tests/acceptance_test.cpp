@@ -60,13 +60,15 @@ TEST_F(AcceptanceTest, FirstCandidatesAndClauseBoundaries) {
 }
 
 TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
-  EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "325円");
+  // a number read out in kana is written in kanji numerals until the user picks another notation
+  EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
   // a number and its counter are emitted in parts: the kana attached to the counter are its
   // own, not those at the end of the reading
-  EXPECT_EQ(Convert("ｺﾞｺﾞﾛｸｼﾞﾆｼｭｳﾘｮｳ", true), "午後|6|時に|終了");
+  EXPECT_EQ(Convert("ｺﾞｺﾞﾛｸｼﾞﾆｼｭｳﾘｮｳ", true), "午後|六|時に|終了");
+  EXPECT_EQ(Convert("ｺﾞｺﾞﾛｸｼﾞﾃﾞ", true), "午後|六|時で");
+  ctx_->numNotationKana = 0;  // the digits, as the learning pass keeps after the user chose them
+  EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "325円");
   EXPECT_EQ(Convert("ｺﾞｺﾞﾛｸｼﾞﾃﾞ", true), "午後|6|時で");
-  ctx_->numNotationKana = 3;  // kanji numerals with place units
-  EXPECT_EQ(Convert("ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", false), "三百二十五円");
 }
 
 // A kana number followed by a counter is the number even where a word has the number's
@@ -74,12 +76,12 @@ TEST_F(AcceptanceTest, NumbersFollowTheNotationSettings) {
 // kanji stays as it is.
 TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
   const Row rows[] = {
-      {"ｻﾝﾏﾝｴﾝ", "30000|円"},      // not 散漫|園
-      {"ｺﾞｼﾞｭｳｴﾝ", "50|円"},       // not 後住|園
-      {"ﾆｼﾞｭｳｴﾝ", "20|円"},
-      {"ﾆｼﾞｭｳﾈﾝ", "20|年"},
-      {"ｻﾝﾏﾝｴﾝﾃﾞｽ", "30000|円です"},
-      {"ｻﾝｼﾞｭｳｴﾝﾃﾞｽ", "30|円です"},
+      {"ｻﾝﾏﾝｴﾝ", "三万|円"},      // not 散漫|園
+      {"ｺﾞｼﾞｭｳｴﾝ", "五十|円"},    // not 後住|園
+      {"ﾆｼﾞｭｳｴﾝ", "二十|円"},
+      {"ﾆｼﾞｭｳﾈﾝ", "二十|年"},
+      {"ｻﾝﾏﾝｴﾝﾃﾞｽ", "三万|円です"},
+      {"ｻﾝｼﾞｭｳｴﾝﾃﾞｽ", "三十|円です"},
       // no counter after it: the word
       {"ｻﾝﾏﾝ", "散漫"},
       {"ｻﾝﾏﾝﾅ", "散漫な"},
@@ -88,8 +90,8 @@ TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
       {"ﾆﾊﾞﾝﾒﾉｱｲｺﾝ", "二番目の|アイコン"},
   };
   ExpectAll(rows);
-  ctx_->numNotationKana = 3;  // kanji numerals with place units
-  EXPECT_EQ(Convert("ｻﾝﾏﾝｴﾝ", true), "三万|円");
+  ctx_->numNotationKana = 0;  // digits
+  EXPECT_EQ(Convert("ｻﾝﾏﾝｴﾝ", true), "30000|円");
 }
 
 // A time span takes 後, never the suffix 語 of language names, which the list puts first.
@@ -568,8 +570,8 @@ TEST_F(AcceptanceTest, SentencesThatRestOnSingleRules) {
       {"ｶﾜﾘﾆﾃｰﾌﾞﾙｶﾗﾑﾉﾄｳｹｲｼﾞｮｳﾎｳｦﾍﾝｺｳｼﾃｸﾀﾞｻｲ", "代わりにテーブルカラムの統計情報を変更してください",
        "the same: カラム is read whole (not から|武野)"},
       {"ｲﾝﾃﾞｯｸｽﾀｲｼｮｳｶﾗﾑﾉｻｲﾀﾞｲｽｳ", "インデックス対象カラムの最大数", "the same after a noun"},
-      {"ｻﾝｼﾞｭｳｺﾉ", "30個の", "この after a number is a counter and の (not the demonstrative)"},
-      {"ﾋｬｸｺﾉ", "100個の", "the same after a number read in kanji"},
+      {"ｻﾝｼﾞｭｳｺﾉ", "三十個の", "この after a number is a counter and の (not the demonstrative)"},
+      {"ﾋｬｸｺﾉ", "百個の", "the same after a number read in kanji"},
       {"ﾂｶﾚﾀｾｲｶ", "疲れたせいか", "せいか after a predicate is the cause and か (not 成果)"},
   };
   for (const Check& r : rows) EXPECT_EQ(ConvertReading(r.reading, false, &hooks), r.text) << r.what;

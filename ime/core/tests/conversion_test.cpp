@@ -31,7 +31,7 @@ TEST_F(ConversionFixture, SentencesConvertToTheirClauses) {
       {"ﾃｶﾞﾐｦｶｷﾏｼﾀ", "手紙を|書きました", "the verb's row chosen among homophone stems"},
       {"ﾀﾍﾞﾅｶｯﾀ", "食べなかった", "a one-row verb with a negative past"},
       {"ｳﾂｸｼｶｯﾀ", "美しかった", "an adjective's past"},
-      {"ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", "325|円", "a number read out in kana, then its counter"},
+      {"ｻﾝﾋﾞｬｸﾆｼﾞｭｳｺﾞｴﾝ", "三百二十五|円", "a number read out in kana, then its counter"},
       {"ﾜﾀｼﾊﾎﾝｦﾖﾐﾏｽ", "私は|本を|読みます", "three clauses"},
       {"ﾍﾞﾝｷｮｳｼﾏｼﾀ", "勉強しました", "a noun taking suru"},
   };

@@ -1,7 +1,7 @@
 // ovra13conv: converts readings to Japanese text through the conversion engine objects and the
 // dictionary engine library, one reading a line.
 //
-//   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--kanji-numbers]
+//   ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] [--candidates] [--digit-numbers]
 //              [--no-pair-pass] [--no-refine] [--commit] [--learn] [--notes] < readings
 //
 // Without --dic the system dictionary built beside the program (OVRA13S.DIC) is used; without
@@ -11,6 +11,8 @@
 // "|" between them with --clauses. With --candidates each clause follows on a line of its own,
 // indented, with its candidate list as the user would page through it:
 //     きょう  [1] 今日  [2] 京  ...  [n] キョウ
+// --digit-numbers writes numbers read out in kana in digits (325円), as a user who once chose
+// digits gets them; otherwise they are kanji numerals (三百二十五円).
 // --no-pair-pass converts without the pass that re-examines each clause with the word after it,
 // --no-refine without the re-analysis and the clause review that run after a whole conversion
 // (to see what those passes change). --commit commits each converted line, as the input method
@@ -60,7 +62,7 @@ using namespace ovra::core;
 int Usage() {
   std::fprintf(stderr,
                "usage: ovra13conv [--dic SYSTEM.DIC] [--user USER.DIC] [--clauses] "
-               "[--candidates] [--kanji-numbers] [--no-pair-pass] [--no-refine] [--commit] "
+               "[--candidates] [--digit-numbers] [--no-pair-pass] [--no-refine] [--commit] "
                "[--learn] [--notes] [--romaji] < readings\n"
                "exit status: 0 done, 1 a dictionary cannot be opened or read, learning failed, "
                "or standard output cannot be written, 2 usage\n");
@@ -243,7 +245,7 @@ size_t PieceLength(const std::string& yomi, size_t pos) {
 
 int main(int argc, char** argv) {
   std::string sysPath, userPath;
-  bool clauses = false, kanjiNumbers = false, candidates = false, pairPass = true, learn = false,
+  bool clauses = false, digitNumbers = false, candidates = false, pairPass = true, learn = false,
        notes = false, refine = true, commit = false, romaji = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -254,7 +256,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-pair-pass") pairPass = false;
     else if (a == "--no-refine") refine = false;
     else if (a == "--commit") commit = true;
-    else if (a == "--kanji-numbers") kanjiNumbers = true;
+    else if (a == "--digit-numbers") digitNumbers = true;
     else if (a == "--learn") learn = true;
     else if (a == "--notes") notes = true;
     else if (a == "--romaji") romaji = true;
@@ -295,7 +297,7 @@ int main(int argc, char** argv) {
   ctx.SetDefaultOptions();
   CHenkanEngine engine(&ctx, &owner, &dic, nullptr);
   engine.ResetState();
-  if (kanjiNumbers) ctx.numNotationKana = 3;
+  if (digitNumbers) ctx.numNotationKana = 0;
   ctx.optPairPass = pairPass ? 1 : 0;
 
   // Output that cannot be written (a full disk, a closed pipe) ends the run as a failure.
