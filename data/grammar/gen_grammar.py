@@ -586,8 +586,11 @@ att("ﾅﾉ", NP + ["AN.stem", "P.no"], "P.no")
 att("ﾅﾗ", NP + PCONC + ["P.no"], "DA.cond")
 att("ﾅﾗ", NP + PCONC + ["P.no"], "P.conj")
 att("ﾅﾘ", NP + PCONC, "P.adv")
-# ni after a conclusive verb gives a purpose (henkou suru ni wa, kaku ni atatte)
-att("ﾆ", NPA + CONT + ["NU.cont", "P.no", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
+# ni after a conclusive verb gives a purpose (henkou suru ni wa, kaku ni atatte); after a
+# continuative it is the purpose of going or coming (kai ni iku, mi ni kuru), which kuru itself
+# never has: ki ni after the continuative of kuru only ever stood for the noun ki (ki ni naru)
+CONT_PURPOSE = [c for c in CONT if c != "KV.cont"]
+att("ﾆ", NPA + CONT_PURPOSE + ["NU.cont", "P.no", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
                         "KV.conc"], "P.ni")
 att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")

@@ -23,6 +23,18 @@ class GenGrammarTest(unittest.TestCase):
                                 "ime/core/grammar_tables.inc is stale: run "
                                 "data/grammar/gen_grammar.py ime/core/grammar_tables.inc")
 
+    def test_purpose_ni_follows_the_continuatives_of_going_somewhere_for(self):
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_grammar
+        purpose = [follows for follows, out, _ in gen_grammar.ATTACHED["ﾆ"] if out == "P.ni"]
+        self.assertTrue(purpose)
+        for follows in purpose:
+            # 買いに行く, 見に来る, 買い物しに行く
+            for cls in ("V5.cont", "V1.cont", "SV.cont"):
+                self.assertIn(cls, follows)
+            # never after 来る's き: nobody goes somewhere for the sake of coming
+            self.assertNotIn("KV.cont", follows)
+
 
 if __name__ == "__main__":
     unittest.main()
