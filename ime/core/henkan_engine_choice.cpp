@@ -486,6 +486,7 @@ struct CodeTrial {
   bool endsInTopic = false;   // the entry ends in は or も
   bool loanWord = false;      // its written form is katakana alone
   bool bare = false;          // nothing but a punctuation mark follows its inflection
+  bool last = false;          // the reading ends with its entry
   int infl = 0;               // where its inflection ends
   bool nominalized = false;   // an adjective's stem made a noun by さ, み or げ (安み)
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
@@ -508,6 +509,7 @@ constexpr int kBareContinuativeMargin = 64;
 // continuative takes a clause whose attached words follow either (about 5,000 of the word
 // list's cost).
 constexpr int kAttachedContinuativeMargin = 32;
+constexpr int kNounOverContinuativeMargin = 16;
 // A noun of this cost class or more is a rare word (小丸, 毛内: names and rare nouns; everyday
 // nouns such as 家 and 車 stay below it), and a verb or adjective more common by
 // kRareNounMargin classes (about a factor of 10) takes its stretch.
@@ -565,7 +567,7 @@ int LongerWordOfThePath(const CodeTrial* t, int n, int chosen, bool afterCase) {
 // prefix, suffix or number keeps the code order too, since only the context tells whether 再
 // or 際, 用 or よう is meant. A one-kana word without conjugation found first (素 of 素の) gives
 // way to the first longer word found for another stretch (その).
-int PickTrial(const CodeTrial* t, int n, bool afterCase) {
+int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle) {
   auto bestOf = [&](int i) {
     int r = i;
     for (int j = 0; j < n; ++j) {
@@ -621,6 +623,21 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase) {
     k = firstOf([&](const CodeTrial& o) {
       return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
              o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost;
+    });
+  }
+  // The converse: a verb's bare continuative found first where a noun alone spells the whole
+  // stretch (鳴く+超え against 鳴く+声, 走る+尾と against 走る+音). A continuative that ends a
+  // clause joins two predicates, which an object or another case before it or a clause after it
+  // shows (壁を超え, 他人に劣り, 待ち合わせ|しよう); where the reading ends with it and no case
+  // comes before, the noun is meant unless the verb is the far more common word, and before
+  // another clause where the noun is clearly the more common word (行+番号, not 下り+番号).
+  if (k < 0 && c.verb && !c.nominal && !c.affix && c.bare && !afterCase &&
+      (c.oneRow || c.continuative) && c.cost >= 0) {
+    const int margin = c.last && !afterParticle ? kBareContinuativeMargin
+                                                : -kNounOverContinuativeMargin;
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.affix && !o.loanWord && o.from == c.from && o.stem == c.acc &&
+             o.acc == c.acc && o.cost >= 0 && o.cost < c.cost + margin;
     });
   }
   // A rare noun found first for a stretch that a far more common verb or adjective spells
@@ -769,6 +786,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.loanWord = bIsKatakanaWord(writtenBuf, writtenLen);
           t.infl = e.b[we::kInflEnd];
           t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
+          t.last = start - t.from + t.acc >= yomiLimit;
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
@@ -786,7 +804,12 @@ int CHenkanEngine::nChooseByCodes(int row) {
       const int at = GroupStartOfClause() + anaStart;
       const bool afterCase = at >= 1 && (ByteAt(at - 1) == 0xA6 ||
                                          (at >= 2 && ByteAt(at - 2) == 0xB6 && ByteAt(at - 1) == 0xDE));
-      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase)];
+      // or in another case particle (に, で, と, へ)
+      const uint8_t before = at >= 1 ? ByteAt(at - 1) : 0;
+      const bool afterParticle =
+          afterCase || before == 0xC6 || before == 0xC4 || before == 0xCD ||
+          (at >= 2 && ByteAt(at - 2) == 0xC3 && before == 0xDE);
+      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase, afterParticle)];
       curEntry = int16_t(t.slot);
       startCond[1] = uint8_t(t.s2);
       rememberedSlot = remSlot;

@@ -323,6 +323,27 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   }
 }
 
+// A verb's bare continuative joins two predicates, which an object before it or the clause after
+// it shows; a noun of the same kana is meant where the reading ends with it and nothing asks for
+// the verb, and before a noun where the noun is the more common word.
+TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾈｺﾉﾅｸｺｴ", u"猫の鳴く声"},                   // not 超え
+      {"ｷﾞｮｳﾊﾞﾝｺﾞｳｦﾂｹﾙ", u"行番号を付ける"},        // not 下り
+      {"ﾃﾞﾊﾞｲｽﾆｱｷﾘｮｳｲｷｶﾞﾅｲ", u"デバイスに空き領域がない"},  // not 飽き
+      {"ｶﾍﾞｦｺｴ", u"壁を越え"},                      // an object before it
+      {"ｴｷﾃﾞﾏﾁｱﾜｾｼﾖｳ", u"駅で待ち合わせしよう"},    // a predicate after it
+      {"ﾊﾚﾙﾆﾁｶﾞｲﾅｲ", u"晴れるに違いない"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
