@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/number_notation.h"
 #include "common/str_routines.h"
 #include "ime/core/word_cost.h"
 
@@ -492,6 +493,7 @@ struct CodeTrial {
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
   bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
   bool classicalKi = false;    // an adjective's classical attributive き with attached words
+  bool numberBeforeCounter = false;  // a kana number with nothing attached, a counter after it
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -591,6 +593,14 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle) {
     return -1;
   };
   int k = -1;
+  // A kana number straight before a counter (せん|にん, さんぜん|えん) is the number, whatever
+  // else the first find reads its kana as (the verb form せん of する, a rare noun): any other
+  // reading leaves the counter without its number.
+  if (!c.numberBeforeCounter) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.numberBeforeCounter && o.from == c.from && o.acc == c.acc;
+    });
+  }
   // A noun of the list spelling the whole stretch goes before an adjective's stem made a noun
   // (休み before 安み, found first after が, where the adjectives are tried first): the form is
   // one anybody can make, the noun one people use.
@@ -791,6 +801,8 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
                           t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
+          t.numberBeforeCounter = (flagsWord & kBunNumber) && t.acc == t.stem &&
+                                  PlainCounterAt(pYomi, start - t.from + t.stem, yomiLimit);
           if (t.infl < t.acc) {
             const uint8_t a = ByteAt(start - t.from + t.infl);
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;

@@ -3,10 +3,12 @@
 // sends kana to the dictionary and the number test; bHitFitsCondition decides whether a found
 // word fits the grammatical condition expected at its place.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/number_notation.h"
+#include "ime/core/word_cost.h"
 
 namespace ovra::core {
 
@@ -45,15 +47,53 @@ const char* const kPlainCounterReadings[] = {
     "\xCD\xDF\xB0\xBC\xDE",   // ぺーじ
 };
 
-bool PlainCounterAt(const uint8_t* yomi, int pos, int limit) {
-  for (const char* c : kPlainCounterReadings) {
-    const int m = int(std::strlen(c));
-    if (pos + m > limit || std::memcmp(yomi + pos, c, size_t(m)) != 0) continue;
-    // a small kana after the last sound makes another syllable (じゅう, じょう)
-    if (pos + m < limit && yomi[pos + m] >= 0xA7 && yomi[pos + m] <= 0xAF) continue;
-    return true;
+// Everyday counters with their written forms, for a word that spells a number and its counter
+// together: the readings of kPlainCounterReadings, and 時間, whose じ would otherwise stop short.
+// A counter with a bound (the hours of a clock, 時) takes no larger number: 戦時 is no 千時.
+struct Counter {
+  const char* reading;
+  const char16_t* written;
+  int len;
+  int most = 0;  // the largest number the counter takes, 0 any
+};
+#define OVRA_COUNTER(r, w, ...) {r, w, int(sizeof(r) - 1), ##__VA_ARGS__}
+const Counter kCounters[] = {
+    OVRA_COUNTER("\xB4\xDD", u"円"),               // えん
+    OVRA_COUNTER("\xC6\xDD", u"人"),               // にん
+    OVRA_COUNTER("\xCF\xB2", u"枚"),               // まい
+    OVRA_COUNTER("\xC8\xDD", u"年"),               // ねん
+    OVRA_COUNTER("\xBC\xDE", u"時", 24),           // じ
+    OVRA_COUNTER("\xBC\xDE\xB6\xDD", u"時間"),    // じかん
+    OVRA_COUNTER("\xB6\xDE\xC2", u"月"),          // がつ
+    OVRA_COUNTER("\xC6\xC1", u"日"),               // にち
+    OVRA_COUNTER("\xCA\xDE\xB2", u"倍"),          // ばい
+    OVRA_COUNTER("\xC0\xDE\xB2", u"台"),          // だい
+    OVRA_COUNTER("\xCB\xDE\xAE\xB3", u"秒"),     // びょう
+    OVRA_COUNTER("\xCA\xDE\xDD", u"番"),          // ばん
+    OVRA_COUNTER("\xBA\xDE\xB3", u"号"),          // ごう
+    OVRA_COUNTER("\xD2\xB0\xC4\xD9", u"メートル"),  // めーとる
+    OVRA_COUNTER("\xB7\xDB", u"キロ"),             // きろ
+    OVRA_COUNTER("\xB8\xDE\xD7\xD1", u"グラム"),    // ぐらむ
+    OVRA_COUNTER("\xCA\xDF\xB0\xBE\xDD\xC4", u"パーセント"),  // ぱーせんと
+    OVRA_COUNTER("\xCD\xDF\xB0\xBC\xDE", u"ページ"),   // ぺーじ
+};
+#undef OVRA_COUNTER
+
+// The longest counter of kCounters at pos, nullptr when none begins there.
+const Counter* CounterAt(const uint8_t* yomi, int pos, int limit) {
+  const Counter* best = nullptr;
+  for (const Counter& c : kCounters) {
+    if (pos + c.len > limit || std::memcmp(yomi + pos, c.reading, size_t(c.len)) != 0) continue;
+    if (pos + c.len < limit && yomi[pos + c.len] >= 0xA7 && yomi[pos + c.len] <= 0xAF) continue;
+    if (!best || c.len > best->len) best = &c;
   }
-  return false;
+  return best;
+}
+
+int Len16(const char16_t* s, int max) {
+  int n = 0;
+  while (n < max && s[n]) ++n;
+  return n;
 }
 
 bool IsKanjiNumeral(const char16_t* text, int len) {
@@ -88,6 +128,17 @@ uint8_t g_codeMaskCache[16][kCondBytes];
 bool g_codeMaskReady = false;
 
 }  // namespace
+
+bool PlainCounterAt(const uint8_t* yomi, int pos, int limit) {
+  for (const char* c : kPlainCounterReadings) {
+    const int m = int(std::strlen(c));
+    if (pos + m > limit || std::memcmp(yomi + pos, c, size_t(m)) != 0) continue;
+    // a small kana after the last sound makes another syllable (じゅう, じょう)
+    if (pos + m < limit && yomi[pos + m] >= 0xA7 && yomi[pos + m] <= 0xAF) continue;
+    return true;
+  }
+  return false;
+}
 
 const uint8_t* CHenkanEngine::CodeMask(int code) {
   if (!g_codeMaskReady) {
@@ -267,11 +318,37 @@ int CHenkanEngine::nLookupRange(int a, int b, bool fromAnalysisStart) {
     if (GroupStartOfClause() == 0 && extraLen == 0 && stepCount == 1) bVerifySet();
   }
   result = nDicLookup();
-  if (result > 0 && wordKind == 2 && (condMask[10] & 0x20) &&
+  if (result > 0 && wordKind == 2 &&
       PlainCounterAt(pYomi, rangeEnd + 1, yomiLimit) &&
       !IsKanjiNumeral(lookHyoki, std::min<int>(lookHyokiLen, 100))) {
     char digits[33];
     if (ParseKanaNumber(rangeText, n, digits, false) == 1) result = 0;
+  }
+  // A word that spells a whole kana number and a counter after it (選任 of せん|にん, 参事官 of
+  // さん|じかん, 十字 of じゅう|じ, 三票 of さん|びょう) gives the stretch to the number and the
+  // counter unless it is at least as common as the counter itself: people type a number with
+  // its counter far more often than such a homophone. The number in kanji with that counter
+  // (十時, 一番) is the same text and stays.
+  if (result > 0 && wordKind == 2 && n >= 2) {
+    for (int k = 1; k < n; ++k) {
+      const Counter* ctr = CounterAt(pYomi, rangeStart + k, rangeEnd + 1);
+      if (!ctr || ctr->len != n - k) continue;
+      char digits[33];
+      if (ParseKanaNumber(rangeText, k, digits, true) != 1 || !digits[0]) continue;
+      if (ctr->most && (std::strlen(digits) > 4 || std::atoi(digits) > ctr->most)) break;
+      char16_t both[kNumberBufUnits + 8];
+      int f = FormatNumber(kNumKanji, digits, int(std::strlen(digits)), both, false);
+      const int cl = Len16(ctr->written, 8);
+      if (f < 0 || f + cl > kNumberBufUnits + 7) break;
+      std::memcpy(both + f, ctr->written, size_t(cl) * 2);
+      f += cl;
+      const int units = std::min<int>(lookHyokiLen, 100);
+      const bool same = f == units && std::memcmp(both, lookHyoki, size_t(f) * 2) == 0;
+      const int wordCost = WordCost(rangeText, n, lookHyoki, units);
+      const int counterCost = WordCost(rangeText + k, n - k, ctr->written, cl);
+      if (!same && wordCost >= 0 && counterCost >= 0 && wordCost >= counterCost) result = 0;
+      break;
+    }
   }
   if (result > 0 && wordKind == 1) {
     // The reading check gives the classes of every word with this reading.

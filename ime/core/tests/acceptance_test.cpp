@@ -82,6 +82,20 @@ TEST_F(AcceptanceTest, KanaNumbersBeforeACounter) {
       {"ﾆｼﾞｭｳﾈﾝ", "二十|年"},
       {"ｻﾝﾏﾝｴﾝﾃﾞｽ", "三万|円です"},
       {"ｻﾝｼﾞｭｳｴﾝﾃﾞｽ", "三十|円です"},
+      // a word that the number read out in kana is too (参禅, 先) or that swallows the number's
+      // counter (選任, 参事官, 十字, 三票) and is no more common than the counter
+      {"ｻﾝｾﾞﾝｴﾝ", "三千|円"},
+      {"ｾﾝｴﾝ", "千|円"},
+      {"ｾﾝﾆﾝｦｺｴﾀ", "千|人を|超えた"},
+      {"ｻﾝｼﾞｶﾝｳﾀｯﾀ", "三|時間|歌った"},
+      {"ﾖﾙﾉｼﾞｭｳｼﾞﾀﾞｯﾀ", "夜の|十|時だった"},
+      {"ｻﾝﾋﾞｮｳｲｼﾞｮｳ", "三|秒|以上"},
+      // the more common word stays, and a clock has no thousandth hour
+      {"ｾﾝｼﾞﾂﾊ", "先日は"},
+      {"ｼﾞｭｳﾀﾞｲﾅﾓﾝﾀﾞｲ", "重大な|問題"},
+      {"ｾﾝｼﾞﾁｭｳ", "戦時|中"},
+      {"ｲﾁｼﾞﾊ", "一時は"},
+      {"ｺﾞｴﾝﾘｮｸﾀﾞｻｲ", "ご遠慮|ください"},
       // no counter after it: the word
       {"ｻﾝﾏﾝ", "散漫"},
       {"ｻﾝﾏﾝﾅ", "散漫な"},
