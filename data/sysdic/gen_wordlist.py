@@ -1763,8 +1763,9 @@ HANGING_VERB_PARTS = (("掛け", "かけ"), ("掛か", "かか"))
 
 def partly_kana_spelling(written, kana, hinshi):
     """The spelling of HANGING_VERB_PARTS and PARTLY_KANA_BY_READING for a word of the list
-    (its reading in katakana); the relation data spells its partner words by it too."""
-    if 23 <= hinshi <= 37:
+    (its reading in katakana); the relation data spells its partner words by it too.  The
+    polite compound of かける follows the verb (ご迷惑をおかけします)."""
+    if 23 <= hinshi <= 37 or written.startswith(("お", "ご")):
         written = _kana_hanging_verb(written)
     for start, old, new in PARTLY_KANA_BY_READING:
         if kana.startswith(start) and written.startswith(old):

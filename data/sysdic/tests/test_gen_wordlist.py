@@ -1024,8 +1024,9 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(lines, common=common, kanji=kanji, honorifics=honorifics)
         # the common word keeps its reading first; the listed compound is made beside it
         self.assertEqual(words_of(text, "ｵﾖﾋﾞ"), [("及び", 16), ("お呼び", 9)])
-        # a listed compound goes before the others of its reading (お掛け before お欠け)
-        self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["お掛け", "お欠け"])
+        # a listed compound goes before the others of its reading (お掛け before お欠け), the
+        # compound of かける in kana as the verb is written (ご迷惑をおかけします)
+        self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["おかけ", "お掛け", "お欠け"])
 
     def test_nouns_of_polite_speech_take_the_prefix(self):
         lines = [row("返信", 3000, "名詞", "一般", reading="ヘンシン"),

@@ -300,7 +300,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 }
 
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
-// continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
+// continuative, after the polite お and as the partner word of a noun (電話を, 迷惑を); not after
+// a kanji (心掛ける);
 // 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const struct {
@@ -313,6 +314,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｺﾞﾄﾆﾄﾘｶｶﾙ", u"仕事に取りかかる"},
       {"ｼﾞｶﾝｶﾞｶｶﾙ", u"時間がかかる"},
       {"ｺｺﾛｶﾞｹﾙ", u"心掛ける"},
+      {"ｺﾞﾒｲﾜｸｦｵｶｹｼﾏｼﾀ", u"ご迷惑をおかけしました"},  // the polite compound as the verb
       {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
