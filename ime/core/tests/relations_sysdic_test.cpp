@@ -318,6 +318,11 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // words of today's kitchen and shop that the word list lacked
       {"ｵｰﾌﾞﾝｦﾖﾈﾂｽﾙ", u"オーブンを予熱する", u"オーブンを予熱する"},
       {"ﾚｼﾞﾌﾞｸﾛ", u"レジ袋", u"レジ袋"},
+      // the everyday compounds before the rare ones of their sound; the parts keep their own
+      {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
+      {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
+      {"ｾﾞﾝﾒﾝｷﾝｴﾝ", u"全面禁煙", u"全面禁煙"},
+      {"ｾﾞﾝﾒﾝﾆｵｼﾀﾞｽ", u"前面に押し出す", u"前面に押し出す"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
