@@ -21,11 +21,15 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("アツ", "暑", 37), ("アツ", "熱", 1), ("コート", "コート", 1), ("オハシ", "お箸", 1),
          ("オシャシン", "お写真", 1), ("トッ", "撮っ", 33), ("ワタッ", "渡っ", 33),
          ("サイシン", "細心", 11), ("サイシン", "最新", 1), ("チュウイ", "注意", 9),
-         ("ワタリハジメ", "渡り始め", 33)]
+         ("ワタリハジメ", "渡り始め", 33), ("シンカンセン", "新幹線", 1),
+         ("シュッチョウ", "出張", 9), ("セイサン", "精算", 9), ("セイサン", "生産", 9),
+         ("ジュウジ", "十時", 1), ("ジュウジ", "十字", 1), ("ヌノ", "布", 1), ("フ", "拭", 23),
+         ("フ", "吹", 23)]
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
-         ("停める", "一段", "トメル"), ("渡る", "五段・ラ行", "ワタル")]
+         ("停める", "一段", "トメル"), ("渡る", "五段・ラ行", "ワタル"),
+         ("拭く", "五段・カ行イ音便", "フク"), ("吹く", "五段・カ行イ音便", "フク")]
 
 EDICT = [
     "写真を撮る [しゃしんをとる] /(exp,v5r) to take a picture/",
@@ -134,6 +138,28 @@ class GenRelationsTest(unittest.TestCase):
             return [extra[i:i + 6] for i in range(0, len(extra), 6)]
         self.assertEqual(triples("箸"), ["%02X0202" % (48 + 5), "020303"])  # utensil: food
         self.assertEqual(triples("コート"), ["%02X0202" % (48 + 10)])  # clothing, "-": none
+
+    def test_everyday_words_against_their_homophones_of_software_text(self):
+        def triples(written):
+            extra = self.words[written][5][6:]
+            return [extra[i:i + 6] for i in range(0, len(extra), 6)]
+        # a word that names its field sets the topic of the sentence on its own (weight 5)
+        self.assertIn("030503", triples("新幹線"))  # trains
+        self.assertIn("040503", triples("出張"))  # the office
+        # the office's 精算 and industry's 生産 are told apart by the field before them
+        self.assertIn("040303", triples("精算"))
+        self.assertNotIn("040303", triples("生産"))
+        self.assertIn("070303", triples("生産"))
+        # the hour is a time, the cross is not
+        self.assertEqual(self.words["十時"][4], "%02X01" % (48 + 14))
+        self.assertNotIn("十字", self.words)
+        # a cloth wipes: the partner word and a frame with an instrument of で
+        self.assertIn(("布", "拭"), self.pairs)
+        self.assertNotIn(("布", "吹"), self.pairs)
+        # paper, a tool or cloth (classes 9, 22, 10) as the instrument of で
+        instrument = "%02XFF%02XFF%02XFF040000" % (48 + 9, 48 + 22, 48 + 10)
+        self.assertIn(instrument, self.words["拭"][6])
+        self.assertNotIn(instrument, self.words["吹"][6])
 
 
 if __name__ == "__main__":

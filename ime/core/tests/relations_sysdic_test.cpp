@@ -295,6 +295,34 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｵｵｷﾅｼﾞｼﾝｶﾞｱｯﾀ", u"大きな地震があった", u"大きな自身があった"},
       {"ﾁｶｸﾆｺｳｴﾝｶﾞｱﾙ", u"近くに公園がある", u"近くに公園がある"},
       {"ｺｳｴﾝｶﾞｱﾘﾏｽ", u"公園があります", u"公園があります"},
+      // a cloth wipes and the police follow; the wind still blows and a duty is still borne
+      {"ﾇﾉﾃﾞﾌｸ", u"布で拭く", u"布で吹く"},
+      {"ｿﾞｳｷﾝﾃﾞﾌｲﾀ", u"雑巾で拭いた", u"雑巾で吹いた"},
+      {"ﾃｰﾌﾞﾙｦﾌｸ", u"テーブルを拭く", u"テーブルを吹く"},
+      {"ｶｾﾞｶﾞﾌｸ", u"風が吹く", u"風が吹く"},
+      {"ﾕｸｴｦｵｳ", u"行方を追う", u"行方を負う"},
+      {"ﾊﾝﾆﾝｦｵｳ", u"犯人を追う", u"犯人を負う"},
+      {"ｾｷﾆﾝｦｵｳ", u"責任を負う", u"責任を負う"},
+      // a word that names its field brings that field's homophone forward
+      {"ｼｭｯﾁｮｳﾉｾｲｻﾝ", u"出張の精算", u"出張の生産"},
+      {"ﾊﾝﾄﾞｳﾀｲﾉｾｲｻﾝ", u"半導体の生産", u"半導体の生産"},
+      {"ﾊﾝﾄﾞｳﾀｲﾉｺｳｼﾞｮｳ", u"半導体の工場", u"半導体の向上"},
+      {"ｷﾞｼﾞｭﾂﾉｺｳｼﾞｮｳ", u"技術の向上", u"技術の向上"},
+      {"ｼｮｳﾐｷｹﾞﾝﾊﾖｳｷ", u"賞味期限は容器", u"賞味期限は陽気"},
+      {"ｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳ", u"新幹線の開業", u"新幹線の改行"},
+      {"ｷﾞｮｳﾉｶｲｷﾞｮｳ", u"行の改行", u"行の改行"},
+      // an hour beside a time, the cross of its sound elsewhere
+      {"ｼｭｳｺﾞｳｼﾞｶﾝ､ｼﾞｭｳｼﾞ", u"集合時間、十時", u"集合時間、十字"},
+      {"ｼﾞｭｳｼﾞｦｷﾙ", u"十字を切る", u"十字を切る"},
+      {"ｼﾁｼﾞﾆｵｷﾀ", u"七時に起きた", u"七時に起きた"},
+      // words of today's kitchen and shop that the word list lacked
+      {"ｵｰﾌﾞﾝｦﾖﾈﾂｽﾙ", u"オーブンを予熱する", u"オーブンを予熱する"},
+      {"ﾚｼﾞﾌﾞｸﾛ", u"レジ袋", u"レジ袋"},
+      // the everyday compounds before the rare ones of their sound; the parts keep their own
+      {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
+      {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
+      {"ｾﾞﾝﾒﾝｷﾝｴﾝ", u"全面禁煙", u"全面禁煙"},
+      {"ｾﾞﾝﾒﾝﾆｵｼﾀﾞｽ", u"前面に押し出す", u"前面に押し出す"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
