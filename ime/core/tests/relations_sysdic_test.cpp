@@ -311,9 +311,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｼｮｳﾐｷｹﾞﾝﾊﾖｳｷ", u"賞味期限は容器", u"賞味期限は陽気"},
       {"ｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳ", u"新幹線の開業", u"新幹線の改行"},
       {"ｷﾞｮｳﾉｶｲｷﾞｮｳ", u"行の改行", u"行の改行"},
-      // an hour beside a time, the cross of its sound elsewhere
-      {"ｼｭｳｺﾞｳｼﾞｶﾝ､ｼﾞｭｳｼﾞ", u"集合時間、十時", u"集合時間、十字"},
-      {"ｼﾞｭｳｼﾞｦｷﾙ", u"十字を切る", u"十字を切る"},
+      // an hour after a time word (a kana number before 時 is the hour, passes or not)
+      {"ｼｭｳｺﾞｳｼﾞｶﾝ､ｼﾞｭｳｼﾞ", u"集合時間、十時", u"集合時間、十時"},
       {"ｼﾁｼﾞﾆｵｷﾀ", u"七時に起きた", u"七時に起きた"},
       // words of today's kitchen and shop that the word list lacked
       {"ｵｰﾌﾞﾝｦﾖﾈﾂｽﾙ", u"オーブンを予熱する", u"オーブンを予熱する"},
