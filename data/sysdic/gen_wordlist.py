@@ -1772,10 +1772,19 @@ def partly_kana_spelling(written, kana, hinshi):
     return written
 
 
+# The verb かねる after a continuative (言いかねる, 分かりかねます) is the auxiliary of "cannot
+# well", written in kana; alone it is the verb of serving two ends, 兼ねる (趣味と実益を兼ねる).
+AFTER_CONTINUATIVE_PARTS = (("兼ね", "かね"),)
+
+
 def _kana_hanging_verb(written):
     for old, new in HANGING_VERB_PARTS:
         at = written.find(old)
         if at >= 0 and (at == 0 or "ぁ" <= written[at - 1] <= "ゖ"):
+            return written[:at] + new + written[at + len(old):]
+    for old, new in AFTER_CONTINUATIVE_PARTS:
+        at = written.find(old)
+        if at > 0 and "ぁ" <= written[at - 1] <= "ゖ":
             return written[:at] + new + written[at + len(old):]
     return written
 
@@ -3126,10 +3135,14 @@ def place_purpose_compounds(words, compounds, notes):
 # of its kana, usually rare words of the documentation (下記|始めた, 機器|忘れた); made whole, the
 # compound spans both.  The second verbs of a one-kana stem (出す, 込む, 合う, 切る) were measured
 # too: their kana run into the words after a continuative (担い込まんど for 担いこまんど, 鳴り
-# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.
+# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.  かねる and かける
+# (言いかねる, 言いかけた) are spelt in kana, as the auxiliary uses are written; the suffix がち
+# makes an adjectival noun of the continuative (忘れがちな, なりがちだ), which the grammar
+# attaches to nouns only (なりが|血だ).
 PRODUCTIVE_SECOND_VERBS = (
     ("ハジメ", "始め", 33), ("ツヅケ", "続け", 33), ("オワ", "終わ", 30), ("オエ", "終え", 33),
     ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25),
+    ("カネ", "かね", 33), ("カケ", "かけ", 33), ("ガチ", "がち", 39),
 )
 
 
@@ -3148,18 +3161,44 @@ def productive_compounds_of(reading_kata, written, seconds=PRODUCTIVE_SECOND_VER
 def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_SECOND_VERBS):
     """Adds each common verb's continuative (the purpose compounds' list, at their costs) with
     each second verb of PRODUCTIVE_SECOND_VERBS to the ranked words as a verb.  A reading that
-    holds a verb of the same endings already keeps it (IPADIC's 降り出す, 掻き出す)."""
+    holds a verb of the same endings already keeps it (IPADIC's 降り出す, 掻き出す).  A verb the
+    list spells first in kana (なる, ある) makes its compounds in kana first too (なりがち before
+    成りがち): the continuative is written as the verb is."""
     stems_of = {}
+    first_verb = {}  # stem reading -> (cost, written, part of speech) of its first verb
+    spelt = set()
     for w in words:
         stems_of.setdefault(w[0], set()).add(w[3])
+        if 23 <= w[3] <= 34:
+            spelt.add((w[0], w[2], w[3]))
+            if w[0] not in first_verb or w[1] < first_verb[w[0]][0]:
+                first_verb[w[0]] = (w[1], w[2], w[3])
     rivals = {33: (33, 34)}
     added = 0
+    made_kana = set()
+    lowest = {}  # continuative -> the cost of its first spelling
+    for reading_kata, _, cost in continuatives:
+        lowest[reading_kata] = min(cost, lowest.get(reading_kata, cost))
     for reading_kata, written, cost in continuatives:
+        in_kana = False
+        for cut in (0, 1):
+            stem_kata = reading_kata[:len(reading_kata) - cut]
+            stem = written[:len(written) - cut]
+            r = to_reading(stem_kata) if stem_kata else None
+            first = first_verb.get(r)
+            if (first and stem and first[1] == _hiragana(r) and has_kanji(stem)
+                    and (r, stem, first[2]) in spelt):
+                in_kana = True
         for reading, made, h in productive_compounds_of(reading_kata, written, seconds):
             if any(r in rivals.get(h, range(23, 34)) for r in stems_of.get(reading, ())):
                 continue
             words.append((reading, cost, made, h))
             added += 1
+            kana = _hiragana(to_reading(reading_kata)) + made[len(written):]
+            if in_kana and made.startswith(written) and (reading, kana, h) not in made_kana:
+                made_kana.add((reading, kana, h))
+                words.append((reading, lowest[reading_kata] - 1, kana, h))
+                added += 1
     notes["productive compound verbs added"] = added
     return words
 

@@ -301,7 +301,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
 // continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
-// 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number.
+// 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number;
+// the words after a continuative.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const struct {
     const char* yomi;
@@ -316,6 +317,14 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
+      // the auxiliary かねる and かける after a continuative in kana (not いい|かけた), the
+      // verb 兼ねる alone in kanji; がち makes an adjectival noun of a continuative, in kana
+      // where the verb is (なりがち, not なりが|血だ)
+      {"ｲｲｶﾈﾅｲ", u"言いかねない"},
+      {"ｲｲｶｹﾀ", u"言いかけた"},
+      {"ｼｭﾐﾄｼﾞﾂｴｷｦｶﾈﾙ", u"趣味と実益を兼ねる"},
+      {"ｳﾝﾄﾞｳﾌﾞｿｸﾆﾅﾘｶﾞﾁﾀﾞ", u"運動不足になりがちだ"},
+      {"ｼﾞｶﾝｦﾜｽﾚｶﾞﾁﾀﾞ", u"時間を忘れがちだ"},
   };
   for (const auto& r : rows) {
     Converter conv;
