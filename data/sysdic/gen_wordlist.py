@@ -944,6 +944,8 @@ class General:
 NA = to_reading("ナ")
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+# the predicates of being that everyday adverbs stand before (もうない, まだある)
+PREDICATES_AFTER_ADVERB = [to_reading(k) for k in ("ナイ", "アル")]
 # the demonstratives before a noun read the same way (このむら, 此村: この村)
 ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
@@ -1372,6 +1374,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
     adjectival_readings = {w[0] for w in words
                            if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
+    adverb_readings = {w[0] for w in words if (w[0], w[2]) in common and w[3] == 14}
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
     # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
@@ -1384,6 +1387,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings, adjectival_readings)
+        adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
+                           for p in PREDICATES_AFTER_ADVERB)
         pred_split = predicate_form_readings.get(reading)
         adverb = adverb_reading(reading, group, common)
         written_counts = {}
@@ -1423,6 +1428,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            # so would a name whose reading is an everyday adverb before ない or ある (もうない,
+            # 毛内): people type the two far more often than a rare name
+            if (adverb_split and count == 0 and not is_common and not chosen
+                    and h in PROPER_NOUNS and not known_surname):
+                note("adverb-split names left out")
                 continue
             if ((split or pred_split) and is_katakana_only(written) and len(written) <= 2
                     and written_counts.get(written, 0) < SHORT_LOAN_MIN_COUNT and not chosen

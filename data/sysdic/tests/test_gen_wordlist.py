@@ -527,6 +527,28 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 common=common, kanji=KANJI)
         self.assertIn("河野", {w[2] for w in parse(text)})
 
+    def test_names_that_read_as_an_everyday_adverb_before_nai_are_left_out(self):
+        rows = [
+            row("もう", 3000, "副詞", "一般", reading="モウ"),
+            row("毛内", 9000, "名詞", "固有名詞", "人名", "姓", reading="モウナイ"),
+            row("毛有", 9000, "名詞", "固有名詞", "地域", "一般", reading="モウアル"),
+            row("毛名", 9000, "名詞", "固有名詞", "人名", "姓", reading="モウナ"),
+            row("校内", 5000, "名詞", "一般", reading="コウナイ"),
+            row("こう", 3000, "副詞", "一般", reading="コウ"),
+            row("湖内", 9000, "名詞", "固有名詞", "人名", "姓", reading="コウナイ"),
+            row("まれ", 3000, "副詞", "一般", reading="マレ"),
+            row("稀内", 9000, "名詞", "固有名詞", "人名", "姓", reading="マレナイ"),
+        ]
+        common = ["モウ\tもう", "コウ\tこう", "コウナイ\t校内"]
+        text, log = run_generator(rows, common=common, kanji=KANJI)
+        kept = {w[2] for w in parse(text)}
+        # a noun stays (校内); so does a name after an adverb that is not common (まれ)
+        for word, expected in (("毛内", False), ("毛有", False), ("毛名", True),
+                               ("校内", True), ("湖内", False), ("稀内", True)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("3 adverb-split names left out", log)
+
     def test_names_and_rare_nouns_that_read_as_a_form_of_an_everyday_verb_are_left_out(self):
         rows = [
             row("買う", 6000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="カウ"),

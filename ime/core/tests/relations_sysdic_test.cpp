@@ -302,7 +302,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
 // continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
 // 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number;
-// the words after a continuative.
+// the words after a continuative; an adverb before ない.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const struct {
     const char* yomi;
@@ -325,6 +325,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭﾐﾄｼﾞﾂｴｷｦｶﾈﾙ", u"趣味と実益を兼ねる"},
       {"ｳﾝﾄﾞｳﾌﾞｿｸﾆﾅﾘｶﾞﾁﾀﾞ", u"運動不足になりがちだ"},
       {"ｼﾞｶﾝｦﾜｽﾚｶﾞﾁﾀﾞ", u"時間を忘れがちだ"},
+      // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
+      {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
+      {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
   };
   for (const auto& r : rows) {
     Converter conv;
