@@ -302,7 +302,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
 // continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
 // 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number;
-// the words after a continuative; an adverb before ない.
+// the words after a continuative; an adverb before ない and before the copula's な.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const struct {
     const char* yomi;
@@ -328,6 +328,13 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
       {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
       {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
+      // the copula's な before の and ん after an adverb that takes the copula (not 堂なの,
+      // 遭難だ, 網なんでも); the noun stays where the words after it are its own
+      {"ﾃﾝｷﾊﾄﾞｳﾅﾝﾀﾞﾛｳ", u"天気はどうなんだろう"},
+      {"ﾄﾞｳﾅﾉ", u"どうなの"},
+      {"ｿｳﾅﾝﾀﾞ", u"そうなんだ"},
+      {"ﾓｳﾅﾝﾃﾞﾓｲｲ", u"もうなんでもいい"},
+      {"ﾔﾏﾃﾞｿｳﾅﾝｼﾀ", u"山で遭難した"},
   };
   for (const auto& r : rows) {
     Converter conv;
