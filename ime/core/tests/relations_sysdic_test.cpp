@@ -302,7 +302,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
 // continuative and as the partner word of a noun (電話を, 迷惑を); not after a kanji (心掛ける);
 // 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number;
-// the words after a continuative; an adverb before ない and before the copula's な.
+// the words after a continuative; an adverb before ない, before the copula's な and before a
+// predicate.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const struct {
     const char* yomi;
@@ -335,6 +336,12 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｿｳﾅﾝﾀﾞ", u"そうなんだ"},
       {"ﾓｳﾅﾝﾃﾞﾓｲｲ", u"もうなんでもいい"},
       {"ﾔﾏﾃﾞｿｳﾅﾝｼﾀ", u"山で遭難した"},
+      // an adverb, not a bare noun of its reading, straight before a predicate; the noun keeps
+      // its particle, its suru and its place at a sentence's start
+      {"ﾖｳﾔｸｵﾜｯﾀ", u"ようやく終わった"},
+      {"ﾔﾏｶｼﾞﾊﾖｳﾔｸｷｴﾀ", u"山火事はようやく消えた"},
+      {"ﾌﾞﾝｼｮｳｦﾖｳﾔｸｽﾙ", u"文章を要約する"},
+      {"ﾖｳﾔｸﾉﾅｲﾖｳ", u"要約の内容"},
   };
   for (const auto& r : rows) {
     Converter conv;
