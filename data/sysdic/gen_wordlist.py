@@ -251,6 +251,9 @@ PREFERRED = [
     # the demonstrative in kana, as today's Japanese writes it (IPADIC ranks 此の前 first and
     # UniDic lacks both)
     ("コノマエ", "この前", 0),
+    # the adverbial noun of a moment ago, written in kana (EDICT lists it under 先 as usually
+    # kana, so it is not marked common there), before the rarer 殺気 that EDICT marks common
+    ("サッキ", "さっき", 0),
 ]
 
 # The predicates of one reading that everyday Japanese tells apart by meaning, in the order of

@@ -342,6 +342,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾔﾏｶｼﾞﾊﾖｳﾔｸｷｴﾀ", u"山火事はようやく消えた"},
       {"ﾌﾞﾝｼｮｳｦﾖｳﾔｸｽﾙ", u"文章を要約する"},
       {"ﾖｳﾔｸﾉﾅｲﾖｳ", u"要約の内容"},
+      // the everyday さっき before the rarer 殺気, with a particle and alone
+      {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
+      {"ｻｯｷｲｯﾀ", u"さっき行った"},
   };
   for (const auto& r : rows) {
     Converter conv;
