@@ -342,6 +342,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾔﾏｶｼﾞﾊﾖｳﾔｸｷｴﾀ", u"山火事はようやく消えた"},
       {"ﾌﾞﾝｼｮｳｦﾖｳﾔｸｽﾙ", u"文章を要約する"},
       {"ﾖｳﾔｸﾉﾅｲﾖｳ", u"要約の内容"},
+      {"ﾀｲﾍﾝｺﾏｯﾀ", u"大変困った"},  // an adjectival noun's stem keeps its spelling
+      {"ｼﾞｶﾝﾊｼﾞｭｳﾌﾞﾝﾀﾘﾙ", u"時間は十分足りる"},
       // the everyday さっき before the rarer 殺気, with a particle and alone
       {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
       {"ｻｯｷｲｯﾀ", u"さっき行った"},
