@@ -582,7 +582,10 @@ att("ﾅｻｲ", CONT, "P.fin")
 att("ﾅｻﾙ", CONT, "V5.conc")
 for k in ("ﾅｿﾞ", "ﾅﾄﾞ", "ﾅﾝ", "ﾅﾝｶ", "ﾅﾝﾃ"):
     att(k, NP + PCONC, "P.adv")
-att("ﾅﾉ", NP + ["AN.stem", "P.no"], "P.no")
+# the copula's na before no and n follows the adverbs that take the copula too (dou na no, sou
+# nan da): else the noun of the adverb's kana takes them (堂なの, 遭難だ)
+att("ﾅﾉ", NP + ["AN.stem", "P.no", "ADV"], "P.no")
+att("ﾅﾝ", ["ADV"], "P.adv")
 att("ﾅﾗ", NP + PCONC + ["P.no"], "DA.cond")
 att("ﾅﾗ", NP + PCONC + ["P.no"], "P.conj")
 att("ﾅﾘ", NP + PCONC, "P.adv")

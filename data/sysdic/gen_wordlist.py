@@ -251,6 +251,9 @@ PREFERRED = [
     # the demonstrative in kana, as today's Japanese writes it (IPADIC ranks 此の前 first and
     # UniDic lacks both)
     ("コノマエ", "この前", 0),
+    # the adverbial noun of a moment ago, written in kana (EDICT lists it under 先 as usually
+    # kana, so it is not marked common there), before the rarer 殺気 that EDICT marks common
+    ("サッキ", "さっき", 0),
 ]
 
 # The predicates of one reading that everyday Japanese tells apart by meaning, in the order of
@@ -944,6 +947,8 @@ class General:
 NA = to_reading("ナ")
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+# the predicates of being that everyday adverbs stand before (もうない, まだある)
+PREDICATES_AFTER_ADVERB = [to_reading(k) for k in ("ナイ", "アル")]
 # the demonstratives before a noun read the same way (このむら, 此村: この村)
 ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
@@ -1372,6 +1377,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                        if (w[0], w[2]) in common and stand_in_class(w[3]) == 0 and w[3] != 41}
     adjectival_readings = {w[0] for w in words
                            if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
+    adverb_readings = {w[0] for w in words if (w[0], w[2]) in common and w[3] == 14}
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
     # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
@@ -1384,6 +1390,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings, adjectival_readings)
+        adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
+                           for p in PREDICATES_AFTER_ADVERB)
         pred_split = predicate_form_readings.get(reading)
         adverb = adverb_reading(reading, group, common)
         written_counts = {}
@@ -1423,6 +1431,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            # so would a name whose reading is an everyday adverb before ない or ある (もうない,
+            # 毛内): people type the two far more often than a rare name
+            if (adverb_split and count == 0 and not is_common and not chosen
+                    and h in PROPER_NOUNS and not known_surname):
+                note("adverb-split names left out")
                 continue
             if ((split or pred_split) and is_katakana_only(written) and len(written) <= 2
                     and written_counts.get(written, 0) < SHORT_LOAN_MIN_COUNT and not chosen
@@ -1773,10 +1787,19 @@ def partly_kana_spelling(written, kana, hinshi):
     return written
 
 
+# The verb かねる after a continuative (言いかねる, 分かりかねます) is the auxiliary of "cannot
+# well", written in kana; alone it is the verb of serving two ends, 兼ねる (趣味と実益を兼ねる).
+AFTER_CONTINUATIVE_PARTS = (("兼ね", "かね"),)
+
+
 def _kana_hanging_verb(written):
     for old, new in HANGING_VERB_PARTS:
         at = written.find(old)
         if at >= 0 and (at == 0 or "ぁ" <= written[at - 1] <= "ゖ"):
+            return written[:at] + new + written[at + len(old):]
+    for old, new in AFTER_CONTINUATIVE_PARTS:
+        at = written.find(old)
+        if at > 0 and "ぁ" <= written[at - 1] <= "ゖ":
             return written[:at] + new + written[at + len(old):]
     return written
 
@@ -3127,10 +3150,14 @@ def place_purpose_compounds(words, compounds, notes):
 # of its kana, usually rare words of the documentation (下記|始めた, 機器|忘れた); made whole, the
 # compound spans both.  The second verbs of a one-kana stem (出す, 込む, 合う, 切る) were measured
 # too: their kana run into the words after a continuative (担い込まんど for 担いこまんど, 鳴り
-# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.
+# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.  かねる and かける
+# (言いかねる, 言いかけた) are spelt in kana, as the auxiliary uses are written; the suffix がち
+# makes an adjectival noun of the continuative (忘れがちな, なりがちだ), which the grammar
+# attaches to nouns only (なりが|血だ).
 PRODUCTIVE_SECOND_VERBS = (
     ("ハジメ", "始め", 33), ("ツヅケ", "続け", 33), ("オワ", "終わ", 30), ("オエ", "終え", 33),
     ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25),
+    ("カネ", "かね", 33), ("カケ", "かけ", 33), ("ガチ", "がち", 39),
 )
 
 
@@ -3149,18 +3176,44 @@ def productive_compounds_of(reading_kata, written, seconds=PRODUCTIVE_SECOND_VER
 def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_SECOND_VERBS):
     """Adds each common verb's continuative (the purpose compounds' list, at their costs) with
     each second verb of PRODUCTIVE_SECOND_VERBS to the ranked words as a verb.  A reading that
-    holds a verb of the same endings already keeps it (IPADIC's 降り出す, 掻き出す)."""
+    holds a verb of the same endings already keeps it (IPADIC's 降り出す, 掻き出す).  A verb the
+    list spells first in kana (なる, ある) makes its compounds in kana first too (なりがち before
+    成りがち): the continuative is written as the verb is."""
     stems_of = {}
+    first_verb = {}  # stem reading -> (cost, written, part of speech) of its first verb
+    spelt = set()
     for w in words:
         stems_of.setdefault(w[0], set()).add(w[3])
+        if 23 <= w[3] <= 34:
+            spelt.add((w[0], w[2], w[3]))
+            if w[0] not in first_verb or w[1] < first_verb[w[0]][0]:
+                first_verb[w[0]] = (w[1], w[2], w[3])
     rivals = {33: (33, 34)}
     added = 0
+    made_kana = set()
+    lowest = {}  # continuative -> the cost of its first spelling
+    for reading_kata, _, cost in continuatives:
+        lowest[reading_kata] = min(cost, lowest.get(reading_kata, cost))
     for reading_kata, written, cost in continuatives:
+        in_kana = False
+        for cut in (0, 1):
+            stem_kata = reading_kata[:len(reading_kata) - cut]
+            stem = written[:len(written) - cut]
+            r = to_reading(stem_kata) if stem_kata else None
+            first = first_verb.get(r)
+            if (first and stem and first[1] == _hiragana(r) and has_kanji(stem)
+                    and (r, stem, first[2]) in spelt):
+                in_kana = True
         for reading, made, h in productive_compounds_of(reading_kata, written, seconds):
             if any(r in rivals.get(h, range(23, 34)) for r in stems_of.get(reading, ())):
                 continue
             words.append((reading, cost, made, h))
             added += 1
+            kana = _hiragana(to_reading(reading_kata)) + made[len(written):]
+            if in_kana and made.startswith(written) and (reading, kana, h) not in made_kana:
+                made_kana.add((reading, kana, h))
+                words.append((reading, lowest[reading_kata] - 1, kana, h))
+                added += 1
     notes["productive compound verbs added"] = added
     return words
 

@@ -794,6 +794,7 @@ class CHenkanEngine {
   int nSuffixCode();
   int nHonorificCompoundLen() const;
   bool bHonorificCompoundCheck();
+  bool bBareNounAdverbCheck();
   bool bInExceptionList(const uint8_t* head, int list) const;
   int nTopicCheck();
   int nParallelCheck();

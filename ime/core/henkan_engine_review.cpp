@@ -94,7 +94,7 @@ void CHenkanEngine::ReviewOneBunsetsu(int c) {
       if (p != 1 && p != 3) nTopicCheck();
     }
   }
-  if (r != 3 && !bSpecialReadingCheck()) bHonorificCompoundCheck();
+  if (r != 3 && !bSpecialReadingCheck() && !bHonorificCompoundCheck()) bBareNounAdverbCheck();
 }
 
 bool CHenkanEngine::bAdvanceReviewWindow(int c) {

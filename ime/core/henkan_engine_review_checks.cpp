@@ -181,6 +181,31 @@ bool CHenkanEngine::bHonorificCompoundCheck() {
   return true;
 }
 
+// An adverb before a predicate ----------------------------------------------------------------------
+
+// A noun with nothing attached straight before a predicate's clause (要約|終わった) is
+// seldom what was meant where an adverb has the noun's reading: a bare noun takes a particle, and
+// an adverb is the word that stands alone before a verb (ようやく終わった).
+bool CHenkanEngine::bBareNounAdverbCheck() {
+  REVIEWVIEW& v = *pReviewWindow->pv[0];
+  if (v.state != 3 || !v.rec || v.kind == 2 || v.rec->tailYomiLen != 0) return false;
+  const uint8_t* a = v.rec->attr.b;
+  // a noun taking suru, no verb, adjective, adverb, adjectival noun or name: the stem of an
+  // adjectival noun stands before a verb as an adverb does (大変|困った, 十分|足りる)
+  if (!(a[10] & 0x40) || a[12] || a[11] || (a[9] & 0xFE)) return false;
+  if (!bNextReady()) return false;
+  const uint8_t* n = pReviewWindow->next.rec->attr.b;
+  // the next clause is a verb's or an adjective's
+  if (!(n[12] & 0xC3)) return false;
+  if (!bInExceptionList(v.head, 2)) return false;
+  if (!bTakeViewHead(&v, 0)) return false;
+  if (!bFindClassWord(14, false)) return false;
+  const uint32_t savedFlags = v.rec->reviewFlags;
+  if (!bApplyFoundWordAlone(&v, 1, v.splitShift)) return false;
+  v.rec->reviewFlags = savedFlags | 0x80000000u | (14u << 16);
+  return true;
+}
+
 // Topics ------------------------------------------------------------------------------------------
 
 int CHenkanEngine::nTopicCheck() {

@@ -527,6 +527,28 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 common=common, kanji=KANJI)
         self.assertIn("河野", {w[2] for w in parse(text)})
 
+    def test_names_that_read_as_an_everyday_adverb_before_nai_are_left_out(self):
+        rows = [
+            row("もう", 3000, "副詞", "一般", reading="モウ"),
+            row("毛内", 9000, "名詞", "固有名詞", "人名", "姓", reading="モウナイ"),
+            row("毛有", 9000, "名詞", "固有名詞", "地域", "一般", reading="モウアル"),
+            row("毛名", 9000, "名詞", "固有名詞", "人名", "姓", reading="モウナ"),
+            row("校内", 5000, "名詞", "一般", reading="コウナイ"),
+            row("こう", 3000, "副詞", "一般", reading="コウ"),
+            row("湖内", 9000, "名詞", "固有名詞", "人名", "姓", reading="コウナイ"),
+            row("まれ", 3000, "副詞", "一般", reading="マレ"),
+            row("稀内", 9000, "名詞", "固有名詞", "人名", "姓", reading="マレナイ"),
+        ]
+        common = ["モウ\tもう", "コウ\tこう", "コウナイ\t校内"]
+        text, log = run_generator(rows, common=common, kanji=KANJI)
+        kept = {w[2] for w in parse(text)}
+        # a noun stays (校内); so does a name after an adverb that is not common (まれ)
+        for word, expected in (("毛内", False), ("毛有", False), ("毛名", True),
+                               ("校内", True), ("湖内", False), ("稀内", True)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("3 adverb-split names left out", log)
+
     def test_names_and_rare_nouns_that_read_as_a_form_of_an_everyday_verb_are_left_out(self):
         rows = [
             row("買う", 6000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="カウ"),
@@ -1003,6 +1025,27 @@ class HonorificTest(unittest.TestCase):
         # a reading that holds a verb already keeps it alone; a rare verb makes none
         self.assertEqual([w for w, _ in words_of(text, "ｶｷﾅｵ")], ["掻き直"])
         self.assertEqual(words_of(text, "ﾏﾚﾘﾊｼﾞﾒ"), [])
+        # かねる in kana after a continuative, がち making an adjectival noun
+        self.assertEqual(kinds[(hw("ｶｷｶﾈ"), "書きかね")], 33)
+        self.assertEqual(kinds[(hw("ｶｷｶﾞﾁ"), "書きがち")], 39)
+
+    def test_productive_compounds_of_a_verb_spelt_in_kana(self):
+        verb = verb_rows
+        lines = (verb("成", "ナ", "五段・ラ行", "る", "り", 5000)
+                 + verb("鳴", "ナ", "五段・ラ行", "る", "り", 5500)
+                 + verb("書", "カ", "五段・カ行イ音便", "く", "き", 5000)
+                 + [row("なる", 100, "動詞", "自立", ctype="五段・ラ行", cform="基本形",
+                        reading="ナル")])
+        common = ["ナル	成る", "ナル	鳴る", "カク	書く", "ナル	なる"]
+        general = ["ナル	成る	verb	-3000", "ナル	鳴る	verb	-3000", "ナル	なる	verb	-9000",
+                   "カク	書く	verb	-4000"]
+        kanji = KANJI + ["成	300	4", "鳴	600	2", "書	200	2"]
+        text, log = run_generator(lines, common=common, kanji=kanji, general=general)
+        # the verb the list spells first in kana makes its compounds in kana first; one spelt
+        # in kanji keeps them in kanji alone
+        self.assertEqual([w for w, _ in words_of(text, "ﾅﾘｶﾞﾁ")][0], "なりがち")
+        self.assertIn("成りがち", [w for w, _ in words_of(text, "ﾅﾘｶﾞﾁ")])
+        self.assertEqual([w for w, _ in words_of(text, "ｶｷｶﾞﾁ")], ["書きがち"])
 
     def test_compounds_edict_lists_are_made_where_a_common_word_has_the_reading(self):
         def verb(stem, kana, row_kind, ending, kana_ending, cost):

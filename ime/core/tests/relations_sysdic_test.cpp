@@ -328,8 +328,9 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 
 // The spellings of today's newspapers and broadcasters: かける and かかる in kana, alone, after a
 // continuative, after the polite お and as the partner word of a noun (電話を, 迷惑を); not after
-// a kanji (心掛ける);
-// 気づく partly in kana; the noun 奥 before the numeral 億, which stays the unit after a number.
+// a kanji (心掛ける); 気づく partly in kana; the noun 奥 before the numeral 億, which stays the
+// unit after a number; the words after a continuative; an adverb before ない, before the
+// copula's な and before a predicate.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const struct {
     const char* yomi;
@@ -345,6 +346,35 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
+      // the auxiliary かねる and かける after a continuative in kana (not いい|かけた), the
+      // verb 兼ねる alone in kanji; がち makes an adjectival noun of a continuative, in kana
+      // where the verb is (なりがち, not なりが|血だ)
+      {"ｲｲｶﾈﾅｲ", u"言いかねない"},
+      {"ｲｲｶｹﾀ", u"言いかけた"},
+      {"ｼｭﾐﾄｼﾞﾂｴｷｦｶﾈﾙ", u"趣味と実益を兼ねる"},
+      {"ｳﾝﾄﾞｳﾌﾞｿｸﾆﾅﾘｶﾞﾁﾀﾞ", u"運動不足になりがちだ"},
+      {"ｼﾞｶﾝｦﾜｽﾚｶﾞﾁﾀﾞ", u"時間を忘れがちだ"},
+      // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
+      {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
+      {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
+      // the copula's な before の and ん after an adverb that takes the copula (not 堂なの,
+      // 遭難だ, 網なんでも); the noun stays where the words after it are its own
+      {"ﾃﾝｷﾊﾄﾞｳﾅﾝﾀﾞﾛｳ", u"天気はどうなんだろう"},
+      {"ﾄﾞｳﾅﾉ", u"どうなの"},
+      {"ｿｳﾅﾝﾀﾞ", u"そうなんだ"},
+      {"ﾓｳﾅﾝﾃﾞﾓｲｲ", u"もうなんでもいい"},
+      {"ﾔﾏﾃﾞｿｳﾅﾝｼﾀ", u"山で遭難した"},
+      // an adverb, not a bare noun of its reading, straight before a predicate; the noun keeps
+      // its particle, its suru and its place at a sentence's start
+      {"ﾖｳﾔｸｵﾜｯﾀ", u"ようやく終わった"},
+      {"ﾔﾏｶｼﾞﾊﾖｳﾔｸｷｴﾀ", u"山火事はようやく消えた"},
+      {"ﾌﾞﾝｼｮｳｦﾖｳﾔｸｽﾙ", u"文章を要約する"},
+      {"ﾖｳﾔｸﾉﾅｲﾖｳ", u"要約の内容"},
+      {"ﾀｲﾍﾝｺﾏｯﾀ", u"大変困った"},  // an adjectival noun's stem keeps its spelling
+      {"ｼﾞｶﾝﾊｼﾞｭｳﾌﾞﾝﾀﾘﾙ", u"時間は十分足りる"},
+      // the everyday さっき before the rarer 殺気, with a particle and alone
+      {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
+      {"ｻｯｷｲｯﾀ", u"さっき行った"},
   };
   for (const auto& r : rows) {
     Converter conv;
