@@ -429,6 +429,19 @@ TEST(RelationsSysdicTest, NoCandidateListShowsATextTwice) {
   EXPECT_GT(lists, 4000);
 }
 
+// A word that names its field (新幹線: transport) sets the topic for the clauses after it
+// wherever the clause analysis took it, as the first word of a stretch or as a later one after
+// a compound (中央|新幹線の): 開業 over 改行. A text without such a word keeps the order.
+TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
+  const WithAndWithout kRows[] = {
+      {"ﾁｭｳｵｳｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳｼﾞｷ", u"中央新幹線の開業時期", u"中央新幹線の改行時期"},
+      {"ｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳｼﾞｷｶﾞｷﾏｯﾀ", u"新幹線の開業時期が決まった", u"新幹線の改行時期が決まった"},
+      {"ｷﾀﾉｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳ", u"北の新幹線の開業", u"北の新幹線の改行"},
+      {"ﾌﾞﾝｼｮｳﾉｶｲｷﾞｮｳｦｹｽ", u"文章の改行を消す", u"文章の改行を消す"},
+  };
+  ExpectWithAndWithoutPasses(kRows);
+}
+
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   Converter conv;
   ASSERT_TRUE(conv.ok);
