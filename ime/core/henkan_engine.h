@@ -274,6 +274,7 @@ class CHenkanEngine {
   static bool bCodeMeets(const uint8_t* cond, int code);
   void RankEntry(bool insert, int slot);
   void CommitCondition();
+  WORDREC ChosenWordRec() const;
   static const uint8_t* CodeMask(int code);
 
   // Segment tables -------------------------------------------------------------------------------
@@ -1015,6 +1016,12 @@ class CHenkanEngine {
   uint8_t unionCond[kCondBytes] = {};
   uint8_t chosenCond[kCondBytes] = {};
   uint8_t chosenClass = 0;
+  // The word data (relation codes, extra data) of the chosen word. Later look-ups of the same
+  // pass reuse the look-up area, so the choice keeps its own copy for the clause record.
+  uint8_t chosenData1[12] = {};
+  uint8_t chosenData1Len = 0;
+  uint8_t chosenData2[18] = {};
+  uint8_t chosenData2Len = 0;
   int16_t rememberedCode = -1;
   int16_t rememberedSlot = -1;
   uint8_t rememberedCond[kCondBytes] = {};

@@ -96,6 +96,25 @@ void CHenkanEngine::CommitCondition() {
   std::memcpy(chosenCond, hitAttr, kCondBytes);
   for (int i = 10; i <= 12; ++i) chosenCond[i] &= condMask[i];
   chosenClass = (hitAttr[10] & 0x80) && hitAttr[9] > 1 ? hitAttr[13] : 0;
+  chosenData1Len = uint8_t(std::min<uint32_t>(lookData1Len, sizeof(chosenData1)));
+  std::memcpy(chosenData1, lookData1, chosenData1Len);
+  chosenData2Len = uint8_t(std::min<uint32_t>(lookData2Len, sizeof(chosenData2)));
+  std::memcpy(chosenData2, lookData2, chosenData2Len);
+}
+
+// The chosen word as a clause's word record: its written form with the word data that came with
+// it, so that the review's topic and parallel checks see the word the clause holds.
+WORDREC CHenkanEngine::ChosenWordRec() const {
+  WORDREC r{};
+  r.flags = flagsWord;
+  const int n = std::clamp<int>(writtenLen, 0, kWordRecUnits);
+  std::memcpy(r.hyoki, writtenBuf, size_t(n) * 2);
+  r.hyoki[n] = 0;
+  r.extra1Len = chosenData1Len;
+  std::memcpy(r.extra1, chosenData1, chosenData1Len);
+  r.extra2Len = chosenData2Len;
+  std::memcpy(r.extra2, chosenData2, chosenData2Len);
+  return r;
 }
 
 bool CHenkanEngine::bLengthAcceptable(int a, int len) {
@@ -191,6 +210,7 @@ int CHenkanEngine::nChooseEntry(int limit, int startResult) {
   flagsWord = 0x80000000u;
   std::memset(chosenCond, 0, sizeof(chosenCond));
   chosenCond[10] = 0x80;
+  chosenData1Len = chosenData2Len = 0;
   resultWords3[0] = resultWords3[1] = 0;
   rememberedCode = 3;
   rememberedSlot = int16_t(first);
@@ -447,6 +467,11 @@ bool CHenkanEngine::bTryEntryWithCode(int code) {
       writtenLen = int16_t(n);
       std::memcpy(chosenCond, nextAttr[pos], kCondBytes);
       chosenClass = classByte3[pos];
+      // No look-up was made: the word data are those of the word taken before.
+      chosenData1Len = uint8_t(std::min<uint32_t>(wordLane[F].extra1Len, sizeof(chosenData1)));
+      std::memcpy(chosenData1, wordLane[F].extra1, chosenData1Len);
+      chosenData2Len = uint8_t(std::min<uint32_t>(wordLane[F].extra2Len, sizeof(chosenData2)));
+      std::memcpy(chosenData2, wordLane[F].extra2, chosenData2Len);
       return true;
     }
   }

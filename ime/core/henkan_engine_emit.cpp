@@ -886,10 +886,7 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
   if (slot < 0) return;
   SetupContinuation(cls, x);
   if (bResolveEntryWord(slot, cls)) {
-    WORDREC w{};
-    w.flags = flagsWord;
-    const int n = std::min<int>(writtenLen, kWordRecUnits);
-    std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+    const WORDREC w = ChosenWordRec();
     uint8_t attrs[kCondBytes];
     std::memcpy(attrs, chosenCond, kCondBytes);
     LaneFill(x, slot, attrs, Entry(slot).b[we::kAttCount], w);
@@ -942,10 +939,7 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   int cand = nChooseContinuation(cls, t1, 0);
   if (cand < 0) return;
   if (!compound && t1 == 4 && segFirst[1].len() + Entry(cand).b[we::kAccEnd] <= segFirst[0].len()) return;
-  WORDREC w{};
-  w.flags = flagsWord;
-  int n = std::min<int>(writtenLen, kWordRecUnits);
-  std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+  WORDREC w = ChosenWordRec();
   uint8_t rank[kEntriesPerLane];
   std::memset(rank, kCandEnd, sizeof(rank));
   for (int i = 0; i < rankCount && i < kEntriesPerLane; ++i) rank[i] = rankList[i];
@@ -961,10 +955,7 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   cand = nChooseContinuation(cls, t2, b % 10);
   if (cand < 0) return;
   if (!compound && t2 == 5 && segFirst[1].len() + Entry(cand).b[we::kAccEnd] <= segFirst[0].len()) return;
-  w = WORDREC{};
-  w.flags = flagsWord;
-  n = std::min<int>(writtenLen, kWordRecUnits);
-  std::memcpy(w.hyoki, writtenBuf, size_t(n) * 2);
+  w = ChosenWordRec();
   std::memset(rank, kCandEnd, sizeof(rank));
   for (int i = 0; i < rankCount && i < kEntriesPerLane; ++i) rank[i] = rankList[i];
   LaneFill(t2, cand, chosenCond, Entry(cand).b[we::kAttCount], w);

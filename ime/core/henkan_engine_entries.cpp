@@ -505,16 +505,7 @@ int CHenkanEngine::nAnalyzeClause() {
     const int slot = nChooseEntry(100, startResult);
     nextCand[pos] = int16_t(slot);
     if (slot < 0) return 1;
-    WORDREC& r = wordNext[pos];
-    r = WORDREC{};
-    r.flags = flagsWord;
-    const int n = std::min<int>(writtenLen, kWordRecUnits);
-    std::memcpy(r.hyoki, writtenBuf, size_t(n) * 2);
-    r.hyoki[n] = 0;
-    r.extra1Len = std::min<uint32_t>(lookData1Len, 12);
-    std::memcpy(r.extra1, lookData1, r.extra1Len);
-    r.extra2Len = std::min<uint32_t>(lookData2Len, 18);
-    std::memcpy(r.extra2, lookData2, r.extra2Len);
+    wordNext[pos] = ChosenWordRec();
     std::memcpy(resultWords3Pos[pos], resultWords6, sizeof(resultWords3Pos[pos]));
     std::memcpy(nextAttr[pos], chosenCond, kCondBytes);
     classByte3[pos] = chosenClass;

@@ -459,6 +459,24 @@ TEST(RelationsSysdicTest, NoCandidateListShowsATextTwice) {
   EXPECT_GT(lists, 4000);
 }
 
+// A word that names its field (新幹線, 鉄道: transport) sets the topic for the clauses after it
+// wherever the clause analysis took it, as the first word of a stretch or as a later one after
+// a compound (中央|新幹線の): 開業 over 改行. A text without such a word keeps the order.
+TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
+  const WithAndWithout kRows[] = {
+      {"ﾁｭｳｵｳｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳｼﾞｷ", u"中央新幹線の開業時期", u"中央新幹線の改行時期"},
+      {"ｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳｼﾞｷｶﾞｷﾏｯﾀ", u"新幹線の開業時期が決まった", u"新幹線の改行時期が決まった"},
+      {"ｷﾀﾉｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳ", u"北の新幹線の開業", u"北の新幹線の改行"},
+      {"ﾌﾞﾝｼｮｳﾉｶｲｷﾞｮｳｦｹｽ", u"文章の改行を消す", u"文章の改行を消す"},
+      // 鉄道 names the field as 新幹線 does; a railway word of weight 3 does not on its own.
+      {"ﾃﾂﾄﾞｳﾉｶｲｷﾞｮｳｼﾞｷ", u"鉄道の開業時期", u"鉄道の改行時期"},
+      {"ｱﾀﾗｼｲﾃﾂﾄﾞｳｶﾞﾗｲﾈﾝｶｲｷﾞｮｳｽﾙ", u"新しい鉄道が来年開業する", u"新しい鉄道が来年改行する"},
+      {"ｾﾝﾛﾉｺｳｼﾞ", u"線路の工事", u"線路の工事"},
+      {"ｶｲｷﾞｮｳｦｲﾚﾙ", u"改行を入れる", u"改行を入れる"},
+  };
+  ExpectWithAndWithoutPasses(kRows);
+}
+
 TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   Converter conv;
   ASSERT_TRUE(conv.ok);
