@@ -4,6 +4,7 @@
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
                        [--common WORDS.tsv --kanji KANJI.tsv [--honorifics HONORIFICS.tsv]
                         [--suru SURU.tsv] [--suffixed SUFFIXED.tsv]
+                        [--polite-verbs POLITE.tsv]
                         | --no-common]
                        [--general GENERAL_COSTS.tsv | --no-general]
 
@@ -136,7 +137,10 @@ see listed_honorifics_first.
 
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
-(飴を舐める) in the dictionary.
+(飴を舐める) in the dictionary.  Nor are the humble and honorific verbs EDICT marks common
+(polite_verbs.tsv: 申す, 伺う, 召し上がる): the documentation the counts come from never writes
+polite speech, and its もうすぐ and もうしばらく read as forms of 申す would leave the verb of
+田中と申します out.
 
 Particles, auxiliaries, symbols and the non-independent verb and adjective forms are left to
 the grammar.  Words the dictionary cannot store are skipped and counted on stderr by reason,
@@ -173,6 +177,7 @@ DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
+DEFAULT_POLITE_VERBS = os.path.join(HERE, "polite_verbs.tsv")
 DEFAULT_COMPOUNDS = os.path.join(HERE, "compound_words.tsv")
 DEFAULT_EXPRESSIONS = os.path.join(HERE, "expressions.tsv")
 DEFAULT_KATAKANA = os.path.join(HERE, "katakana_words.tsv")
@@ -573,6 +578,7 @@ class Builder:
         # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
         self.honorific_listed = general.honorifics if general else set()
         self.suffixed = general.suffixed if general else set()
+        self.polite_verbs = general.polite_verbs if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -649,7 +655,8 @@ class Builder:
         if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
             self.cur_general = self.general_costs.get((reading, surface, "other"))
         # only the predicates: common nouns stay anyway
-        self._keeping = p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
+        self._keeping = (p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
+                         or p1 == "動詞" and (reading, surface) in self.polite_verbs)
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
@@ -878,6 +885,7 @@ class General:
         self.suru = set()  # (reading in katakana, written form) of words taking suru
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
         self.suffixed = set()  # (reading in katakana, written form): 仮想化, 優先度
+        self.polite_verbs = set()  # (reading in katakana, written form): 申す, 伺う
 
     @staticmethod
     def _rows(path, what):
@@ -907,6 +915,15 @@ class General:
         out = set()
         if os.path.exists(path):
             General._read_words(path, "words taking suru", out)
+        return out
+
+    @staticmethod
+    def read_polite_verbs(path):
+        """The common humble and honorific verbs (gen_common.py --polite-verbs); none when the
+        table is absent."""
+        out = set()
+        if os.path.exists(path):
+            General._read_words(path, "polite verbs", out)
         return out
 
     @staticmethod
@@ -3341,6 +3358,8 @@ def main():
                     help="common words taking suru (gen_common.py --suru)")
     ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
                     help="words with an honorific prefix (gen_common.py)")
+    ap.add_argument("--polite-verbs", default=DEFAULT_POLITE_VERBS,
+                    help="common humble and honorific verbs (gen_common.py --polite-verbs)")
     ap.add_argument("--suffixed", default=DEFAULT_SUFFIXED,
                     help="words made with a noun suffix (gen_common.py --suffixed)")
     ap.add_argument("--compounds", default=DEFAULT_COMPOUNDS,
@@ -3372,6 +3391,7 @@ def main():
     if general is not None:
         general.suru = General.read_suru(args.suru)
         general.suffixed = General.read_suffixed(args.suffixed)
+        general.polite_verbs = General.read_polite_verbs(args.polite_verbs)
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)

@@ -323,6 +323,26 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   }
 }
 
+// The humble and honorific verbs of polite speech are words of the list (申す, 伺う), though
+// the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
+// their kana with stay what they were.
+TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾀﾅｶﾄﾓｳｼﾏｽ", u"田中と申します"},
+      {"ﾀﾅｶﾄﾓｳｼﾃｵﾘﾏｽ", u"田中と申しております"},
+      {"ﾓｳｼﾊﾞﾗｸｵﾏﾁｸﾀﾞｻｲ", u"もうしばらくお待ちください"},
+      {"ﾓｳｽｺｼﾏｯﾃ", u"もう少し待って"},
+      {"ﾓｳｲﾁﾄﾞ", u"もう一度"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
