@@ -570,6 +570,8 @@ class Builder:
         self.general = {}
         self.cur_general = None  # the general cost of the IPADIC line being added
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
+        self.causative = []
         self.common_written = None
         self.common_words = general.words if general else set()
         # (reading, written) of the common words whose first sense takes suru
@@ -687,6 +689,11 @@ class Builder:
                     common_base or ("オ" + reading, "お" + surface) in self.honorific_listed):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
                 self.continuative.append((reading, surface, cols[10]))
+            if cform == "仮定形" and ctype == "五段・サ行":
+                plain = plain_of_causative(cols[10])
+                if plain and self.base_is_common(plain):
+                    # for the honorific お+causative (お待たせ, お聞かせ), see add_honorifics
+                    self.causative.append((reading, surface, plain))
             if cform != "基本形":
                 return  # the other forms come from the grammar; not counted
             self.verb(surface, reading, ctype, cost, count, common)
@@ -798,6 +805,22 @@ class Builder:
             for h, (c, n) in costs.items():
                 out.append((reading, c, written, h, n))
         return out
+
+
+# the a-row kana of a five-row verb's irrealis and the u-row kana its base form ends in
+A_TO_U_ROW = {"か": "く", "が": "ぐ", "さ": "す", "た": "つ", "な": "ぬ", "ば": "ぶ", "ま": "む",
+              "ら": "る", "わ": "う"}
+
+
+def plain_of_causative(base):
+    """The plain verb of a short causative in kanji (待たす -> 待つ, 聞かす -> 聞く), else None.
+    IPADIC lists the short causatives as five-row sa verbs: their e-form is the continuative of
+    the causative (待たせ of 待たせる), which IPADIC makes of the plain verb and せる."""
+    if len(base) < 3 or not base.endswith("す") or base[-2] not in A_TO_U_ROW:
+        return None
+    if not has_kanji(base[:-2]):
+        return None
+    return base[:-2] + A_TO_U_ROW[base[-2]]
 
 
 def is_katakana_only(text):
@@ -2410,7 +2433,7 @@ def add_long_mark_variants(builder):
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
-    verb (お待ち, お聞き, お送り), both as nouns taking suru (ご確認ください, お待ちする).  A
+    verb (お待ち, お聞き, お送り) or of its causative (お待たせ, お聞かせ), all as nouns taking suru (ご確認ください, お待ちする).  A
     compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
     the word stays what that reading means.  Without them the analysis takes the longest word
     of the reading, a rare one (互角 for ごかく of ご確認)."""
@@ -2486,6 +2509,19 @@ def add_honorifics(builder):
         else:
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
         verb_compounds.append(("オ" + reading_kata, "お" + written, cost))
+    # お before the continuative of a common verb's causative (お待たせしました, お聞かせください,
+    # お騒がせして): where neither a common word nor a compound of a continuative holds the
+    # reading (おまかせ stays お任せ, never お負かせ)
+    held = {r for r, _, _ in verb_compounds}
+    for reading_kata, written, plain in sorted(set(builder.causative)):
+        r = "オ" + reading_kata
+        if r in held or to_reading(r) in taken or not has_kanji(written):
+            continue
+        g = verb_cost.get(plain)
+        if g is None:
+            continue
+        verb_compounds.append((r, "お" + written,
+                               HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2))
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
         # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
         builder._keeping = (reading_kata, written) in builder.honorific_listed

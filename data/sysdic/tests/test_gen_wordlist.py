@@ -1027,6 +1027,40 @@ class HonorificTest(unittest.TestCase):
         # a listed compound goes before the others of its reading (お掛け before お欠け)
         self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["お掛け", "お欠け"])
 
+    def test_the_prefix_goes_before_a_causatives_continuative(self):
+        def verb(stem, kana, row_kind, forms, cost):
+            # forms: (ending, kana ending, form) rows of the verb, the base form first
+            base = stem + forms[0][0]
+            return [row(stem + e, cost, "動詞", "自立", ctype=row_kind, cform=f, base=base,
+                        reading=kana + k) for e, k, f in forms]
+        lines = []
+        lines += verb("待", "マ", "五段・タ行", [("つ", "ツ", "基本形"), ("ち", "チ", "連用形")], 6000)
+        lines += verb("待", "マ", "五段・サ行", [("たす", "タス", "基本形"),
+                                               ("たせ", "タセ", "仮定形")], 7000)
+        lines += verb("聞", "キ", "五段・カ行イ音便", [("く", "ク", "基本形")], 6000)
+        lines += verb("聞", "キ", "五段・サ行", [("かす", "カス", "基本形"),
+                                               ("かせ", "カセ", "仮定形")], 7000)
+        lines += verb("利", "キ", "五段・カ行イ音便", [("く", "ク", "基本形")], 6000)
+        lines += verb("利", "キ", "五段・サ行", [("かす", "カス", "基本形"),
+                                               ("かせ", "カセ", "仮定形")], 7000)
+        lines += verb("任", "マカ", "一段", [("せる", "セル", "基本形"), ("せ", "セ", "連用形")],
+                      6000)
+        lines += verb("負", "マ", "五段・カ行イ音便", [("く", "ク", "基本形")], 6000)
+        lines += verb("負", "マ", "五段・サ行", [("かす", "カス", "基本形"),
+                                               ("かせ", "カセ", "仮定形")], 7000)
+        common = ["マツ\t待つ", "キク\t聞く", "キク\t利く", "マカセル\t任せる", "マク\t負く"]
+        kanji = KANJI + ["待\t800\t3", "聞\t300\t2", "利\t400\t4", "任\t500\t5",
+                         "負\t600\t3"]
+        general = ["マツ\t待つ\tverb\t-3800", "キク\t聞く\tverb\t-5000",
+                   "キク\t利く\tverb\t-3000", "マカセル\t任せる\tverb\t-2000",
+                   "マク\t負く\tverb\t-1000"]
+        text, _ = run_generator(lines, common=common, kanji=kanji, general=general)
+        self.assertEqual(words_of(text, "ｵﾏﾀｾ"), [("お待たせ", 9)])
+        # homophones follow the commoner kanji (聞 before 利)
+        self.assertEqual([w for w, _ in words_of(text, "ｵｷｶｾ")], ["お聞かせ", "お利かせ"])
+        # a plain continuative's compound holds its reading alone
+        self.assertEqual([w for w, _ in words_of(text, "ｵﾏｶｾ")], ["お任せ"])
+
     def test_nouns_of_polite_speech_take_the_prefix(self):
         lines = [row("返信", 3000, "名詞", "一般", reading="ヘンシン"),
                  row("変身", 2000, "名詞", "サ変接続", reading="ヘンシン"),

@@ -325,7 +325,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
 
 // The humble and honorific verbs of polite speech are words of the list (申す, 伺う), though
 // the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
-// their kana with stay what they were.
+// their kana with stay what they were.  お before a causative's continuative is the polite
+// compound (お待たせ, お聞かせ), where no compound of a plain continuative holds the reading
+// (お任せ, お知らせ).
 TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
   const struct {
     const char* yomi;
@@ -336,6 +338,14 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ﾓｳｼﾊﾞﾗｸｵﾏﾁｸﾀﾞｻｲ", u"もうしばらくお待ちください"},
       {"ﾓｳｽｺｼﾏｯﾃ", u"もう少し待って"},
       {"ﾓｳｲﾁﾄﾞ", u"もう一度"},
+      {"ｵﾏﾀｾｼﾏｼﾀ", u"お待たせしました"},
+      {"ｵﾏﾀｾｲﾀｼﾏｼﾀ", u"お待たせいたしました"},
+      {"ｺﾞｲｹﾝｦｵｷｶｾｸﾀﾞｻｲ", u"ご意見をお聞かせください"},
+      {"ｵｻﾜｶﾞｾｼﾏｼﾀ", u"お騒がせしました"},
+      {"ｵﾏｶｾｸﾀﾞｻｲ", u"お任せください"},
+      {"ｵｼﾗｾｼﾏｽ", u"お知らせします"},
+      {"ｵｷﾆｲﾘ", u"お気に入り"},
+      {"ｵｷﾊﾞｼｮ", u"置き場所"},
   };
   for (const auto& r : rows) {
     Converter conv;
