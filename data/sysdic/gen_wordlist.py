@@ -1887,15 +1887,21 @@ KANA_VERB_PHRASE_COST = 3000
 
 
 def add_kana_verb_phrases(builder):
-    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists."""
+    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists, each
+    with the honorific prefix お before its noun too (お気をつけください, お気をつけて, お風邪を
+    ひかないよう): polite speech puts it there, and read apart the prefix and the noun are the
+    words of their kana (沖を付けて)."""
     builder._keeping = False
     builder.cur_general = None
     for kana, written, other, hinshi, ending in KANA_VERB_PHRASES:
         base = kana + kata(ending)
         if (base, written + ending) in builder.common_words:
-            builder.add(kana, written, hinshi, KANA_VERB_PHRASE_COST, 0, True)
-            if (base, other + ending) in builder.common_words:
-                builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
+            for prefix, prefix_kana in (("", ""), ("お", "オ")):
+                builder.add(prefix_kana + kana, prefix + written, hinshi, KANA_VERB_PHRASE_COST,
+                            0, True)
+                if (base, other + ending) in builder.common_words:
+                    builder.add(prefix_kana + kana, prefix + other, hinshi,
+                                KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
 # The common adverbs of an adjectival noun in kanji and に (急に, 非常に, 不意に) that the list

@@ -1700,6 +1700,9 @@ class SpellingTest(unittest.TestCase):
             ("ｱｻｺﾞﾊﾝ", 1, ["朝ご飯", "朝御飯"]),
             ("ｶｾﾞｦﾋ", 23, ["風邪をひ"]),
             ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
+            # the same with the honorific prefix before the noun
+            ("ｵｷｦﾂｹ", 33, ["お気をつけ", "お気を付け"]),
+            ("ｵｶｾﾞｦﾋ", 23, ["お風邪をひ"]),
             # the quoting という stays in kana where a reading begins with it
             ("ﾄｲｳ", 15, ["という"]),
         ]

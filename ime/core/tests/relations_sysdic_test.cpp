@@ -327,7 +327,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
 // the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
 // their kana with stay what they were.  お before a causative's continuative is the polite
 // compound (お待たせ, お聞かせ), where no compound of a plain continuative holds the reading
-// (お任せ, お知らせ).
+// (お任せ, お知らせ); お気をつける is the set phrase with the prefix.
 TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
   const struct {
     const char* yomi;
@@ -345,6 +345,10 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｵﾏｶｾｸﾀﾞｻｲ", u"お任せください"},
       {"ｵｼﾗｾｼﾏｽ", u"お知らせします"},
       {"ｵｷﾆｲﾘ", u"お気に入り"},
+      // the set phrase 気をつける with the prefix before its noun
+      {"ｵｶﾗﾀﾞﾆｵｷｦﾂｹｸﾀﾞｻｲ", u"お体にお気をつけください"},
+      {"ｵｷｦﾂｹﾃｵｶｴﾘｸﾀﾞｻｲ", u"お気をつけてお帰りください"},
+      {"ｸﾙﾏﾆｷｦﾂｹﾃ", u"車に気をつけて"},
       {"ｵｷﾊﾞｼｮ", u"置き場所"},
   };
   for (const auto& r : rows) {
