@@ -2436,6 +2436,9 @@ def add_long_mark_variants(builder):
     builder.notes["loan words spelt without the final long mark added"] = added
 
 
+POLITE_NOUN_TAILS = "物先"
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
@@ -2514,11 +2517,11 @@ def add_honorifics(builder):
             cost = HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2
         else:
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
-        verb_compounds.append(("オ" + reading_kata, "お" + written, cost))
+        verb_compounds.append(("オ" + reading_kata, "お" + written, cost, base))
     # お before the continuative of a common verb's causative (お待たせしました, お聞かせください,
     # お騒がせして): where neither a common word nor a compound of a continuative holds the
     # reading (おまかせ stays お任せ, never お負かせ)
-    held = {r for r, _, _ in verb_compounds}
+    held = {it[0] for it in verb_compounds}
     for reading_kata, written, plain in sorted(set(builder.causative)):
         r = "オ" + reading_kata
         if r in held or to_reading(r) in taken or not has_kanji(written):
@@ -2527,7 +2530,7 @@ def add_honorifics(builder):
         if g is None:
             continue
         verb_compounds.append((r, "お" + written,
-                               HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2))
+                               HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2, None))
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
         # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
         builder._keeping = (reading_kata, written) in builder.honorific_listed
@@ -2535,11 +2538,15 @@ def add_honorifics(builder):
         builder._keeping = False
         added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
-    # kanji read with two kana or more
+    # kanji read with two kana or more; also a verb's continuative with 物 or 先, the things
+    # and the addresses a shop, a station or an office names politely (お忘れ物, お買い物,
+    # お飲み物, お届け先)
     for (reading, written), costs in list(builder.words.items()):
         if (reading, written) not in builder.common or not any(h in costs for h in (1, 11, 39)):
             continue
-        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written) and not (
+                len(written) >= 3 and has_kanji(written[0]) and written[-1] in POLITE_NOUN_TAILS
+                and all("\u3041" <= ch <= "\u3096" and ch != "っ" for ch in written[1:-1])):
             continue
         if len(written) == 1 and len(to_katakana(reading)) < 2:
             continue
@@ -2711,7 +2718,7 @@ def honorific_kanji_order(builder, compounds):
                             lambda it: ((it[0], it[1]) not in builder.honorific_listed,
                                         rarity(it[1]), it[2]),
                             lambda it: it[2])
-    return [(reading_kata, w, c) for (reading_kata, w, _), c in traded]
+    return [(reading_kata, w, c) for (reading_kata, w, _, _), c in traded]
 
 
 # Affixes that make compounds people type as one word, with what they attach to: ("before" or

@@ -1078,6 +1078,21 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｺﾞｼｭｼﾞﾝ"), [("ご主人", 1)])
         self.assertEqual(words_of(text, "ｺﾞｼﾝﾊﾟｲ"), [])
 
+    def test_a_continuatives_noun_of_things_or_places_takes_the_prefix(self):
+        lines = [row("忘れ物", 3000, "名詞", "一般", reading="ワスレモノ"),
+                 row("届け先", 3000, "名詞", "一般", reading="トドケサキ"),
+                 row("真っ先", 3000, "名詞", "一般", reading="マッサキ"),
+                 row("遊び場", 3000, "名詞", "一般", reading="アソビバ"),
+                 row("買物", 3000, "名詞", "一般", reading="カイモノ")]
+        common = ["ワスレモノ\t忘れ物", "マッサキ\t真っ先",
+                  "アソビバ\t遊び場", "トドケサキ\t届け先"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertEqual(words_of(text, "ｵﾜｽﾚﾓﾉ"), [("お忘れ物", 1)])
+        self.assertEqual(words_of(text, "ｵﾄﾄﾞｹｻｷ"), [("お届け先", 1)])
+        # other tails, and kana that are no continuative's, take none
+        self.assertEqual(words_of(text, "ｵﾏｯｻｷ"), [])
+        self.assertEqual(words_of(text, "ｵｱｿﾋﾞﾊﾞ"), [])
+
     def test_polite_nouns_go_before_the_prefixed_homophones_of_their_sound(self):
         lines = [row("席", 3000, "名詞", "一般", reading="セキ"),
                  row("籍", 2000, "名詞", "一般", reading="セキ"),

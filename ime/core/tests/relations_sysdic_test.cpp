@@ -345,6 +345,10 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｵﾏｶｾｸﾀﾞｻｲ", u"お任せください"},
       {"ｵｼﾗｾｼﾏｽ", u"お知らせします"},
       {"ｵｷﾆｲﾘ", u"お気に入り"},
+      // the things and addresses a shop or a station names politely
+      {"ｵﾜｽﾚﾓﾉﾊｺﾞｻﾞｲﾏｾﾝｶ", u"お忘れ物はございませんか"},
+      {"ｵﾉﾐﾓﾉﾊﾅﾆﾆｼﾏｽｶ", u"お飲み物は何にしますか"},
+      {"ﾜｽﾚﾓﾉｦｼﾀ", u"忘れ物をした"},
       // the set phrase 気をつける with the prefix before its noun
       {"ｵｶﾗﾀﾞﾆｵｷｦﾂｹｸﾀﾞｻｲ", u"お体にお気をつけください"},
       {"ｵｷｦﾂｹﾃｵｶｴﾘｸﾀﾞｻｲ", u"お気をつけてお帰りください"},
