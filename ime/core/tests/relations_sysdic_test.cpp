@@ -327,7 +327,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
 // the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
 // their kana with stay what they were.  お before a causative's continuative is the polite
 // compound (お待たせ, お聞かせ), where no compound of a plain continuative holds the reading
-// (お任せ, お知らせ); お気をつける is the set phrase with the prefix.
+// (お任せ, お知らせ); お気をつける is the set phrase with the prefix.  と may follow an
+// adjective's continuative as a quotation (よろしくと申しております).
 TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
   const struct {
     const char* yomi;
@@ -338,6 +339,11 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ﾓｳｼﾊﾞﾗｸｵﾏﾁｸﾀﾞｻｲ", u"もうしばらくお待ちください"},
       {"ﾓｳｽｺｼﾏｯﾃ", u"もう少し待って"},
       {"ﾓｳｲﾁﾄﾞ", u"もう一度"},
+      // the quoting と after an adjective's continuative (よろしくと), not a noun of its kana
+      {"ｼｬﾁｮｳｶﾞﾖﾛｼｸﾄﾓｳｼﾃｵﾘﾏｼﾀ", u"社長がよろしくと申しておりました"},
+      {"ﾖﾛｼｸﾄﾂﾀｴﾃｸﾀﾞｻｲ", u"よろしくと伝えてください"},
+      {"ｽｸﾅｸﾄﾓﾐｯｶ", u"少なくとも三日"},
+      {"ｵｵｷｸﾄﾙ", u"大きく取る"},
       {"ｵﾏﾀｾｼﾏｼﾀ", u"お待たせしました"},
       {"ｵﾏﾀｾｲﾀｼﾏｼﾀ", u"お待たせいたしました"},
       {"ｺﾞｲｹﾝｦｵｷｶｾｸﾀﾞｻｲ", u"ご意見をお聞かせください"},
