@@ -6,6 +6,7 @@ Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
                      [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
                      [--organisations OUT.tsv] [--surnames OUT.tsv] [--places OUT.tsv]
+                     [--polite-verbs OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -30,7 +31,8 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --okurigana data/sysdic/okurigana_words.tsv \\
                               --organisations data/sysdic/organisation_names.tsv \\
                               --surnames data/sysdic/surname_counts.tsv \\
-                              --places data/sysdic/place_names.tsv
+                              --places data/sysdic/place_names.tsv \\
+                              --polite-verbs data/sysdic/polite_verbs.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -58,6 +60,12 @@ read お... or ご..., marked common or not (the polite compounds are rarely mar
 expression that is such a word before 下さい (お掛け下さい) gives the word (お掛け).  These
 are the compounds that are words of their own in polite speech, not a prefix put before any
 noun or verb.
+
+--polite-verbs writes, in the same two columns, the common verbs (P) whose first sense EDICT
+marks as humble or honorific, "(hum)" or "(hon)" (申す, 参る, 伺う, 召し上がる): the verbs of
+polite speech that mail, shops and announcements are full of and the software documentation
+the counts come from never writes.  A verb whose first sense is usually written in kana "(uk)"
+gives its kana spelling, as --words does (いたす, いただく).
 
 --suffixed writes, in the same two columns, the words EDICT lists as a kanji word of two or
 more kanji with one of the noun suffixes 化, 度, 下 or 毎 (仮想化, 優先度, 影響下, 週末毎), read
@@ -237,6 +245,25 @@ def honorific_words(text):
         if len(reading) < 2 or not is_kana(reading):
             continue
         words.add((katakana(reading), reading[0] + rest))
+    return sorted(words)
+
+
+def polite_verbs(text):
+    """(reading in katakana, written form) of every common EDICT verb whose first sense is
+    humble or honorific (see --polite-verbs)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if "/(P)/" not in "/" + senses:
+            continue
+        tags = first_sense_tags(senses)
+        if not tags & {"hum", "hon"} or "exp" in tags:
+            continue
+        if not any(t.startswith(("v1", "v5")) for t in tags):
+            continue
+        reading = reading or written
+        if not is_kana(reading) or any(ch < " " for ch in written):
+            continue
+        words.add((katakana(reading), hiragana(reading) if "uk" in tags else written))
     return sorted(words)
 
 
@@ -527,21 +554,23 @@ def main():
     ap.add_argument("--places",
                     help="write ENAMDICT's stations, wards, cities, prefectures, airports and"
                          " lines here")
+    ap.add_argument("--polite-verbs", help="write the common humble and honorific verbs here")
     ap.add_argument("--okurigana",
                     help="write the nouns in kanji with okurigana, not marked common, here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.okurigana and not args.organisations
-            and not args.surnames and not args.places):
+            and not args.surnames and not args.places and not args.polite_verbs):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --okurigana, --organisations,"
-                 " --surnames, --places or several")
+                 " --surnames, --places, --polite-verbs or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
-             or args.expressions or args.katakana or args.okurigana else None)
+             or args.expressions or args.katakana or args.okurigana or args.polite_verbs
+             else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
                 or args.places else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
@@ -566,6 +595,8 @@ def main():
          compound_words, "compounds"),
         (args.katakana, "Nouns EDICT lists in katakana alone, three characters or more",
          katakana_words, "katakana nouns"),
+        (args.polite_verbs, "Common verbs (P) whose first sense EDICT marks humble or honorific",
+         polite_verbs, "polite verbs"),
     ]
     edict_rows = [(path, title, make(edict), count)
                   for path, title, make, count in edict_tables if path]

@@ -4,6 +4,7 @@
 Usage: gen_wordlist.py IPADIC_DIR OUTPUT.tsv [--freq FREQ.tsv | --no-freq]
                        [--common WORDS.tsv --kanji KANJI.tsv [--honorifics HONORIFICS.tsv]
                         [--suru SURU.tsv] [--suffixed SUFFIXED.tsv]
+                        [--polite-verbs POLITE.tsv]
                         | --no-common]
                        [--general GENERAL_COSTS.tsv | --no-general]
 
@@ -136,7 +137,10 @@ see listed_honorifics_first.
 
 The words of the relation data (the nouns and predicates of ../relations/collocations.tsv) are
 never left out as misleading: the conversion's pair passes need both words of a collocation
-(飴を舐める) in the dictionary.
+(飴を舐める) in the dictionary.  Nor are the humble and honorific verbs EDICT marks common
+(polite_verbs.tsv: 申す, 伺う, 召し上がる): the documentation the counts come from never writes
+polite speech, and its もうすぐ and もうしばらく read as forms of 申す would leave the verb of
+田中と申します out.
 
 Particles, auxiliaries, symbols and the non-independent verb and adjective forms are left to
 the grammar.  Words the dictionary cannot store are skipped and counted on stderr by reason,
@@ -173,6 +177,7 @@ DEFAULT_KANJI = os.path.join(HERE, "kanji_ranks.tsv")
 DEFAULT_SURU = os.path.join(HERE, "suru_words.tsv")
 DEFAULT_HONORIFICS = os.path.join(HERE, "honorific_words.tsv")
 DEFAULT_SUFFIXED = os.path.join(HERE, "suffixed_words.tsv")
+DEFAULT_POLITE_VERBS = os.path.join(HERE, "polite_verbs.tsv")
 DEFAULT_COMPOUNDS = os.path.join(HERE, "compound_words.tsv")
 DEFAULT_EXPRESSIONS = os.path.join(HERE, "expressions.tsv")
 DEFAULT_KATAKANA = os.path.join(HERE, "katakana_words.tsv")
@@ -568,6 +573,8 @@ class Builder:
         self.general = {}
         self.cur_general = None  # the general cost of the IPADIC line being added
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
+        self.causative = []
         self.common_written = None
         self.common_words = general.words if general else set()
         # (reading, written) of the common words whose first sense takes suru
@@ -576,6 +583,7 @@ class Builder:
         # (katakana, written) of the words EDICT lists with the prefix お or ご (お呼び)
         self.honorific_listed = general.honorifics if general else set()
         self.suffixed = general.suffixed if general else set()
+        self.polite_verbs = general.polite_verbs if general else set()
         self.common = set()  # (reading, written) of stored words made from a common word
         self.skipped = {}
         self.notes = {}
@@ -652,7 +660,8 @@ class Builder:
         if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
             self.cur_general = self.general_costs.get((reading, surface, "other"))
         # only the predicates: common nouns stay anyway
-        self._keeping = p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
+        self._keeping = (p1 in ("動詞", "形容詞") and (reading, surface) in self.relation_words
+                         or p1 == "動詞" and (reading, surface) in self.polite_verbs)
         if p1 == "名詞":
             h = noun_hinshi(p2, p3, p4)
             if h is None:
@@ -683,6 +692,11 @@ class Builder:
                     common_base or ("オ" + reading, "お" + surface) in self.honorific_listed):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
                 self.continuative.append((reading, surface, cols[10]))
+            if cform == "仮定形" and ctype == "五段・サ行":
+                plain = plain_of_causative(cols[10])
+                if plain and self.base_is_common(plain):
+                    # for the honorific お+causative (お待たせ, お聞かせ), see add_honorifics
+                    self.causative.append((reading, surface, plain))
             if cform != "基本形":
                 return  # the other forms come from the grammar; not counted
             self.verb(surface, reading, ctype, cost, count, common)
@@ -796,6 +810,22 @@ class Builder:
         return out
 
 
+# the a-row kana of a five-row verb's irrealis and the u-row kana its base form ends in
+A_TO_U_ROW = {"か": "く", "が": "ぐ", "さ": "す", "た": "つ", "な": "ぬ", "ば": "ぶ", "ま": "む",
+              "ら": "る", "わ": "う"}
+
+
+def plain_of_causative(base):
+    """The plain verb of a short causative in kanji (待たす -> 待つ, 聞かす -> 聞く), else None.
+    IPADIC lists the short causatives as five-row sa verbs: their e-form is the continuative of
+    the causative (待たせ of 待たせる), which IPADIC makes of the plain verb and せる."""
+    if len(base) < 3 or not base.endswith("す") or base[-2] not in A_TO_U_ROW:
+        return None
+    if not has_kanji(base[:-2]):
+        return None
+    return base[:-2] + A_TO_U_ROW[base[-2]]
+
+
 def is_katakana_only(text):
     return all("ァ" <= ch <= "ヺ" or ch == "ー" for ch in text)
 
@@ -881,6 +911,7 @@ class General:
         self.suru = set()  # (reading in katakana, written form) of words taking suru
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
         self.suffixed = set()  # (reading in katakana, written form): 仮想化, 優先度
+        self.polite_verbs = set()  # (reading in katakana, written form): 申す, 伺う
 
     @staticmethod
     def _rows(path, what):
@@ -910,6 +941,15 @@ class General:
         out = set()
         if os.path.exists(path):
             General._read_words(path, "words taking suru", out)
+        return out
+
+    @staticmethod
+    def read_polite_verbs(path):
+        """The common humble and honorific verbs (gen_common.py --polite-verbs); none when the
+        table is absent."""
+        out = set()
+        if os.path.exists(path):
+            General._read_words(path, "polite verbs", out)
         return out
 
     @staticmethod
@@ -1871,15 +1911,21 @@ KANA_VERB_PHRASE_COST = 3000
 
 
 def add_kana_verb_phrases(builder):
-    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists."""
+    """Adds the phrases of KANA_VERB_PHRASES whose spellings the general vocabulary lists, each
+    with the honorific prefix お before its noun too (お気をつけください, お気をつけて, お風邪を
+    ひかないよう): polite speech puts it there, and read apart the prefix and the noun are the
+    words of their kana (沖を付けて)."""
     builder._keeping = False
     builder.cur_general = None
     for kana, written, other, hinshi, ending in KANA_VERB_PHRASES:
         base = kana + kata(ending)
         if (base, written + ending) in builder.common_words:
-            builder.add(kana, written, hinshi, KANA_VERB_PHRASE_COST, 0, True)
-            if (base, other + ending) in builder.common_words:
-                builder.add(kana, other, hinshi, KANA_VERB_PHRASE_COST + 1, 0, True)
+            for prefix, prefix_kana in (("", ""), ("お", "オ")):
+                builder.add(prefix_kana + kana, prefix + written, hinshi, KANA_VERB_PHRASE_COST,
+                            0, True)
+                if (base, other + ending) in builder.common_words:
+                    builder.add(prefix_kana + kana, prefix + other, hinshi,
+                                KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
 # The common adverbs of an adjectival noun in kanji and に (急に, 非常に, 不意に) that the list
@@ -2414,10 +2460,13 @@ def add_long_mark_variants(builder):
     builder.notes["loan words spelt without the final long mark added"] = added
 
 
+POLITE_NOUN_TAILS = "物先"
+
+
 def add_honorifics(builder):
     """Adds the honorific compounds people type as one word: ご before a common Sino-Japanese
     noun of two or more kanji (ご確認, ご連絡, ご参加) and お before the continuative of a common
-    verb (お待ち, お聞き, お送り), both as nouns taking suru (ご確認ください, お待ちする).  A
+    verb (お待ち, お聞き, お送り) or of its causative (お待たせ, お聞かせ), all as nouns taking suru (ご確認ください, お待ちする).  A
     compound whose reading already belongs to a word (ごかい 誤解, おもい 重い) is not added:
     the word stays what that reading means.  Without them the analysis takes the longest word
     of the reading, a rare one (互角 for ごかく of ご確認)."""
@@ -2492,7 +2541,20 @@ def add_honorifics(builder):
             cost = HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2
         else:
             cost = HONORIFIC_VERB_COST + (base_cost // 2 if base_cost is not None else 4000)
-        verb_compounds.append(("オ" + reading_kata, "お" + written, cost))
+        verb_compounds.append(("オ" + reading_kata, "お" + written, cost, base))
+    # お before the continuative of a common verb's causative (お待たせしました, お聞かせください,
+    # お騒がせして): where neither a common word nor a compound of a continuative holds the
+    # reading (おまかせ stays お任せ, never お負かせ)
+    held = {it[0] for it in verb_compounds}
+    for reading_kata, written, plain in sorted(set(builder.causative)):
+        r = "オ" + reading_kata
+        if r in held or to_reading(r) in taken or not has_kanji(written):
+            continue
+        g = verb_cost.get(plain)
+        if g is None:
+            continue
+        verb_compounds.append((r, "お" + written,
+                               HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2, None))
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
         # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
         builder._keeping = (reading_kata, written) in builder.honorific_listed
@@ -2500,11 +2562,15 @@ def add_honorifics(builder):
         builder._keeping = False
         added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
-    # kanji read with two kana or more
+    # kanji read with two kana or more; also a verb's continuative with 物 or 先, the things
+    # and the addresses a shop, a station or an office names politely (お忘れ物, お買い物,
+    # お飲み物, お届け先)
     for (reading, written), costs in list(builder.words.items()):
         if (reading, written) not in builder.common or not any(h in costs for h in (1, 11, 39)):
             continue
-        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
+        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written) and not (
+                len(written) >= 3 and has_kanji(written[0]) and written[-1] in POLITE_NOUN_TAILS
+                and all("\u3041" <= ch <= "\u3096" and ch != "っ" for ch in written[1:-1])):
             continue
         if len(written) == 1 and len(to_katakana(reading)) < 2:
             continue
@@ -2676,7 +2742,7 @@ def honorific_kanji_order(builder, compounds):
                             lambda it: ((it[0], it[1]) not in builder.honorific_listed,
                                         rarity(it[1]), it[2]),
                             lambda it: it[2])
-    return [(reading_kata, w, c) for (reading_kata, w, _), c in traded]
+    return [(reading_kata, w, c) for (reading_kata, w, _, _), c in traded]
 
 
 # Affixes that make compounds people type as one word, with what they attach to: ("before" or
@@ -3395,6 +3461,8 @@ def main():
                     help="common words taking suru (gen_common.py --suru)")
     ap.add_argument("--honorifics", default=DEFAULT_HONORIFICS,
                     help="words with an honorific prefix (gen_common.py)")
+    ap.add_argument("--polite-verbs", default=DEFAULT_POLITE_VERBS,
+                    help="common humble and honorific verbs (gen_common.py --polite-verbs)")
     ap.add_argument("--suffixed", default=DEFAULT_SUFFIXED,
                     help="words made with a noun suffix (gen_common.py --suffixed)")
     ap.add_argument("--compounds", default=DEFAULT_COMPOUNDS,
@@ -3426,6 +3494,7 @@ def main():
     if general is not None:
         general.suru = General.read_suru(args.suru)
         general.suffixed = General.read_suffixed(args.suffixed)
+        general.polite_verbs = General.read_polite_verbs(args.polite_verbs)
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)

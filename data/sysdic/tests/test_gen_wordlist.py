@@ -1071,6 +1071,40 @@ class HonorificTest(unittest.TestCase):
         # compound of かける in kana as the verb is written (ご迷惑をおかけします)
         self.assertEqual([w for w, _ in words_of(text, "ｵｶｹ")], ["おかけ", "お掛け", "お欠け"])
 
+    def test_the_prefix_goes_before_a_causatives_continuative(self):
+        def verb(stem, kana, row_kind, forms, cost):
+            # forms: (ending, kana ending, form) rows of the verb, the base form first
+            base = stem + forms[0][0]
+            return [row(stem + e, cost, "動詞", "自立", ctype=row_kind, cform=f, base=base,
+                        reading=kana + k) for e, k, f in forms]
+        lines = []
+        lines += verb("待", "マ", "五段・タ行", [("つ", "ツ", "基本形"), ("ち", "チ", "連用形")], 6000)
+        lines += verb("待", "マ", "五段・サ行", [("たす", "タス", "基本形"),
+                                               ("たせ", "タセ", "仮定形")], 7000)
+        lines += verb("聞", "キ", "五段・カ行イ音便", [("く", "ク", "基本形")], 6000)
+        lines += verb("聞", "キ", "五段・サ行", [("かす", "カス", "基本形"),
+                                               ("かせ", "カセ", "仮定形")], 7000)
+        lines += verb("利", "キ", "五段・カ行イ音便", [("く", "ク", "基本形")], 6000)
+        lines += verb("利", "キ", "五段・サ行", [("かす", "カス", "基本形"),
+                                               ("かせ", "カセ", "仮定形")], 7000)
+        lines += verb("任", "マカ", "一段", [("せる", "セル", "基本形"), ("せ", "セ", "連用形")],
+                      6000)
+        lines += verb("負", "マ", "五段・カ行イ音便", [("く", "ク", "基本形")], 6000)
+        lines += verb("負", "マ", "五段・サ行", [("かす", "カス", "基本形"),
+                                               ("かせ", "カセ", "仮定形")], 7000)
+        common = ["マツ\t待つ", "キク\t聞く", "キク\t利く", "マカセル\t任せる", "マク\t負く"]
+        kanji = KANJI + ["待\t800\t3", "聞\t300\t2", "利\t400\t4", "任\t500\t5",
+                         "負\t600\t3"]
+        general = ["マツ\t待つ\tverb\t-3800", "キク\t聞く\tverb\t-5000",
+                   "キク\t利く\tverb\t-3000", "マカセル\t任せる\tverb\t-2000",
+                   "マク\t負く\tverb\t-1000"]
+        text, _ = run_generator(lines, common=common, kanji=kanji, general=general)
+        self.assertEqual(words_of(text, "ｵﾏﾀｾ"), [("お待たせ", 9)])
+        # homophones follow the commoner kanji (聞 before 利)
+        self.assertEqual([w for w, _ in words_of(text, "ｵｷｶｾ")], ["お聞かせ", "お利かせ"])
+        # a plain continuative's compound holds its reading alone
+        self.assertEqual([w for w, _ in words_of(text, "ｵﾏｶｾ")], ["お任せ"])
+
     def test_nouns_of_polite_speech_take_the_prefix(self):
         lines = [row("返信", 3000, "名詞", "一般", reading="ヘンシン"),
                  row("変身", 2000, "名詞", "サ変接続", reading="ヘンシン"),
@@ -1087,6 +1121,21 @@ class HonorificTest(unittest.TestCase):
         # EDICT's prefixed words come in where their noun is common
         self.assertEqual(words_of(text, "ｺﾞｼｭｼﾞﾝ"), [("ご主人", 1)])
         self.assertEqual(words_of(text, "ｺﾞｼﾝﾊﾟｲ"), [])
+
+    def test_a_continuatives_noun_of_things_or_places_takes_the_prefix(self):
+        lines = [row("忘れ物", 3000, "名詞", "一般", reading="ワスレモノ"),
+                 row("届け先", 3000, "名詞", "一般", reading="トドケサキ"),
+                 row("真っ先", 3000, "名詞", "一般", reading="マッサキ"),
+                 row("遊び場", 3000, "名詞", "一般", reading="アソビバ"),
+                 row("買物", 3000, "名詞", "一般", reading="カイモノ")]
+        common = ["ワスレモノ\t忘れ物", "マッサキ\t真っ先",
+                  "アソビバ\t遊び場", "トドケサキ\t届け先"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertEqual(words_of(text, "ｵﾜｽﾚﾓﾉ"), [("お忘れ物", 1)])
+        self.assertEqual(words_of(text, "ｵﾄﾄﾞｹｻｷ"), [("お届け先", 1)])
+        # other tails, and kana that are no continuative's, take none
+        self.assertEqual(words_of(text, "ｵﾏｯｻｷ"), [])
+        self.assertEqual(words_of(text, "ｵｱｿﾋﾞﾊﾞ"), [])
 
     def test_polite_nouns_go_before_the_prefixed_homophones_of_their_sound(self):
         lines = [row("席", 3000, "名詞", "一般", reading="セキ"),
@@ -1710,6 +1759,9 @@ class SpellingTest(unittest.TestCase):
             ("ｱｻｺﾞﾊﾝ", 1, ["朝ご飯", "朝御飯"]),
             ("ｶｾﾞｦﾋ", 23, ["風邪をひ"]),
             ("ｷｦﾂｹ", 33, ["気をつけ", "気を付け"]),
+            # the same with the honorific prefix before the noun
+            ("ｵｷｦﾂｹ", 33, ["お気をつけ", "お気を付け"]),
+            ("ｵｶｾﾞｦﾋ", 23, ["お風邪をひ"]),
             # the quoting という stays in kana where a reading begins with it
             ("ﾄｲｳ", 15, ["という"]),
         ]

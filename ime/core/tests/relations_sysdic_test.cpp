@@ -403,6 +403,50 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
   }
 }
 
+// The humble and honorific verbs of polite speech are words of the list (申す, 伺う), though
+// the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
+// their kana with stay what they were.  お before a causative's continuative is the polite
+// compound (お待たせ, お聞かせ), where no compound of a plain continuative holds the reading
+// (お任せ, お知らせ); お気をつける is the set phrase with the prefix.  と may follow an
+// adjective's continuative as a quotation (よろしくと申しております).
+TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾀﾅｶﾄﾓｳｼﾏｽ", u"田中と申します"},
+      {"ﾀﾅｶﾄﾓｳｼﾃｵﾘﾏｽ", u"田中と申しております"},
+      {"ﾓｳｼﾊﾞﾗｸｵﾏﾁｸﾀﾞｻｲ", u"もうしばらくお待ちください"},
+      {"ﾓｳｽｺｼﾏｯﾃ", u"もう少し待って"},
+      {"ﾓｳｲﾁﾄﾞ", u"もう一度"},
+      // the quoting と after an adjective's continuative (よろしくと), not a noun of its kana
+      {"ｼｬﾁｮｳｶﾞﾖﾛｼｸﾄﾓｳｼﾃｵﾘﾏｼﾀ", u"社長がよろしくと申しておりました"},
+      {"ﾖﾛｼｸﾄﾂﾀｴﾃｸﾀﾞｻｲ", u"よろしくと伝えてください"},
+      {"ｽｸﾅｸﾄﾓﾐｯｶ", u"少なくとも三日"},
+      {"ｵｵｷｸﾄﾙ", u"大きく取る"},
+      {"ｵﾏﾀｾｼﾏｼﾀ", u"お待たせしました"},
+      {"ｵﾏﾀｾｲﾀｼﾏｼﾀ", u"お待たせいたしました"},
+      {"ｺﾞｲｹﾝｦｵｷｶｾｸﾀﾞｻｲ", u"ご意見をお聞かせください"},
+      {"ｵｻﾜｶﾞｾｼﾏｼﾀ", u"お騒がせしました"},
+      {"ｵﾏｶｾｸﾀﾞｻｲ", u"お任せください"},
+      {"ｵｼﾗｾｼﾏｽ", u"お知らせします"},
+      {"ｵｷﾆｲﾘ", u"お気に入り"},
+      // the things and addresses a shop or a station names politely
+      {"ｵﾜｽﾚﾓﾉﾊｺﾞｻﾞｲﾏｾﾝｶ", u"お忘れ物はございませんか"},
+      {"ｵﾉﾐﾓﾉﾊﾅﾆﾆｼﾏｽｶ", u"お飲み物は何にしますか"},
+      {"ﾜｽﾚﾓﾉｦｼﾀ", u"忘れ物をした"},
+      // the set phrase 気をつける with the prefix before its noun
+      {"ｵｶﾗﾀﾞﾆｵｷｦﾂｹｸﾀﾞｻｲ", u"お体にお気をつけください"},
+      {"ｵｷｦﾂｹﾃｵｶｴﾘｸﾀﾞｻｲ", u"お気をつけてお帰りください"},
+      {"ｸﾙﾏﾆｷｦﾂｹﾃ", u"車に気をつけて"},
+      {"ｵｷﾊﾞｼｮ", u"置き場所"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
