@@ -513,6 +513,7 @@ struct CodeTrial {
   bool loanWord = false;      // its written form is katakana alone
   bool bare = false;          // nothing but a punctuation mark follows its inflection
   bool last = false;          // the reading ends with its entry
+  bool suruBeforeKudasai = false;  // a suru verb's bare continuative し straight before ください
   int infl = 0;               // where its inflection ends
   bool nominalized = false;   // an adjective's stem made a noun by さ, み or げ (安み)
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
@@ -675,6 +676,14 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle) {
              o.acc == c.acc && o.cost >= 0 && o.cost < c.cost + margin;
     });
   }
+  // ください never follows the bare continuative し of a suru verb (ご確認ください, 確認して
+  // ください; nobody writes 確認しください): where a noun spells the whole stretch, the polite
+  // compound of お and a continuative (お試し against お溜め+し), the noun is meant.
+  if (k < 0 && c.suruBeforeKudasai && !c.affix) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.affix && o.from == c.from && o.stem == c.acc && o.acc == c.acc;
+    });
+  }
   // A rare noun found first for a stretch that a far more common verb or adjective spells
   // with its endings and the same attached words (小丸+よ against 困る+よ, 行+スマホ against
   // 歩き+スマホ): the kana of the everyday predicate spell the noun's reading by chance far more
@@ -822,6 +831,14 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.infl = e.b[we::kInflEnd];
           t.bare = t.acc == t.infl || (t.acc == t.infl + 1 && bIsPunct(last));
           t.last = start - t.from + t.acc >= yomiLimit;
+          {
+            const int end = start - t.from + t.acc;
+            static const uint8_t kKudasai[] = {0xB8, 0xC0, 0xDE, 0xBB, 0xB2};  // ｸﾀﾞｻｲ
+            t.suruBeforeKudasai = t.bare && (e.A(12) & 0x2C) && !(e.A(12) & 0xC3) &&
+                                  t.acc == t.infl && ByteAt(end - 1) == 0xBC &&
+                                  end + 5 <= yomiLimit &&
+                                  std::memcmp(pYomi + end, kKudasai, 5) == 0;
+          }
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&

@@ -408,7 +408,8 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
 // their kana with stay what they were.  お before a causative's continuative is the polite
 // compound (お待たせ, お聞かせ), where no compound of a plain continuative holds the reading
 // (お任せ, お知らせ); お気をつける is the set phrase with the prefix.  と may follow an
-// adjective's continuative as a quotation (よろしくと申しております).
+// adjective's continuative as a quotation (よろしくと申しております).  ください never follows the
+// bare し of a suru verb (お試しください, not お溜めしください).
 TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
   const struct {
     const char* yomi;
@@ -429,6 +430,9 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｺﾞｲｹﾝｦｵｷｶｾｸﾀﾞｻｲ", u"ご意見をお聞かせください"},
       {"ｵｻﾜｶﾞｾｼﾏｼﾀ", u"お騒がせしました"},
       {"ｵﾏｶｾｸﾀﾞｻｲ", u"お任せください"},
+      // ください never follows a suru verb's bare し: the polite compound after a clause too
+      {"ﾓｳｲﾁﾄﾞｵﾀﾒｼｸﾀﾞｻｲ", u"もう一度お試しください"},
+      {"ｶｸﾆﾝｼﾃｸﾀﾞｻｲ", u"確認してください"},
       {"ｵｼﾗｾｼﾏｽ", u"お知らせします"},
       {"ｵｷﾆｲﾘ", u"お気に入り"},
       // the things and addresses a shop or a station names politely
