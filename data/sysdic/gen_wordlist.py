@@ -2054,6 +2054,24 @@ COUNTER_VARIANTS = [  # (variant, plain reading, written form)
 ]
 
 
+# Money said as a band of prices (百五十円台, 千ドル台): the counter and 台 are one counter, at the
+# money counter's cost; else a word of the kana after the number takes them (遠大 of えんだい).
+PRICE_BAND_COUNTERS = [("エン", "円"), ("ドル", "ドル")]
+PRICE_BAND = ("ダイ", "台")
+
+
+def add_price_band_counters(builder):
+    """Adds the money counters of PRICE_BAND_COUNTERS with 台 as counters (the counter must be
+    in the list)."""
+    builder._keeping = False
+    for kana, written in PRICE_BAND_COUNTERS:
+        costs = builder.words.get((to_reading(kana), written), {})
+        if 22 not in costs:
+            continue
+        builder.cur_general = None
+        builder.add(kana + PRICE_BAND[0], written + PRICE_BAND[1], 22, costs[22][0])
+
+
 def add_counter_variants(builder):
     """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
     plain reading must be there), at the plain counter's cost."""
@@ -3453,6 +3471,7 @@ def main():
                if general is not None and os.path.exists(args.current) else set())
     add_current_words(b, current)
     add_counter_variants(b)
+    add_price_band_counters(b)
     add_number_counters(b)
     add_plain_number_counters(b)
     add_native_number_counters(b)

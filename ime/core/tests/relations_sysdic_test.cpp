@@ -341,6 +341,10 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ﾋﾄﾊｺﾉﾐｶﾝ", u"一箱のミカン"},
       {"ﾄｸﾊﾞｲﾀﾞｯﾀｶﾗﾆﾊﾟｯｸｶｯﾀ", u"特売だったから二パック買った"},
       {"ﾀﾏｺﾞｦｻﾝﾊﾟｯｸｶｯﾀ", u"卵を三パック買った"},
+      // a band of prices, and the word of its kana where no number stands before it
+      {"ﾋｬｸｺﾞｼﾞｭｳｴﾝﾀﾞｲﾏﾃﾞ", u"百五十円台まで"},
+      {"ｾﾝｴﾝﾀﾞｲﾉｼｮｳﾋﾝ", u"千円台の商品"},
+      {"ｴﾝﾀﾞｲﾅｹｲｶｸ", u"遠大な計画"},
   };
   for (const auto& r : rows) {
     Converter conv;
