@@ -591,6 +591,7 @@ class Builder:
         self.freq = freq.words if freq else {}
         self.relation_words = relation_words()
         self.keep = set()  # (reading, written) of stored words the relation data needs
+        self.plain_number_hours = set()  # (reading, written) of the hours of a clock (二時)
         self.variants = set()  # (reading, written) of the loan words spelt without the long mark
         self._keeping = False
 
@@ -2123,6 +2124,24 @@ COUNTER_VARIANTS = [  # (variant, plain reading, written form)
 ]
 
 
+# Money said as a band of prices (百五十円台, 千ドル台): the counter and 台 are one counter, at the
+# money counter's cost; else a word of the kana after the number takes them (遠大 of えんだい).
+PRICE_BAND_COUNTERS = [("エン", "円"), ("ドル", "ドル")]
+PRICE_BAND = ("ダイ", "台")
+
+
+def add_price_band_counters(builder):
+    """Adds the money counters of PRICE_BAND_COUNTERS with 台 as counters (the counter must be
+    in the list)."""
+    builder._keeping = False
+    for kana, written in PRICE_BAND_COUNTERS:
+        costs = builder.words.get((to_reading(kana), written), {})
+        if 22 not in costs:
+            continue
+        builder.cur_general = None
+        builder.add(kana + PRICE_BAND[0], written + PRICE_BAND[1], 22, costs[22][0])
+
+
 def add_counter_variants(builder):
     """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
     plain reading must be there), at the plain counter's cost."""
@@ -2255,9 +2274,37 @@ PLAIN_NUMBER_COUNTERS = [
     # counting guests and tables (何名様), platforms (三番線), school years (四年生) and tenths
     # (三割): 南明, 南蛮船 and 難燃性 are single words of the reading
     ("名", "メイ", {}), ("番線", "バンセン", {}), ("年生", "ネンセイ", {"四": "ヨ"}),
-    ("割", "ワリ", {}),
+    ("割", "ワリ", {}), ("パック", "パック", {}),
 ]
 PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
+
+# Counters said with the native numerals ひと and ふた (一駅 ひとえき, 二晩 ふたばん, 一箱, 二袋):
+# the parser reads only the Sino-Japanese numbers, and without the pair a word of the kana run
+# together takes its place (一重|機 for ひとえき). Made where the list lacks them, at
+# NUMBER_COUNTER_COST as the plain pairs are.
+NATIVE_NUMBERS = [("一", "ヒト"), ("二", "フタ")]
+NATIVE_NUMBER_COUNTERS = [
+    ("駅", "エキ"), ("晩", "バン"), ("口", "クチ"), ("箱", "ハコ"), ("袋", "フクロ"), ("皿", "サラ"),
+    ("部屋", "ヘヤ"), ("言", "コト"), ("組", "クミ"), ("桁", "ケタ"), ("切れ", "キレ"),
+    ("粒", "ツブ"), ("品", "シナ"), ("山", "ヤマ"), ("手", "テ"), ("パック", "パック"),
+    ("回り", "マワリ"), ("休み", "ヤスミ"), ("月", "ツキ"), ("株", "カブ"), ("束", "タバ"),
+]
+
+
+def add_native_number_counters(builder):
+    """Adds the words of NATIVE_NUMBER_COUNTERS with 一 and 二 where the list lacks them."""
+    builder._keeping = True
+    added = 0
+    for written_counter, counter in NATIVE_NUMBER_COUNTERS:
+        for number, native in NATIVE_NUMBERS:
+            reading, written = native + counter, number + written_counter
+            if builder.words.get((to_reading(reading), written)):
+                continue
+            builder.cur_general = None
+            builder.add(reading, written, 1, NUMBER_COUNTER_COST)
+            added += 1
+    builder._keeping = False
+    builder.notes["native number and counter words added"] = added
 
 
 def add_plain_number_counters(builder):
@@ -2278,9 +2325,30 @@ def add_plain_number_counters(builder):
                 continue  # IPADIC knows it as an adverb too (一番, 一度): its order stays
             builder.cur_general = None
             builder.add(reading, written, 1, NUMBER_COUNTER_COST)
+            if written_counter == "時":
+                builder.plain_number_hours.add((to_reading(reading), written))
             added += 1
     builder._keeping = False
     builder.notes["plain number and counter words added"] = added
+
+
+def hours_after_common_nouns(words, pairs, common):
+    """Puts each hour of a clock that add_plain_number_counters makes (二時, 十時) behind the
+    common nouns of its reading (虹, 十字): the general costs know no such pair and rank it by the
+    missing-word offset alone, ahead of an everyday noun whose UniDic cost is high.  The engine
+    reads the number and the hour where the words after them ask for a time (二時に, 十時まで).
+    The other counters keep their place: a number with 台 or 人 is said far more often than a
+    common noun of its kana (一台 before 一代)."""
+    last_common = {}
+    for reading, cost, written, h in words:
+        if (reading, written) in common and stand_in_class(h) == 0 and (reading, written) not in pairs:
+            last_common[reading] = max(last_common.get(reading, cost), cost)
+    out = []
+    for reading, cost, written, h in words:
+        if (reading, written) in pairs and reading in last_common and cost <= last_common[reading]:
+            cost = last_common[reading] + 1
+        out.append((reading, cost, written, h))
+    return out
 
 
 # A time span and 後 said together (三日後, 一週間後, 三時間後, 十分後): the suffix 語 of language
@@ -3526,8 +3594,10 @@ def main():
                if general is not None and os.path.exists(args.current) else set())
     add_current_words(b, current)
     add_counter_variants(b)
+    add_price_band_counters(b)
     add_number_counters(b)
     add_plain_number_counters(b)
+    add_native_number_counters(b)
     add_time_spans_after(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
@@ -3541,6 +3611,7 @@ def main():
                    b.variants, read_surnames(args.surnames) if general is not None else None,
                    current)
     words = kanji_numerals_first(words)
+    words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes)
     words = place_productive_compounds(words, purposes, b.notes)

@@ -90,6 +90,26 @@ const Counter* CounterAt(const uint8_t* yomi, int pos, int limit) {
   return best;
 }
 
+// Whether the kana at pos ask for a time of day after an hour: its particles (に, で, から, まで),
+// the copula (だ, です), 半, ごろ, すぎ, まえ, ちょうど, or the end of the reading. 虹が, 十字を,
+// 虹の keep their word: an hour is rarely the subject or object of a sentence.
+bool AsksForAnHour(const uint8_t* y, int pos, int limit) {
+  if (pos >= limit) return true;
+  auto at = [&](const char* k) {
+    const int m = int(std::strlen(k));
+    return pos + m <= limit && std::memcmp(y + pos, k, size_t(m)) == 0;
+  };
+  return at("\xC6") ||                         // に
+         at("\xC3\xDE") || at("\xC0\xDE") ||    // で だ
+         at("\xB6\xD7") ||                     // から
+         at("\xCF\xC3\xDE") || at("\xCF\xB4") ||  // まで まえ
+         at("\xCA\xDD") ||                     // はん
+         at("\xBA\xDE\xDB") ||                 // ごろ
+         at("\xBD\xB7\xDE") ||                 // すぎ
+         at("\xC1\xAE\xB3\xC4\xDE") ||         // ちょうど
+         y[pos] == 0xA4 || y[pos] == 0xA1;       // 、 。
+}
+
 int Len16(const char16_t* s, int max) {
   int n = 0;
   while (n < max && s[n]) ++n;
@@ -336,6 +356,7 @@ int CHenkanEngine::nLookupRange(int a, int b, bool fromAnalysisStart) {
       char digits[33];
       if (ParseKanaNumber(rangeText, k, digits, true) != 1 || !digits[0]) continue;
       if (ctr->most && (std::strlen(digits) > 4 || std::atoi(digits) > ctr->most)) break;
+      if (ctr->most && !AsksForAnHour(pYomi, rangeEnd + 1, yomiLimit)) break;
       char16_t both[kNumberBufUnits + 8];
       int f = FormatNumber(kNumKanji, digits, int(std::strlen(digits)), both, false);
       const int cl = Len16(ctr->written, 8);

@@ -382,6 +382,35 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   }
 }
 
+// An hour of a clock is read where the words after it ask for a time; a common noun of its kana
+// keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
+TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾆｼﾞｶﾞﾃﾞﾀ", u"虹が出た"},
+      {"ﾏﾄﾞﾉｿﾄﾆﾆｼﾞｶﾞﾃﾞﾃﾙﾖ", u"窓の外に虹が出てるよ"},
+      {"ﾆｼﾞﾆｵｷﾙ", u"二時に起きる"},
+      {"ｺﾞｺﾞﾆｼﾞﾊﾝﾆ", u"午後二時半に"},
+      {"ﾖﾙﾉｼﾞｭｳｼﾞﾀﾞｯﾀ", u"夜の十時だった"},
+      {"ｼﾞｭｳｼﾞｦｷﾙ", u"十字を切る"},
+      {"ﾀｯﾀﾋﾄｴｷﾅﾉﾆ", u"たった一駅なのに"},
+      {"ﾌﾀﾊﾞﾝﾓ", u"二晩も"},
+      {"ﾋﾄﾊｺﾉﾐｶﾝ", u"一箱のミカン"},
+      {"ﾄｸﾊﾞｲﾀﾞｯﾀｶﾗﾆﾊﾟｯｸｶｯﾀ", u"特売だったから二パック買った"},
+      {"ﾀﾏｺﾞｦｻﾝﾊﾟｯｸｶｯﾀ", u"卵を三パック買った"},
+      // a band of prices, and the word of its kana where no number stands before it
+      {"ﾋｬｸｺﾞｼﾞｭｳｴﾝﾀﾞｲﾏﾃﾞ", u"百五十円台まで"},
+      {"ｾﾝｴﾝﾀﾞｲﾉｼｮｳﾋﾝ", u"千円台の商品"},
+      {"ｴﾝﾀﾞｲﾅｹｲｶｸ", u"遠大な計画"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // A verb's bare continuative joins two predicates, which an object before it or the clause after
 // it shows; a noun of the same kana is meant where the reading ends with it and nothing asks for
 // the verb, and before a noun where the noun is the more common word.
