@@ -403,6 +403,26 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
   }
 }
 
+// よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
+// なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
+// 歩ける), though the documentation seldom writes it and its kana start other words (この例).
+TEST(RelationsSysdicTest, TheFormNounYouAfterAPredicate) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾑｽｺｶﾞｼﾞﾃﾝｼｬﾆﾉﾚﾙﾖｳﾆﾅｯﾀ", u"息子が自転車に乗れるようになった"},  // not 載れ|る|用
+      {"ｱﾙｹﾙﾖｳﾆﾚﾝｼｭｳｽﾙ", u"歩けるように練習する"},  // not ある|蹴る
+      {"ｲｴﾆｶｴﾚﾅｲ", u"家に帰れない"},
+      {"ｺﾉﾚｲｦﾐﾙ", u"この例を見る"},
+      {"ﾉﾘﾊﾞﾊﾄﾞｺ", u"乗り場はどこ"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // The humble and honorific verbs of polite speech are words of the list (申す, 伺う), though
 // the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
 // their kana with stay what they were.  お before a causative's continuative is the polite
