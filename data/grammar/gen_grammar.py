@@ -670,8 +670,12 @@ att("ﾖ", FIN + ["P.te"], "P.fin")
 att("ﾖｯﾃ", ["P.ni"], "P.te")
 att("ﾖｲ", CONT, "A.conc")
 att("ﾖｳ", VOLYOU, "VOL")
-# you also follows the adnominals (kono you ni, sono you na, dono you na)
-att("ﾖｳ", ATTRIB + ["OTH"], "AN.stem")
+# you also follows the adnominals (kono you ni, sono you na, dono you na).  After a negative or
+# an adjective it ends a clause by itself as the form noun of purpose (wasurenai you ki wo
+# tsukeru, machigai ga nai you): after a verb's plain form a clause-final you took the kana of
+# the nouns after it (kotonaru you-so for youso), as after no and na (namae no you-na)
+att("ﾖｳ", ["NEG.conc", "A.conc"], AN_END)
+att("ﾖｳ", [p for p in PCONC if p != "A.conc"] + ["AN.ana", "P.no", "OTH"], "AN.stem")
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾀﾞｯ", "DA.eT"), ("ﾀﾞﾛ", "DA.vol"), ("ﾃﾞ", "DA.cont"),
                     ("ﾅ", "AN.ana"), ("ﾅﾗ", "DA.cond"), ("ﾅﾗ", "P.conj"), ("ﾆ", "DA.cont")):
     att("ﾖｳ" + suffix, ATTRIB + ["OTH"], out)

@@ -892,6 +892,32 @@ def frequent_predicate(reading, written, hinshi, general_costs, limit=FREQUENT_P
     return g is not None and g < limit
 
 
+# the e-row kana a five-row verb's potential ends its stem with (乗る -> 乗れる, 歩く -> 歩ける)
+POTENTIAL_KANA = {23: "け", 24: "げ", 25: "せ", 26: "て", 27: "ね", 28: "べ", 29: "め", 30: "れ",
+                  31: "え"}
+
+
+def potential_of_frequent_verb(reading, written, hinshi, stems, common, general_costs):
+    """Whether a one-row verb is the potential of a five-row verb that is common and frequent
+    (乗れる of 乗る, 歩ける of 歩く): people write the potential as often as the verb's other
+    forms, though the documentation rarely does and UniDic ranks it apart from its verb."""
+    if hinshi != 33 or len(written) < 2 or not has_kanji(written[:-1]) or not general_costs:
+        return False
+    if (reading, written, hinshi) not in general_costs:
+        return False
+    for five, kana in POTENTIAL_KANA.items():
+        if written[-1] != kana:
+            continue
+        tail = to_reading(chr(ord(kana) + 0x60))
+        if not tail or not reading.endswith(tail):
+            continue
+        stem = (reading[:-len(tail)], written[:-1])
+        if (stem + (five,) in stems and stem in common
+                and frequent_predicate(stem[0], stem[1], five, general_costs)):
+            return True
+    return False
+
+
 def misleading(reading, hinshi, cost, hits, factor=1):
     """Whether the counted text says the word would take the place of the words people write
     (the rule at MISLEAD_HITS); factor raises the evidence needed."""
@@ -1427,6 +1453,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         if 23 <= w[3] <= 33:
             verb_stems.setdefault(w[0], set()).add((w[1], w[2]))
     predicate_form_readings = predicate_forms(words, common, general_costs)
+    five_row_stems = {(w[0], w[2], w[3]) for w in words if 23 <= w[3] <= 31}
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
@@ -1461,6 +1488,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                              and frequent_predicate(reading, written, h, general_costs))
                     and not frequent_predicate(reading, written, h, general_costs,
                                                FREQUENT_UNCOMMON_PREDICATE_COST)
+                    and not potential_of_frequent_verb(reading, written, h, five_row_stems,
+                                                       common, general_costs)
                     and (stand_in_class(h) not in counted
                          or (not is_common and general and h in (9, 12)
                              and general.has_rare_kanji(written)))

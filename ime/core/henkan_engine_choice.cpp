@@ -595,7 +595,7 @@ int LongerWordOfThePath(const CodeTrial* t, int n, int chosen, bool afterCase) {
 // prefix, suffix or number keeps the code order too, since only the context tells whether 再
 // or 際, 用 or よう is meant. A one-kana word without conjugation found first (素 of 素の) gives
 // way to the first longer word found for another stretch (その).
-int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle) {
+int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, bool afterWo) {
   auto bestOf = [&](int i) {
     int r = i;
     for (int j = 0; j < n; ++j) {
@@ -642,6 +642,13 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle) {
   if (k < 0 && c.verb && !c.nominal && !c.affix && c.endsInTopic) {
     k = firstOf([&](const CodeTrial& o) {
       return o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem + 1 == o.acc;
+    });
+  }
+  // An adjective takes no object: after を, an adjective with attached words gives way to a
+  // noun of the list that spells the whole stretch (構造体を|内容, not 無い+よう).
+  if (k < 0 && afterWo && !c.verb && !c.nominal && !c.affix && c.stem < c.acc) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.affix && o.from == c.from && o.stem == c.acc && o.acc == c.acc;
     });
   }
   // A listed loan word spanning the whole stretch against a noun with a particle over the
@@ -863,7 +870,8 @@ int CHenkanEngine::nChooseByCodes(int row) {
       const bool afterParticle =
           afterCase || before == 0xC6 || before == 0xC4 || before == 0xCD ||
           (at >= 2 && ByteAt(at - 2) == 0xC3 && before == 0xDE);
-      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase, afterParticle)];
+      const bool afterWo = at >= 1 && ByteAt(at - 1) == 0xA6;
+      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase, afterParticle, afterWo)];
       curEntry = int16_t(t.slot);
       startCond[1] = uint8_t(t.s2);
       rememberedSlot = remSlot;

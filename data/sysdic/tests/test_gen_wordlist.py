@@ -495,6 +495,24 @@ class GeneralVocabularyTest(unittest.TestCase):
         self.assertEqual([w for w, _ in words_of(text, "ｲﾅｶ")], ["田舎"])
         self.assertEqual(words_of(text, "ﾊﾚ"), [])
 
+    def test_the_potential_of_a_frequent_common_verb_is_never_misleading(self):
+        rows = [
+            row("乗る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="ノル"),
+            row("乗れる", 7600, "動詞", "自立", ctype="一段", cform="基本形", reading="ノレル"),
+            row("腫れる", 7600, "動詞", "自立", ctype="一段", cform="基本形", reading="ハレル"),
+        ]
+        common = ["ノル\t乗る"]
+        general = ["ノル\t乗る\tverb\t-1900", "ノレル\t乗れる\tverb\t-800",
+                   "ハレル\t腫れる\tverb\t-800"]
+        freq = ["40\tノレ\t*\t読み,越", "40\tハレ\t*\t読み,越"]
+        text, _ = run_generator(rows, freq, common=common, kanji=KANJI, general=general)
+        # people write 乗れる as often as 乗る's other forms; 腫れる is no verb's potential
+        self.assertEqual([w for w, _ in words_of(text, "ﾉﾚ")], ["乗れ"])
+        self.assertEqual(words_of(text, "ﾊﾚ"), [])
+        # a potential whose verb is not common stays as any other verb does
+        text, _ = run_generator(rows, freq, common=(), kanji=KANJI, general=general)
+        self.assertEqual(words_of(text, "ﾉﾚ"), [])
+
     def test_names_that_read_as_a_common_word_and_a_particle_are_left_out(self):
         rows = [
             row("川", 5000, "名詞", "一般", reading="カワ"),

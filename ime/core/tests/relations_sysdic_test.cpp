@@ -432,6 +432,36 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
   }
 }
 
+// よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
+// なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
+// 歩ける), though the documentation seldom writes it and its kana start other words (この例).
+TEST(RelationsSysdicTest, TheFormNounYouAfterAPredicate) {
+  const struct {
+    const char* yomi;
+    const char16_t* expected;
+  } rows[] = {
+      {"ﾑｽｺｶﾞｼﾞﾃﾝｼｬﾆﾉﾚﾙﾖｳﾆﾅｯﾀ", u"息子が自転車に乗れるようになった"},  // not 載れ|る|用
+      {"ｱﾙｹﾙﾖｳﾆﾚﾝｼｭｳｽﾙ", u"歩けるように練習する"},  // not ある|蹴る
+      {"ｲｴﾆｶｴﾚﾅｲ", u"家に帰れない"},
+      // よう ends a clause after a negative or an adjective: the purpose before a predicate
+      {"ｺﾝｺﾞﾊｵﾅｼﾞﾏﾁｶﾞｲｶﾞﾅｲﾖｳｷｦﾂｹﾏｽ", u"今後は同じ間違いがないよう気をつけます"},  // not 内容
+      {"ﾔﾐﾊﾞｲﾄﾆｵｳﾎﾞｼﾅｲﾖｳｹｲｻﾂｶﾞﾖﾋﾞｶｹﾃｲﾙ", u"闇バイトに応募しないよう警察が呼びかけている"},
+      {"ｶｾﾞｦﾋｶﾅｲﾖｳｷｦﾂｹﾃ", u"風邪をひかないよう気をつけて"},
+      // the noun 内容 and 用 after a noun stay; an adjective takes no を (構造体を内容消去)
+      {"ﾅｲﾖｳｦｶｸﾆﾝｽﾙ", u"内容を確認する"},
+      {"ﾒｰﾙﾉﾅｲﾖｳｶﾞﾁｶﾞｳ", u"メールの内容が違う"},
+      {"ｺｳｿﾞｳﾀｲｦﾅｲﾖｳｼｮｳｷｮｽﾙ", u"構造体を内容消去する"},
+      {"ｷﾞｮｳﾑﾖｳﾆｶｯﾀ", u"業務用に買った"},
+      {"ﾅﾏｴﾉﾖｳﾅﾓﾉ", u"名前のようなもの"},
+      {"ｺﾉﾚｲｦﾐﾙ", u"この例を見る"},
+      {"ﾉﾘﾊﾞﾊﾄﾞｺ", u"乗り場はどこ"},
+  };
+  for (const auto& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // The humble and honorific verbs of polite speech are words of the list (申す, 伺う), though
 // the documentation never writes them; the adverbs もう, もうすぐ and もうしばらく they share
 // their kana with stay what they were.  お before a causative's continuative is the polite
