@@ -126,6 +126,20 @@ TEST(RelationsSysdicTest, PairsOfHomophonesTakeTheWordsThatGoTogether) {
   }
 }
 
+// A reading and what it converts to with the refinement passes, each in a converter of its own.
+struct Expected {
+  const char* yomi;
+  const char16_t* expected;
+};
+
+template <size_t N>
+void ExpectConversions(const Expected (&rows)[N]) {
+  for (const Expected& r : rows) {
+    Converter conv;
+    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
+  }
+}
+
 // A reading, what it converts to with the refinement passes and what without them.
 struct WithAndWithout {
   const char* yomi;
@@ -332,10 +346,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 // unit after a number; the words after a continuative; an adverb before ない, before the
 // copula's な and before a predicate.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
-  const struct {
-    const char* yomi;
-    const char16_t* expected;
-  } rows[] = {
+  const Expected rows[] = {
       {"ﾃﾞﾝﾜｦｶｹﾙ", u"電話をかける"},
       {"ﾒｲﾜｸｦｶｹﾀ", u"迷惑をかけた"},
       {"ﾁｭｳｲｦﾖﾋﾞｶｹﾙ", u"注意を呼びかける"},
@@ -376,19 +387,13 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
       {"ｻｯｷｲｯﾀ", u"さっき行った"},
   };
-  for (const auto& r : rows) {
-    Converter conv;
-    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
-  }
+  ExpectConversions(rows);
 }
 
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
-  const struct {
-    const char* yomi;
-    const char16_t* expected;
-  } rows[] = {
+  const Expected rows[] = {
       {"ﾆｼﾞｶﾞﾃﾞﾀ", u"虹が出た"},
       {"ﾏﾄﾞﾉｿﾄﾆﾆｼﾞｶﾞﾃﾞﾃﾙﾖ", u"窓の外に虹が出てるよ"},
       {"ﾆｼﾞﾆｵｷﾙ", u"二時に起きる"},
@@ -405,20 +410,14 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｾﾝｴﾝﾀﾞｲﾉｼｮｳﾋﾝ", u"千円台の商品"},
       {"ｴﾝﾀﾞｲﾅｹｲｶｸ", u"遠大な計画"},
   };
-  for (const auto& r : rows) {
-    Converter conv;
-    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
-  }
+  ExpectConversions(rows);
 }
 
 // A verb's bare continuative joins two predicates, which an object before it or the clause after
 // it shows; a noun of the same kana is meant where the reading ends with it and nothing asks for
 // the verb, and before a noun where the noun is the more common word.
 TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
-  const struct {
-    const char* yomi;
-    const char16_t* expected;
-  } rows[] = {
+  const Expected rows[] = {
       {"ﾈｺﾉﾅｸｺｴ", u"猫の鳴く声"},                   // not 超え
       {"ｷﾞｮｳﾊﾞﾝｺﾞｳｦﾂｹﾙ", u"行番号を付ける"},        // not 下り
       {"ﾃﾞﾊﾞｲｽﾆｱｷﾘｮｳｲｷｶﾞﾅｲ", u"デバイスに空き領域がない"},  // not 飽き
@@ -426,20 +425,14 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
       {"ｴｷﾃﾞﾏﾁｱﾜｾｼﾖｳ", u"駅で待ち合わせしよう"},    // a predicate after it
       {"ﾊﾚﾙﾆﾁｶﾞｲﾅｲ", u"晴れるに違いない"},
   };
-  for (const auto& r : rows) {
-    Converter conv;
-    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
-  }
+  ExpectConversions(rows);
 }
 
 // よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
 // なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
 // 歩ける), though the documentation seldom writes it and its kana start other words (この例).
 TEST(RelationsSysdicTest, TheFormNounYouAfterAPredicate) {
-  const struct {
-    const char* yomi;
-    const char16_t* expected;
-  } rows[] = {
+  const Expected rows[] = {
       {"ﾑｽｺｶﾞｼﾞﾃﾝｼｬﾆﾉﾚﾙﾖｳﾆﾅｯﾀ", u"息子が自転車に乗れるようになった"},  // not 載れ|る|用
       {"ｱﾙｹﾙﾖｳﾆﾚﾝｼｭｳｽﾙ", u"歩けるように練習する"},  // not ある|蹴る
       {"ｲｴﾆｶｴﾚﾅｲ", u"家に帰れない"},
@@ -456,10 +449,7 @@ TEST(RelationsSysdicTest, TheFormNounYouAfterAPredicate) {
       {"ｺﾉﾚｲｦﾐﾙ", u"この例を見る"},
       {"ﾉﾘﾊﾞﾊﾄﾞｺ", u"乗り場はどこ"},
   };
-  for (const auto& r : rows) {
-    Converter conv;
-    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
-  }
+  ExpectConversions(rows);
 }
 
 // The humble and honorific verbs of polite speech are words of the list (申す, 伺う), though
@@ -470,10 +460,7 @@ TEST(RelationsSysdicTest, TheFormNounYouAfterAPredicate) {
 // adjective's continuative as a quotation (よろしくと申しております).  ください never follows the
 // bare し of a suru verb (お試しください, not お溜めしください).
 TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
-  const struct {
-    const char* yomi;
-    const char16_t* expected;
-  } rows[] = {
+  const Expected rows[] = {
       {"ﾀﾅｶﾄﾓｳｼﾏｽ", u"田中と申します"},
       {"ﾀﾅｶﾄﾓｳｼﾃｵﾘﾏｽ", u"田中と申しております"},
       {"ﾓｳｼﾊﾞﾗｸｵﾏﾁｸﾀﾞｻｲ", u"もうしばらくお待ちください"},
@@ -504,10 +491,7 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｸﾙﾏﾆｷｦﾂｹﾃ", u"車に気をつけて"},
       {"ｵｷﾊﾞｼｮ", u"置き場所"},
   };
-  for (const auto& r : rows) {
-    Converter conv;
-    EXPECT_EQ(U8(conv.Convert(r.yomi, true)), U8(r.expected)) << r.yomi;
-  }
+  ExpectConversions(rows);
 }
 
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
