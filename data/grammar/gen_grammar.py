@@ -288,7 +288,8 @@ PCONC = CONC + ["MS.conc", "DS.conc"]
 DA = ["AN.anc", "DA.conc"]
 IRR = ["V5.irr", "V1.irr", "SV.cont", "ZV.cont", "KV.irr"]
 IRRN = ["V5.irr", "V1.irr", "SV.irr", "ZV.irr", "KV.irr"]
-IRR_RERU = ["V5.irr", "SV.irr"]
+# れる also after kuru's irrealis: the colloquial potential 来れる, which the proofreading marks
+IRR_RERU = ["V5.irr", "SV.irr", "KV.irr"]
 IRR_RARERU = ["V1.irr", "KV.irr"]
 CONT = ["V5.cont", "V1.cont", "SV.cont", "ZV.cont", "KV.cont"]
 EUT = ["V5.eT", "V1.cont", "SV.cont", "ZV.cont", "KV.cont", "A.eT", "DA.eT", "MS.cont",
@@ -872,6 +873,11 @@ def stored_records(follows, out, c5):
                 c2 |= CLASS_BITS[cls]
                 if cls == "V5":
                     c1 |= 0x08
+        # the engine's class test is a plain overlap, and the suru heads' bits (0x0C) hold kuru's
+        # (0x04): a record that lists suru but not kuru drops that bit, so that kuru takes only
+        # what is listed for it (the heads still meet it through 0x08)
+        if "SV" in classes and "KV" not in classes:
+            c2 &= ~CLASS_BITS["KV"]
         result.append([c0, c1, c2, c3, c4, c5])
         c0 = 0
     if not result:

@@ -494,6 +494,22 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
   ExpectConversions(rows);
 }
 
+// 来る takes the attached words listed for it alone, not those of a suru verb, whose class shares
+// its bit: き+に is the noun 気 with に (気にしている, 気になる), while the purpose に after
+// other verbs and 来る's own forms stay.
+TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
+  const Expected rows[] = {
+      {"ｲﾂﾏﾃﾞﾓｷﾆｼﾃｲﾙ", u"いつまでも気にしている"},
+      {"ｷﾆﾅﾙ", u"気になる"},
+      {"ﾐﾆｸﾙ", u"見に来る"},
+      {"ｱｿﾋﾞﾆｷﾀ", u"遊びに来た"},
+      {"ｺｻｾﾙ", u"来させる"},
+      {"ｺﾗﾚﾙ", u"来られる"},
+      {"ｷﾃｸﾀﾞｻｲ", u"来てください"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
