@@ -164,6 +164,22 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// The compounds of a verb that are not their reading's first spelling (撮りに行く beside
+// 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
+// the first spelling.
+TEST(RelationsSysdicTest, CompoundVerbsMeetTheirFirstVerbsPartnerWords) {
+  const WithAndWithout rows[] = {
+      {"ｼｬｼﾝｦﾄﾘﾆｲｯﾀ", u"写真を撮りに行った", u"写真を取りに行った"},
+      {"ｼｬｼﾝｦﾄﾘﾆｷﾀ", u"写真を撮りに来た", u"写真を取りに来た"},
+      {"ｼｬｼﾝｦﾄﾘﾜｽﾚﾀ", u"写真を撮り忘れた", u"写真を取り忘れた"},
+      {"ｹﾂｱﾂｦﾊｶﾘﾊｼﾞﾒﾀ", u"血圧を測り始めた", u"血圧を図り始めた"},
+      {"ﾀｲｵﾝｦﾊｶﾘﾆｷﾀ", u"体温を測りに来た", u"体温を図りに来た"},
+      {"ﾆﾓﾂｦﾄﾘﾆｲｯﾀ", u"荷物を取りに行った", u"荷物を取りに行った"},
+      {"ｼｮﾙｲｦﾄﾘﾆｷﾀ", u"書類を取りに来た", u"書類を取りに来た"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // いっ after と behind a predicate or an ending, after an object with を, and after 何と or
 // なんて is the verb of saying, which the review puts in place of the commoner 行っ; a noun with
 // と alone, a way with を, or another particle keeps the verb of going.
