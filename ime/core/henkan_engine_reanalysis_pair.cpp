@@ -85,7 +85,7 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
     if (!(raMarks[b].pred & 0xCC) || b - p < 2) continue;
     for (int a = b - 2; a >= p; --a) {
       if ((raMarks[a].punct & 0x20) || (raMarks[a + 1].punct & 0x10)) continue;
-      if (!(raMarks[a].tail & 0x44)) continue;
+          if (!(raMarks[a].tail & 0x44)) continue;
       if (bPairAllowed(a, b) && nTryPair(a, b) == 1) return true;
     }
   }
@@ -124,6 +124,10 @@ bool CHenkanEngine::bPairAllowed(int a, int b) {
     // The topic particle は binds only to the predicate that anchors the phrase.
     if ((raMarks[a].particles & kPtWa) && !anchorAB) return false;
     if (d >= 3) return true;
+    // A clause without particle or predicate between them (たくさん, すぐ, もう一度) qualifies
+    // the predicate and leaves the argument to it.
+    const CLAUSEMARK& mid = raMarks[a + 1];
+    if (!mid.particles && !mid.tail && !mid.pred && !mid.punct) return true;
     return b == raS || (raMarks[b].pred & 0x20);
   }
   if (b != raAnchor || (raMarks[a + 1].change & 0x04) || (raMarks[a + 2].change & 0x08) ||

@@ -164,6 +164,22 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// An adverb between a noun with its case particle and the predicate (たくさん, すぐ, もう一度,
+// きちんと) leaves the two to go together as they do side by side; the other nouns keep the
+// first spelling.
+TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
+  const WithAndWithout rows[] = {
+      {"ｼｬｼﾝｦﾀｸｻﾝﾄｯﾀ", u"写真をたくさん撮った", u"写真をたくさん取った"},
+      {"ｼｬｼﾝｦｽｸﾞﾄｯﾀ", u"写真をすぐ撮った", u"写真をすぐ取った"},
+      {"ｼｬｼﾝｦﾓｳｲﾁﾄﾞﾄｯﾀ", u"写真をもう一度撮った", u"写真をもう一度取った"},
+      {"ｹﾂｱﾂｦｷﾁﾝﾄﾊｶｯﾀ", u"血圧をきちんと測った", u"血圧をきちんと図った"},
+      {"ﾆﾓﾂｦｽｸﾞﾄｯﾀ", u"荷物をすぐ取った", u"荷物をすぐ取った"},
+      {"ｼｵｦｽｺｼﾄｯﾀ", u"塩を少し取った", u"塩を少し取った"},
+      {"ﾊｼｦﾕｯｸﾘﾜﾀｯﾀ", u"橋をゆっくり渡った", u"橋をゆっくり渡った"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The compounds of a verb that are not their reading's first spelling (撮りに行く beside
 // 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
 // the first spelling.
