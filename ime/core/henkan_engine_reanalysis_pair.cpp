@@ -82,7 +82,16 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
   raAnchor2 = int16_t(second);
   const int limit = second >= 0 ? second : anchor;
   for (int b = raS; b <= limit; ++b) {
-    if (!(raMarks[b].pred & 0xCC) || b - p < 2) continue;
+    if (!(raMarks[b].pred & 0xCC)) continue;
+    // A te-form that a subsidiary verb follows (撮って|もらった) is cut from the clause after it
+    // differently in the pair pass's look ahead (とっても), which then pairs nothing: the
+    // clause before is tried against it here.
+    const int a = b - 1;
+    if (a >= p && bTeFormBeforePredicate(b) && !(raMarks[a].punct & 0x20) && (raMarks[a].tail & 0x44) &&
+        (raMarks[a].particles & (kPtWo | kPtGa | kPtNi)) && nTryPair(a, b) == 1) {
+      return true;
+    }
+    if (b - p < 2) continue;
     for (int a = b - 2; a >= p; --a) {
       if ((raMarks[a].punct & 0x20) || (raMarks[a + 1].punct & 0x10)) continue;
           if (!(raMarks[a].tail & 0x44)) continue;
@@ -90,6 +99,15 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
     }
   }
   return false;
+}
+
+bool CHenkanEngine::bTeFormBeforePredicate(int b) {
+  if (b + 1 >= raE || raMarks[b].punct || !(raMarks[b + 1].pred & 0xC0)) return false;
+  int n = 0;
+  const uint8_t* y = pClauseYomi(b, &n);
+  const BUNSETSUREC* r = GetClauseRec(b);
+  if (!y || !r || n < 2 || r->tailYomiLen == 0) return false;
+  return y[n - 1] == 0xC3 || (y[n - 1] == kDaku && y[n - 2] == 0xC3);
 }
 
 bool CHenkanEngine::bTryAcrossComma() {

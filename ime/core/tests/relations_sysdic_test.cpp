@@ -180,6 +180,20 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A te-form with a subsidiary verb after it (もらう, いる) meets the noun before it as the verb
+// alone does, though the look ahead cuts it as とっても; the other nouns keep the first spelling.
+TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoTogether) {
+  const WithAndWithout rows[] = {
+      {"ｼｬｼﾝｦﾄｯﾃﾓﾗｯﾀ", u"写真を撮ってもらった", u"写真を取ってもらった"},
+      {"ｹﾂｱﾂｦﾊｶｯﾃﾓﾗｯﾀ", u"血圧を測ってもらった", u"血圧を図ってもらった"},
+      {"ｶﾐｦｷｯﾃﾓﾗｯﾀ", u"髪を切ってもらった", u"紙を切ってもらった"},
+      {"ｱﾌﾞﾗｦｳｯﾃｲﾅｲﾃﾞ", u"油を売っていないで", u"油を打っていないで"},
+      {"ﾆﾓﾂｦﾄｯﾃﾓﾗｯﾀ", u"荷物を取ってもらった", u"荷物を取ってもらった"},
+      {"ｼｵｦﾄｯﾃﾓﾗｯﾀ", u"塩を取ってもらった", u"塩を取ってもらった"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The compounds of a verb that are not their reading's first spelling (撮りに行く beside
 // 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
 // the first spelling.
