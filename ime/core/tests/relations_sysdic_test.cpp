@@ -206,6 +206,12 @@ TEST(RelationsSysdicTest, CompoundVerbsMeetTheirFirstVerbsPartnerWords) {
       {"ﾀｲｵﾝｦﾊｶﾘﾆｷﾀ", u"体温を測りに来た", u"体温を図りに来た"},
       {"ﾆﾓﾂｦﾄﾘﾆｲｯﾀ", u"荷物を取りに行った", u"荷物を取りに行った"},
       {"ｼｮﾙｲｦﾄﾘﾆｷﾀ", u"書類を取りに来た", u"書類を取りに来た"},
+      // 出かける goes as 行く does; the kana of a place before に is the place
+      {"ｼｬｼﾝｦﾄﾘﾆﾃﾞｶｹﾀ", u"写真を撮りに出かけた", u"写真を取りに出かけた"},
+      {"ﾆﾓﾂｦﾄﾘﾆﾃﾞｶｹﾀ", u"荷物を取りに出かけた", u"荷物を取りに出かけた"},
+      {"ｴｲｶﾞｦﾐﾆﾃﾞｶｹﾀ", u"映画を見に出かけた", u"映画を見に出かけた"},
+      {"ｳﾐﾆｲｯﾀ", u"海に行った", u"海に行った"},
+      {"ﾐｾﾆｷﾀ", u"店に来た", u"店に来た"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
