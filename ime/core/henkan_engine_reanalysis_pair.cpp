@@ -101,6 +101,14 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
   return false;
 }
 
+// A clause of at least three kana whose one-kana tail is く: an adjective's continuative.
+bool CHenkanEngine::bAdverbialKu(int c) {
+  int n = 0;
+  const uint8_t* y = pClauseYomi(c, &n);
+  const BUNSETSUREC* r = GetClauseRec(c);
+  return y && r && n >= 3 && r->tailYomiLen == 1 && y[n - 1] == 0xB8;
+}
+
 bool CHenkanEngine::bTeFormBeforePredicate(int b) {
   if (b + 1 >= raE || raMarks[b].punct || !(raMarks[b + 1].pred & 0xC0)) return false;
   int n = 0;
@@ -142,10 +150,11 @@ bool CHenkanEngine::bPairAllowed(int a, int b) {
     // The topic particle は binds only to the predicate that anchors the phrase.
     if ((raMarks[a].particles & kPtWa) && !anchorAB) return false;
     if (d >= 3) return true;
-    // A clause without particle or predicate between them (たくさん, すぐ, もう一度) qualifies
-    // the predicate and leaves the argument to it.
+    // A clause without particle or predicate between them (たくさん, すぐ, もう一度), or an
+    // adjective's continuative in く (短く), qualifies the predicate and leaves the argument
+    // to it.
     const CLAUSEMARK& mid = raMarks[a + 1];
-    if (!mid.particles && !mid.tail && !mid.pred && !mid.punct) return true;
+    if (!mid.particles && !mid.tail && !mid.punct && (!mid.pred || bAdverbialKu(a + 1))) return true;
     return b == raS || (raMarks[b].pred & 0x20);
   }
   if (b != raAnchor || (raMarks[a + 1].change & 0x04) || (raMarks[a + 2].change & 0x08) ||

@@ -165,7 +165,7 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
 }
 
 // An adverb between a noun with its case particle and the predicate (たくさん, すぐ, もう一度,
-// きちんと) leaves the two to go together as they do side by side; the other nouns keep the
+// きちんと, 短く) leaves the two to go together as they do side by side; the other nouns keep the
 // first spelling.
 TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
   const WithAndWithout rows[] = {
@@ -176,6 +176,10 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
       {"ﾆﾓﾂｦｽｸﾞﾄｯﾀ", u"荷物をすぐ取った", u"荷物をすぐ取った"},
       {"ｼｵｦｽｺｼﾄｯﾀ", u"塩を少し取った", u"塩を少し取った"},
       {"ﾊｼｦﾕｯｸﾘﾜﾀｯﾀ", u"橋をゆっくり渡った", u"橋をゆっくり渡った"},
+      // an adjective's continuative in く qualifies the predicate as an adverb does
+      {"ｶﾐｦﾐｼﾞｶｸｷｯﾀ", u"髪を短く切った", u"紙を短く切った"},
+      {"ｹﾂｱﾂｦﾀﾀﾞｼｸﾊｶｯﾀ", u"血圧を正しく測った", u"血圧を正しく図った"},
+      {"ｼｵｦｽｺｼｵｵｸﾄｯﾀ", u"塩を少し多く取った", u"塩を少し多く取った"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
