@@ -103,9 +103,19 @@ def rows(path):
 class WordList:
     def __init__(self, path):
         self.words = {}  # (reading bytes, written) -> set of hinshi
+        self.first = {}  # (reading bytes, hinshi) -> (cost, written) of the commonest spelling
         for cols in rows(path):
             reading = bytes.fromhex(cols[0])
             self.words.setdefault((reading, cols[2]), set()).add(int(cols[3]))
+            if len(cols) > 4:
+                k, v = (reading, int(cols[3])), (int(cols[4]), cols[2])
+                if k not in self.first or v < self.first[k]:
+                    self.first[k] = v
+
+    def is_first(self, reading, written, hinshi):
+        """Whether the word is the commonest spelling of its reading and part of speech."""
+        f = self.first.get((reading, hinshi))
+        return f is None or f[1] == written
 
     def has(self, reading, written, hinshi):
         return hinshi in self.words.get((reading, written), ())
@@ -197,9 +207,10 @@ def euphonic_stems(words, key):
 def compound_stems(words, key):
     """The compound verbs the word list makes of the verb's continuative and a productive second
     verb (走り始める, 聞き忘れる), as dictionary keys: they take the verb's arguments (公道を走り
-    始めた), so they meet its case frames too.  Its partner words stay the verb's alone: a pair
-    settles a clause strongly, and the compounds would take the documentation's pairs into
-    readings the verb alone never met (26,000 pairs more)."""
+    始めた), so they meet its case frames too.  Of its partner words they take only those
+    partner_compounds allows: a pair settles a clause strongly, and every compound taking every
+    pair would take the documentation's pairs into readings the verb alone never met (26,000
+    pairs more)."""
     reading, written, hinshi = key
     if hinshi == 33:
         cont_k, cont_w = wl.to_katakana(reading), written
@@ -209,6 +220,35 @@ def compound_stems(words, key):
     else:
         return []
     return [c for c in wl.productive_compounds_of(cont_k, cont_w) if words.has(*c)]
+
+
+def purpose_stems(words, key):
+    """The purpose compounds of the verb (撮りに行く, 撮りに来る: data/sysdic's
+    place_purpose_compounds) that the word list holds, as dictionary keys."""
+    reading, written, hinshi = key
+    if hinshi == 33:
+        cont_k, cont_w = wl.to_katakana(reading), written
+    elif hinshi in wl.I_ROW:
+        kana = wl.I_ROW[hinshi]
+        cont_k, cont_w = wl.to_katakana(reading) + kana, written + chr(ord(kana) - 0x60)
+    else:
+        return []
+    out = []
+    for stems, _, _ in wl.PURPOSE_ENDINGS:
+        for kana, tail, h in stems:
+            r = wl.to_reading(cont_k + kana)
+            if r is not None and words.has(r, cont_w + tail, h):
+                out.append((r, cont_w + tail, h))
+    return out
+
+
+def partner_compounds(words, key):
+    """The compounds of the verb that take its partner words: those the commonest spelling of
+    their reading does not already give (撮りに行く beside 取りに行く, 撮り始める beside 取り始める).
+    A compound that is its reading's first spelling gains nothing by a pair but a stronger
+    clause, and the documentation's pairs would then re-read everyday clauses around it."""
+    return [q for q in compound_stems(words, key) + purpose_stems(words, key)
+            if not words.is_first(*q)]
 
 
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
@@ -383,6 +423,7 @@ def main(argv):
         pairs |= edict_pairs(words, verbs, edict, covered())
     pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
     pairs |= {(a, q, code) for a, b, code in pairs for q in euphonic_stems(words, b)}
+    pairs |= {(a, q, code) for a, b, code in pairs for q in partner_compounds(words, b)}
     for key in list(data):
         for q in euphonic_stems(words, key) + compound_stems(words, key):
             if data[key]["frames"]:

@@ -541,6 +541,27 @@ SIMPLE = {"副詞": 14, "連体詞": 15, "接続詞": 16, "感動詞": 17, "フ�
 RELATIONS = os.path.join(HERE, "..", "relations", "collocations.tsv")
 
 
+CLASSES = os.path.join(HERE, "..", "relations", "classes.tsv")
+
+
+def place_readings(path=CLASSES):
+    """The katakana readings of the nouns of places and buildings of the relation data (海,
+    町, 店): before に and a verb of motion they are where one goes (海に行く), not the purpose
+    of a continuative of their kana (生みに行く)."""
+    out = set()
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                cols = line.rstrip("\n").split("\t")
+                if line.startswith("#") or len(cols) < 3:
+                    continue
+                if {"place", "building"} & set(cols[2].split(",")):
+                    out.add(kata(cols[1]))
+    except OSError:
+        pass
+    return out
+
+
 def relation_words(path=RELATIONS):
     """(katakana reading, written) of the base forms that the relation data names."""
     out = set()
@@ -3281,19 +3302,23 @@ def purpose_compounds(builder):
 PURPOSE_ENDINGS = (
     ((("ニイ", "に行", 23), ("ニイッ", "に行っ", 33)), True, range(23, 34)),
     ((("ニキ", "に来", 34), ("ニク", "に来", 34), ("ニコ", "に来", 34)), False, (33, 34)),
+    ((("ニデカケ", "に出かけ", 33),), True, (33, 34)),
 )
 
 
-def place_purpose_compounds(words, compounds, notes):
+def place_purpose_compounds(words, compounds, notes, places=frozenset()):
     """Adds the purpose compounds to the ranked words [(reading, cost, written, hinshi)].  A
     stem whose reading is that of a verb taking the same endings is left out (着に行った would
-    take 気に入った).  Other words of the reading stay apart, as their endings differ (鶏肉
+    take 気に入った), and so is a continuative of the kana of a place (places: 海に行く, not
+    生みに行く).  Other words of the reading stay apart, as their endings differ (鶏肉
     beside the head of 取りに来る, 醜い beside 見に来る)."""
     stems_of = {}
     for w in words:
         stems_of.setdefault(w[0], set()).add(w[3])
     added = 0
     for reading_kata, written, cost in compounds:
+        if reading_kata in places:
+            continue
         for stems, together, rivals in PURPOSE_ENDINGS:
             made = [(to_reading(reading_kata + kana), written + tail, h) for kana, tail, h in stems]
             free = [m for m in made if m[0] is not None
@@ -3642,7 +3667,7 @@ def main():
     words = kanji_numerals_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
-    words = place_purpose_compounds(words, purposes, b.notes)
+    words = place_purpose_compounds(words, purposes, b.notes, place_readings())
     words = place_productive_compounds(words, purposes, b.notes)
     if general is not None:
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)

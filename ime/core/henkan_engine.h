@@ -686,6 +686,8 @@ class CHenkanEngine {
   bool bFindAnchor(int a, int b, int* anchor, int* second);
   bool bTryPhrase(int p, int q);
   bool bTryAcrossComma();
+  bool bTeFormBeforePredicate(int b);
+  bool bAdverbialKu(int c);
   bool bPairAllowed(int a, int b);
   bool bNoParticleClash(int x, int y, uint32_t mask);
   bool bNoFarPredicate(int a, int b);

@@ -82,14 +82,40 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
   raAnchor2 = int16_t(second);
   const int limit = second >= 0 ? second : anchor;
   for (int b = raS; b <= limit; ++b) {
-    if (!(raMarks[b].pred & 0xCC) || b - p < 2) continue;
+    if (!(raMarks[b].pred & 0xCC)) continue;
+    // A te-form that a subsidiary verb follows (撮って|もらった) is cut from the clause after it
+    // differently in the pair pass's look ahead (とっても), which then pairs nothing: the
+    // clause before is tried against it here.
+    const int a = b - 1;
+    if (a >= p && bTeFormBeforePredicate(b) && !(raMarks[a].punct & 0x20) && (raMarks[a].tail & 0x44) &&
+        (raMarks[a].particles & (kPtWo | kPtGa | kPtNi)) && nTryPair(a, b) == 1) {
+      return true;
+    }
+    if (b - p < 2) continue;
     for (int a = b - 2; a >= p; --a) {
       if ((raMarks[a].punct & 0x20) || (raMarks[a + 1].punct & 0x10)) continue;
-      if (!(raMarks[a].tail & 0x44)) continue;
+          if (!(raMarks[a].tail & 0x44)) continue;
       if (bPairAllowed(a, b) && nTryPair(a, b) == 1) return true;
     }
   }
   return false;
+}
+
+// A clause of at least three kana whose one-kana tail is く: an adjective's continuative.
+bool CHenkanEngine::bAdverbialKu(int c) {
+  int n = 0;
+  const uint8_t* y = pClauseYomi(c, &n);
+  const BUNSETSUREC* r = GetClauseRec(c);
+  return y && r && n >= 3 && r->tailYomiLen == 1 && y[n - 1] == 0xB8;
+}
+
+bool CHenkanEngine::bTeFormBeforePredicate(int b) {
+  if (b + 1 >= raE || raMarks[b].punct || !(raMarks[b + 1].pred & 0xC0)) return false;
+  int n = 0;
+  const uint8_t* y = pClauseYomi(b, &n);
+  const BUNSETSUREC* r = GetClauseRec(b);
+  if (!y || !r || n < 2 || r->tailYomiLen == 0) return false;
+  return y[n - 1] == 0xC3 || (y[n - 1] == kDaku && y[n - 2] == 0xC3);
 }
 
 bool CHenkanEngine::bTryAcrossComma() {
@@ -124,6 +150,11 @@ bool CHenkanEngine::bPairAllowed(int a, int b) {
     // The topic particle は binds only to the predicate that anchors the phrase.
     if ((raMarks[a].particles & kPtWa) && !anchorAB) return false;
     if (d >= 3) return true;
+    // A clause without particle or predicate between them (たくさん, すぐ, もう一度), or an
+    // adjective's continuative in く (短く), qualifies the predicate and leaves the argument
+    // to it.
+    const CLAUSEMARK& mid = raMarks[a + 1];
+    if (!mid.particles && !mid.tail && !mid.punct && (!mid.pred || bAdverbialKu(a + 1))) return true;
     return b == raS || (raMarks[b].pred & 0x20);
   }
   if (b != raAnchor || (raMarks[a + 1].change & 0x04) || (raMarks[a + 2].change & 0x08) ||

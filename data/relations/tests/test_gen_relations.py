@@ -24,7 +24,10 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ワタリハジメ", "渡り始め", 33), ("シンカンセン", "新幹線", 1),
          ("シュッチョウ", "出張", 9), ("セイサン", "精算", 9), ("セイサン", "生産", 9),
          ("ジュウジ", "十時", 1), ("ジュウジ", "十字", 1), ("ヌノ", "布", 1), ("フ", "拭", 23),
-         ("フ", "吹", 23)]
+         ("フ", "吹", 23), ("トリニイ", "取りに行", 23), ("トリニイ", "撮りに行", 23),
+         ("トリハジメ", "取り始め", 33), ("トリハジメ", "撮り始め", 33)]
+# the costs of the word list where a reading's spellings are ranked (0 otherwise)
+COSTS = {"取りに行": 4993, "撮りに行": 6096, "取り始め": 4993, "撮り始め": 6096}
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
@@ -48,7 +51,8 @@ def run():
         with open(words, "w", encoding="utf-8") as f:
             f.write("# test word list\n")
             for kata, written, hinshi in WORDS:
-                f.write("%s\t%s\t%s\t%d\t0\n" % (wl.to_reading(kata).hex().upper(), kata, written, hinshi))
+                f.write("%s\t%s\t%s\t%d\t%d\n" % (wl.to_reading(kata).hex().upper(), kata, written,
+                                                 hinshi, COSTS.get(written, 0)))
         ipadic = os.path.join(d, "ipadic")
         os.mkdir(ipadic)
         with open(os.path.join(ipadic, "Verb.csv"), "w", encoding="euc_jp") as f:
@@ -120,11 +124,20 @@ class GenRelationsTest(unittest.TestCase):
         self.assertEqual(self.words["渡っ"][6], self.words["渡"][6])
 
     def test_a_compound_with_a_productive_second_verb_takes_the_frames_of_its_verb(self):
-        # 渡り始める takes what 渡る takes (橋を渡り始めた), but not its partner words, which
-        # settle a clause too strongly to be copied to every compound
+        # 渡り始める takes what 渡る takes (橋を渡り始めた), but not its partner words where it is
+        # its reading's only spelling: they would settle the clause without telling anything
         self.assertTrue(self.words["渡"][6])
         self.assertEqual(self.words["渡り始め"][6], self.words["渡"][6])
         self.assertIn(("橋", "渡"), self.pairs)
+        self.assertNotIn(("橋", "渡り始め"), self.pairs)
+
+    def test_a_compound_behind_its_readings_first_spelling_takes_the_partner_words(self):
+        # 撮りに行く and 撮り始める stand behind 取りに行く and 取り始める: 写真を takes them as it
+        # takes 撮る; the first spellings gain no pair, and 渡り始める, alone in its reading, none
+        self.assertIn(("写真", "撮りに行"), self.pairs)
+        self.assertIn(("写真", "撮り始め"), self.pairs)
+        self.assertNotIn(("写真", "取りに行"), self.pairs)
+        self.assertNotIn(("写真", "取り始め"), self.pairs)
         self.assertNotIn(("橋", "渡り始め"), self.pairs)
 
     def test_polite_compounds_take_the_relations_of_their_noun(self):

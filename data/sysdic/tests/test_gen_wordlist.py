@@ -1016,6 +1016,23 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾎﾆｲ"), [])
         self.assertEqual([w for w, _ in words_of(text, "ｷﾘﾆｲ")], ["霧似入"])
         self.assertEqual(words_of(text, "ﾏﾚﾘﾆｲ"), [])
+        # 出かける as a verb of going (撮りに出かける), a one-row stem of its own
+        self.assertEqual([w for w, _ in words_of(text, "ﾄﾘﾆﾃﾞｶｹ")], ["取りに出かけ", "捕りに出かけ"])
+        self.assertEqual(kinds[(hw("ﾐﾆﾃﾞｶｹ"), "見に出かけ")], 33)
+
+    def test_no_purpose_compound_of_the_kana_of_a_place(self):
+        # 海に行く, 店に行く: the place the relation data names wins over 生み, 見せ; 撮り, the
+        # kana of no place (鳥 is an animal), keeps its compounds
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        notes = {}
+        words = wl.place_purpose_compounds([], [("ウミ", "生み", 6000), ("ミセ", "見せ", 6000),
+                                                ("トリ", "撮り", 6000)], notes,
+                                           wl.place_readings())
+        self.assertEqual(sorted({w[2] for w in words}),
+                         ["撮りに出かけ", "撮りに来", "撮りに行", "撮りに行っ"])
+        self.assertTrue({"ウミ", "ミセ", "マチ"} <= wl.place_readings())
+        self.assertNotIn("トリ", wl.place_readings())
 
     def test_productive_compounds_of_common_verbs(self):
         verb = verb_rows

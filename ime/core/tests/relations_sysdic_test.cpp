@@ -178,6 +178,62 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeTheNounTheyGoWith) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// An adverb between a noun with its case particle and the predicate (たくさん, すぐ, もう一度,
+// きちんと, 短く) leaves the two to go together as they do side by side; the other nouns keep the
+// first spelling.
+TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
+  const WithAndWithout rows[] = {
+      {"ｼｬｼﾝｦﾀｸｻﾝﾄｯﾀ", u"写真をたくさん撮った", u"写真をたくさん取った"},
+      {"ｼｬｼﾝｦｽｸﾞﾄｯﾀ", u"写真をすぐ撮った", u"写真をすぐ取った"},
+      {"ｼｬｼﾝｦﾓｳｲﾁﾄﾞﾄｯﾀ", u"写真をもう一度撮った", u"写真をもう一度取った"},
+      {"ｹﾂｱﾂｦｷﾁﾝﾄﾊｶｯﾀ", u"血圧をきちんと測った", u"血圧をきちんと図った"},
+      {"ﾆﾓﾂｦｽｸﾞﾄｯﾀ", u"荷物をすぐ取った", u"荷物をすぐ取った"},
+      {"ｼｵｦｽｺｼﾄｯﾀ", u"塩を少し取った", u"塩を少し取った"},
+      {"ﾊｼｦﾕｯｸﾘﾜﾀｯﾀ", u"橋をゆっくり渡った", u"橋をゆっくり渡った"},
+      // an adjective's continuative in く qualifies the predicate as an adverb does
+      {"ｶﾐｦﾐｼﾞｶｸｷｯﾀ", u"髪を短く切った", u"紙を短く切った"},
+      {"ｹﾂｱﾂｦﾀﾀﾞｼｸﾊｶｯﾀ", u"血圧を正しく測った", u"血圧を正しく図った"},
+      {"ｼｵｦｽｺｼｵｵｸﾄｯﾀ", u"塩を少し多く取った", u"塩を少し多く取った"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// A te-form with a subsidiary verb after it (もらう, いる) meets the noun before it as the verb
+// alone does, though the look ahead cuts it as とっても; the other nouns keep the first spelling.
+TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoTogether) {
+  const WithAndWithout rows[] = {
+      {"ｼｬｼﾝｦﾄｯﾃﾓﾗｯﾀ", u"写真を撮ってもらった", u"写真を取ってもらった"},
+      {"ｹﾂｱﾂｦﾊｶｯﾃﾓﾗｯﾀ", u"血圧を測ってもらった", u"血圧を図ってもらった"},
+      {"ｶﾐｦｷｯﾃﾓﾗｯﾀ", u"髪を切ってもらった", u"紙を切ってもらった"},
+      {"ｱﾌﾞﾗｦｳｯﾃｲﾅｲﾃﾞ", u"油を売っていないで", u"油を打っていないで"},
+      {"ﾆﾓﾂｦﾄｯﾃﾓﾗｯﾀ", u"荷物を取ってもらった", u"荷物を取ってもらった"},
+      {"ｼｵｦﾄｯﾃﾓﾗｯﾀ", u"塩を取ってもらった", u"塩を取ってもらった"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// The compounds of a verb that are not their reading's first spelling (撮りに行く beside
+// 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
+// the first spelling.
+TEST(RelationsSysdicTest, CompoundVerbsMeetTheirFirstVerbsPartnerWords) {
+  const WithAndWithout rows[] = {
+      {"ｼｬｼﾝｦﾄﾘﾆｲｯﾀ", u"写真を撮りに行った", u"写真を取りに行った"},
+      {"ｼｬｼﾝｦﾄﾘﾆｷﾀ", u"写真を撮りに来た", u"写真を取りに来た"},
+      {"ｼｬｼﾝｦﾄﾘﾜｽﾚﾀ", u"写真を撮り忘れた", u"写真を取り忘れた"},
+      {"ｹﾂｱﾂｦﾊｶﾘﾊｼﾞﾒﾀ", u"血圧を測り始めた", u"血圧を図り始めた"},
+      {"ﾀｲｵﾝｦﾊｶﾘﾆｷﾀ", u"体温を測りに来た", u"体温を図りに来た"},
+      {"ﾆﾓﾂｦﾄﾘﾆｲｯﾀ", u"荷物を取りに行った", u"荷物を取りに行った"},
+      {"ｼｮﾙｲｦﾄﾘﾆｷﾀ", u"書類を取りに来た", u"書類を取りに来た"},
+      // 出かける goes as 行く does; the kana of a place before に is the place
+      {"ｼｬｼﾝｦﾄﾘﾆﾃﾞｶｹﾀ", u"写真を撮りに出かけた", u"写真を取りに出かけた"},
+      {"ﾆﾓﾂｦﾄﾘﾆﾃﾞｶｹﾀ", u"荷物を取りに出かけた", u"荷物を取りに出かけた"},
+      {"ｴｲｶﾞｦﾐﾆﾃﾞｶｹﾀ", u"映画を見に出かけた", u"映画を見に出かけた"},
+      {"ｳﾐﾆｲｯﾀ", u"海に行った", u"海に行った"},
+      {"ﾐｾﾆｷﾀ", u"店に来た", u"店に来た"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // いっ after と behind a predicate or an ending, after an object with を, and after 何と or
 // なんて is the verb of saying, which the review puts in place of the commoner 行っ; a noun with
 // と alone, a way with を, or another particle keeps the verb of going.
