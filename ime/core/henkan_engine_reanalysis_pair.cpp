@@ -94,7 +94,7 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
     if (b - p < 2) continue;
     for (int a = b - 2; a >= p; --a) {
       if ((raMarks[a].punct & 0x20) || (raMarks[a + 1].punct & 0x10)) continue;
-          if (!(raMarks[a].tail & 0x44)) continue;
+      if (!(raMarks[a].tail & 0x44)) continue;
       if (bPairAllowed(a, b) && nTryPair(a, b) == 1) return true;
     }
   }
