@@ -141,6 +141,8 @@ bool IsHonorificSuffix(const uint8_t* y, int n) {
 // cost of one clause more.
 constexpr int kLeadWordCostMargin = 40;
 constexpr int kOneKanaWordMargin = 20;
+// The conjugation classes of a clause head that is a verb (godan, ichidan, suru), not an adjective.
+constexpr uint8_t kVerbClass = 0xE0;
 
 // か, や and へ begin a great many words (会場, 野菜, 並行, 過去) and a reading far more rarely than
 // the case particles and は, も do.
@@ -250,6 +252,7 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   // a head the list does not rank (a compound the analysis made, a kana stretch) counts as rare
   w.cost = cost < 0 ? kUnknownLeadWordCost : cost;
   w.ranked = cost >= 0;
+  w.verb = (first.attr.b[12] & kVerbClass) != 0;
   w.alone = c.nBunsetsu == 1 && first.tailYomiLen == 0 && c.pYomiEnd[1] == c.nYomiLen;
   w.longer = c.pYomiEnd[1] - first.tailYomiLen > m;
   // a word of one kana after it (配置|位 for はいちい) is a reading taken in pieces
@@ -272,9 +275,11 @@ bool LeadParticleWordWins(const CHenkanContext& c, int m, const LeadWord& whole)
   const int cost = ClauseHeadCost(c, 1);
   if (cost < 0) return false;
   // a word of one kana (他 against 旗, 和 against 庭) is less sure to be meant than a longer one
-  // or than a verb's stem, which its ending confirms (な|ります)
+  // or than a verb's stem, which its ending confirms (な|ります), unless the word that took the
+  // particle's kana is a verb too, whose ending confirms it as well (燃える against も|得る)
   const int head = c.pYomiEnd[2] - m - c.pBunsetsu[1].tailYomiLen;
-  const bool oneKana = Morae(c.pYomi + m, head) < 2 && !c.pBunsetsu[1].attr.b[12];
+  const uint8_t conj = c.pBunsetsu[1].attr.b[12];
+  const bool oneKana = Morae(c.pYomi + m, head) < 2 && (!conj || (whole.verb && (conj & kVerbClass)));
   const int margin = kLeadWordCostMargin + (oneKana ? kOneKanaWordMargin : 0);
   return cost + margin <= whole.cost;
 }

@@ -69,6 +69,7 @@ struct LeadWord {
   int cost = -1;
   bool ranked = false;  // the cost is the word list's, not kUnknownLeadWordCost
   bool alone = false;   // the head is the whole reading, nothing attached
+  bool verb = false;    // the head is a verb
   // the head reaches past the particle's kana and the clause after it is no word of one kana
   bool longer = false;
 };

@@ -484,6 +484,20 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
   ExpectConversions(rows);
 }
 
+// A reading that begins with a verb whose first kana is a particle: held as a clause of its own,
+// the particle leaves a verb of one kana's stem with the same ending (も|得る for 燃える), which
+// that ending confirms no more than it confirms the verb of the whole; it needs the margin of a
+// word of one kana. The everyday なる, ある after the particle keep theirs (隣る, 出会う).
+TEST(RelationsSysdicTest, AVerbThatBeginsWithAParticlesKana) {
+  const Expected rows[] = {
+      {"ﾓｴﾙｺﾞﾐﾊｹﾞﾂﾖｳﾆﾀﾞｽ", u"燃えるゴミは月曜に出す"},  // not も|得る
+      {"ﾄﾅｯﾃｲﾏｽ", u"となっています"},
+      {"ﾃﾞｱｯﾃﾊﾅﾘﾏｾﾝ", u"であってはなりません"},
+      {"ﾆﾅｹﾚﾊﾞｲｹﾏｾﾝ", u"になければいけません"},
+  };
+  ExpectConversions(rows);
+}
+
 // よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
 // なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
 // 歩ける), though the documentation seldom writes it and its kana start other words (この例).
