@@ -1139,6 +1139,33 @@ def predicate_forms(words, common, general_costs):
     return out
 
 
+# A name in katakana alone (IPADIC's foreign persons and places) is typed only by people who want
+# that name, while its kana run together with the everyday words around it: the reading, or
+# the reading with a particle's kana before it, is a form of an everyday verb (アエル as 会える,
+# は + ナセル as 話せる, と + ドク as 届く).  A katakana name never counted nor common is left
+# out where one of these is so; the potentials of the everyday five-row verbs count as everyday
+# verbs here (people write 会える as often as 会う's other forms).  Katakana is one key away.
+def katakana_name_forms(words, forms, five_row_stems, common, general_costs):
+    """The readings of the forms a katakana name is judged by: those of predicate_forms and
+    the same forms of the potentials of the everyday five-row verbs."""
+    out = set(forms)
+    for reading, _cost, written, h, _count in words:
+        if (h == 33 and potential_of_frequent_verb(reading, written, h, five_row_stems, common,
+                                                   general_costs)):
+            for ending in PREDICATE_FORM_ENDINGS[33] + PREDICATE_FORM_MORE[33]:
+                out.add(reading + to_reading(ending))
+    return out
+
+
+def katakana_name_split(reading, hinshi, name_forms, forms):
+    """Whether the reading, alone or after a particle's kana, is in name_forms; a given name
+    that is a plain base form of an everyday verb by itself (カオル) is typed as such."""
+    if any(p + reading in name_forms for p in PARTICLE_BEFORE):
+        return True
+    form = forms.get(reading)
+    return reading in name_forms and not (hinshi == 3 and form and form[2])
+
+
 # A verbal noun counted fewer than 1/ADVERB_SURU_RATIO times as often as the adverb of its
 # reading is the analyser's misreading of the adverb with suru (奏 counted for そうする).
 ADVERB_SURU_RATIO = 4
@@ -1475,6 +1502,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             verb_stems.setdefault(w[0], set()).add((w[1], w[2]))
     predicate_form_readings = predicate_forms(words, common, general_costs)
     five_row_stems = {(w[0], w[2], w[3]) for w in words if 23 <= w[3] <= 31}
+    name_forms = katakana_name_forms(words, predicate_form_readings, five_row_stems, common,
+                                     general_costs)
     out = []
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
@@ -1528,6 +1557,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (adverb_split and count == 0 and not is_common and not chosen
                     and h in PROPER_NOUNS and not known_surname):
                 note("adverb-split names left out")
+                continue
+            if (h in PROPER_NOUNS and count == 0 and not is_common and not chosen
+                    and is_katakana_only(written)
+                    and katakana_name_split(reading, h, name_forms, predicate_form_readings)):
+                note("katakana names read as an everyday verb left out")
                 continue
             if ((split or pred_split) and is_katakana_only(written) and len(written) <= 2
                     and written_counts.get(written, 0) < SHORT_LOAN_MIN_COUNT and not chosen

@@ -624,6 +624,41 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 surnames=surnames)
         self.assertIn("勝田", {w[2] for w in parse(text)})
 
+    def test_katakana_names_that_read_as_an_everyday_verb_are_left_out(self):
+        rows = [
+            row("会う", 6000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="アウ"),
+            row("会える", 7000, "動詞", "自立", ctype="一段", cform="基本形", reading="アエル"),
+            row("話す", 6000, "動詞", "自立", ctype="五段・サ行", cform="基本形", reading="ハナス"),
+            row("話せる", 7000, "動詞", "自立", ctype="一段", cform="基本形", reading="ハナセル"),
+            row("香る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="カオル"),
+            row("アエル", 9000, "名詞", "固有名詞", "地域", "一般", reading="アエル"),
+            row("ナセル", 9000, "名詞", "固有名詞", "人名", "名", reading="ナセル"),
+            row("奈世留", 9000, "名詞", "固有名詞", "人名", "名", reading="ナセル"),
+            row("カオル", 9000, "名詞", "固有名詞", "人名", "名", reading="カオル"),
+            row("ナサレ", 9000, "名詞", "固有名詞", "人名", "名", reading="ナサレ"),
+            row("ソウル", 9000, "名詞", "固有名詞", "地域", "一般", reading="ソウル"),
+        ]
+        common = ["アウ\t会う", "ハナス\t話す", "カオル\t香る"]
+        general = ["アウ\tあう\tverb\t-1300", "アウ\t会う\tverb\t-2000",
+                   "アエル\t会える\tverb\t-900", "ハナス\t話す\tverb\t-4000",
+                   "ハナセル\t話せる\tverb\t-2500", "カオル\t香る\tverb\t-1000"]
+        text, log = run_generator(rows, common=common, kanji=KANJI, general=general)
+        kept = {w[2] for w in parse(text)}
+        cases = [("アエル", False),  # あえる: 会える, the potential of an everyday verb
+                 ("ナセル", False),  # は + なせる: 話せる
+                 ("奈世留", True),  # a name spelt with kanji is not judged by a particle's kana
+                 ("カオル", True),  # a given name that is the plain form itself is typed as such
+                 ("ナサレ", True),  # はなされ is no form the rule knows
+                 ("ソウル", True)]  # そうる is no form of an everyday verb
+        for word, expected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("2 katakana names read as an everyday verb left out", log)
+        # a counted name stays
+        text, _ = run_generator(rows, ["3\tアエル\tアエル\t名詞,固有名詞,地域,一般,*"],
+                                common=common, kanji=KANJI, general=general)
+        self.assertIn("アエル", {w[2] for w in parse(text)})
+
     def test_common_nouns_far_rarer_than_a_form_of_suru_or_kuru_are_left_out(self):
         rows = [
             row("する", 9129, "動詞", "自立", ctype="サ変・スル", cform="基本形", reading="スル"),

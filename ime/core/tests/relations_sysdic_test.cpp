@@ -400,7 +400,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
 // continuative, after the polite お and as the partner word of a noun (電話を, 迷惑を); not after
 // a kanji (心掛ける); 気づく partly in kana; the noun 奥 before the numeral 億, which stays the
 // unit after a number; the words after a continuative; an adverb before ない, before the
-// copula's な and before a predicate.
+// copula's な and before a predicate; an everyday verb, not a katakana name of its kana.
 TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   const Expected rows[] = {
       {"ﾃﾞﾝﾜｦｶｹﾙ", u"電話をかける"},
@@ -424,6 +424,13 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
       {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
       {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
+      // the forms of an everyday verb (a potential too), alone or after a particle's kana, not
+      // a foreign name in katakana of the same kana (アエル, ナセル); a name of its own kana stays
+      {"ｱｼﾀｱｴﾙ", u"明日会える"},
+      {"ﾁｮｯﾄｲﾏﾊﾅｾﾙ", u"ちょっと今話せる"},
+      {"ｲﾏﾊﾊﾅｾﾅｲ", u"今は話せない"},
+      {"ｿｳﾙﾆｲｯﾀ", u"ソウルに行った"},
+      {"ｼﾞｬｶﾙﾀﾉｸｳｺｳ", u"ジャカルタの空港"},
       // the copula's な before の and ん after an adverb that takes the copula (not 堂なの,
       // 遭難だ, 網なんでも); the noun stays where the words after it are its own
       {"ﾃﾝｷﾊﾄﾞｳﾅﾝﾀﾞﾛｳ", u"天気はどうなんだろう"},
