@@ -211,28 +211,31 @@ def compound_stems(words, key):
     partner_compounds allows: a pair settles a clause strongly, and every compound taking every
     pair would take the documentation's pairs into readings the verb alone never met (26,000
     pairs more)."""
+    cont = continuative_of(key)
+    if cont is None:
+        return []
+    return [c for c in wl.productive_compounds_of(*cont) if words.has(*c)]
+
+
+def continuative_of(key):
+    """(katakana reading, written form) of the continuative of a verb stem key (a one-row stem
+    is its own continuative, a five-row stem takes its i-row kana), None for other words."""
     reading, written, hinshi = key
     if hinshi == 33:
-        cont_k, cont_w = wl.to_katakana(reading), written
-    elif hinshi in wl.I_ROW:
+        return wl.to_katakana(reading), written
+    if hinshi in wl.I_ROW:
         kana = wl.I_ROW[hinshi]
-        cont_k, cont_w = wl.to_katakana(reading) + kana, written + chr(ord(kana) - 0x60)
-    else:
-        return []
-    return [c for c in wl.productive_compounds_of(cont_k, cont_w) if words.has(*c)]
+        return wl.to_katakana(reading) + kana, written + chr(ord(kana) - 0x60)
+    return None
 
 
 def purpose_stems(words, key):
     """The purpose compounds of the verb (撮りに行く, 撮りに来る: data/sysdic's
     place_purpose_compounds) that the word list holds, as dictionary keys."""
-    reading, written, hinshi = key
-    if hinshi == 33:
-        cont_k, cont_w = wl.to_katakana(reading), written
-    elif hinshi in wl.I_ROW:
-        kana = wl.I_ROW[hinshi]
-        cont_k, cont_w = wl.to_katakana(reading) + kana, written + chr(ord(kana) - 0x60)
-    else:
+    cont = continuative_of(key)
+    if cont is None:
         return []
+    cont_k, cont_w = cont
     out = []
     for stems, _, _ in wl.PURPOSE_ENDINGS:
         for kana, tail, h in stems:
