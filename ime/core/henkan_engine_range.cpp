@@ -27,28 +27,8 @@ const uint8_t kFixedCond[4][kCondBytes] = {
 // followed by one of these is the number even where a word of the same reading exists
 // (ごじゅう|えん is 50円, not 後住|園): the word would leave the counter without its number.
 // A word that is itself the number in kanji (七 of なな, 一 of いち) keeps its place.
-const char* const kPlainCounterReadings[] = {
-    "\xB4\xDD",                  // えん
-    "\xC6\xDD",                  // にん
-    "\xCF\xB2",                  // まい
-    "\xC8\xDD",                  // ねん
-    "\xBC\xDE",                  // じ (not じゅう, じょう: checked below)
-    "\xB6\xDE\xC2",             // がつ
-    "\xC6\xC1",                  // にち
-    "\xCA\xDE\xB2",             // ばい
-    "\xC0\xDE\xB2",             // だい
-    "\xCB\xDE\xAE\xB3",        // びょう
-    "\xCA\xDE\xDD",             // ばん
-    "\xBA\xDE\xB3",             // ごう
-    "\xD2\xB0\xC4\xD9",        // めーとる
-    "\xB7\xDB",                  // きろ
-    "\xB8\xDE\xD7\xD1",        // ぐらむ
-    "\xCA\xDF\xB0\xBE\xDD\xC4",  // ぱーせんと
-    "\xCD\xDF\xB0\xBC\xDE",   // ぺーじ
-};
-
-// Everyday counters with their written forms, for a word that spells a number and its counter
-// together: the readings of kPlainCounterReadings, and 時間, whose じ would otherwise stop short.
+// The written forms serve a word that spells a number and its counter together; 時間 stands
+// beside 時, whose じ would otherwise stop short.
 // A counter with a bound (the hours of a clock, 時) takes no larger number: 戦時 is no 千時.
 struct Counter {
   const char* reading;
@@ -150,14 +130,7 @@ bool g_codeMaskReady = false;
 }  // namespace
 
 bool PlainCounterAt(const uint8_t* yomi, int pos, int limit) {
-  for (const char* c : kPlainCounterReadings) {
-    const int m = int(std::strlen(c));
-    if (pos + m > limit || std::memcmp(yomi + pos, c, size_t(m)) != 0) continue;
-    // a small kana after the last sound makes another syllable (じゅう, じょう)
-    if (pos + m < limit && yomi[pos + m] >= 0xA7 && yomi[pos + m] <= 0xAF) continue;
-    return true;
-  }
-  return false;
+  return CounterAt(yomi, pos, limit) != nullptr;
 }
 
 const uint8_t* CHenkanEngine::CodeMask(int code) {
