@@ -212,6 +212,10 @@ bool LeadParticleSplitWorthTrying(const CHenkanContext& c, int m) {
   // ちゃん) and a conjunction or adverb that begins with the particle's kana (しかし, もし) are
   // what the reading begins with
   const BUNSETSUREC& first = c.pBunsetsu[0];
+  // and so is a number's prefix before its number (約|三百人, not や|句|三百人)
+  if (c.nBunsetsu > 1 && (first.attr.b[10] & 0x03) && (c.pBunsetsu[1].attr.b[10] & 0x20)) {
+    return false;
+  }
   if (c.nBunsetsu > 1 && (c.pBunsetsu[1].attr.b[10] & 0x0C)) {
     if (first.attr.b[10] & 0x20) return false;
     if (IsHonorificSuffix(c.pYomi + c.pYomiEnd[1], c.pYomiEnd[2] - c.pYomiEnd[1])) return false;

@@ -501,6 +501,10 @@ TEST(RelationsSysdicTest, AVerbThatBeginsWithAParticlesKana) {
       {"ﾄﾅｯﾃｲﾏｽ", u"となっています"},
       {"ﾃﾞｱｯﾃﾊﾅﾘﾏｾﾝ", u"であってはなりません"},
       {"ﾆﾅｹﾚﾊﾞｲｹﾏｾﾝ", u"になければいけません"},
+      // a number's prefix before its number (約 of やく) is no particle and a word after it
+      {"ﾔｸｻﾝﾋﾞｬｸﾆﾝｶﾞｻﾝｶｼﾀ", u"約三百人が参加した"},
+      {"ﾔｸﾆｼﾞｶﾝ", u"約二時間"},
+      {"ﾔｸﾆﾀﾂ", u"役に立つ"},
   };
   ExpectConversions(rows);
 }
