@@ -232,6 +232,9 @@ GENERAL_GROUPS = {"名詞": "noun", "動詞": "verb", "形容詞": "adj", "副�
 # Everyday words the documentation text the counts come from does not use, where IPADIC's
 # costs choose a rarer word of their reading: (reading in katakana, written form, part of
 # speech or 0 for every part of speech the word has), put first in the table's order.
+# The numerals of IPADIC that ask for a number rather than give one.
+QUESTION_NUMERALS = {("イク", "幾")}
+
 PREFERRED = [
     ("テンキ", "天気", 0),
     ("フ", "降", 30),
@@ -689,6 +692,12 @@ class Builder:
             if h is None:
                 self.skip("not a dictionary word")
                 return
+            if h == 13 and (reading, surface) in QUESTION_NUMERALS:
+                # 幾 asks how many and is a number only with its counter (幾つ, 幾人, 幾度,
+                # words of their own); alone it took the kana of 行く (今幾から)
+                h = 41
+                cost += SINGLE_KANJI_COST_OFFSET
+                count = 0
             self.add(reading, surface, h, cost, count, common)
             if p2 == "接尾" and (reading, surface) in ADJECTIVAL_SUFFIXES:
                 # 的 makes adjectival nouns (教育的な, 積極的に): stored as one too

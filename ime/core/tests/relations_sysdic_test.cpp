@@ -472,6 +472,9 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ﾋｬｸｺﾞｼﾞｭｳｴﾝﾀﾞｲﾏﾃﾞ", u"百五十円台まで"},
       {"ｾﾝｴﾝﾀﾞｲﾉｼｮｳﾋﾝ", u"千円台の商品"},
       {"ｴﾝﾀﾞｲﾅｹｲｶｸ", u"遠大な計画"},
+      // 幾 is a number only with its counter, which makes words of their own
+      {"ｲﾏｲｸｶﾗ", u"今行くから"},
+      {"ｲｸﾄﾞﾓ", u"幾度も"},
   };
   ExpectConversions(rows);
 }
