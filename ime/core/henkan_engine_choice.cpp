@@ -659,6 +659,16 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
              o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost);
     });
   }
+  // The converse: a loan word with nothing attached found first where a noun of the list and a
+  // particle spell the same kana (メガ against 目+が, before かゆい or 回る): the loan word only
+  // where it is the more common word. A short loan word standing alone is mostly a prefix whose
+  // word would have come with it (メガバイト), and the everyday noun with its case is meant.
+  if (k < 0 && c.loanWord && c.nominal && !c.affix && c.stem == c.acc && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.loanWord && !o.affix && o.from == c.from && o.acc == c.acc &&
+             o.stem < o.acc && o.cost >= 0 && o.cost <= c.cost;
+    });
+  }
   // A noun alone against the bare continuative of a verb spelt with the same kana, where the
   // verb is one of the most common and the noun a rare word (蟻 against あり of ある: 必要あり,
   // 変更あり, 問題あり、): the clause ends the way written Japanese joins two predicates.

@@ -338,6 +338,12 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
       {"ｻｷﾞｮｳｽﾚｯﾄﾞｦﾊｼﾞﾒﾙ", "作業|スレッドを|始める"},
       // a longer loan word that is no rival's tail changes nothing
       {"ｺﾉﾓﾃﾞﾙｦﾂｶｳ", "この|モデルを|使う"},
+      // a short loan word alone against a more common noun with a particle (not メガ|かゆい)
+      {"ﾒｶﾞｶﾕｲ", "目が|かゆい"},
+      {"ﾒｶﾞﾏﾜﾙ", "目が|回る"},
+      // the loan word with its word stays whole
+      {"ﾒｶﾞﾊﾞｲﾄ", "メガバイト"},
+      {"ﾒﾓｦﾄﾙ", "メモを|取る"},
   };
   ExpectAll(rows);
 }
