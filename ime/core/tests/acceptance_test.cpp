@@ -455,6 +455,24 @@ TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
   ExpectAll(rows);
 }
 
+// A demonstrative (この, その, どの) where a phrase begins is the adnominal, not a noun of one kana
+// with の and the nominal words after it (素のとき, 子のこと): the noun after it is a clause of
+// its own. After a noun the kana stay a compound's last kanji with の (演算子のみ), and a word of
+// the list that spells the whole stretch (この前) stays whole.
+TEST_F(AcceptanceTest, DemonstrativesBeforeANoun) {
+  const Row rows[] = {
+      {"ｿﾉﾄｷ", "その|時"},
+      {"ﾜﾀｼﾊｿﾉﾄｷﾅﾆﾓｲｴﾅｶｯﾀ", "私は|その|時|何も|言えなかった"},
+      {"ﾄﾞﾉﾄｷﾓ", "どの|時も"},
+      {"ｺﾉﾏﾏﾆｭｳﾘｮｸ", "この|まま|入力"},
+      {"ｺﾉﾏｴ", "この前"},
+      {"ｿﾉﾀﾒﾆ", "そのために"},
+      {"ｺﾄﾞﾓﾉﾄｷ", "子どものとき"},
+      {"ﾆｺｳｴﾝｻﾞﾝｺﾉﾐｶﾞ", "二項演算|子のみが"},
+  };
+  ExpectAll(rows);
+}
+
 // A noun after the clause before it reads the same as it does at the start of a reading: the
 // longer, more common noun with fewer attached words (大阪+に) is the cheaper path through the
 // stretch than a shorter noun with one particle more (大佐+か+に), whatever came before.
