@@ -560,6 +560,7 @@ struct CodeTrial {
   bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
   bool classicalKi = false;    // an adjective's classical attributive き with attached words
   bool numberBeforeCounter = false;  // a kana number with nothing attached, a counter after it
+  bool adnominal = false;      // an adnominal (こんな, この) with nothing attached
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -707,6 +708,16 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
     k = firstOf([&](const CodeTrial& o) {
       return o.nominal && !o.loanWord && !o.affix && o.from == c.from && o.acc == c.acc &&
              o.stem < o.acc && o.cost >= 0 && o.cost <= c.cost;
+    });
+  }
+  // A verb of a one-kana stem with attached words found first where an adnominal of the list
+  // spells the whole stretch (来+ん+な against こんな, after もう where the verbs are tried
+  // first): the adnominal, unless it is rarer than the verb by more than the cost of the words
+  // the verb's path adds.
+  if (k < 0 && c.verb && !c.affix && c.stem - c.from == 1 && c.infl < c.acc) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.adnominal && !o.affix && o.from == c.from && o.acc == c.acc && o.cost >= 0 &&
+             (c.cost < 0 || o.cost < c.cost + kAttachedWordCost);
     });
   }
   // A noun alone against the bare continuative of a verb spelt with the same kana, where the
@@ -900,6 +911,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
                           t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
+          t.adnominal = (e.A(11) & 0x40) && !(e.A(10) & 0x80) && !e.A(12) && t.stem == t.acc;
           t.numberBeforeCounter = (flagsWord & kBunNumber) && t.acc == t.stem &&
                                   PlainCounterAt(pYomi, start - t.from + t.stem, yomiLimit);
           if (t.infl < t.acc) {

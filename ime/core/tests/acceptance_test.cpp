@@ -473,6 +473,21 @@ TEST_F(AcceptanceTest, DemonstrativesBeforeANoun) {
   ExpectAll(rows);
 }
 
+// An adnominal of the list spelling a stretch goes before a verb of a one-kana stem with attached
+// words (こんな, not 来+ん+な, after もう where the verbs are tried first), and the colloquial
+// conditionals of ない, which hold their ば, end a clause (帰らなきゃ, not か|鰓|名|きゃ).
+TEST_F(AcceptanceTest, AdnominalsAndColloquialConditionals) {
+  const Row rows[] = {
+      {"ﾓｳｺﾝﾅｼﾞｶﾝ", "もう|こんな|時間"},
+      {"ﾓｳｲﾛﾝﾅ", "もう|いろんな"},
+      {"ｶｴﾗﾅｷｬ", "帰らなきゃ"},
+      {"ｲｶﾅｷｬｲｹﾅｲ", "行かなきゃいけない"},
+      {"ﾀﾍﾞﾅｷｬ", "食べなきゃ"},
+      {"ｼﾞｶﾝﾀﾞｶﾗｶｴﾙ", "時間だから|帰る"},
+  };
+  ExpectAll(rows);
+}
+
 // A noun after the clause before it reads the same as it does at the start of a reading: the
 // longer, more common noun with fewer attached words (大阪+に) is the cheaper path through the
 // stretch than a shorter noun with one particle more (大佐+か+に), whatever came before.
