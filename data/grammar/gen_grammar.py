@@ -579,6 +579,10 @@ five_row("ﾅ", BECOME, [("ｯ", "eT"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ"
 att("ﾅｲ", NEGPRED, "NEG.conc")
 adjective_like("ﾅ", NEGPRED, [("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"), ("ｹﾚ", "cond"),
                               ("ｷｬ", "cond"), ("ｹﾘｬ", "cond")])
+# the colloquial conditionals of nai hold their ba (kaeranakya, tabenakerya): they end a clause as
+# tara and nara do, before ikenai or naranai or at a sentence's end
+for k in ("ﾅｷｬ", "ﾅｹﾘｬ"):
+    att(k, NEGPRED, "P.conj")
 att("ﾅｻ", NEGPRED, "NOM")
 att("ﾅｶﾞﾗ", CONT + NP, "P.conj")
 att("ﾅｻｲ", CONT, "P.fin")

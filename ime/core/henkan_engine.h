@@ -268,6 +268,7 @@ class CHenkanEngine {
   int nChooseEntry(int limit, int startResult);
   bool bLengthAcceptable(int a, int len);
   int nChoosePrefixSplit();
+  int nDemonstrativeBeforeNoun(int first, int best);
   int nChooseByCodes(int row);
   bool bTryEntryWithCode(int code);
   bool bEntryFitsCode(int code, int row) const;

@@ -185,6 +185,10 @@ int CHenkanEngine::nChooseEntry(int limit, int startResult) {
         for (int k = 0; k < kCondBytes; ++k) unionCond[k] |= e.b[we::kAttr + k];
       }
     }
+    if (const int len = nDemonstrativeBeforeNoun(first, best); len > 0 && limit > len + 1) {
+      limit = len + 1;
+      continue;
+    }
     const int F = aGroupPos[0], T = aGroupPos[2];
     if (!noLengthCheck && (pos == F || pos == T)) {
       const WORDENTRY& e0 = Entry(first);
@@ -217,6 +221,42 @@ int CHenkanEngine::nChooseEntry(int limit, int startResult) {
   std::memcpy(rememberedCond, chosenCond, kCondBytes);
   (void)startResult;
   return first;
+}
+
+// A demonstrative adnominal (この, その, どの) read as a one-kana noun with の, with the nominal
+// words that follow の run into the same clause (子+の+こと, 素+の+とき), or as a longer noun that
+// takes the next kana as a particle (海鼠子+と): the adnominal is the word people mean, and the
+// noun after it stands in a clause of its own (この|こと, その|時). Only where no word of the list
+// spells the whole stretch (この前 stays one word). The adnominal's length, 0 where none is meant.
+int CHenkanEngine::nDemonstrativeBeforeNoun(int first, int best) {
+  const int w = GroupStartOfClause() + anaStart;
+  // the demonstratives of the ko-, so-, a- and do- series only
+  const uint8_t k = ByteAt(w);
+  const int kana = k == 0xC4 && ByteAt(w + 1) == 0xDE ? 2 : 1;
+  if (!(k == 0xBA || k == 0xBF || k == 0xB1 || kana == 2)) return 0;  // ｺ ｿ ｱ ﾄﾞ
+  if (best <= kana + 1 || ByteAt(w + kana) != 0xC9) return 0;        // ﾉ
+  // where a phrase begins: at the reading's start, after punctuation or after a particle; after
+  // a noun the kana are a compound's last kanji with の (演算+子のみ)
+  if (w > 0) {
+    const uint8_t b = ByteAt(w - 1), a = ByteAt(w - 2);
+    const bool voicedCase = b == 0xDE && (a == 0xB6 || a == 0xC3);  // ｶﾞ ﾃﾞ
+    if (!(bIsPunct(b) || voicedCase || b == 0xCA || b == 0xA6 || b == 0xC6 || b == 0xC4 ||
+          b == 0xD3 || b == 0xCD)) {  // ﾊ ｦ ﾆ ﾄ ﾓ ﾍ
+      return 0;
+    }
+  }
+  bool oneKanaNoun = false, adnominal = false;
+  for (int i = first; i < first + kEntriesPerLane; ++i) {
+    const WORDENTRY& e = Entry(i);
+    if (!IsLiveState(e.b[we::kState])) continue;
+    const int from = e.b[we::kPrefixLen] + e.b[we::kPrefixExtra];
+    if (from != 0) continue;
+    const int stem = e.b[we::kStemEnd], acc = e.b[we::kAccEnd];
+    if (acc == best && stem == acc) return 0;
+    if (acc == best && stem == kana && (e.A(10) & 0x80) && !e.A(12)) oneKanaNoun = true;
+    if (stem == kana + 1 && acc == stem && (e.A(11) & 0x40) && !(e.A(10) & 0x80)) adnominal = true;
+  }
+  return oneKanaNoun && adnominal ? kana + 1 : 0;
 }
 
 int CHenkanEngine::nChoosePrefixSplit() {
@@ -520,6 +560,7 @@ struct CodeTrial {
   bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
   bool classicalKi = false;    // an adjective's classical attributive き with attached words
   bool numberBeforeCounter = false;  // a kana number with nothing attached, a counter after it
+  bool adnominal = false;      // an adnominal (こんな, この) with nothing attached
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -657,6 +698,26 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
     k = firstOf([&](const CodeTrial& o) {
       return o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem == c.acc &&
              o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost);
+    });
+  }
+  // The converse: a loan word with nothing attached found first where a noun of the list and a
+  // particle spell the same kana (メガ against 目+が, before かゆい or 回る): the loan word only
+  // where it is the more common word. A short loan word standing alone is mostly a prefix whose
+  // word would have come with it (メガバイト), and the everyday noun with its case is meant.
+  if (k < 0 && c.loanWord && c.nominal && !c.affix && c.stem == c.acc && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.loanWord && !o.affix && o.from == c.from && o.acc == c.acc &&
+             o.stem < o.acc && o.cost >= 0 && o.cost <= c.cost;
+    });
+  }
+  // A verb of a one-kana stem with attached words found first where an adnominal of the list
+  // spells the whole stretch (来+ん+な against こんな, after もう where the verbs are tried
+  // first): the adnominal, unless it is rarer than the verb by more than the cost of the words
+  // the verb's path adds.
+  if (k < 0 && c.verb && !c.affix && c.stem - c.from == 1 && c.infl < c.acc) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.adnominal && !o.affix && o.from == c.from && o.acc == c.acc && o.cost >= 0 &&
+             (c.cost < 0 || o.cost < c.cost + kAttachedWordCost);
     });
   }
   // A noun alone against the bare continuative of a verb spelt with the same kana, where the
@@ -850,6 +911,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
                           t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
+          t.adnominal = (e.A(11) & 0x40) && !(e.A(10) & 0x80) && !e.A(12) && t.stem == t.acc;
           t.numberBeforeCounter = (flagsWord & kBunNumber) && t.acc == t.stem &&
                                   PlainCounterAt(pYomi, start - t.from + t.stem, yomiLimit);
           if (t.infl < t.acc) {

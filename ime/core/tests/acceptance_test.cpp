@@ -338,6 +338,12 @@ TEST_F(AcceptanceTest, LoanWordsKeepTheirFirstKana) {
       {"ｻｷﾞｮｳｽﾚｯﾄﾞｦﾊｼﾞﾒﾙ", "作業|スレッドを|始める"},
       // a longer loan word that is no rival's tail changes nothing
       {"ｺﾉﾓﾃﾞﾙｦﾂｶｳ", "この|モデルを|使う"},
+      // a short loan word alone against a more common noun with a particle (not メガ|かゆい)
+      {"ﾒｶﾞｶﾕｲ", "目が|かゆい"},
+      {"ﾒｶﾞﾏﾜﾙ", "目が|回る"},
+      // the loan word with its word stays whole
+      {"ﾒｶﾞﾊﾞｲﾄ", "メガバイト"},
+      {"ﾒﾓｦﾄﾙ", "メモを|取る"},
   };
   ExpectAll(rows);
 }
@@ -445,6 +451,39 @@ TEST_F(AcceptanceTest, PronounsWithATopicAfterAnAdverb) {
       {"ﾀﾌﾞﾝｺﾚﾓｵﾅｼﾞﾀﾞ", "多分|これも|同じだ"},
       // an adjective's continuative keeps its は
       {"ﾖｸﾊﾅｲ", "よくはない"},
+  };
+  ExpectAll(rows);
+}
+
+// A demonstrative (この, その, どの) where a phrase begins is the adnominal, not a noun of one kana
+// with の and the nominal words after it (素のとき, 子のこと): the noun after it is a clause of
+// its own. After a noun the kana stay a compound's last kanji with の (演算子のみ), and a word of
+// the list that spells the whole stretch (この前) stays whole.
+TEST_F(AcceptanceTest, DemonstrativesBeforeANoun) {
+  const Row rows[] = {
+      {"ｿﾉﾄｷ", "その|時"},
+      {"ﾜﾀｼﾊｿﾉﾄｷﾅﾆﾓｲｴﾅｶｯﾀ", "私は|その|時|何も|言えなかった"},
+      {"ﾄﾞﾉﾄｷﾓ", "どの|時も"},
+      {"ｺﾉﾏﾏﾆｭｳﾘｮｸ", "この|まま|入力"},
+      {"ｺﾉﾏｴ", "この前"},
+      {"ｿﾉﾀﾒﾆ", "そのために"},
+      {"ｺﾄﾞﾓﾉﾄｷ", "子どものとき"},
+      {"ﾆｺｳｴﾝｻﾞﾝｺﾉﾐｶﾞ", "二項演算|子のみが"},
+  };
+  ExpectAll(rows);
+}
+
+// An adnominal of the list spelling a stretch goes before a verb of a one-kana stem with attached
+// words (こんな, not 来+ん+な, after もう where the verbs are tried first), and the colloquial
+// conditionals of ない, which hold their ば, end a clause (帰らなきゃ, not か|鰓|名|きゃ).
+TEST_F(AcceptanceTest, AdnominalsAndColloquialConditionals) {
+  const Row rows[] = {
+      {"ﾓｳｺﾝﾅｼﾞｶﾝ", "もう|こんな|時間"},
+      {"ﾓｳｲﾛﾝﾅ", "もう|いろんな"},
+      {"ｶｴﾗﾅｷｬ", "帰らなきゃ"},
+      {"ｲｶﾅｷｬｲｹﾅｲ", "行かなきゃいけない"},
+      {"ﾀﾍﾞﾅｷｬ", "食べなきゃ"},
+      {"ｼﾞｶﾝﾀﾞｶﾗｶｴﾙ", "時間だから|帰る"},
   };
   ExpectAll(rows);
 }
