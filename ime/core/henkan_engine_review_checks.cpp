@@ -40,10 +40,12 @@ constexpr int16_t kEverydayCheck = 8;  // the use bit of the mark
 constexpr uint8_t kComputingTopic = 5;
 
 // The classes of data/relations/classes.tsv (code 48 + index) that speak for everyday life:
-// person, vehicle, food, drink, body, weather, clothing, animal, plant, medicine, music, sport.
+// person, vehicle, food, drink, body, weather, clothing, animal, plant, place, medicine, music,
+// sport.
 bool EverydayClass(int code) {
-  constexpr uint32_t kMask = (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 6) | (1u << 7) |
-                             (1u << 10) | (1u << 11) | (1u << 12) | (1u << 18) | (1u << 19) | (1u << 20);
+  constexpr uint32_t kMask = (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 6) |
+                             (1u << 7) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) |
+                             (1u << 18) | (1u << 19) | (1u << 20);
   return code >= 48 && code < 48 + 25 && ((kMask >> (code - 48)) & 1u);
 }
 
@@ -332,9 +334,10 @@ bool CHenkanEngine::bEverydayNounCheck() {
   if (strnlen(reinterpret_cast<const char*>(v.head), 2) < 2) return false;
   if (pContext->topicStats.dominant == kComputingTopic) return false;
   // Another word must speak for everyday life: a noun of a class that software text seldom
-  // names (a person, the body, food, weather, animals, clothing, medicine ...) or a word that
+  // names (a person, the body, food, a place, weather, animals, clothing ...) or a word that
   // names a field other than computing on its own (weight 5: 首相, 新幹線). Tools, documents,
-  // places and events are at home in both, and so are the plain words of a field (保管).
+  // times, buildings and events are at home in both, and so are the plain words of a field
+  // (保管).
   bool everyday = false;
   for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
     const BUNSETSUREC* r = GetClauseRec(i);
