@@ -36,7 +36,10 @@ block and partner words of a word):
                   the parallel-phrase check), its topics (topics.tsv, codes 1-19, weight 3 or
                   as given, and the topic of each class unless classes.tsv's fourth column is
                   "-"; use 0x03: the topic check and the parallel check), and for a
-                  counter its unit code last (weight byte 0x08, use 0x04: the number check)
+                  counter its unit code last (weight byte 0x08, use 0x04: the number check);
+                  first, the everyday mark of a noun (EVERYDAY_MARGIN): code 21 on the
+                  documentation's first noun of a reading, 20 on its everyday homophone
+                  (weight 1, use 0x08: the review's everyday-noun check)
   grammar block   predicates of frames.tsv: flag bytes F1 = 0, F2 = 0x24; the class list of
                   F2 bit 5 (8-byte items: class, any value, code as the left word (none), code
                   as the right word: the particle that joins the class) and the case frames of
@@ -87,6 +90,19 @@ FRAME_FORMS = 0x94
 TRIPLE_MIN = 5
 MAX_EXTRA = 18
 MAX_UNIT_CODE = 235
+# The everyday mark: of the common nouns of one reading, the documentation's first spelling
+# (the lowest word-list cost), when the documentation counted it at least EVERYDAY_COUNTED times
+# and more than twice as often as the other, and a homophone the hand-written tables give as an
+# everyday word (a class or a topic other than computing) that EDICT marks common and the
+# general costs rank more common by EVERYDAY_MARGIN or more (未知 and 道, 形態 and 携帯, 無視
+# and 虫). The review puts the everyday noun first where the sentence speaks of daily life and
+# not of computing.
+EVERYDAY_NOUNS = (1, 9)
+EVERYDAY_MARGIN = 0
+EVERYDAY_COUNTED = 10
+EVERYDAY_CODE = 20       # the everyday noun
+DOCUMENTATION_CODE = 21  # the documentation's first noun it stands behind
+EVERYDAY_USE = 0x08
 # the parts of speech a noun of the tables is looked for under, in this order; an adjectival
 # noun comes last, for the homophones the word list holds only as one (細心の注意, not 最新)
 NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8, 11]
@@ -111,6 +127,12 @@ class WordList:
                 k, v = (reading, int(cols[3])), (int(cols[4]), cols[2])
                 if k not in self.first or v < self.first[k]:
                     self.first[k] = v
+
+        self.costs = {}  # reading bytes -> {written: lowest cost as a common noun}
+        for cols in rows(path):
+            if len(cols) > 4 and int(cols[3]) in EVERYDAY_NOUNS:
+                costs = self.costs.setdefault(bytes.fromhex(cols[0]), {})
+                costs[cols[2]] = min(int(cols[4]), costs.get(cols[2], int(cols[4])))
 
     def is_first(self, reading, written, hinshi):
         """Whether the word is the commonest spelling of its reading and part of speech."""
@@ -255,6 +277,57 @@ def partner_compounds(words, key):
 
 
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
+
+
+def documentation_counts(path):
+    """(reading bytes, written) -> how often the documentation writes it as a noun."""
+    counts = {}
+    for cols in rows(path):
+        if len(cols) > 3 and cols[3].startswith("名詞") and cols[2] != "*":
+            r = wl.to_reading(cols[1])
+            if r is not None:
+                counts[(r, cols[2])] = counts.get((r, cols[2]), 0) + int(cols[0])
+    return counts
+
+
+def everyday_marks(words, general_path, common_path, counts, everyday,
+                   margin=EVERYDAY_MARGIN):
+    """(key, code) of the marked nouns (see EVERYDAY_MARGIN): for each reading, its first
+    common noun (DOCUMENTATION_CODE) and the commonest everyday homophone (EVERYDAY_CODE) that
+    qualify, under each of their common noun parts of speech.  counts: documentation_counts();
+    everyday: the (reading, written) of the tables' everyday nouns."""
+    general = {}
+    for cols in rows(general_path):
+        if cols[2] == "noun":
+            r = wl.to_reading(cols[0])
+            if r is not None:
+                general[(r, cols[1])] = min(int(cols[3]), general.get((r, cols[1]), int(cols[3])))
+    common = {cols[1] for cols in rows(common_path)}
+    marks = []
+    for reading, costs in sorted(words.costs.items()):
+        if len(costs) < 2:
+            continue
+        first = min(costs, key=lambda w: (costs[w], w))
+        g = general.get((reading, first))
+        counted = counts.get((reading, first), 0)
+        if g is None or counted < EVERYDAY_COUNTED:
+            continue
+        best = None
+        for written in sorted(costs):
+            h = general.get((reading, written))
+            if (written == first or h is None or h + margin > g or written not in common
+                    or (reading, written) not in everyday
+                    or counted <= 2 * counts.get((reading, written), 0)):
+                continue
+            if best is None or h < best[0]:
+                best = (h, written)
+        if best is None:
+            continue
+        marks += [((reading, first, n), DOCUMENTATION_CODE) for n in EVERYDAY_NOUNS
+                  if words.has(reading, first, n)]
+        marks += [((reading, best[1], n), EVERYDAY_CODE) for n in EVERYDAY_NOUNS
+                  if words.has(reading, best[1], n)]
+    return marks
 
 
 def has_kanji(text):
@@ -454,6 +527,16 @@ def main(argv):
             if reading and words.has(reading, cols[0], 13):
                 entry((reading, cols[0], 13))["numeral"] = True
 
+    sysdic = os.path.join(HERE, "..", "sysdic")
+    computing = TOPICS.index("computing") + 1
+    everyday = {k[:2] for k, e in data.items()
+                if (e["classes"] or e["topics"]) and computing not in e["topics"]}
+    for key, code in everyday_marks(words, os.path.join(sysdic, "general_costs.tsv"),
+                                     os.path.join(sysdic, "common_words.tsv"),
+                                     documentation_counts(os.path.join(sysdic, "word_freq.tsv")),
+                                     everyday):
+        entry(key)["mark"] = code
+
     out = io.StringIO()
     out.write("# word relations of the system dictionary (data/relations/gen_relations.py)\n")
     out.write("# W reading-hex written hinshi codes-hex extra-hex grammar-hex\n")
@@ -464,8 +547,10 @@ def main(argv):
         header = bytes((0x04 if e["numeral"] else 0x01 if e["unit"] else 0, 0, 0))
         triples = [bytes((CLASS_BASE + c, 2, 0x02)) for c in e["classes"]]
         triples += [bytes((t, w, 0x03)) for t, w in sorted(e["topics"].items())]
-        room = (MAX_EXTRA - 3) // 3 - (1 if e["unit"] else 0)
+        room = (MAX_EXTRA - 3) // 3 - (1 if e["unit"] else 0) - (1 if e.get("mark") else 0)
         triples = triples[:room]
+        if e.get("mark"):
+            triples.insert(0, bytes((e["mark"], 1, EVERYDAY_USE)))
         if e["unit"]:
             triples.append(bytes((e["unit"], 0x08, 0x04)))
         extra = header + b"".join(triples) if (triples or e["numeral"]) else b""

@@ -801,6 +801,8 @@ class CHenkanEngine {
   bool bBareNounAdverbCheck();
   bool bInExceptionList(const uint8_t* head, int list) const;
   int nTopicCheck();
+  bool bEverydayNounCheck();
+  bool bLoanWordInConversion() const;
   int nParallelCheck();
   bool bFindParallelPair();
   int nConnectorKind(const REVIEWVIEW* v, int m) const;

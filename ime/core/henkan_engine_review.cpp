@@ -91,7 +91,10 @@ void CHenkanEngine::ReviewOneBunsetsu(int c) {
     const int n = nNumberCheck();
     if (n != 1 && n != 3) {
       const int p = nParallelCheck();
-      if (p != 1 && p != 3) nTopicCheck();
+      if (p != 1 && p != 3) {
+        const int t = nTopicCheck();
+        if (t != 1 && t != 3) bEverydayNounCheck();
+      }
     }
   }
   if (r != 3 && !bSpecialReadingCheck() && !bHonorificCompoundCheck()) bBareNounAdverbCheck();

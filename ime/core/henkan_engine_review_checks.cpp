@@ -32,6 +32,31 @@ constexpr uint8_t kHonorificO = 0xB5;  // ｵ
 bool TopicCode(int c) { return c >= 1 && c <= kTopics; }
 bool SharedCode(int c) { return TopicCode(c) || (c >= 48 && c <= 72); }
 
+// The word data's everyday mark (data/relations/gen_relations.py): of a reading's common nouns,
+// the one the documentation counts put first and the homophone that general text uses more.
+constexpr uint8_t kEverydayNoun = 20;
+constexpr uint8_t kDocumentationNoun = 21;
+constexpr int16_t kEverydayCheck = 8;  // the use bit of the mark
+constexpr uint8_t kComputingTopic = 5;
+
+// The classes of data/relations/classes.tsv (code 48 + index) that speak for everyday life:
+// person, vehicle, food, drink, body, weather, clothing, animal, plant, place, medicine, music,
+// sport.
+bool EverydayClass(int code) {
+  constexpr uint32_t kMask = (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 6) |
+                             (1u << 7) | (1u << 10) | (1u << 11) | (1u << 12) | (1u << 13) |
+                             (1u << 18) | (1u << 19) | (1u << 20);
+  return code >= 48 && code < 48 + 25 && ((kMask >> (code - 48)) & 1u);
+}
+
+bool RecHasCode(const BUNSETSUREC& r, uint8_t wanted, uint8_t use) {
+  if (r.extra2Len <= 3 || r.extra2Len > 18) return false;
+  for (int k = 3; k + 2 < r.extra2Len; k += 3) {
+    if (r.extra2[k] == wanted && !(r.extra2[k + 1] & 0x08) && (r.extra2[k + 2] & use)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Special readings -----------------------------------------------------------------------------
@@ -275,6 +300,73 @@ int CHenkanEngine::nTopicCheck() {
   if (!found) return 2;
   v.rec->reviewFlags |= 0x8001;
   return 3;
+}
+
+// The everyday noun -------------------------------------------------------------------------------
+
+// Loan words in katakana and Latin letters are the mark of technical writing: documentation
+// names its objects so (パケット, ファイル, API), everyday talk seldom does.
+bool CHenkanEngine::bLoanWordInConversion() const {
+  for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
+    int n = 0;
+    const char16_t* h = pClauseHyoki(i, &n);
+    if (!h) continue;
+    for (int k = 0; k < n; ++k) {
+      const char16_t c = h[k];
+      if ((c >= 0x30A1 && c <= 0x30FA) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+          (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The word costs come from software documentation, so a reading's first noun is often the
+// software word (未知 before 道, 無視 before 虫). Where a word of the conversion speaks of daily
+// life and none, nor the dominant topic of the text before it, of computing, the homophone that
+// general text uses more is the likelier meaning.
+bool CHenkanEngine::bEverydayNounCheck() {
+  REVIEWWINDOW& w = *pReviewWindow;
+  REVIEWVIEW& v = *w.pv[0];
+  if (v.state != 3 || !v.rec || v.kind != 1) return false;
+  if (!RecHasCode(*v.rec, kDocumentationNoun, kEverydayCheck)) return false;
+  // A head of one kana is as often a piece of a word the analysis cut (印象|派) as a noun.
+  if (strnlen(reinterpret_cast<const char*>(v.head), 2) < 2) return false;
+  if (pContext->topicStats.dominant == kComputingTopic) return false;
+  // Another word must speak for everyday life: a noun of a class that software text seldom
+  // names (a person, the body, food, a place, weather, animals, clothing ...) or a word that
+  // names a field other than computing on its own (weight 5: 首相, 新幹線). Tools, documents,
+  // times, buildings and events are at home in both, and so are the plain words of a field
+  // (保管).
+  bool everyday = false;
+  for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
+    const BUNSETSUREC* r = GetClauseRec(i);
+    if (!r || r == v.rec) continue;
+    if (RecHasCode(*r, kComputingTopic, 0x01)) return false;
+    for (int k = 3; k + 2 < r->extra2Len && r->extra2Len <= 18; k += 3) {
+      const uint8_t code = r->extra2[k];
+      const uint8_t weight = r->extra2[k + 1];
+      if (!(weight & 0x08) &&
+          (EverydayClass(code) || (TopicCode(code) && code != kComputingTopic && weight >= 5)))
+        everyday = true;
+    }
+  }
+  if (!everyday) return false;
+  if (bLoanWordInConversion()) return false;
+  if (!bInExceptionList(v.head, 2)) return false;
+  const int16_t savedId = w.checkId;
+  w.checkId = kEverydayCheck;
+  const uint8_t wanted[1] = {kEverydayNoun};
+  const int16_t mode = v.splitMode;
+  v.splitMode = 1;
+  bool found = false;
+  if (bPrepareViewSearch(&v, 1)) {
+    found = bFindCodedCand(&v, wanted, 1, 1);
+    v.split1Count = v.count;
+  }
+  v.splitMode = mode;
+  w.checkId = savedId;
+  return found;
 }
 
 // Parallel phrases ----------------------------------------------------------------------------------

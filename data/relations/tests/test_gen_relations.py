@@ -152,6 +152,15 @@ class GenRelationsTest(unittest.TestCase):
         self.assertEqual(triples("箸"), ["%02X0202" % (48 + 5), "020303"])  # utensil: food
         self.assertEqual(triples("コート"), ["%02X0202" % (48 + 10)])  # clothing, "-": none
 
+    def test_the_everyday_mark_of_a_noun_and_its_documentation_homophone(self):
+        # the documentation counts 未知 first; general text and the hand tables (a way)
+        # know 道: the mark comes first in the extra data, weight 1, use 0x08
+        self.assertEqual(self.words["道"][5][6:12], "140108")
+        self.assertEqual(self.words["未知"][5], "000000150108")
+        # a noun alone in its reading has no homophone to stand behind
+        self.assertNotIn("150108", self.words.get("温度", [""] * 6)[5])
+        self.assertNotIn("140108", self.words.get("温度", [""] * 6)[5])
+
     def test_everyday_words_against_their_homophones_of_software_text(self):
         def triples(written):
             extra = self.words[written][5][6:]

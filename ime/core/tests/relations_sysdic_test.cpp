@@ -383,6 +383,21 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｼｮｳﾐｷｹﾞﾝﾊﾖｳｷ", u"賞味期限は容器", u"賞味期限は陽気"},
       {"ｼﾝｶﾝｾﾝﾉｶｲｷﾞｮｳ", u"新幹線の開業", u"新幹線の改行"},
       {"ｷﾞｮｳﾉｶｲｷﾞｮｳ", u"行の改行", u"行の改行"},
+      // where a word of daily life speaks (a person, the body, a place) and none of computing, the noun
+      // general text uses more stands before the documentation's first one; a loan word, a word
+      // of computing or a verb's clause keeps the documentation's noun
+      {"ﾖﾙﾆﾅﾙﾄﾑｼﾉｺｴｶﾞｷｺｴﾙ", u"夜になると虫の声が聞こえる", u"夜になると無視の声が聞こえる"},
+      {"ｷﾉｳﾊｱﾀﾏｶﾞｲﾀｶｯﾀ", u"昨日は頭が痛かった", u"機能は頭が痛かった"},
+      {"ｺﾄﾞﾓﾉﾃﾉﾄﾄﾞｶﾅｲﾄｺﾛﾆﾎｶﾝｽﾙ", u"子どもの手の届かないところに保管する",
+       u"子どもの手の届かないところに補完する"},
+      {"ｺｳｴﾝﾏﾃﾞﾉﾐﾁｦｵｼｴﾃｸﾀﾞｻｲ", u"公園までの道を教えてください", u"公園までの未知を教えてください"},
+      {"ﾐﾁﾉｱﾀｲｦｶｴｽ", u"未知の値を返す", u"未知の値を返す"},
+      {"ｺﾄﾞﾓｶﾞﾑｼｻﾚﾀ", u"子どもが無視された", u"子どもが無視された"},
+      {"ﾍﾝｽｳﾉｷﾉｳﾊﾑｼｽﾙ", u"変数の機能は無視する", u"変数の機能は無視する"},
+      {"ｾｯﾃｲﾉﾎｶﾝ", u"設定の補完", u"設定の補完"},
+      {"ｷﾉｳｶﾞｱﾘﾏｾﾝ", u"機能がありません", u"機能がありません"},
+      {"ｺﾄﾞﾓﾉﾃﾉﾄﾄﾞｶﾅｲﾄｺﾛﾆﾘｽﾄｦﾎｶﾝｽﾙ", u"子どもの手の届かないところにリストを補完する",
+       u"子どもの手の届かないところにリストを補完する"},
       // an hour after a time word (a kana number before 時 is the hour, passes or not)
       {"ｼｭｳｺﾞｳｼﾞｶﾝ､ｼﾞｭｳｼﾞ", u"集合時間、十時", u"集合時間、十時"},
       {"ｼﾁｼﾞﾆｵｷﾀ", u"七時に起きた", u"七時に起きた"},
