@@ -300,6 +300,32 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// The object or the place settles the verb: goods and a house are sold (売る) where a home run
+// is hit (打つ), content is put up (載せる) where a load rides (乗せる), stores are laid in
+// against a disaster (備える) where flowers are offered (供える), a mountain is climbed, a ride
+// ridden, a temple built, leaves dance in the wind, one drops in at a shop, and the hands are
+// too busy to leave what they do; without the passes the reading's first spelling stays.
+TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
+  const WithAndWithout rows[] = {
+      {"ﾌｸｦｳｯﾀ", u"服を売った", u"服を打った"},
+      {"ﾁﾁｶﾞｲｴｦｳｯﾀ", u"父が家を売った", u"父が家を打った"},
+      {"ｾﾝｼｭｶﾞﾎｰﾑﾗﾝｦｳｯﾀ", u"選手がホームランを打った", u"選手がホームランを打った"},
+      {"ｼｬｼﾝｦﾉｾﾀ", u"写真を載せた", u"写真を乗せた"},
+      {"ﾆﾓﾂｦﾉｾﾀ", u"荷物を乗せた", u"荷物を乗せた"},
+      {"ｼﾞｼﾝﾆｿﾅｴﾙ", u"地震に備える", u"自身に備える"},
+      {"ﾊﾅｦｿﾅｴﾙ", u"花を供える", u"花を備える"},
+      {"ﾌｼﾞｻﾝﾆﾉﾎﾞｯﾀ", u"富士山に登った", u"富士山に上った"},
+      {"ｶﾝﾗﾝｼｬﾆﾉｯﾀ", u"観覧車に乗った", u"観覧者に載った"},
+      {"ｷｯｸﾎﾞｰﾄﾞﾆﾉｯﾀ", u"キックボードに乗った", u"キックボードに載った"},
+      {"ﾎｳﾘｭｳｼﾞｦﾀﾃﾀ", u"法隆寺を建てた", u"放流時を立てた"},
+      {"ｶﾚﾊｶﾞｶｾﾞﾆﾏｯﾃｲﾀ", u"枯れ葉が風に舞っていた", u"枯れ葉が風に待っていた"},
+      {"ﾎﾝﾔﾆﾖｯﾀ", u"本屋に寄った", u"本屋によった"},
+      {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない", u"手が話せない"},
+      {"ﾄﾓﾀﾞﾁﾄﾊﾅｽ", u"友達と話す", u"友達と話す"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // お + a verb's continuative before ください, or with いただく/いたす attached, is the polite
 // compound the review puts in place of the bare continuative of a verb read お... (劣り,
 // 起こし); without the passes the verb stays, and without the polite verb the review leaves it.
