@@ -304,7 +304,8 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
 // is hit (打つ), content is put up (載せる) where a load rides (乗せる), stores are laid in
 // against a disaster (備える) where flowers are offered (供える), a mountain is climbed, a ride
 // ridden, a temple built, leaves dance in the wind, one drops in at a shop, and the hands are
-// too busy to leave what they do; without the passes the reading's first spelling stays.
+// too busy to leave what they do; gear is put on (着ける), a storm befalls one (遭う); without
+// the passes the reading's first spelling stays.
 TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
   const WithAndWithout rows[] = {
       {"ﾌｸｦｳｯﾀ", u"服を売った", u"服を打った"},
@@ -322,6 +323,15 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾎﾝﾔﾆﾖｯﾀ", u"本屋に寄った", u"本屋によった"},
       {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない", u"手が話せない"},
       {"ﾄﾓﾀﾞﾁﾄﾊﾅｽ", u"友達と話す", u"友達と話す"},
+      // gear is put on where a name is attached, a storm befalls one, a classmate is met, a
+      // cable car ridden, a farm dropped in at, an alarm rings
+      {"ﾗｲﾌｼﾞｬｹｯﾄｦﾂｹﾖｳ", u"ライフジャケットを着けよう", u"ライフジャケットを付けよう"},
+      {"ﾅﾏｴｦﾂｹﾙ", u"名前を付ける", u"名前を付ける"},
+      {"ｺﾞｳｳﾆｱｯﾀ", u"豪雨に遭った", u"豪雨にあった"},
+      {"ﾄﾞｳｷｭｳｾｲﾆｱｯﾀ", u"同級生に会った", u"同級生にあった"},
+      {"ﾛｰﾌﾟｳｴｰﾆﾉｯﾀ", u"ロープウエーに乗った", u"ロープウエーに載った"},
+      {"ﾎﾞｸｼﾞｮｳﾆﾖｯﾀ", u"牧場に寄った", u"牧場によった"},
+      {"ｶｻｲﾎｳﾁｷｶﾞﾅｯﾀ", u"火災報知器が鳴った", u"火災報知器がなった"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
