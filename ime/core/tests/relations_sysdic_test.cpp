@@ -332,6 +332,11 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾛｰﾌﾟｳｴｰﾆﾉｯﾀ", u"ロープウエーに乗った", u"ロープウエーに載った"},
       {"ﾎﾞｸｼﾞｮｳﾆﾖｯﾀ", u"牧場に寄った", u"牧場によった"},
       {"ｶｻｲﾎｳﾁｷｶﾞﾅｯﾀ", u"火災報知器が鳴った", u"火災報知器がなった"},
+      // a town is looked out over and gone round (町, not 待ち)
+      {"ﾏﾁｦﾅｶﾞﾒﾀ", u"町を眺めた", u"待ちを眺めた"},
+      {"ﾏﾁｦﾏﾜｯﾀ", u"町を回った", u"待ちを回った"},
+      {"ｳﾐｦﾅｶﾞﾒﾀ", u"海を眺めた", u"海を眺めた"},
+      {"ﾏﾁｱﾜｾｦｼﾀ", u"待ち合わせをした", u"待ち合わせをした"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
