@@ -212,6 +212,21 @@ TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoToget
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A five-row verb's continuative that a pair chooses stands in for the one-row stem of the same
+// kana (置|きました against 起き|ました): the clause ends where it ended, only its head moves;
+// without a partner word the one-row verb stays.
+TEST(RelationsSysdicTest, AContinuativeTakesThePairOverAOneRowStem) {
+  const WithAndWithout rows[] = {
+      {"ﾄﾞﾗｲﾌﾞﾆｵｷﾏｼﾀ", u"ドライブに置きました", u"ドライブに起きました"},
+      {"ﾄﾞﾗｲﾌﾞﾆｵｷﾏｽ", u"ドライブに置きます", u"ドライブに起きます"},
+      {"ﾊｼｦｵｷﾏｼﾀ", u"箸を置きました", u"橋を起きました"},
+      {"ｼﾁｼﾞﾆｵｷﾏｼﾀ", u"七時に起きました", u"七時に起きました"},
+      {"ｼﾞｼﾝｶﾞｵｷﾏｼﾀ", u"地震が起きました", u"自身が起きました"},
+      {"ｱｻﾊﾔｸｵｷﾏｼﾀ", u"朝早く起きました", u"朝早く起きました"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The compounds of a verb that are not their reading's first spelling (撮りに行く beside
 // 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
 // the first spelling.
