@@ -352,6 +352,12 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾏﾁｦﾏﾜｯﾀ", u"町を回った", u"待ちを回った"},
       {"ｳﾐｦﾅｶﾞﾒﾀ", u"海を眺めた", u"海を眺めた"},
       {"ﾏﾁｱﾜｾｦｼﾀ", u"待ち合わせをした", u"待ち合わせをした"},
+      // luggage is left in someone's keeping (預ける, which IPADIC spells あづける), a floor is
+      // swept (掃く) where shoes are put on (履く)
+      {"ﾆﾓﾂｦｱｽﾞｹﾀ", u"荷物を預けた", u"荷物を預けた"},
+      {"ﾕｶｦﾊｲﾀ", u"床を掃いた", u"床を吐いた"},
+      {"ｸﾂｦﾊｲﾀ", u"靴を履いた", u"靴を吐いた"},
+      {"ﾂﾂﾞｸ", u"続く", u"続く"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
