@@ -170,6 +170,10 @@ def read_verbs(ipadic):
         for cols in csv.reader(f):
             if len(cols) > 11 and cols[9] == "基本形":
                 verbs.setdefault((cols[0], cols[11]), cols[8])
+                # the word list gives the modern kana of IPADIC's アヅケル (預ける: あずける);
+                # a key the word list lacks finds nothing there
+                modern = cols[11].replace("ヅ", "ズ").replace("ヂ", "ジ")
+                verbs.setdefault((cols[0], modern), cols[8])
     return verbs
 
 

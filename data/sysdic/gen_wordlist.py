@@ -600,6 +600,7 @@ class Builder:
         # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
         self.causative = []
         self.common_written = None
+        self.common_readings = None  # written -> the general vocabulary's readings
         self.common_words = general.words if general else set()
         # (reading, written) of the common words whose first sense takes suru
         self.suru_words = {(to_reading(r), w) for r, w in general.suru} if general else set()
@@ -618,6 +619,25 @@ class Builder:
         self.plain_number_hours = set()  # (reading, written) of the hours of a clock (二時)
         self.variants = set()  # (reading, written) of the loan words spelt without the long mark
         self._keeping = False
+
+    def modern_reading(self, reading, base):
+        """IPADIC spells a few words in the kana of before the modern orthography (アヅケル for
+        預ける, whose modern kana is あずける): where the general vocabulary lists the word's base
+        form only with ズ or ジ, the reading takes them for ヅ and ヂ; a word EDICT spells with ヅ
+        (続く, 気付く) keeps it."""
+        if "ヅ" not in reading and "ヂ" not in reading:
+            return reading
+        if self.common_readings is None:
+            self.common_readings = {}
+            for r, w in self.common_words:
+                self.common_readings.setdefault(w, set()).add(r)
+        readings = self.common_readings.get(base, ())
+        if not readings or any("ヅ" in r or "ヂ" in r for r in readings):
+            return reading
+        modern = reading.replace("ヅ", "ズ").replace("ヂ", "ジ")
+        if not any(r.startswith(modern[:len(r) - 1]) or modern.startswith(r[:-1]) for r in readings):
+            return reading
+        return modern
 
     def base_is_common(self, base):
         if self.common_written is None:
@@ -672,6 +692,7 @@ class Builder:
         if reading == "*":
             self.skip("no reading")
             return
+        reading = self.modern_reading(reading, cols[10] if cols[10] != "*" else surface)
         # counted words are keyed as gen_freq.py writes them: base form, its reading, the part
         # of speech with the conjugation type
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)

@@ -441,6 +441,8 @@ class CHenkanEngine {
   bool bPositionUsable(int kind, int pos) const;
   PAIRRESULT& Result(int k) { return pairResult[k & 3]; }
   int nRunPairPass();  // the step's use of the pass (henkan_engine_pair.cpp)
+  // Takes the following word's split that the pair met where only its head differs.
+  bool bTakeNextSplit(int p, const uint8_t* s3);
   int nPairStateStep();
   int nTryWholeLeft(const uint8_t* v, int a);
   // Searches the left side with record v: in result mode 1 for the left result's candidate,

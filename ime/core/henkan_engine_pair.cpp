@@ -600,6 +600,52 @@ void TakeCandidate(WORDREC& w, const PAIRRESULT& r) {
 
 }  // namespace
 
+// The pair was met by another split of the following word that ends where the chosen one ends
+// (置|きました against 起き|ました: a five-row verb's continuative against a one-row stem of
+// the same kana): that split becomes the following word's, so the clause still ends where it
+// ended and only its head changes.
+bool CHenkanEngine::bTakeNextSplit(int p, const uint8_t* s3) {
+  const uint8_t* word3 = pGetSeg(3, p);
+  if (!s3 || !word3 || !pCandTable || s3[sg::kLen] != word3[sg::kLen] ||
+      s3[sg::kPre1] != word3[sg::kPre1] || s3[sg::kPre2] != word3[sg::kPre2]) {
+    return false;
+  }
+  // Only the continuative's one kana (き, or ぎ with its voicing mark) may move from the head.
+  const int cut = nGetSegOffset(3, p) + s3[sg::kHead];
+  const int moved = int(word3[sg::kHead]) - int(s3[sg::kHead]);
+  const uint8_t k = ByteAt(cut);
+  const bool iRow = k == 0xB2 || k == 0xB7 || k == 0xBC || k == 0xC1 || k == 0xC6 || k == 0xCB ||
+                    k == 0xD0 || k == 0xD8;
+  const bool voiced = moved == 2 && (ByteAt(cut + 1) == 0xDE || ByteAt(cut + 1) == 0xDF);
+  if (!iRow || !(moved == 1 || voiced)) return false;
+  // The chosen word is another stem in kanji with that kana after it (起き), the pair's a kanji
+  // stem of its own (置): a verb of the same kana, not the same word cut another way (読み込み
+  // against 読み込) nor a word in kana (でき).
+  const char16_t* chosen = wordNext[p].hyoki;
+  const char16_t* paired = pairResult[3].written;
+  const int n = Units(paired, 81);
+  const auto kanji = [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; };
+  if (n < 1 || Units(chosen, 81) != n + 1 || !kanji(chosen[0]) || !kanji(paired[n - 1]) ||
+      chosen[n] < 0x3041 || chosen[n] > 0x3096 || std::memcmp(chosen, paired, size_t(n) * 2) == 0) {
+    return false;
+  }
+  for (int slot = 0; slot < kEntriesPerLane; ++slot) {
+    const uint8_t i = candIndex[p][slot];
+    if (i == kCandEnd || i >= kEntryTable) break;
+    if (pCandTable[i].b != s3) continue;
+    nextCand[p] = int16_t(i);
+    SEGREC& seg = segNext[p];
+    seg = SEGREC{};
+    std::memcpy(seg.b, Entry(i).b, 33);
+    std::memcpy(seg.b + sg::kAttr, Entry(i).b + we::kAttr, kCondBytes);
+    std::memcpy(nextAttr[p], Entry(i).b + we::kAttr, kCondBytes);
+    seg.b[sg::kClass] = uint8_t(nClauseClass(seg.b));
+    seg.setCand(int16_t(i));
+    return true;
+  }
+  return false;
+}
+
 int CHenkanEngine::nRunPairPass() {
   const int p = chosenLaneA;
   if (!pContext->optPairPass || !pWork || p < 0 || p >= kLanes || !segLane[p].len() || nextCand[p] < 0)
@@ -616,10 +662,12 @@ int CHenkanEngine::nRunPairPass() {
   const PAIRRESULT& r2 = pairResult[2];
   const PAIRRESULT& r3 = pairResult[3];
   // Only a pair at the chosen clause is taken: the pass then changes which candidates the two
-  // words show, never where the clause ends.
+  // words show, never where the clause ends (the following word's head may move by the
+  // continuative's kana, bTakeNextSplit).
   if (pairCurPos != p || r2.state != 1 || r3.state != 1) return 0;
   const uint8_t* word3 = pGetSeg(3, p);
-  if (!SameShape(pResultSeg[2], segLane[p].b) || !SameShape(pResultSeg[3], word3)) return 0;
+  if (!SameShape(pResultSeg[2], segLane[p].b)) return 0;
+  if (!SameShape(pResultSeg[3], word3) && !bTakeNextSplit(p, pResultSeg[3])) return 0;
   TakeCandidate(wordLane[p], r2);
   TakeCandidate(wordNext[p], r3);
   ++nPairRecorded;

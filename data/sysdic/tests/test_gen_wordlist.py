@@ -462,6 +462,25 @@ class GeneralVocabularyTest(unittest.TestCase):
         text, _ = run_generator(rows)
         self.assertEqual([w for w, _ in words_of(text, "ｺｳｴﾝ")], ["後援", "公園"])
 
+    def test_the_old_kana_of_ipadic_take_the_modern_reading_the_vocabulary_gives(self):
+        rows = [
+            row("預ける", 7150, "動詞", "自立", ctype="一段", cform="基本形", reading="アヅケル"),
+            row("続く", 7150, "動詞", "自立", ctype="五段・カ行イ音便", cform="基本形",
+                reading="ツヅク"),
+            row("綴る", 7150, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="ツヅル"),
+        ]
+        kanji = KANJI + ["預	900	6", "続	300	4", "綴	2500	9"]
+        common = ["アズケル	預ける", "ツヅク	続く"]
+        text, _ = run_generator(rows, common=common, kanji=kanji)
+        cases = [
+            ("ｱｽﾞｹ", ["預け"]),  # the vocabulary spells it with ず
+            ("ｱﾂﾞｹ", []),
+            ("ﾂﾂﾞ", ["続", "綴"]),  # with づ there, or not listed: IPADIC's kana stay
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
     def test_rare_verbal_nouns_are_left_out_even_beside_a_counted_homophone(self):
         rows = [row("揣摩", 9000, "名詞", "サ変接続", reading="シマ"),
                 row("縞", 6000, "名詞", "一般", reading="シマ"),

@@ -214,6 +214,21 @@ TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoToget
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A five-row verb's continuative that a pair chooses stands in for the one-row stem of the same
+// kana (置|きました against 起き|ました): the clause ends where it ended, only its head moves;
+// without a partner word the one-row verb stays.
+TEST(RelationsSysdicTest, AContinuativeTakesThePairOverAOneRowStem) {
+  const WithAndWithout rows[] = {
+      {"ﾄﾞﾗｲﾌﾞﾆｵｷﾏｼﾀ", u"ドライブに置きました", u"ドライブに起きました"},
+      {"ﾄﾞﾗｲﾌﾞﾆｵｷﾏｽ", u"ドライブに置きます", u"ドライブに起きます"},
+      {"ﾊｼｦｵｷﾏｼﾀ", u"箸を置きました", u"橋を起きました"},
+      {"ｼﾁｼﾞﾆｵｷﾏｼﾀ", u"七時に起きました", u"七時に起きました"},
+      {"ｼﾞｼﾝｶﾞｵｷﾏｼﾀ", u"地震が起きました", u"自身が起きました"},
+      {"ｱｻﾊﾔｸｵｷﾏｼﾀ", u"朝早く起きました", u"朝早く起きました"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The compounds of a verb that are not their reading's first spelling (撮りに行く beside
 // 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
 // the first spelling.
@@ -298,6 +313,53 @@ TEST(RelationsSysdicTest, PredicatesOfOneReadingTakeWhatTheyAreSaidOf) {
       {"ｼｭｯﾊﾟﾂｦﾉﾊﾞｽ", u"出発を延ばす", u"出発を伸ばす"},
       {"ﾆｭｳｶｲｦｽｽﾒﾙ", u"入会を勧める", u"入会を進める"},
       {"ﾊﾅｼｦｽｽﾒﾙ", u"話を進める", u"話を進める"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// The object or the place settles the verb: goods and a house are sold (売る) where a home run
+// is hit (打つ), content is put up (載せる) where a load rides (乗せる), stores are laid in
+// against a disaster (備える) where flowers are offered (供える), a mountain is climbed, a ride
+// ridden, a temple built, leaves dance in the wind, one drops in at a shop, and the hands are
+// too busy to leave what they do; gear is put on (着ける), a storm befalls one (遭う); without
+// the passes the reading's first spelling stays.
+TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
+  const WithAndWithout rows[] = {
+      {"ﾌｸｦｳｯﾀ", u"服を売った", u"服を打った"},
+      {"ﾁﾁｶﾞｲｴｦｳｯﾀ", u"父が家を売った", u"父が家を打った"},
+      {"ｾﾝｼｭｶﾞﾎｰﾑﾗﾝｦｳｯﾀ", u"選手がホームランを打った", u"選手がホームランを打った"},
+      {"ｼｬｼﾝｦﾉｾﾀ", u"写真を載せた", u"写真を乗せた"},
+      {"ﾆﾓﾂｦﾉｾﾀ", u"荷物を乗せた", u"荷物を乗せた"},
+      {"ｼﾞｼﾝﾆｿﾅｴﾙ", u"地震に備える", u"自身に備える"},
+      {"ﾊﾅｦｿﾅｴﾙ", u"花を供える", u"花を備える"},
+      {"ﾌｼﾞｻﾝﾆﾉﾎﾞｯﾀ", u"富士山に登った", u"富士山に上った"},
+      {"ｶﾝﾗﾝｼｬﾆﾉｯﾀ", u"観覧車に乗った", u"観覧者に載った"},
+      {"ｷｯｸﾎﾞｰﾄﾞﾆﾉｯﾀ", u"キックボードに乗った", u"キックボードに載った"},
+      {"ﾎｳﾘｭｳｼﾞｦﾀﾃﾀ", u"法隆寺を建てた", u"放流時を立てた"},
+      {"ｶﾚﾊｶﾞｶｾﾞﾆﾏｯﾃｲﾀ", u"枯れ葉が風に舞っていた", u"枯れ葉が風に待っていた"},
+      {"ﾎﾝﾔﾆﾖｯﾀ", u"本屋に寄った", u"本屋によった"},
+      {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない", u"手が話せない"},
+      {"ﾄﾓﾀﾞﾁﾄﾊﾅｽ", u"友達と話す", u"友達と話す"},
+      // gear is put on where a name is attached, a storm befalls one, a classmate is met, a
+      // cable car ridden, a farm dropped in at, an alarm rings
+      {"ﾗｲﾌｼﾞｬｹｯﾄｦﾂｹﾖｳ", u"ライフジャケットを着けよう", u"ライフジャケットを付けよう"},
+      {"ﾅﾏｴｦﾂｹﾙ", u"名前を付ける", u"名前を付ける"},
+      {"ｺﾞｳｳﾆｱｯﾀ", u"豪雨に遭った", u"豪雨にあった"},
+      {"ﾄﾞｳｷｭｳｾｲﾆｱｯﾀ", u"同級生に会った", u"同級生にあった"},
+      {"ﾛｰﾌﾟｳｴｰﾆﾉｯﾀ", u"ロープウエーに乗った", u"ロープウエーに載った"},
+      {"ﾎﾞｸｼﾞｮｳﾆﾖｯﾀ", u"牧場に寄った", u"牧場によった"},
+      {"ｶｻｲﾎｳﾁｷｶﾞﾅｯﾀ", u"火災報知器が鳴った", u"火災報知器がなった"},
+      // a town is looked out over and gone round (町, not 待ち)
+      {"ﾏﾁｦﾅｶﾞﾒﾀ", u"町を眺めた", u"待ちを眺めた"},
+      {"ﾏﾁｦﾏﾜｯﾀ", u"町を回った", u"待ちを回った"},
+      {"ｳﾐｦﾅｶﾞﾒﾀ", u"海を眺めた", u"海を眺めた"},
+      {"ﾏﾁｱﾜｾｦｼﾀ", u"待ち合わせをした", u"待ち合わせをした"},
+      // luggage is left in someone's keeping (預ける, which IPADIC spells あづける), a floor is
+      // swept (掃く) where shoes are put on (履く)
+      {"ﾆﾓﾂｦｱｽﾞｹﾀ", u"荷物を預けた", u"荷物を預けた"},
+      {"ﾕｶｦﾊｲﾀ", u"床を掃いた", u"床を吐いた"},
+      {"ｸﾂｦﾊｲﾀ", u"靴を履いた", u"靴を吐いた"},
+      {"ﾂﾂﾞｸ", u"続く", u"続く"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
