@@ -1064,15 +1064,14 @@ def particle_split(reading, common_readings, adjectival_readings=frozenset()):
 
 
 def particle_split_rests(reading, adjectival_readings=frozenset()):
-    """The readings of the words particle_split reads the reading as, besides its particle."""
+    """The readings of the words particle_split reads the reading as before a particle (or な).
+    Those after a leading particle are not given: the particle would have to end the clause
+    before it, which a well-known name (博多 as は+方, 土佐 as と+差) need not yield to."""
     if len(reading) > 1 and reading[-1:] == NA and reading[:-1] in adjectival_readings:
         yield reading[:-1]
     for p in PARTICLE_AFTER:
         if len(reading) > len(p) and reading.endswith(p):
             yield reading[:-len(p)]
-    for p in PARTICLE_BEFORE + ADNOMINALS_BEFORE:
-        if reading.startswith(p) and len(reading) > len(p):
-            yield reading[len(p):]
 
 
 # The endings of the forms a predicate's stem takes most often in running text (the past, te and
@@ -1400,9 +1399,9 @@ NOUN_KINDS = (1, 9)
 # a common word with a particle (上野 to うえ + の).
 SURNAME_KEEP_PEOPLE = 20
 # A surname, place or other name in kanji of the common-use list that the general costs rank at
-# WELL_KNOWN_NAME_COST or below (博多, 那覇, 土佐, 水戸, 野口) is one everyday text uses as often as
-# a common word: it is never left out as misleading, nor as a common word with a particle where
-# the general costs rank it above that word (野口 before の+愚痴; 上野 stays out for 上の), and it
+# WELL_KNOWN_NAME_COST or below (博多, 土佐, 茨城, 野口) is one everyday text uses as often as a
+# common word: it is never left out as misleading, nor as a common word with a particle where
+# the general costs rank it above the word before the particle (上野 stays out for 上の), and it
 # takes its general cost without PROPER_NOUN_COST_OFFSET, as the other words placed by the
 # general signal do.  The documentation, whose counts decide those rules, never names a castle
 # town.  Given names are not judged so: UniDic gives every spelling of a given name's reading the
@@ -1585,8 +1584,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             # particle (かわの, 河野), would take the place of the two
             if (split and count == 0 and not is_common and not chosen
                     and not (well_known and name_general < min(
-                        common_general.get(r, 99999)
-                        for r in particle_split_rests(reading, adjectival_readings)))
+                        [common_general.get(r, 99999)
+                        for r in particle_split_rests(reading, adjectival_readings)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
                 continue

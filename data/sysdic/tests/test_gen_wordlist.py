@@ -559,7 +559,7 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("佐和", 9000, "名詞", "固有名詞", "人名", "名", reading="サワ"),
         ]
         common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴"]
-        general = ["カタ\t型\tnoun\t-1000", "ウエ\t上\tnoun\t-4800", "グチ\t愚痴\tnoun\t-2000",
+        general = ["カタ\t型\tnoun\t-3000", "ウエ\t上\tnoun\t-4800", "グチ\t愚痴\tnoun\t-3000",
                    "ハカタ\t博多\tnoun\t-1500", "ウエノ\t上野\tnoun\t-4300",
                    "ノグチ\t野口\tnoun\t-2700", "トサ\t土佐\tnoun\t-2700",
                    "トサ\t戸佐\tnoun\t-500", "イサ\t伊佐\tnoun\t-2000",
@@ -570,8 +570,9 @@ class GeneralVocabularyTest(unittest.TestCase):
         freq = ["5000\tトサ\t*\t読み,越", "5000\tイサ\t*\t読み,越", "5000\tサワ\t*\t読み,越"]
         text, _ = run_generator(rows, freq, common=common, kanji=kanji, general=general)
         kept = {w[2]: w for w in parse(text)}
-        # above the common word of a particle-split (は+型, の+愚痴), or among the most frequent
-        # words where the counts would call it misleading: stays; 上野 stays out for 上の, 戸佐 is
+        # after a leading particle (は+型, の+愚痴), above the common word before a particle, or
+        # among the most frequent words where the counts would call it misleading: stays; 上野
+        # stays out for 上の (the word before the particle is more frequent), 戸佐 is
         # not frequent enough, 伊佐 has a kanji outside the common-use list, and a given name's
         # general cost is that of its reading, not of its spelling
         for word, expected in (("博多", True), ("野口", True), ("土佐", True), ("上野", False),
