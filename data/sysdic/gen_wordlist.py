@@ -35,7 +35,8 @@ Japanese documentation in Debian) say which words people write; these rules move
                           often seen the earlier; verbs and adjectives of one reading that
                           the documentation saw a few times only are evened out towards the
                           general order first (混む before 込む; see count_bonuses)
-  proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words
+  proper nouns (2-8)      + PROPER_NOUN_COST_OFFSET: names and places follow the common words,
+                          except the well-known names of WELL_KNOWN_NAME_COST
   katakana-only spelling  + KATAKANA_COST_OFFSET, and after the first spelling with kanji,
                           when the reading has one (ホン after 本); katakana is one key away;
                           a counted katakana word keeps its place
@@ -1092,6 +1093,17 @@ def particle_split(reading, common_readings, adjectival_readings=frozenset()):
     return False
 
 
+def particle_split_rests(reading, adjectival_readings=frozenset()):
+    """The readings of the words particle_split reads the reading as before a particle (or な).
+    Those after a leading particle are not given: the particle would have to end the clause
+    before it, which a well-known name (博多 as は+方, 土佐 as と+差) need not yield to."""
+    if len(reading) > 1 and reading[-1:] == NA and reading[:-1] in adjectival_readings:
+        yield reading[:-1]
+    for p in PARTICLE_AFTER:
+        if len(reading) > len(p) and reading.endswith(p):
+            yield reading[:-len(p)]
+
+
 # The endings of the forms a predicate's stem takes most often in running text (the past, te and
 # negative forms, then the plain form), by conjugation class: a name or rare noun whose reading
 # is such a form of an everyday predicate (勝田 as 買った, 赤下 as 明かした, 井田 as 居た, 煙管
@@ -1416,6 +1428,16 @@ NOUN_KINDS = (1, 9)
 # more is never left out as misleading (加藤 beside 下等 and 果糖), though it still gives way to
 # a common word with a particle (上野 to うえ + の).
 SURNAME_KEEP_PEOPLE = 20
+# A surname, place or other name in kanji of the common-use list that the general costs rank at
+# WELL_KNOWN_NAME_COST or below (博多, 土佐, 茨城, 野口) is one everyday text uses as often as a
+# common word: it is never left out as misleading, nor as a common word with a particle where
+# the general costs rank it above the word before the particle (上野 stays out for 上の), and it
+# takes its general cost without PROPER_NOUN_COST_OFFSET, as the other words placed by the
+# general signal do.  The documentation, whose counts decide those rules, never names a castle
+# town.  Given names are not judged so: UniDic gives every spelling of a given name's reading the
+# cost of the reading (賢治, 研二 and 健二 alike).
+WELL_KNOWN_NAME_COST = -1000
+WELL_KNOWN_NAME_KINDS = (2, 5, 6, 8)
 
 
 def order_surnames(reading, moved, surnames):
@@ -1523,6 +1545,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     adjectival_readings = {w[0] for w in words
                            if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
     adverb_readings = {w[0] for w in words if (w[0], w[2]) in common and w[3] == 14}
+    # the general cost of the most frequent common word of each of those readings, which a
+    # well-known name must beat to keep a reading the rule would give to the word and a particle
+    common_general = {}
+    for w in words:
+        if w[0] in common_readings and (w[0], w[2]) in common:
+            g = (general_costs or {}).get((w[0], w[2]), -99999)
+            common_general[w[0]] = min(common_general.get(w[0], g), g)
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
     # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
@@ -1562,7 +1591,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             known_surname = h == 2 and (surnames or {}).get((reading, written),
                                                             0) >= SURNAME_KEEP_PEOPLE
             factor = COMMON_MISLEAD_FACTOR if is_common else 1
+            name_general = ((general_costs or {}).get((reading, written))
+                            if h in WELL_KNOWN_NAME_KINDS and has_kanji(written) else None)
+            well_known = (name_general is not None and name_general <= WELL_KNOWN_NAME_COST
+                          and not (general and general.has_rare_kanji(written)))
             if (count == 0 and h != 41 and hits and not chosen and not known_surname
+                    and not well_known
                     and not (is_common and stand_in_class(h) == 0)
                     and not (is_common
                              and frequent_predicate(reading, written, h, general_costs))
@@ -1579,6 +1613,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             # a name or noun never counted nor common, whose reading is a common word with a
             # particle (かわの, 河野), would take the place of the two
             if (split and count == 0 and not is_common and not chosen
+                    and not (well_known and name_general < min(
+                        [common_general.get(r, 99999)
+                        for r in particle_split_rests(reading, adjectival_readings)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
                 continue
@@ -1627,7 +1664,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 g = general_costs.get((reading, written))
                 cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
-            if h in PROPER_NOUNS:
+            if h in PROPER_NOUNS and not well_known:
                 cost += PROPER_NOUN_COST_OFFSET
             if is_common:
                 cost -= COMMON_BONUS

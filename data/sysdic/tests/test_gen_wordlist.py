@@ -564,6 +564,43 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 common=common, kanji=KANJI)
         self.assertIn("河野", {w[2] for w in parse(text)})
 
+    def test_names_the_general_costs_rank_well_known_stay_and_are_placed_by_them(self):
+        rows = [
+            row("型", 5000, "名詞", "一般", reading="カタ"),
+            row("上", 5000, "名詞", "一般", reading="ウエ"),
+            row("愚痴", 5000, "名詞", "一般", reading="グチ"),
+            row("博多", 9000, "名詞", "固有名詞", "地域", "一般", reading="ハカタ"),
+            row("上野", 9000, "名詞", "固有名詞", "地域", "一般", reading="ウエノ"),
+            row("野口", 9000, "名詞", "固有名詞", "人名", "姓", reading="ノグチ"),
+            row("土佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="トサ"),
+            row("戸佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="トサ"),
+            row("伊佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="イサ"),
+            row("佐和", 9000, "名詞", "固有名詞", "人名", "名", reading="サワ"),
+        ]
+        common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴"]
+        general = ["カタ\t型\tnoun\t-3000", "ウエ\t上\tnoun\t-4800", "グチ\t愚痴\tnoun\t-3000",
+                   "ハカタ\t博多\tnoun\t-1500", "ウエノ\t上野\tnoun\t-4300",
+                   "ノグチ\t野口\tnoun\t-2700", "トサ\t土佐\tnoun\t-2700",
+                   "トサ\t戸佐\tnoun\t-500", "イサ\t伊佐\tnoun\t-2000",
+                   "サワ\t佐和\tnoun\t-2000"]
+        kanji = KANJI + ["博\t794\t4", "多\t100\t2", "上\t10\t1", "口\t300\t1",
+                         "土\t300\t1", "戸\t575\t2", "佐\t474\t4", "和\t100\t3",
+                         "伊\t703\t9"]
+        freq = ["5000\tトサ\t*\t読み,越", "5000\tイサ\t*\t読み,越", "5000\tサワ\t*\t読み,越"]
+        text, _ = run_generator(rows, freq, common=common, kanji=kanji, general=general)
+        kept = {w[2]: w for w in parse(text)}
+        # after a leading particle (は+型, の+愚痴), above the common word before a particle, or
+        # among the most frequent words where the counts would call it misleading: stays; 上野
+        # stays out for 上の (the word before the particle is more frequent), 戸佐 is
+        # not frequent enough, 伊佐 has a kanji outside the common-use list, and a given name's
+        # general cost is that of its reading, not of its spelling
+        for word, expected in (("博多", True), ("野口", True), ("土佐", True), ("上野", False),
+                               ("戸佐", False), ("伊佐", False), ("佐和", False)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        # placed by its general cost without the names' offset
+        self.assertEqual(kept["博多"][4], int(0.7 * (-1500 + 11400) + 0.3 * 9000))
+
     def test_names_that_read_as_an_everyday_adverb_before_nai_are_left_out(self):
         rows = [
             row("もう", 3000, "副詞", "一般", reading="モウ"),
