@@ -84,7 +84,9 @@ first sense EDICT marks archaic, obsolete or rare are left out, and so are numbe
 with a third column: how the phrase conjugates, after the tags of its first sense ("adj-i",
 "v1", "v5k" ... for a phrase ending in an adjective or a verb, "n" for any other).  Of the
 spellings of one reading the one that writes the most in common-use kanji (KANJIDIC grades 1-8)
-is taken; a reading whose spellings tie (背に腹は代えられない, 替えられない) is left out.  A phrase
+is taken, the verbs and adjectives that serve the grammar (無い, 有る, 成る, 出来る) counted and
+written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ); a reading whose spellings tie
+(背に腹は代えられない, 替えられない) is left out.  A phrase
 usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
 four kana or more than sixteen are left out.
 
@@ -437,6 +439,21 @@ def katakana_words(text):
 COMMON_USE_GRADE = 8
 
 
+# The verbs and adjectives written in kana where they serve as the grammar's words (the style of
+# public documents: ない, ある, なる, できる), by the kanji before their endings: their
+# kanji count for nothing in an expression's spelling (能ある鷹, 山となる, 戦はできぬ).
+KANA_SPELT_STEMS = (("出来", "でき"), ("無", "な"), ("有", "あ"), ("在", "あ"), ("成", "な"))
+
+
+def fits_reading(written, reading):
+    """Whether a spelling's kana stand where the reading has them, a kanji run reading one kana
+    or more (山となる fits やまとなる; 山となる would not fit さんとなる)."""
+    pattern = "".join(re.escape(hiragana(ch)) if is_kana(ch) else "." if is_kanji(ch) else
+                      re.escape(ch) for ch in written)
+    pattern = re.sub(r"\.+", lambda m: ".{%d,}" % len(m.group(0)), pattern)
+    return re.fullmatch(pattern, hiragana(reading)) is not None
+
+
 def expression_words(text, kanji):
     """(reading in katakana, written form, kind) of every EDICT idiom and proverb in kanji and
     kana whose usual spelling can be told (see --expressions); kanji are KANJIDIC's rows."""
@@ -463,13 +480,22 @@ def expression_words(text, kanji):
         if key not in seen:
             seen.add(key)
             words.append((key[0], written, kind))
-    # The spelling of a reading that writes the most of it in common-use kanji, the adjective
-    # ない in kana as that adjective is written (身も蓋もない before 身もふたもない and 身も蓋も
-    # 無い); a reading whose spellings tie (背に腹は代えられない, 替えられない, 変えられない) is
-    # left to the conversion word by word, which chooses among them better than a guess would.
+    # The spelling of a reading that writes the most of it in common-use kanji, the grammar's
+    # verbs and adjectives counted as kana (身も蓋もない before 身もふたもない; 能ある鷹 and
+    # 能有る鷹 tie) and written so; a reading whose spellings still tie (背に腹は代えられない,
+    # 替えられない, 変えられない) is left to the conversion word by word, which chooses among
+    # them better than a guess would.
+    readings = {written: reading for reading, written, _ in words}
+
+    def plain(written):
+        spelt = written
+        for kanji_stem, kana_stem in KANA_SPELT_STEMS:
+            if kanji_stem in spelt:
+                spelt = re.sub(re.escape(kanji_stem) + "(?=[\u3041-\u3093])", kana_stem, spelt)
+        return spelt if fits_reading(spelt, readings[written]) else written
+
     def common_kanji(written):
-        plain = written.replace("無い", "ない")
-        return sum(1 for ch in plain if 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE)
+        return sum(1 for ch in plain(written) if 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE)
     by_reading = {}
     for reading, written, kind in words:
         by_reading.setdefault(reading, []).append((common_kanji(written), written, kind))
@@ -477,9 +503,10 @@ def expression_words(text, kanji):
     for reading, spellings in by_reading.items():
         best = max(n for n, _, _ in spellings)
         top = [(w, k) for n, w, k in spellings if n == best]
-        if len({w.replace("無い", "ない") for w, _ in top}) == 1:
-            written, kind = min(top, key=lambda t: ("無い" in t[0], t[0]))
-            out.append((reading, written, kind))
+        if len({plain(w) for w, _ in top}) == 1:
+            written, kind = min(top, key=lambda t: (plain(t[0]) != t[0], t[0]))
+            # those words in kana as the word list writes them (腹が減っては戦はできぬ)
+            out.append((reading, plain(written), kind))
     return sorted(out)
 
 

@@ -187,15 +187,25 @@ class GenCommonTest(unittest.TestCase):
             "日本一 [にほんいち] /(exp) (id) kanji alone/",
             "日がな一日 [ひがないちにち] /(exp) all day long (no idiom tag)/",
             "有難う [ありがとう] /(exp) (id) (uk) thank you/",
+            "能ある鷹は爪を隠す [のうあるたかはつめをかくす] /(exp) (proverb) a wise hawk/",
+            "能有る鷹は爪を隠す [のうあるたかはつめをかくす] /(exp) (proverb) a wise hawk/",
+            "腹が減っては戦は出来ぬ [はらがへってはいくさはできぬ] /(exp) (proverb) eat first/",
+            "山を成す [やまをなす] /(exp,v5s) (id) made up for the test: 成 read な/",
+            "有無を言わせず [うむをいわせず] /(exp) (id) 有 read う: kept in kanji/",
         ]
         kanjidic = KANJIDIC + ["身 3F48 U8eab B158 G3 S7 F1 {body}",
                                "蓋 332E U84cb B140 G8 S13 F2 {lid}",
                                "見 3800 U898b B147 G1 S7 F3 {see}"]
         proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        # the spelling with the most kanji of common use, ない in kana; a tie is left out
+        # the spelling with the most kanji of common use, the grammar's ない, ある, なる and
+        # できる in kana (where the reading has those kana); a tie is left out
         self.assertEqual(rows(texts["--expressions"]), [
-            ("ヒノデヲミル", "日の出を見る", "v1"), ("ミモフタモナイ", "身も蓋もない", "adj-i")])
+            ("ウムヲイワセズ", "有無を言わせず", "n"),
+            ("ノウアルタカハツメヲカクス", "能ある鷹は爪を隠す", "n"),
+            ("ハラガヘッテハイクサハデキヌ", "腹が減っては戦はできぬ", "n"),
+            ("ヒノデヲミル", "日の出を見る", "v1"), ("ミモフタモナイ", "身も蓋もない", "adj-i"),
+            ("ヤマヲナス", "山をなす", "v5s")])
 
     def test_katakana_nouns_of_four_characters_or_clipped_forms(self):
         edict = EDICT + [

@@ -532,6 +532,20 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   ExpectConversions(rows);
 }
 
+// An idiom of EDICT's in one word, the grammar's ある, なし and できる in kana as the word list
+// writes them, not in the kanji of one of its spellings (能有る, 出来ぬ); the kana of a plain
+// sentence keep their words.
+TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
+  const Expected rows[] = {
+      {"ﾉｳｱﾙﾀｶﾊﾂﾒｦｶｸｽ", u"能ある鷹は爪を隠す"},
+      {"ﾊﾗｶﾞﾍｯﾃﾊｲｸｻﾊﾃﾞｷﾇ", u"腹が減っては戦はできぬ"},
+      {"ｼﾆﾝﾆｸﾁﾅｼ", u"死人に口なし"},
+      {"ｸﾆﾔﾌﾞﾚﾃｻﾝｶﾞｱﾘ", u"国破れて山河あり"},
+      {"ﾐﾓﾌﾀﾓﾅｲ", u"身も蓋もない"},
+  };
+  ExpectConversions(rows);
+}
+
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
