@@ -1719,14 +1719,16 @@ class SpellingTest(unittest.TestCase):
                  row("後", 3000, "名詞", "一般", reading="ノチ"),
                  row("来週", 3000, "名詞", "副詞可能", reading="ライシュウ"),
                  row("仰る", 3000, "動詞", "自立", ctype="五段・ラ行特殊", cform="基本形",
-                     reading="オッシャル")]
+                     reading="オッシャル"),
+                 row("付ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ツケル")]
         usually_kana = ["オカゲ\tおかげ\tお陰\tnoun", "ボタモチ\tぼたもち\t牡丹餅\tnoun",
                         "ウロコ\tうろこ\t鱗\tnoun", "サスガ\tさすが\t流石\tadv",
-                        "ノチ\tのち\t後\tnoun", "オッシャル\tおっしゃる\t仰る\tverb"]
+                        "ノチ\tのち\t後\tnoun", "オッシャル\tおっしゃる\t仰る\tverb",
+                        "ツケル\tつける\t付ける\tverb"]
         kana_costs = ["オカゲ\tおかげ\tお陰\tnoun\t930", "ウロコ\tうろこ\t鱗\tnoun\t-1561",
                       "ノチ\tのち\t後\tnoun\t769", "ライシュウ\tらいしゅう\t来週\tnoun\t1255",
-                      "サスガ\tさすが\t流石\tadv\t500"]
-        freq = ["40\tサスガ\t流石\t副詞,一般,*,*,*"]
+                      "サスガ\tさすが\t流石\tadv\t500", "ツケル\tつける\t付ける\tverb\t834"]
+        freq = ["40\tサスガ\t流石\t副詞,一般,*,*,*", "90\tツケル\t付ける\t動詞,自立,*,*,一段"]
         text, _ = run_generator(lines, freq=freq, common=["オカゲ\tお陰"], kanji=KANJI,
                                 general=[], usually_kana=usually_kana, kana_costs=kana_costs)
         cases = [
@@ -1736,7 +1738,8 @@ class SpellingTest(unittest.TestCase):
             ("ｻｽｶﾞ", ["流石"]),  # the documentation writes the kanji
             ("ﾉﾁ", ["後"]),  # a single kanji keeps its place
             ("ﾗｲｼｭｳ", ["来週"]),  # a cheaper kana alone, without EDICT's mark, is no sign
-            ("ｵｯｼｬ", ["仰"]),  # verbs keep the list's order
+            ("ｵｯｼｬ", ["おっしゃ", "仰"]),  # a verb by its stem
+            ("ﾂｹ", ["付け"]),  # the documentation writes the kanji: no kana added
         ]
         for reading, expected in cases:
             with self.subTest(reading=reading):
