@@ -55,11 +55,11 @@ Japanese documentation in Debian) say which words people write; these rules move
                           by hand: 既読, コロナ禍, 熱中症), added where IPADIC lacks them
   PREDICATE_ORDER below   the predicates of one reading in the order of their everyday use
                           (話す before 放す, 帰る before 返る), each just before the next
-  words usually in kana   the kana spelling of a noun, adverb or verb EDICT marks as usually
-                          written in kana before its kanji spelling, where UniDic's lemma does
-                          not rank the kanji cheaper and the documentation does not write the
-                          kanji more (おかげ before お陰, おっしゃる before 仰る, 付ける stays;
-                          see KANA_FIRST_MARGINS)
+  words usually in kana   the kana spelling of a word EDICT marks as usually written in kana
+                          before its kanji spelling, where UniDic's lemma does not rank the
+                          kanji cheaper and the documentation does not write the kanji more
+                          (おかげ before お陰, おっしゃる before 仰る, うるさい before 煩い;
+                          付ける stays; see KANA_FIRST_MARGINS)
   NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
                           (温度 before 音頭, 給料 before 丘陵), each just before the next
   PLACE_SUFFIX_SLOTS      a place suffix that only names the list holds whole use (市 read
@@ -1924,7 +1924,7 @@ def partly_kana_spelling(written, kana, hinshi):
 # kana's; a word UniDic lacks counts as passing).  The kana goes first then.  UniDic's costs alone
 # do not tell, since its kana spellings cost less than the kanji in most lemmas (らいしゅう below
 # 来週).  None: the group is left as the list orders it.
-KANA_FIRST_MARGINS = {"noun": 0, "adv": 0, "other": None, "verb": 0, "adj": None}
+KANA_FIRST_MARGINS = {"noun": 0, "adv": 0, "other": 0, "verb": 0, "adj": 0}
 KANA_FIRST_HINSHI = {"noun": (1, 9, 11, 12, 39), "adv": (14,), "other": (15, 16, 17),
                      "verb": tuple(range(23, 37)), "adj": (37,)}
 DEFAULT_USUALLY_KANA = os.path.join(HERE, "usually_kana_words.tsv")

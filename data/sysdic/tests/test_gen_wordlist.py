@@ -1720,11 +1720,13 @@ class SpellingTest(unittest.TestCase):
                  row("来週", 3000, "名詞", "副詞可能", reading="ライシュウ"),
                  row("仰る", 3000, "動詞", "自立", ctype="五段・ラ行特殊", cform="基本形",
                      reading="オッシャル"),
-                 row("付ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ツケル")]
+                 row("付ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ツケル"),
+                 row("煩い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="ウルサイ")]
         usually_kana = ["オカゲ\tおかげ\tお陰\tnoun", "ボタモチ\tぼたもち\t牡丹餅\tnoun",
                         "ウロコ\tうろこ\t鱗\tnoun", "サスガ\tさすが\t流石\tadv",
                         "ノチ\tのち\t後\tnoun", "オッシャル\tおっしゃる\t仰る\tverb",
-                        "ツケル\tつける\t付ける\tverb"]
+                        "ツケル\tつける\t付ける\tverb", "ウルサイ\tうるさい\t煩い\tadj"]
         kana_costs = ["オカゲ\tおかげ\tお陰\tnoun\t930", "ウロコ\tうろこ\t鱗\tnoun\t-1561",
                       "ノチ\tのち\t後\tnoun\t769", "ライシュウ\tらいしゅう\t来週\tnoun\t1255",
                       "サスガ\tさすが\t流石\tadv\t500", "ツケル\tつける\t付ける\tverb\t834"]
@@ -1740,6 +1742,7 @@ class SpellingTest(unittest.TestCase):
             ("ﾗｲｼｭｳ", ["来週"]),  # a cheaper kana alone, without EDICT's mark, is no sign
             ("ｵｯｼｬ", ["おっしゃ", "仰"]),  # a verb by its stem
             ("ﾂｹ", ["付け"]),  # the documentation writes the kanji: no kana added
+            ("ｳﾙｻ", ["うるさ", "煩"]),  # an adjective by its stem
         ]
         for reading, expected in cases:
             with self.subTest(reading=reading):

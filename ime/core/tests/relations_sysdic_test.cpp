@@ -455,8 +455,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
 
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
-// corpus prefers, a word the mark does not cover, an adjective's form and a verb the
-// documentation writes in kanji keep their kanji.
+// corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
+// and a verb the documentation writes in kanji keep their kanji.
 TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
   const Expected rows[] = {
       {"ｵｶｹﾞﾃﾞﾀｽｶｯﾀ", u"おかげで助かった"},
@@ -468,10 +468,12 @@ TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
       {"ｽｺｼﾔｽﾝﾃﾞｶﾗ", u"少し休んでから"},
       {"ﾄﾓﾀﾞﾁﾄｱｯﾀ", u"友達と会った"},
       {"ﾀﾀﾞｼｸﾅｲ", u"正しくない"},
-      // a verb too (おっしゃる), where the documentation does not write the kanji (分かる)
+      // a verb too (おっしゃる), where the documentation does not write the kanji (分かる),
       {"ｾﾝｾｲｶﾞｵｯｼｬｯﾀ", u"先生がおっしゃった"},
       {"ｵｯｼｬﾙﾄｵﾘﾃﾞｽ", u"おっしゃるとおりです"},
       {"ﾜｶﾘﾏｼﾀ", u"分かりました"},
+      // and an adjective (うるさい, not 煩い)
+      {"ｿﾄｶﾞｳﾙｻｲ", u"外がうるさい"},
   };
   ExpectConversions(rows);
 }
