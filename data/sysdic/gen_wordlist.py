@@ -1499,6 +1499,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                            if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
     adverb_readings = {w[0] for w in words if (w[0], w[2]) in common and w[3] == 14}
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
+    kana_respelt = {}  # the same for the words usually written in kana
     # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
     verb_stems = {}
@@ -1656,7 +1657,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     note("kana honorific spellings added")
                 other[1] = min(other[1], w[1] - 1)
 
-        spell_words(reading, moved, general, note, verb_stems, common, respelt, kana_first)
+        spell_words(reading, moved, general, note, verb_stems, common, respelt, kana_first,
+                    kana_respelt)
 
         order_predicates(reading, moved, predicate_order)
         order_nouns(reading, moved, noun_order)
@@ -1673,7 +1675,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 w[1] = first - len(first_words) + rank
         out.extend(tuple(w[:4]) for w in moved)
     out.extend(spell_longer_words(out, respelt, note))
-    return out
+    return spell_kana_first_in_longer_words(out, kana_respelt, note)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1961,7 +1963,35 @@ def read_kana_first(usually_kana_path, kana_costs_path, margins=None):
     return table
 
 
-def spell_kana_first(reading, moved, note, kana_first):
+def spell_kana_first_in_longer_words(words, kana_respelt, note):
+    """A word the list spells as a kanji spelling of kana_first with kana after it (お陰さま)
+    gets the kana spelling (おかげさま) just before it, added or moved there."""
+    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
+    out = list(words)
+    for reading, cost, written, h in words:
+        if h not in SPELT_KINDS:
+            continue
+        for cut in range(len(written) - 1, 1, -1):
+            head = kana_respelt.get(written[:cut])
+            if head is None or not is_hiragana_only(written[cut:]):
+                continue
+            head_reading, kana = head
+            if reading != head_reading + (to_reading(kata(written[cut:])) or b"?"):
+                break
+            key = (reading, kana + written[cut:], h)
+            i = at.get(key)
+            if i is None:
+                at[key] = len(out)
+                out.append((reading, cost - 1, key[1], h))
+                note("kana spellings of longer words of the corpus added")
+            elif out[i][1] >= cost:
+                out[i] = (reading, cost - 1, key[1], h)
+                note("kana spellings of longer words of the corpus moved first")
+            break
+    return out
+
+
+def spell_kana_first(reading, moved, note, kana_first, kana_respelt=None):
     """The kana spelling of kana_first (read_kana_first) comes before its kanji spelling in the
     parts of speech of the row's group; another kanji spelling of the reading keeps its place."""
     rows = kana_first.get(reading) if kana_first else None
@@ -1976,6 +2006,8 @@ def spell_kana_first(reading, moved, note, kana_first):
             if w[4] > (k[4] if k else 0):
                 continue  # the documentation writes the kanji spelling more: its order holds
             _put_before(moved, spelt, kana, kanji, w[3], note, "kana spellings of the corpus")
+            if kana_respelt is not None:
+                kana_respelt[kanji] = (reading, kana)
 
 
 # The verb かねる after a continuative (言いかねる, 分かりかねます) is the auxiliary of "cannot
@@ -2169,7 +2201,7 @@ def spell_longer_words(words, respelt, note):
 
 
 def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset(),
-                respelt=None, kana_first=None):
+                respelt=None, kana_first=None, kana_respelt=None):
     """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
     a later one.  A reading of one kana is left alone: its kana spelling would be read into
     every particle and ending (か for 化)."""
@@ -2179,7 +2211,7 @@ def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset
     spell_outside_common_kanji(reading, moved, general, note, respelt)
     spell_okurigana(reading, moved, note, verb_stems, common)
     spell_partly_kana(reading, moved, note)
-    spell_kana_first(reading, moved, note, kana_first)
+    spell_kana_first(reading, moved, note, kana_first, kana_respelt)
     spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
     spell_mixed_kana_in_hiragana(reading, moved, general, note)
 

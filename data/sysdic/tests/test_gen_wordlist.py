@@ -1712,6 +1712,7 @@ class SpellingTest(unittest.TestCase):
 
     def test_words_usually_written_in_kana_go_first_where_the_corpus_agrees(self):
         lines = [row("お陰", 3000, "名詞", "一般", reading="オカゲ"),
+                 row("お陰さま", 3000, "名詞", "一般", reading="オカゲサマ"),
                  row("牡丹餅", 3000, "名詞", "一般", reading="ボタモチ"),
                  row("ぼたもち", 5000, "名詞", "一般", reading="ボタモチ"),
                  row("鱗", 3000, "名詞", "一般", reading="ウロコ"),
@@ -1735,6 +1736,7 @@ class SpellingTest(unittest.TestCase):
                                 general=[], usually_kana=usually_kana, kana_costs=kana_costs)
         cases = [
             ("ｵｶｹﾞ", ["おかげ", "お陰"]),  # the kana spelling added before the kanji
+            ("ｵｶｹﾞｻﾏ", ["おかげさま", "お陰さま"]),  # and in a longer word of it
             ("ﾎﾞﾀﾓﾁ", ["ぼたもち", "牡丹餅"]),  # moved ahead; UniDic lacks the pair
             ("ｳﾛｺ", ["鱗"]),  # the corpus writes the kanji far more
             ("ｻｽｶﾞ", ["流石"]),  # the documentation writes the kanji

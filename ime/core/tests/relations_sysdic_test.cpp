@@ -460,6 +460,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
 TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
   const Expected rows[] = {
       {"ｵｶｹﾞﾃﾞﾀｽｶｯﾀ", u"おかげで助かった"},
+      {"ｵｶｹﾞｻﾏﾃﾞﾀｽｶﾘﾏｼﾀ", u"おかげさまで助かりました"},  // the longer word of it too
       {"ｵﾐｸｼﾞｦﾋｲﾀﾗﾀﾞｲｷﾁﾀﾞｯﾀ", u"おみくじを引いたら大吉だった"},
       {"ﾎﾞﾀﾓﾁｦﾀﾍﾞﾀ", u"ぼたもちを食べた"},
       {"ﾘｮｶﾝﾉｵｶﾐｻﾝ", u"旅館のおかみさん"},
