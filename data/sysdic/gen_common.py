@@ -32,7 +32,8 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --organisations data/sysdic/organisation_names.tsv \\
                               --surnames data/sysdic/surname_counts.tsv \\
                               --places data/sysdic/place_names.tsv \\
-                              --polite-verbs data/sysdic/polite_verbs.tsv
+                              --polite-verbs data/sysdic/polite_verbs.tsv \\
+                              --usually-kana data/sysdic/usually_kana_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
 
@@ -117,6 +118,19 @@ kanji alone with a suffix of the public places people travel to and write to: �
 空港 and 線 (新宿駅, 渋谷区, 横浜市, 羽田空港, 総武線), read as the name's reading with the
 suffix's usual one, with a third column: the suffix.  gen_wordlist.py keeps those whose name
 the word list has as a place that the general costs rank well known.
+
+--usually-kana writes the words in kanji whose first sense EDICT marks as usually written in
+kana "(uk)", marked common or not (お陰, 仰る, 鱗, 牡丹餅, 御神籤, 付ける), with the kana
+spelling and the part of speech group of that sense's tags:
+
+    reading (katakana)   kana spelling   kanji spelling   group
+
+group is noun (n, adj-na, adj-no, n-adv, n-t, pn), adv, verb (v1, v5..., vs-s, vk), adj (adj-i)
+or other (adj-pn, conj, int, pref, suf); a sense of several tags gives a row for each group.
+Archaic, obsolete and rare first senses are left out, and so are expressions and readings
+with katakana (段ボール).
+gen_wordlist.py weighs the mark together with UniDic's costs of the two spellings
+(gen_general.py --kana-first).
 
 Every run over the same files gives the same bytes.  All outputs are derived from data of the
 Electronic Dictionary Research and Development Group and carry its licence (CC BY-SA 3.0) in
@@ -266,6 +280,33 @@ def polite_verbs(text):
         if not is_kana(reading) or any(ch < " " for ch in written):
             continue
         words.add((katakana(reading), hiragana(reading) if "uk" in tags else written))
+    return sorted(words)
+
+
+USUALLY_KANA_GROUPS = {"n": "noun", "adj-na": "noun", "adj-no": "noun", "n-adv": "noun",
+                       "n-t": "noun", "pn": "noun", "adv": "adv", "adv-to": "adv",
+                       "adj-i": "adj", "adj-pn": "other", "conj": "other", "int": "other",
+                       "pref": "other", "suf": "other"}
+
+
+def usually_kana_words(text):
+    """(reading, kana, kanji, group) of every EDICT word in kanji whose first sense is usually
+    written in kana (see --usually-kana)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not all("\u3041" <= ch <= "\u3096" for ch in reading):
+            continue  # a reading with katakana is a loan word's (段ボール), not one kana word
+        if not any(is_kanji(ch) for ch in written):
+            continue
+        tags = first_sense_tags(senses)
+        if "uk" not in tags or "exp" in tags or tags & COMPOUND_SKIP_TAGS:
+            continue
+        for tag in tags:
+            group = USUALLY_KANA_GROUPS.get(tag)
+            if group is None and (tag.startswith("v5") or tag in ("v1", "vk", "vs-s")):
+                group = "verb"
+            if group:
+                words.add((katakana(reading), hiragana(reading), written, group))
     return sorted(words)
 
 
@@ -584,20 +625,24 @@ def main():
     ap.add_argument("--polite-verbs", help="write the common humble and honorific verbs here")
     ap.add_argument("--okurigana",
                     help="write the nouns in kanji with okurigana, not marked common, here")
+    ap.add_argument("--usually-kana",
+                    help="write the words in kanji whose first sense is usually written in kana"
+                         " here")
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.okurigana and not args.organisations
-            and not args.surnames and not args.places and not args.polite_verbs):
+            and not args.surnames and not args.places and not args.polite_verbs
+            and not args.usually_kana):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --okurigana, --organisations,"
-                 " --surnames, --places, --polite-verbs or several")
+                 " --surnames, --places, --polite-verbs, --usually-kana or several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
              or args.expressions or args.katakana or args.okurigana or args.polite_verbs
-             else None)
+             or args.usually_kana else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
                 or args.places else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
@@ -650,6 +695,11 @@ def main():
         rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
         write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana, not marked common",
                     "EDICT", "reading\twritten\tn or vs", rows, "nouns with okurigana")
+    if args.usually_kana:
+        rows = ["%s\t%s\t%s\t%s" % w for w in usually_kana_words(edict)]
+        write_table(args.usually_kana, "Words in kanji whose first sense EDICT marks usually"
+                    " written in kana (uk)", "EDICT", "reading\tkana\tkanji\tgroup", rows,
+                    "words usually written in kana")
     if args.kanji:
         write_table(args.kanji, "Kanji with their newspaper frequency rank and school grade",
                     "KANJIDIC", "kanji\trank\tgrade", ["%s\t%d\t%d" % r for r in kanji], "kanji")

@@ -3,6 +3,7 @@
 
 Usage: gen_general.py UNIDIC_LEX.csv CONTEXT_COSTS.tsv IPADIC_DIR OUTPUT.tsv
        gen_general.py --anchors UNIDIC_LEX.csv ANCHORS.tsv
+       gen_general.py --kana-first UNIDIC_LEX.csv IPADIC_DIR KANA_FIRST.tsv
 
 The word counts of word_freq.tsv come from software documentation; UniDic's costs were trained
 on the Balanced Corpus of Contemporary Written Japanese (books, newspapers, magazines, letters,
@@ -48,6 +49,24 @@ Getting the inputs (UniDic is 4 GB unpacked; only the lexicon and the matrix are
         | tar -xO ./usr/share/mecab/dic/unidic/matrix.def | ./unidic_context anchors.tsv > ctx.tsv
     data/sysdic/gen_general.py usr/share/mecab/dic/unidic/lex_3_1.csv ctx.tsv \\
         /usr/share/mecab/dic/ipadic data/sysdic/general_costs.tsv
+
+--kana-first writes how the kana spelling of a word fares in the balanced corpus against each
+kanji spelling of it that mecab-ipadic lists (おかげ against お陰, おっしゃる against 仰る,
+つける against 付ける).  UniDic lists every written form (書字形) of a lemma as a row of its own with its own
+cost, so the forms of one lemma (one lemma id, one reading) compete on the corpus alone, where
+the costs of homophones would mix senses (やめる of 止める is a form of that lemma, not of
+辞める).  For each lemma in a part of speech group, the cheapest base-form row of its hiragana
+spelling is set against each kanji spelling of the same reading that IPADIC has in that group:
+
+    reading (katakana)   kana spelling   kanji spelling   group   margin
+
+margin is the kanji spelling's cost less the kana spelling's (the row costs alone: forms of one
+lemma mostly share their context ids), below 0 where the kanji spelling is the cheaper.  The
+costs are a trained model's weights, not counts: a kana spelling costs less than its kanji one
+in most lemmas even where the kanji is what people write (すこし 1127 below 少し, らいしゅう
+1255 below 来週), so the margin alone tells little below the form words (こと, ところ: 5000 and
+more); gen_wordlist.py weighs it together with EDICT's mark of words usually written in kana.
+Proper nouns are left out.
 
 UniDic is copyright the UniDic Consortium and distributed under the BSD 3-clause licence (or
 the LGPL 2.1 or the GPL 2); the derived table carries that notice (data/sysdic/README.md).
@@ -118,9 +137,59 @@ def write_anchors(lex, out):
         f.write("\n".join(lines) + "\n")
 
 
+HIRAGANA = re.compile(r"^[\u3041-\u3096\u30fc]+$")
+KANJI = re.compile(r"[\u4e00-\u9fff\u3005]")
+KANA_FIRST_HEADER = [
+    "# The costs of words' kana spellings against their kanji spellings in one lemma (margin: the",
+    "# kanji's cost less the kana's), derived from UniDic 3.1 (Debian unidic-mecab), copyright the UniDic",
+    "# Consortium, BSD 3-clause licence: see data/sysdic/README.md.",
+    "# Made by data/sysdic/gen_general.py --kana-first; do not edit by hand.",
+    "# reading\tkana\tkanji\tgroup\tmargin",
+]
+
+
+def kana_first_rows(lex, wanted):
+    """(reading, kana, kanji, group, margin) of every kanji spelling of wanted that a UniDic
+    lemma spells in hiragana too, with the same reading."""
+    forms = {}  # (lemma id, group) -> {written: (cost, reading)}
+    with open(lex, encoding="utf-8", newline="") as f:
+        for r in csv.reader(f):
+            group = GROUPS.get(r[4])
+            if group is None or len(r) < 33 or r[12] != r[14] or r[5] == "固有名詞":
+                continue
+            spellings = forms.setdefault((r[32], group), {})
+            cost = int(r[3])
+            if r[14] not in spellings or cost < spellings[r[14]][0]:
+                spellings[r[14]] = (cost, r[25])
+    rows = set()
+    for (_, group), spellings in forms.items():
+        kana = [(c, w, reading) for w, (c, reading) in spellings.items() if HIRAGANA.match(w)]
+        if not kana:
+            continue
+        kana_cost, kana_written, kana_reading = min(kana)
+        for written, (cost, reading) in spellings.items():
+            if (reading == kana_reading and KANJI.search(written)
+                    and (reading, written, group) in wanted):
+                rows.add((reading, kana_written, written, group, cost - kana_cost))
+    return sorted(rows)
+
+
+def write_kana_first(lex, ipadic, out):
+    rows = kana_first_rows(lex, ipadic_keys(ipadic))
+    lines = KANA_FIRST_HEADER + ["%s\t%s\t%s\t%s\t%d" % r for r in rows]
+    tmp = out + ".tmp"
+    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, out)
+    print("gen_general: %d kanji spellings against their kana" % len(rows), file=sys.stderr)
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--anchors":
         write_anchors(sys.argv[2], sys.argv[3])
+        return
+    if len(sys.argv) == 5 and sys.argv[1] == "--kana-first":
+        write_kana_first(sys.argv[2], sys.argv[3], sys.argv[4])
         return
     if len(sys.argv) != 5:
         sys.exit(__doc__)

@@ -56,6 +56,11 @@ Japanese documentation in Debian) say which words people write; these rules move
                           by hand: 既読, コロナ禍, 熱中症), added where IPADIC lacks them
   PREDICATE_ORDER below   the predicates of one reading in the order of their everyday use
                           (話す before 放す, 帰る before 返る), each just before the next
+  words usually in kana   the kana spelling of a word EDICT marks as usually written in kana
+                          before its kanji spelling, where UniDic's lemma does not rank the
+                          kanji cheaper and the documentation does not write the kanji more
+                          (おかげ before お陰, おっしゃる before 仰る, うるさい before 煩い;
+                          付ける stays; see KANA_FIRST_MARGINS)
   NOUN_ORDER below        nouns of one reading whose everyday order holds in every register
                           (温度 before 音頭, 給料 before 丘陵), each just before the next
   PLACE_SUFFIX_SLOTS      a place suffix that only names the list holds whole use (市 read
@@ -1520,7 +1525,7 @@ SHORT_LOAN_MIN_COUNT = 5
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None, variants=frozenset(), surnames=None, current=()):
+           general_costs=None, variants=frozenset(), surnames=None, current=(), kana_first=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
@@ -1553,6 +1558,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             g = (general_costs or {}).get((w[0], w[2]), -99999)
             common_general[w[0]] = min(common_general.get(w[0], g), g)
     respelt = {}  # spelling -> (reading, kana spelling put before it), for spell_longer_words
+    kana_respelt = {}  # the same for the words usually written in kana
     # the spellings of each verb stem reading with IPADIC's cost, for the continuative nouns
     # of the okurigana rule
     verb_stems = {}
@@ -1718,7 +1724,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     note("kana honorific spellings added")
                 other[1] = min(other[1], w[1] - 1)
 
-        spell_words(reading, moved, general, note, verb_stems, common, respelt)
+        spell_words(reading, moved, general, note, verb_stems, common, respelt, kana_first,
+                    kana_respelt)
 
         order_predicates(reading, moved, predicate_order)
         order_nouns(reading, moved, noun_order)
@@ -1735,7 +1742,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 w[1] = first - len(first_words) + rank
         out.extend(tuple(w[:4]) for w in moved)
     out.extend(spell_longer_words(out, respelt, note))
-    return out
+    return spell_kana_first_in_longer_words(out, kana_respelt, note)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1979,6 +1986,97 @@ def partly_kana_spelling(written, kana, hinshi):
     return written
 
 
+# Words usually written in kana: EDICT marks the first sense of the kanji spelling "(uk)"
+# (usually_kana_words.tsv from gen_common.py --usually-kana: お陰, 仰る, 牡丹餅), and UniDic's
+# balanced corpus does not rank the kanji spelling above the kana one by more than the group's
+# margin (kana_spelling_costs.tsv from gen_general.py --kana-first: the kanji's cost less the
+# kana's; a word UniDic lacks counts as passing).  The kana goes first then.  UniDic's costs alone
+# do not tell, since its kana spellings cost less than the kanji in most lemmas (らいしゅう below
+# 来週).  None: the group is left as the list orders it.
+KANA_FIRST_MARGINS = {"noun": 0, "adv": 0, "other": 0, "verb": 0, "adj": 0}
+KANA_FIRST_HINSHI = {"noun": (1, 9, 11, 12, 39), "adv": (14,), "other": (15, 16, 17),
+                     "verb": tuple(range(23, 37)), "adj": (37,)}
+DEFAULT_USUALLY_KANA = os.path.join(HERE, "usually_kana_words.tsv")
+DEFAULT_KANA_COSTS = os.path.join(HERE, "kana_spelling_costs.tsv")
+
+
+def read_kana_first(usually_kana_path, kana_costs_path, margins=None):
+    """reading -> [(kana, kanji, parts of speech)] of the words usually written in kana whose
+    UniDic margin reaches its group's (see KANA_FIRST_MARGINS): verbs and adjectives by their
+    stems (つけ before 付け)."""
+    margins = KANA_FIRST_MARGINS if margins is None else margins
+    table = {}
+    if not os.path.exists(usually_kana_path):
+        return table
+    costs = {}
+    if os.path.exists(kana_costs_path):
+        for kana_reading, kana, kanji, group, margin in read_rows(kana_costs_path, 5):
+            costs[(kana_reading, kana, kanji, group)] = int(margin)
+    for kana_reading, kana, kanji, group in sorted(read_rows(usually_kana_path, 4)):
+        need = margins.get(group)
+        margin = costs.get((kana_reading, kana, kanji, group))
+        if need is None or margin is not None and margin < need:
+            continue
+        if len(kanji) < 2:
+            continue  # a single kanji's kana would match far too much (後 read のち, 直 じか)
+        if group in ("verb", "adj"):
+            cut = 2 if kana.endswith("する") and kanji.endswith("する") else 1
+            if kana[-cut:] != kanji[-cut:] or len(kana) <= cut:
+                continue
+            kana_reading, kana, kanji = kana_reading[:-cut], kana[:-cut], kanji[:-cut]
+        reading = to_reading(kana_reading)
+        if reading is not None:
+            table.setdefault(reading, []).append((kana, kanji, KANA_FIRST_HINSHI[group]))
+    return table
+
+
+def spell_kana_first_in_longer_words(words, kana_respelt, note):
+    """A word the list spells as a kanji spelling of kana_first with kana after it (お陰さま)
+    gets the kana spelling (おかげさま) just before it, added or moved there."""
+    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
+    out = list(words)
+    for reading, cost, written, h in words:
+        if h not in SPELT_KINDS:
+            continue
+        for cut in range(len(written) - 1, 1, -1):
+            head = kana_respelt.get(written[:cut])
+            if head is None or not is_hiragana_only(written[cut:]):
+                continue
+            head_reading, kana = head
+            if reading != head_reading + (to_reading(kata(written[cut:])) or b"?"):
+                break
+            key = (reading, kana + written[cut:], h)
+            i = at.get(key)
+            if i is None:
+                at[key] = len(out)
+                out.append((reading, cost - 1, key[1], h))
+                note("kana spellings of longer words of the corpus added")
+            elif out[i][1] >= cost:
+                out[i] = (reading, cost - 1, key[1], h)
+                note("kana spellings of longer words of the corpus moved first")
+            break
+    return out
+
+
+def spell_kana_first(reading, moved, note, kana_first, kana_respelt=None):
+    """The kana spelling of kana_first (read_kana_first) comes before its kanji spelling in the
+    parts of speech of the row's group; another kanji spelling of the reading keeps its place."""
+    rows = kana_first.get(reading) if kana_first else None
+    if not rows:
+        return
+    spelt = {(w[2], w[3]): w for w in moved}
+    for kana, kanji, kinds in rows:
+        for w in list(moved):
+            if w[2] != kanji or w[3] not in kinds:
+                continue
+            k = spelt.get((kana, w[3]))
+            if w[4] > (k[4] if k else 0):
+                continue  # the documentation writes the kanji spelling more: its order holds
+            _put_before(moved, spelt, kana, kanji, w[3], note, "kana spellings of the corpus")
+            if kana_respelt is not None:
+                kana_respelt[kanji] = (reading, kana)
+
+
 # The verb かねる after a continuative (言いかねる, 分かりかねます) is the auxiliary of "cannot
 # well", written in kana; alone it is the verb of serving two ends, 兼ねる (趣味と実益を兼ねる).
 AFTER_CONTINUATIVE_PARTS = (("兼ね", "かね"),)
@@ -2170,7 +2268,7 @@ def spell_longer_words(words, respelt, note):
 
 
 def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset(),
-                respelt=None):
+                respelt=None, kana_first=None, kana_respelt=None):
     """The spelling rules above, in order; an earlier rule's kana spelling may be moved again by
     a later one.  A reading of one kana is left alone: its kana spelling would be read into
     every particle and ending (か for 化)."""
@@ -2180,6 +2278,7 @@ def spell_words(reading, moved, general, note, verb_stems=None, common=frozenset
     spell_outside_common_kanji(reading, moved, general, note, respelt)
     spell_okurigana(reading, moved, note, verb_stems, common)
     spell_partly_kana(reading, moved, note)
+    spell_kana_first(reading, moved, note, kana_first, kana_respelt)
     spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt)
     spell_mixed_kana_in_hiragana(reading, moved, general, note)
 
@@ -3704,6 +3803,11 @@ def main():
                     help="EDICT's nouns in kanji with okurigana (gen_common.py --okurigana)")
     ap.add_argument("--current", default=DEFAULT_CURRENT,
                     help="everyday words of today, chosen by hand (current_words.tsv)")
+    ap.add_argument("--usually-kana", default=DEFAULT_USUALLY_KANA,
+                    help="EDICT's words usually written in kana (gen_common.py --usually-kana)")
+    ap.add_argument("--kana-costs", default=DEFAULT_KANA_COSTS,
+                    help="UniDic's costs of kana against kanji spellings"
+                         " (gen_general.py --kana-first)")
     ap.add_argument("--no-common", action="store_true",
                     help="without the general vocabulary's commonness")
     ap.add_argument("--general", default=DEFAULT_GENERAL,
@@ -3764,7 +3868,8 @@ def main():
     words = ranked(merged, b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants, read_surnames(args.surnames) if general is not None else None,
-                   current)
+                   current, read_kana_first(args.usually_kana, args.kana_costs)
+                   if general_costs is not None and general is not None else None)
     words = kanji_numerals_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)

@@ -68,7 +68,7 @@ FIXTURE = [
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
                   katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
-                  places=()):
+                  places=(), usually_kana=(), kana_costs=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -96,13 +96,16 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("organisations", "reading\twritten", organisations),
                                  ("surnames", "reading\twritten\tpeople", surnames),
                                  ("places", "reading\twritten\tsuffix", places),
-                                 ("current", "reading\twritten\tn or vs", current)):
+                                 ("current", "reading\twritten\tn or vs", current),
+                                 ("usually_kana", "reading\tkana\tkanji\tgroup", usually_kana),
+                                 ("kana_costs", "reading\tkana\tkanji\tgroup\tmargin",
+                                  kana_costs)):
             if name != "freq" and not (common or kanji):
                 continue
             path = os.path.join(d, name + ".tsv")
             with open(path, "w", encoding="utf-8") as f:
                 f.write("# " + head + "\n" + "".join(line + "\n" for line in rows))
-            tables += ["--" + name, path]
+            tables += ["--" + name.replace("_", "-"), path]
         out = os.path.join(d, "words.tsv")
         proc = subprocess.run([sys.executable, GEN, d, out] + tables,
                               capture_output=True, text=True)
@@ -1758,6 +1761,46 @@ class SpellingTest(unittest.TestCase):
             ("ｻｯﾄ", ["さっと", "サッと"]),  # moved ahead
             ("ｽﾞﾎﾞﾝｼﾀ", ["ズボン下"]),  # a loan word with kanji: no kana spelling
             ("ｶﾞﾗﾘﾄ", ["ガラリと"]),  # the general vocabulary has no hiragana spelling
+        ]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+
+    def test_words_usually_written_in_kana_go_first_where_the_corpus_agrees(self):
+        lines = [row("お陰", 3000, "名詞", "一般", reading="オカゲ"),
+                 row("お陰さま", 3000, "名詞", "一般", reading="オカゲサマ"),
+                 row("牡丹餅", 3000, "名詞", "一般", reading="ボタモチ"),
+                 row("ぼたもち", 5000, "名詞", "一般", reading="ボタモチ"),
+                 row("鱗", 3000, "名詞", "一般", reading="ウロコ"),
+                 row("流石", 3000, "副詞", "一般", reading="サスガ"),
+                 row("後", 3000, "名詞", "一般", reading="ノチ"),
+                 row("来週", 3000, "名詞", "副詞可能", reading="ライシュウ"),
+                 row("仰る", 3000, "動詞", "自立", ctype="五段・ラ行特殊", cform="基本形",
+                     reading="オッシャル"),
+                 row("付ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ツケル"),
+                 row("煩い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
+                     reading="ウルサイ")]
+        usually_kana = ["オカゲ\tおかげ\tお陰\tnoun", "ボタモチ\tぼたもち\t牡丹餅\tnoun",
+                        "ウロコ\tうろこ\t鱗\tnoun", "サスガ\tさすが\t流石\tadv",
+                        "ノチ\tのち\t後\tnoun", "オッシャル\tおっしゃる\t仰る\tverb",
+                        "ツケル\tつける\t付ける\tverb", "ウルサイ\tうるさい\t煩い\tadj"]
+        kana_costs = ["オカゲ\tおかげ\tお陰\tnoun\t930", "ウロコ\tうろこ\t鱗\tnoun\t-1561",
+                      "ノチ\tのち\t後\tnoun\t769", "ライシュウ\tらいしゅう\t来週\tnoun\t1255",
+                      "サスガ\tさすが\t流石\tadv\t500", "ツケル\tつける\t付ける\tverb\t834"]
+        freq = ["40\tサスガ\t流石\t副詞,一般,*,*,*", "90\tツケル\t付ける\t動詞,自立,*,*,一段"]
+        text, _ = run_generator(lines, freq=freq, common=["オカゲ\tお陰"], kanji=KANJI,
+                                general=[], usually_kana=usually_kana, kana_costs=kana_costs)
+        cases = [
+            ("ｵｶｹﾞ", ["おかげ", "お陰"]),  # the kana spelling added before the kanji
+            ("ｵｶｹﾞｻﾏ", ["おかげさま", "お陰さま"]),  # and in a longer word of it
+            ("ﾎﾞﾀﾓﾁ", ["ぼたもち", "牡丹餅"]),  # moved ahead; UniDic lacks the pair
+            ("ｳﾛｺ", ["鱗"]),  # the corpus writes the kanji far more
+            ("ｻｽｶﾞ", ["流石"]),  # the documentation writes the kanji
+            ("ﾉﾁ", ["後"]),  # a single kanji keeps its place
+            ("ﾗｲｼｭｳ", ["来週"]),  # a cheaper kana alone, without EDICT's mark, is no sign
+            ("ｵｯｼｬ", ["おっしゃ", "仰"]),  # a verb by its stem
+            ("ﾂｹ", ["付け"]),  # the documentation writes the kanji: no kana added
+            ("ｳﾙｻ", ["うるさ", "煩"]),  # an adjective by its stem
         ]
         for reading, expected in cases:
             with self.subTest(reading=reading):

@@ -546,6 +546,32 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
   ExpectConversions(rows);
 }
 
+// A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
+// its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
+// corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
+// and a verb the documentation writes in kanji keep their kanji.
+TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
+  const Expected rows[] = {
+      {"ｵｶｹﾞﾃﾞﾀｽｶｯﾀ", u"おかげで助かった"},
+      {"ｵｶｹﾞｻﾏﾃﾞﾀｽｶﾘﾏｼﾀ", u"おかげさまで助かりました"},  // the longer word of it too
+      {"ｵﾐｸｼﾞｦﾋｲﾀﾗﾀﾞｲｷﾁﾀﾞｯﾀ", u"おみくじを引いたら大吉だった"},
+      {"ﾎﾞﾀﾓﾁｦﾀﾍﾞﾀ", u"ぼたもちを食べた"},
+      {"ﾘｮｶﾝﾉｵｶﾐｻﾝ", u"旅館のおかみさん"},
+      {"ﾆﾀﾞﾝｶｲﾆﾝｼｮｳｦｵｽｽﾒｼﾏｽ", u"二段階認証をおすすめします"},
+      {"ﾗｲｼｭｳﾉﾖﾃｲ", u"来週の予定"},
+      {"ｽｺｼﾔｽﾝﾃﾞｶﾗ", u"少し休んでから"},
+      {"ﾄﾓﾀﾞﾁﾄｱｯﾀ", u"友達と会った"},
+      {"ﾀﾀﾞｼｸﾅｲ", u"正しくない"},
+      // a verb too (おっしゃる), where the documentation does not write the kanji (分かる),
+      {"ｾﾝｾｲｶﾞｵｯｼｬｯﾀ", u"先生がおっしゃった"},
+      {"ｵｯｼｬﾙﾄｵﾘﾃﾞｽ", u"おっしゃるとおりです"},
+      {"ﾜｶﾘﾏｼﾀ", u"分かりました"},
+      // and an adjective (うるさい, not 煩い)
+      {"ｿﾄｶﾞｳﾙｻｲ", u"外がうるさい"},
+  };
+  ExpectConversions(rows);
+}
+
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
