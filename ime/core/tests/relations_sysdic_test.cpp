@@ -271,6 +271,20 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// After a te-form the auxiliaries go in kana (持っていった, 買ってきた); another verb of an
+// auxiliary's reading keeps its kanji there (言いたい of いる's い, 聞いた of くる's き).
+TEST(RelationsSysdicTest, OnlyTheAuxiliariesGoInKanaAfterTheTeForm) {
+  const WithAndWithout rows[] = {
+      {"ｷﾝﾁｮｳｼﾃｲｲﾀｲｺﾄｶﾞｱﾙ", u"緊張して言いたいことがある", u"緊張して言いたいことがある"},
+      {"ｶﾚｶﾞｸﾙｯﾃｷｲﾀ", u"彼が来るって聞いた", u"彼が来るって聞いた"},
+      {"ﾓｯﾃｲｯﾀ", u"持っていった", u"持っていった"},
+      {"ｶｯﾃｷﾀ", u"買ってきた", u"買ってきた"},
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", u"手紙を書いておいた", u"手紙を書いておいた"},
+      {"ﾀﾍﾞﾃﾐﾀ", u"食べてみた", u"食べてみた"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // はじめ after a verb's bare continuative, or a noun made of one, is 始める (a common verb's
 // compound with 始める is one word of the list, with the passes or without); after another
 // noun it stays the adverb 初めて, and はじめての is always the adverb's.
