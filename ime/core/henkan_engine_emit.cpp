@@ -307,6 +307,10 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   const int units = c.stepHeadHyokiLen / 2;
   if (!(prevClauseTe & 1) || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
   if (!IsTeAuxStem(pYomi + nLeftPos, head) || !HasKanji(c.wStepHyoki, units)) return;
+  // Only the auxiliaries' own verbs: another verb of the stem's reading keeps its kanji after a
+  // te-form (緊張して言いたい, 来るって聞いた, 買って着た).
+  static const char16_t kAuxKanji[] = u"置行居来見仕貰呉上挙下頂戴欲有在遣";
+  if (!std::char_traits<char16_t>::find(kAuxKanji, std::size(kAuxKanji) - 1, c.wStepHyoki[0])) return;
   char16_t kana[80];
   const int n = nYomiToKana(pYomi + nLeftPos, head, kana, 79, 0, 0);
   const int rest = c.nStepHyokiLen / 2 - units;

@@ -501,18 +501,51 @@ bool CHenkanEngine::bTryAuxRules() {
 
 // いっ after a clause that ends in と behind a predicate or an ending (できないと, 無理だと, 来ると)
 // is the verb of saying, and so is いっ after an object with を (何を, 同じことを) and after 何と
-// and なんて: 言っ and 行っ share the stem's reading, and 行っ, the commoner, comes first
-// everywhere else. A noun with と alone (友達と) and a way with を (道を, 先を) keep the verb of
+// and なんて, after an adverb of the manner of saying and after って behind a plain form: 言っ
+// and 行っ share the stem's reading, and 行っ, the commoner, comes first everywhere else. A noun
+// with と alone (友達と), a way with を (道を, 先を) and a te-form (持って) keep the verb of
 // going. Outside the tables: it is kept apart from their rule marks, so the review's learning
 // leaves it alone.
 bool CHenkanEngine::bTryQuoteRule() {
   static const char kStem[] = "\xB2\xAF";  // ｲｯ
   RULEBLOCK& b = *pRuleBlock;
-  if (b.headLen != 2 || std::memcmp(b.head, kStem, 2) != 0 || b.written[0] != u'行') return false;
+  // いって is also the noun 一手 (一手も, 一手で); after a quote or an adverb of saying the verb's
+  // te-form is meant, its て then going to the tail (今さら言っても).
+  const bool move = b.headLen == 3 && b.head[2] == 0xC3 && b.written[0] == u'一' && b.written[1] == u'手';
+  if (b.headLen < 2 || std::memcmp(b.head, kStem, 2) != 0) return false;
+  // いったとおり is what was said (言ったとおり, as 言うとおり); one goes no "as".
+  if (b.headLen == 2 && b.written[0] == u'行' && BeginsWith(b.tail, b.tailLen, "\xC0\xC4\xB5\xD8"))
+    return bApplyContextRule(kStem, u"言っ", 33);
   if (!bPrevReady()) return false;
   const REVIEWVIEW& P = *pReviewWindow->pv[1];
   const int ptl = BLen(P.tail);
   const bool quote = ptl >= 2 && P.tail[ptl - 1] == 0xC4;
+  // って after a predicate's plain form (行くって, 来たって, ないって) quotes as と does; after a
+  // te-form alone (持って|いった) the next verb is the subsidiary one, and だって is "even".
+  bool quoteTte = false;
+  if (ptl >= 3 && P.tail[ptl - 2] == 0xAF && P.tail[ptl - 1] == 0xC3) {
+    static const uint8_t kPlain[] = {0xB2, 0xB3, 0xB8, 0xBD, 0xC0, 0xC2, 0xC7, 0xCC, 0xD1, 0xD9};
+    const uint8_t before = P.tail[ptl - 3];
+    for (uint8_t k : kPlain) quoteTte = quoteTte || before == k;
+    // a voiced u-row kana ends the plain form too (泳ぐって, 遊ぶって)
+    if (before == 0xDE && ptl >= 4) {
+      const uint8_t base = P.tail[ptl - 4];
+      quoteTte = base == 0xB8 || base == 0xCC;
+    }
+  }
+  if (!move && (b.headLen != 2 || (b.written[0] != u'行' && !(quoteTte && b.written[0] == u'い'))))
+    return false;
+  // The adverbs of the manner of saying go with 言う and never with a place: はっきり, そう,
+  // こう, ああ, なんだかんだ, 今さら.
+  bool manner = false;
+  if (ptl == 0) {
+    static const char* const kManner[] = {"\xCA\xAF\xB7\xD8", "\xBF\xB3", "\xBA\xB3", "\xB1\xB1",
+                                          "\xC5\xDD\xC0\xDE\xB6\xDD\xC0\xDE", "\xB2\xCF\xBB\xD7"};
+    const int n = BLen(P.head);
+    for (const char* m : kManner) {
+      if (n == int(std::strlen(m)) && std::memcmp(P.head, m, size_t(n)) == 0) manner = true;
+    }
+  }
   bool object = ptl >= 1 && P.tail[ptl - 1] == 0xA6;
   if (object) {
     // A way or a place passed along is gone (道を行く, 先を行く, 右を行く).
@@ -535,7 +568,8 @@ bool CHenkanEngine::bTryQuoteRule() {
   }
   auto prevIs = [&](const char* y) { return std::strcmp(reinterpret_cast<const char*>(pfull), y) == 0; };
   const bool what = shortPrev && (prevIs("\xC5\xDD\xC4") || prevIs("\xC5\xDD\xC3"));  // ﾅﾝﾄ ﾅﾝﾃ
-  if (!quote && !object && !what) return false;
+  if (!quote && !quoteTte && !object && !what && !manner) return false;
+  if (move && object) return false;  // 一手を打つ
   return bApplyContextRule(kStem, u"言っ", 33);
 }
 

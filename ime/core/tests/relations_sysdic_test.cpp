@@ -251,9 +251,10 @@ TEST(RelationsSysdicTest, CompoundVerbsMeetTheirFirstVerbsPartnerWords) {
   ExpectWithAndWithoutPasses(rows);
 }
 
-// いっ after と behind a predicate or an ending, after an object with を, and after 何と or
-// なんて is the verb of saying, which the review puts in place of the commoner 行っ; a noun with
-// と alone, a way with を, or another particle keeps the verb of going.
+// いっ after と behind a predicate or an ending, after an object with を, after 何と or なんて,
+// after an adverb of saying (はっきり, そう) or って behind a plain form, and いったとおり are the
+// verb of saying, which the review puts in place of the commoner 行っ (and of 一手 before も);
+// a noun with と alone, a way with を, a te-form, or another particle keeps the verb of going.
 TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   const WithAndWithout rows[] = {
       {"ﾃﾞｷﾅｲﾄｲｯﾃｲﾙ", u"できないと言っている", u"できないと行っている"},
@@ -267,6 +268,34 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
       {"ﾄﾓﾀﾞﾁﾄｲｯﾀ", u"友達といった", u"友達といった"},
       {"ｶﾞｯｺｳﾆｲｯﾀ", u"学校に行った", u"学校に行った"},
       {"ﾄｳｷｮｳﾏﾃﾞｲｯﾃｷﾀ", u"東京まで行ってきた", u"東京まで行ってきた"},
+      // an adverb of the manner of saying, って after a plain form, and とおり take 言う too
+      {"ﾊｯｷﾘｲｯﾃﾎｼｲ", u"はっきり言ってほしい", u"はっきり行ってほしい"},
+      {"ｿｳｲｯﾃﾀ", u"そう言ってた", u"そう行ってた"},
+      {"ﾅﾝﾀﾞｶﾝﾀﾞｲｯﾃﾀﾉｼｶｯﾀ", u"なんだかんだ言って楽しかった", u"なんだかんだ行って楽しかった"},
+      {"ｲﾏｻﾗｲｯﾃﾓｼｶﾀｶﾞﾅｲ", u"今更言っても仕方がない", u"今更一手も仕方がない"},
+      {"ｱｼﾀｲｸｯﾃｲｯﾃﾀ", u"明日行くって言ってた", u"明日行くっていってた"},
+      {"ﾎﾗ､ｲｯﾀﾄｵﾘﾃﾞｼｮｳ", u"ほら、言ったとおりでしょう", u"ほら、行ったとおりでしょう"},
+      {"ｲｯﾀﾄｵﾘﾆｼﾀ", u"言ったとおりにした", u"行ったとおりにした"},
+      {"ﾓｯﾃｲｯﾀ", u"持っていった", u"持っていった"},
+      {"ﾐﾆｲｯﾀ", u"見に行った", u"見に行った"},
+      {"ｶｲﾆｲｯﾃ", u"買いに行って", u"買いに行って"},
+      {"ﾄｳｷｮｳﾍｲｯﾀ", u"東京へ行った", u"東京へ行った"},
+      {"ﾖｸｲｯﾃﾙ", u"よく行ってる", u"よく行ってる"},
+      {"ｺｳｲｯﾀﾓﾝﾀﾞｲ", u"こういった問題", u"こういった問題"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// After a te-form the auxiliaries go in kana (持っていった, 買ってきた); another verb of an
+// auxiliary's reading keeps its kanji there (言いたい of いる's い, 聞いた of くる's き).
+TEST(RelationsSysdicTest, OnlyTheAuxiliariesGoInKanaAfterTheTeForm) {
+  const WithAndWithout rows[] = {
+      {"ｷﾝﾁｮｳｼﾃｲｲﾀｲｺﾄｶﾞｱﾙ", u"緊張して言いたいことがある", u"緊張して言いたいことがある"},
+      {"ｶﾚｶﾞｸﾙｯﾃｷｲﾀ", u"彼が来るって聞いた", u"彼が来るって聞いた"},
+      {"ﾓｯﾃｲｯﾀ", u"持っていった", u"持っていった"},
+      {"ｶｯﾃｷﾀ", u"買ってきた", u"買ってきた"},
+      {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", u"手紙を書いておいた", u"手紙を書いておいた"},
+      {"ﾀﾍﾞﾃﾐﾀ", u"食べてみた", u"食べてみた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
