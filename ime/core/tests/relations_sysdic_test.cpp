@@ -477,6 +477,14 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       // 幾 is a number only with its counter, which makes words of their own
       {"ｲﾏｲｸｶﾗ", u"今行くから"},
       {"ｲｸﾄﾞﾓ", u"幾度も"},
+      // a number prefix makes a clause of its own only before a number
+      {"ﾔｸｻﾝﾋﾞｬｸﾆﾝｶﾞｱﾂﾏｯﾀ", u"約三百人が集まった"},
+      {"ｾﾞｲｷﾝﾊﾔｸｻﾝﾜﾘﾀﾞ", u"税金は約三割だ"},
+      {"ﾃﾞﾝｼｬﾊﾔｸｼﾞｭｯﾌﾟﾝｵｸﾚﾀ", u"電車は約十分遅れた"},
+      {"ﾃｽﾄﾊﾔｸｲﾁｼﾞｶﾝｶｶｯﾀ", u"テストは約一時間かかった"},
+      {"ﾏﾝｼﾞｭｳﾊｯｻｲﾆﾅｯﾀ", u"満十八歳になった"},
+      {"ｲﾂﾓﾖﾘﾊﾔｸｲｴｦﾃﾞﾀ", u"いつもより早く家を出た"},
+      {"ｷｮｳﾊﾔｸｿｸｶﾞｱﾙ", u"今日は約束がある"},
   };
   ExpectConversions(rows);
 }
