@@ -485,6 +485,11 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ﾏﾝｼﾞｭｳﾊｯｻｲﾆﾅｯﾀ", u"満十八歳になった"},
       {"ｲﾂﾓﾖﾘﾊﾔｸｲｴｦﾃﾞﾀ", u"いつもより早く家を出た"},
       {"ｷｮｳﾊﾔｸｿｸｶﾞｱﾙ", u"今日は約束がある"},
+      // nouns that count what they name follow a number as counters do
+      {"ﾔｸｾﾝｾﾀｲﾆｴｲｷｮｳｶﾞﾃﾞﾀ", u"約千世帯に影響が出た"},
+      {"ｻﾝｼｭﾙｲﾉｹｰｷｦｶｯﾀ", u"三種類のケーキを買った"},
+      {"ｾﾀｲﾇｼﾉﾅﾏｴ", u"世帯主の名前"},
+      {"ｼｭﾙｲｶﾞｵｵｲ", u"種類が多い"},
   };
   ExpectConversions(rows);
 }
