@@ -2392,6 +2392,24 @@ def add_price_band_counters(builder):
         builder.add(kana + PRICE_BAND[0], written + PRICE_BAND[1], 22, costs[22][0])
 
 
+# Nouns that count what they name straight after a number (千世帯, 三種類, 二試合):
+# IPADIC lists them as plain nouns, and the analysis puts a number before counters only, so a
+# word of the number's kana and the prefix before it took them (訳せん|世帯 for 約千世帯). They
+# are counters too, at the noun's cost.
+COUNTING_NOUNS = [("セタイ", "世帯"), ("シュルイ", "種類"), ("シアイ", "試合")]
+
+
+def add_counting_nouns(builder):
+    """Adds the nouns of COUNTING_NOUNS as counters (the noun must be in the list)."""
+    builder._keeping = False
+    for kana, written in COUNTING_NOUNS:
+        costs = builder.words.get((to_reading(kana), written), {})
+        if 1 not in costs or 22 in costs:
+            continue
+        builder.cur_general = None
+        builder.add(kana, written, 22, costs[1][0])
+
+
 def add_counter_variants(builder):
     """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
     plain reading must be there), at the plain counter's cost."""
@@ -3854,6 +3872,7 @@ def main():
     add_current_words(b, current)
     add_counter_variants(b)
     add_price_band_counters(b)
+    add_counting_nouns(b)
     add_number_counters(b)
     add_plain_number_counters(b)
     add_native_number_counters(b)

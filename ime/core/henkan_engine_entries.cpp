@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/number_notation.h"
 #include "common/str_routines.h"
 
 namespace ovra::core {
@@ -199,7 +200,11 @@ void CHenkanEngine::CreateEntriesForWord(int kind) {
   const int mode = pContext->analysisModeWord;
   const bool danglingPrefix = (W10 & 0x03) && !(W11 & 0x70) && s + trialLen >= yomiLimit &&
                               (mode == 1 || mode == 3) && ((W10 & 0xFC) || (W11 & 0x8F) || W12);
-  if (noPrefix && ((W11 & 0x70) || (W10 & 0x03)) && !danglingPrefix) {
+  // A number prefix alone (約, 満, 第) makes a clause only before a number: before any other
+  // word its kana are another word's (やく of 早く, 約 before 仕事 being no phrase).
+  const bool numberPrefixOnly = (W10 & 0x03) == 0x01 && !(W11 & 0x70) &&
+                                !NumberBeginsAt(pYomi, pYomiAttr, s + trialLen, yomiLimit);
+  if (noPrefix && ((W11 & 0x70) || (W10 & 0x03)) && !danglingPrefix && !numberPrefixOnly) {
     const int slot = nNewEntry(1, kEntryAwaitAttached, 64);
     if (slot >= 0) {
       Entry(slot).A(11) &= 0x70;

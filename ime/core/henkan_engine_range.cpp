@@ -133,6 +133,27 @@ bool PlainCounterAt(const uint8_t* yomi, int pos, int limit) {
   return CounterAt(yomi, pos, limit) != nullptr;
 }
 
+// Typed digits, a kana number of two kana or more (さん, じゅう, ひゃく), or one of one kana
+// (に, し, ご, く) with an everyday counter after it: one kana alone begins too many words (し of
+// 仕事, ご of 午後) to tell a number.
+bool NumberBeginsAt(const uint8_t* yomi, const uint8_t* attr, int pos, int limit) {
+  if (pos >= limit) return false;
+  if (attr && (attr[pos] & 0x80)) return true;
+  char digits[33];
+  int longest = 0;
+  for (int len = 1; len <= 16 && pos + len <= limit; ++len) {
+    bool partial = false;
+    const int r = ParseKanaNumber(yomi + pos, len, digits, false, &partial);
+    if (r == 1) longest = len;
+    else if (r < 0 && !partial) break;
+  }
+  if (!longest) return false;
+  // A number whose sound changed before its counter (はっ, いっ) is one only with that counter:
+  // はっぴょう is 発表 far more often than 八票.
+  if (longest >= 2 && yomi[pos + longest - 1] != 0xAF) return true;
+  return PlainCounterAt(yomi, pos + longest, limit);
+}
+
 const uint8_t* CHenkanEngine::CodeMask(int code) {
   if (!g_codeMaskReady) {
     for (int r = 0; r < 16; ++r) {

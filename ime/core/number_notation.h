@@ -46,4 +46,7 @@ int FormatNumber(int type, const char* digits, int count, char16_t* out, bool ka
 // with an everyday counter whose sound never changes after a number (えん, にん, じ ...).
 bool PlainCounterAt(const uint8_t* yomi, int pos, int limit);
 
+// Whether a number begins at pos (attr the reading's attribute bytes, bit 0x80 typed digits).
+bool NumberBeginsAt(const uint8_t* yomi, const uint8_t* attr, int pos, int limit);
+
 }  // namespace ovra::core

@@ -1633,6 +1633,15 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾎﾞﾝ"), [])
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
 
+    def test_nouns_that_count_what_they_name_are_counters_too(self):
+        lines = [row("世帯", 2272, "名詞", "一般", reading="セタイ"),
+                 row("項目", 3000, "名詞", "一般", reading="コウモク")]
+        text, _ = run_generator(lines)
+        self.assertEqual(sorted(words_of(text, "ｾﾀｲ")), [("世帯", 1), ("世帯", 22)])
+        # only the nouns of the table, and only where the list has the noun
+        self.assertEqual(words_of(text, "ｺｳﾓｸ"), [("項目", 1)])
+        self.assertEqual(words_of(text, "ｼｱｲ"), [])
+
 
     def test_numbers_and_counters_as_people_say_them(self):
         lines = [row("一杯", 3000, "副詞", "一般", reading="イッパイ"),

@@ -623,6 +623,19 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       // 幾 is a number only with its counter, which makes words of their own
       {"ｲﾏｲｸｶﾗ", u"今行くから"},
       {"ｲｸﾄﾞﾓ", u"幾度も"},
+      // a number prefix makes a clause of its own only before a number
+      {"ﾔｸｻﾝﾋﾞｬｸﾆﾝｶﾞｱﾂﾏｯﾀ", u"約三百人が集まった"},
+      {"ｾﾞｲｷﾝﾊﾔｸｻﾝﾜﾘﾀﾞ", u"税金は約三割だ"},
+      {"ﾃﾞﾝｼｬﾊﾔｸｼﾞｭｯﾌﾟﾝｵｸﾚﾀ", u"電車は約十分遅れた"},
+      {"ﾃｽﾄﾊﾔｸｲﾁｼﾞｶﾝｶｶｯﾀ", u"テストは約一時間かかった"},
+      {"ﾏﾝｼﾞｭｳﾊｯｻｲﾆﾅｯﾀ", u"満十八歳になった"},
+      {"ｲﾂﾓﾖﾘﾊﾔｸｲｴｦﾃﾞﾀ", u"いつもより早く家を出た"},
+      {"ｷｮｳﾊﾔｸｿｸｶﾞｱﾙ", u"今日は約束がある"},
+      // nouns that count what they name follow a number as counters do
+      {"ﾔｸｾﾝｾﾀｲﾆｴｲｷｮｳｶﾞﾃﾞﾀ", u"約千世帯に影響が出た"},
+      {"ｻﾝｼｭﾙｲﾉｹｰｷｦｶｯﾀ", u"三種類のケーキを買った"},
+      {"ｾﾀｲﾇｼﾉﾅﾏｴ", u"世帯主の名前"},
+      {"ｼｭﾙｲｶﾞｵｵｲ", u"種類が多い"},
   };
   ExpectConversions(rows);
 }
