@@ -303,6 +303,7 @@ class CHenkanEngine {
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
   int nSegCost(int type, int lane) const;
   bool bOneKanaVerbStretch(int type, int lane) const;
+  bool bOneKanaVerbAt(int type, int lane) const;
   int nCompareGroups();
   int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
   // True when the segment of type ta in lane x reads a listed loan word whose last kana are the

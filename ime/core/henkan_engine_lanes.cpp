@@ -31,6 +31,12 @@ constexpr int kPairCostMargin = 60;
 constexpr int kRareCrossClass = 118;
 constexpr int kCommonSplitClass = 110;
 constexpr int kRareCrossMargin = 25;
+// Against such a rare word, a verb of a one-kana stem in the common lane (見+た|景色 against
+// 身丈|式, し+て|先生 against 仕手戦) counts as a common word rather than as unknown: those
+// stems are the everyday verbs', and their kana run into a rare word by chance far more often
+// than the rare word is meant. Nouns of one kana are left unknown: the kana of の+血+に and が+絵
+// are as often the end of a word as the word itself (後に, 並び替え).
+constexpr int kOneKanaVerbInCommonSplit = kCommonSplitClass;
 // Cost classes by which a loan word must be more common than the native word a rival reads at
 // its end (about a factor of 10 in frequency) to be read whole.
 constexpr int kLoanOverNativeMargin = 25;
@@ -327,6 +333,16 @@ int CHenkanEngine::nSegCost(int type, int lane) const {
   return WordCost(pYomi + start, head, w->hyoki, units);
 }
 
+// A verb whose stem is one kana (見+た, し+て): the everyday verbs 見る, 居る, 出る, 寝る and する
+// among them.
+bool CHenkanEngine::bOneKanaVerbAt(int type, int lane) const {
+  const SEGREC* s = pSeg(type, lane);
+  if (!s || !s->len() || !(s->A(12) & 0xFC) || (s->A(12) & 0x03)) return false;
+  const int start = nSegPos(type, lane) + s->b[sg::kPre1] + s->b[sg::kPre2];
+  const int head = s->head() - s->b[sg::kPre1] - s->b[sg::kPre2];
+  return head > 0 && nFullKana(pYomi + start, head) == 1;
+}
+
 bool CHenkanEngine::bOneKanaVerbStretch(int type, int lane) const {
   const SEGREC* s = pSeg(type, lane);
   const WORDREC* w = pSegWord(type, lane);
@@ -353,13 +369,20 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
   }
   if (lx != ly || lx == 0) return 0;
   int rx = -1, ry = -1;  // the rarest native word each lane reads
+  int ox = 0, oy = 0;    // the verbs of a one-kana stem each lane reads
   for (int t = ta; t <= tb; ++t) {
     const int a = nSegCost(t, x), b = nSegCost(t, y);
     cx += a < 0 ? kUnknownWordCost : a;
     cy += b < 0 ? kUnknownWordCost : b;
     rx = std::max(rx, bNativeWordAt(t, x) ? a : -1);
     ry = std::max(ry, bNativeWordAt(t, y) ? b : -1);
+    if (a < 0 && bOneKanaVerbAt(t, x)) ++ox;
+    if (b < 0 && bOneKanaVerbAt(t, y)) ++oy;
   }
+  const bool rareAgainstX = ry >= kRareCrossClass && rx >= 0 && rx < kCommonSplitClass;
+  const bool rareAgainstY = rx >= kRareCrossClass && ry >= 0 && ry < kCommonSplitClass;
+  if (rareAgainstX) cx -= ox * (kUnknownWordCost - kOneKanaVerbInCommonSplit);
+  if (rareAgainstY) cy -= oy * (kUnknownWordCost - kOneKanaVerbInCommonSplit);
   const int marginX = ry >= kRareCrossClass && rx < kCommonSplitClass ? kRareCrossMargin : kPairCostMargin;
   const int marginY = rx >= kRareCrossClass && ry < kCommonSplitClass ? kRareCrossMargin : kPairCostMargin;
   if (cx + marginX <= cy) return 1;

@@ -655,6 +655,20 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
   ExpectConversions(rows);
 }
 
+// A rare word whose reading runs across a split of common words loses to them; a verb of one
+// kana's stem in the split (見+た, し+て) counts as the common word it is, not as an unknown word
+// of one kana. A noun of one kana does not (の|血|に), and the rarer reading of 後 stays.
+TEST(RelationsSysdicTest, ARareWordAcrossAVerbOfOneKanasStem) {
+  const Expected rows[] = {
+      {"ﾏﾄﾞｶﾗﾐﾀｹｼｷ", u"窓から見た景色"},                          // not 身丈+式
+      {"ﾃﾞﾝｼｬｶﾗﾐﾀｹｼｷｶﾞｷﾚｲﾀﾞｯﾀ", u"電車から見た景色がきれいだった"},
+      {"ﾋﾙﾈｦｼﾃｾﾝｾｲﾆｵｺﾗﾚﾀ", u"昼寝をして先生に怒られた"},         // not 仕手戦
+      {"ｻｸｼﾞｮｼﾀﾉﾁﾆ", u"削除した後に"},
+      {"ﾐﾀｹｻﾝ", u"三岳山"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading that begins with a verb whose first kana is a particle: held as a clause of its own,
 // the particle leaves a verb of one kana's stem with the same ending (も|得る for 燃える), which
 // that ending confirms no more than it confirms the verb of the whole; it needs the margin of a
