@@ -742,6 +742,18 @@ TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
   ExpectConversions(rows);
 }
 
+// The colloquial quoting っと never follows the classical negative of an adjective (浅からず):
+// ずっと after a noun with から is the adverb, and からず alone stays the adjective's.
+TEST(RelationsSysdicTest, NoQuotingTtoAfterTheClassicalNegative) {
+  const Expected rows[] = {
+      {"ｱｻｶﾗｽﾞｯﾄｱﾀﾏｶﾞｲﾀｲ", u"朝からずっと頭が痛い"},  // not 浅からずっと
+      {"ｷﾉｳﾉﾖﾙｶﾗｽﾞｯﾄﾏｯﾃｲﾙ", u"昨日の夜からずっと待っている"},
+      {"ｽｸﾅｶﾗｽﾞｵﾄﾞﾛｲﾀ", u"少なからず驚いた"},
+      {"ｱｻｶﾗｽﾞ", u"浅からず"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
