@@ -557,6 +557,12 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // the everyday さっき before the rarer 殺気, with a particle and alone
       {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
       {"ｻｯｷｲｯﾀ", u"さっき行った"},
+      // the noun of a neighbourhood before 当たり of its reading; the suffix of a rate and the
+      // compounds of 当たり stay
+      {"ｺﾉｱﾀﾘﾊｼｽﾞｶﾀﾞ", u"この辺りは静かだ"},
+      {"ｴｷﾉｱﾀﾘ", u"駅の辺り"},
+      {"ﾋﾄﾘｱﾀﾘ", u"一人あたり"},
+      {"ｵｵｱﾀﾘ", u"大当たり"},
   };
   ExpectConversions(rows);
 }
