@@ -760,6 +760,22 @@ TEST(RelationsSysdicTest, NoQuotingTtoAfterTheClassicalNegative) {
   ExpectConversions(rows);
 }
 
+// After an adnominal with nothing attached (そんな, どういう) the noun spelling the stretch is
+// meant, not a noun of one kana with a case particle (子+と); after the demonstratives in の the
+// noun of one kana with its particle stays (この子と遊ぶ), and so does a longer noun's split
+// (この型は).
+TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
+  const Expected rows[] = {
+      {"ｿﾝﾅｺﾄｲﾜﾚﾃﾓｺﾏﾙﾖ", u"そんなこと言われても困るよ"},  // not 子と
+      {"ｿﾚｯﾃﾄﾞｳｲｳｺﾄ", u"それってどういうこと"},
+      {"ｺﾝﾅｺﾄ", u"こんなこと"},
+      {"ｺﾉｺﾄｱｿﾌﾞ", u"この子と遊ぶ"},
+      {"ｺﾄﾞﾓﾄｱｿﾌﾞ", u"子どもと遊ぶ"},
+      {"ｺﾉｶﾀﾊ", u"この型は"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
