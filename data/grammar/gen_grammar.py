@@ -356,7 +356,9 @@ att("ｯﾀﾗ", NP, "P.top")
 att("ｯﾁｬ", NP + CONC, "P.quo")
 # not after the adverbial particles: nanika katte kuru is not nanika ka tte
 att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.ne"], "P.quo")
-att("ｯﾄ", NP + CONC, "P.quo")
+# the colloquial quoting tto never follows the classical negative (asakarazu|tto, shiranu|tto):
+# ずっと after からず is the adverb, and the adjective's からず took the noun's stretch (浅からずっと)
+att("ｯﾄ", NP + [c for c in CONC if c != "NU.conc"], "P.quo")
 att("ｯﾊﾟﾅｼ", CONT, "NOM")
 adjective_like("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"],
                [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"), ("ｹﾚ", "cond")])

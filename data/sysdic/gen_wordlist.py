@@ -268,6 +268,10 @@ PREFERRED = [
     # the adverbial noun of a moment ago, written in kana (EDICT lists it under 先 as usually
     # kana, so it is not marked common there), before the rarer 殺気 that EDICT marks common
     ("サッキ", "さっき", 0),
+    # the noun of a neighbourhood (この辺り, 駅の辺り), far the commoner noun of its reading in
+    # UniDic, before 当たり, which the documentation counts as a hit; the suffix of a rate
+    # (一秒あたり, 一人当たり) keeps its own order
+    ("アタリ", "辺り", 1),
 ]
 
 # The predicates of one reading that everyday Japanese tells apart by meaning, in the order of

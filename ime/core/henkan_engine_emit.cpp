@@ -882,10 +882,18 @@ void CHenkanEngine::GiveAlternatives(int x, const uint8_t* list) {
 // as the latter (彼は rather than 枯れ葉), as picker A does for a first segment; its word is
 // looked up here, while the word entries of the stretch are at hand. A loan word in katakana
 // stays whole: its last kana belong to it (リスト, ソフト, セット, not リス, 祖父 or 接 with と).
+// Nor into a noun of one kana after an adnominal with nothing attached (そんな, どういう): it
+// qualifies the noun that spells the stretch (そんな|こと, not 子+と). The demonstratives in の
+// (この, その) go before a noun of one kana with its particle as often (この子と遊ぶ).
 void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
   if (bIsKatakanaWord(wordLane[x].hyoki, kWordRecUnits)) return;
+  const SEGREC& before = segFirst[x / 3];
+  const int gs = aGroupStart[x / 3];
+  const bool afterAdnominal = before.len() && !before.tail() && (before.A(11) & 0x40) &&
+                              !(before.A(10) & 0x80) && !before.b[sg::kKind] && gs > 0 &&
+                              ByteAt(gs - 1) != 0xC9;  // ﾉ
   const int pa = PickerA(x, segLane[x]);
-  if (pa < 0) return;
+  if (pa < 0 || (afterAdnominal && segAlt[x][pa].head() == 1)) return;
   const int slot = segAlt[x][pa].cand();
   if (slot < 0) return;
   SetupContinuation(cls, x);

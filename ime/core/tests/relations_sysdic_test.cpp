@@ -557,6 +557,12 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // the everyday さっき before the rarer 殺気, with a particle and alone
       {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
       {"ｻｯｷｲｯﾀ", u"さっき行った"},
+      // the noun of a neighbourhood before 当たり of its reading; the suffix of a rate and the
+      // compounds of 当たり stay
+      {"ｺﾉｱﾀﾘﾊｼｽﾞｶﾀﾞ", u"この辺りは静かだ"},
+      {"ｴｷﾉｱﾀﾘ", u"駅の辺り"},
+      {"ﾋﾄﾘｱﾀﾘ", u"一人あたり"},
+      {"ｵｵｱﾀﾘ", u"大当たり"},
   };
   ExpectConversions(rows);
 }
@@ -765,6 +771,34 @@ TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
       {"ｺｻｾﾙ", u"来させる"},
       {"ｺﾗﾚﾙ", u"来られる"},
       {"ｷﾃｸﾀﾞｻｲ", u"来てください"},
+  };
+  ExpectConversions(rows);
+}
+
+// The colloquial quoting っと never follows the classical negative of an adjective (浅からず):
+// ずっと after a noun with から is the adverb, and からず alone stays the adjective's.
+TEST(RelationsSysdicTest, NoQuotingTtoAfterTheClassicalNegative) {
+  const Expected rows[] = {
+      {"ｱｻｶﾗｽﾞｯﾄｱﾀﾏｶﾞｲﾀｲ", u"朝からずっと頭が痛い"},  // not 浅からずっと
+      {"ｷﾉｳﾉﾖﾙｶﾗｽﾞｯﾄﾏｯﾃｲﾙ", u"昨日の夜からずっと待っている"},
+      {"ｽｸﾅｶﾗｽﾞｵﾄﾞﾛｲﾀ", u"少なからず驚いた"},
+      {"ｱｻｶﾗｽﾞ", u"浅からず"},
+  };
+  ExpectConversions(rows);
+}
+
+// After an adnominal with nothing attached (そんな, どういう) the noun spelling the stretch is
+// meant, not a noun of one kana with a case particle (子+と); after the demonstratives in の the
+// noun of one kana with its particle stays (この子と遊ぶ), and so does a longer noun's split
+// (この型は).
+TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
+  const Expected rows[] = {
+      {"ｿﾝﾅｺﾄｲﾜﾚﾃﾓｺﾏﾙﾖ", u"そんなこと言われても困るよ"},  // not 子と
+      {"ｿﾚｯﾃﾄﾞｳｲｳｺﾄ", u"それってどういうこと"},
+      {"ｺﾝﾅｺﾄ", u"こんなこと"},
+      {"ｺﾉｺﾄｱｿﾌﾞ", u"この子と遊ぶ"},
+      {"ｺﾄﾞﾓﾄｱｿﾌﾞ", u"子どもと遊ぶ"},
+      {"ｺﾉｶﾀﾊ", u"この型は"},
   };
   ExpectConversions(rows);
 }
