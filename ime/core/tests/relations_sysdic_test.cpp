@@ -561,7 +561,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
   ExpectConversions(rows);
 }
 
-// An idiom of EDICT's in one word, the grammar's ある, なし and できる in kana as the word list
+// An idiom of EDICT's in one word, the grammar's ある, なし, できる and よい in kana as the word list
 // writes them, not in the kanji of one of its spellings (能有る, 出来ぬ); the kana of a plain
 // sentence keep their words.
 TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
@@ -571,6 +571,15 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       {"ｼﾆﾝﾆｸﾁﾅｼ", u"死人に口なし"},
       {"ｸﾆﾔﾌﾞﾚﾃｻﾝｶﾞｱﾘ", u"国破れて山河あり"},
       {"ﾐﾓﾌﾀﾓﾅｲ", u"身も蓋もない"},
+      // a set phrase ending in a negative adjective is one word too, idiom or not; the
+      // collocations of an everyday adjective are left to the words around them
+      {"ｷｶﾞｷﾃﾞﾅｶｯﾀ", u"気が気でなかった"},
+      {"ﾊﾆｷﾇｷｾﾅｲｲｲｶﾀ", u"歯に衣着せない言い方"},
+      {"ﾁﾁﾆﾊｱﾀﾏｶﾞｱｶﾞﾗﾅｲ", u"父には頭が上がらない"},
+      {"ｶｾﾞｶﾞｷﾓﾁｶﾞﾖｶｯﾀ", u"風が気持ちがよかった"},
+      {"ｶｾﾞﾃﾞｱﾀﾏｶﾞｲﾀｲ", u"風邪で頭が痛い"},
+      {"ｺﾚｶﾞｲﾁﾊﾞﾝｵｵｷﾅﾊｺ", u"これが一番大きな箱"},
+      {"ﾊｼﾞﾒﾖｹﾚﾊﾞｵﾜﾘﾖｼ", u"始めよければ終わりよし"},  // よい in kana as the word list writes it
   };
   ExpectConversions(rows);
 }
