@@ -557,6 +557,12 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // the everyday さっき before the rarer 殺気, with a particle and alone
       {"ｻｯｷﾉﾒｯｾｰｼﾞ", u"さっきのメッセージ"},
       {"ｻｯｷｲｯﾀ", u"さっき行った"},
+      // the words of letters and formal speech before the everyday words of their kana (この度,
+      // not この旅; 心ばかり, not 心許り); the everyday words keep their own readings
+      {"ｺﾉﾀﾋﾞﾊｵｾﾜﾆﾅﾘﾏｼﾀ", u"この度はお世話になりました"},
+      {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
+      {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
+      {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
   };
   ExpectConversions(rows);
 }
