@@ -563,6 +563,11 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
       {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
+      // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
+      // written in kana stays in kana
+      {"ｵｻｷﾆｶｴﾘﾏｽ", u"お先に帰ります"},
+      {"ｵﾅﾍﾞｦｱﾀﾀﾒﾙ", u"お鍋を温める"},
+      {"ｵﾐｵﾂｹｦﾉﾑ", u"おみおつけを飲む"},
   };
   ExpectConversions(rows);
 }
