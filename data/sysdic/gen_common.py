@@ -81,11 +81,12 @@ the analysis would otherwise take apart where its longest word ends (正味|期�
 first sense EDICT marks archaic, obsolete or rare are left out, and so are numbers.
 
 --expressions writes the idioms and proverbs EDICT lists as expressions "(exp)" marked "(id)" or
-"(proverb)", written in kanji and kana (身も蓋もない, 猫の手も借りたい, 肩の荷が下りる, 石の上にも三年),
+"(proverb)", and the expressions ending in a negative adjective (気が気でない, 足元にも及ばない),
+written in kanji and kana (身も蓋もない, 猫の手も借りたい, 肩の荷が下りる, 石の上にも三年),
 with a third column: how the phrase conjugates, after the tags of its first sense ("adj-i",
 "v1", "v5k" ... for a phrase ending in an adjective or a verb, "n" for any other).  Of the
 spellings of one reading the one that writes the most in common-use kanji (KANJIDIC grades 1-8)
-is taken, the verbs and adjectives that serve the grammar (無い, 有る, 成る, 出来る) counted and
+is taken, the verbs and adjectives that serve the grammar (無い, 有る, 成る, 出来る, 良い) counted and
 written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ); a reading whose spellings tie
 (背に腹は代えられない, 替えられない) is left out.  A phrase
 usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
@@ -481,9 +482,11 @@ COMMON_USE_GRADE = 8
 
 
 # The verbs and adjectives written in kana where they serve as the grammar's words (the style of
-# public documents: ない, ある, なる, できる), by the kanji before their endings: their
-# kanji count for nothing in an expression's spelling (能ある鷹, 山となる, 戦はできぬ).
-KANA_SPELT_STEMS = (("出来", "でき"), ("無", "な"), ("有", "あ"), ("在", "あ"), ("成", "な"))
+# public documents: ない, ある, なる, できる, and よい as the word list writes it), by the kanji
+# before their endings: their kanji count for nothing in an expression's spelling (能ある鷹,
+# 山となる, 戦はできぬ, 始めよければ).
+KANA_SPELT_STEMS = (("出来", "でき"), ("無", "な"), ("有", "あ"), ("在", "あ"), ("成", "な"),
+                    ("良", "よ"))
 
 
 def fits_reading(written, reading):
@@ -511,10 +514,14 @@ def expression_words(text, kanji):
         tags = first_sense_tags(senses)
         if "exp" not in tags or tags & COMPOUND_SKIP_TAGS or "uk" in tags:
             continue
-        # idioms and proverbs only: the other expressions are greetings and polite formulas
-        # whose spellings (お願い致します, 宜しく) are a matter of house style that the word list
-        # settles word by word
-        if not tags & {"id", "proverb"}:
+        # idioms and proverbs, and the set phrases that end in a negative adjective (気が気でない,
+        # 足元にも及ばない), whose positive is no phrase at all, so that word by word the analysis
+        # has nothing to go on; the other expressions are greetings and polite formulas whose
+        # spellings (お願い致します, 宜しく) are a matter of house style that the word list
+        # settles word by word, and collocations of an everyday adjective (頭が痛い, 一番多い,
+        # 持ちがよい) that take the words around them apart (き持ちがよかった, 一番多きな)
+        frozen_negative = "adj-i" in tags and reading.endswith("ない")
+        if not tags & {"id", "proverb"} and not frozen_negative:
             continue
         kind = next((k for k in EXPRESSION_KINDS if k in tags), "n")
         key = (katakana(reading), written)

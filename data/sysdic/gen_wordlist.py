@@ -3699,6 +3699,20 @@ def listed_honorifics_first(words, listed, common, notes):
         for i, cost in zip(order, costs):
             words[i] = (words[i][0], cost) + tuple(words[i][2:])
     notes["readings whose listed polite compounds were put first"] = moved
+    # IPADIC lists some of them twice at one cost, in kanji and in kana (お先に, おさきに): the
+    # same word in two spellings, where the kana would win the tie by its code alone; the
+    # spelling EDICT lists goes first, one cost step before the kana, where its plain word is
+    # common (not お味御付 of おみおつけ)
+    listed_at = {}
+    for i, w in enumerate(words):
+        if (to_katakana(w[0]), w[2]) in preferred:
+            listed_at.setdefault((w[0], w[1], w[3]), []).append(i)
+    tied = 0
+    for w in words:
+        for i in listed_at.get((w[0], w[1], w[3]), ()) if is_hiragana_only(w[2]) else ():
+            words[i] = (words[i][0], w[1] - 1) + tuple(words[i][2:])
+            tied += 1
+    notes["listed polite compounds put before their kana spelling of the same cost"] = tied
     return words
 
 

@@ -192,6 +192,10 @@ class GenCommonTest(unittest.TestCase):
             "腹が減っては戦は出来ぬ [はらがへってはいくさはできぬ] /(exp) (proverb) eat first/",
             "山を成す [やまをなす] /(exp,v5s) (id) made up for the test: 成 read な/",
             "有無を言わせず [うむをいわせず] /(exp) (id) 有 read う: kept in kanji/",
+            "気が気でない [きがきでない] /(exp,adj-i) feel uneasy/",
+            "頭が痛い [あたまがいたい] /(exp,adj-i) having a headache/",
+            "持ちが良い [もちがよい] /(exp,adj-i) last long/",
+            "始め良ければ終わり良し [はじめよければおわりよし] /(exp) (proverb) well begun/",
         ]
         kanjidic = KANJIDIC + ["身 3F48 U8eab B158 G3 S7 F1 {body}",
                                "蓋 332E U84cb B140 G8 S13 F2 {lid}",
@@ -199,10 +203,12 @@ class GenCommonTest(unittest.TestCase):
         proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         # the spelling with the most kanji of common use, the grammar's ない, ある, なる and
-        # できる in kana (where the reading has those kana); a tie is left out
+        # できる and よい in kana (where the reading has those kana); a tie is left out; a
+        # phrase that is no idiom is taken where it ends in a negative adjective alone
         self.assertEqual(rows(texts["--expressions"]), [
-            ("ウムヲイワセズ", "有無を言わせず", "n"),
+            ("ウムヲイワセズ", "有無を言わせず", "n"), ("キガキデナイ", "気が気でない", "adj-i"),
             ("ノウアルタカハツメヲカクス", "能ある鷹は爪を隠す", "n"),
+            ("ハジメヨケレバオワリヨシ", "始めよければ終わりよし", "n"),
             ("ハラガヘッテハイクサハデキヌ", "腹が減っては戦はできぬ", "n"),
             ("ヒノデヲミル", "日の出を見る", "v1"), ("ミモフタモナイ", "身も蓋もない", "adj-i"),
             ("ヤマヲナス", "山をなす", "v5s")])

@@ -1068,6 +1068,20 @@ class HonorificTest(unittest.TestCase):
             got = [w for w, _ in words_of(text, reading) if w.startswith("お")]
             self.assertEqual(got, want)
 
+    def test_a_listed_polite_word_before_its_kana_spelling_of_the_same_cost(self):
+        lines = [row("お先に", 6048, "副詞", "一般", reading="オサキニ"),
+                 row("おさきに", 6048, "副詞", "一般", reading="オサキニ"),
+                 row("先に", 5000, "副詞", "一般", reading="サキニ"),
+                 row("お味御付", 6000, "名詞", "一般", reading="オミオツケ"),
+                 row("おみおつけ", 6000, "名詞", "一般", reading="オミオツケ")]
+        common = ["サキニ\t先に"]
+        honorifics = ["オサキニ\tお先に", "オミオツケ\tお味御付"]
+        text, _ = run_generator(lines, common=common, honorifics=honorifics, general=[],
+                                kanji=KANJI + ["先\t37\t1", "味\t442\t3", "御\t651\t8", "付\t197\t4"])
+        # IPADIC's tie goes to the spelling EDICT lists, where its plain word is common
+        self.assertEqual([w for w, _ in words_of(text, "ｵｻｷﾆ")][:2], ["お先に", "おさきに"])
+        self.assertEqual([w for w, _ in words_of(text, "ｵﾐｵﾂｹ")][:2], ["おみおつけ", "お味御付"])
+
     def test_purpose_compounds_of_common_verbs(self):
         verb = verb_rows
         lines = (verb("取", "ト", "五段・ラ行", "る", "り", 5000)

@@ -563,11 +563,22 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｴｷﾉｱﾀﾘ", u"駅の辺り"},
       {"ﾋﾄﾘｱﾀﾘ", u"一人あたり"},
       {"ｵｵｱﾀﾘ", u"大当たり"},
+      // the words of letters and formal speech before the everyday words of their kana (この度,
+      // not この旅; 心ばかり, not 心許り); the everyday words keep their own readings
+      {"ｺﾉﾀﾋﾞﾊｵｾﾜﾆﾅﾘﾏｼﾀ", u"この度はお世話になりました"},
+      {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
+      {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
+      {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
+      // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
+      // written in kana stays in kana
+      {"ｵｻｷﾆｶｴﾘﾏｽ", u"お先に帰ります"},
+      {"ｵﾅﾍﾞｦｱﾀﾀﾒﾙ", u"お鍋を温める"},
+      {"ｵﾐｵﾂｹｦﾉﾑ", u"おみおつけを飲む"},
   };
   ExpectConversions(rows);
 }
 
-// An idiom of EDICT's in one word, the grammar's ある, なし and できる in kana as the word list
+// An idiom of EDICT's in one word, the grammar's ある, なし, できる and よい in kana as the word list
 // writes them, not in the kanji of one of its spellings (能有る, 出来ぬ); the kana of a plain
 // sentence keep their words.
 TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
@@ -577,6 +588,15 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       {"ｼﾆﾝﾆｸﾁﾅｼ", u"死人に口なし"},
       {"ｸﾆﾔﾌﾞﾚﾃｻﾝｶﾞｱﾘ", u"国破れて山河あり"},
       {"ﾐﾓﾌﾀﾓﾅｲ", u"身も蓋もない"},
+      // a set phrase ending in a negative adjective is one word too, idiom or not; the
+      // collocations of an everyday adjective are left to the words around them
+      {"ｷｶﾞｷﾃﾞﾅｶｯﾀ", u"気が気でなかった"},
+      {"ﾊﾆｷﾇｷｾﾅｲｲｲｶﾀ", u"歯に衣着せない言い方"},
+      {"ﾁﾁﾆﾊｱﾀﾏｶﾞｱｶﾞﾗﾅｲ", u"父には頭が上がらない"},
+      {"ｶｾﾞｶﾞｷﾓﾁｶﾞﾖｶｯﾀ", u"風が気持ちがよかった"},
+      {"ｶｾﾞﾃﾞｱﾀﾏｶﾞｲﾀｲ", u"風邪で頭が痛い"},
+      {"ｺﾚｶﾞｲﾁﾊﾞﾝｵｵｷﾅﾊｺ", u"これが一番大きな箱"},
+      {"ﾊｼﾞﾒﾖｹﾚﾊﾞｵﾜﾘﾖｼ", u"始めよければ終わりよし"},  // よい in kana as the word list writes it
   };
   ExpectConversions(rows);
 }
