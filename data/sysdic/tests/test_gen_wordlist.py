@@ -68,7 +68,7 @@ FIXTURE = [
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
                   katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
-                  places=(), usually_kana=(), kana_costs=()):
+                  places=(), usually_kana=(), kana_costs=(), full_names=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -96,6 +96,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("organisations", "reading\twritten", organisations),
                                  ("surnames", "reading\twritten\tpeople", surnames),
                                  ("places", "reading\twritten\tsuffix", places),
+                                 ("full_names", "reading\twritten\tsurname's reading\tsurname",
+                                  full_names),
                                  ("current", "reading\twritten\tn or vs", current),
                                  ("usually_kana", "reading\tkana\tkanji\tgroup", usually_kana),
                                  ("kana_costs", "reading\tkana\tkanji\tgroup\tmargin",
@@ -1510,6 +1512,40 @@ class HonorificTest(unittest.TestCase):
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
         self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
+
+    def test_full_names_of_known_surnames_and_given_names(self):
+        lines = [row("夏目", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナツメ"),
+                 row("漱石", 5000, "名詞", "固有名詞", "人名", "名", reading="ソウセキ"),
+                 row("野口", 5000, "名詞", "固有名詞", "人名", "姓", reading="ノグチ"),
+                 row("永井", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナガイ"),
+                 row("愛", 5000, "名詞", "固有名詞", "人名", "名", reading="アイ"),
+                 row("藍", 5000, "名詞", "固有名詞", "人名", "名", reading="アイ"),
+                 row("相田", 5000, "名詞", "固有名詞", "人名", "姓", reading="アイダ"),
+                 row("相", 5000, "名詞", "固有名詞", "人名", "姓", reading="アイ")]
+        general = ["ノグチ\t野口\tnoun\t-2766", "ナツメ\t夏目\tnoun\t200"]
+        full_names = ["ナツメソウセキ\t夏目漱石\tナツメ\t夏目",
+                      "ノグチヒデヨ\t野口英世\tノグチ\t野口",
+                      "ナツメキンノスケ\t夏目金之助\tナツメ\t夏目",
+                      "ナガイアイ\t永井愛\tナガイ\t永井",
+                      "アイダアイ\t相田相\tアイダ\t相田",
+                      "ヒガシノケイゴ\t東野圭吾\tヒガシノ\t東野"]
+        text, stderr = run_generator(lines, common=["ナガイアイダ\t長い間"], kanji=KANJI,
+                                     general=general, full_names=full_names)
+        cases = [
+            # surname and given name both in the list
+            ("ﾅﾂﾒｿｳｾｷ", [("夏目漱石", 4)]),
+            # a surname the general costs rank well known, whatever the given name
+            ("ﾉｸﾞﾁﾋﾃﾞﾖ", [("野口英世", 4)]),
+            # a given name the list lacks, a surname it lacks, a given name held only as a
+            # surname
+            ("ﾅﾂﾒｷﾝﾉｽｹ", []), ("ﾋｶﾞｼﾉｹｲｺﾞ", []), ("ｱｲﾀﾞｱｲ", []),
+            # the beginning of a common word is left to it (長い間)
+            ("ﾅｶﾞｲｱｲ", []),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), want)
+        self.assertIn("2 full names of people added", stderr)
 
     def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
         lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),

@@ -660,6 +660,21 @@ TEST(RelationsSysdicTest, AVerbThatBeginsWithAParticlesKana) {
   ExpectConversions(rows);
 }
 
+// The full names of people of note are words of the list, where the list knows the surname and
+// the given name or the general costs rank the surname well known: else the given name is read
+// as ordinary words (ナツメ送籍, 東の警護).  The surname alone before other words, and a common
+// word whose reading a name begins (長い間, not 永井愛+だ), stay as they were.
+TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
+  const Expected rows[] = {
+      {"ﾅﾂﾒｿｳｾｷﾉｼｮｳｾﾂｦﾖﾝﾀﾞ", u"夏目漱石の小説を読んだ"},
+      {"ﾋｶﾞｼﾉｹｲｺﾞﾉｼｮｳｾﾂ", u"東野圭吾の小説"},
+      {"ｱｸﾀｶﾞﾜﾘｭｳﾉｽｹ", u"芥川龍之介"},
+      {"ﾅｶﾞｲｱｲﾀﾞﾏﾀｾﾃｺﾞﾒﾝﾈ", u"長い間待たせてごめんね"},
+      {"ﾋｶﾞｼﾉｿﾗｶﾞｱｶﾙｲ", u"東の空が明るい"},
+  };
+  ExpectConversions(rows);
+}
+
 // よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
 // なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
 // 歩ける), though the documentation seldom writes it and its kana start other words (この例).
