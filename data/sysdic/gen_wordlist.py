@@ -1099,6 +1099,15 @@ def particle_split(reading, common_readings, adjectival_readings=frozenset()):
     return False
 
 
+def one_kana_before_particle(reading, rest):
+    """Whether the reading is a word of one kana and a particle other than の (み+と, な+は): a
+    word of one kana shares its sound with too many words for its cost to stand against a
+    well-known name of the two (水戸, 那覇), while the noun of one kana before の is everywhere
+    (のみの, not 美濃)."""
+    return (len(rest.replace(b"\xde", b"").replace(b"\xdf", b"")) == 1
+            and reading[len(rest):] != PARTICLE_AFTER[0])
+
+
 def particle_split_rests(reading, adjectival_readings=frozenset()):
     """The readings of the words particle_split reads the reading as before a particle (or な).
     Those after a leading particle are not given: the particle would have to end the clause
@@ -1622,7 +1631,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and not (well_known and name_general < min(
                         [common_general.get(r, 99999)
-                        for r in particle_split_rests(reading, adjectival_readings)] + [99999]))
+                        for r in particle_split_rests(reading, adjectival_readings)
+                        if not one_kana_before_particle(reading, r)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
                 continue

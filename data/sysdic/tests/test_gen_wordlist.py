@@ -581,16 +581,22 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("戸佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="トサ"),
             row("伊佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="イサ"),
             row("佐和", 9000, "名詞", "固有名詞", "人名", "名", reading="サワ"),
+            row("名", 5000, "名詞", "一般", reading="ナ"),
+            row("身", 5000, "名詞", "一般", reading="ミ"),
+            row("那覇", 9000, "名詞", "固有名詞", "地域", "一般", reading="ナハ"),
+            row("美濃", 9000, "名詞", "固有名詞", "地域", "一般", reading="ミノ"),
         ]
-        common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴"]
+        common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴", "ナ\t名", "ミ\t身"]
         general = ["カタ\t型\tnoun\t-3000", "ウエ\t上\tnoun\t-4800", "グチ\t愚痴\tnoun\t-3000",
                    "ハカタ\t博多\tnoun\t-1500", "ウエノ\t上野\tnoun\t-4300",
                    "ノグチ\t野口\tnoun\t-2700", "トサ\t土佐\tnoun\t-2700",
                    "トサ\t戸佐\tnoun\t-500", "イサ\t伊佐\tnoun\t-2000",
-                   "サワ\t佐和\tnoun\t-2000"]
+                   "サワ\t佐和\tnoun\t-2000", "ナ\t名\tnoun\t-5000", "ミ\t身\tnoun\t-5000",
+                   "ナハ\t那覇\tnoun\t-1100", "ミノ\t美濃\tnoun\t-1500"]
         kanji = KANJI + ["博\t794\t4", "多\t100\t2", "上\t10\t1", "口\t300\t1",
                          "土\t300\t1", "戸\t575\t2", "佐\t474\t4", "和\t100\t3",
-                         "伊\t703\t9"]
+                         "伊\t703\t9", "名\t100\t1", "身\t300\t3", "那\t1500\t8",
+                         "覇\t1500\t8", "美\t300\t3", "濃\t900\t8"]
         freq = ["5000\tトサ\t*\t読み,越", "5000\tイサ\t*\t読み,越", "5000\tサワ\t*\t読み,越"]
         text, _ = run_generator(rows, freq, common=common, kanji=kanji, general=general)
         kept = {w[2]: w for w in parse(text)}
@@ -598,9 +604,11 @@ class GeneralVocabularyTest(unittest.TestCase):
         # among the most frequent words where the counts would call it misleading: stays; 上野
         # stays out for 上の (the word before the particle is more frequent), 戸佐 is
         # not frequent enough, 伊佐 has a kanji outside the common-use list, and a given name's
-        # general cost is that of its reading, not of its spelling
+        # general cost is that of its reading, not of its spelling; a word of one kana before a
+        # particle (名+は) does not stand against the name, but before の it does (身+の)
         for word, expected in (("博多", True), ("野口", True), ("土佐", True), ("上野", False),
-                               ("戸佐", False), ("伊佐", False), ("佐和", False)):
+                               ("戸佐", False), ("伊佐", False), ("佐和", False), ("那覇", True),
+                               ("美濃", False)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)
         # placed by its general cost without the names' offset

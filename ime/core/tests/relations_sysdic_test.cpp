@@ -675,6 +675,19 @@ TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
   ExpectConversions(rows);
 }
 
+// A place name the general costs rank well known is a word of the list though its kana are a
+// word of one kana and a particle (那覇 as 名+は, 水戸 as 身+と); the word and the particle stay
+// where the sentence asks for them, and a noun of one kana before の is not given up (のみの).
+TEST(RelationsSysdicTest, WellKnownPlacesOfAWordOfOneKanaAndAParticle) {
+  const Expected rows[] = {
+      {"ｵｷﾅﾜﾉﾅﾊﾆｲｯﾀ", u"沖縄の那覇に行った"},
+      {"ﾐﾄﾊｲﾊﾞﾗｷﾆｱﾙ", u"水戸は茨城にある"},
+      {"ｶﾚﾉﾅﾊﾀﾅｶﾀﾞ", u"彼の名は田中だ"},
+      {"ﾉﾐﾉｲﾁ", u"のみの市"},
+  };
+  ExpectConversions(rows);
+}
+
 // よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
 // なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
 // 歩ける), though the documentation seldom writes it and its kana start other words (この例).
