@@ -6,7 +6,7 @@ Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
                      [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
                      [--organisations OUT.tsv] [--surnames OUT.tsv] [--places OUT.tsv]
-                     [--polite-verbs OUT.tsv]
+                     [--full-names OUT.tsv] [--polite-verbs OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -32,6 +32,7 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --organisations data/sysdic/organisation_names.tsv \\
                               --surnames data/sysdic/surname_counts.tsv \\
                               --places data/sysdic/place_names.tsv \\
+                              --full-names data/sysdic/full_names.tsv \\
                               --polite-verbs data/sysdic/polite_verbs.tsv \\
                               --usually-kana data/sysdic/usually_kana_words.tsv
 
@@ -119,6 +120,12 @@ kanji alone with a suffix of the public places people travel to and write to: �
 空港 and 線 (新宿駅, 渋谷区, 横浜市, 羽田空港, 総武線), read as the name's reading with the
 suffix's usual one, with a third column: the suffix.  gen_wordlist.py keeps those whose name
 the word list has as a place that the general costs rank well known.
+
+--full-names writes the people ENAMDICT lists by a full name "(h)" with the years of their
+life (the people of note) in kanji alone that cuts into one of its surnames "(s)" and one of
+its given names "(g)", "(m)" or "(f)", in writing and in reading (夏目漱石 as 夏目 and 漱石), with the surname and its reading as the third and fourth
+columns.  gen_wordlist.py keeps those whose surname and given name the word list holds, or whose
+surname the general costs rank well known.
 
 --usually-kana writes the words in kanji whose first sense EDICT marks as usually written in
 kana "(uk)", marked common or not (お陰, 仰る, 鱗, 牡丹餅, 御神籤, 付ける), with the kana
@@ -451,6 +458,44 @@ def surname_counts(text):
     return sorted(out)
 
 
+# The tags of ENAMDICT's given names: masculine, feminine and either.
+GIVEN_NAME_TAGS = {"g", "m", "f"}
+# The years of a life, "(1867-1916)" or "(1958.2.4-)": ENAMDICT gives them for people of note,
+# the writers, artists, leaders and players a text names, not for every name it knows.
+LIFE_YEARS = re.compile(r"\(\d{3,4}[.\d]*-")
+
+
+def full_names(text):
+    """(reading in katakana, written form, surname's reading in katakana, surname) of the people
+    ENAMDICT lists by a full name (h) with the years of their life, in kanji alone, that is one
+    of its surnames (s) followed by one of its given names (g, m or f), each in writing and in
+    reading (夏目漱石 as 夏目 and 漱石, 宮崎駿 as 宮崎 and 駿); a name that cuts so in more than one way gives a row for each cut
+    (see --full-names)."""
+    surnames, given, people = set(), set(), set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading) or not all(is_kanji(ch) for ch in written):
+            continue
+        tags = re.match(r"\(([a-z,]+)\)", senses)
+        if not tags:
+            continue
+        tags = set(tags.group(1).split(","))
+        if "s" in tags:
+            surnames.add((reading, written))
+        if tags & GIVEN_NAME_TAGS:
+            given.add((reading, written))
+        if "h" in tags and len(written) >= 2 and LIFE_YEARS.search(senses):
+            people.add((reading, written))
+    rows = set()
+    for reading, written in people:
+        for cut in range(1, len(written)):
+            for sound in range(1, len(reading)):
+                if ((reading[:sound], written[:cut]) in surnames
+                        and (reading[sound:], written[cut:]) in given):
+                    rows.add((katakana(reading), written, katakana(reading[:sound]),
+                              written[:cut]))
+    return sorted(rows)
+
+
 # How an expression conjugates, by the tags of its first sense; anything else is "n".
 EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5m", "v5r", "v5u")
 
@@ -626,6 +671,9 @@ def main():
                     help="write ENAMDICT's surnames with how many people it lists by them here")
     ap.add_argument("--organisations",
                     help="write ENAMDICT's names of organisations in three kanji or more here")
+    ap.add_argument("--full-names",
+                    help="write ENAMDICT's full names of people, cut into surname and given name,"
+                         " here")
     ap.add_argument("--places",
                     help="write ENAMDICT's stations, wards, cities, prefectures, airports and"
                          " lines here")
@@ -640,10 +688,12 @@ def main():
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.okurigana and not args.organisations
             and not args.surnames and not args.places and not args.polite_verbs
+            and not args.full_names
             and not args.usually_kana):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --okurigana, --organisations,"
-                 " --surnames, --places, --polite-verbs, --usually-kana or several")
+                 " --surnames, --places, --full-names, --polite-verbs, --usually-kana or"
+                 " several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
@@ -651,7 +701,7 @@ def main():
              or args.expressions or args.katakana or args.okurigana or args.polite_verbs
              or args.usually_kana else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
-                or args.places else None)
+                or args.places or args.full_names else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -698,6 +748,11 @@ def main():
         rows = ["%s\t%s\t%s" % w for w in place_names(enamdict)]
         write_table(args.places, "Stations, wards, cities, prefectures, airports and lines"
                     " ENAMDICT lists", "ENAMDICT", "reading\twritten\tsuffix", rows, "places")
+    if args.full_names:
+        rows = ["%s\t%s\t%s\t%s" % w for w in full_names(enamdict)]
+        write_table(args.full_names, "Full names of people ENAMDICT lists, as a surname and a"
+                    " given name it lists", "ENAMDICT", "reading\twritten\tsurname's reading"
+                    "\tsurname", rows, "full names")
     if args.okurigana:
         rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
         write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana, not marked common",

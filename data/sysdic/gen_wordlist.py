@@ -190,6 +190,7 @@ DEFAULT_KATAKANA = os.path.join(HERE, "katakana_words.tsv")
 DEFAULT_OKURIGANA = os.path.join(HERE, "okurigana_words.tsv")
 DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
 DEFAULT_PLACES = os.path.join(HERE, "place_names.tsv")
+DEFAULT_FULL_NAMES = os.path.join(HERE, "full_names.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
@@ -1102,6 +1103,15 @@ def particle_split(reading, common_readings, adjectival_readings=frozenset()):
     return False
 
 
+def one_kana_before_particle(reading, rest):
+    """Whether the reading is a word of one kana and a particle other than の (み+と, な+は): a
+    word of one kana shares its sound with too many words for its cost to stand against a
+    well-known name of the two (水戸, 那覇), while the noun of one kana before の is everywhere
+    (のみの, not 美濃)."""
+    return (len(rest.replace(b"\xde", b"").replace(b"\xdf", b"")) == 1
+            and reading[len(rest):] != PARTICLE_AFTER[0])
+
+
 def particle_split_rests(reading, adjectival_readings=frozenset()):
     """The readings of the words particle_split reads the reading as before a particle (or な).
     Those after a leading particle are not given: the particle would have to end the clause
@@ -1625,7 +1635,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (split and count == 0 and not is_common and not chosen
                     and not (well_known and name_general < min(
                         [common_general.get(r, 99999)
-                        for r in particle_split_rests(reading, adjectival_readings)] + [99999]))
+                        for r in particle_split_rests(reading, adjectival_readings)
+                        if not one_kana_before_particle(reading, r)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
                 continue
@@ -3415,6 +3426,42 @@ def add_place_names(builder, rows):
     builder.notes["stations, wards, cities, airports and lines added"] = added
 
 
+def add_full_names(builder, rows):
+    """Adds ENAMDICT's full names of people (full_names.tsv: 夏目漱石, 宮崎駿) whose surname the
+    list holds as a surname and whose given name it holds as a given name, each with the
+    reading it has in the full name, or whose surname the general costs rank well known
+    (WELL_KNOWN_NAME_COST), as names of people at the cost of EDICT's compounds: else the
+    analysis cuts a famous name after its surname and reads the given name as ordinary words
+    (東の警護 for 東野圭吾, ナツメ送籍 for 夏目漱石).  A reading a common word holds, or begins,
+    is left to it."""
+    builder._keeping = False
+    builder.cur_general = None
+    common_readings = {r for r, _ in builder.common}
+    # the beginnings of the common words: a name there takes the kana of the word with what
+    # follows read as a particle (永井愛+だ for 長い間)
+    common_starts = {r[:n] for r, _ in builder.common_words for n in range(2, len(r))}
+    added = set()
+    for kana, written, surname_kana, surname in sorted(rows):
+        reading, surname_reading = to_reading(kana), to_reading(surname_kana)
+        if (reading is None or surname_reading is None or not reading.startswith(surname_reading)
+                or not written.startswith(surname)):
+            continue
+        if (reading, written) in added:
+            continue
+        if ((reading, written) in builder.words or reading in common_readings
+                or kana in common_starts):
+            continue
+        given_reading, given = reading[len(surname_reading):], written[len(surname):]
+        in_list = (2 in builder.words.get((surname_reading, surname), {})
+                   and 3 in builder.words.get((given_reading, given), {}))
+        general = builder.general.get((surname_reading, surname))
+        if not in_list and (general is None or general > WELL_KNOWN_NAME_COST):
+            continue
+        builder.add(kana, written, 4, EDICT_COMPOUND_COST)
+        added.add((reading, written))
+    builder.notes["full names of people added"] = len(added)
+
+
 # The engine's readings of the suffixes of place_names.tsv.
 PLACE_SUFFIX_SOUNDS = {s: to_reading(k) for s, k in (("空港", "クウコウ"), ("駅", "エキ"),
                                                      ("区", "ク"), ("市", "シ"), ("県", "ケン"),
@@ -3833,6 +3880,8 @@ def main():
                     help="ENAMDICT's surnames with their counts (gen_common.py --surnames)")
     ap.add_argument("--organisations", default=DEFAULT_ORGANISATIONS,
                     help="ENAMDICT's names of organisations (gen_common.py --organisations)")
+    ap.add_argument("--full-names", default=DEFAULT_FULL_NAMES,
+                    help="ENAMDICT's full names of people (gen_common.py --full-names)")
     ap.add_argument("--places", default=DEFAULT_PLACES,
                     help="ENAMDICT's stations, wards, cities and the like (gen_common.py --places)")
     ap.add_argument("--okurigana", default=DEFAULT_OKURIGANA,
@@ -3883,6 +3932,8 @@ def main():
             prefer_organisations(b, read_pairs(args.organisations))
         if os.path.exists(args.places):
             add_place_names(b, read_rows(args.places, 3))
+        if os.path.exists(args.full_names):
+            add_full_names(b, read_rows(args.full_names, 4))
         if os.path.exists(args.okurigana):
             add_edict_okurigana(b, read_rows(args.okurigana, 3))
     current = (read_rows(args.current, 3)

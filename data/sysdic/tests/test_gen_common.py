@@ -260,6 +260,29 @@ class GenCommonTest(unittest.TestCase):
         for opt in ("--organisations", "--surnames"):
             self.assertIn("Derived from ENAMDICT", texts[opt])
 
+    def test_full_names_of_people_of_note_cut_into_surname_and_given_name(self):
+        enamdict = [
+            "夏目 [なつめ] /(s) Natsume/",
+            "漱石 [そうせき] /(g) Souseki/",
+            "夏目漱石 [なつめそうせき] /(h) Natsume Souseki (1867-1916)/",
+            "東野 [ひがしの] /(s) Higashino/",
+            "東 [ひがし] /(s) Higashi/",
+            "野圭吾 [のけいご] /(m) Nokeigo (made up: a second cut)/",
+            "圭吾 [けいご] /(m) Keigo/",
+            "東野圭吾 [ひがしのけいご] /(h) Higashino Keigo (1958.2.4-)/",
+            # no years of a life, a given name ENAMDICT lacks, kana in the name
+            "夏目圭吾 [なつめけいご] /(h) Natsume Keigo/",
+            "夏目金之助 [なつめきんのすけ] /(h) Natsume Kinnosuke (1867-1916)/",
+            "夏目けいご [なつめけいご] /(h) Natsume Keigo (1970-)/",
+        ]
+        proc, texts = run(outputs=("--full-names",), enamdict=enamdict)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual(rows(texts["--full-names"]), [
+            ("ナツメソウセキ", "夏目漱石", "ナツメ", "夏目"),
+            ("ヒガシノケイゴ", "東野圭吾", "ヒガシ", "東"),
+            ("ヒガシノケイゴ", "東野圭吾", "ヒガシノ", "東野")])
+        self.assertIn("Derived from ENAMDICT", texts["--full-names"])
+
     def test_places_are_names_in_kanji_with_a_public_suffix(self):
         proc, texts = run(outputs=("--places",))
         self.assertEqual(proc.returncode, 0, proc.stderr)

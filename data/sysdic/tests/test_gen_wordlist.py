@@ -68,7 +68,7 @@ FIXTURE = [
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
                   katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
-                  places=(), usually_kana=(), kana_costs=()):
+                  places=(), usually_kana=(), kana_costs=(), full_names=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -96,6 +96,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("organisations", "reading\twritten", organisations),
                                  ("surnames", "reading\twritten\tpeople", surnames),
                                  ("places", "reading\twritten\tsuffix", places),
+                                 ("full_names", "reading\twritten\tsurname's reading\tsurname",
+                                  full_names),
                                  ("current", "reading\twritten\tn or vs", current),
                                  ("usually_kana", "reading\tkana\tkanji\tgroup", usually_kana),
                                  ("kana_costs", "reading\tkana\tkanji\tgroup\tmargin",
@@ -579,16 +581,22 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("戸佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="トサ"),
             row("伊佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="イサ"),
             row("佐和", 9000, "名詞", "固有名詞", "人名", "名", reading="サワ"),
+            row("名", 5000, "名詞", "一般", reading="ナ"),
+            row("身", 5000, "名詞", "一般", reading="ミ"),
+            row("那覇", 9000, "名詞", "固有名詞", "地域", "一般", reading="ナハ"),
+            row("美濃", 9000, "名詞", "固有名詞", "地域", "一般", reading="ミノ"),
         ]
-        common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴"]
+        common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴", "ナ\t名", "ミ\t身"]
         general = ["カタ\t型\tnoun\t-3000", "ウエ\t上\tnoun\t-4800", "グチ\t愚痴\tnoun\t-3000",
                    "ハカタ\t博多\tnoun\t-1500", "ウエノ\t上野\tnoun\t-4300",
                    "ノグチ\t野口\tnoun\t-2700", "トサ\t土佐\tnoun\t-2700",
                    "トサ\t戸佐\tnoun\t-500", "イサ\t伊佐\tnoun\t-2000",
-                   "サワ\t佐和\tnoun\t-2000"]
+                   "サワ\t佐和\tnoun\t-2000", "ナ\t名\tnoun\t-5000", "ミ\t身\tnoun\t-5000",
+                   "ナハ\t那覇\tnoun\t-1100", "ミノ\t美濃\tnoun\t-1500"]
         kanji = KANJI + ["博\t794\t4", "多\t100\t2", "上\t10\t1", "口\t300\t1",
                          "土\t300\t1", "戸\t575\t2", "佐\t474\t4", "和\t100\t3",
-                         "伊\t703\t9"]
+                         "伊\t703\t9", "名\t100\t1", "身\t300\t3", "那\t1500\t8",
+                         "覇\t1500\t8", "美\t300\t3", "濃\t900\t8"]
         freq = ["5000\tトサ\t*\t読み,越", "5000\tイサ\t*\t読み,越", "5000\tサワ\t*\t読み,越"]
         text, _ = run_generator(rows, freq, common=common, kanji=kanji, general=general)
         kept = {w[2]: w for w in parse(text)}
@@ -596,9 +604,11 @@ class GeneralVocabularyTest(unittest.TestCase):
         # among the most frequent words where the counts would call it misleading: stays; 上野
         # stays out for 上の (the word before the particle is more frequent), 戸佐 is
         # not frequent enough, 伊佐 has a kanji outside the common-use list, and a given name's
-        # general cost is that of its reading, not of its spelling
+        # general cost is that of its reading, not of its spelling; a word of one kana before a
+        # particle (名+は) does not stand against the name, but before の it does (身+の)
         for word, expected in (("博多", True), ("野口", True), ("土佐", True), ("上野", False),
-                               ("戸佐", False), ("伊佐", False), ("佐和", False)):
+                               ("戸佐", False), ("伊佐", False), ("佐和", False), ("那覇", True),
+                               ("美濃", False)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)
         # placed by its general cost without the names' offset
@@ -1524,6 +1534,40 @@ class HonorificTest(unittest.TestCase):
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
         self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
+
+    def test_full_names_of_known_surnames_and_given_names(self):
+        lines = [row("夏目", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナツメ"),
+                 row("漱石", 5000, "名詞", "固有名詞", "人名", "名", reading="ソウセキ"),
+                 row("野口", 5000, "名詞", "固有名詞", "人名", "姓", reading="ノグチ"),
+                 row("永井", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナガイ"),
+                 row("愛", 5000, "名詞", "固有名詞", "人名", "名", reading="アイ"),
+                 row("藍", 5000, "名詞", "固有名詞", "人名", "名", reading="アイ"),
+                 row("相田", 5000, "名詞", "固有名詞", "人名", "姓", reading="アイダ"),
+                 row("相", 5000, "名詞", "固有名詞", "人名", "姓", reading="アイ")]
+        general = ["ノグチ\t野口\tnoun\t-2766", "ナツメ\t夏目\tnoun\t200"]
+        full_names = ["ナツメソウセキ\t夏目漱石\tナツメ\t夏目",
+                      "ノグチヒデヨ\t野口英世\tノグチ\t野口",
+                      "ナツメキンノスケ\t夏目金之助\tナツメ\t夏目",
+                      "ナガイアイ\t永井愛\tナガイ\t永井",
+                      "アイダアイ\t相田相\tアイダ\t相田",
+                      "ヒガシノケイゴ\t東野圭吾\tヒガシノ\t東野"]
+        text, stderr = run_generator(lines, common=["ナガイアイダ\t長い間"], kanji=KANJI,
+                                     general=general, full_names=full_names)
+        cases = [
+            # surname and given name both in the list
+            ("ﾅﾂﾒｿｳｾｷ", [("夏目漱石", 4)]),
+            # a surname the general costs rank well known, whatever the given name
+            ("ﾉｸﾞﾁﾋﾃﾞﾖ", [("野口英世", 4)]),
+            # a given name the list lacks, a surname it lacks, a given name held only as a
+            # surname
+            ("ﾅﾂﾒｷﾝﾉｽｹ", []), ("ﾋｶﾞｼﾉｹｲｺﾞ", []), ("ｱｲﾀﾞｱｲ", []),
+            # the beginning of a common word is left to it (長い間)
+            ("ﾅｶﾞｲｱｲ", []),
+        ]
+        for reading, want in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual(words_of(text, reading), want)
+        self.assertIn("2 full names of people added", stderr)
 
     def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
         lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),

@@ -713,6 +713,34 @@ TEST(RelationsSysdicTest, AVerbThatBeginsWithAParticlesKana) {
   ExpectConversions(rows);
 }
 
+// The full names of people of note are words of the list, where the list knows the surname and
+// the given name or the general costs rank the surname well known: else the given name is read
+// as ordinary words (ナツメ送籍, 東の警護).  The surname alone before other words, and a common
+// word whose reading a name begins (長い間, not 永井愛+だ), stay as they were.
+TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
+  const Expected rows[] = {
+      {"ﾅﾂﾒｿｳｾｷﾉｼｮｳｾﾂｦﾖﾝﾀﾞ", u"夏目漱石の小説を読んだ"},
+      {"ﾋｶﾞｼﾉｹｲｺﾞﾉｼｮｳｾﾂ", u"東野圭吾の小説"},
+      {"ｱｸﾀｶﾞﾜﾘｭｳﾉｽｹ", u"芥川龍之介"},
+      {"ﾅｶﾞｲｱｲﾀﾞﾏﾀｾﾃｺﾞﾒﾝﾈ", u"長い間待たせてごめんね"},
+      {"ﾋｶﾞｼﾉｿﾗｶﾞｱｶﾙｲ", u"東の空が明るい"},
+  };
+  ExpectConversions(rows);
+}
+
+// A place name the general costs rank well known is a word of the list though its kana are a
+// word of one kana and a particle (那覇 as 名+は, 水戸 as 身+と); the word and the particle stay
+// where the sentence asks for them, and a noun of one kana before の is not given up (のみの).
+TEST(RelationsSysdicTest, WellKnownPlacesOfAWordOfOneKanaAndAParticle) {
+  const Expected rows[] = {
+      {"ｵｷﾅﾜﾉﾅﾊﾆｲｯﾀ", u"沖縄の那覇に行った"},
+      {"ﾐﾄﾊｲﾊﾞﾗｷﾆｱﾙ", u"水戸は茨城にある"},
+      {"ｶﾚﾉﾅﾊﾀﾅｶﾀﾞ", u"彼の名は田中だ"},
+      {"ﾉﾐﾉｲﾁ", u"のみの市"},
+  };
+  ExpectConversions(rows);
+}
+
 // よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
 // なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
 // 歩ける), though the documentation seldom writes it and its kana start other words (この例).
