@@ -561,6 +561,9 @@ struct CodeTrial {
   bool classicalKi = false;    // an adjective's classical attributive き with attached words
   bool numberBeforeCounter = false;  // a kana number with nothing attached, a counter after it
   bool adnominal = false;      // an adnominal (こんな, この) with nothing attached
+  bool negativeAfter = false;  // its attached words begin with the negative ない (居+ない)
+  bool endsSentence = false;   // nothing or only a final particle (よ, ね, けど) follows its
+                               // inflection, and the reading ends or a punctuation mark follows
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -636,7 +639,8 @@ int LongerWordOfThePath(const CodeTrial* t, int n, int chosen, bool afterCase) {
 // prefix, suffix or number keeps the code order too, since only the context tells whether 再
 // or 際, 用 or よう is meant. A one-kana word without conjugation found first (素 of 素の) gives
 // way to the first longer word found for another stretch (その).
-int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, bool afterWo) {
+int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, bool afterWo,
+              bool afterTopic) {
   auto bestOf = [&](int i) {
     int r = i;
     for (int j = 0; j < n; ++j) {
@@ -666,6 +670,15 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
   if (!c.numberBeforeCounter) {
     k = firstOf([&](const CodeTrial& o) {
       return o.numberBeforeCounter && o.from == c.from && o.acc == c.acc;
+    });
+  }
+  // A noun that ends the sentence, a final particle at most after it, straight after は, も or
+  // が (人は+以内, 誰も+以内) against a verb with the negative ない over the same kana (居+ない):
+  // a predicate follows those particles, and a noun there would want its copula.
+  if (k < 0 && afterTopic && c.nominal && !c.affix && c.endsSentence && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && o.negativeAfter && !o.nominal && !o.affix && o.from == c.from &&
+             o.acc == c.acc && o.cost >= 0 && o.cost <= c.cost;
     });
   }
   // A noun of the list spelling the whole stretch goes before an adjective's stem made a noun
@@ -912,12 +925,25 @@ int CHenkanEngine::nChooseByCodes(int row) {
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
                           t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
           t.adnominal = (e.A(11) & 0x40) && !(e.A(10) & 0x80) && !e.A(12) && t.stem == t.acc;
+          {
+            // A final particle or a concessive けど after the inflection still ends the sentence.
+            int end = start - t.from + t.acc;
+            if (t.acc > t.infl && bIsPunct(ByteAt(end - 1))) --end;
+            const int tail = end - (start - t.from + t.infl);
+            const uint8_t* p = pYomi + start - t.from + t.infl;
+            const bool finalTail =
+                tail == 0 || (tail == 1 && (p[0] == 0xD6 || p[0] == 0xC8)) ||     // ﾖ ﾈ
+                (tail == 2 && p[0] == 0xD6 && p[1] == 0xC8) ||                     // ﾖﾈ
+                (tail == 3 && p[0] == 0xB9 && p[1] == 0xC4 && p[2] == 0xDE);       // ｹﾄﾞ
+            t.endsSentence = finalTail && (end >= yomiLimit || bIsPunct(ByteAt(end)));
+          }
           t.numberBeforeCounter = (flagsWord & kBunNumber) && t.acc == t.stem &&
                                   PlainCounterAt(pYomi, start - t.from + t.stem, yomiLimit);
           if (t.infl < t.acc) {
             const uint8_t a = ByteAt(start - t.from + t.infl);
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;
             t.caseAfterInfl = a == 0xA6 || (a == 0xB6 && b == 0xDE);
+            t.negativeAfter = a == 0xC5 && (b == 0xB2 || b == 0xB6);  // ﾅｲ ﾅｶ
           }
         }
       }
@@ -933,7 +959,11 @@ int CHenkanEngine::nChooseByCodes(int row) {
           afterCase || before == 0xC6 || before == 0xC4 || before == 0xCD ||
           (at >= 2 && ByteAt(at - 2) == 0xC3 && before == 0xDE);
       const bool afterWo = at >= 1 && ByteAt(at - 1) == 0xA6;
-      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase, afterParticle, afterWo)];
+      const bool afterTopic =
+          at >= 1 && (before == 0xCA || before == 0xD3 ||
+                      (at >= 2 && ByteAt(at - 2) == 0xB6 && before == 0xDE));  // ﾊ ﾓ ｶﾞ
+      const CodeTrial& t =
+          trials[PickTrial(trials, nTrials, afterCase, afterParticle, afterWo, afterTopic)];
       curEntry = int16_t(t.slot);
       startCond[1] = uint8_t(t.s2);
       rememberedSlot = remSlot;

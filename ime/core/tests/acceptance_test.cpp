@@ -438,6 +438,13 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       {"ｸﾙﾏﾃﾞｵｸｯﾃﾓﾗｯﾀ", "車で|送って|もらった"},
       {"ｶｲﾏｸｾﾝｶﾞｵｺﾅﾜﾚﾀ", "開幕戦が|行われた"},
       {"ｼｭﾂﾘｮｸｾﾝﾀｸ", "出力|選択"},
+      // a noun that ends the sentence right after は or も gives way to a verb with the
+      // negative over the same kana (not 誰も|以内); 以内 after a span of time stays
+      {"ﾀﾞﾚﾓｲﾅｲ", "誰も|いない"},
+      {"ｶﾚﾊｲﾅｲﾖ", "彼は|いないよ"},
+      {"ｲｯｼｭｳｶﾝｲﾅｲ", "一週間|以内"},
+      {"ﾖｿｳｲｶﾞｲ", "予想|以外"},
+      {"ｼｬﾅｲ", "社内"},
   };
   ExpectAll(rows);
 }
