@@ -368,6 +368,22 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
     ly += sy ? sy->len() : 0;
   }
   if (lx != ly || lx == 0) return 0;
+  // A sentence ends in a predicate far more often than in a suffix standing as a clause of its
+  // own: a lane whose last word is a bare suffix at the end of the reading (以外|体) loses to a
+  // rival whose last word is an adjective there (胃が|痛い), whatever the costs, which count the
+  // noun of one kana before the particle as unknown.
+  auto bareSuffixAtEnd = [&](int lane) {
+    const SEGREC* q = pSeg(tb, lane);
+    return q && q->len() && (q->A(10) & 0x08) && !(q->A(10) & 0x80) && q->tail() == 0 &&
+           nSegPos(tb, lane) + q->len() >= yomiLimit;
+  };
+  auto adjectiveAtEnd = [&](int lane) {
+    const SEGREC* q = pSeg(tb, lane);
+    return q && q->len() && (q->A(12) & 0x03) && nSegPos(tb, lane) + q->len() >= yomiLimit &&
+           nSegCost(tb, lane) >= 0;
+  };
+  if (bareSuffixAtEnd(x) && adjectiveAtEnd(y)) return 2;
+  if (bareSuffixAtEnd(y) && adjectiveAtEnd(x)) return 1;
   int rx = -1, ry = -1;  // the rarest native word each lane reads
   int ox = 0, oy = 0;    // the verbs of a one-kana stem each lane reads
   for (int t = ta; t <= tb; ++t) {

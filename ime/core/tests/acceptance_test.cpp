@@ -445,6 +445,11 @@ TEST_F(AcceptanceTest, RareWordsDoNotTakeTheReadingOfCommonWords) {
       {"ｲｯｼｭｳｶﾝｲﾅｲ", "一週間|以内"},
       {"ﾖｿｳｲｶﾞｲ", "予想|以外"},
       {"ｼｬﾅｲ", "社内"},
+      // a sentence ends in an adjective rather than in a suffix standing alone (胃が痛い, not
+      // 以外|体: ime/core/tests/relations_sysdic_test.cpp); with no adjective to rival it the
+      // suffix stays
+      {"ﾆﾎﾝｲｶﾞｲ", "日本|以外"},
+      {"ｺﾞｼｯｸﾀｲ", "ゴシック|体"},
   };
   ExpectAll(rows);
 }

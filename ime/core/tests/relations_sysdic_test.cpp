@@ -681,6 +681,18 @@ TEST(RelationsSysdicTest, ANounWhereNothingAsksForABareContinuative) {
   ExpectConversions(rows);
 }
 
+// A sentence ends in a predicate far more often than in a suffix standing as a clause of its own:
+// the ache of a part of the body, not 以外|体; 以外 and 以内 after a noun stay.
+TEST(RelationsSysdicTest, ASentenceEndsInItsAdjectiveRatherThanASuffix) {
+  const Expected rows[] = {
+      {"ｲｶﾞｲﾀｲ", u"胃が痛い"},
+      {"ﾒｶﾞｲﾀｲ", u"目が痛い"},
+      {"ﾆﾎﾝｲｶﾞｲ", u"日本以外"},
+      {"ｲｯｼｭｳｶﾝｲﾅｲ", u"一週間以内"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare word whose reading runs across a split of common words loses to them; a verb of one
 // kana's stem in the split (見+た, し+て) counts as the common word it is, not as an unknown word
 // of one kana. A noun of one kana does not (の|血|に), and the rarer reading of 後 stays.
