@@ -707,6 +707,7 @@ void CHenkanEngine::CompoundScores(int g) {
   for (int i = 0; i < 3; ++i) total[F + i] = int16_t(total[F + i] + score[i]);
 }
 
+
 void CHenkanEngine::TiesAndChoice(int g) {
   const int F = 3 * g, S = F + 1, T = F + 2;
   int16_t marks[kLanes] = {}, noted[kLanes] = {};
@@ -894,6 +895,33 @@ int CHenkanEngine::nTeFormGroup(const SEGREC& a, const SEGREC& b) const {
   return aLonger ? 0 : 1;
 }
 
+// The group whose first clause leaves the particle は to an adjective's く form (より|早く, 一週間|
+// 早く) where the other group takes は as the topic and reads the kana after it as a noun with
+// nothing attached (よりは|役, 一週間は|役): a bare noun straight after a topic is rare, while an
+// adjective in く that qualifies the predicate after it is everyday, and the kana of は+noun
+// spell the adjective's stem by chance. -1 when the two groups do not stand so.
+int CHenkanEngine::nKuFormOverTopicNoun(int b0, int b1) const {
+  const SEGREC& p = segFirst[0];
+  const SEGREC& p1 = segFirst[1];
+  if (p.len() != p1.len() + 1 || !p.tail() || p.b[sg::kKind] || p1.b[sg::kKind]) return -1;
+  if (ByteAt(nFirstPos + p.len() - 1) != 0xCA) return -1;  // ﾊ
+  const SEGREC& q = segLane[b0];
+  const SEGREC& q1 = segLane[b1];
+  if (!q.len() || !q1.len() || q.b[sg::kKind] || q1.b[sg::kKind]) return -1;
+  if (aGroupStart[0] + q.len() != aGroupStart[1] + q1.len()) return -1;
+  // the noun: nothing attached, no conjugation, no prefix
+  if (!(q.A(10) & 0x80) || q.tail() || q.A(12) || q.b[sg::kPre1] || q.b[sg::kPre2]) return -1;
+  // the く form: an adjective whose ending is く, or a word spelt with く after its kanji
+  const int kuAt = aGroupStart[1] + q1.head();
+  if ((q1.A(12) & 0x03) && !(q1.A(12) & 0xFC)) {
+    if (q1.tail() < 1 || ByteAt(kuAt) != 0xB8) return -1;  // ｸ
+  } else {
+    const int n = nWordLen(2, b1);
+    if (q1.tail() || n < 2 || wordLane[b1].hyoki[n - 1] != u'く' || ByteAt(kuAt - 1) != 0xB8) return -1;
+  }
+  return 1;
+}
+
 int CHenkanEngine::nCompareGroups() {
   int b0 = bestOfGroup[0], b1 = bestOfGroup[1];
   if (b1 < 0) return 10;
@@ -1028,6 +1056,7 @@ int CHenkanEngine::nCompareGroups() {
   // noun of the same reading (比べ, 調べ).
   const int te = nTeFormGroup(*P, *P1);
   if (te >= 0) return te;
+  if (nKuFormOverTopicNoun(b0, b1) == 1) return 11;
   if (bWholeLoanWord(2, b0, 2, b1)) return 10;
   if (bWholeLoanWord(2, b1, 2, b0)) return 11;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {

@@ -851,6 +851,22 @@ TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
   ExpectConversions(rows);
 }
 
+// An adjective's く form after より or a span of time keeps the は it begins with (より|早く), where
+// は as a topic would leave a bare noun after it (よりは|役); the topic stays before a noun with
+// its particle or the copula, and よりは stays before another clause.
+TEST(RelationsSysdicTest, AnAdjectivesKuFormOverATopicAndABareNoun) {
+  const Expected rows[] = {
+      {"ｿﾚﾖﾘﾊﾔｸｶｴﾘﾀｲ", u"それより早く帰りたい"},  // not よりは役
+      {"ﾖﾃｲﾖﾘﾊﾔｸ", u"予定より早く"},
+      {"ﾌﾂｶﾊﾔｸﾃﾞﾀ", u"二日早く出た"},
+      {"ｿﾚﾖﾘﾊｺｯﾁｶﾞｲｲ", u"それよりはこっちがいい"},
+      {"ｶﾚﾊﾔｸﾆﾀﾂ", u"彼は役に立つ"},
+      {"ｺﾚﾊﾔｸﾀﾞ", u"これは役だ"},
+      {"ﾜﾀｼﾊﾔｸｿｸｦﾏﾓﾙ", u"私は約束を守る"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
