@@ -867,6 +867,19 @@ TEST(RelationsSysdicTest, AnAdjectivesKuFormOverATopicAndABareNoun) {
   ExpectConversions(rows);
 }
 
+// A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
+// the next clause; after の, which asks for a noun, and before a particle the noun stays.
+TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
+  const Expected rows[] = {
+      {"ﾊﾔｸｵｷﾃｸﾀﾞｻｲ", u"早く起きてください"},  // not 掟
+      {"ｱｻﾊﾔｸｵｷﾃｶｵｦｱﾗｳ", u"朝早く起きて顔を洗う"},
+      {"ﾑﾗﾉｵｷﾃ", u"村の掟"},
+      {"ｵｷﾃｦﾔﾌﾞﾙ", u"掟を破る"},
+      {"ｷｯﾃｦﾊﾙ", u"切手を貼る"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
