@@ -880,6 +880,19 @@ TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
   ExpectConversions(rows);
 }
 
+// こそ takes the topic は after it as a case particle does (今度こそは), so that the は is not read
+// as the start of a word (這う, 葉); こそ alone stays.
+TEST(RelationsSysdicTest, TheTopicAfterKoso) {
+  const Expected rows[] = {
+      {"ﾗｲﾈﾝｺｿﾊ", u"来年こそは"},
+      {"ｶﾚｺｿﾊﾕｳｼｬﾀﾞ", u"彼こそは勇者だ"},  // not 葉
+      {"ｺﾚｺｿﾊﾎﾝﾓﾉﾀﾞ", u"これこそは本物だ"},
+      {"ｺﾚｺｿﾎﾝﾓﾉﾀﾞ", u"これこそ本物だ"},
+      {"ﾀﾞｶﾗｺｿ", u"だからこそ"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
