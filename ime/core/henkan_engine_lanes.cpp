@@ -53,11 +53,13 @@ bool IsRareLaneWord(const SEGREC& s) {
 // A segment that ends in the bare continuative of a one-row verb (比べ, 起き) or of a suru verb
 // (協力し), where the reading goes on with て: that continuative and て are the verb's te-form, so a
 // lane that starts its next word at the て (比べ|手本, 協力し|手間) splits one common form into a
-// rarer pair. Written Japanese marks a continuative that ends a clause with a comma.
+// rarer pair. Written Japanese marks a continuative that ends a clause with a comma. An
+// adjective's く before て (濃く|手前 against 濃くて|前) splits the adjective's te-form the same way.
 bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t after) {
   if (!s.len() || next != 0xC3 || after == 0xDE) return false;  // ﾃ, not ﾃﾞ
   if (s.b[sg::kKind] || s.len() != s.b[sg::kPart]) return false;  // no particle after it
   if ((s.A(12) & 0x40) && s.tail() == 0) return true;
+  if ((s.A(12) & 0x03) && !(s.A(12) & 0xFC) && s.tail() == 1 && last == 0xB8) return true;  // ｸ
   return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
 }
 

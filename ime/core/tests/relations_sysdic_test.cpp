@@ -893,6 +893,19 @@ TEST(RelationsSysdicTest, TheTopicAfterKoso) {
   ExpectConversions(rows);
 }
 
+// An adjective's く before て is its te-form, not the adverb and a word beginning with て (濃く|
+// 手前); fog is thick (霧が濃い, as 霧が深い). The adverb stays before a noun of て (早く手紙を).
+TEST(RelationsSysdicTest, AnAdjectivesTeFormAndThickFog) {
+  const Expected rows[] = {
+      {"ｷﾘｶﾞｺｸﾃｱﾌﾞﾅｲ", u"霧が濃くて危ない"},  // not 切りが
+      {"ｷﾘｶﾞｺｲ", u"霧が濃い"},
+      {"ｻﾑｸﾃﾏﾄﾞｦｼﾒﾀ", u"寒くて窓を閉めた"},
+      {"ｵｵｷｸﾃﾃｶﾞﾄﾄﾞｶﾅｲ", u"大きくて手が届かない"},
+      {"ﾊﾔｸﾃｶﾞﾐｦｶｲﾀ", u"早く手紙を書いた"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
