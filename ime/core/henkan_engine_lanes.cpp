@@ -710,6 +710,45 @@ void CHenkanEngine::CompoundScores(int g) {
 }
 
 
+// Within a group: the lane that takes は as a topic and reads the kana after it as a noun whose
+// reading ends in く (朝は|役から) against a lane that leaves は to a word in く over the same kana
+// (朝|早くから), the two reaching as far. The noun's kana spell the adjective's by chance, as
+// between the groups (nKuFormOverTopicNoun).
+bool CHenkanEngine::bTopicNounOverKuForm(int x, int y) const {
+  const SEGREC& a = segLane[x];
+  const SEGREC& b = segLane[y];
+  if (!bHasNext(x) || !bHasNext(y) || a.b[sg::kKind] || b.b[sg::kKind]) return false;
+  if (a.len() != b.len() + 1 || !a.tail() || ByteAt(nSegPos(3, x) - 1) != 0xCA) return false;  // ﾊ
+  if (nSegPos(4, x) != nSegPos(4, y)) return false;
+  const SEGREC& n = segNext[x];
+  const SEGREC& m = segNext[y];
+  if (n.b[sg::kKind] || m.b[sg::kKind] || n.b[sg::kPre1] || n.b[sg::kPre2]) return false;
+  if (!(n.A(10) & 0x80) || n.A(12)) return false;
+  const int ku = nSegPos(3, x) + n.head() - 1;
+  if (ByteAt(ku) != 0xB8) return false;  // ｸ
+  // After く only what an adjective's く takes (早くから, 遅くまで, 早くも); a noun with the
+  // copula is a predicate of its own (これは役だ).
+  const int rest = nSegPos(4, x) - ku - 1;
+  auto restIs = [&](const char* k) {
+    const int len = int(std::strlen(k));
+    if (len != rest) return false;
+    for (int i = 0; i < len; ++i) {
+      if (ByteAt(ku + 1 + i) != uint8_t(k[i])) return false;
+    }
+    return true;
+  };
+  if (rest && !restIs("\xB6\xD7") && !restIs("\xCF\xC3\xDE") && !restIs("\xD3") && !restIs("\xCA")) {
+    return false;  // ｶﾗ ﾏﾃﾞ ﾓ ﾊ
+  }
+  if ((m.A(12) & 0x03) && !(m.A(12) & 0xFC)) return nSegPos(3, y) + m.head() == ku;
+  if (m.A(12)) return false;
+  const int units = nWordLen(3, y);
+  for (int i = 1; i < units; ++i) {
+    if (wordNext[y].hyoki[i] == u'く') return true;
+  }
+  return false;
+}
+
 void CHenkanEngine::TiesAndChoice(int g) {
   const int F = 3 * g, S = F + 1, T = F + 2;
   int16_t marks[kLanes] = {}, noted[kLanes] = {};
@@ -796,6 +835,16 @@ void CHenkanEngine::TiesAndChoice(int g) {
         } else if (which == 2 && total[X] >= 0) {
           marks[X] = 1;
           if (strength == 1 || !marks[Y]) marks[Y] = 0;
+        }
+      }
+    }
+    for (int i = 0; i < 3 && tie; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const int X = F + i, Y = F + j;
+        if (X == Y || !atMax[i] || !atMax[j] || !laneValid[X] || !laneValid[Y]) continue;
+        if (bTopicNounOverKuForm(X, Y)) {
+          marks[X] = 1;
+          marks[Y] = 0;
         }
       }
     }
