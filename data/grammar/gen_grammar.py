@@ -434,6 +434,8 @@ att("ｺ", ["P.te"], "KV.irr")
 att("ｺ", ["STEM.K"], "V5.vol")
 att("ｺｲ", ["P.te"], "KV.imp")
 att("ｺｿ", NP + ["P.case", "P.te"], "P.top")
+# koso takes the topic wa after it as a case particle does (kondo koso wa, kare koso wa)
+att("ｺｿ", NP + ["P.case", "P.te"], "P.case")
 att("ｺﾄ", ATTRIB, "NOM")
 att("ｻ", ["ASTEM"], "NOM")
 for k in ("ｻ", "ｻｧ", "ｻｱ"):

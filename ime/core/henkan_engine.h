@@ -1261,6 +1261,8 @@ class CHenkanEngine {
   void KindCorrections();
   void JoinRegion();
   void TiesAndChoice(int g);
+  int nKuFormOverTopicNoun(int b0, int b1) const;
+  bool bTopicNounOverKuForm(int x, int y) const;
   bool FirstPairCheck(int g, int k, int d, int16_t* marks, int16_t* noted);
   void SecondPairCheck(int g, int k, int16_t* marks);
   void CompoundScores(int g);

@@ -564,6 +564,7 @@ struct CodeTrial {
   bool negativeAfter = false;  // its attached words begin with the negative ない (居+ない)
   bool endsSentence = false;   // nothing or only a final particle (よ, ね, けど) follows its
                                // inflection, and the reading ends or a punctuation mark follows
+  bool teForm = false;         // a verb whose attached words are the te-form's て alone (起き+て)
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -582,6 +583,9 @@ constexpr int kBareContinuativeMargin = 64;
 // list's cost).
 constexpr int kAttachedContinuativeMargin = 32;
 constexpr int kNounOverContinuativeMargin = 16;
+// A noun alone of this cost class or more (掟: the class the lanes call rare; the everyday nouns
+// stay below it) gives its stretch to a more common verb's te-form.
+constexpr int kNounBeforeTeFormClass = 118;
 // A noun of this cost class or more is a rare word (小丸, 毛内: names and rare nouns; everyday
 // nouns such as 家 and 車 stay below it), and a verb or adjective more common by
 // kRareNounMargin classes (about a factor of 10) takes its stretch.
@@ -640,7 +644,7 @@ int LongerWordOfThePath(const CodeTrial* t, int n, int chosen, bool afterCase) {
 // or 際, 用 or よう is meant. A one-kana word without conjugation found first (素 of 素の) gives
 // way to the first longer word found for another stretch (その).
 int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, bool afterWo,
-              bool afterTopic) {
+              bool afterTopic, bool afterNo) {
   auto bestOf = [&](int i) {
     int r = i;
     for (int j = 0; j < n; ++j) {
@@ -740,6 +744,17 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
     k = firstOf([&](const CodeTrial& o) {
       return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc &&
              o.cost >= 0 && o.cost + kBareContinuativeMargin <= c.cost;
+    });
+  }
+  // A noun alone found first where a verb's te-form spells the same kana (掟 against 起き+て,
+  // 早く|起きて|ください): the te-form joins two predicates or takes an auxiliary after it, which
+  // is everyday, while a rare noun with no particle before the next clause is seldom meant. Not
+  // after の, which asks for a noun (村の掟), and only where the verb is the more common word.
+  if (k < 0 && c.nominal && !c.affix && !c.loanWord && c.bare && !afterNo &&
+      c.cost >= kNounBeforeTeFormClass) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.teForm && !o.affix && o.from == c.from && o.acc == c.acc && o.cost >= 0 &&
+             o.cost <= c.cost;
     });
   }
   // The converse: a verb's bare continuative found first where a noun alone spells the whole
@@ -939,6 +954,12 @@ int CHenkanEngine::nChooseByCodes(int row) {
           }
           t.numberBeforeCounter = (flagsWord & kBunNumber) && t.acc == t.stem &&
                                   PlainCounterAt(pYomi, start - t.from + t.stem, yomiLimit);
+          {
+            const int end = start - t.from + t.acc;
+            t.teForm = t.verb && !t.nominal && t.infl < t.acc &&
+                       ((t.acc == t.infl + 1 && ByteAt(end - 1) == 0xC3) ||
+                        (t.acc == t.infl + 2 && ByteAt(end - 2) == 0xC3 && ByteAt(end - 1) == 0xDE));
+          }
           if (t.infl < t.acc) {
             const uint8_t a = ByteAt(start - t.from + t.infl);
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;
@@ -962,8 +983,9 @@ int CHenkanEngine::nChooseByCodes(int row) {
       const bool afterTopic =
           at >= 1 && (before == 0xCA || before == 0xD3 ||
                       (at >= 2 && ByteAt(at - 2) == 0xB6 && before == 0xDE));  // ﾊ ﾓ ｶﾞ
-      const CodeTrial& t =
-          trials[PickTrial(trials, nTrials, afterCase, afterParticle, afterWo, afterTopic)];
+      const bool afterNo = at >= 1 && ByteAt(at - 1) == 0xC9;  // ﾉ
+      const CodeTrial& t = trials[PickTrial(trials, nTrials, afterCase, afterParticle, afterWo,
+                                            afterTopic, afterNo)];
       curEntry = int16_t(t.slot);
       startCond[1] = uint8_t(t.s2);
       rememberedSlot = remSlot;

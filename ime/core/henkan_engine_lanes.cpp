@@ -53,11 +53,13 @@ bool IsRareLaneWord(const SEGREC& s) {
 // A segment that ends in the bare continuative of a one-row verb (比べ, 起き) or of a suru verb
 // (協力し), where the reading goes on with て: that continuative and て are the verb's te-form, so a
 // lane that starts its next word at the て (比べ|手本, 協力し|手間) splits one common form into a
-// rarer pair. Written Japanese marks a continuative that ends a clause with a comma.
+// rarer pair. Written Japanese marks a continuative that ends a clause with a comma. An
+// adjective's く before て (濃く|手前 against 濃くて|前) splits the adjective's te-form the same way.
 bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t after) {
   if (!s.len() || next != 0xC3 || after == 0xDE) return false;  // ﾃ, not ﾃﾞ
   if (s.b[sg::kKind] || s.len() != s.b[sg::kPart]) return false;  // no particle after it
   if ((s.A(12) & 0x40) && s.tail() == 0) return true;
+  if ((s.A(12) & 0x03) && !(s.A(12) & 0xFC) && s.tail() == 1 && last == 0xB8) return true;  // ｸ
   return (s.A(12) & 0x20) && s.tail() == 1 && last == 0xBC;  // ｼ
 }
 
@@ -723,6 +725,46 @@ void CHenkanEngine::CompoundScores(int g) {
   for (int i = 0; i < 3; ++i) total[F + i] = int16_t(total[F + i] + score[i]);
 }
 
+
+// Within a group: the lane that takes は as a topic and reads the kana after it as a noun whose
+// reading ends in く (朝は|役から) against a lane that leaves は to a word in く over the same kana
+// (朝|早くから), the two reaching as far. The noun's kana spell the adjective's by chance, as
+// between the groups (nKuFormOverTopicNoun).
+bool CHenkanEngine::bTopicNounOverKuForm(int x, int y) const {
+  const SEGREC& a = segLane[x];
+  const SEGREC& b = segLane[y];
+  if (!bHasNext(x) || !bHasNext(y) || a.b[sg::kKind] || b.b[sg::kKind]) return false;
+  if (a.len() != b.len() + 1 || !a.tail() || ByteAt(nSegPos(3, x) - 1) != 0xCA) return false;  // ﾊ
+  if (nSegPos(4, x) != nSegPos(4, y)) return false;
+  const SEGREC& n = segNext[x];
+  const SEGREC& m = segNext[y];
+  if (n.b[sg::kKind] || m.b[sg::kKind] || n.b[sg::kPre1] || n.b[sg::kPre2]) return false;
+  if (!(n.A(10) & 0x80) || n.A(12)) return false;
+  const int ku = nSegPos(3, x) + n.head() - 1;
+  if (ByteAt(ku) != 0xB8) return false;  // ｸ
+  // After く only what an adjective's く takes (早くから, 遅くまで, 早くも); a noun with the
+  // copula is a predicate of its own (これは役だ).
+  const int rest = nSegPos(4, x) - ku - 1;
+  auto restIs = [&](const char* k) {
+    const int len = int(std::strlen(k));
+    if (len != rest) return false;
+    for (int i = 0; i < len; ++i) {
+      if (ByteAt(ku + 1 + i) != uint8_t(k[i])) return false;
+    }
+    return true;
+  };
+  if (rest && !restIs("\xB6\xD7") && !restIs("\xCF\xC3\xDE") && !restIs("\xD3") && !restIs("\xCA")) {
+    return false;  // ｶﾗ ﾏﾃﾞ ﾓ ﾊ
+  }
+  if ((m.A(12) & 0x03) && !(m.A(12) & 0xFC)) return nSegPos(3, y) + m.head() == ku;
+  if (m.A(12)) return false;
+  const int units = nWordLen(3, y);
+  for (int i = 1; i < units; ++i) {
+    if (wordNext[y].hyoki[i] == u'く') return true;
+  }
+  return false;
+}
+
 void CHenkanEngine::TiesAndChoice(int g) {
   const int F = 3 * g, S = F + 1, T = F + 2;
   int16_t marks[kLanes] = {}, noted[kLanes] = {};
@@ -809,6 +851,16 @@ void CHenkanEngine::TiesAndChoice(int g) {
         } else if (which == 2 && total[X] >= 0) {
           marks[X] = 1;
           if (strength == 1 || !marks[Y]) marks[Y] = 0;
+        }
+      }
+    }
+    for (int i = 0; i < 3 && tie; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const int X = F + i, Y = F + j;
+        if (X == Y || !atMax[i] || !atMax[j] || !laneValid[X] || !laneValid[Y]) continue;
+        if (bTopicNounOverKuForm(X, Y)) {
+          marks[X] = 1;
+          marks[Y] = 0;
         }
       }
     }
@@ -908,6 +960,33 @@ int CHenkanEngine::nTeFormGroup(const SEGREC& a, const SEGREC& b) const {
   if (ByteAt(end - 1) != 0xC3 || ByteAt(end) == 0xDE) return -1;  // ends in ﾃ, not ﾃﾞ
   if ((te.A(12) & 0x40) ? te.tail() != 1 : (te.tail() != 2 || ByteAt(end - 2) != 0xBC)) return -1;
   return aLonger ? 0 : 1;
+}
+
+// The group whose first clause leaves the particle は to an adjective's く form (より|早く, 一週間|
+// 早く) where the other group takes は as the topic and reads the kana after it as a noun with
+// nothing attached (よりは|役, 一週間は|役): a bare noun straight after a topic is rare, while an
+// adjective in く that qualifies the predicate after it is everyday, and the kana of は+noun
+// spell the adjective's stem by chance. -1 when the two groups do not stand so.
+int CHenkanEngine::nKuFormOverTopicNoun(int b0, int b1) const {
+  const SEGREC& p = segFirst[0];
+  const SEGREC& p1 = segFirst[1];
+  if (p.len() != p1.len() + 1 || !p.tail() || p.b[sg::kKind] || p1.b[sg::kKind]) return -1;
+  if (ByteAt(nFirstPos + p.len() - 1) != 0xCA) return -1;  // ﾊ
+  const SEGREC& q = segLane[b0];
+  const SEGREC& q1 = segLane[b1];
+  if (!q.len() || !q1.len() || q.b[sg::kKind] || q1.b[sg::kKind]) return -1;
+  if (aGroupStart[0] + q.len() != aGroupStart[1] + q1.len()) return -1;
+  // the noun: nothing attached, no conjugation, no prefix
+  if (!(q.A(10) & 0x80) || q.tail() || q.A(12) || q.b[sg::kPre1] || q.b[sg::kPre2]) return -1;
+  // the く form: an adjective whose ending is く, or a word spelt with く after its kanji
+  const int kuAt = aGroupStart[1] + q1.head();
+  if ((q1.A(12) & 0x03) && !(q1.A(12) & 0xFC)) {
+    if (q1.tail() < 1 || ByteAt(kuAt) != 0xB8) return -1;  // ｸ
+  } else {
+    const int n = nWordLen(2, b1);
+    if (q1.tail() || n < 2 || wordLane[b1].hyoki[n - 1] != u'く' || ByteAt(kuAt - 1) != 0xB8) return -1;
+  }
+  return 1;
 }
 
 int CHenkanEngine::nCompareGroups() {
@@ -1044,6 +1123,7 @@ int CHenkanEngine::nCompareGroups() {
   // noun of the same reading (比べ, 調べ).
   const int te = nTeFormGroup(*P, *P1);
   if (te >= 0) return te;
+  if (nKuFormOverTopicNoun(b0, b1) == 1) return 11;
   if (bWholeLoanWord(2, b0, 2, b1)) return 10;
   if (bWholeLoanWord(2, b1, 2, b0)) return 11;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {

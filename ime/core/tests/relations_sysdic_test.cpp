@@ -863,6 +863,63 @@ TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
   ExpectConversions(rows);
 }
 
+// An adjective's く form after より or a span of time keeps the は it begins with (より|早く), where
+// は as a topic would leave a bare noun after it (よりは|役); the topic stays before a noun with
+// its particle or the copula, and よりは stays before another clause.
+TEST(RelationsSysdicTest, AnAdjectivesKuFormOverATopicAndABareNoun) {
+  const Expected rows[] = {
+      {"ｿﾚﾖﾘﾊﾔｸｶｴﾘﾀｲ", u"それより早く帰りたい"},  // not よりは役
+      {"ﾖﾃｲﾖﾘﾊﾔｸ", u"予定より早く"},
+      {"ﾌﾂｶﾊﾔｸﾃﾞﾀ", u"二日早く出た"},
+      {"ｱｻﾊﾔｸｶﾗｱｲﾃｲﾙ", u"朝早くから空いている"},  // not 朝は役から
+      {"ｺﾚﾊﾔｸﾃﾞｽ", u"これは役です"},
+      {"ｿﾚﾖﾘﾊｺｯﾁｶﾞｲｲ", u"それよりはこっちがいい"},
+      {"ｶﾚﾊﾔｸﾆﾀﾂ", u"彼は役に立つ"},
+      {"ｺﾚﾊﾔｸﾀﾞ", u"これは役だ"},
+      {"ﾜﾀｼﾊﾔｸｿｸｦﾏﾓﾙ", u"私は約束を守る"},
+  };
+  ExpectConversions(rows);
+}
+
+// A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
+// the next clause; after の, which asks for a noun, and before a particle the noun stays.
+TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
+  const Expected rows[] = {
+      {"ﾊﾔｸｵｷﾃｸﾀﾞｻｲ", u"早く起きてください"},  // not 掟
+      {"ｱｻﾊﾔｸｵｷﾃｶｵｦｱﾗｳ", u"朝早く起きて顔を洗う"},
+      {"ﾑﾗﾉｵｷﾃ", u"村の掟"},
+      {"ｵｷﾃｦﾔﾌﾞﾙ", u"掟を破る"},
+      {"ｷｯﾃｦﾊﾙ", u"切手を貼る"},
+  };
+  ExpectConversions(rows);
+}
+
+// こそ takes the topic は after it as a case particle does (今度こそは), so that the は is not read
+// as the start of a word (這う, 葉); こそ alone stays.
+TEST(RelationsSysdicTest, TheTopicAfterKoso) {
+  const Expected rows[] = {
+      {"ﾗｲﾈﾝｺｿﾊ", u"来年こそは"},
+      {"ｶﾚｺｿﾊﾕｳｼｬﾀﾞ", u"彼こそは勇者だ"},  // not 葉
+      {"ｺﾚｺｿﾊﾎﾝﾓﾉﾀﾞ", u"これこそは本物だ"},
+      {"ｺﾚｺｿﾎﾝﾓﾉﾀﾞ", u"これこそ本物だ"},
+      {"ﾀﾞｶﾗｺｿ", u"だからこそ"},
+  };
+  ExpectConversions(rows);
+}
+
+// An adjective's く before て is its te-form, not the adverb and a word beginning with て (濃く|
+// 手前); fog is thick (霧が濃い, as 霧が深い). The adverb stays before a noun of て (早く手紙を).
+TEST(RelationsSysdicTest, AnAdjectivesTeFormAndThickFog) {
+  const Expected rows[] = {
+      {"ｷﾘｶﾞｺｸﾃｱﾌﾞﾅｲ", u"霧が濃くて危ない"},  // not 切りが
+      {"ｷﾘｶﾞｺｲ", u"霧が濃い"},
+      {"ｻﾑｸﾃﾏﾄﾞｦｼﾒﾀ", u"寒くて窓を閉めた"},
+      {"ｵｵｷｸﾃﾃｶﾞﾄﾄﾞｶﾅｲ", u"大きくて手が届かない"},
+      {"ﾊﾔｸﾃｶﾞﾐｦｶｲﾀ", u"早く手紙を書いた"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
