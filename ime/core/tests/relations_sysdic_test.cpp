@@ -851,6 +851,21 @@ TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
   ExpectConversions(rows);
 }
 
+// The parallel や joins a noun to the next noun and no particle follows it: a noun with や and
+// a particle is the shop suffix 屋 (パン屋を, 古着屋を), while や between two nouns stays.
+TEST(RelationsSysdicTest, TheShopSuffixBeforeAParticle) {
+  const Expected rows[] = {
+      {"ｵｲｼｲﾊﾟﾝﾔｦﾐﾂｹﾀ", u"おいしいパン屋を見つけた"},  // not パンやを
+      {"ｴｷﾏｴﾉﾊﾟﾝﾔﾊ", u"駅前のパン屋は"},
+      {"ﾌﾙｷﾞﾔｦﾏﾜｯﾀ", u"古着屋を回った"},
+      {"ﾊﾟﾝﾔｺﾞﾊﾝ", u"パンやご飯"},
+      {"ﾊﾟﾝﾔｷﾞｭｳﾆｭｳｦｶｯﾀ", u"パンや牛乳を買った"},
+      {"ﾊﾟﾝﾔｵｶｼﾅﾄﾞ", u"パンやお菓子など"},
+      {"ﾊﾟﾝﾔ､ｺﾞﾊﾝ", u"パンや、ご飯"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
