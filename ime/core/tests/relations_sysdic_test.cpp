@@ -866,6 +866,21 @@ TEST(RelationsSysdicTest, TheShopSuffixBeforeAParticle) {
   ExpectConversions(rows);
 }
 
+// A suffix after the noun it goes with: 毎 after an act (起動毎, 更新毎), as 後 and 中 are made
+// with it, and 中 read じゅう after 今日 (今日中, not 教授+卯); the compounds of a time span with
+// 後 and 教授 stay.
+TEST(RelationsSysdicTest, SuffixesAfterTheNounsTheyGoWith) {
+  const Expected rows[] = {
+      {"ｼｽﾃﾑｷﾄﾞｳｺﾞﾄﾆﾋﾂﾖｳ", u"システム起動毎に必要"},  // not 起動後+戸
+      {"ｺｳｼﾝｺﾞﾄﾆﾎｿﾞﾝｽﾙ", u"更新毎に保存する"},
+      {"ｷﾄﾞｳｺﾞﾆ", u"起動後に"},
+      {"ｷｮｳｼﾞｭｳﾆﾍﾝｼﾞｦｸﾀﾞｻｲ", u"今日中に返事をください"},  // not 教授+卯に
+      {"ｷｮｳｼﾞｭﾆﾅｯﾀ", u"教授になった"},
+      {"ｺﾝｼｭｳｼﾞｭｳﾆｵｸﾘﾏｽ", u"今週中に送ります"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading in hiragana (the development sets' spelling) as the half-width katakana the tests
 // write readings in; empty when a character has none.
 std::string HiraganaToHalfKana(const std::u16string& text) {
