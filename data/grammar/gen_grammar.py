@@ -306,7 +306,7 @@ FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV
                     "KV.imp", "MS.irr"]
 FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
 PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
-             "P.ne", "P.quo", "P.to"]
+             "P.ne", "P.quo", "P.to", "P.par"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
@@ -668,7 +668,9 @@ att("ﾓ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "
                "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
-att("ﾔ", NP, "P.adv")
+# The parallel や joins a noun to the next one (パンやご飯) and no particle follows it: a noun
+# with や and a particle (パンやを, 古着やは) is the shop suffix 屋 of the word list.
+att("ﾔ", NP, "P.par")
 five_row("ﾔ", ["P.te"], [("ｯ", "eT"), ("ﾗ", "irr"), ("ﾘ", "cont"), ("ﾙ", "conc"), ("ﾚ", "e"),
                          ("ﾛ", "vol")])
 att("ﾔﾗ", NP + PCONC, "P.adv")

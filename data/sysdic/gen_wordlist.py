@@ -1439,6 +1439,13 @@ NOUN_ORDER = [
     ("ちょっかん", "直感", "直観"),
 ]
 NOUN_KINDS = (1, 9)
+# The suffixes of one reading in the order of their everyday use after a noun, the same way:
+# the shop of its goods (パン屋, 古着屋) before IPADIC's kana spelling of it, which the general
+# costs price as the particle.
+SUFFIX_ORDER = [
+    ("や", "屋", "や"),
+]
+SUFFIX_KINDS = (21,)
 
 
 # Surnames (surname_counts.tsv, gen_common.py --surnames: how many people ENAMDICT lists by
@@ -1471,13 +1478,13 @@ def order_surnames(reading, moved, surnames):
         w[1] = cost
 
 
-def order_nouns(reading, moved, noun_order):
+def order_nouns(reading, moved, noun_order, kinds=NOUN_KINDS):
     """Puts each noun of a NOUN_ORDER set just before the next one of the set where it stands
     behind it; the words of the reading not in the set keep their costs."""
     for spellings in noun_order.get(reading, ()):
         found = []
         for written in spellings:
-            ws = sorted((w for w in moved if w[2] == written and w[3] in NOUN_KINDS),
+            ws = sorted((w for w in moved if w[2] == written and w[3] in kinds),
                         key=lambda w: w[1])
             if ws:
                 found.append(ws[0])
@@ -1553,6 +1560,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         preferred[(to_reading(reading_kata), written, hinshi)] = rank
     predicate_order = predicate_order_stems()
     noun_order = noun_order_readings()
+    suffix_order = noun_order_readings(SUFFIX_ORDER)
 
     def note(kind):
         if notes is not None:
@@ -1744,6 +1752,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
 
         order_predicates(reading, moved, predicate_order)
         order_nouns(reading, moved, noun_order)
+        order_nouns(reading, moved, suffix_order, SUFFIX_KINDS)
         if surnames:
             order_surnames(reading, moved, surnames)
 
@@ -3119,6 +3128,7 @@ AFFIXES = [
     ("after", "カノウ", "可能", (9, 12), 11),  # 実行可能, 利用可能な
     ("after", "イチ", "位置", (9, 12), 1),  # 停止位置, 開始位置
     ("after", "ニチジ", "日時", (9, 12), 1),  # 更新日時, 作成日時
+    ("after", "ゴト", "毎", (9, 12), 1),  # 起動毎, 更新毎
 ]
 
 

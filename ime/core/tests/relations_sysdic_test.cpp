@@ -881,6 +881,21 @@ TEST(RelationsSysdicTest, AnAdjectivesKuFormOverATopicAndABareNoun) {
   ExpectConversions(rows);
 }
 
+// The parallel や joins a noun to the next noun and no particle follows it: a noun with や and
+// a particle is the shop suffix 屋 (パン屋を, 古着屋を), while や between two nouns stays.
+TEST(RelationsSysdicTest, TheShopSuffixBeforeAParticle) {
+  const Expected rows[] = {
+      {"ｵｲｼｲﾊﾟﾝﾔｦﾐﾂｹﾀ", u"おいしいパン屋を見つけた"},  // not パンやを
+      {"ｴｷﾏｴﾉﾊﾟﾝﾔﾊ", u"駅前のパン屋は"},
+      {"ﾌﾙｷﾞﾔｦﾏﾜｯﾀ", u"古着屋を回った"},
+      {"ﾊﾟﾝﾔｺﾞﾊﾝ", u"パンやご飯"},
+      {"ﾊﾟﾝﾔｷﾞｭｳﾆｭｳｦｶｯﾀ", u"パンや牛乳を買った"},
+      {"ﾊﾟﾝﾔｵｶｼﾅﾄﾞ", u"パンやお菓子など"},
+      {"ﾊﾟﾝﾔ､ｺﾞﾊﾝ", u"パンや、ご飯"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
 // the next clause; after の, which asks for a noun, and before a particle the noun stays.
 TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
@@ -916,6 +931,21 @@ TEST(RelationsSysdicTest, AnAdjectivesTeFormAndThickFog) {
       {"ｻﾑｸﾃﾏﾄﾞｦｼﾒﾀ", u"寒くて窓を閉めた"},
       {"ｵｵｷｸﾃﾃｶﾞﾄﾄﾞｶﾅｲ", u"大きくて手が届かない"},
       {"ﾊﾔｸﾃｶﾞﾐｦｶｲﾀ", u"早く手紙を書いた"},
+  };
+  ExpectConversions(rows);
+}
+
+// A suffix after the noun it goes with: 毎 after an act (起動毎, 更新毎), as 後 and 中 are made
+// with it, and 中 read じゅう after 今日 (今日中, not 教授+卯); the compounds of a time span with
+// 後 and 教授 stay.
+TEST(RelationsSysdicTest, SuffixesAfterTheNounsTheyGoWith) {
+  const Expected rows[] = {
+      {"ｼｽﾃﾑｷﾄﾞｳｺﾞﾄﾆﾋﾂﾖｳ", u"システム起動毎に必要"},  // not 起動後+戸
+      {"ｺｳｼﾝｺﾞﾄﾆﾎｿﾞﾝｽﾙ", u"更新毎に保存する"},
+      {"ｷﾄﾞｳｺﾞﾆ", u"起動後に"},
+      {"ｷｮｳｼﾞｭｳﾆﾍﾝｼﾞｦｸﾀﾞｻｲ", u"今日中に返事をください"},  // not 教授+卯に
+      {"ｷｮｳｼﾞｭﾆﾅｯﾀ", u"教授になった"},
+      {"ｺﾝｼｭｳｼﾞｭｳﾆｵｸﾘﾏｽ", u"今週中に送ります"},
   };
   ExpectConversions(rows);
 }
