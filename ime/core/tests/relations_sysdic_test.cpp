@@ -500,6 +500,11 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
       {"ｾﾞﾝﾒﾝｷﾝｴﾝ", u"全面禁煙", u"全面禁煙"},
       {"ｾﾞﾝﾒﾝﾆｵｼﾀﾞｽ", u"前面に押し出す", u"前面に押し出す"},
+      // a noun with the place suffix 所 read しょ as well as じょ, not a noun with 書
+      {"ﾁｶｸﾉﾋﾅﾝｼｮﾆｲｸ", u"近くの避難所に行く", u"近くの避難所に行く"},
+      {"ﾃｲﾘｭｳｼｮ", u"停留所", u"停留所"},
+      {"ﾋﾅﾝｼﾀ", u"非難した", u"非難した"},
+      {"ｱﾝﾅｲｼｮｦﾖﾑ", u"案内書を読む", u"案内書を読む"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
