@@ -254,6 +254,17 @@ int CHenkanEngine::nTopicCheck() {
       if (weight[code - 1] + second < 255) weight[code - 1] += second;
     }
   }
+  // A word that names its field (weight 5: 津波, 首相) speaks for the words before it as well:
+  // 地震による津波 as much as 津波と地震.
+  for (int i = reviewClause + 1; i < pContext->nBunsetsu; ++i) {
+    const BUNSETSUREC* r = GetClauseRec(raK + i);
+    if (!r || r->extra2Len <= 3 || r->extra2Len > 18) continue;
+    for (int k = 3; k + 2 < r->extra2Len; k += 3) {
+      const uint8_t code = r->extra2[k], second = r->extra2[k + 1];
+      if (!TopicCode(code) || (second & 0x08) || second < 5) continue;
+      if (weight[code - 1] + second < 255) weight[code - 1] += second;
+    }
+  }
   int dominant = 0;
   unsigned best = 4;
   for (int k = 0; k < kTopics; ++k) {

@@ -913,7 +913,7 @@ TEST(RelationsSysdicTest, NoCandidateListShowsATextTwice) {
 }
 
 // A word that names its field (新幹線, 鉄道: transport) sets the topic for the clauses after it
-// wherever the clause analysis took it, as the first word of a stretch or as a later one after
+// (and before it: 地震による津波) wherever the clause analysis took it, as the first word of a stretch or as a later one after
 // a compound (中央|新幹線の): 開業 over 改行. A text without such a word keeps the order.
 TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
   const WithAndWithout kRows[] = {
@@ -939,6 +939,12 @@ TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
       {"ｼｺｳｶｲｽｳ", u"試行回数", u"試行回数"},
       {"ｼﾞﾝｼﾞﾉｾｲﾄﾞ", u"人事の制度", u"人事の精度"},
       {"ｾｲﾄﾞｶﾞﾀｶｲ", u"精度が高い", u"精度が高い"},
+      // a word that names its field speaks for the clauses before it too; without one, or
+      // with the field word before a suffix's noun, the order stays
+      {"ｼﾞｼﾝﾆﾖﾙﾂﾅﾐﾉｼﾝﾊﾟｲﾊﾅｲ", u"地震による津波の心配はない", u"自身による津波の心配はない"},
+      {"ｼﾞｼﾝﾉﾓﾝﾀﾞｲﾀﾞ", u"自身の問題だ", u"自身の問題だ"},
+      {"ｼｭｼｮｳｼﾞｼﾝｶﾞｶｲｹﾝｼﾀ", u"首相自身が会見した", u"首相自身が会見した"},
+      {"ｶｲﾀﾞﾝｦﾉﾎﾞｯﾃｼｭｼｮｳﾆｱｳ", u"階段を上って首相に会う", u"階段を上って首相に合う"},
       // 満天 of the stars, the dosage kept to
       {"ﾏﾝﾃﾝﾉﾎｼ", u"満天の星", u"満点の星"},
       {"ﾃｽﾄﾃﾞﾏﾝﾃﾝｦﾄｯﾀ", u"テストで満点を取った", u"テストで満点を取った"},
