@@ -239,7 +239,10 @@ int CHenkanEngine::nTopicCheck() {
   w.checkId = 1;
   if (v.state != 3 || !v.rec) return 0;
   const uint8_t* a = v.rec->attr.b;
-  const bool eligible = !(a[8] & 0x40) && (a[10] != 0 || (a[12] & 0x20) || (!(a[11] & 0x23) && a[12] == 0));
+  // An adjectival noun's stem too (優良の against 有料の): a noun of the topic may share its
+  // kana.
+  const bool eligible = !(a[8] & 0x40) && (a[10] != 0 || (a[12] & 0x20) ||
+                                           (!(a[11] & 0x21) && a[12] == 0));
   if (!eligible || v.kind == 2) return 0;
   // The weights of the sentence so far: the committed part and the clauses before this one.
   const TOPICSTATS& t = pContext->topicStats;

@@ -945,6 +945,11 @@ TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
       {"ｼﾞｼﾝﾉﾓﾝﾀﾞｲﾀﾞ", u"自身の問題だ", u"自身の問題だ"},
       {"ｼｭｼｮｳｼﾞｼﾝｶﾞｶｲｹﾝｼﾀ", u"首相自身が会見した", u"首相自身が会見した"},
       {"ｶｲﾀﾞﾝｦﾉﾎﾞｯﾃｼｭｼｮｳﾆｱｳ", u"階段を上って首相に会う", u"階段を上って首相に合う"},
+      // an adjectival noun's stem gives way to a noun of the topic of its kana; without one it
+      // stays
+      {"ﾚｼﾞﾌﾞｸﾛｶﾞﾕｳﾘｮｳﾉﾐｾ", u"レジ袋が有料の店", u"レジ袋が優良の店"},
+      {"ﾕｳﾘｮｳﾅｼｮｳﾋﾝ", u"優良な商品", u"優良な商品"},
+      {"ｼｭｼｮｳｶﾞｶﾝﾀﾝﾆﾉﾍﾞﾀ", u"首相が簡単に述べた", u"首相が簡単に述べた"},
       // 満天 of the stars, the dosage kept to
       {"ﾏﾝﾃﾝﾉﾎｼ", u"満天の星", u"満点の星"},
       {"ﾃｽﾄﾃﾞﾏﾝﾃﾝｦﾄｯﾀ", u"テストで満点を取った", u"テストで満点を取った"},
