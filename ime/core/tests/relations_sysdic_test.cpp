@@ -503,6 +503,17 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // a noun with the place suffix 所 read しょ as well as じょ, not a noun with 書
       {"ﾁｶｸﾉﾋﾅﾝｼｮﾆｲｸ", u"近くの避難所に行く", u"近くの避難所に行く"},
       {"ﾃｲﾘｭｳｼｮ", u"停留所", u"停留所"},
+      // everyday collocations and a field word after its noun: 見頃を迎える, 秋の夜長, 霧が濃い,
+      // 後を絶たない, 少額の投資; the rivals stay where nothing speaks for the pair
+      {"ｺｳﾖｳｶﾞﾐｺﾞﾛｦﾑｶｴﾀ", u"紅葉が見頃を迎えた", u"紅葉が身頃を迎えた"},
+      {"ﾌｸﾉﾐｺﾞﾛ", u"服の身頃", u"服の身頃"},
+      {"ｱｷﾉﾖﾅｶﾞｦｽｺﾞｽ", u"秋の夜長を過ごす", u"空きの夜長を過ごす"},
+      {"ｱｷﾉｼﾞｶﾝ", u"空きの時間", u"空きの時間"},
+      {"ｷﾘｶﾞｺｲﾋ", u"霧が濃い日", u"切りが濃い日"},
+      {"ｷﾘｶﾞﾅｲ", u"切りがない", u"切りがない"},
+      {"ｲﾊﾝｶﾞｱﾄｦﾀﾀﾅｲ", u"違反が後を絶たない", u"違反があとを立たない"},
+      {"ｼｮｳｶﾞｸﾉﾄｳｼｦﾊｼﾞﾒﾀ", u"少額の投資を始めた", u"小学の投資を始めた"},
+      {"ｼｮｳｶﾞｸｾｲ", u"小学生", u"小学生"},
       {"ﾋﾅﾝｼﾀ", u"非難した", u"非難した"},
       {"ｱﾝﾅｲｼｮｦﾖﾑ", u"案内書を読む", u"案内書を読む"},
   };
