@@ -951,6 +951,10 @@ TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
       {"ｼｺｳｶｲｽｳ", u"試行回数", u"試行回数"},
       {"ｼﾞﾝｼﾞﾉｾｲﾄﾞ", u"人事の制度", u"人事の精度"},
       {"ｾｲﾄﾞｶﾞﾀｶｲ", u"精度が高い", u"精度が高い"},
+      {"ｼｬﾁｮｳｶﾞｼﾞﾆﾝｼﾀ", u"社長が辞任した", u"社長が自任した"},
+      {"ﾃﾝｻｲｦﾓｯﾃｼﾞﾆﾝｽﾙ", u"天才を持って自任する", u"天才を持って自任する"},
+      {"ｼﾞﾝｼﾞﾋｮｳｶﾉｾｲﾄﾞ", u"人事評価の制度", u"人事評価の精度"},
+      {"ｿｸﾃｲﾉｾｲﾄﾞ", u"測定の精度", u"測定の精度"},
       // a word that names its field speaks for the clauses before it too; without one, or
       // with the field word before a suffix's noun, the order stays
       {"ｼﾞｼﾝﾆﾖﾙﾂﾅﾐﾉｼﾝﾊﾟｲﾊﾅｲ", u"地震による津波の心配はない", u"自身による津波の心配はない"},
