@@ -2820,6 +2820,40 @@ def add_long_mark_variants(builder):
     builder.notes["loan words spelt without the final long mark added"] = added
 
 
+PLACE_SUFFIX_READING_OFFSET = 300  # the reading in しょ follows the word's own in じょ
+
+
+def add_place_suffix_readings(builder):
+    """Adds the nouns that end in the place suffix 所 read じょ (避難所, 案内所, 停留所) with
+    the suffix read しょ as well: people say and type both, as the dictionaries give both for
+    研究所 and 保育所, where IPADIC and EDICT list one.  Else the reading in しょ falls to
+    another noun with the suffix 書 (非難書, 案内書).  Words of two kanji (近所, 便所) keep their
+    one reading."""
+    builder._keeping = False
+    builder.cur_general = None
+    voiced, plain = to_reading("ジョ"), to_reading("ショ")
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if not written.endswith("所") or len(written) < 3 or not reading.endswith(voiced):
+            continue
+        kinds = [h for h in costs if h == 1]
+        if not kinds:
+            continue
+        r = reading[:-len(voiced)] + plain
+        if (r, written) in builder.words:
+            continue
+        count = max(c[1] for c in costs.values())
+        g = builder.general.get((reading, written))
+        for h in kinds:
+            builder.add(to_katakana(r), written, h, costs[h][0] + PLACE_SUFFIX_READING_OFFSET,
+                        count)
+            if g is not None:
+                for key in ((r, written), (r, written, h)):
+                    builder.general[key] = g + PLACE_SUFFIX_READING_OFFSET
+        added += 1
+    builder.notes["nouns with the place suffix read しょ added"] = added
+
+
 POLITE_NOUN_TAILS = "物先"
 
 
@@ -3949,6 +3983,7 @@ def main():
     current = (read_rows(args.current, 3)
                if general is not None and os.path.exists(args.current) else set())
     add_current_words(b, current)
+    add_place_suffix_readings(b)
     add_counter_variants(b)
     add_price_band_counters(b)
     add_counting_nouns(b)

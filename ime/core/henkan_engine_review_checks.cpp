@@ -239,7 +239,10 @@ int CHenkanEngine::nTopicCheck() {
   w.checkId = 1;
   if (v.state != 3 || !v.rec) return 0;
   const uint8_t* a = v.rec->attr.b;
-  const bool eligible = !(a[8] & 0x40) && (a[10] != 0 || (a[12] & 0x20) || (!(a[11] & 0x23) && a[12] == 0));
+  // An adjectival noun's stem too (優良の against 有料の): a noun of the topic may share its
+  // kana.
+  const bool eligible = !(a[8] & 0x40) && (a[10] != 0 || (a[12] & 0x20) ||
+                                           (!(a[11] & 0x21) && a[12] == 0));
   if (!eligible || v.kind == 2) return 0;
   // The weights of the sentence so far: the committed part and the clauses before this one.
   const TOPICSTATS& t = pContext->topicStats;
@@ -251,6 +254,17 @@ int CHenkanEngine::nTopicCheck() {
     for (int k = 3; k + 2 < r->extra2Len; k += 3) {
       const uint8_t code = r->extra2[k], second = r->extra2[k + 1];
       if (!TopicCode(code) || (second & 0x08)) continue;
+      if (weight[code - 1] + second < 255) weight[code - 1] += second;
+    }
+  }
+  // A word that names its field (weight 5: 津波, 首相) speaks for the words before it as well:
+  // 地震による津波 as much as 津波と地震.
+  for (int i = reviewClause + 1; i < pContext->nBunsetsu; ++i) {
+    const BUNSETSUREC* r = GetClauseRec(raK + i);
+    if (!r || r->extra2Len <= 3 || r->extra2Len > 18) continue;
+    for (int k = 3; k + 2 < r->extra2Len; k += 3) {
+      const uint8_t code = r->extra2[k], second = r->extra2[k + 1];
+      if (!TopicCode(code) || (second & 0x08) || second < 5) continue;
       if (weight[code - 1] + second < 255) weight[code - 1] += second;
     }
   }

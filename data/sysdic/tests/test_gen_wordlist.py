@@ -1794,6 +1794,21 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ﾕｰｻﾞ"), [("ユーザ", 1)])
         self.assertEqual(words_of(text, "ｺｰﾋ"), [])
 
+    def test_nouns_with_the_place_suffix_read_jo_are_read_sho_too(self):
+        lines = [row("避難所", 5000, "名詞", "一般", reading="ヒナンジョ"),
+                 row("非難", 3000, "名詞", "サ変接続", reading="ヒナン"),
+                 row("研究所", 4000, "名詞", "一般", reading="ケンキュウジョ"),
+                 row("研究所", 4500, "名詞", "一般", reading="ケンキュウショ"),
+                 row("近所", 3000, "名詞", "一般", reading="キンジョ"),
+                 row("大阪府立図書館所", 3000, "名詞", "固有名詞", "組織", reading="オオサカフリツトショカンジョ")]
+        text, _ = run_generator(lines)
+        self.assertEqual(words_of(text, "ﾋﾅﾝｼｮ"), [("避難所", 1)])
+        self.assertEqual(words_of(text, "ﾋﾅﾝｼﾞｮ"), [("避難所", 1)])
+        # a reading the list has keeps its cost; two kanji and names keep their one reading
+        self.assertEqual(words_of(text, "ｹﾝｷｭｳｼｮ"), [("研究所", 1)])
+        self.assertEqual(words_of(text, "ｷﾝｼｮ"), [])
+        self.assertEqual(words_of(text, "ｵｵｻｶﾌﾘﾂﾄｼｮｶﾝｼｮ"), [])
+
     def test_the_demonstratives_made_with_iu_come_as_a_whole_series(self):
         lines = [row("そういった", 4863, "連体詞", reading="ソウイッタ"),
                  row("こういう", 4614, "連体詞", reading="コウイウ"),

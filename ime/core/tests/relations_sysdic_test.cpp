@@ -500,6 +500,23 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
       {"ｾﾞﾝﾒﾝｷﾝｴﾝ", u"全面禁煙", u"全面禁煙"},
       {"ｾﾞﾝﾒﾝﾆｵｼﾀﾞｽ", u"前面に押し出す", u"前面に押し出す"},
+      // a noun with the place suffix 所 read しょ as well as じょ, not a noun with 書
+      {"ﾁｶｸﾉﾋﾅﾝｼｮﾆｲｸ", u"近くの避難所に行く", u"近くの避難所に行く"},
+      {"ﾃｲﾘｭｳｼｮ", u"停留所", u"停留所"},
+      // everyday collocations and a field word after its noun: 見頃を迎える, 秋の夜長, 霧が濃い,
+      // 後を絶たない, 少額の投資; the rivals stay where nothing speaks for the pair
+      {"ｺｳﾖｳｶﾞﾐｺﾞﾛｦﾑｶｴﾀ", u"紅葉が見頃を迎えた", u"紅葉が身頃を迎えた"},
+      {"ﾌｸﾉﾐｺﾞﾛ", u"服の身頃", u"服の身頃"},
+      {"ｱｷﾉﾖﾅｶﾞｦｽｺﾞｽ", u"秋の夜長を過ごす", u"空きの夜長を過ごす"},
+      {"ｱｷﾉｼﾞｶﾝ", u"空きの時間", u"空きの時間"},
+      {"ｷﾘｶﾞｺｲﾋ", u"霧が濃い日", u"切りが濃い日"},
+      {"ｷﾘｶﾞﾅｲ", u"切りがない", u"切りがない"},
+      {"ｲﾊﾝｶﾞｱﾄｦﾀﾀﾅｲ", u"違反が後を絶たない", u"違反があとを立たない"},
+      {"ｼｮｳｶﾞｸﾉﾄｳｼｦﾊｼﾞﾒﾀ", u"少額の投資を始めた", u"小学の投資を始めた"},
+      {"ｼｮｳｶﾞｸｾｲ", u"小学生", u"小学生"},
+      {"ｱﾏﾘｼﾞｼﾝｶﾞﾅｲ", u"あまり自信がない", u"あまり自身がない"},
+      {"ﾋﾅﾝｼﾀ", u"非難した", u"非難した"},
+      {"ｱﾝﾅｲｼｮｦﾖﾑ", u"案内書を読む", u"案内書を読む"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -1007,7 +1024,7 @@ TEST(RelationsSysdicTest, NoCandidateListShowsATextTwice) {
 }
 
 // A word that names its field (新幹線, 鉄道: transport) sets the topic for the clauses after it
-// wherever the clause analysis took it, as the first word of a stretch or as a later one after
+// (and before it: 地震による津波) wherever the clause analysis took it, as the first word of a stretch or as a later one after
 // a compound (中央|新幹線の): 開業 over 改行. A text without such a word keeps the order.
 TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
   const WithAndWithout kRows[] = {
@@ -1020,6 +1037,39 @@ TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
       {"ｱﾀﾗｼｲﾃﾂﾄﾞｳｶﾞﾗｲﾈﾝｶｲｷﾞｮｳｽﾙ", u"新しい鉄道が来年開業する", u"新しい鉄道が来年改行する"},
       {"ｾﾝﾛﾉｺｳｼﾞ", u"線路の工事", u"線路の工事"},
       {"ｶｲｷﾞｮｳｦｲﾚﾙ", u"改行を入れる", u"改行を入れる"},
+      // the words that name the news, the arts of the stage, school trips, sport and the
+      // personnel office set the topic of the everyday homophone after them
+      {"ﾆｭｰｽﾃﾞｼﾞｼﾝﾉｼﾞｮｳﾎｳｦﾐﾀ", u"ニュースで地震の情報を見た", u"ニュースで自身の情報を見た"},
+      {"ｶﾚｼﾞｼﾝﾉﾓﾝﾀﾞｲ", u"彼自身の問題", u"彼自身の問題"},
+      {"ﾗｸｺﾞﾉﾖｾｦﾀﾉｼﾑ", u"落語の寄席を楽しむ", u"落語の寄せを楽しむ"},
+      {"ｼｭｳｶﾞｸﾘｮｺｳﾉﾊﾝ", u"修学旅行の班", u"修学旅行の藩"},
+      {"ｴﾄﾞｼﾞﾀﾞｲﾉﾊﾝ", u"江戸時代の藩", u"江戸時代の藩"},
+      {"ﾏﾗｿﾝｦｶﾝｿｳｼﾀ", u"マラソンを完走した", u"マラソンを乾燥した"},
+      {"ｸｳｷｶﾞｶﾝｿｳｼﾀ", u"空気が乾燥した", u"空気が乾燥した"},
+      {"ｾﾂﾔｸﾄｼｮｳﾋｼｬﾉｼｺｳ", u"節約と消費者の志向", u"節約と消費者の試行"},
+      {"ｼｺｳｶｲｽｳ", u"試行回数", u"試行回数"},
+      {"ｼﾞﾝｼﾞﾉｾｲﾄﾞ", u"人事の制度", u"人事の精度"},
+      {"ｾｲﾄﾞｶﾞﾀｶｲ", u"精度が高い", u"精度が高い"},
+      {"ｼｬﾁｮｳｶﾞｼﾞﾆﾝｼﾀ", u"社長が辞任した", u"社長が自任した"},
+      {"ﾃﾝｻｲｦﾓｯﾃｼﾞﾆﾝｽﾙ", u"天才を持って自任する", u"天才を持って自任する"},
+      {"ｼﾞﾝｼﾞﾋｮｳｶﾉｾｲﾄﾞ", u"人事評価の制度", u"人事評価の精度"},
+      {"ｿｸﾃｲﾉｾｲﾄﾞ", u"測定の精度", u"測定の精度"},
+      // a word that names its field speaks for the clauses before it too; without one, or
+      // with the field word before a suffix's noun, the order stays
+      {"ｼﾞｼﾝﾆﾖﾙﾂﾅﾐﾉｼﾝﾊﾟｲﾊﾅｲ", u"地震による津波の心配はない", u"自身による津波の心配はない"},
+      {"ｼﾞｼﾝﾉﾓﾝﾀﾞｲﾀﾞ", u"自身の問題だ", u"自身の問題だ"},
+      {"ｼｭｼｮｳｼﾞｼﾝｶﾞｶｲｹﾝｼﾀ", u"首相自身が会見した", u"首相自身が会見した"},
+      {"ｶｲﾀﾞﾝｦﾉﾎﾞｯﾃｼｭｼｮｳﾆｱｳ", u"階段を上って首相に会う", u"階段を上って首相に合う"},
+      // an adjectival noun's stem gives way to a noun of the topic of its kana; without one it
+      // stays
+      {"ﾚｼﾞﾌﾞｸﾛｶﾞﾕｳﾘｮｳﾉﾐｾ", u"レジ袋が有料の店", u"レジ袋が優良の店"},
+      {"ﾕｳﾘｮｳﾅｼｮｳﾋﾝ", u"優良な商品", u"優良な商品"},
+      {"ｼｭｼｮｳｶﾞｶﾝﾀﾝﾆﾉﾍﾞﾀ", u"首相が簡単に述べた", u"首相が簡単に述べた"},
+      // 満天 of the stars, the dosage kept to
+      {"ﾏﾝﾃﾝﾉﾎｼ", u"満天の星", u"満点の星"},
+      {"ﾃｽﾄﾃﾞﾏﾝﾃﾝｦﾄｯﾀ", u"テストで満点を取った", u"テストで満点を取った"},
+      {"ｸｽﾘﾉﾖｳﾘｮｳｦﾏﾓﾙ", u"薬の用量を守る", u"薬の容量を守る"},
+      {"ﾃﾞｨｽｸﾉﾖｳﾘｮｳ", u"ディスクの容量", u"ディスクの容量"},
   };
   ExpectWithAndWithoutPasses(kRows);
 }
