@@ -2425,6 +2425,29 @@ def add_counting_nouns(builder):
         builder.add(kana, written, 22, costs[1][0])
 
 
+# The steps of the seismic intensity scale said with 震度 (震度三, 震度五弱, 震度六強): the
+# analysis reads no number after a noun that is no counter, and 弱 and 強 after a number are
+# nobody's counters, so 深度 and the words of the number's kana took them (深度|語|弱).  The
+# scale is fixed and short: every step is a word, at NUMBER_COUNTER_COST.
+SEISMIC_SCALE = ("震度", "シンド")
+SEISMIC_STEPS = [
+    ("一", "イチ"), ("二", "ニ"), ("三", "サン"), ("四", "ヨン"), ("五弱", "ゴジャク"),
+    ("五強", "ゴキョウ"), ("六弱", "ロクジャク"), ("六強", "ロクキョウ"), ("七", "ナナ"),
+]
+
+
+def add_seismic_steps(builder):
+    """Adds 震度 with every step of SEISMIC_STEPS as a noun (震度 must be in the list)."""
+    written, kana = SEISMIC_SCALE
+    if not builder.words.get((to_reading(kana), written)):
+        return
+    builder._keeping = True
+    for step, step_kana in SEISMIC_STEPS:
+        builder.cur_general = None
+        builder.add(kana + step_kana, written + step, 1, NUMBER_COUNTER_COST)
+    builder._keeping = False
+
+
 def add_counter_variants(builder):
     """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
     plain reading must be there), at the plain counter's cost."""
@@ -3942,6 +3965,7 @@ def main():
     add_counter_variants(b)
     add_price_band_counters(b)
     add_counting_nouns(b)
+    add_seismic_steps(b)
     add_number_counters(b)
     add_plain_number_counters(b)
     add_native_number_counters(b)

@@ -662,6 +662,11 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｻﾝｼｭﾙｲﾉｹｰｷｦｶｯﾀ", u"三種類のケーキを買った"},
       {"ｾﾀｲﾇｼﾉﾅﾏｴ", u"世帯主の名前"},
       {"ｼｭﾙｲｶﾞｵｵｲ", u"種類が多い"},
+      // the steps of the seismic scale after 震度, and 深度 where no step follows
+      {"ｼﾝﾄﾞｺﾞｼﾞｬｸﾉｼﾞｼﾝｶﾞｱｯﾀ", u"震度五弱の地震があった"},
+      {"ｼﾝﾄﾞｻﾝﾉﾕﾚｦｶﾝｿｸｼﾀ", u"震度三の揺れを観測した"},
+      {"ｼﾝﾄﾞﾛｸｷｮｳﾉﾕﾚ", u"震度六強の揺れ"},
+      {"ｽｲｼﾝﾆｵｳｼﾞﾀｼﾝﾄﾞﾆﾁｮｳｾｲｽﾙ", u"推進に応じた深度に調整する"},
   };
   ExpectConversions(rows);
 }
