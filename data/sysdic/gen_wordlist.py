@@ -2482,10 +2482,11 @@ NUMBER_READINGS = [  # (kanji, plain reading, doubled reading or None)
 # (written, reading, sound class): k, s, t: the number doubles (一, 六 before k only, 八, 十);
 # h: it doubles and the counter takes p, and after 三 and 何 the counter takes b (or p where
 # given: "hp"), after 四 p as well for 分 ("hp4"); a second letter g or z: the counter's first
-# sound voiced after 三 and 何 (三階 さんがい, 三足 さんぞく). Counters whose sound never changes
+# sound voiced after 三 and 何 (三階 さんがい, 三足 さんぞく), a final + where the plain sound is
+# said as well (三階 さんかい, behind the voiced one). Counters whose sound never changes
 # (枚, 台) the analysis builds from the number and the counter.
 NUMBER_COUNTERS = [
-    ("個", "コ", "k"), ("回", "カイ", "k"), ("階", "カイ", "kg"), ("曲", "キョク", "k"),
+    ("個", "コ", "k"), ("回", "カイ", "k"), ("階", "カイ", "kg+"), ("曲", "キョク", "k"),
     ("件", "ケン", "k"), ("軒", "ケン", "kg"), ("缶", "カン", "k"), ("巻", "カン", "k"),
     ("か月", "カゲツ", "k"), ("カ月", "カゲツ", "k"), ("ヶ月", "カゲツ", "k"), ("か所", "カショ", "k"),
     ("冊", "サツ", "s"), ("歳", "サイ", "s"), ("才", "サイ", "s"), ("足", "ソク", "sz"),
@@ -2522,7 +2523,10 @@ def number_counter_readings(number, plain, doubled, counter, cls):
             return out
         return [plain + counter]
     if number in ("三", "何") and len(cls) > 1:
-        return [plain + VOICED[first] + counter[1:]]
+        out = [plain + VOICED[first] + counter[1:]]
+        if cls.endswith("+"):
+            out.append(plain + counter)
+        return out
     if doubled and (sound == "k" or number != "六"):
         out = [doubled + counter]
         if number == "十":

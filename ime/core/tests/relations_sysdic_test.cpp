@@ -667,6 +667,14 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｼﾝﾄﾞｻﾝﾉﾕﾚｦｶﾝｿｸｼﾀ", u"震度三の揺れを観測した"},
       {"ｼﾝﾄﾞﾛｸｷｮｳﾉﾕﾚ", u"震度六強の揺れ"},
       {"ｽｲｼﾝﾆｵｳｼﾞﾀｼﾝﾄﾞﾆﾁｮｳｾｲｽﾙ", u"推進に応じた深度に調整する"},
+      // a floor where a room of it or getting off there goes with it, else a count of times
+      {"ｻﾝｶｲﾉｶｲｷﾞｼﾂﾃﾞｵｺﾅｲﾏｽ", u"三階の会議室で行います"},
+      {"ﾅﾝｶｲﾉｳﾘﾊﾞﾃﾞｽｶ", u"何階の売り場ですか"},
+      {"ｺﾞｶｲﾃﾞｵﾘﾙ", u"五階で降りる"},
+      {"ｻﾝｶｲﾉｶｲｷﾞﾃﾞ", u"三回の会議で"},
+      {"ｻﾝｶｲﾆﾜｹﾃ", u"三回に分けて"},
+      {"ｻﾝｶｲﾒ", u"三回目"},
+      {"ﾆｶｲｲｯﾀ", u"二回行った"},
   };
   ExpectConversions(rows);
 }
