@@ -3189,6 +3189,28 @@ def place_suffix_slots(words, slots=PLACE_SUFFIX_SLOTS):
     return out
 
 
+# Counters put first among the counters of their reading, against the costs: 条 counts the
+# articles of a law or a code (十七条, 憲法九条) and follows a number far more often than 乗 of
+# powers, whose everyday use (二乗, 自乗) is a word of its own.
+COUNTERS_FIRST = [("ジョウ", "条")]
+
+
+def counters_first(words):
+    """Gives each counter of COUNTERS_FIRST a cost just below the other counters of its
+    reading."""
+    firsts = {(to_reading(kana), written) for kana, written in COUNTERS_FIRST}
+    cheapest = {}
+    for reading, cost, written, h in words:
+        if h == 22 and any(reading == r for r, _ in firsts):
+            cheapest[reading] = min(cheapest.get(reading, cost), cost)
+    out = []
+    for reading, cost, written, h in words:
+        if h == 22 and (reading, written) in firsts and cost > cheapest[reading]:
+            cost = cheapest[reading] - 1
+        out.append((reading, cost, written, h))
+    return out
+
+
 def kanji_numerals_first(words):
     """A word IPADIC spells with full-width digits (４月, １番) follows the spellings of its
     reading with kanji numerals (四月, 一番): the numbers the engine reads itself come out in
@@ -3987,6 +4009,7 @@ def main():
                    current, read_kana_first(args.usually_kana, args.kana_costs)
                    if general_costs is not None and general is not None else None)
     words = kanji_numerals_first(words)
+    words = counters_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes, place_readings())

@@ -675,6 +675,9 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｻﾝｶｲﾆﾜｹﾃ", u"三回に分けて"},
       {"ｻﾝｶｲﾒ", u"三回目"},
       {"ﾆｶｲｲｯﾀ", u"二回行った"},
+      // the articles of a law follow a number; the power keeps its own word
+      {"ｼｮｳﾄｸﾀｲｼﾊｼﾞｭｳﾅﾅｼﾞｮｳﾉｹﾝﾎﾟｳｦｻﾀﾞﾒﾀ", u"聖徳太子は十七条の憲法を定めた"},
+      {"ﾆｼﾞｮｳ", u"二乗"},
   };
   ExpectConversions(rows);
 }
