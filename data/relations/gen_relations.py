@@ -153,6 +153,41 @@ class WordList:
         return None
 
 
+# A number and 階 sound as a number and 回 (三階 and 三回 are both さんかい), and the count of
+# times is by far the commoner word; a floor is meant where a room or part of a building, or
+# going up to it or getting off there, goes with it (三階の会議室, 二階に上がる, 五階で降りる).
+# These partners are given to every floor the word list holds (a kanji number and 階, 何階).
+FLOOR_COUNTER = "階"
+FLOOR_NUMERALS = set("一二三四五六七八九十百何")
+FLOOR_PARTNERS = [
+    ("の", "会議室", "かいぎしつ"), ("の", "部屋", "へや"), ("の", "売り場", "うりば"),
+    ("の", "教室", "きょうしつ"), ("の", "窓", "まど"), ("の", "廊下", "ろうか"),
+    ("の", "トイレ", "といれ"), ("の", "受付", "うけつけ"), ("の", "事務所", "じむしょ"),
+    ("の", "フロア", "ふろあ"), ("の", "客室", "きゃくしつ"), ("の", "病室", "びょうしつ"),
+    ("の", "ベランダ", "べらんだ"), ("の", "住人", "じゅうにん"), ("の", "窓口", "まどぐち"),
+    ("に", "上がる", "あがる"), ("に", "住む", "すむ"), ("で", "降りる", "おりる"),
+]
+
+
+def floor_pairs(words, verbs):
+    """The partner words of FLOOR_PARTNERS for every floor of the word list."""
+    others = []
+    for particle, written, hira in FLOOR_PARTNERS:
+        other = predicate(words, verbs, written, hira)
+        if other is not None:
+            others.append((other, PARTICLES[particle]))
+    out = set()
+    for (reading, written), hinshis in words.words.items():
+        if (len(written) < 2 or not written.endswith(FLOOR_COUNTER)
+                or not set(written[:-1]) <= FLOOR_NUMERALS):
+            continue
+        h = next((h for h in NOUN_ORDER if h in hinshis), None)
+        if h is None:
+            continue
+        out |= {((reading, written, h), other, code) for other, code in others}
+    return out
+
+
 def with_honorifics(words, key, written, hira):
     """The noun's key and the keys of its polite compounds with ご or お that the word list
     holds: ご依頼 goes with the words 依頼 goes with (ご依頼の件), お子様 is a person as 子様 is."""
@@ -495,6 +530,8 @@ def main(argv):
             continue
         for k in with_honorifics(words, noun, cols[0], cols[1]):
             pairs.add((k, other, PARTICLES[cols[2]]))
+
+    pairs |= floor_pairs(words, verbs)
 
     def covered():
         return {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}

@@ -2434,6 +2434,29 @@ def add_counting_nouns(builder):
         builder.add(kana, written, 22, costs[1][0])
 
 
+# The steps of the seismic intensity scale said with 震度 (震度三, 震度五弱, 震度六強): the
+# analysis reads no number after a noun that is no counter, and 弱 and 強 after a number are
+# nobody's counters, so 深度 and the words of the number's kana took them (深度|語|弱).  The
+# scale is fixed and short: every step is a word, at NUMBER_COUNTER_COST.
+SEISMIC_SCALE = ("震度", "シンド")
+SEISMIC_STEPS = [
+    ("一", "イチ"), ("二", "ニ"), ("三", "サン"), ("四", "ヨン"), ("五弱", "ゴジャク"),
+    ("五強", "ゴキョウ"), ("六弱", "ロクジャク"), ("六強", "ロクキョウ"), ("七", "ナナ"),
+]
+
+
+def add_seismic_steps(builder):
+    """Adds 震度 with every step of SEISMIC_STEPS as a noun (震度 must be in the list)."""
+    written, kana = SEISMIC_SCALE
+    if not builder.words.get((to_reading(kana), written)):
+        return
+    builder._keeping = True
+    for step, step_kana in SEISMIC_STEPS:
+        builder.cur_general = None
+        builder.add(kana + step_kana, written + step, 1, NUMBER_COUNTER_COST)
+    builder._keeping = False
+
+
 def add_counter_variants(builder):
     """Adds the voiced and half-voiced readings of the counters the list has (a counter of the
     plain reading must be there), at the plain counter's cost."""
@@ -2468,10 +2491,11 @@ NUMBER_READINGS = [  # (kanji, plain reading, doubled reading or None)
 # (written, reading, sound class): k, s, t: the number doubles (一, 六 before k only, 八, 十);
 # h: it doubles and the counter takes p, and after 三 and 何 the counter takes b (or p where
 # given: "hp"), after 四 p as well for 分 ("hp4"); a second letter g or z: the counter's first
-# sound voiced after 三 and 何 (三階 さんがい, 三足 さんぞく). Counters whose sound never changes
+# sound voiced after 三 and 何 (三階 さんがい, 三足 さんぞく), a final + where the plain sound is
+# said as well (三階 さんかい, behind the voiced one). Counters whose sound never changes
 # (枚, 台) the analysis builds from the number and the counter.
 NUMBER_COUNTERS = [
-    ("個", "コ", "k"), ("回", "カイ", "k"), ("階", "カイ", "kg"), ("曲", "キョク", "k"),
+    ("個", "コ", "k"), ("回", "カイ", "k"), ("階", "カイ", "kg+"), ("曲", "キョク", "k"),
     ("件", "ケン", "k"), ("軒", "ケン", "kg"), ("缶", "カン", "k"), ("巻", "カン", "k"),
     ("か月", "カゲツ", "k"), ("カ月", "カゲツ", "k"), ("ヶ月", "カゲツ", "k"), ("か所", "カショ", "k"),
     ("冊", "サツ", "s"), ("歳", "サイ", "s"), ("才", "サイ", "s"), ("足", "ソク", "sz"),
@@ -2508,7 +2532,10 @@ def number_counter_readings(number, plain, doubled, counter, cls):
             return out
         return [plain + counter]
     if number in ("三", "何") and len(cls) > 1:
-        return [plain + VOICED[first] + counter[1:]]
+        out = [plain + VOICED[first] + counter[1:]]
+        if cls.endswith("+"):
+            out.append(plain + counter)
+        return out
     if doubled and (sound == "k" or number != "六"):
         out = [doubled + counter]
         if number == "十":
@@ -3203,6 +3230,28 @@ def place_suffix_slots(words, slots=PLACE_SUFFIX_SLOTS):
             base = places.get((to_reading(name_kana), name))
             if base is not None:
                 out.append((to_reading(name_kana + kana), base[1], name + suffix, 5))
+    return out
+
+
+# Counters put first among the counters of their reading, against the costs: 条 counts the
+# articles of a law or a code (十七条, 憲法九条) and follows a number far more often than 乗 of
+# powers, whose everyday use (二乗, 自乗) is a word of its own.
+COUNTERS_FIRST = [("ジョウ", "条")]
+
+
+def counters_first(words):
+    """Gives each counter of COUNTERS_FIRST a cost just below the other counters of its
+    reading."""
+    firsts = {(to_reading(kana), written) for kana, written in COUNTERS_FIRST}
+    cheapest = {}
+    for reading, cost, written, h in words:
+        if h == 22 and any(reading == r for r, _ in firsts):
+            cheapest[reading] = min(cheapest.get(reading, cost), cost)
+    out = []
+    for reading, cost, written, h in words:
+        if h == 22 and (reading, written) in firsts and cost > cheapest[reading]:
+            cost = cheapest[reading] - 1
+        out.append((reading, cost, written, h))
     return out
 
 
@@ -3987,6 +4036,7 @@ def main():
     add_counter_variants(b)
     add_price_band_counters(b)
     add_counting_nouns(b)
+    add_seismic_steps(b)
     add_number_counters(b)
     add_plain_number_counters(b)
     add_native_number_counters(b)
@@ -4004,6 +4054,7 @@ def main():
                    current, read_kana_first(args.usually_kana, args.kana_costs)
                    if general_costs is not None and general is not None else None)
     words = kanji_numerals_first(words)
+    words = counters_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
     words = place_purpose_compounds(words, purposes, b.notes, place_readings())

@@ -679,6 +679,22 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｻﾝｼｭﾙｲﾉｹｰｷｦｶｯﾀ", u"三種類のケーキを買った"},
       {"ｾﾀｲﾇｼﾉﾅﾏｴ", u"世帯主の名前"},
       {"ｼｭﾙｲｶﾞｵｵｲ", u"種類が多い"},
+      // the steps of the seismic scale after 震度, and 深度 where no step follows
+      {"ｼﾝﾄﾞｺﾞｼﾞｬｸﾉｼﾞｼﾝｶﾞｱｯﾀ", u"震度五弱の地震があった"},
+      {"ｼﾝﾄﾞｻﾝﾉﾕﾚｦｶﾝｿｸｼﾀ", u"震度三の揺れを観測した"},
+      {"ｼﾝﾄﾞﾛｸｷｮｳﾉﾕﾚ", u"震度六強の揺れ"},
+      {"ｽｲｼﾝﾆｵｳｼﾞﾀｼﾝﾄﾞﾆﾁｮｳｾｲｽﾙ", u"推進に応じた深度に調整する"},
+      // a floor where a room of it or getting off there goes with it, else a count of times
+      {"ｻﾝｶｲﾉｶｲｷﾞｼﾂﾃﾞｵｺﾅｲﾏｽ", u"三階の会議室で行います"},
+      {"ﾅﾝｶｲﾉｳﾘﾊﾞﾃﾞｽｶ", u"何階の売り場ですか"},
+      {"ｺﾞｶｲﾃﾞｵﾘﾙ", u"五階で降りる"},
+      {"ｻﾝｶｲﾉｶｲｷﾞﾃﾞ", u"三回の会議で"},
+      {"ｻﾝｶｲﾆﾜｹﾃ", u"三回に分けて"},
+      {"ｻﾝｶｲﾒ", u"三回目"},
+      {"ﾆｶｲｲｯﾀ", u"二回行った"},
+      // the articles of a law follow a number; the power keeps its own word
+      {"ｼｮｳﾄｸﾀｲｼﾊｼﾞｭｳﾅﾅｼﾞｮｳﾉｹﾝﾎﾟｳｦｻﾀﾞﾒﾀ", u"聖徳太子は十七条の憲法を定めた"},
+      {"ﾆｼﾞｮｳ", u"二乗"},
   };
   ExpectConversions(rows);
 }
