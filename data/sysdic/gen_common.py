@@ -88,8 +88,11 @@ with a third column: how the phrase conjugates, after the tags of its first sens
 "v1", "v5k" ... for a phrase ending in an adjective or a verb, "n" for any other).  Of the
 spellings of one reading the one that writes the most in common-use kanji (KANJIDIC grades 1-8)
 is taken, the verbs and adjectives that serve the grammar (無い, 有る, 成る, 出来る, 良い) counted and
-written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ); a reading whose spellings tie
-(背に腹は代えられない, 替えられない) is left out.  A phrase
+written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ).  Of spellings that still tie and
+differ in kanji alone, the one whose kanji where they part KANJIDIC ranks most frequent in
+newspapers is taken (肩の荷が下りる before 降りる, 背に腹は代えられない before 替えられない);
+a reading whose spellings tie otherwise (ちりも and 塵も), or whose phrase ends in a negative
+adjective (手が離せない, 放せない), is left out.  A phrase
 usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
 four kana or more than sixteen are left out.
 
@@ -547,6 +550,7 @@ def expression_words(text, kanji):
     """(reading in katakana, written form, kind) of every EDICT idiom and proverb in kanji and
     kana whose usual spelling can be told (see --expressions); kanji are KANJIDIC's rows."""
     grades = {k: g for k, _, g in kanji}
+    ranks = {k: r for k, r, _ in kanji}
     words = []
     seen = set()
     for written, reading, senses in edict_entries(text):
@@ -575,9 +579,9 @@ def expression_words(text, kanji):
             words.append((key[0], written, kind))
     # The spelling of a reading that writes the most of it in common-use kanji, the grammar's
     # verbs and adjectives counted as kana (身も蓋もない before 身もふたもない; 能ある鷹 and
-    # 能有る鷹 tie) and written so; a reading whose spellings still tie (背に腹は代えられない,
-    # 替えられない, 変えられない) is left to the conversion word by word, which chooses among
-    # them better than a guess would.
+    # 能有る鷹 tie) and written so; of a tie between kanji alone the newspapers' commoner kanji
+    # (kanji_tie_choice); a reading whose spellings tie otherwise is left to the conversion word
+    # by word, which chooses among them better than a guess would.
     readings = {written: reading for reading, written, _ in words}
 
     def plain(written):
@@ -600,7 +604,35 @@ def expression_words(text, kanji):
             written, kind = min(top, key=lambda t: (plain(t[0]) != t[0], t[0]))
             # those words in kana as the word list writes them (腹が減っては戦はできぬ)
             out.append((reading, plain(written), kind))
+        elif all(k != "adj-i" for _, k in top):
+            # a negative adjective's verb is read in its own sense, which the commoner kanji
+            # misses as often as not (手が離せない, not 放せない; 跡を絶たない and 後を)
+            chosen = kanji_tie_choice({plain(w): k for w, k in top}, ranks)
+            if chosen:
+                out.append((reading,) + chosen)
     return sorted(out)
+
+
+# The rank a kanji KANJIDIC gives no newspaper frequency counts as.
+UNRANKED_KANJI = 10000
+
+
+def kanji_tie_choice(spellings, ranks):
+    """(written, kind) of the spelling of a tie that writes with the kanji the newspapers use
+    most, where the spellings differ in a kanji alone at each place (肩の荷が下りる and 降りる,
+    背に腹は代えられない, 替え and 変え): an idiom's verb takes the kanji of the verb's everyday
+    sense, which is the commoner one.  None where a kana stands against a kanji (ちりも and
+    塵も, さじ and 匙: which the writer takes is a matter of taste) or the ranks tie."""
+    forms = sorted(spellings)
+    if len({len(f) for f in forms}) != 1:
+        return None
+    apart = [i for i in range(len(forms[0])) if len({f[i] for f in forms}) > 1]
+    if not apart or any(not is_kanji(f[i]) for f in forms for i in apart):
+        return None
+    scored = sorted((sum(ranks.get(f[i]) or UNRANKED_KANJI for i in apart), f) for f in forms)
+    if scored[0][0] == scored[1][0]:
+        return None
+    return scored[0][1], spellings[scored[0][1]]
 
 
 # The noun suffixes of --suffixed with their readings.

@@ -601,6 +601,24 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
   ExpectConversions(rows);
 }
 
+// An idiom whose spellings differ in a kanji alone is one word in the kanji the newspapers use
+// most, and conjugates as its verb (肩の荷が下りた, 度肝を抜かれた); a negative adjective's tie is
+// left to the words around it (手が離せない, 跡を絶たない), and the idiom's words stay apart
+// where no idiom is meant.
+TEST(RelationsSysdicTest, IdiomsOfATieInKanji) {
+  const Expected rows[] = {
+      {"ｶﾀﾉﾆｶﾞｵﾘﾀ", u"肩の荷が下りた"},
+      {"ｾﾆﾊﾗﾊｶｴﾗﾚﾅｲ", u"背に腹は代えられない"},
+      {"ﾄﾞｷﾞﾓｦﾇｶﾚﾀ", u"度肝を抜かれた"},
+      {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない"},
+      {"ﾌｾｲｶﾞｱﾄｦﾀﾀﾅｲ", u"不正が跡を絶たない"},
+      {"ﾆﾓﾂｶﾞｵﾓｲ", u"荷物が重い"},
+      {"ｲｯｶｹﾞﾂﾏｴ", u"一か月前"},
+      {"ﾃｶﾞﾃﾞﾙ", u"手が出る"},
+  };
+  ExpectConversions(rows);
+}
+
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
 // corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
