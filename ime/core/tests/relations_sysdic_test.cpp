@@ -619,6 +619,21 @@ TEST(RelationsSysdicTest, IdiomsOfATieInKanji) {
   ExpectConversions(rows);
 }
 
+// A part of the body in an idiom takes the adjective's kanji of the idiom (口が堅い, 足が速い), and
+// a will is firm (意志が固い, not 医師); the homophones keep their kanji elsewhere.
+TEST(RelationsSysdicTest, BodyIdiomsWithTheirAdjective) {
+  const Expected rows[] = {
+      {"ｶﾚﾊｸﾁｶﾞｶﾀｲ", u"彼は口が堅い"},
+      {"ｶﾉｼﾞｮﾊｱｼｶﾞﾊﾔｲ", u"彼女は足が速い"},
+      {"ｲｼｶﾞｶﾀｲ", u"意志が固い"},
+      {"ｱｻｶﾞﾊﾔｲ", u"朝が早い"},
+      {"ｵｷﾙﾉｶﾞﾊﾔｲ", u"起きるのが早い"},
+      {"ｲｼﾆｿｳﾀﾞﾝｽﾙ", u"医師に相談する"},
+      {"ｸﾁｶﾞｶﾙｲ", u"口が軽い"},
+  };
+  ExpectConversions(rows);
+}
+
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
 // corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
