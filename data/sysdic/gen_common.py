@@ -88,12 +88,12 @@ with a third column: how the phrase conjugates, after the tags of its first sens
 "v1", "v5k" ... for a phrase ending in an adjective or a verb, "n" for any other).  Of the
 spellings of one reading the one that writes the most in common-use kanji (KANJIDIC grades 1-8)
 is taken, the verbs and adjectives that serve the grammar (無い, 有る, 成る, 出来る, 良い) counted and
-written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ).  Of spellings that still tie and
-differ in kanji alone, the one whose kanji where they part KANJIDIC ranks most frequent in
-newspapers is taken (肩の荷が下りる before 降りる, 背に腹は代えられない before 替えられない);
-a reading whose spellings tie otherwise (ちりも and 塵も), or whose phrase ends in a negative
-adjective (手が離せない, 放せない), is left out.  A phrase
-usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
+written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ), and so are the nouns EDICT marks
+usually written in kana whose kanji are not all of common use (棚からぼた餅, not 牡丹餅).  Of
+spellings that still tie and differ in kanji alone, the one whose kanji where they part KANJIDIC
+ranks most frequent in newspapers is taken (肩の荷が下りる before 降りる, 背に腹は代えられない
+before 替えられない); a reading whose spellings tie otherwise (ちりも and 塵も), or whose phrase
+ends in a negative adjective (手が離せない, 放せない), is left out.  A phrase usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
 four kana or more than sixteen are left out.
 
 --katakana writes, in the first two columns' form, the nouns EDICT lists in katakana alone, four
@@ -551,6 +551,14 @@ def expression_words(text, kanji):
     kana whose usual spelling can be told (see --expressions); kanji are KANJIDIC's rows."""
     grades = {k: g for k, _, g in kanji}
     ranks = {k: r for k, r, _ in kanji}
+    # the nouns usually written in kana whose kanji are not all of common use (牡丹餅, 綺麗,
+    # 暖簾): an idiom writes them in kana as the word list does (棚からぼた餅, not 牡丹餅);
+    # those in common-use kanji keep them (怪我の功名, 故郷へ錦を飾る)
+    kana_nouns = {}
+    for _, kana, kanji_spelt, group in usually_kana_words(text):
+        if (group == "noun" and len(kanji_spelt) >= 2 and all(is_kanji(ch) for ch in kanji_spelt)
+                and any(not 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE for ch in kanji_spelt)):
+            kana_nouns.setdefault(kanji_spelt, []).append(kana)
     words = []
     seen = set()
     for written, reading, senses in edict_entries(text):
@@ -589,7 +597,16 @@ def expression_words(text, kanji):
         for kanji_stem, kana_stem in KANA_SPELT_STEMS:
             if kanji_stem in spelt:
                 spelt = re.sub(re.escape(kanji_stem) + "(?=[\u3041-\u3093])", kana_stem, spelt)
-        return spelt if fits_reading(spelt, readings[written]) else written
+        if not fits_reading(spelt, readings[written]):
+            spelt = written
+        for kanji_spelt in sorted(kana_nouns, key=len, reverse=True):
+            if kanji_spelt in spelt:
+                for kana in sorted(kana_nouns[kanji_spelt]):
+                    respelt = spelt.replace(kanji_spelt, kana)
+                    if fits_reading(respelt, readings[written]):
+                        spelt = respelt
+                        break
+        return spelt
 
     def common_kanji(written):
         return sum(1 for ch in plain(written) if 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE)

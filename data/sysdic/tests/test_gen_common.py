@@ -189,6 +189,11 @@ class GenCommonTest(unittest.TestCase):
             "手が放せない [てがはなせない] /(exp,adj-i) (id) busy/",
             "手が離せない [てがはなせない] /(exp,adj-i) (id) busy/",
             "塵も積もれば山となる [ちりもつもればやまとなる] /(exp) (proverb) every bit/",
+            "棚から牡丹餅 [たなからぼたもち] /(exp,n) (id) windfall/",
+            "棚からぼた餅 [たなからぼたもち] /(exp,n) (id) windfall/",
+            "牡丹餅 [ぼたもち] /(n) (uk) botamochi/",
+            "怪我の功名 [けがのこうみょう] /(exp) (id) a lucky mistake/",
+            "怪我 [けが] /(n,vs) (uk) injury/(P)/",
             "ちりも積もれば山となる [ちりもつもればやまとなる] /(exp) (proverb) every bit/",
             "日本一 [にほんいち] /(exp) (id) kanji alone/",
             "日がな一日 [ひがないちにち] /(exp) all day long (no idiom tag)/",
@@ -211,18 +216,26 @@ class GenCommonTest(unittest.TestCase):
                                "下 323C U4e0b B1 G1 S3 F97 {below}",
                                "降 395F U964d B170 G6 S10 F596 {descend}",
                                "放 4A7C U653e B66 G3 S8 F207 {release}",
-                               "離 4E25 U96e2 B172 G8 S18 F602 {detach}"]
+                               "離 4E25 U96e2 B172 G8 S18 F602 {detach}",
+                               "棚 432A U68da B75 G8 S12 F1364 {shelf}",
+                               "丹 4F56 U4e39 B3 G8 S4 F1234 {cinnabar}",
+                               "餅 4A3F U9905 B184 G8 S15 {mochi}",
+                               "怪 3249 U602a B61 G8 S8 F1043 {mystery}",
+                               "我 3266 U6211 B62 G8 S7 F689 {ego}"]
         proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         # the spelling with the most kanji of common use, the grammar's ない, ある, なる and
         # できる and よい in kana (where the reading has those kana); of a tie between kanji
         # alone the one of the kanji the newspapers use most (下りる, 代えられない), a tie of
         # kana against kanji (ちりも, 塵も) or of a negative adjective (手が離せない) is left
-        # out; a phrase that is no idiom is taken where it ends in a negative adjective alone
+        # out; a noun usually written in kana whose kanji are not all of common use in kana
+        # (牡丹餅, so that ぼた餅 writes more in common-use kanji), 怪我 in its kanji; a phrase
+        # that is no idiom is taken where it ends in a negative adjective alone
         self.assertEqual(rows(texts["--expressions"]), [
             ("ウムヲイワセズ", "有無を言わせず", "n"), ("カタノニガオリル", "肩の荷が下りる", "v1"),
-            ("キガキデナイ", "気が気でない", "adj-i"),
+            ("キガキデナイ", "気が気でない", "adj-i"), ("ケガノコウミョウ", "怪我の功名", "n"),
             ("セニハラハカエラレナイ", "背に腹は代えられない", "n"),
+            ("タナカラボタモチ", "棚からぼた餅", "n"),
             ("ノウアルタカハツメヲカクス", "能ある鷹は爪を隠す", "n"),
             ("ハジメヨケレバオワリヨシ", "始めよければ終わりよし", "n"),
             ("ハラガヘッテハイクサハデキヌ", "腹が減っては戦はできぬ", "n"),

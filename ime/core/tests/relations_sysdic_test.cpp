@@ -597,6 +597,13 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       {"ｶｾﾞﾃﾞｱﾀﾏｶﾞｲﾀｲ", u"風邪で頭が痛い"},
       {"ｺﾚｶﾞｲﾁﾊﾞﾝｵｵｷﾅﾊｺ", u"これが一番大きな箱"},
       {"ﾊｼﾞﾒﾖｹﾚﾊﾞｵﾜﾘﾖｼ", u"始めよければ終わりよし"},  // よい in kana as the word list writes it
+      // a noun usually written in kana, in kanji outside common use, in kana as the word list
+      // writes it, which leaves EDICT's spelling of more common-use kanji first (ぼた餅);
+      // in kanji of common use it keeps them (怪我)
+      {"ﾀﾅｶﾗﾎﾞﾀﾓﾁ", u"棚からぼた餅"},
+      {"ﾉﾚﾝﾆｳﾃﾞｵｼ", u"のれんに腕押し"},
+      {"ｹｶﾞﾉｺｳﾐｮｳ", u"怪我の功名"},
+      {"ﾎﾞﾀﾓﾁｦﾀﾍﾞﾙ", u"ぼたもちを食べる"},
   };
   ExpectConversions(rows);
 }
