@@ -189,6 +189,9 @@ class GenCommonTest(unittest.TestCase):
             "手が放せない [てがはなせない] /(exp,adj-i) (id) busy/",
             "手が離せない [てがはなせない] /(exp,adj-i) (id) busy/",
             "塵も積もれば山となる [ちりもつもればやまとなる] /(exp) (proverb) every bit/",
+            "匙を投げる [さじをなげる] /(exp,v1) (id) give up/",
+            "さじを投げる [さじをなげる] /(exp,v1) (id) give up/",
+            "匙 [さじ] /(n) (uk) spoon/",
             "棚から牡丹餅 [たなからぼたもち] /(exp,n) (id) windfall/",
             "棚からぼた餅 [たなからぼたもち] /(exp,n) (id) windfall/",
             "牡丹餅 [ぼたもち] /(n) (uk) botamochi/",
@@ -226,16 +229,18 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         # the spelling with the most kanji of common use, the grammar's ない, ある, なる and
         # できる and よい in kana (where the reading has those kana); of a tie between kanji
-        # alone the one of the kanji the newspapers use most (下りる, 代えられない), a tie of
-        # kana against kanji (ちりも, 塵も) or of a negative adjective (手が離せない) is left
-        # out; a noun usually written in kana whose kanji are not all of common use in kana
+        # alone the one of the kanji the newspapers use most (下りる, 代えられない), of kana
+        # against kanji the kanji (塵も) or the kana where EDICT marks the word usually written
+        # so (さじを投げる); a tie of a negative adjective (手が離せない) is left out; a noun usually written in kana whose kanji are not all of common use in kana
         # (牡丹餅, so that ぼた餅 writes more in common-use kanji), 怪我 in its kanji; a phrase
         # that is no idiom is taken where it ends in a negative adjective alone
         self.assertEqual(rows(texts["--expressions"]), [
             ("ウムヲイワセズ", "有無を言わせず", "n"), ("カタノニガオリル", "肩の荷が下りる", "v1"),
             ("キガキデナイ", "気が気でない", "adj-i"), ("ケガノコウミョウ", "怪我の功名", "n"),
+            ("サジヲナゲル", "さじを投げる", "v1"),
             ("セニハラハカエラレナイ", "背に腹は代えられない", "n"),
             ("タナカラボタモチ", "棚からぼた餅", "n"),
+            ("チリモツモレバヤマトナル", "塵も積もれば山となる", "n"),
             ("ノウアルタカハツメヲカクス", "能ある鷹は爪を隠す", "n"),
             ("ハジメヨケレバオワリヨシ", "始めよければ終わりよし", "n"),
             ("ハラガヘッテハイクサハデキヌ", "腹が減っては戦はできぬ", "n"),

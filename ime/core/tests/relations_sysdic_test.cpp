@@ -609,7 +609,8 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
 }
 
 // An idiom whose spellings differ in a kanji alone is one word in the kanji the newspapers use
-// most, and conjugates as its verb (肩の荷が下りた, 度肝を抜かれた); a negative adjective's tie is
+// most, or in kanji against kana (塵も, but さじ of a word usually written in kana), and
+// conjugates as its verb (肩の荷が下りた, 度肝を抜かれた); a negative adjective's tie is
 // left to the words around it (手が離せない, 跡を絶たない), and the idiom's words stay apart
 // where no idiom is meant.
 TEST(RelationsSysdicTest, IdiomsOfATieInKanji) {
@@ -619,6 +620,12 @@ TEST(RelationsSysdicTest, IdiomsOfATieInKanji) {
       {"ﾄﾞｷﾞﾓｦﾇｶﾚﾀ", u"度肝を抜かれた"},
       {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない"},
       {"ﾌｾｲｶﾞｱﾄｦﾀﾀﾅｲ", u"不正が跡を絶たない"},
+      // of kana against kanji the kanji, or the kana of a word EDICT marks usually written so
+      {"ﾁﾘﾓﾂﾓﾚﾊﾞﾔﾏﾄﾅﾙ", u"塵も積もれば山となる"},
+      {"ｲｼｬﾓｻｼﾞｦﾅｹﾞﾀ", u"医者もさじを投げた"},
+      {"ｽｽﾞﾒﾉﾅﾐﾀﾞ", u"雀の涙"},
+      {"ﾁﾘﾉｼﾞｭｷﾞｮｳ", u"地理の授業"},
+      {"ｶﾀﾉｾｯﾃｲ", u"型の設定"},
       {"ﾆﾓﾂｶﾞｵﾓｲ", u"荷物が重い"},
       {"ｲｯｶｹﾞﾂﾏｴ", u"一か月前"},
       {"ﾃｶﾞﾃﾞﾙ", u"手が出る"},
