@@ -88,9 +88,14 @@ with a third column: how the phrase conjugates, after the tags of its first sens
 "v1", "v5k" ... for a phrase ending in an adjective or a verb, "n" for any other).  Of the
 spellings of one reading the one that writes the most in common-use kanji (KANJIDIC grades 1-8)
 is taken, the verbs and adjectives that serve the grammar (無い, 有る, 成る, 出来る, 良い) counted and
-written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ); a reading whose spellings tie
-(背に腹は代えられない, 替えられない) is left out.  A phrase
-usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
+written in kana (能ある鷹は爪を隠す, 腹が減っては戦はできぬ), and so are the nouns EDICT marks
+usually written in kana whose kanji are not all of common use (棚からぼた餅, not 牡丹餅).  Of
+spellings that still tie and differ in kanji alone, the one whose kanji where they part KANJIDIC
+ranks most frequent in newspapers is taken (肩の荷が下りる before 降りる, 背に腹は代えられない
+before 替えられない); of spellings that write one word in kana and in kanji, the kanji one
+(塵も積もれば山となる), or the kana one where EDICT marks the word usually written in kana
+(さじを投げる); a reading whose spellings tie otherwise, or whose phrase ends in a negative
+adjective (手が離せない, 放せない), is left out.  A phrase usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
 four kana or more than sixteen are left out.
 
 --katakana writes, in the first two columns' form, the nouns EDICT lists in katakana alone, four
@@ -547,6 +552,20 @@ def expression_words(text, kanji):
     """(reading in katakana, written form, kind) of every EDICT idiom and proverb in kanji and
     kana whose usual spelling can be told (see --expressions); kanji are KANJIDIC's rows."""
     grades = {k: g for k, _, g in kanji}
+    ranks = {k: r for k, r, _ in kanji}
+    # the nouns usually written in kana whose kanji are not all of common use (牡丹餅, 綺麗,
+    # 暖簾): an idiom writes them in kana as the word list does (棚からぼた餅, not 牡丹餅);
+    # those in common-use kanji keep them (怪我の功名, 故郷へ錦を飾る)
+    kana_nouns = {}
+    # every word whose first sense EDICT marks usually written in kana, particles and
+    # auxiliaries among them (迄, 也)
+    written_in_kana = {(hiragana(reading), written) for written, reading, senses
+                       in edict_entries(text)
+                       if reading and "uk" in first_sense_tags(senses)}
+    for _, kana, kanji_spelt, group in usually_kana_words(text):
+        if (group == "noun" and len(kanji_spelt) >= 2 and all(is_kanji(ch) for ch in kanji_spelt)
+                and any(not 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE for ch in kanji_spelt)):
+            kana_nouns.setdefault(kanji_spelt, []).append(kana)
     words = []
     seen = set()
     for written, reading, senses in edict_entries(text):
@@ -575,9 +594,10 @@ def expression_words(text, kanji):
             words.append((key[0], written, kind))
     # The spelling of a reading that writes the most of it in common-use kanji, the grammar's
     # verbs and adjectives counted as kana (身も蓋もない before 身もふたもない; 能ある鷹 and
-    # 能有る鷹 tie) and written so; a reading whose spellings still tie (背に腹は代えられない,
-    # 替えられない, 変えられない) is left to the conversion word by word, which chooses among
-    # them better than a guess would.
+    # 能有る鷹 tie) and written so; of a tie between kanji alone the newspapers' commoner kanji
+    # (kanji_tie_choice), of kana against kanji as EDICT writes the word (kana_tie_choice); a
+    # reading whose spellings tie otherwise is left to the conversion word
+    # by word, which chooses among them better than a guess would.
     readings = {written: reading for reading, written, _ in words}
 
     def plain(written):
@@ -585,7 +605,16 @@ def expression_words(text, kanji):
         for kanji_stem, kana_stem in KANA_SPELT_STEMS:
             if kanji_stem in spelt:
                 spelt = re.sub(re.escape(kanji_stem) + "(?=[\u3041-\u3093])", kana_stem, spelt)
-        return spelt if fits_reading(spelt, readings[written]) else written
+        if not fits_reading(spelt, readings[written]):
+            spelt = written
+        for kanji_spelt in sorted(kana_nouns, key=len, reverse=True):
+            if kanji_spelt in spelt:
+                for kana in sorted(kana_nouns[kanji_spelt]):
+                    respelt = spelt.replace(kanji_spelt, kana)
+                    if fits_reading(respelt, readings[written]):
+                        spelt = respelt
+                        break
+        return spelt
 
     def common_kanji(written):
         return sum(1 for ch in plain(written) if 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE)
@@ -600,7 +629,67 @@ def expression_words(text, kanji):
             written, kind = min(top, key=lambda t: (plain(t[0]) != t[0], t[0]))
             # those words in kana as the word list writes them (腹が減っては戦はできぬ)
             out.append((reading, plain(written), kind))
+        elif all(k != "adj-i" for _, k in top):
+            # a negative adjective's verb is read in its own sense, which the commoner kanji
+            # misses as often as not (手が離せない, not 放せない; 跡を絶たない and 後を)
+            chosen = (kanji_tie_choice({plain(w): k for w, k in top}, ranks)
+                      or kana_tie_choice({plain(w): k for w, k in top}, written_in_kana))
+            if chosen:
+                out.append((reading,) + chosen)
     return sorted(out)
+
+
+# The rank a kanji KANJIDIC gives no newspaper frequency counts as.
+UNRANKED_KANJI = 10000
+
+
+def kanji_tie_choice(spellings, ranks):
+    """(written, kind) of the spelling of a tie that writes with the kanji the newspapers use
+    most, where the spellings differ in a kanji alone at each place (肩の荷が下りる and 降りる,
+    背に腹は代えられない, 替え and 変え): an idiom's verb takes the kanji of the verb's everyday
+    sense, which is the commoner one.  None where a kana stands against a kanji (ちりも and
+    塵も, さじ and 匙: which the writer takes is a matter of taste) or the ranks tie."""
+    forms = sorted(spellings)
+    if len({len(f) for f in forms}) != 1:
+        return None
+    apart = [i for i in range(len(forms[0])) if len({f[i] for f in forms}) > 1]
+    if not apart or any(not is_kanji(f[i]) for f in forms for i in apart):
+        return None
+    scored = sorted((sum(ranks.get(f[i]) or UNRANKED_KANJI for i in apart), f) for f in forms)
+    if scored[0][0] == scored[1][0]:
+        return None
+    return scored[0][1], spellings[scored[0][1]]
+
+
+def kana_tie_choice(spellings, written_in_kana):
+    """(written, kind) of the spelling of a tie that writes one word in kanji and the others in
+    kana at the one place where they part: the kanji (塵も積もれば山となる, 雀の涙, 舵を切る),
+    or the hiragana where EDICT marks the word as usually written in kana (さじを投げる, さばを
+    読む, しのぎを削る).  written_in_kana: the (kana, kanji) of usually_kana_words.  None where
+    the spellings part otherwise."""
+    forms = sorted(spellings)
+    head = len(os.path.commonprefix(forms))
+    tail = len(os.path.commonprefix([f[head:][::-1] for f in forms]))
+    middles = [f[head:len(f) - tail] for f in forms]
+    kanji = [m for m in middles if m and all(is_kanji(ch) for ch in m)]
+    kana = [m for m in middles if m and is_kana(m) and m not in kanji]
+    if len(kanji) != 1 or len(kana) != len(middles) - 1:
+        return None
+    sounds = {hiragana(m) for m in kana}
+    if len(sounds) != 1:
+        return None
+    sound = sounds.pop()
+    rest = forms[0][len(forms[0]) - tail:]
+    usually_kana = any(k.startswith(kanji[0]) and h == sound + k[len(kanji[0]):]
+                       and rest.startswith(k[len(kanji[0]):])
+                       for h, k in written_in_kana if k.startswith(kanji[0]))
+    if usually_kana:
+        if sound not in middles:
+            return None
+        chosen = forms[middles.index(sound)]
+    else:
+        chosen = forms[middles.index(kanji[0])]
+    return chosen, spellings[chosen]
 
 
 # The noun suffixes of --suffixed with their readings.

@@ -184,6 +184,20 @@ class GenCommonTest(unittest.TestCase):
             "日の出を見る [ひのでをみる] /(exp,v1) (id) made up for the test/",
             "背に腹は代えられない [せにはらはかえられない] /(exp) (proverb) needs must/",
             "背に腹は替えられない [せにはらはかえられない] /(exp) (proverb) needs must/",
+            "肩の荷が降りる [かたのにがおりる] /(exp,v1) (id) relieved/",
+            "肩の荷が下りる [かたのにがおりる] /(exp,v1) (id) relieved/",
+            "手が放せない [てがはなせない] /(exp,adj-i) (id) busy/",
+            "手が離せない [てがはなせない] /(exp,adj-i) (id) busy/",
+            "塵も積もれば山となる [ちりもつもればやまとなる] /(exp) (proverb) every bit/",
+            "匙を投げる [さじをなげる] /(exp,v1) (id) give up/",
+            "さじを投げる [さじをなげる] /(exp,v1) (id) give up/",
+            "匙 [さじ] /(n) (uk) spoon/",
+            "棚から牡丹餅 [たなからぼたもち] /(exp,n) (id) windfall/",
+            "棚からぼた餅 [たなからぼたもち] /(exp,n) (id) windfall/",
+            "牡丹餅 [ぼたもち] /(n) (uk) botamochi/",
+            "怪我の功名 [けがのこうみょう] /(exp) (id) a lucky mistake/",
+            "怪我 [けが] /(n,vs) (uk) injury/(P)/",
+            "ちりも積もれば山となる [ちりもつもればやまとなる] /(exp) (proverb) every bit/",
             "日本一 [にほんいち] /(exp) (id) kanji alone/",
             "日がな一日 [ひがないちにち] /(exp) all day long (no idiom tag)/",
             "有難う [ありがとう] /(exp) (id) (uk) thank you/",
@@ -199,14 +213,34 @@ class GenCommonTest(unittest.TestCase):
         ]
         kanjidic = KANJIDIC + ["身 3F48 U8eab B158 G3 S7 F1 {body}",
                                "蓋 332E U84cb B140 G8 S13 F2 {lid}",
-                               "見 3800 U898b B147 G1 S7 F3 {see}"]
+                               "見 3800 U898b B147 G1 S7 F3 {see}",
+                               "代 4265 U4ee3 B9 G3 S5 F66 {substitute}",
+                               "替 4258 U66ff B72 G8 S12 F979 {exchange}",
+                               "下 323C U4e0b B1 G1 S3 F97 {below}",
+                               "降 395F U964d B170 G6 S10 F596 {descend}",
+                               "放 4A7C U653e B66 G3 S8 F207 {release}",
+                               "離 4E25 U96e2 B172 G8 S18 F602 {detach}",
+                               "棚 432A U68da B75 G8 S12 F1364 {shelf}",
+                               "丹 4F56 U4e39 B3 G8 S4 F1234 {cinnabar}",
+                               "餅 4A3F U9905 B184 G8 S15 {mochi}",
+                               "怪 3249 U602a B61 G8 S8 F1043 {mystery}",
+                               "我 3266 U6211 B62 G8 S7 F689 {ego}"]
         proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         # the spelling with the most kanji of common use, the grammar's ない, ある, なる and
-        # できる and よい in kana (where the reading has those kana); a tie is left out; a
-        # phrase that is no idiom is taken where it ends in a negative adjective alone
+        # できる and よい in kana (where the reading has those kana); of a tie between kanji
+        # alone the one of the kanji the newspapers use most (下りる, 代えられない), of kana
+        # against kanji the kanji (塵も) or the kana where EDICT marks the word usually written
+        # so (さじを投げる); a tie of a negative adjective (手が離せない) is left out; a noun usually written in kana whose kanji are not all of common use in kana
+        # (牡丹餅, so that ぼた餅 writes more in common-use kanji), 怪我 in its kanji; a phrase
+        # that is no idiom is taken where it ends in a negative adjective alone
         self.assertEqual(rows(texts["--expressions"]), [
-            ("ウムヲイワセズ", "有無を言わせず", "n"), ("キガキデナイ", "気が気でない", "adj-i"),
+            ("ウムヲイワセズ", "有無を言わせず", "n"), ("カタノニガオリル", "肩の荷が下りる", "v1"),
+            ("キガキデナイ", "気が気でない", "adj-i"), ("ケガノコウミョウ", "怪我の功名", "n"),
+            ("サジヲナゲル", "さじを投げる", "v1"),
+            ("セニハラハカエラレナイ", "背に腹は代えられない", "n"),
+            ("タナカラボタモチ", "棚からぼた餅", "n"),
+            ("チリモツモレバヤマトナル", "塵も積もれば山となる", "n"),
             ("ノウアルタカハツメヲカクス", "能ある鷹は爪を隠す", "n"),
             ("ハジメヨケレバオワリヨシ", "始めよければ終わりよし", "n"),
             ("ハラガヘッテハイクサハデキヌ", "腹が減っては戦はできぬ", "n"),

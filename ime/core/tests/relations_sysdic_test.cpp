@@ -614,6 +614,53 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       {"ｶｾﾞﾃﾞｱﾀﾏｶﾞｲﾀｲ", u"風邪で頭が痛い"},
       {"ｺﾚｶﾞｲﾁﾊﾞﾝｵｵｷﾅﾊｺ", u"これが一番大きな箱"},
       {"ﾊｼﾞﾒﾖｹﾚﾊﾞｵﾜﾘﾖｼ", u"始めよければ終わりよし"},  // よい in kana as the word list writes it
+      // a noun usually written in kana, in kanji outside common use, in kana as the word list
+      // writes it, which leaves EDICT's spelling of more common-use kanji first (ぼた餅);
+      // in kanji of common use it keeps them (怪我)
+      {"ﾀﾅｶﾗﾎﾞﾀﾓﾁ", u"棚からぼた餅"},
+      {"ﾉﾚﾝﾆｳﾃﾞｵｼ", u"のれんに腕押し"},
+      {"ｹｶﾞﾉｺｳﾐｮｳ", u"怪我の功名"},
+      {"ﾎﾞﾀﾓﾁｦﾀﾍﾞﾙ", u"ぼたもちを食べる"},
+  };
+  ExpectConversions(rows);
+}
+
+// An idiom whose spellings differ in a kanji alone is one word in the kanji the newspapers use
+// most, or in kanji against kana (塵も, but さじ of a word usually written in kana), and
+// conjugates as its verb (肩の荷が下りた, 度肝を抜かれた); a negative adjective's tie is
+// left to the words around it (手が離せない; 後を絶たない by the collocation 後を絶つ), and the
+// idiom's words stay apart where no idiom is meant.
+TEST(RelationsSysdicTest, IdiomsOfATieInKanji) {
+  const Expected rows[] = {
+      {"ｶﾀﾉﾆｶﾞｵﾘﾀ", u"肩の荷が下りた"},
+      {"ｾﾆﾊﾗﾊｶｴﾗﾚﾅｲ", u"背に腹は代えられない"},
+      {"ﾄﾞｷﾞﾓｦﾇｶﾚﾀ", u"度肝を抜かれた"},
+      {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない"},
+      {"ﾌｾｲｶﾞｱﾄｦﾀﾀﾅｲ", u"不正が後を絶たない"},
+      // of kana against kanji the kanji, or the kana of a word EDICT marks usually written so
+      {"ﾁﾘﾓﾂﾓﾚﾊﾞﾔﾏﾄﾅﾙ", u"塵も積もれば山となる"},
+      {"ｲｼｬﾓｻｼﾞｦﾅｹﾞﾀ", u"医者もさじを投げた"},
+      {"ｽｽﾞﾒﾉﾅﾐﾀﾞ", u"雀の涙"},
+      {"ﾁﾘﾉｼﾞｭｷﾞｮｳ", u"地理の授業"},
+      {"ｶﾀﾉｾｯﾃｲ", u"型の設定"},
+      {"ﾆﾓﾂｶﾞｵﾓｲ", u"荷物が重い"},
+      {"ｲｯｶｹﾞﾂﾏｴ", u"一か月前"},
+      {"ﾃｶﾞﾃﾞﾙ", u"手が出る"},
+  };
+  ExpectConversions(rows);
+}
+
+// A part of the body in an idiom takes the adjective's kanji of the idiom (口が堅い, 足が速い), and
+// a will is firm (意志が固い, not 医師); the homophones keep their kanji elsewhere.
+TEST(RelationsSysdicTest, BodyIdiomsWithTheirAdjective) {
+  const Expected rows[] = {
+      {"ｶﾚﾊｸﾁｶﾞｶﾀｲ", u"彼は口が堅い"},
+      {"ｶﾉｼﾞｮﾊｱｼｶﾞﾊﾔｲ", u"彼女は足が速い"},
+      {"ｲｼｶﾞｶﾀｲ", u"意志が固い"},
+      {"ｱｻｶﾞﾊﾔｲ", u"朝が早い"},
+      {"ｵｷﾙﾉｶﾞﾊﾔｲ", u"起きるのが早い"},
+      {"ｲｼﾆｿｳﾀﾞﾝｽﾙ", u"医師に相談する"},
+      {"ｸﾁｶﾞｶﾙｲ", u"口が軽い"},
   };
   ExpectConversions(rows);
 }
