@@ -416,7 +416,7 @@ TEST(RelationsSysdicTest, BelongingsAreForgottenDroppedAndCharged) {
       {"ｹｲﾀｲｦﾜｽﾚﾀ", u"携帯を忘れた", u"形態を忘れた"},
       {"ｹｲﾀｲｦｵﾄｼﾀ", u"携帯を落とした", u"形態を落とした"},
       {"ｹｲﾀｲｦｼﾞｭｳﾃﾞﾝｽﾙ", u"携帯を充電する", u"形態を充電する"},
-      {"ｹｲﾀｲｦﾅｸｼﾀ", u"携帯をなくした", u"形態を亡くした"},
+      {"ｹｲﾀｲｦﾅｸｼﾀ", u"携帯をなくした", u"形態をなくした"},
       {"ｻｲﾌｦﾜｽﾚﾀ", u"財布を忘れた", u"財布を忘れた"},
       {"ｶｻｦﾜｽﾚﾀ", u"傘を忘れた", u"傘を忘れた"},
       {"ｽﾏﾎｦｵﾄｼﾀ", u"スマホを落とした", u"スマホを落とした"},
@@ -430,13 +430,14 @@ TEST(RelationsSysdicTest, BelongingsAreForgottenDroppedAndCharged) {
 // thing is taken (手に取る), a pan is greased (ひく) where a line is drawn and a cold caught, a
 // plant is watered (やる), the lights and the television are put on (つける) where a name or a
 // button is given (付ける), a thing goes missing (なくす) where a person dies (亡くす); without
-// the passes the reading's first spelling stays.
+// the passes the reading's first spelling stays (やめる and なくす in kana, a plan given up or a
+// thing lost with no object to tell).
 TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
   const WithAndWithout rows[] = {
-      {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた", u"たばこを辞めた"},
-      {"ｻｹｦﾔﾒﾀ", u"酒をやめた", u"サケを辞めた"},
-      {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた", u"会社を辞めた"},
-      {"ｼｺﾞﾄｦﾔﾒﾀ", u"仕事を辞めた", u"仕事を辞めた"},
+      {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた", u"たばこをやめた"},
+      {"ｻｹｦﾔﾒﾀ", u"酒をやめた", u"サケをやめた"},
+      {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた", u"会社をやめた"},
+      {"ｼｺﾞﾄｦﾔﾒﾀ", u"仕事を辞めた", u"仕事をやめた"},
       {"ﾁｮｳｼｮｸｦﾄｯﾀ", u"朝食をとった", u"朝食を取った"},
       {"ｺﾋﾟｰｦﾄｯﾀ", u"コピーをとった", u"コピーを取った"},
       {"ﾃﾆﾄﾙ", u"手に取る", u"手に取る"},
@@ -448,10 +449,11 @@ TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
       {"ﾅﾏｴｦﾂｹﾀ", u"名前を付けた", u"名前を付けた"},
       {"ﾎﾞﾀﾝｦﾂｹﾙ", u"ボタンを付ける", u"ボタンを付ける"},
       {"ｷﾄﾞｸｶﾞﾂｲﾀ", u"既読がついた", u"既読が付いた"},
-      {"ﾃﾁｮｳｦﾅｸｼﾀ", u"手帳をなくした", u"手帳を亡くした"},
-      {"ｲﾔﾎﾝｦﾅｸｼﾀ", u"イヤホンをなくした", u"イヤホンを亡くした"},
-      {"ﾁﾁｦﾅｸｼﾀ", u"父を亡くした", u"父を亡くした"},
-      {"ｿﾎﾞｦﾅｸｼﾀ", u"祖母を亡くした", u"祖母を亡くした"},
+      {"ﾃﾁｮｳｦﾅｸｼﾀ", u"手帳をなくした", u"手帳をなくした"},
+      {"ｲﾔﾎﾝｦﾅｸｼﾀ", u"イヤホンをなくした", u"イヤホンをなくした"},
+      {"ﾁﾁｦﾅｸｼﾀ", u"父を亡くした", u"父をなくした"},
+      {"ｿﾎﾞｦﾅｸｼﾀ", u"祖母を亡くした", u"祖母をなくした"},
+      {"ﾓｳﾔﾒﾖｳ", u"もうやめよう", u"もうやめよう"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
