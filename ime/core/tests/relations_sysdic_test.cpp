@@ -458,6 +458,10 @@ TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
       {"ﾁﾁｦﾅｸｼﾀ", u"父を亡くした", u"父をなくした"},
       {"ｿﾎﾞｦﾅｸｼﾀ", u"祖母を亡くした", u"祖母をなくした"},
       {"ﾓｳﾔﾒﾖｳ", u"もうやめよう", u"もうやめよう"},
+      // what is taken away for a fresh one is changed (替える), where a colour is altered
+      {"ｶｰﾃﾝｦｶｴﾀ", u"カーテンを替えた", u"カーテンを変えた"},
+      {"ﾃﾞﾝﾁｦｶｴﾀ", u"電池を替えた", u"電池を変えた"},
+      {"ｶｰﾃﾝﾉｲﾛｦｶｴﾀ", u"カーテンの色を変えた", u"カーテンの色を変えた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
