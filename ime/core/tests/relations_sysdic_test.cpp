@@ -449,6 +449,7 @@ TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
       {"ﾅﾏｴｦﾂｹﾀ", u"名前を付けた", u"名前を付けた"},
       {"ﾎﾞﾀﾝｦﾂｹﾙ", u"ボタンを付ける", u"ボタンを付ける"},
       {"ｷﾄﾞｸｶﾞﾂｲﾀ", u"既読がついた", u"既読が付いた"},
+      {"ｼﾙｼｦﾂｹﾀ", u"印をつけた", u"印を付けた"},
       // a like of a post is a noun of today, and shows as a read receipt does
       {"ｲｲﾈｶﾞﾂｲﾀ", u"いいねがついた", u"いいねが付いた"},
       {"ｿﾚｲｲﾈ", u"それいいね", u"それいいね"},
