@@ -257,6 +257,11 @@ PREFERRED = [
     # the verb of being, written in kana by the public-document rules (ここにいる, 家にいた),
     # ahead of the rare 射る and 鋳る of its reading
     ("イ", "い", 33),
+    # verbs whose kanji belongs to one sense, written in kana for the others: one gives up a
+    # habit or a plan (やめる) and quits a job (辞める), loses a thing (なくす) and a person to
+    # death (亡くす); the relations of data/relations give the kanji where the object asks
+    ("ヤメ", "やめ", 33),
+    ("ナク", "なく", 25),
     # the name of the current era: UniDic's corpus is older than it and ranks it behind the
     # rare 例話
     ("レイワ", "令和", 0),

@@ -97,8 +97,10 @@ class GenRelationsTest(unittest.TestCase):
         self.assertNotIn(("最新", "注意"), hinshi)
 
     def test_ambiguous_expressions_are_left_out(self):
-        # usually kana, but one spelling of the noun lacks the kana verb: it would respell it
-        self.assertFalse({p for p in self.pairs if p[0] in ("たばこ", "煙草")})
+        # usually kana, but one spelling of the noun lacks the kana verb: it would respell it;
+        # the hand-written table alone gives たばこ and 煙草 their verb (やめる in kana)
+        self.assertEqual({p for p in self.pairs if p[0] in ("たばこ", "煙草")},
+                         {("たばこ", "やめ"), ("煙草", "やめ")})
         # two kanji spellings of the verb tell nothing
         self.assertFalse({p for p in self.pairs if p[0] == "馬"})
 

@@ -409,18 +409,60 @@ TEST(RelationsSysdicTest, HonorificCompoundsBeforePoliteVerbs) {
 
 // What one carries about is forgotten, dropped, lost or picked up, and a device is charged:
 // the frames of those verbs take 携帯 over the commoner 形態 of the same reading (and a lost
-// thing is 無くした, not the 亡くした of a death); belongings that have no rival keep their one
+// thing is なくした in kana, not the 亡くした of a death); belongings that have no rival keep their one
 // spelling, and 形態 stays where no such verb follows.
 TEST(RelationsSysdicTest, BelongingsAreForgottenDroppedAndCharged) {
   const WithAndWithout rows[] = {
       {"ｹｲﾀｲｦﾜｽﾚﾀ", u"携帯を忘れた", u"形態を忘れた"},
       {"ｹｲﾀｲｦｵﾄｼﾀ", u"携帯を落とした", u"形態を落とした"},
       {"ｹｲﾀｲｦｼﾞｭｳﾃﾞﾝｽﾙ", u"携帯を充電する", u"形態を充電する"},
-      {"ｹｲﾀｲｦﾅｸｼﾀ", u"携帯を無くした", u"形態を亡くした"},
+      {"ｹｲﾀｲｦﾅｸｼﾀ", u"携帯をなくした", u"形態をなくした"},
       {"ｻｲﾌｦﾜｽﾚﾀ", u"財布を忘れた", u"財布を忘れた"},
       {"ｶｻｦﾜｽﾚﾀ", u"傘を忘れた", u"傘を忘れた"},
       {"ｽﾏﾎｦｵﾄｼﾀ", u"スマホを落とした", u"スマホを落とした"},
       {"ｼｮｳﾋﾝﾉｹｲﾀｲ", u"商品の形態", u"商品の形態"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// A verb whose kanji belongs to one sense goes in kana where its object calls for another: a
+// habit is given up (やめる) where a job is quit (辞める), a meal or a copy is had (とる) where a
+// thing is taken (手に取る), a pan is greased (ひく) where a line is drawn and a cold caught, a
+// plant is watered (やる), the lights and the television are put on (つける) where a name or a
+// button is given (付ける), a thing goes missing (なくす) where a person dies (亡くす); without
+// the passes the reading's first spelling stays (やめる and なくす in kana, a plan given up or a
+// thing lost with no object to tell).
+TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
+  const WithAndWithout rows[] = {
+      {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた", u"たばこをやめた"},
+      {"ｻｹｦﾔﾒﾀ", u"酒をやめた", u"サケをやめた"},
+      {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた", u"会社をやめた"},
+      {"ｼｺﾞﾄｦﾔﾒﾀ", u"仕事を辞めた", u"仕事をやめた"},
+      {"ﾁｮｳｼｮｸｦﾄｯﾀ", u"朝食をとった", u"朝食を取った"},
+      {"ｺﾋﾟｰｦﾄｯﾀ", u"コピーをとった", u"コピーを取った"},
+      {"ﾃﾆﾄﾙ", u"手に取る", u"手に取る"},
+      {"ｱﾌﾞﾗｦﾋｲﾃ", u"油をひいて", u"油を引いて"},
+      {"ｾﾝｦﾋｸ", u"線を引く", u"線を引く"},
+      {"ｶｾﾞｦﾋｲﾀ", u"風邪をひいた", u"風邪をひいた"},
+      {"ﾃﾞﾝｷｦﾂｹﾀ", u"電気をつけた", u"電気を付けた"},
+      {"ﾃﾚﾋﾞｦﾂｹﾀ", u"テレビをつけた", u"テレビを付けた"},
+      {"ﾅﾏｴｦﾂｹﾀ", u"名前を付けた", u"名前を付けた"},
+      {"ﾎﾞﾀﾝｦﾂｹﾙ", u"ボタンを付ける", u"ボタンを付ける"},
+      {"ｷﾄﾞｸｶﾞﾂｲﾀ", u"既読がついた", u"既読が付いた"},
+      {"ｼﾙｼｦﾂｹﾀ", u"印をつけた", u"印を付けた"},
+      // a like of a post is a noun of today, and shows as a read receipt does
+      {"ｲｲﾈｶﾞﾂｲﾀ", u"いいねがついた", u"いいねが付いた"},
+      {"ｿﾚｲｲﾈ", u"それいいね", u"それいいね"},
+      {"ﾐｽﾞﾔﾘｦｽﾙ", u"水やりをする", u"水やりをする"},
+      {"ﾃﾁｮｳｦﾅｸｼﾀ", u"手帳をなくした", u"手帳をなくした"},
+      {"ｲﾔﾎﾝｦﾅｸｼﾀ", u"イヤホンをなくした", u"イヤホンをなくした"},
+      {"ﾁﾁｦﾅｸｼﾀ", u"父を亡くした", u"父をなくした"},
+      {"ｿﾎﾞｦﾅｸｼﾀ", u"祖母を亡くした", u"祖母をなくした"},
+      {"ﾓｳﾔﾒﾖｳ", u"もうやめよう", u"もうやめよう"},
+      // what is taken away for a fresh one is changed (替える), where a colour is altered
+      {"ｶｰﾃﾝｦｶｴﾀ", u"カーテンを替えた", u"カーテンを変えた"},
+      {"ﾃﾞﾝﾁｦｶｴﾀ", u"電池を替えた", u"電池を変えた"},
+      {"ｶｰﾃﾝﾉｲﾛｦｶｴﾀ", u"カーテンの色を変えた", u"カーテンの色を変えた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
