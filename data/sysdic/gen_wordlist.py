@@ -3427,13 +3427,14 @@ def add_place_names(builder, rows):
 
 
 def add_full_names(builder, rows):
-    """Adds ENAMDICT's full names of people (full_names.tsv: 夏目漱石, 宮崎駿) whose surname the
-    list holds as a surname and whose given name it holds as a given name, each with the
-    reading it has in the full name, or whose surname the general costs rank well known
-    (WELL_KNOWN_NAME_COST), as names of people at the cost of EDICT's compounds: else the
-    analysis cuts a famous name after its surname and reads the given name as ordinary words
-    (東の警護 for 東野圭吾, ナツメ送籍 for 夏目漱石).  A reading a common word holds, or begins,
-    is left to it."""
+    """Adds ENAMDICT's full names of people (full_names.tsv: 夏目漱石, 宮崎駿), as names of
+    people at the cost of EDICT's compounds: else the analysis cuts a famous name after its
+    surname and reads the given name as ordinary words (東の警護 for 東野圭吾, ナツメ送籍 for
+    夏目漱石).  The table holds only the people ENAMDICT gives the years of
+    their life, the people of note, each cut into a surname and a given name ENAMDICT lists: a
+    given name of an uncommon reading (駿 read はやお) is the reason to list the person, so the
+    word list's own names are not asked for.  A reading a common word holds, or begins, is left
+    to it."""
     builder._keeping = False
     builder.cur_general = None
     common_readings = {r for r, _ in builder.common}
@@ -3450,12 +3451,6 @@ def add_full_names(builder, rows):
             continue
         if ((reading, written) in builder.words or reading in common_readings
                 or kana in common_starts):
-            continue
-        given_reading, given = reading[len(surname_reading):], written[len(surname):]
-        in_list = (2 in builder.words.get((surname_reading, surname), {})
-                   and 3 in builder.words.get((given_reading, given), {}))
-        general = builder.general.get((surname_reading, surname))
-        if not in_list and (general is None or general > WELL_KNOWN_NAME_COST):
             continue
         builder.add(kana, written, 4, EDICT_COMPOUND_COST)
         added.add((reading, written))

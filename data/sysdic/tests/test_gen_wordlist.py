@@ -1535,7 +1535,7 @@ class HonorificTest(unittest.TestCase):
                 self.assertEqual(words_of(text, reading), want)
         self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
 
-    def test_full_names_of_known_surnames_and_given_names(self):
+    def test_full_names_of_people_of_note(self):
         lines = [row("夏目", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナツメ"),
                  row("漱石", 5000, "名詞", "固有名詞", "人名", "名", reading="ソウセキ"),
                  row("野口", 5000, "名詞", "固有名詞", "人名", "姓", reading="ノグチ"),
@@ -1556,18 +1556,19 @@ class HonorificTest(unittest.TestCase):
         cases = [
             # surname and given name both in the list
             ("ﾅﾂﾒｿｳｾｷ", [("夏目漱石", 4)]),
-            # a surname the general costs rank well known, whatever the given name
+            # a surname the general costs rank well known
             ("ﾉｸﾞﾁﾋﾃﾞﾖ", [("野口英世", 4)]),
-            # a given name the list lacks, a surname it lacks, a given name held only as a
-            # surname
-            ("ﾅﾂﾒｷﾝﾉｽｹ", []), ("ﾋｶﾞｼﾉｹｲｺﾞ", []), ("ｱｲﾀﾞｱｲ", []),
+            # a given name the list lacks (金之助, 駿 read はやお), a surname it lacks, a given
+            # name it holds only as a surname: the table's people are of note all the same
+            ("ﾅﾂﾒｷﾝﾉｽｹ", [("夏目金之助", 4)]), ("ﾋｶﾞｼﾉｹｲｺﾞ", [("東野圭吾", 4)]),
+            ("ｱｲﾀﾞｱｲ", [("相田相", 4)]),
             # the beginning of a common word is left to it (長い間)
             ("ﾅｶﾞｲｱｲ", []),
         ]
         for reading, want in cases:
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
-        self.assertIn("2 full names of people added", stderr)
+        self.assertIn("5 full names of people added", stderr)
 
     def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
         lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),

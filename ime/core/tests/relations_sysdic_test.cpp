@@ -713,14 +713,18 @@ TEST(RelationsSysdicTest, AVerbThatBeginsWithAParticlesKana) {
   ExpectConversions(rows);
 }
 
-// The full names of people of note are words of the list, where the list knows the surname and
-// the given name or the general costs rank the surname well known: else the given name is read
-// as ordinary words (ナツメ送籍, 東の警護).  The surname alone before other words, and a common
-// word whose reading a name begins (長い間, not 永井愛+だ), stay as they were.
+// The full names of people of note are words of the list, a given name of an uncommon reading
+// (駿 read はやお) among them: else the given name is read as ordinary words (ナツメ送籍, 東の
+// 警護).  The surname alone before other words, and a common word whose reading a name begins
+// (長い間, not 永井愛+だ), stay as they were.
 TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
   const Expected rows[] = {
       {"ﾅﾂﾒｿｳｾｷﾉｼｮｳｾﾂｦﾖﾝﾀﾞ", u"夏目漱石の小説を読んだ"},
       {"ﾋｶﾞｼﾉｹｲｺﾞﾉｼｮｳｾﾂ", u"東野圭吾の小説"},
+      {"ﾐﾔｻﾞｷﾊﾔｵﾉｴｲｶﾞｦﾐﾀ", u"宮崎駿の映画を見た"},
+      {"ｻｶﾓﾄﾘｮｳﾏﾉﾃｶﾞﾐ", u"坂本龍馬の手紙"},
+      {"ﾐﾔｻﾞｷﾆｲｸ", u"宮崎に行く"},
+      {"ｻｶﾓﾄｻﾝﾆｱｯﾀ", u"坂本さんにあった"},
       {"ｱｸﾀｶﾞﾜﾘｭｳﾉｽｹ", u"芥川龍之介"},
       {"ﾅｶﾞｲｱｲﾀﾞﾏﾀｾﾃｺﾞﾒﾝﾈ", u"長い間待たせてごめんね"},
       {"ﾋｶﾞｼﾉｿﾗｶﾞｱｶﾙｲ", u"東の空が明るい"},
