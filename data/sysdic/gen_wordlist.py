@@ -608,6 +608,7 @@ class Builder:
         self.general = {}
         self.cur_general = None  # the general cost of the IPADIC line being added
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        self.major_places = set()  # (reading, written) of the names of cities and prefectures
         # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
         self.causative = []
         self.common_written = None
@@ -1457,6 +1458,13 @@ SURNAME_KEEP_PEOPLE = 20
 # cost of the reading (賢治, 研二 and 健二 alike).
 WELL_KNOWN_NAME_COST = -1000
 WELL_KNOWN_NAME_KINDS = (2, 5, 6, 8)
+# A place that ENAMDICT lists with 市 or 県 after it (鎌倉市, 奈良県: add_place_names) and that
+# the general costs rank at MAJOR_PLACE_COST or below is a city or prefecture everyday text names
+# as often as the words of its kana (鎌倉 against か+枕): it takes its general cost without
+# PROPER_NOUN_COST_OFFSET too.  The rules that leave names out still judge it: a city whose kana
+# run on from a verb's endings (入間 of している間) stays out where it was.
+MAJOR_PLACE_COST = -800
+MAJOR_PLACE_SUFFIXES = ("市", "県")
 
 
 def order_surnames(reading, moved, surnames):
@@ -1539,11 +1547,13 @@ SHORT_LOAN_MIN_COUNT = 5
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None, variants=frozenset(), surnames=None, current=(), kana_first=None):
+           general_costs=None, variants=frozenset(), surnames=None, current=(), kana_first=None,
+           major_places=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
-    (reading, written) of the loan words spelt without their final long mark."""
+    (reading, written) of the loan words spelt without their final long mark, major_places the
+    (reading, written) of the cities and prefectures (MAJOR_PLACE_COST)."""
     by_reading = {}
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
@@ -1615,6 +1625,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                             if h in WELL_KNOWN_NAME_KINDS and has_kanji(written) else None)
             well_known = (name_general is not None and name_general <= WELL_KNOWN_NAME_COST
                           and not (general and general.has_rare_kanji(written)))
+            major_place = (h == 5 and (reading, written) in major_places
+                           and name_general is not None and name_general <= MAJOR_PLACE_COST
+                           and not (general and general.has_rare_kanji(written)))
             if (count == 0 and h != 41 and hits and not chosen and not known_surname
                     and not well_known
                     and not (is_common and stand_in_class(h) == 0)
@@ -1685,7 +1698,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 g = general_costs.get((reading, written))
                 cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
-            if h in PROPER_NOUNS and not well_known:
+            if h in PROPER_NOUNS and not well_known and not major_place:
                 cost += PROPER_NOUN_COST_OFFSET
             if is_common:
                 cost -= COMMON_BONUS
@@ -3414,6 +3427,8 @@ def add_place_names(builder, rows):
         if reading is None or sound is None or not reading.endswith(sound):
             continue
         name_reading = reading[:-len(sound)]
+        if suffix in MAJOR_PLACE_SUFFIXES:
+            builder.major_places.add((name_reading, name))
         if (reading, written) in builder.words or reading in common_readings:
             continue
         if 5 not in builder.words.get((name_reading, name), {}):
@@ -3952,7 +3967,8 @@ def main():
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants, read_surnames(args.surnames) if general is not None else None,
                    current, read_kana_first(args.usually_kana, args.kana_costs)
-                   if general_costs is not None and general is not None else None)
+                   if general_costs is not None and general is not None else None,
+                   b.major_places)
     words = kanji_numerals_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)

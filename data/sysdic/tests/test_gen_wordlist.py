@@ -1535,6 +1535,34 @@ class HonorificTest(unittest.TestCase):
                 self.assertEqual(words_of(text, reading), want)
         self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
 
+    def test_cities_and_prefectures_are_placed_by_their_general_cost(self):
+        lines = [row("鎌倉", 9000, "名詞", "固有名詞", "地域", "一般", reading="カマクラ"),
+                 row("奈良", 9000, "名詞", "固有名詞", "地域", "一般", reading="ナラ"),
+                 row("渋谷", 9000, "名詞", "固有名詞", "地域", "一般", reading="シブヤ"),
+                 row("相生", 9000, "名詞", "固有名詞", "地域", "一般", reading="アイオイ"),
+                 row("谷", 9000, "名詞", "固有名詞", "地域", "一般", reading="タニ")]
+        general = ["カマクラ\t鎌倉\tnoun\t-900", "ナラ\t奈良\tnoun\t-850",
+                   "シブヤ\t渋谷\tnoun\t-900", "アイオイ\t相生\tnoun\t-500",
+                   "タニ\t谷\tnoun\t-900"]
+        places = ["カマクラシ\t鎌倉市\t市", "ナラケン\t奈良県\t県", "シブヤエキ\t渋谷駅\t駅",
+                  "アイオイシ\t相生市\t市"]
+        kanji = KANJI + ["鎌\t1587\t8", "倉\t1114\t4", "奈\t841\t4", "良\t300\t4",
+                         "渋\t1500\t8", "谷\t400\t2", "相\t100\t3", "生\t30\t1"]
+        text, _ = run_generator(lines, common=[], kanji=kanji, general=general, places=places)
+        plain = int(0.7 * (-900 + 11400) + 0.3 * 9000)
+        cases = [
+            # a city or prefecture the general costs rank frequent: without the names' offset
+            ("ｶﾏｸﾗ", "鎌倉", plain), ("ﾅﾗ", "奈良", int(0.7 * (-850 + 11400) + 0.3 * 9000)),
+            # a station's name, a city ranked rarer and a place of no city keep the offset
+            ("ｼﾌﾞﾔ", "渋谷", plain + 3000),
+            ("ｱｲｵｲ", "相生", int(0.7 * (-500 + 11400) + 0.3 * 9000) + 3000),
+            ("ﾀﾆ", "谷", plain + 3000),
+        ]
+        for reading, written, cost in cases:
+            with self.subTest(reading=reading):
+                got = [w for w in parse(text) if w[1] == reading and w[2] == written and w[3] == 5]
+                self.assertEqual([w[4] for w in got], [cost])
+
     def test_full_names_of_people_of_note(self):
         lines = [row("夏目", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナツメ"),
                  row("漱石", 5000, "名詞", "固有名詞", "人名", "名", reading="ソウセキ"),

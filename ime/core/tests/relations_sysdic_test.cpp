@@ -732,6 +732,21 @@ TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
   ExpectConversions(rows);
 }
 
+// A city or prefecture the general costs rank frequent stands against the everyday words of its
+// kana as other words do, without the offset of the rarer names (鎌倉, not か+枕); the words of
+// its kana and the conditional なら stay where the sentence asks for them.
+TEST(RelationsSysdicTest, CitiesAndPrefecturesAgainstTheWordsOfTheirKana) {
+  const Expected rows[] = {
+      {"ｶﾏｸﾗﾆｽﾝﾃﾞｲﾙ", u"鎌倉に住んでいる"},
+      {"ｶﾏｸﾗﾉｵﾃﾗ", u"鎌倉のお寺"},
+      {"ﾅﾗﾉﾀﾞｲﾌﾞﾂ", u"奈良の大仏"},
+      {"ﾏﾂﾓﾄﾆｲｯﾀ", u"松本に行った"},
+      {"ﾏｸﾗｦｶｴﾀ", u"枕を変えた"},
+      {"ﾅﾗﾊﾞｲｲ", u"ならばいい"},
+  };
+  ExpectConversions(rows);
+}
+
 // A place name the general costs rank well known is a word of the list though its kana are a
 // word of one kana and a particle (那覇 as 名+は, 水戸 as 身+と); the word and the particle stay
 // where the sentence asks for them, and a noun of one kana before の is not given up (のみの).
