@@ -3685,11 +3685,12 @@ def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_S
     return words
 
 
-# The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), each pair stored as one
-# noun: the conversion reads the honorific as a clause of its own, so the surname alone is
+# The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), and the titles the news
+# and sport put there (大谷選手, 栗山監督), each pair stored as one noun: the conversion reads the honorific as a clause of its own, so the surname alone is
 # weighed against the words of its reading (砂糖 before 佐藤), and a noun that ends in the
 # honorific's sound takes both (高は+資産 for 高橋さん, 前+打算 for 前田さん).
-NAME_HONORIFICS = [("サン", "さん"), ("サマ", "様"), ("センセイ", "先生")]
+NAME_HONORIFICS = [("サン", "さん"), ("サマ", "様"), ("センセイ", "先生"), ("センシュ", "選手"),
+                   ("カントク", "監督")]
 NAME_HONORIFIC_COST = EDICT_COMPOUND_COST
 
 

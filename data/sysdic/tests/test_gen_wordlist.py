@@ -1679,6 +1679,8 @@ class HonorificTest(unittest.TestCase):
         cases = [
             # every honorific, after a surname of a known reading or not
             ("ﾏｴﾀﾞｻﾝ", ["前田さん"]), ("ﾏｴﾀﾞｻﾏ", ["前田様"]), ("ﾏｴﾀﾞｾﾝｾｲ", ["前田先生"]),
+            # and the titles of the news and of sport
+            ("ﾏｴﾀﾞｾﾝｼｭ", ["前田選手"]), ("ﾏｴﾀﾞｶﾝﾄｸ", ["前田監督"]),
             # the spellings of one reading in the order of the people who bear them
             ("ｲﾄｳｻﾝ", ["伊藤さん", "伊東さん"]),
             # before a word of the reading neither common nor counted

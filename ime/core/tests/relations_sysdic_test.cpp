@@ -732,6 +732,18 @@ TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
   ExpectConversions(rows);
 }
 
+// A surname many people bear is stored with the titles of the news and of sport after it as
+// one noun, as with the honorifics (大谷選手, not 太田+に+選手); the titles alone stay.
+TEST(RelationsSysdicTest, SurnamesWithTheTitlesOfTheNewsAndOfSport) {
+  const Expected rows[] = {
+      {"ｵｵﾀﾆｾﾝｼｭｶﾞｳｯﾀ", u"大谷選手が打った"},
+      {"ﾏｴﾀﾞｶﾝﾄｸﾉｻｸｾﾝ", u"前田監督の作戦"},
+      {"ｾﾝｼｭｶﾞﾊｼｯﾀ", u"選手が走った"},
+      {"ﾆﾎﾝﾀﾞｲﾋｮｳﾉｾﾝｼｭ", u"日本代表の選手"},
+  };
+  ExpectConversions(rows);
+}
+
 // A city or prefecture the general costs rank frequent stands against the everyday words of its
 // kana as other words do, without the offset of the rarer names (鎌倉, not か+枕); the words of
 // its kana and the conditional なら stay where the sentence asks for them.
