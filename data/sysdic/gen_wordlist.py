@@ -613,6 +613,7 @@ class Builder:
         self.general = {}
         self.cur_general = None  # the general cost of the IPADIC line being added
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        self.major_places = set()  # (reading, written) of the names of cities and prefectures
         # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
         self.causative = []
         self.common_written = None
@@ -1469,6 +1470,13 @@ SURNAME_KEEP_PEOPLE = 20
 # cost of the reading (賢治, 研二 and 健二 alike).
 WELL_KNOWN_NAME_COST = -1000
 WELL_KNOWN_NAME_KINDS = (2, 5, 6, 8)
+# A place that ENAMDICT lists with 市 or 県 after it (鎌倉市, 奈良県: add_place_names) and that
+# the general costs rank at MAJOR_PLACE_COST or below is a city or prefecture everyday text names
+# as often as the words of its kana (鎌倉 against か+枕): it takes its general cost without
+# PROPER_NOUN_COST_OFFSET too.  The rules that leave names out still judge it: a city whose kana
+# run on from a verb's endings (入間 of している間) stays out where it was.
+MAJOR_PLACE_COST = -800
+MAJOR_PLACE_SUFFIXES = ("市", "県")
 
 
 def order_surnames(reading, moved, surnames):
@@ -1551,11 +1559,13 @@ SHORT_LOAN_MIN_COUNT = 5
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
-           general_costs=None, variants=frozenset(), surnames=None, current=(), kana_first=None):
+           general_costs=None, variants=frozenset(), surnames=None, current=(), kana_first=None,
+           major_places=frozenset()):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
-    (reading, written) of the loan words spelt without their final long mark."""
+    (reading, written) of the loan words spelt without their final long mark, major_places the
+    (reading, written) of the cities and prefectures (MAJOR_PLACE_COST)."""
     by_reading = {}
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
@@ -1628,6 +1638,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                             if h in WELL_KNOWN_NAME_KINDS and has_kanji(written) else None)
             well_known = (name_general is not None and name_general <= WELL_KNOWN_NAME_COST
                           and not (general and general.has_rare_kanji(written)))
+            major_place = (h == 5 and (reading, written) in major_places
+                           and name_general is not None and name_general <= MAJOR_PLACE_COST
+                           and not (general and general.has_rare_kanji(written)))
             if (count == 0 and h != 41 and hits and not chosen and not known_surname
                     and not well_known
                     and not (is_common and stand_in_class(h) == 0)
@@ -1698,7 +1711,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 g = general_costs.get((reading, written))
                 cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
-            if h in PROPER_NOUNS and not well_known:
+            if h in PROPER_NOUNS and not well_known and not major_place:
                 cost += PROPER_NOUN_COST_OFFSET
             if is_common:
                 cost -= COMMON_BONUS
@@ -3512,6 +3525,8 @@ def add_place_names(builder, rows):
         if reading is None or sound is None or not reading.endswith(sound):
             continue
         name_reading = reading[:-len(sound)]
+        if suffix in MAJOR_PLACE_SUFFIXES:
+            builder.major_places.add((name_reading, name))
         if (reading, written) in builder.words or reading in common_readings:
             continue
         if 5 not in builder.words.get((name_reading, name), {}):
@@ -3525,13 +3540,14 @@ def add_place_names(builder, rows):
 
 
 def add_full_names(builder, rows):
-    """Adds ENAMDICT's full names of people (full_names.tsv: 夏目漱石, 宮崎駿) whose surname the
-    list holds as a surname and whose given name it holds as a given name, each with the
-    reading it has in the full name, or whose surname the general costs rank well known
-    (WELL_KNOWN_NAME_COST), as names of people at the cost of EDICT's compounds: else the
-    analysis cuts a famous name after its surname and reads the given name as ordinary words
-    (東の警護 for 東野圭吾, ナツメ送籍 for 夏目漱石).  A reading a common word holds, or begins,
-    is left to it."""
+    """Adds ENAMDICT's full names of people (full_names.tsv: 夏目漱石, 宮崎駿), as names of
+    people at the cost of EDICT's compounds: else the analysis cuts a famous name after its
+    surname and reads the given name as ordinary words (東の警護 for 東野圭吾, ナツメ送籍 for
+    夏目漱石).  The table holds only the people ENAMDICT gives the years of
+    their life, the people of note, each cut into a surname and a given name ENAMDICT lists: a
+    given name of an uncommon reading (駿 read はやお) is the reason to list the person, so the
+    word list's own names are not asked for.  A reading a common word holds, or begins, is left
+    to it."""
     builder._keeping = False
     builder.cur_general = None
     common_readings = {r for r, _ in builder.common}
@@ -3548,12 +3564,6 @@ def add_full_names(builder, rows):
             continue
         if ((reading, written) in builder.words or reading in common_readings
                 or kana in common_starts):
-            continue
-        given_reading, given = reading[len(surname_reading):], written[len(surname):]
-        in_list = (2 in builder.words.get((surname_reading, surname), {})
-                   and 3 in builder.words.get((given_reading, given), {}))
-        general = builder.general.get((surname_reading, surname))
-        if not in_list and (general is None or general > WELL_KNOWN_NAME_COST):
             continue
         builder.add(kana, written, 4, EDICT_COMPOUND_COST)
         added.add((reading, written))
@@ -3773,11 +3783,12 @@ def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_S
     return words
 
 
-# The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), each pair stored as one
-# noun: the conversion reads the honorific as a clause of its own, so the surname alone is
+# The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), and the titles the news
+# and sport put there (大谷選手, 栗山監督), each pair stored as one noun: the conversion reads the honorific as a clause of its own, so the surname alone is
 # weighed against the words of its reading (砂糖 before 佐藤), and a noun that ends in the
 # honorific's sound takes both (高は+資産 for 高橋さん, 前+打算 for 前田さん).
-NAME_HONORIFICS = [("サン", "さん"), ("サマ", "様"), ("センセイ", "先生")]
+NAME_HONORIFICS = [("サン", "さん"), ("サマ", "様"), ("センセイ", "先生"), ("センシュ", "選手"),
+                   ("カントク", "監督")]
 NAME_HONORIFIC_COST = EDICT_COMPOUND_COST
 
 
@@ -4057,7 +4068,8 @@ def main():
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants, read_surnames(args.surnames) if general is not None else None,
                    current, read_kana_first(args.usually_kana, args.kana_costs)
-                   if general_costs is not None and general is not None else None)
+                   if general_costs is not None and general is not None else None,
+                   b.major_places)
     words = kanji_numerals_first(words)
     words = counters_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)

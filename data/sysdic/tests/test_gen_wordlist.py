@@ -1535,7 +1535,35 @@ class HonorificTest(unittest.TestCase):
                 self.assertEqual(words_of(text, reading), want)
         self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
 
-    def test_full_names_of_known_surnames_and_given_names(self):
+    def test_cities_and_prefectures_are_placed_by_their_general_cost(self):
+        lines = [row("鎌倉", 9000, "名詞", "固有名詞", "地域", "一般", reading="カマクラ"),
+                 row("奈良", 9000, "名詞", "固有名詞", "地域", "一般", reading="ナラ"),
+                 row("渋谷", 9000, "名詞", "固有名詞", "地域", "一般", reading="シブヤ"),
+                 row("相生", 9000, "名詞", "固有名詞", "地域", "一般", reading="アイオイ"),
+                 row("谷", 9000, "名詞", "固有名詞", "地域", "一般", reading="タニ")]
+        general = ["カマクラ\t鎌倉\tnoun\t-900", "ナラ\t奈良\tnoun\t-850",
+                   "シブヤ\t渋谷\tnoun\t-900", "アイオイ\t相生\tnoun\t-500",
+                   "タニ\t谷\tnoun\t-900"]
+        places = ["カマクラシ\t鎌倉市\t市", "ナラケン\t奈良県\t県", "シブヤエキ\t渋谷駅\t駅",
+                  "アイオイシ\t相生市\t市"]
+        kanji = KANJI + ["鎌\t1587\t8", "倉\t1114\t4", "奈\t841\t4", "良\t300\t4",
+                         "渋\t1500\t8", "谷\t400\t2", "相\t100\t3", "生\t30\t1"]
+        text, _ = run_generator(lines, common=[], kanji=kanji, general=general, places=places)
+        plain = int(0.7 * (-900 + 11400) + 0.3 * 9000)
+        cases = [
+            # a city or prefecture the general costs rank frequent: without the names' offset
+            ("ｶﾏｸﾗ", "鎌倉", plain), ("ﾅﾗ", "奈良", int(0.7 * (-850 + 11400) + 0.3 * 9000)),
+            # a station's name, a city ranked rarer and a place of no city keep the offset
+            ("ｼﾌﾞﾔ", "渋谷", plain + 3000),
+            ("ｱｲｵｲ", "相生", int(0.7 * (-500 + 11400) + 0.3 * 9000) + 3000),
+            ("ﾀﾆ", "谷", plain + 3000),
+        ]
+        for reading, written, cost in cases:
+            with self.subTest(reading=reading):
+                got = [w for w in parse(text) if w[1] == reading and w[2] == written and w[3] == 5]
+                self.assertEqual([w[4] for w in got], [cost])
+
+    def test_full_names_of_people_of_note(self):
         lines = [row("夏目", 5000, "名詞", "固有名詞", "人名", "姓", reading="ナツメ"),
                  row("漱石", 5000, "名詞", "固有名詞", "人名", "名", reading="ソウセキ"),
                  row("野口", 5000, "名詞", "固有名詞", "人名", "姓", reading="ノグチ"),
@@ -1556,18 +1584,19 @@ class HonorificTest(unittest.TestCase):
         cases = [
             # surname and given name both in the list
             ("ﾅﾂﾒｿｳｾｷ", [("夏目漱石", 4)]),
-            # a surname the general costs rank well known, whatever the given name
+            # a surname the general costs rank well known
             ("ﾉｸﾞﾁﾋﾃﾞﾖ", [("野口英世", 4)]),
-            # a given name the list lacks, a surname it lacks, a given name held only as a
-            # surname
-            ("ﾅﾂﾒｷﾝﾉｽｹ", []), ("ﾋｶﾞｼﾉｹｲｺﾞ", []), ("ｱｲﾀﾞｱｲ", []),
+            # a given name the list lacks (金之助, 駿 read はやお), a surname it lacks, a given
+            # name it holds only as a surname: the table's people are of note all the same
+            ("ﾅﾂﾒｷﾝﾉｽｹ", [("夏目金之助", 4)]), ("ﾋｶﾞｼﾉｹｲｺﾞ", [("東野圭吾", 4)]),
+            ("ｱｲﾀﾞｱｲ", [("相田相", 4)]),
             # the beginning of a common word is left to it (長い間)
             ("ﾅｶﾞｲｱｲ", []),
         ]
         for reading, want in cases:
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
-        self.assertIn("2 full names of people added", stderr)
+        self.assertIn("5 full names of people added", stderr)
 
     def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
         lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),
@@ -1650,6 +1679,8 @@ class HonorificTest(unittest.TestCase):
         cases = [
             # every honorific, after a surname of a known reading or not
             ("ﾏｴﾀﾞｻﾝ", ["前田さん"]), ("ﾏｴﾀﾞｻﾏ", ["前田様"]), ("ﾏｴﾀﾞｾﾝｾｲ", ["前田先生"]),
+            # and the titles of the news and of sport
+            ("ﾏｴﾀﾞｾﾝｼｭ", ["前田選手"]), ("ﾏｴﾀﾞｶﾝﾄｸ", ["前田監督"]),
             # the spellings of one reading in the order of the people who bear them
             ("ｲﾄｳｻﾝ", ["伊藤さん", "伊東さん"]),
             # before a word of the reading neither common nor counted

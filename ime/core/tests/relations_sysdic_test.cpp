@@ -847,17 +847,48 @@ TEST(RelationsSysdicTest, AVerbThatBeginsWithAParticlesKana) {
   ExpectConversions(rows);
 }
 
-// The full names of people of note are words of the list, where the list knows the surname and
-// the given name or the general costs rank the surname well known: else the given name is read
-// as ordinary words (ナツメ送籍, 東の警護).  The surname alone before other words, and a common
-// word whose reading a name begins (長い間, not 永井愛+だ), stay as they were.
+// The full names of people of note are words of the list, a given name of an uncommon reading
+// (駿 read はやお) among them: else the given name is read as ordinary words (ナツメ送籍, 東の
+// 警護).  The surname alone before other words, and a common word whose reading a name begins
+// (長い間, not 永井愛+だ), stay as they were.
 TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
   const Expected rows[] = {
       {"ﾅﾂﾒｿｳｾｷﾉｼｮｳｾﾂｦﾖﾝﾀﾞ", u"夏目漱石の小説を読んだ"},
       {"ﾋｶﾞｼﾉｹｲｺﾞﾉｼｮｳｾﾂ", u"東野圭吾の小説"},
+      {"ﾐﾔｻﾞｷﾊﾔｵﾉｴｲｶﾞｦﾐﾀ", u"宮崎駿の映画を見た"},
+      {"ｻｶﾓﾄﾘｮｳﾏﾉﾃｶﾞﾐ", u"坂本龍馬の手紙"},
+      {"ﾐﾔｻﾞｷﾆｲｸ", u"宮崎に行く"},
+      {"ｻｶﾓﾄｻﾝﾆｱｯﾀ", u"坂本さんにあった"},
       {"ｱｸﾀｶﾞﾜﾘｭｳﾉｽｹ", u"芥川龍之介"},
       {"ﾅｶﾞｲｱｲﾀﾞﾏﾀｾﾃｺﾞﾒﾝﾈ", u"長い間待たせてごめんね"},
       {"ﾋｶﾞｼﾉｿﾗｶﾞｱｶﾙｲ", u"東の空が明るい"},
+  };
+  ExpectConversions(rows);
+}
+
+// A surname many people bear is stored with the titles of the news and of sport after it as
+// one noun, as with the honorifics (大谷選手, not 太田+に+選手); the titles alone stay.
+TEST(RelationsSysdicTest, SurnamesWithTheTitlesOfTheNewsAndOfSport) {
+  const Expected rows[] = {
+      {"ｵｵﾀﾆｾﾝｼｭｶﾞｳｯﾀ", u"大谷選手が打った"},
+      {"ﾏｴﾀﾞｶﾝﾄｸﾉｻｸｾﾝ", u"前田監督の作戦"},
+      {"ｾﾝｼｭｶﾞﾊｼｯﾀ", u"選手が走った"},
+      {"ﾆﾎﾝﾀﾞｲﾋｮｳﾉｾﾝｼｭ", u"日本代表の選手"},
+  };
+  ExpectConversions(rows);
+}
+
+// A city or prefecture the general costs rank frequent stands against the everyday words of its
+// kana as other words do, without the offset of the rarer names (鎌倉, not か+枕); the words of
+// its kana and the conditional なら stay where the sentence asks for them.
+TEST(RelationsSysdicTest, CitiesAndPrefecturesAgainstTheWordsOfTheirKana) {
+  const Expected rows[] = {
+      {"ｶﾏｸﾗﾆｽﾝﾃﾞｲﾙ", u"鎌倉に住んでいる"},
+      {"ｶﾏｸﾗﾉｵﾃﾗ", u"鎌倉のお寺"},
+      {"ﾅﾗﾉﾀﾞｲﾌﾞﾂ", u"奈良の大仏"},
+      {"ﾏﾂﾓﾄﾆｲｯﾀ", u"松本に行った"},
+      {"ﾏｸﾗｦｶｴﾀ", u"枕を変えた"},
+      {"ﾅﾗﾊﾞｲｲ", u"ならばいい"},
   };
   ExpectConversions(rows);
 }
