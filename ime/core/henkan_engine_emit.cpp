@@ -324,6 +324,40 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   c.nStepHyokiLen = int16_t((n + rest) * 2);
 }
 
+// What kind of noun a clause of a noun alone is (0 when it is none): 1 a common noun written
+// with kanji or kana, 2 a name (of a place, a people, a person) or a loan word in katakana.
+int CHenkanEngine::nBareNounKind(const SEGREC& s) const {
+  const CHenkanContext& c = *pContext;
+  if (s.b[sg::kKind] || s.tail() != 0 || !(s.A(10) & 0xC0) || s.A(12) || (s.A(11) & 0x02)) {
+    return 0;
+  }
+  const int units = c.nStepHyokiLen / 2;
+  if (units <= 0) return 0;
+  if (s.A(9) & 0xFE) return 2;
+  bool katakana = true;
+  for (int i = 0; i < units; ++i) {
+    const char16_t ch = c.wStepHyoki[i];
+    if (!((ch >= u'ァ' && ch <= u'ヶ') || ch == u'ー')) katakana = false;
+  }
+  return katakana ? 2 : 1;
+}
+
+// The suffix ご after a noun alone: 語 names the language of a people or a place (ルワンダ語,
+// スコットランド語), 後 the time after an act or an event of a common noun (定年後, お買い上げ
+// 後, 帰社後). A name or a loan word takes 語; a loan word of an act is listed with its 後
+// already (インポート後).
+void CHenkanEngine::SuffixGoAfterNoun(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!prevClauseNoun || s.b[sg::kKind] || s.head() != 2 || !(s.A(10) & 0x08) ||
+      c.stepHeadHyokiLen != 2) {
+    return;
+  }
+  if (ByteAt(nLeftPos) != 0xBA || ByteAt(nLeftPos + 1) != 0xDE) return;  // ｺﾞ
+  char16_t& w = c.wStepHyoki[0];
+  if (prevClauseNoun == 1 && w == u'語') w = u'後';
+  else if (prevClauseNoun == 2 && w == u'後') w = u'語';
+}
+
 namespace {
 
 // Verbs that make a compound particle with the particle に before them, and how the compound
@@ -437,9 +471,11 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   if (nLeftPos < c.nJoinYomi) kind = 0;
   c.stepAnnoKind = uint8_t(kind);
   FillStepClause(segLeft, wordLeft, false);
-  if (nLeftPos == 0) prevClauseTe = 0;
+  if (nLeftPos == 0) prevClauseTe = prevClauseNoun = 0;
   KanaAfterTeForm(segLeft);
   CompoundParticleAfterNi(segLeft);
+  SuffixGoAfterNoun(segLeft);
+  prevClauseNoun = uint32_t(nBareNounKind(segLeft));
   prevClauseTe = (bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0) |
                  (segLeft.len() > segLeft.head() && ByteAt(nLeftPos + segLeft.len() - 1) == 0xC6 ? 2 : 0);
   if (bLeadParticleClause(segLeft)) {
