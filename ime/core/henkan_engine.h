@@ -926,6 +926,11 @@ class CHenkanEngine {
   uint32_t fFirstCycle = 1;
   uint32_t fKeepLanes = 0;
   uint32_t prevClauseTe = 0;  // the clause emitted last ends in a te-form (1), in に (2)
+  // The clause emitted last is a noun alone: a common noun in kanji or kana (1), a name or a
+  // loan word (2); 0 otherwise.
+  uint32_t prevClauseNoun = 0;
+  // The clause emitted last is a verb's plain form ending it, or its negative in ない.
+  bool prevClausePlainVerb = false;
   // While an alternative reading is converted for the typo check: the number of clauses
   // before the part converted again; -1 otherwise.
   int16_t altReadClauses = -1;
@@ -1232,6 +1237,10 @@ class CHenkanEngine {
   bool bEndsInTeForm(const SEGREC& s, int start) const;
   void KanaAfterTeForm(const SEGREC& s);
   void CompoundParticleAfterNi(const SEGREC& s);
+  void SuffixGoAfterNoun(const SEGREC& s);
+  int nBareNounKind(const SEGREC& s) const;
+  bool bPlainVerbClause(const SEGREC& s) const;
+  void HaAfterPlainVerb(const SEGREC& s);
   void FillRunnerUp(const SEGREC& alt);
   void CommitGroup();
   void ChooseFirstSegments(bool splitting);

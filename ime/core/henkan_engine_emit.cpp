@@ -324,6 +324,84 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   c.nStepHyokiLen = int16_t((n + rest) * 2);
 }
 
+// What kind of noun a clause of a noun alone is (0 when it is none): 1 a common noun written
+// with kanji or kana, 2 a name (of a place, a people, a person) or a loan word in katakana.
+int CHenkanEngine::nBareNounKind(const SEGREC& s) const {
+  const CHenkanContext& c = *pContext;
+  if (s.b[sg::kKind] || s.tail() != 0 || !(s.A(10) & 0xC0) || s.A(12) || (s.A(11) & 0x02)) {
+    return 0;
+  }
+  const int units = c.nStepHyokiLen / 2;
+  if (units <= 0) return 0;
+  if (s.A(9) & 0xFE) return 2;
+  bool katakana = true;
+  for (int i = 0; i < units; ++i) {
+    const char16_t ch = c.wStepHyoki[i];
+    if (!((ch >= u'ァ' && ch <= u'ヶ') || ch == u'ー')) katakana = false;
+  }
+  return katakana ? 2 : 1;
+}
+
+// The suffix ご after a noun alone: 語 names the language of a people or a place (ルワンダ語,
+// スコットランド語), 後 the time after an act or an event of a common noun (定年後, お買い上げ
+// 後, 帰社後). A name or a loan word takes 語; a loan word of an act is listed with its 後
+// already (インポート後).
+void CHenkanEngine::SuffixGoAfterNoun(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!prevClauseNoun || s.b[sg::kKind] || s.head() != 2 || !(s.A(10) & 0x08) ||
+      c.stepHeadHyokiLen != 2) {
+    return;
+  }
+  if (ByteAt(nLeftPos) != 0xBA || ByteAt(nLeftPos + 1) != 0xDE) return;  // ｺﾞ
+  char16_t& w = c.wStepHyoki[0];
+  if (prevClauseNoun == 1 && w == u'語') w = u'後';
+  else if (prevClauseNoun == 2 && w == u'後') w = u'語';
+}
+
+// Whether a clause is a verb's plain conclusive or attributive, or its negative in ない, with
+// nothing after it (入れない, 立たない, 飼う).
+bool CHenkanEngine::bPlainVerbClause(const SEGREC& s) const {
+  if (s.b[sg::kKind] || !(s.A(12) & 0xFC) || (s.A(12) & 0x03) || (s.A(10) & 0xC0)) return false;
+  const int end = nLeftPos + s.len();
+  const int t = s.tail();
+  const uint8_t last = ByteAt(end - 1);
+  if (t >= 2 && t <= 3 && ByteAt(end - 2) == 0xC5 && last == 0xB2) return true;  // ﾅｲ
+  // the conclusive's own kana after the stem (飼う, 食べる, 勉強する), nothing attached
+  static const uint8_t kURow[] = {0xB3, 0xB8, 0xDE, 0xBD, 0xC2, 0xC7, 0xD1, 0xD9};
+  return s.A(15) == 0x30 && t >= 1 && t <= 2 && std::memchr(kURow, last, sizeof(kURow));
+}
+
+// A clause of は and the copula after a verb's plain form or its negative (入れない派だ, 立たない
+// 派です) is the suffix 派 of a side people take, made a noun: a predicate before a noun of
+// that kana (肌, 葉) is a clause that names what the noun does, which a plain habit does not.
+void CHenkanEngine::HaAfterPlainVerb(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!prevClausePlainVerb || s.b[sg::kKind] || !(s.A(10) & 0x80) || s.A(12)) return;
+  const uint8_t* y = pYomi + nLeftPos;
+  int n = s.len();
+  if (n < 1 || y[0] != 0xCA) return;  // ﾊ
+  const bool mark = n > 1 && bIsClauseEndMark(y[n - 1]);
+  if (mark) --n;
+  if (n > 1 && (y[n - 1] == 0xD6 || y[n - 1] == 0xC8)) --n;  // a final よ or ね
+  static const char* const kCopulas[] = {"", "\xC0\xDE", "\xC3\xDE\xBD", "\xC0\xDE\xAF\xC0",
+                                         "\xC3\xDE\xBC\xC0", "\xC5\xC9"};  // だ です だった でした なの
+  bool copula = false;
+  for (const char* k : kCopulas) {
+    const int m = int(std::strlen(k));
+    if (m == n - 1 && std::memcmp(y + 1, k, size_t(m)) == 0) copula = true;
+  }
+  // 派 alone only where the reading ends with it (…する派)
+  if (!copula || (n == 1 && nLeftPos + s.len() < yomiLimit)) return;
+  const int len = s.len();
+  c.wStepHyoki[0] = u'派';
+  int units = 1 + nYomiToKana(y + 1, len - 1, c.wStepHyoki + 1, 78, 0, 0);
+  c.wStepHyoki[units] = 0;
+  c.stepHeadHyokiLen = 2;
+  c.nStepHyokiLen = int16_t(units * 2);
+  c.stepTailYomiLen = uint8_t(len - 1);
+  c.stepExtra1Len = c.stepExtra2Len = 0;
+}
+
 namespace {
 
 // Verbs that make a compound particle with the particle に before them, and how the compound
@@ -437,9 +515,16 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   if (nLeftPos < c.nJoinYomi) kind = 0;
   c.stepAnnoKind = uint8_t(kind);
   FillStepClause(segLeft, wordLeft, false);
-  if (nLeftPos == 0) prevClauseTe = 0;
+  if (nLeftPos == 0) {
+    prevClauseTe = prevClauseNoun = 0;
+    prevClausePlainVerb = false;
+  }
   KanaAfterTeForm(segLeft);
   CompoundParticleAfterNi(segLeft);
+  SuffixGoAfterNoun(segLeft);
+  HaAfterPlainVerb(segLeft);
+  prevClauseNoun = uint32_t(nBareNounKind(segLeft));
+  prevClausePlainVerb = bPlainVerbClause(segLeft);
   prevClauseTe = (bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0) |
                  (segLeft.len() > segLeft.head() && ByteAt(nLeftPos + segLeft.len() - 1) == 0xC6 ? 2 : 0);
   if (bLeadParticleClause(segLeft)) {

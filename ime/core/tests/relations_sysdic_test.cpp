@@ -815,6 +815,35 @@ TEST(RelationsSysdicTest, ASentenceEndsInItsAdjectiveRatherThanASuffix) {
   ExpectConversions(rows);
 }
 
+// The suffix ご after a noun alone: 後 after a common noun (an act, an event), 語 after the name
+// of a place or a people and after a loan word.
+TEST(RelationsSysdicTest, TheSuffixGoTakesTheKindOfItsNoun) {
+  const Expected rows[] = {
+      {"ﾃｲﾈﾝｺﾞﾉｾｲｶﾂ", u"定年後の生活"},
+      {"ｵｶｲｱｹﾞｺﾞﾉﾍﾝﾋﾟﾝ", u"お買い上げ後の返品"},
+      {"ﾙﾜﾝﾀﾞｺﾞｦﾊﾅｽ", u"ルワンダ語を話す"},
+      {"ﾆﾎﾝｺﾞｦﾊﾅｽ", u"日本語を話す"},
+      {"ｴｲｺﾞﾉﾍﾞﾝｷｮｳ", u"英語の勉強"},
+      {"ｿﾉｺﾞﾉｹｲｶ", u"その後の経過"},
+      {"ﾄﾞｲﾂｺﾞﾉｼﾞｼｮ", u"ドイツ語の辞書"},
+  };
+  ExpectConversions(rows);
+}
+
+// は with the copula after a verb's plain form or its negative is the side one takes (派);
+// a noun of that kana keeps its place before a particle and after an adjective.
+TEST(RelationsSysdicTest, TheSideOneTakesAfterAPlainVerb) {
+  const Expected rows[] = {
+      {"ｱｻｺﾞﾊﾝﾊﾀﾍﾞﾅｲﾊﾃﾞｽ", u"朝ご飯は食べない派です"},
+      {"ﾎﾝﾊｶﾐﾃﾞﾖﾑﾊﾀﾞ", u"本は紙で読む派だ"},
+      {"ﾊﾀﾞｶﾞｱﾚﾙ", u"肌が荒れる"},
+      {"ｱﾚﾅｲﾊﾀﾞｦﾂｸﾙ", u"荒れない肌を作る"},
+      {"ﾖﾜｲﾊﾀﾞ", u"弱い肌"},
+      {"ﾊｦﾐｶﾞｸ", u"歯を磨く"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare word whose reading runs across a split of common words loses to them; a verb of one
 // kana's stem in the split (見+た, し+て) counts as the common word it is, not as an unknown word
 // of one kana. A noun of one kana does not (の|血|に), and the rarer reading of 後 stays.
