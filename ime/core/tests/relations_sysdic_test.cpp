@@ -601,6 +601,25 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
   ExpectConversions(rows);
 }
 
+// The verbs of 気 are one word (気にする, 気がする, 気になる): after a clause the one kana of the
+// noun is not left to a suffix or a verb's stem (着に, 書きになる); the words whose kana end in き
+// before に or が, and the suffix 機 before a verb of its own, stay.
+TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
+  const Expected rows[] = {
+      {"ﾏﾁｶﾞｲﾀﾞｶﾗｷﾆｼﾅｲﾃﾞ", u"間違いだから気にしないで"},
+      {"ﾔﾀｲｶﾞｷﾆﾅﾙ", u"屋台が気になる"},
+      {"ｱﾉﾋﾄﾊﾄﾞｺｶﾃﾞｱｯﾀｷｶﾞｽﾙ", u"あの人はどこかであった気がする"},
+      {"ｽｷﾆﾅﾙ", u"好きになる"},
+      {"ｽｷﾆｽﾚﾊﾞｲｲ", u"好きにすればいい"},
+      {"ｵｷｷﾆﾅﾙ", u"お聞きになる"},
+      {"ｹﾞﾝｷﾆﾅﾙ", u"元気になる"},
+      {"ｷﾆｼﾞｮｳｼﾞﾃ", u"機に乗じて"},
+      {"ｷﾞｮｳｶﾞｶﾜﾙ", u"行が変わる"},
+      {"ｷｶﾞﾂｸ", u"気が付く"},
+  };
+  ExpectConversions(rows);
+}
+
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
 // corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
