@@ -620,6 +620,22 @@ TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
   ExpectConversions(rows);
 }
 
+// けん pointed at by a demonstrative or qualified by a predicate is the matter spoken of, 件;
+// the prefecture keeps its name (千葉県), its compounds and its own clauses.
+TEST(RelationsSysdicTest, TheMatterAfterADemonstrativeOrAPredicate) {
+  const Expected rows[] = {
+      {"ｿﾉｹﾝﾊﾓｳｽｺｼｶﾝｶﾞｴｻｾﾃ", u"その件はもう少し考えさせて"},
+      {"ｺﾉｹﾝﾆﾂｲﾃ", u"この件について"},
+      {"ﾚｲﾉｹﾝﾃﾞｽｶﾞ", u"例の件ですが"},
+      {"ｻｷﾎﾄﾞｵﾃﾞﾝﾜｼﾀｹﾝﾃﾞ", u"先ほどお電話した件で"},
+      {"ﾁﾊﾞｹﾝﾆｽﾑ", u"千葉県に住む"},
+      {"ｹﾝﾉｼﾞﾝｺｳ", u"県の人口"},
+      {"ｹﾝﾁｮｳﾆｲｸ", u"県庁に行く"},
+      {"ﾄﾅﾘﾉｹﾝﾆｲｸ", u"隣の県に行く"},
+  };
+  ExpectConversions(rows);
+}
+
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
 // corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
