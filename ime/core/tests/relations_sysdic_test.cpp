@@ -636,6 +636,21 @@ TEST(RelationsSysdicTest, TheMatterAfterADemonstrativeOrAPredicate) {
   ExpectConversions(rows);
 }
 
+// A suffix of one kana at a clause's start gives way to a verb that spells the whole clause with
+// a longer stem (に異なる, not 二個となる); a counter after its number and a suffix before a
+// verb of its own stay.
+TEST(RelationsSysdicTest, AVerbOverASuffixOfOneKanaAtAClausesStart) {
+  const Expected rows[] = {
+      {"ﾃﾞｰﾀﾆｺﾄﾅﾙｶﾀ", u"データに異なる型"},
+      {"ﾊﾞｰｼﾞｮﾝﾆﾖｯﾃｺﾄﾅﾙ", u"バージョンによって異なる"},
+      {"ｶﾀｶﾞｺﾄﾅﾙ", u"型が異なる"},
+      {"ｻﾝｺﾄﾅﾙ", u"三個となる"},
+      {"ｲｯｺﾆﾅﾙ", u"一個になる"},
+      {"ｾﾝﾀｸｷﾆｲﾚﾙ", u"洗濯機に入れる"},
+  };
+  ExpectConversions(rows);
+}
+
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
 // corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
