@@ -603,7 +603,8 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
 
 // The verbs of 気 are one word (気にする, 気がする, 気になる): after a clause the one kana of the
 // noun is not left to a suffix or a verb's stem (着に, 書きになる); the words whose kana end in き
-// before に or が, and the suffix 機 before a verb of its own, stay.
+// before に or が, and the suffix 機 before a verb of its own, stay.  A bare noun before them is
+// their object (henkan_engine_lanes.cpp `SetVerbOfNounAndParticle`).
 TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
   const Expected rows[] = {
       {"ﾏﾁｶﾞｲﾀﾞｶﾗｷﾆｼﾅｲﾃﾞ", u"間違いだから気にしないで"},
@@ -616,6 +617,10 @@ TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
       {"ｷﾆｼﾞｮｳｼﾞﾃ", u"機に乗じて"},
       {"ｷﾞｮｳｶﾞｶﾜﾙ", u"行が変わる"},
       {"ｷｶﾞﾂｸ", u"気が付く"},
+      // a bare noun before them is their object, its を dropped as speech drops it
+      {"ｿﾝﾅｺﾄｷﾆｼﾅｸﾃｲｲﾖ", u"そんなこと気にしなくていいよ"},
+      {"ｿﾝﾅｺﾄﾆｼﾅｸﾃｲｲ", u"そんなことにしなくていい"},
+      {"ｿﾉｺﾄﾆｽﾙ", u"そのことにする"},
   };
   ExpectConversions(rows);
 }
