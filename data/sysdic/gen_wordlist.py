@@ -2220,6 +2220,14 @@ def add_kana_verb_phrases(builder):
                                 KANA_VERB_PHRASE_COST + 1, 0, True)
 
 
+# The verbs of 気 that everyday speech uses as one word (気にする, 気がする, 気になる): read word by
+# word, the one kana of the noun falls to the clause borders before any pair of words is weighed,
+# and a suffix or a verb's stem of the same kana takes it (機に, 行が, 書きになる).  Each is the
+# noun with its particle and the conjugating part of the verb (する as 愛する conjugates, なる as
+# a godan verb in ら), at the cost of the phrases above.
+SET_VERB_PHRASES = [("キニ", "気に", 35), ("キガ", "気が", 35), ("キニナ", "気にな", 30)]
+
+
 # The common adverbs of an adjectival noun in kanji and に (急に, 非常に, 不意に) that the list
 # lacks (an adjectival noun's stem is part of speech 39 before the list merges it): the grammar
 # makes them of the adjectival noun and に, but then the stem's place in its
@@ -4059,6 +4067,8 @@ def main():
     add_time_spans_after(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
+    for kana, written, hinshi in SET_VERB_PHRASES:
+        add_fixed_words(b, [(kana, written)], hinshi, KANA_VERB_PHRASE_COST)
     add_common_ni_adverbs(b)
     add_fixed_words(b, DEMONSTRATIVE_SURU, 35, DEMONSTRATIVE_SURU_COST)
     merged = b.merged()

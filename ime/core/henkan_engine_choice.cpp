@@ -819,6 +819,16 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
              !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost;
     });
   }
+  // A suffix of one kana found first at a clause's start where a verb begins with its kana and
+  // spells the whole stretch with a longer stem (個+と+なる against 異なる after a particle): the
+  // verb is one word where the suffix leaves its case and its predicate to attached words, and
+  // a suffix of one kana seldom begins a clause that a verb ends.
+  if (k < 0 && c.affix && c.stem - c.from == 1 && c.stem < c.acc) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && !o.nominal && !o.affix && o.from == c.from && o.acc == c.acc &&
+             o.stem > c.stem && o.stem - o.from >= 2;
+    });
+  }
   // A verb whose attached words begin with kana that a longer verb stem of the stretch spells
   // (来+え+そう against 消え+そう): the longer stem leaves one word fewer on the path, and is
   // taken unless it is rarer by more than the cost of that word.

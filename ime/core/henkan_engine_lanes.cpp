@@ -19,6 +19,10 @@ constexpr int kSplitTePenalty = 10;
 // Link-score points a tied lane loses when a clause follows a final particle with no comma
 // between (EndsInFinalParticle).
 constexpr int kAfterFinalParticlePenalty = 10;
+// The link of a bare noun to a set verb of a noun and its particle (こと|気にしない): above that
+// of a rival lane reading one kana of the noun as a noun of its own before a noun (子|時に: 21
+// less kRareWordPenalty).
+constexpr int kBareObjectBeforeSetVerb = 12;
 // Pair preference: the cost class of a word the table of word costs does not hold, and the
 // difference of the two lanes' summed cost classes (steps of 160 in the word list's costs,
 // about a factor of 10 in frequency per 25 classes) below which there is no verdict.
@@ -70,6 +74,18 @@ bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t aft
 bool EndsInFinalParticle(const SEGREC& s, uint8_t last) {
   if (!s.len() || s.b[sg::kPart] >= s.len()) return false;  // nothing attached
   return last == 0xC8 || last == 0xD6 || last == 0xDC;       // ﾈ ﾖ ﾜ
+}
+
+// A verb of the list made of a noun in kanji and its particle (気に+する, 気が+する): speech
+// drops the を of its object before it (そんなこと気にしない), so a bare noun links to it as
+// well as to a noun after it.
+bool SetVerbOfNounAndParticle(const WORDREC* w) {
+  if (!w) return false;
+  int n = 0;
+  while (n < 3 && w->hyoki[n]) ++n;
+  if (n != 2) return false;
+  const char16_t head = w->hyoki[0], particle = w->hyoki[1];
+  return head >= 0x4E00 && head <= 0x9FFF && (particle == u'に' || particle == u'が');
 }
 
 }  // namespace
@@ -248,7 +264,7 @@ int CHenkanEngine::nLinkScore(int ta, int tb, int lane) {
   } else if (c != 3 && c != 8 && (R10 & 0xEC)) {
     L = (pTail == 1 && S(-1) == 0xC4 && S(0) == 0xB6 && S(1) != 0xDE) ? 3 : 2;
   } else if ((c == 4 || c == 20) && (R12 & 0x20)) {
-    L = S(0) == 0xD3 ? 2 : 5;
+    L = S(0) == 0xD3 ? 2 : SetVerbOfNounAndParticle(pSegWord(tb, lane)) ? kBareObjectBeforeSetVerb : 5;
   } else if (triplet == 1 && S(-2) == 0xC0 && S(-1) == 0xDE && S(0) != 0xC4 && c != 4 && c != 20) {
     L = 2;
   } else {

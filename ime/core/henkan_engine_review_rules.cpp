@@ -88,6 +88,7 @@ const REVIEWRULE kHyokiTable[kHyokiRules + 1] = {
     {"\xB6\xD8\xA6", 3, "\xB6\xD8", u"狩り", 1, 23},
     {"\xDB\xB8\xB6\xDE", 3, "\xDB\xB8\xB6\xDE", u"録画", 9, 24},
     {"\xCB\xDE\xAE\xB3\xB6\xDE", 3, "\xCB\xDE\xAE\xB3\xB6\xDE", u"描画", 9, 24},
+    {"\xB9\xDD", 2, "\xB9\xDD", u"件", 1, 25},
     {"", 0, "", u"", 0, 0},
 };
 
@@ -344,6 +345,22 @@ bool CHenkanEngine::nRuleCondition(int type, int i) {
       return !(rc[10] & 0x40) && Rc.tailYomiLen > 3 &&
              (BeginsWith(T, tl, "\xB6\xDE\xBC\xC3") || BeginsWith(T, tl, "\xB6\xDE\xBC\xC0") ||
               BeginsWith(T, tl, "\xB6\xDE\xBD\xD9"));
+    case 25: {
+      // けん after a demonstrative (その, この, あの, どの, 例の) or a predicate's adnominal form
+      // (お電話した, 言った) is the matter spoken of, 件: a prefecture is named by its place
+      // (千葉県) or stands alone (県の職員), seldom pointed at or qualified by a clause.
+      if (!Rp) return false;
+      if (prevPred8()) return true;
+      auto is = [&](const char* s) {
+        return pfl == int(std::strlen(s)) && std::memcmp(pfull, s, size_t(pfl)) == 0;
+      };
+      if ((Rp->attr.b[11] & 0x40) && ptl == 0)
+        return is("\xBA\xC9") || is("\xBF\xC9") || is("\xB1\xC9") || is("\xC4\xDE\xC9");
+      if (!is("\xDA\xB2\xC9")) return false;
+      int head = 0;
+      const char16_t* h = pViewHead(&P, &head);
+      return h && head == 1 && h[0] == u'例';
+    }
     default:
       return false;
   }

@@ -119,7 +119,7 @@ struct EXCLUSIONRULE {
   uint8_t cond;
   const char16_t* excluded[3];  // excluded written forms, null-terminated list
 };
-constexpr int kHyokiRules = 66, kExclusionRules = 3, kAuxRules = 8;
+constexpr int kHyokiRules = 67, kExclusionRules = 3, kAuxRules = 8;
 // Rules per table (written-form, exclusion, auxiliary-verb), the tables' order in a rule mark.
 constexpr int kReviewRuleCount[3] = {kHyokiRules, kExclusionRules, kAuxRules};
 static_assert(kHyokiRules >= kExclusionRules && kHyokiRules >= kAuxRules,

@@ -707,6 +707,61 @@ TEST(RelationsSysdicTest, BodyIdiomsWithTheirAdjective) {
   ExpectConversions(rows);
 }
 
+// The verbs of 気 are one word (気にする, 気がする, 気になる): after a clause the one kana of the
+// noun is not left to a suffix or a verb's stem (着に, 書きになる); the words whose kana end in き
+// before に or が, and the suffix 機 before a verb of its own, stay.  A bare noun before them is
+// their object (henkan_engine_lanes.cpp `SetVerbOfNounAndParticle`).
+TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
+  const Expected rows[] = {
+      {"ﾏﾁｶﾞｲﾀﾞｶﾗｷﾆｼﾅｲﾃﾞ", u"間違いだから気にしないで"},
+      {"ﾔﾀｲｶﾞｷﾆﾅﾙ", u"屋台が気になる"},
+      {"ｱﾉﾋﾄﾊﾄﾞｺｶﾃﾞｱｯﾀｷｶﾞｽﾙ", u"あの人はどこかであった気がする"},
+      {"ｽｷﾆﾅﾙ", u"好きになる"},
+      {"ｽｷﾆｽﾚﾊﾞｲｲ", u"好きにすればいい"},
+      {"ｵｷｷﾆﾅﾙ", u"お聞きになる"},
+      {"ｹﾞﾝｷﾆﾅﾙ", u"元気になる"},
+      {"ｷﾆｼﾞｮｳｼﾞﾃ", u"機に乗じて"},
+      {"ｷﾞｮｳｶﾞｶﾜﾙ", u"行が変わる"},
+      {"ｷｶﾞﾂｸ", u"気が付く"},
+      // a bare noun before them is their object, its を dropped as speech drops it
+      {"ｿﾝﾅｺﾄｷﾆｼﾅｸﾃｲｲﾖ", u"そんなこと気にしなくていいよ"},
+      {"ｿﾝﾅｺﾄﾆｼﾅｸﾃｲｲ", u"そんなことにしなくていい"},
+      {"ｿﾉｺﾄﾆｽﾙ", u"そのことにする"},
+  };
+  ExpectConversions(rows);
+}
+
+// けん pointed at by a demonstrative or qualified by a predicate is the matter spoken of, 件;
+// the prefecture keeps its name (千葉県), its compounds and its own clauses.
+TEST(RelationsSysdicTest, TheMatterAfterADemonstrativeOrAPredicate) {
+  const Expected rows[] = {
+      {"ｿﾉｹﾝﾊﾓｳｽｺｼｶﾝｶﾞｴｻｾﾃ", u"その件はもう少し考えさせて"},
+      {"ｺﾉｹﾝﾆﾂｲﾃ", u"この件について"},
+      {"ﾚｲﾉｹﾝﾃﾞｽｶﾞ", u"例の件ですが"},
+      {"ｻｷﾎﾄﾞｵﾃﾞﾝﾜｼﾀｹﾝﾃﾞ", u"先ほどお電話した件で"},
+      {"ﾁﾊﾞｹﾝﾆｽﾑ", u"千葉県に住む"},
+      {"ｹﾝﾉｼﾞﾝｺｳ", u"県の人口"},
+      {"ｹﾝﾁｮｳﾆｲｸ", u"県庁に行く"},
+      {"ﾄﾅﾘﾉｹﾝﾆｲｸ", u"隣の県に行く"},
+  };
+  ExpectConversions(rows);
+}
+
+// A suffix of one kana at a clause's start gives way to a verb that spells the whole clause with
+// a longer stem (に異なる, not 二個となる); a counter after its number and a suffix before a
+// verb of its own stay.
+TEST(RelationsSysdicTest, AVerbOverASuffixOfOneKanaAtAClausesStart) {
+  const Expected rows[] = {
+      {"ﾃﾞｰﾀﾆｺﾄﾅﾙｶﾀ", u"データに異なる型"},
+      {"ﾊﾞｰｼﾞｮﾝﾆﾖｯﾃｺﾄﾅﾙ", u"バージョンによって異なる"},
+      {"ｶﾀｶﾞｺﾄﾅﾙ", u"型が異なる"},
+      {"ｻﾝｺﾄﾅﾙ", u"三個となる"},
+      {"ｲｯｺﾆﾅﾙ", u"一個になる"},
+      {"ｾﾝﾀｸｷﾆｲﾚﾙ", u"洗濯機に入れる"},
+  };
+  ExpectConversions(rows);
+}
+
 // A word EDICT marks as usually written in kana goes in kana where UniDic's corpus does not write
 // its kanji spelling more (おかげ, おみくじ, ぼたもち, おかみさん, おすすめ); a kanji spelling the
 // corpus prefers, a word the mark does not cover, an adjective's form of another word (正しく)
