@@ -389,6 +389,13 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾕｶｦﾊｲﾀ", u"床を掃いた", u"床を吐いた"},
       {"ｸﾂｦﾊｲﾀ", u"靴を履いた", u"靴を吐いた"},
       {"ﾂﾂﾞｸ", u"続く", u"続く"},
+      // an answer or a sum comes out right (合う), a friend is met (会う); a problem still is
+      // (ある) and an accident befalls one (遭う)
+      {"ｺﾀｴｶﾞｱｯﾃﾙ", u"答えが合ってる", u"答えがあってる"},
+      {"ｹｲｻﾝｶﾞｱｯﾀ", u"計算が合った", u"計算があった"},
+      {"ﾕｳｼﾞﾝﾄｱｯﾀ", u"友人と会った", u"友人とあった"},
+      {"ﾓﾝﾀﾞｲｶﾞｱﾙ", u"問題がある", u"問題がある"},
+      {"ｼﾞｺﾆｱｯﾀ", u"事故に遭った", u"自己にあった"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
