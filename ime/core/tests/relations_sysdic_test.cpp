@@ -210,6 +210,10 @@ TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoToget
       {"ｱﾌﾞﾗｦｳｯﾃｲﾅｲﾃﾞ", u"油を売っていないで", u"油を打っていないで"},
       {"ﾆﾓﾂｦﾄｯﾃﾓﾗｯﾀ", u"荷物を取ってもらった", u"荷物を取ってもらった"},
       {"ｼｵｦﾄｯﾃﾓﾗｯﾀ", u"塩を取ってもらった", u"塩を取ってもらった"},
+      // a companion with と meets the te-form as the other case particles do
+      {"ﾄﾓﾀﾞﾁﾄｱｯﾃﾊﾅｼﾀ", u"友達と会って話した", u"友達とあって話した"},
+      {"ｶﾚﾄｱｯﾃﾊﾅｼﾀ", u"彼と会って話した", u"彼とあって話した"},
+      {"ﾓﾝﾀﾞｲｶﾞｱｯﾃｺﾏｯﾀ", u"問題があって困った", u"問題があって困った"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
