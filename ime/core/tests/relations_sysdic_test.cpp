@@ -400,6 +400,11 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾕｳｼﾞﾝﾄｱｯﾀ", u"友人と会った", u"友人とあった"},
       {"ﾓﾝﾀﾞｲｶﾞｱﾙ", u"問題がある", u"問題がある"},
       {"ｼﾞｺﾆｱｯﾀ", u"事故に遭った", u"自己にあった"},
+      // music is listened to (聴く), a story heard (聞く), a medicine works (効く)
+      {"ｵﾝｶﾞｸｦｷｲﾀ", u"音楽を聴いた", u"音楽を聞いた"},
+      {"ｵﾝｶﾞｸｦｷｷﾅｶﾞﾗ", u"音楽を聴きながら", u"音楽を聞きながら"},
+      {"ﾊﾅｼｦｷｲﾀ", u"話を聞いた", u"話を聞いた"},
+      {"ｸｽﾘｶﾞｷｸ", u"薬が効く", u"薬が聞く"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
