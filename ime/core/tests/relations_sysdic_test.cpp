@@ -405,6 +405,12 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｵﾝｶﾞｸｦｷｷﾅｶﾞﾗ", u"音楽を聴きながら", u"音楽を聞きながら"},
       {"ﾊﾅｼｦｷｲﾀ", u"話を聞いた", u"話を聞いた"},
       {"ｸｽﾘｶﾞｷｸ", u"薬が効く", u"薬が聞く"},
+      // food goes cold (冷める) where one wakes from sleep, a dream or drowsiness (覚める)
+      {"ｻﾒﾅｲｳﾁﾆﾀﾍﾞﾃ", u"冷めないうちに食べて", u"冷めないうちに食べて"},
+      {"ﾘｮｳﾘｶﾞｻﾒﾀ", u"料理が冷めた", u"料理が冷めた"},
+      {"ﾒｶﾞｻﾒﾙ", u"目が覚める", u"目が冷める"},
+      {"ﾕﾒｶﾗｻﾒﾀ", u"夢から覚めた", u"夢から冷めた"},
+      {"ﾈﾑｹｶﾞｻﾒﾀ", u"眠気が覚めた", u"眠気が冷めた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
