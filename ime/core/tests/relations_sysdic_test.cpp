@@ -214,6 +214,10 @@ TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoToget
       {"ﾄﾓﾀﾞﾁﾄｱｯﾃﾊﾅｼﾀ", u"友達と会って話した", u"友達とあって話した"},
       {"ｶﾚﾄｱｯﾃﾊﾅｼﾀ", u"彼と会って話した", u"彼とあって話した"},
       {"ﾓﾝﾀﾞｲｶﾞｱｯﾃｺﾏｯﾀ", u"問題があって困った", u"問題があって困った"},
+      // a noun after a te-form is no partner of it: it goes with the predicate after it
+      {"ﾊﾅｼｦｷｲﾃﾐﾐｦｳﾀｶﾞｯﾀ", u"話を聞いて耳を疑った", u"話を聞いて耳を疑った"},
+      {"ｷﾉｷｲﾀﾍﾝｼﾞ", u"気の利いた返事", u"気の聞いた返事"},
+      {"ﾐﾐｶﾞｷｸ", u"耳が利く", u"耳が聞く"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
