@@ -415,6 +415,12 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾒｶﾞｻﾒﾙ", u"目が覚める", u"目が冷める"},
       {"ﾕﾒｶﾗｻﾒﾀ", u"夢から覚めた", u"夢から冷めた"},
       {"ﾈﾑｹｶﾞｻﾒﾀ", u"眠気が覚めた", u"眠気が冷めた"},
+      // a thing wears or spoils (傷む) where the body aches (痛む); a plant is let wither (枯らす)
+      {"ｺｰﾄﾞｶﾞｲﾀﾝﾃﾞｲﾙ", u"コードが傷んでいる", u"コードが痛んでいる"},
+      {"ｸﾀﾞﾓﾉｶﾞｲﾀﾝﾃﾞｲﾀ", u"果物が傷んでいた", u"果物が痛んでいた"},
+      {"ｷｽﾞｶﾞｲﾀﾑ", u"傷が痛む", u"傷が痛む"},
+      {"ｱｼｶﾞｲﾀﾝﾃﾞ", u"足が痛んで", u"足が痛んで"},
+      {"ｼｮｸﾌﾞﾂｦｶﾗｼﾃｼﾏｯﾀ", u"植物を枯らしてしまった", u"植物を枯らしてしまった"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
