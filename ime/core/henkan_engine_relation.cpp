@@ -265,6 +265,9 @@ int CHenkanEngine::nEvalPartner(uint32_t f) {
     const int c = nClassOfAttr(ra);
     uint32_t p = 0;
     if (bTailAgrees(f, &p)) return c == 1 ? nParticleStrength(p) : 4;
+    // A subject with が is no object or goal of the partner verb: 事故があった, where the pair
+    // of 事故に遭う would read 遭った.
+    if ((p & kPtGa) && !(f & kPtGa) && (f & (kPtWo | kPtNi))) return 0;
     return ((f & 0x80000) && bLeftHeadTest()) ? 4 : 2;
   }
   if (bLeftHeadTest()) {

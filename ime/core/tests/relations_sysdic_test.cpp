@@ -404,6 +404,11 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾕｳｼﾞﾝﾄｱｯﾀ", u"友人と会った", u"友人とあった"},
       {"ﾓﾝﾀﾞｲｶﾞｱﾙ", u"問題がある", u"問題がある"},
       {"ｼﾞｺﾆｱｯﾀ", u"事故に遭った", u"自己にあった"},
+      // a subject with が takes no partner verb of an object or a goal (事故に遭う)
+      {"ｼﾞｺｶﾞｱｯﾀ", u"事故があった", u"自己があった"},
+      {"ｵｵｷﾅｼﾞｺｶﾞｱｯﾀ", u"大きな事故があった", u"大きな自己があった"},
+      {"ｷｶﾞﾂｸ", u"気が付く", u"気が付く"},
+      {"ｱﾒｶﾞﾌﾙ", u"雨が降る", u"雨が降る"},
       // music is listened to (聴く), a story heard (聞く), a medicine works (効く)
       {"ｵﾝｶﾞｸｦｷｲﾀ", u"音楽を聴いた", u"音楽を聞いた"},
       {"ｵﾝｶﾞｸｦｷｷﾅｶﾞﾗ", u"音楽を聴きながら", u"音楽を聞きながら"},
