@@ -85,10 +85,11 @@ bool CHenkanEngine::bTryPhrase(int p, int q) {
     if (!(raMarks[b].pred & 0xCC)) continue;
     // A te-form that a subsidiary verb follows (撮って|もらった) is cut from the clause after it
     // differently in the pair pass's look ahead (とっても), which then pairs nothing: the
-    // clause before is tried against it here.
+    // clause before is tried against it here. A companion with と counts as a case particle
+    // here: the person met (友達と会って話した) settles the te-form as an object does.
     const int a = b - 1;
     if (a >= p && bTeFormBeforePredicate(b) && !(raMarks[a].punct & 0x20) && (raMarks[a].tail & 0x44) &&
-        (raMarks[a].particles & (kPtWo | kPtGa | kPtNi)) && nTryPair(a, b) == 1) {
+        (raMarks[a].particles & (kPtWo | kPtGa | kPtNi | kPtTo)) && nTryPair(a, b) == 1) {
       return true;
     }
     if (b - p < 2) continue;

@@ -210,6 +210,14 @@ TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoToget
       {"ｱﾌﾞﾗｦｳｯﾃｲﾅｲﾃﾞ", u"油を売っていないで", u"油を打っていないで"},
       {"ﾆﾓﾂｦﾄｯﾃﾓﾗｯﾀ", u"荷物を取ってもらった", u"荷物を取ってもらった"},
       {"ｼｵｦﾄｯﾃﾓﾗｯﾀ", u"塩を取ってもらった", u"塩を取ってもらった"},
+      // a companion with と meets the te-form as the other case particles do
+      {"ﾄﾓﾀﾞﾁﾄｱｯﾃﾊﾅｼﾀ", u"友達と会って話した", u"友達とあって話した"},
+      {"ｶﾚﾄｱｯﾃﾊﾅｼﾀ", u"彼と会って話した", u"彼とあって話した"},
+      {"ﾓﾝﾀﾞｲｶﾞｱｯﾃｺﾏｯﾀ", u"問題があって困った", u"問題があって困った"},
+      // a noun after a te-form is no partner of it: it goes with the predicate after it
+      {"ﾊﾅｼｦｷｲﾃﾐﾐｦｳﾀｶﾞｯﾀ", u"話を聞いて耳を疑った", u"話を聞いて耳を疑った"},
+      {"ｷﾉｷｲﾀﾍﾝｼﾞ", u"気の利いた返事", u"気の聞いた返事"},
+      {"ﾐﾐｶﾞｷｸ", u"耳が利く", u"耳が聞く"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -389,6 +397,35 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾕｶｦﾊｲﾀ", u"床を掃いた", u"床を吐いた"},
       {"ｸﾂｦﾊｲﾀ", u"靴を履いた", u"靴を吐いた"},
       {"ﾂﾂﾞｸ", u"続く", u"続く"},
+      // an answer or a sum comes out right (合う), a friend is met (会う); a problem still is
+      // (ある) and an accident befalls one (遭う)
+      {"ｺﾀｴｶﾞｱｯﾃﾙ", u"答えが合ってる", u"答えがあってる"},
+      {"ｹｲｻﾝｶﾞｱｯﾀ", u"計算が合った", u"計算があった"},
+      {"ﾕｳｼﾞﾝﾄｱｯﾀ", u"友人と会った", u"友人とあった"},
+      {"ﾓﾝﾀﾞｲｶﾞｱﾙ", u"問題がある", u"問題がある"},
+      {"ｼﾞｺﾆｱｯﾀ", u"事故に遭った", u"自己にあった"},
+      // a subject with が takes no partner verb of an object or a goal (事故に遭う)
+      {"ｼﾞｺｶﾞｱｯﾀ", u"事故があった", u"自己があった"},
+      {"ｵｵｷﾅｼﾞｺｶﾞｱｯﾀ", u"大きな事故があった", u"大きな自己があった"},
+      {"ｷｶﾞﾂｸ", u"気が付く", u"気が付く"},
+      {"ｱﾒｶﾞﾌﾙ", u"雨が降る", u"雨が降る"},
+      // music is listened to (聴く), a story heard (聞く), a medicine works (効く)
+      {"ｵﾝｶﾞｸｦｷｲﾀ", u"音楽を聴いた", u"音楽を聞いた"},
+      {"ｵﾝｶﾞｸｦｷｷﾅｶﾞﾗ", u"音楽を聴きながら", u"音楽を聞きながら"},
+      {"ﾊﾅｼｦｷｲﾀ", u"話を聞いた", u"話を聞いた"},
+      {"ｸｽﾘｶﾞｷｸ", u"薬が効く", u"薬が聞く"},
+      // food goes cold (冷める) where one wakes from sleep, a dream or drowsiness (覚める)
+      {"ｻﾒﾅｲｳﾁﾆﾀﾍﾞﾃ", u"冷めないうちに食べて", u"冷めないうちに食べて"},
+      {"ﾘｮｳﾘｶﾞｻﾒﾀ", u"料理が冷めた", u"料理が冷めた"},
+      {"ﾒｶﾞｻﾒﾙ", u"目が覚める", u"目が冷める"},
+      {"ﾕﾒｶﾗｻﾒﾀ", u"夢から覚めた", u"夢から冷めた"},
+      {"ﾈﾑｹｶﾞｻﾒﾀ", u"眠気が覚めた", u"眠気が冷めた"},
+      // a thing wears or spoils (傷む) where the body aches (痛む); a plant is let wither (枯らす)
+      {"ｺｰﾄﾞｶﾞｲﾀﾝﾃﾞｲﾙ", u"コードが傷んでいる", u"コードが痛んでいる"},
+      {"ｸﾀﾞﾓﾉｶﾞｲﾀﾝﾃﾞｲﾀ", u"果物が傷んでいた", u"果物が痛んでいた"},
+      {"ｷｽﾞｶﾞｲﾀﾑ", u"傷が痛む", u"傷が痛む"},
+      {"ｱｼｶﾞｲﾀﾝﾃﾞ", u"足が痛んで", u"足が痛んで"},
+      {"ｼｮｸﾌﾞﾂｦｶﾗｼﾃｼﾏｯﾀ", u"植物を枯らしてしまった", u"植物を枯らしてしまった"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
