@@ -821,7 +821,9 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
 
 // 来る takes the attached words listed for it alone, not those of a suru verb, whose class shares
 // its bit: き+に is the noun 気 with に (気にしている, 気になる), while the purpose に after
-// other verbs and 来る's own forms stay.
+// other verbs and 来る's own forms stay.  The purpose に takes neither なる nor する after it: a
+// continuative with になる is the polite compound of お (お越しになる, not 起こし+に+なる), and
+// a noun of the kana is meant before にする (不可視にする, not 付加し+に+する).
 TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
   const Expected rows[] = {
       {"ｲﾂﾏﾃﾞﾓｷﾆｼﾃｲﾙ", u"いつまでも気にしている"},
@@ -831,6 +833,13 @@ TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
       {"ｺｻｾﾙ", u"来させる"},
       {"ｺﾗﾚﾙ", u"来られる"},
       {"ｷﾃｸﾀﾞｻｲ", u"来てください"},
+      {"ﾄﾞﾁﾗｶﾗｵｺｼﾆﾅﾘﾏｼﾀｶ", u"どちらからお越しになりましたか"},
+      {"ﾄｳｷｮｳｶﾗｵｺｼﾆﾅﾘﾏｼﾀ", u"東京からお越しになりました"},
+      {"ﾏﾁｶﾞｲﾀﾞｶﾗｷﾆｼﾅｲﾃﾞ", u"間違いだから気にしないで"},
+      {"ﾓｼﾞｦﾌｶｼﾆｽﾙ", u"文字を不可視にする"},
+      {"ｺﾄﾞﾓｦｵｺｼﾆｲｸ", u"子どもを起こしに行く"},
+      {"ｶｲﾆｲｸ", u"買いに行く"},
+      {"ｵｺｽ", u"起こす"},
   };
   ExpectConversions(rows);
 }
