@@ -2997,16 +2997,28 @@ def add_polite_prefixed_nouns(builder):
             if (prefix, base) in authored:
                 put_before_prefixed_rivals(builder, r, prefix + base, prefixed.get(r, ()))
             continue
-        if r in taken and not listed:
-            continue
-        made = 9 if (9 in costs or 12 in costs) else 39 if (39 in costs or 11 in costs) else 1
-        builder.cur_general = None
-        builder.add(to_katakana(r), prefix + base, made,
-                    min(c[0] for c in costs.values()) + HONORIFIC_OFFSET)
+        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
         g = builder.general.get((reading, base))
         if g is not None:
+            g += HONORIFIC_OFFSET
+        if r in taken and not listed:
+            if (prefix, base) not in authored:
+                continue
+            # an authored polite noun of a reading a common word holds (お口 beside 奥地) is
+            # there to be chosen where the context asks for it (お口に合う), behind the common
+            # word, which the bare reading still gives
+            holders = [w for (rr, w) in builder.words if rr == r and (rr, w) in builder.common]
+            cost = max([cost] + [min(c[0] for c in builder.words[(r, w)].values()) + 1
+                                 for w in holders])
+            if g is not None:
+                g = max([g] + [builder.general[(r, w)] + 1 for w in holders
+                               if (r, w) in builder.general])
+        made = 9 if (9 in costs or 12 in costs) else 39 if (39 in costs or 11 in costs) else 1
+        builder.cur_general = None
+        builder.add(to_katakana(r), prefix + base, made, cost)
+        if g is not None:
             for key in ((r, prefix + base), (r, prefix + base, made)):
-                builder.general[key] = g + HONORIFIC_OFFSET
+                builder.general[key] = g
         if (prefix, base) in authored:
             put_before_prefixed_rivals(builder, r, prefix + base, prefixed.get(r, ()))
         added += 1

@@ -815,6 +815,11 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｵｷｦﾂｹﾃｵｶｴﾘｸﾀﾞｻｲ", u"お気をつけてお帰りください"},
       {"ｸﾙﾏﾆｷｦﾂｹﾃ", u"車に気をつけて"},
       {"ｵｷﾊﾞｼｮ", u"置き場所"},
+      // a polite noun of the authored list behind the common word of its reading, chosen
+      // where the collocation of its noun asks for it
+      {"ｵｸﾁﾆｱｳﾄﾖｲﾉﾃﾞｽｶﾞ", u"お口に合うとよいのですが"},
+      {"ｵｸﾁﾉﾑﾗ", u"奥地の村"},
+      {"ｵｸﾁ", u"奥地"},
   };
   ExpectConversions(rows);
 }
