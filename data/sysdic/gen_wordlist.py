@@ -2821,6 +2821,10 @@ def add_long_mark_variants(builder):
 
 
 POLITE_NOUN_TAILS = "物先"
+# The polite compounds written in kana whatever kanji their verb takes: the request to stop
+# (おやめください, おやめになる), of 止める and 辞める alike, as notices and announcements
+# write it.
+POLITE_CONTINUATIVES_IN_KANA = ("ヤメ",)
 
 
 def add_honorifics(builder):
@@ -2915,12 +2919,21 @@ def add_honorifics(builder):
             continue
         verb_compounds.append((r, "お" + written,
                                HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2, None))
+    made_cost = {}
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
         # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
         builder._keeping = (reading_kata, written) in builder.honorific_listed
         builder.add(reading_kata, written, 9, cost)
         builder._keeping = False
+        made_cost[reading_kata] = min(cost, made_cost.get(reading_kata, cost))
         added += 1
+    for kana in POLITE_CONTINUATIVES_IN_KANA:
+        r = "オ" + kana
+        if r in made_cost:
+            builder._keeping = True
+            builder.add(r, "お" + "".join(chr(ord(ch) - 0x60) for ch in kana), 9, made_cost[r] - 1)
+            builder._keeping = False
+            added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
     # kanji read with two kana or more; also a verb's continuative with 物 or 先, the things
     # and the addresses a shop, a station or an office names politely (お忘れ物, お買い物,

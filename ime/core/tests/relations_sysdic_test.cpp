@@ -820,6 +820,9 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｵｸﾁﾆｱｳﾄﾖｲﾉﾃﾞｽｶﾞ", u"お口に合うとよいのですが"},
       {"ｵｸﾁﾉﾑﾗ", u"奥地の村"},
       {"ｵｸﾁ", u"奥地"},
+      // the polite request to stop in kana, the verb itself in its kanji
+      {"ｶｹｺﾐｼﾞｮｳｼｬﾊｵﾔﾒｸﾀﾞｻｲ", u"駆け込み乗車はおやめください"},
+      {"ｶｲｼｬｦﾔﾒﾙ", u"会社を辞める"},
   };
   ExpectConversions(rows);
 }
