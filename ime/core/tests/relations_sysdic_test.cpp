@@ -823,6 +823,10 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       // the polite request to stop in kana, the verb itself in its kanji
       {"ｶｹｺﾐｼﾞｮｳｼｬﾊｵﾔﾒｸﾀﾞｻｲ", u"駆け込み乗車はおやめください"},
       {"ｶｲｼｬｦﾔﾒﾙ", u"会社を辞める"},
+      // someone's home is visited: お宅 over the katakana word of its kana, which stays alone
+      {"ｲﾄｳｻﾝﾉｵﾀｸﾆｵｼﾞｬﾏｼﾀ", u"伊藤さんのお宅にお邪魔した"},
+      {"ｾﾝｾｲﾉｵﾀｸｦﾀｽﾞﾈﾀ", u"先生のお宅を訪ねた"},
+      {"ｵﾀｸﾌﾞﾝｶ", u"オタク文化"},
   };
   ExpectConversions(rows);
 }
