@@ -2127,6 +2127,8 @@ def _kana_hanging_verb(written):
 # the cup of 一杯).  The verb 言う keeps its kanji
 # when it means saying (ことを言う, 言えない), while という and といった, which the grammar
 # attaches to と, stay in kana; 何か keeps the kanji of 何 (なに is a reading the list gives it).
+# やめる of giving up a habit or a plan is written in kana (たばこをやめた, やめておく); leaving a
+# post (会社を辞める) keeps its kanji through the collocations of the relation data.
 SPELLING_FIRST = [
     ("ヨ", "よ", "良", 37),
     ("ナシ", "なし", "無し", 21),
@@ -2139,6 +2141,7 @@ SPELLING_FIRST = [
     ("ゼヒ", "ぜひ", "是非", 0),
     ("イ", "言", "い", 31),
     ("イエ", "言え", "いえ", 33),
+    ("ヤメ", "やめ", "辞め", 33),
 ]
 # Set phrases of the general vocabulary typed as one word, spelt as above (気をつける, 風邪を
 # ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:

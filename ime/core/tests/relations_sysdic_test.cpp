@@ -519,6 +519,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｺｺﾛｶﾞｹﾙ", u"心掛ける"},
       {"ｺﾞﾒｲﾜｸｦｵｶｹｼﾏｼﾀ", u"ご迷惑をおかけしました"},  // the polite compound as the verb
       {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
+      // やめる of giving something up in kana, leaving a post in its kanji
+      {"ﾔｯﾊﾟﾘﾔﾒﾃｵｺｳｶﾅ", u"やっぱりやめておこうかな"},
+      {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた"},
+      {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
       // the auxiliary かねる and かける after a continuative in kana (not いい|かけた), the
