@@ -274,7 +274,8 @@ FORM_BITS = {
 }
 GROUP_BITS = {"N": 0x20, "NUM": 0x10, "ADV": 0x80, "OTH": 0x40}
 
-PARTICLE_C4 = {"P.case": 0x81, "P.ga": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.te": 0x11,
+PARTICLE_C4 = {"P.case": 0x81, "P.ga": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.nip": 0x21,
+               "P.te": 0x11,
                "P.top": 0x09, "P.to": 0x05}
 FORM_C4 = {"irr": 0x80, "cont": 0x40, "eT": 0x42, "eD": 0x42, "conc": 0x30, "e": 0x40,
            "cond": 0x08, "imp": 0x04, "vol": 0x80, "stem": 0x80, "dn": 0x00, "anc": 0x10,
@@ -305,7 +306,7 @@ ATTRIB = PCONC + ["AN.ana", "P.no"]
 FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
                     "KV.imp", "MS.irr"]
 FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
-PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
+PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.nip", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
              "P.ne", "P.quo", "P.to", "P.par"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
@@ -319,6 +320,10 @@ VOICE_STEM = "V1.vstem"
 
 # An attached word that leaves an adjectival noun's stem and may also end a clause.
 AN_END = "AN.end"
+
+# The ni of a purpose after a continuative (kai ni iku, mi ni kuru): the topic and focus particles
+# follow it (mi ni wa iku, kai ni sae), not naru or suru.
+PURPOSE_NI = "P.nip"
 
 # key -> list of (follows, output, c5).  One entry may become several stored records.
 ATTACHED = {}
@@ -440,7 +445,7 @@ att("ｺﾄ", ATTRIB, "NOM")
 att("ｻ", ["ASTEM"], "NOM")
 for k in ("ｻ", "ｻｧ", "ｻｱ"):
     att(k, PCONC + NP + DA + ["P.fin"], "P.fin")
-att("ｻｴ", NP + ["P.case", "P.te", "P.ni"] + CONT, "P.top")
+att("ｻｴ", NP + ["P.case", "P.te", "P.ni", PURPOSE_NI] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
         [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
 # sareru only after nouns that take suru (kakunin sareru, not yama sareru)
@@ -449,7 +454,7 @@ att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
 # shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
 att("ｼ", ["P.ni", "P.to"], "SV.cont")
-att("ｼｶ", NP + ["P.case", "P.te", "P.ni", "P.to"], "P.top")
+att("ｼｶ", NP + ["P.case", "P.te", "P.ni", PURPOSE_NI, "P.to"], "P.top")
 att("ｼｶﾞｲ", CONT, "NOM")
 att("ｼﾃﾓ", ["P.ni", "P.to"], "P.top")
 att("ｼﾏ", ["P.te"], "STEM.W", 0x01)
@@ -603,9 +608,13 @@ att("ﾅﾘ", NP + PCONC, "P.adv")
 # ni after a conclusive verb gives a purpose (henkou suru ni wa, kaku ni atatte); after a
 # continuative it is the purpose of going or coming (kai ni iku, mi ni kuru), which kuru itself
 # never has: ki ni after the continuative of kuru only ever stood for the noun ki (ki ni naru)
+# That ni is a class of its own: naru and suru never follow it, and a continuative with ni naru
+# is the honorific frame of o and the continuative (o-koshi ni naru, o-modori ni naru), whose
+# compound is a noun of the list; the bare verb's stretch (起こし+に+なる) took its place.
 CONT_PURPOSE = [c for c in CONT if c != "KV.cont"]
-att("ﾆ", NPA + CONT_PURPOSE + ["NU.cont", "P.no", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
-                        "KV.conc"], "P.ni")
+att("ﾆ", NPA + ["NU.cont", "P.no", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
+                "KV.conc"], "P.ni")
+att("ﾆ", CONT_PURPOSE, PURPOSE_NI)
 att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")
 att("ﾆﾖﾙ", NP, "V5.conc")
@@ -625,7 +634,7 @@ att("ﾉﾐ", NP + PCONC, "P.adv")
 # nomu
 att("ﾉﾐ", ["P.case", "P.ni", "P.to"], "P.adv")
 # ni and to take wa and mo as the other case particles do (gakkou ni wa, tomo ni mo)
-att("ﾊ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
+att("ﾊ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
                "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾊｽﾞ", ATTRIB, "NOM")
 att("ﾊﾞ", ECOND, "P.conj")
@@ -664,7 +673,7 @@ adjective_like("ﾅ", [IKE_STEM], [("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ",
 for k, out in (("ﾏｾ", "MS.irr"), ("ﾏｽ", "MS.conc"), ("ﾏｼ", "MS.cont")):
     att(k, [IKE_STEM], out)
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
-att("ﾓ", NPA + ["P.case", "P.ni", "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
+att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
                "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")

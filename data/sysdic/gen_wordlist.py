@@ -2145,6 +2145,8 @@ def _kana_hanging_verb(written):
 # the cup of 一杯).  The verb 言う keeps its kanji
 # when it means saying (ことを言う, 言えない), while という and といった, which the grammar
 # attaches to と, stay in kana; 何か keeps the kanji of 何 (なに is a reading the list gives it).
+# やめる of giving up a habit or a plan is written in kana (たばこをやめた, やめておく); leaving a
+# post (会社を辞める) keeps its kanji through the collocations of the relation data.
 SPELLING_FIRST = [
     ("ヨ", "よ", "良", 37),
     ("ナシ", "なし", "無し", 21),
@@ -2157,6 +2159,7 @@ SPELLING_FIRST = [
     ("ゼヒ", "ぜひ", "是非", 0),
     ("イ", "言", "い", 31),
     ("イエ", "言え", "いえ", 33),
+    ("ヤメ", "やめ", "辞め", 33),
 ]
 # Set phrases of the general vocabulary typed as one word, spelt as above (気をつける, 風邪を
 # ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:
@@ -2908,6 +2911,10 @@ def add_place_suffix_readings(builder):
 
 
 POLITE_NOUN_TAILS = "物先"
+# The polite compounds written in kana whatever kanji their verb takes: the request to stop
+# (おやめください, おやめになる), of 止める and 辞める alike, as notices and announcements
+# write it.
+POLITE_CONTINUATIVES_IN_KANA = ("ヤメ",)
 
 
 def add_honorifics(builder):
@@ -3002,12 +3009,21 @@ def add_honorifics(builder):
             continue
         verb_compounds.append((r, "お" + written,
                                HONORIFIC_VERB_COST + max(0, g - HONORIFIC_VERB_REF) // 2, None))
+    made_cost = {}
     for reading_kata, written, cost in honorific_kanji_order(builder, verb_compounds):
         # a compound EDICT lists is a word, never a misleading one (お呼び beside 及び)
         builder._keeping = (reading_kata, written) in builder.honorific_listed
         builder.add(reading_kata, written, 9, cost)
         builder._keeping = False
+        made_cost[reading_kata] = min(cost, made_cost.get(reading_kata, cost))
         added += 1
+    for kana in POLITE_CONTINUATIVES_IN_KANA:
+        r = "オ" + kana
+        if r in made_cost:
+            builder._keeping = True
+            builder.add(r, "お" + "".join(chr(ord(ch) - 0x60) for ch in kana), 9, made_cost[r] - 1)
+            builder._keeping = False
+            added += 1
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
     # kanji read with two kana or more; also a verb's continuative with 物 or 先, the things
     # and the addresses a shop, a station or an office names politely (お忘れ物, お買い物,
@@ -3084,16 +3100,28 @@ def add_polite_prefixed_nouns(builder):
             if (prefix, base) in authored:
                 put_before_prefixed_rivals(builder, r, prefix + base, prefixed.get(r, ()))
             continue
-        if r in taken and not listed:
-            continue
-        made = 9 if (9 in costs or 12 in costs) else 39 if (39 in costs or 11 in costs) else 1
-        builder.cur_general = None
-        builder.add(to_katakana(r), prefix + base, made,
-                    min(c[0] for c in costs.values()) + HONORIFIC_OFFSET)
+        cost = min(c[0] for c in costs.values()) + HONORIFIC_OFFSET
         g = builder.general.get((reading, base))
         if g is not None:
+            g += HONORIFIC_OFFSET
+        if r in taken and not listed:
+            if (prefix, base) not in authored:
+                continue
+            # an authored polite noun of a reading a common word holds (お口 beside 奥地) is
+            # there to be chosen where the context asks for it (お口に合う), behind the common
+            # word, which the bare reading still gives
+            holders = [w for (rr, w) in builder.words if rr == r and (rr, w) in builder.common]
+            cost = max([cost] + [min(c[0] for c in builder.words[(r, w)].values()) + 1
+                                 for w in holders])
+            if g is not None:
+                g = max([g] + [builder.general[(r, w)] + 1 for w in holders
+                               if (r, w) in builder.general])
+        made = 9 if (9 in costs or 12 in costs) else 39 if (39 in costs or 11 in costs) else 1
+        builder.cur_general = None
+        builder.add(to_katakana(r), prefix + base, made, cost)
+        if g is not None:
             for key in ((r, prefix + base), (r, prefix + base, made)):
-                builder.general[key] = g + HONORIFIC_OFFSET
+                builder.general[key] = g
         if (prefix, base) in authored:
             put_before_prefixed_rivals(builder, r, prefix + base, prefixed.get(r, ()))
         added += 1

@@ -615,6 +615,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｺｺﾛｶﾞｹﾙ", u"心掛ける"},
       {"ｺﾞﾒｲﾜｸｦｵｶｹｼﾏｼﾀ", u"ご迷惑をおかけしました"},  // the polite compound as the verb
       {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
+      // やめる of giving something up in kana, leaving a post in its kanji
+      {"ﾔｯﾊﾟﾘﾔﾒﾃｵｺｳｶﾅ", u"やっぱりやめておこうかな"},
+      {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた"},
+      {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
       // the auxiliary かねる and かける after a continuative in kana (not いい|かけた), the
@@ -1089,13 +1093,27 @@ TEST(RelationsSysdicTest, VerbsOfPoliteSpeech) {
       {"ｵｷｦﾂｹﾃｵｶｴﾘｸﾀﾞｻｲ", u"お気をつけてお帰りください"},
       {"ｸﾙﾏﾆｷｦﾂｹﾃ", u"車に気をつけて"},
       {"ｵｷﾊﾞｼｮ", u"置き場所"},
+      // a polite noun of the authored list behind the common word of its reading, chosen
+      // where the collocation of its noun asks for it
+      {"ｵｸﾁﾆｱｳﾄﾖｲﾉﾃﾞｽｶﾞ", u"お口に合うとよいのですが"},
+      {"ｵｸﾁﾉﾑﾗ", u"奥地の村"},
+      {"ｵｸﾁ", u"奥地"},
+      // the polite request to stop in kana, the verb itself in its kanji
+      {"ｶｹｺﾐｼﾞｮｳｼｬﾊｵﾔﾒｸﾀﾞｻｲ", u"駆け込み乗車はおやめください"},
+      {"ｶｲｼｬｦﾔﾒﾙ", u"会社を辞める"},
+      // someone's home is visited: お宅 over the katakana word of its kana, which stays alone
+      {"ｲﾄｳｻﾝﾉｵﾀｸﾆｵｼﾞｬﾏｼﾀ", u"伊藤さんのお宅にお邪魔した"},
+      {"ｾﾝｾｲﾉｵﾀｸｦﾀｽﾞﾈﾀ", u"先生のお宅を訪ねた"},
+      {"ｵﾀｸﾌﾞﾝｶ", u"オタク文化"},
   };
   ExpectConversions(rows);
 }
 
 // 来る takes the attached words listed for it alone, not those of a suru verb, whose class shares
 // its bit: き+に is the noun 気 with に (気にしている, 気になる), while the purpose に after
-// other verbs and 来る's own forms stay.
+// other verbs and 来る's own forms stay.  The purpose に takes neither なる nor する after it: a
+// continuative with になる is the polite compound of お (お越しになる, not 起こし+に+なる), and
+// a noun of the kana is meant before にする (不可視にする, not 付加し+に+する).
 TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
   const Expected rows[] = {
       {"ｲﾂﾏﾃﾞﾓｷﾆｼﾃｲﾙ", u"いつまでも気にしている"},
@@ -1105,6 +1123,13 @@ TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
       {"ｺｻｾﾙ", u"来させる"},
       {"ｺﾗﾚﾙ", u"来られる"},
       {"ｷﾃｸﾀﾞｻｲ", u"来てください"},
+      {"ﾄﾞﾁﾗｶﾗｵｺｼﾆﾅﾘﾏｼﾀｶ", u"どちらからお越しになりましたか"},
+      {"ﾄｳｷｮｳｶﾗｵｺｼﾆﾅﾘﾏｼﾀ", u"東京からお越しになりました"},
+      {"ﾏﾁｶﾞｲﾀﾞｶﾗｷﾆｼﾅｲﾃﾞ", u"間違いだから気にしないで"},
+      {"ﾓｼﾞｦﾌｶｼﾆｽﾙ", u"文字を不可視にする"},
+      {"ｺﾄﾞﾓｦｵｺｼﾆｲｸ", u"子どもを起こしに行く"},
+      {"ｶｲﾆｲｸ", u"買いに行く"},
+      {"ｵｺｽ", u"起こす"},
   };
   ExpectConversions(rows);
 }
