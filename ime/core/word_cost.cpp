@@ -5,7 +5,8 @@
 namespace ovra::core {
 
 extern const uint32_t kWordCostCount;
-extern const uint32_t kWordCostKeys[];
+extern const uint32_t kWordCostBucketStarts[];  // 65,537 starts, by the key's high 16 bits
+extern const uint16_t kWordCostLowKeys[];        // the keys' low 16 bits, sorted in each bucket
 extern const uint8_t kWordCostValues[];
 
 namespace {
@@ -33,10 +34,13 @@ int WordCost(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units)
   if (g_source != nullptr) return g_source(yomi, yomiLen, hyoki, units);
   if (!yomi || !hyoki || yomiLen <= 0 || units <= 0 || kWordCostCount == 0) return kWordCostUnknown;
   const uint32_t key = WordCostKey(yomi, yomiLen, hyoki, units);
-  const uint32_t* end = kWordCostKeys + kWordCostCount;
-  const uint32_t* it = std::lower_bound(kWordCostKeys, end, key);
-  if (it == end || *it != key) return kWordCostUnknown;
-  return kWordCostValues[it - kWordCostKeys];
+  const uint32_t bucket = key >> 16;
+  const uint16_t low = uint16_t(key & 0xFFFF);
+  const uint16_t* first = kWordCostLowKeys + kWordCostBucketStarts[bucket];
+  const uint16_t* last = kWordCostLowKeys + kWordCostBucketStarts[bucket + 1];
+  const uint16_t* it = std::lower_bound(first, last, low);
+  if (it == last || *it != low) return kWordCostUnknown;
+  return kWordCostValues[it - kWordCostLowKeys];
 }
 
 }  // namespace ovra::core
