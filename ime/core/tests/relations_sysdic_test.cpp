@@ -574,6 +574,14 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｵｻｷﾆｶｴﾘﾏｽ", u"お先に帰ります"},
       {"ｵﾅﾍﾞｦｱﾀﾀﾒﾙ", u"お鍋を温める"},
       {"ｵﾐｵﾂｹｦﾉﾑ", u"おみおつけを飲む"},
+      // a loan word that takes な, not kana and kanji of its sounds (レ吐露名); it serves as a
+      // noun too, and a native word's katakana spelling does not take its kana
+      {"ﾚﾄﾛﾅﾌﾝｲｷ", u"レトロな雰囲気"},
+      {"ｾｷｭｱﾅﾂｳｼﾝ", u"セキュアな通信"},
+      {"ｸﾘﾃｨｶﾙﾅﾊﾞｸﾞ", u"クリティカルなバグ"},
+      {"ｼﾝﾌﾟﾙﾅﾃﾞｻﾞｲﾝ", u"シンプルなデザイン"},
+      {"ﾚﾄﾛｶﾞﾌﾞｰﾑﾀﾞ", u"レトロがブームだ"},
+      {"ﾍﾄﾍﾄﾆﾂｶﾚﾀ", u"へとへとに疲れた"},
   };
   ExpectConversions(rows);
 }
