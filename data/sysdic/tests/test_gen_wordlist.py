@@ -997,6 +997,10 @@ class GeneralCostTest(unittest.TestCase):
         for reading, expected in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+        # a word of today chosen by hand stays, though it reads as a common word and が too
+        text, _ = run_generator(lines, freq=counts, common=common, kanji=KANJI, general=general,
+                                current=["ネガ\tネガ\tn"])
+        self.assertEqual([w for w, _ in words_of(text, "ﾈｶﾞ")], ["ネガ"])
 
     def test_interjections_come_before_a_far_rarer_noun_of_their_reading(self):
         # IPADIC's costs, the documentation counts (運 of 運用 and 運転) and the common bonus
