@@ -28,6 +28,7 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --compounds data/sysdic/compound_words.tsv \\
                               --expressions data/sysdic/expressions.tsv \\
                               --katakana data/sysdic/katakana_words.tsv \\
+                              --katakana-adjectival data/sysdic/katakana_adjectival_words.tsv \\
                               --okurigana data/sysdic/okurigana_words.tsv \\
                               --organisations data/sysdic/organisation_names.tsv \\
                               --surnames data/sysdic/surname_counts.tsv \\
@@ -102,6 +103,13 @@ four kana or more than sixteen are left out.
 characters or more, or three where EDICT marks them clipped or colloquial (スマホ, サブスク,
 インスタ, エコバッグ): the loan words and their clipped forms of today, which neither IPADIC nor
 UniDic's loan words have.  Archaic, obsolete and rare ones are left out.
+
+--katakana-adjectival writes, in the first two columns' form, the words EDICT lists in katakana
+alone, three characters or more, whose first sense is an adjectival noun "(adj-na)" (レトロ,
+セキュア, シンプル): a loan word that takes な, which IPADIC and UniDic's loan words mostly list as
+plain nouns or lack.  Archaic, obsolete and rare ones are left out, and so are those whose
+reading EDICT lists for an adjectival noun in kanji or hiragana: native and mimetic words spelt
+in katakana (ヘトヘト, マジメ, デンパ).
 
 --okurigana writes the nouns EDICT lists in two kanji or more with hiragana besides them, three
 characters or more, not marked common (寝落ち, 置き配, 言い直し, 高止まり), with a third column
@@ -527,6 +535,29 @@ def katakana_words(text):
     return sorted(words)
 
 
+def katakana_adjectival_words(text):
+    """(reading in katakana, written form) of the EDICT words in katakana alone, three
+    characters or more, whose first sense is an adjectival noun (see --katakana-adjectival)."""
+    # the readings of the adjectival nouns EDICT lists in kanji or hiragana: a katakana word of
+    # such a reading is a native or mimetic word spelt in katakana for effect (ヘトヘト, デンパ),
+    # whose katakana would take the kana and kanji people mean (へとへと, 伝播な)
+    native = set()
+    for written, reading, senses in edict_entries(text):
+        spoken = reading or written
+        if (not is_katakana(written) and is_kana(spoken)
+                and re.search(r"[(,]adj-na[,)]", senses)):
+            native.add(katakana(spoken))
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if reading is not None or len(written) < 3 or not is_katakana(written):
+            continue
+        tags = first_sense_tags(senses)
+        if "adj-na" not in tags or tags & COMPOUND_SKIP_TAGS or written in native:
+            continue
+        words.add((written, written))
+    return sorted(words)
+
+
 # Grades 1-8 of KANJIDIC: the kanji of common use.
 COMMON_USE_GRADE = 8
 
@@ -756,6 +787,8 @@ def main():
     ap.add_argument("--compounds", help="write the nouns in three kanji or more here")
     ap.add_argument("--expressions", help="write the set phrases and idioms here")
     ap.add_argument("--katakana", help="write the nouns in katakana alone here")
+    ap.add_argument("--katakana-adjectival",
+                    help="write the adjectival nouns in katakana alone here")
     ap.add_argument("--surnames",
                     help="write ENAMDICT's surnames with how many people it lists by them here")
     ap.add_argument("--organisations",
@@ -775,19 +808,19 @@ def main():
     args = ap.parse_args()
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
-            and not args.katakana and not args.okurigana and not args.organisations
+            and not args.katakana and not args.katakana_adjectival and not args.okurigana and not args.organisations
             and not args.surnames and not args.places and not args.polite_verbs
             and not args.full_names
             and not args.usually_kana):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
-                 " --compounds, --expressions, --katakana, --okurigana, --organisations,"
+                 " --compounds, --expressions, --katakana, --katakana-adjectival, --okurigana, --organisations,"
                  " --surnames, --places, --full-names, --polite-verbs, --usually-kana or"
                  " several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
-             or args.expressions or args.katakana or args.okurigana or args.polite_verbs
+             or args.expressions or args.katakana or args.katakana_adjectival or args.okurigana or args.polite_verbs
              or args.usually_kana else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
                 or args.places or args.full_names else None)
@@ -813,6 +846,8 @@ def main():
          compound_words, "compounds"),
         (args.katakana, "Nouns EDICT lists in katakana alone, three characters or more",
          katakana_words, "katakana nouns"),
+        (args.katakana_adjectival, "Adjectival nouns EDICT lists in katakana alone, three"
+         " characters or more", katakana_adjectival_words, "katakana adjectival nouns"),
         (args.polite_verbs, "Common verbs (P) whose first sense EDICT marks humble or honorific",
          polite_verbs, "polite verbs"),
     ]

@@ -194,6 +194,7 @@ DEFAULT_FULL_NAMES = os.path.join(HERE, "full_names.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
+DEFAULT_KATAKANA_ADJECTIVAL = os.path.join(HERE, "katakana_adjectival_words.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
@@ -3958,6 +3959,33 @@ def add_edict_katakana(builder, pairs):
     builder.notes["EDICT katakana nouns added"] = added
 
 
+def add_edict_katakana_adjectival(builder, pairs):
+    """Makes the words EDICT lists in katakana alone as adjectival nouns
+    (katakana_adjectival_words.tsv: レトロ, セキュア, シンプル) adjectival nouns of the list too,
+    at the cost of the noun where the list has one, else as new words: a loan word that takes
+    な stored as a plain noun or not at all is read as kana and kanji of its sounds before な
+    (レ吐露名, 偽キュアーナ)."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = made = 0
+    for kana, written in sorted(pairs):
+        reading = to_reading(kana)
+        if reading is None:
+            continue
+        costs = builder.words.get((reading, written))
+        if costs is None:
+            common = (reading, written) in builder.common_words
+            builder.add(kana, written, 39, KATAKANA_WORD_COST if common else EDICT_KATAKANA_COST,
+                        0, common)
+            added += 1
+        elif 39 not in costs and any(h in costs for h in (1, 9)):
+            cost, count = min(costs[h] for h in (1, 9) if h in costs)
+            builder.add(kana, written, 39, cost)
+            made += 1
+    builder.notes["EDICT katakana adjectival nouns added"] = added
+    builder.notes["katakana nouns made adjectival nouns too"] = made
+
+
 def read_rows(path, columns):
     """The rows of a table of gen_common.py: tuples of its columns."""
     rows = set()
@@ -4021,6 +4049,9 @@ def main():
                     help="EDICT's set phrases and idioms (gen_common.py --expressions)")
     ap.add_argument("--katakana", default=DEFAULT_KATAKANA,
                     help="EDICT's nouns in katakana (gen_common.py --katakana)")
+    ap.add_argument("--katakana-adjectival", default=DEFAULT_KATAKANA_ADJECTIVAL,
+                    help="EDICT's adjectival nouns in katakana alone"
+                         " (gen_common.py --katakana-adjectival)")
     ap.add_argument("--surnames", default=DEFAULT_SURNAMES,
                     help="ENAMDICT's surnames with their counts (gen_common.py --surnames)")
     ap.add_argument("--organisations", default=DEFAULT_ORGANISATIONS,
@@ -4073,6 +4104,8 @@ def main():
             add_expressions(b, read_rows(args.expressions, 3))
         if os.path.exists(args.katakana):
             add_edict_katakana(b, read_pairs(args.katakana))
+        if os.path.exists(args.katakana_adjectival):
+            add_edict_katakana_adjectival(b, read_pairs(args.katakana_adjectival))
         if os.path.exists(args.organisations):
             prefer_organisations(b, read_pairs(args.organisations))
         if os.path.exists(args.places):

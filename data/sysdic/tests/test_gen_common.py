@@ -262,6 +262,25 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(rows(texts["--katakana"]), [
             ("エコバッグ", "エコバッグ"), ("ステイホーム", "ステイホーム"), ("スマホ", "スマホ")])
 
+    def test_katakana_adjectival_nouns_that_are_loan_words(self):
+        edict = EDICT + [
+            "レトロ /(adj-na,n) retro/(P)/",
+            "セキュア /(adj-na) secure/",
+            "クリティカル /(n,adj-na) critical/",
+            "ヘトヘト /(adj-na,adj-no) (on-mim) exhausted/(P)/",
+            "へとへと /(adj-na,adj-no) (on-mim) exhausted/",
+            "デンパ /(n,adj-na) (sl) saying strange things/",
+            "電波 [でんぱ] /(n) (1) radio wave/(n,adj-na) (2) (sl) saying strange things/(P)/",
+            "ソフト /(n) (1) software/(adj-na) (2) soft/",
+            "グロテスク /(adj-na) (arch) grotesque/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--katakana-adjectival",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # by the first sense only; a katakana spelling of a native adjectival noun's reading
+        # is left out
+        self.assertEqual(rows(texts["--katakana-adjectival"]), [
+            ("クリティカル", "クリティカル"), ("セキュア", "セキュア"), ("レトロ", "レトロ")])
+
     def test_nouns_with_okurigana_not_marked_common(self):
         edict = EDICT + [
             "寝落ち [ねおち] /(n,vs) (col) dozing off/",

@@ -68,7 +68,8 @@ FIXTURE = [
 def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
                   katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
-                  places=(), usually_kana=(), kana_costs=(), full_names=()):
+                  places=(), usually_kana=(), kana_costs=(), full_names=(),
+                  katakana_adjectival=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -92,6 +93,8 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("compounds", "reading\twritten", compounds),
                                  ("expressions", "reading\twritten\tkind", expressions),
                                  ("katakana", "reading\twritten", katakana),
+                                 ("katakana_adjectival", "reading\twritten",
+                                  katakana_adjectival),
                                  ("okurigana", "reading\twritten\tn or vs", okurigana),
                                  ("organisations", "reading\twritten", organisations),
                                  ("surnames", "reading\twritten\tpeople", surnames),
@@ -994,6 +997,10 @@ class GeneralCostTest(unittest.TestCase):
         for reading, expected in cases:
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, _ in words_of(text, reading)], expected)
+        # a word of today chosen by hand stays, though it reads as a common word and が too
+        text, _ = run_generator(lines, freq=counts, common=common, kanji=KANJI, general=general,
+                                current=["ネガ\tネガ\tn"])
+        self.assertEqual([w for w, _ in words_of(text, "ﾈｶﾞ")], ["ネガ"])
 
     def test_interjections_come_before_a_far_rarer_noun_of_their_reading(self):
         # IPADIC's costs, the documentation counts (運 of 運用 and 運転) and the common bonus
@@ -1464,6 +1471,23 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｽﾏﾎ"), [("スマホ", 1)])
         self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
         self.assertIn("1 EDICT katakana nouns added", stderr)
+
+    def test_edict_katakana_adjectival_nouns_take_na(self):
+        lines = [row("パン", 3000, "名詞", "一般", reading="パン"),
+                 row("クリティカル", 4000, "名詞", "一般", reading="クリティカル"),
+                 row("シンプル", 4000, "名詞", "形容動詞語幹", reading="シンプル"),
+                 row("山田", 3000, "名詞", "固有名詞", "人名", "姓", reading="ヤマダ")]
+        adjectival = ["レトロ\tレトロ", "クリティカル\tクリティカル", "シンプル\tシンプル"]
+        text, stderr = run_generator(lines, common=["パン\tパン", "レトロ\tレトロ"], kanji=KANJI,
+                                     katakana_adjectival=adjectival)
+        # added where the list lacks it, made an adjectival noun where the list has it as a
+        # noun; a noun and adjectival noun are stored as one code
+        self.assertEqual(words_of(text, "ﾚﾄﾛ"), [("レトロ", 11)])
+        self.assertEqual(words_of(text, "ｸﾘﾃｨｶﾙ"), [("クリティカル", 11)])
+        self.assertEqual(words_of(text, "ｼﾝﾌﾟﾙ"), [("シンプル", 11)])
+        self.assertEqual(words_of(text, "ﾊﾟﾝ"), [("パン", 1)])
+        self.assertIn("1 EDICT katakana adjectival nouns added", stderr)
+        self.assertIn("1 katakana nouns made adjectival nouns too", stderr)
 
     def test_edict_nouns_with_okurigana_fill_readings_the_list_lacks(self):
         lines = [row("引数", 3000, "名詞", "一般", reading="ヒキスウ"),

@@ -674,6 +674,27 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｵｻｷﾆｶｴﾘﾏｽ", u"お先に帰ります"},
       {"ｵﾅﾍﾞｦｱﾀﾀﾒﾙ", u"お鍋を温める"},
       {"ｵﾐｵﾂｹｦﾉﾑ", u"おみおつけを飲む"},
+      // a loan word that takes な, not kana and kanji of its sounds (レ吐露名); it serves as a
+      // noun too, and a native word's katakana spelling does not take its kana
+      {"ﾚﾄﾛﾅﾌﾝｲｷ", u"レトロな雰囲気"},
+      {"ｾｷｭｱﾅﾂｳｼﾝ", u"セキュアな通信"},
+      {"ｸﾘﾃｨｶﾙﾅﾊﾞｸﾞ", u"クリティカルなバグ"},
+      {"ｼﾝﾌﾟﾙﾅﾃﾞｻﾞｲﾝ", u"シンプルなデザイン"},
+      {"ﾚﾄﾛｶﾞﾌﾞｰﾑﾀﾞ", u"レトロがブームだ"},
+      {"ﾍﾄﾍﾄﾆﾂｶﾚﾀ", u"へとへとに疲れた"},
+      // the words of today the list lacks, before kana and kanji of their sounds (ソロかつ,
+      // 洗浄香水体, よ|画); the everyday words of their kana and the conjunction かつ stay
+      {"ｿﾛｶﾂﾆﾊﾏﾙ", u"ソロ活にはまる"},
+      {"ﾎﾟｲｶﾂｦﾊｼﾞﾒﾀ", u"ポイ活を始めた"},
+      {"ｾﾝｼﾞｮｳｺｳｽｲﾀｲｶﾞﾊｯｾｲｼﾀ", u"線状降水帯が発生した"},
+      {"ﾘｽｷﾘﾝｸﾞﾆﾄﾘｸﾑ", u"リスキリングに取り組む"},
+      {"ﾖｶﾞﾉｷｮｳｼﾂﾆｶﾖｳ", u"ヨガの教室に通う"},
+      {"ﾃﾞﾝﾄﾞｳｷｯｸﾎﾞｰﾄﾞﾉｷｾｲ", u"電動キックボードの規制"},
+      {"ﾖｶﾞｱｹﾙ", u"夜が明ける"},
+      {"ﾖｶｦﾀﾉｼﾑ", u"余暇を楽しむ"},
+      {"ｼｭｳｶﾂﾉﾒﾝｾﾂ", u"就活の面接"},
+      {"ﾃﾞﾝﾄﾞｳｼﾄｼﾃﾊﾀﾗｸ", u"伝道師として働く"},
+      {"ﾔｻｼｸｶﾂﾂﾖｲ", u"やさしくかつ強い"},
   };
   ExpectConversions(rows);
 }
