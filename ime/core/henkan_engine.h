@@ -193,6 +193,7 @@ class CHenkanEngine {
   // The attach condition of the first attached word after an entry's head.
   void SetAttachCond(const WORDENTRY* e);
   bool bCanFollow(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
+  bool bPurposeNiBeforeCounter(const WORDENTRY* e, const uint8_t* word) const;
   bool bCondAccepts(const uint8_t* rec) const;
   bool bRefuseAttach(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const;
   bool bAttachFromSlots(WORDENTRY* e, const uint8_t* word);

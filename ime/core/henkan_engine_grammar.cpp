@@ -8,6 +8,7 @@
 
 #include "ime/core/grammar_set.h"
 #include "ime/core/henkan_engine.h"
+#include "ime/core/number_notation.h"
 
 namespace ovra::core {
 
@@ -145,7 +146,26 @@ bool CHenkanEngine::bRefuseAttach(const WORDENTRY* e, const uint8_t* rec, const 
   return false;
 }
 
+// The に of purpose after a verb's continuative (買いに行く, 見に来る) wants a verb of going or
+// coming after it, never a counter, and a noun of one kana (出, 似) before に is too rare to take
+// a number's kana from it: where the に is a number with a counter after it (でにふん, でにじに)
+// the kana are a particle and a number (で|二分, で|二時に), not 出に. Longer nouns keep their
+// に (ログに|キロ, 変数に|代入).
+bool CHenkanEngine::bPurposeNiBeforeCounter(const WORDENTRY* e, const uint8_t* word) const {
+  const int start = attachCursor.start;
+  const bool oneKanaNoun = (e->A(10) & 0x80) &&
+                           (start == 1 || (start == 2 && (word[1] == 0xDE || word[1] == 0xDF)));
+  if (!(e->A(12) & 0xC0) && !oneKanaNoun) return false;
+  if (start >= e->b[we::kCurEnd] || word[start] != 0xC6) return false;
+  const int pos = GroupStartOfClause() + anaStart + start;
+  if (pos + 1 >= yomiLimit || pYomi[pos + 1] == 0xC6) return false;
+  const bool minutes = pos + 2 < yomiLimit && (pYomi[pos + 1] == 0xCC || pYomi[pos + 1] == 0xCD) &&
+                       pYomi[pos + 2] == 0xDD;  // ふん, ぷん
+  return minutes || PlainCounterAt(pYomi, pos + 1, yomiLimit);
+}
+
 bool CHenkanEngine::bCanFollow(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const {
+  if (attachCursor.prevId < 0 && bPurposeNiBeforeCounter(e, word)) return false;
   const int id = int16_t(uint16_t(rec[6] | (rec[7] << 8)));
   if (attachCursor.prevId >= 0) return pGrammar && bMatrixAllows(*pGrammar, attachCursor.prevId, id);
   return bCondAccepts(rec) && !bRefuseAttach(e, rec, word);

@@ -42,6 +42,8 @@ const Counter kCounters[] = {
     OVRA_COUNTER("\xC6\xDD", u"人"),               // にん
     OVRA_COUNTER("\xCF\xB2", u"枚"),               // まい
     OVRA_COUNTER("\xC8\xDD", u"年"),               // ねん
+    OVRA_COUNTER("\xCC\xDD", u"分"),               // ふん
+    OVRA_COUNTER("\xCC\xDF\xDD", u"分"),          // ぷん
     OVRA_COUNTER("\xBC\xDE", u"時", 24),           // じ
     OVRA_COUNTER("\xBC\xDE\xB6\xDD", u"時間"),    // じかん
     OVRA_COUNTER("\xB6\xDE\xC2", u"月"),          // がつ

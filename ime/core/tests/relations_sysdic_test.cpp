@@ -878,6 +878,14 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ﾃﾞﾝｼｬﾊﾔｸｼﾞｭｯﾌﾟﾝｵｸﾚﾀ", u"電車は約十分遅れた"},
       {"ﾃｽﾄﾊﾔｸｲﾁｼﾞｶﾝｶｶｯﾀ", u"テストは約一時間かかった"},
       {"ﾏﾝｼﾞｭｳﾊｯｻｲﾆﾅｯﾀ", u"満十八歳になった"},
+      // after で a kana number with its counter is the number, not 出 with the に of purpose
+      {"ﾃﾞﾝｼﾚﾝｼﾞﾃﾞﾆﾌﾝﾎﾄﾞｱﾀﾀﾒﾙ", u"電子レンジで二分ほど温める"},
+      {"ｴｷﾃﾞﾆｼﾞﾆｱｲﾏｼｮｳ", u"駅で二時に会いましょう"},
+      {"ｶｲﾓﾉﾆﾃﾞﾙ", u"買い物に出る"},
+      {"ｲｴｦﾃﾞﾆｸｲ", u"家を出にくい"},
+      {"ﾋﾉﾃﾞﾆｶﾝﾄﾞｳｼﾀ", u"日の出に感動した"},
+      {"ﾛｸﾞﾆｷﾛｸｽﾙ", u"ログに記録する"},
+      {"ｻﾝｾﾞﾝｴﾝﾃﾞｽ", u"三千円です"},
       {"ｲﾂﾓﾖﾘﾊﾔｸｲｴｦﾃﾞﾀ", u"いつもより早く家を出た"},
       {"ｷｮｳﾊﾔｸｿｸｶﾞｱﾙ", u"今日は約束がある"},
       // nouns that count what they name follow a number as counters do
