@@ -1479,6 +1479,39 @@ WELL_KNOWN_NAME_KINDS = (2, 5, 6, 8)
 MAJOR_PLACE_COST = -800
 MAJOR_PLACE_SUFFIXES = ("市", "県")
 
+# The prefectures, their capitals and the towns and sights the whole country knows by name: a
+# closed list of general knowledge.  Everyday text names them as often as a well-known name,
+# whatever the general costs (箱根 is rarer there than its kana's 箱 + ね) or the kanji table
+# (伊 of 伊豆) say: each is never left out and takes, without PROPER_NOUN_COST_OFFSET, its general
+# cost where that makes it a well-known name or a major place, else WELL_KNOWN_PLACE_COST.  A
+# name of one kana (津) is left to the rules.
+WELL_KNOWN_PLACE_COST = WELL_KNOWN_NAME_COST
+WELL_KNOWN_PLACES = (
+    # the prefectures
+    ("ホッカイドウ", "北海道"), ("アオモリ", "青森"), ("イワテ", "岩手"), ("ミヤギ", "宮城"),
+    ("アキタ", "秋田"), ("ヤマガタ", "山形"), ("フクシマ", "福島"), ("イバラキ", "茨城"),
+    ("トチギ", "栃木"), ("グンマ", "群馬"), ("サイタマ", "埼玉"), ("チバ", "千葉"),
+    ("トウキョウ", "東京"), ("カナガワ", "神奈川"), ("ニイガタ", "新潟"), ("トヤマ", "富山"),
+    ("イシカワ", "石川"), ("フクイ", "福井"), ("ヤマナシ", "山梨"), ("ナガノ", "長野"),
+    ("ギフ", "岐阜"), ("シズオカ", "静岡"), ("アイチ", "愛知"), ("ミエ", "三重"),
+    ("シガ", "滋賀"), ("キョウト", "京都"), ("オオサカ", "大阪"), ("ヒョウゴ", "兵庫"),
+    ("ナラ", "奈良"), ("ワカヤマ", "和歌山"), ("トットリ", "鳥取"), ("シマネ", "島根"),
+    ("オカヤマ", "岡山"), ("ヒロシマ", "広島"), ("ヤマグチ", "山口"), ("トクシマ", "徳島"),
+    ("カガワ", "香川"), ("エヒメ", "愛媛"), ("コウチ", "高知"), ("フクオカ", "福岡"),
+    ("サガ", "佐賀"), ("ナガサキ", "長崎"), ("クマモト", "熊本"), ("オオイタ", "大分"),
+    ("ミヤザキ", "宮崎"), ("カゴシマ", "鹿児島"), ("オキナワ", "沖縄"),
+    # the prefectures' capitals of another name
+    ("サッポロ", "札幌"), ("モリオカ", "盛岡"), ("センダイ", "仙台"), ("ミト", "水戸"),
+    ("ウツノミヤ", "宇都宮"), ("マエバシ", "前橋"), ("ヨコハマ", "横浜"), ("カナザワ", "金沢"),
+    ("コウフ", "甲府"), ("ナゴヤ", "名古屋"), ("オオツ", "大津"), ("コウベ", "神戸"),
+    ("マツエ", "松江"), ("タカマツ", "高松"), ("マツヤマ", "松山"), ("ナハ", "那覇"),
+    # the old capitals, castle towns, spas and sights known by name
+    ("ハカタ", "博多"), ("ハコネ", "箱根"), ("イズ", "伊豆"), ("ニッコウ", "日光"),
+    ("カマクラ", "鎌倉"), ("アタミ", "熱海"), ("ベップ", "別府"), ("クサツ", "草津"),
+    ("カルイザワ", "軽井沢"), ("マツモト", "松本"), ("ヒメジ", "姫路"), ("イズモ", "出雲"),
+    ("ハコダテ", "函館"), ("オタル", "小樽"), ("アソ", "阿蘇"), ("イセ", "伊勢"),
+)
+
 
 def order_surnames(reading, moved, surnames):
     """Gives the surnames of one reading their costs again in the order of their counts, the
@@ -1570,6 +1603,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     by_reading = {}
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
+    famous_places = {(to_reading(k), w) for k, w in WELL_KNOWN_PLACES if len(k) > 1}
+    famous_readings = {r for r, _ in famous_places}
+    # a place whose kana and a particle are another's (伊豆 + も, 出雲) leaves them to that one
+    famous_places = {(r, w) for r, w in famous_places
+                     if not any(r + p in famous_readings for p in PARTICLE_AFTER)}
     preferred = {}
     first_words = list(PREFERRED) + [(kana, written, 0) for kana, written, _ in sorted(current)]
     for rank, (reading_kata, written, hinshi) in enumerate(first_words):
@@ -1611,6 +1649,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for reading, group in by_reading.items():
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings, adjectival_readings)
+        # a rare name read as a well-known place and a particle (佐加野 for 佐賀 + の)
+        famous_split = any(len(reading) > len(p) and reading.endswith(p)
+                           and reading[:-len(p)] in famous_readings for p in PARTICLE_AFTER)
         adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
                            for p in PREDICATES_AFTER_ADVERB)
         pred_split = predicate_form_readings.get(reading)
@@ -1642,6 +1683,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             major_place = (h == 5 and (reading, written) in major_places
                            and name_general is not None and name_general <= MAJOR_PLACE_COST
                            and not (general and general.has_rare_kanji(written)))
+            famous_place = h == 5 and (reading, written) in famous_places
+            if famous_place and not well_known and not major_place:
+                name_general = WELL_KNOWN_PLACE_COST
+            well_known = well_known or famous_place
             if (count == 0 and h != 41 and hits and not chosen and not known_surname
                     and not well_known
                     and not (is_common and stand_in_class(h) == 0)
@@ -1659,7 +1704,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 continue
             # a name or noun never counted nor common, whose reading is a common word with a
             # particle (かわの, 河野), would take the place of the two
-            if (split and count == 0 and not is_common and not chosen
+            if ((split or famous_split) and count == 0 and not is_common and not chosen
+                    and not famous_place
                     and not (well_known and name_general < min(
                         [common_general.get(r, 99999)
                         for r in particle_split_rests(reading, adjectival_readings)
@@ -1710,13 +1756,15 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 continue
             if general_costs is not None:
                 g = general_costs.get((reading, written))
+                if famous_place and not major_place:
+                    g = name_general
                 cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
             if h in PROPER_NOUNS and not well_known and not major_place:
                 cost += PROPER_NOUN_COST_OFFSET
             if is_common:
                 cost -= COMMON_BONUS
-            elif not count and general and general.has_rare_kanji(written):
+            elif not count and not famous_place and general and general.has_rare_kanji(written):
                 cost += RARE_KANJI_COST_OFFSET
             moved.append([reading_, cost, written, h, count])
         if not moved:

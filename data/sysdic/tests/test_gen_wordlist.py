@@ -617,6 +617,36 @@ class GeneralVocabularyTest(unittest.TestCase):
         # placed by its general cost without the names' offset
         self.assertEqual(kept["博多"][4], int(0.7 * (-1500 + 11400) + 0.3 * 9000))
 
+    def test_well_known_places_of_the_table_stay_against_a_common_word_and_a_particle(self):
+        rows = [
+            row("箱", 5000, "名詞", "一般", reading="ハコ"),
+            row("差", 5000, "名詞", "一般", reading="サ"),
+            row("箱根", 9000, "名詞", "固有名詞", "地域", "一般", reading="ハコネ"),
+            row("佐賀", 9000, "名詞", "固有名詞", "地域", "一般", reading="サガ"),
+            row("佐加野", 9000, "名詞", "固有名詞", "地域", "一般", reading="サガノ"),
+            row("伊豆", 9000, "名詞", "固有名詞", "地域", "一般", reading="イズ"),
+            row("出雲", 9000, "名詞", "固有名詞", "地域", "一般", reading="イズモ"),
+            row("箱野", 9000, "名詞", "固有名詞", "地域", "一般", reading="ハコノ"),
+        ]
+        common = ["ハコ\t箱", "サ\t差"]
+        general = ["ハコ\t箱\tnoun\t-3000", "サ\t差\tnoun\t-3000",
+                   "ハコネ\t箱根\tnoun\t46", "サガ\t佐賀\tnoun\t-856",
+                   "イズ\t伊豆\tnoun\t-1993", "イズモ\t出雲\tnoun\t-1539"]
+        kanji = KANJI + ["箱\t300\t3", "根\t300\t3", "差\t300\t4", "佐\t474\t4",
+                         "賀\t500\t5", "加\t300\t4", "野\t100\t2", "伊\t703\t9",
+                         "豆\t500\t3", "出\t10\t1", "雲\t300\t2"]
+        text, _ = run_generator(rows, [], common=common, kanji=kanji, general=general)
+        kept = {w[2]: w for w in parse(text)}
+        # the table's places stay with the cost of a well-known name; a rare name read as one of
+        # them and a particle (佐加野) goes, as one read as a common word and a particle does
+        # (箱野); 伊豆 + も is 出雲's, so 伊豆 is placed as other names are, after 出雲
+        for word, expected in (("箱根", True), ("佐賀", True), ("佐加野", False),
+                               ("出雲", True), ("箱野", False)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertEqual(kept["箱根"][4], int(0.7 * (-1000 + 11400) + 0.3 * 9000))
+        self.assertGreater(kept["伊豆"][4], kept["出雲"][4])
+
     def test_names_that_read_as_an_everyday_adverb_before_nai_are_left_out(self):
         rows = [
             row("もう", 3000, "副詞", "一般", reading="モウ"),

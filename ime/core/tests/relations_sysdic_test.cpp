@@ -1060,6 +1060,24 @@ TEST(RelationsSysdicTest, WellKnownPlacesOfAWordOfOneKanaAndAParticle) {
   ExpectConversions(rows);
 }
 
+// The prefectures, their capitals and the sights the whole country knows are words of the list
+// though their kana are a common word and a particle (長野 as 長+の, 箱根 as 箱+ね, 佐賀 as
+// 差+が); the word and the particle stay where the sentence asks for them, and a place whose kana
+// and a particle are another's (伊豆+も) leaves them to that one (出雲).
+TEST(RelationsSysdicTest, WellKnownPlacesAgainstACommonWordAndAParticle) {
+  const Expected rows[] = {
+      {"ﾅｶﾞﾉﾆｲｯﾀ", u"長野に行った"},
+      {"ﾊｺﾈﾉｵﾝｾﾝﾆｲｯﾀ", u"箱根の温泉に行った"},
+      {"ｻｶﾞﾉﾔｷﾓﾉ", u"佐賀の焼き物"},
+      {"ｲｽﾞﾓﾆｲｯﾀ", u"出雲に行った"},
+      {"ﾊｶﾞｲﾀｲ", u"歯が痛い"},
+      {"ｶﾀﾆﾊﾏﾙ", u"型にはまる"},
+      {"ﾅﾗﾊﾞｲｲ", u"ならばいい"},
+      {"ｻｶﾞｱﾙ", u"差がある"},
+  };
+  ExpectConversions(rows);
+}
+
 // よう after a predicate is the form noun of manner and purpose, written in kana (乗れるように
 // なった, 忘れないように); the potential of a common five-row verb is a word of the list (乗れる,
 // 歩ける), though the documentation seldom writes it and its kana start other words (この例).
