@@ -295,6 +295,9 @@ PREDICATE_ORDER = [
     ("さく", "咲く", "割く", "裂く"),
     ("はれる", "晴れる", "腫れる", "張れる", "貼れる"),
     ("あつい", "暑い", "熱い", "厚い"),
+    # the warmth of the air and of the season (暖かい日, 春は暖かい), UniDic's commoner of the two;
+    # 温かい of food and feeling is the frames' to choose where its noun is in view
+    ("あたたかい", "暖かい", "温かい"),
     ("のびる", "伸びる", "延びる"),
     ("のばす", "伸ばす", "延ばす"),
     ("しめる", "閉める", "締める", "占める", "絞める"),
