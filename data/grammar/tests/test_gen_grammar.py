@@ -26,7 +26,8 @@ class GenGrammarTest(unittest.TestCase):
     def test_purpose_ni_follows_the_continuatives_of_going_somewhere_for(self):
         sys.path.insert(0, os.path.join(HERE, ".."))
         import gen_grammar
-        purpose = [follows for follows, out, _ in gen_grammar.ATTACHED["ﾆ"] if out == "P.ni"]
+        purpose = [follows for follows, out, _ in gen_grammar.ATTACHED["ﾆ"]
+                   if out == gen_grammar.PURPOSE_NI]
         self.assertTrue(purpose)
         for follows in purpose:
             # 買いに行く, 見に来る, 買い物しに行く
