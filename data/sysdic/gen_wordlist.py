@@ -3565,19 +3565,26 @@ def add_compounds(builder, pairs, cost, common, note):
     builder.notes[note] = added
 
 
+def listed_pairs(builder, pairs):
+    """The (kana, written) pairs of a hand or derived table in a stable order, each with its
+    reading and the costs the list already holds for it (None where it lacks the word); words
+    added from them are kept as they are, outside any general word's cost."""
+    builder._keeping = False
+    builder.cur_general = None
+    for kana, written in sorted(pairs):
+        reading = to_reading(kana)
+        if reading is None:
+            continue
+        yield kana, written, reading, builder.words.get((reading, written))
+
+
 def prefer_organisations(builder, pairs):
     """Puts the names of organisations (organisation_names.tsv, from ENAMDICT) that the list
     holds as EDICT's compounds before the other compounds of their reading, and adds those it
     lacks as names of organisations: where a ministry and its minister read alike and tie on
     cost (厚生労働省, 厚生労働相), the named body is the one written of."""
-    builder._keeping = False
-    builder.cur_general = None
     moved = added = 0
-    for kana, written in sorted(pairs):
-        reading = to_reading(kana)
-        if reading is None:
-            continue
-        costs = builder.words.get((reading, written))
+    for kana, written, reading, costs in listed_pairs(builder, pairs):
         if costs is None:
             builder.add(kana, written, 6, EDICT_COMPOUND_COST)
             added += 1
@@ -4016,14 +4023,8 @@ def add_edict_katakana_adjectival(builder, pairs):
     at the cost of the noun where the list has one, else as new words: a loan word that takes
     な stored as a plain noun or not at all is read as kana and kanji of its sounds before な
     (レ吐露名, 偽キュアーナ)."""
-    builder._keeping = False
-    builder.cur_general = None
     added = made = 0
-    for kana, written in sorted(pairs):
-        reading = to_reading(kana)
-        if reading is None:
-            continue
-        costs = builder.words.get((reading, written))
+    for kana, written, reading, costs in listed_pairs(builder, pairs):
         if costs is None:
             common = (reading, written) in builder.common_words
             builder.add(kana, written, 39, KATAKANA_WORD_COST if common else EDICT_KATAKANA_COST,
