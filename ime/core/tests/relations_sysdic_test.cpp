@@ -1296,6 +1296,9 @@ TEST(RelationsSysdicTest, SuffixesAfterTheNounsTheyGoWith) {
       {"ｺｳｼﾝｺﾞﾄﾆﾎｿﾞﾝｽﾙ", u"更新毎に保存する"},
       {"ｷﾄﾞｳｺﾞﾆ", u"起動後に"},
       {"ｷｮｳｼﾞｭｳﾆﾍﾝｼﾞｦｸﾀﾞｻｲ", u"今日中に返事をください"},  // not 教授+卯に
+      {"ﾉﾄﾞｶﾞｲﾀｲ", u"喉が痛い"},  // an everyday word the list had only as a single kanji
+      {"ﾉﾄﾞｶﾗﾃｶﾞﾃﾞﾙ", u"喉から手が出る"},
+      {"ﾉﾄﾞｶﾅﾑﾗ", u"のどかな村"},
       {"ｷｮｳｼﾞｭﾆﾅｯﾀ", u"教授になった"},
       {"ｺﾝｼｭｳｼﾞｭｳﾆｵｸﾘﾏｽ", u"今週中に送ります"},
   };
