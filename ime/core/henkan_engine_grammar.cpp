@@ -159,9 +159,7 @@ bool CHenkanEngine::bPurposeNiBeforeCounter(const WORDENTRY* e, const uint8_t* w
   if (start >= e->b[we::kCurEnd] || word[start] != 0xC6) return false;
   const int pos = GroupStartOfClause() + anaStart + start;
   if (pos + 1 >= yomiLimit || pYomi[pos + 1] == 0xC6) return false;
-  const bool minutes = pos + 2 < yomiLimit && (pYomi[pos + 1] == 0xCC || pYomi[pos + 1] == 0xCD) &&
-                       pYomi[pos + 2] == 0xDD;  // ふん, ぷん
-  return minutes || PlainCounterAt(pYomi, pos + 1, yomiLimit);
+  return PlainCounterAt(pYomi, pos + 1, yomiLimit);  // the everyday counters, ふん among them
 }
 
 bool CHenkanEngine::bCanFollow(const WORDENTRY* e, const uint8_t* rec, const uint8_t* word) const {
