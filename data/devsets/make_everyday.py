@@ -1,26 +1,27 @@
 #!/usr/bin/env python3
 """Makes the everyday sets from their sources: everyday.tsv, the development and held-back
-halves of the second set, everyday2.tsv and heldback.tsv, and those of the third,
-everyday3.tsv and heldback2.tsv.
+halves of the second set, everyday2.tsv and heldback.tsv, those of the third,
+everyday3.tsv and heldback2.tsv, and those of the fourth, everyday4.tsv and heldback3.tsv.
 
 Usage: make_everyday.py [--check]
 
-everyday_source.txt, everyday2_source.txt and everyday3_source.txt hold sentences of our own
+everyday_source.txt and everyday2_source.txt to everyday4_source.txt hold sentences of our own
 across registers (conversation, mail and letters, news, instructions and notices, polite speech,
 current topics, narrative, opinions, set phrases, names and places), one a line, '#' lines are
 comments.  Their readings come from MeCab with IPADIC (apt-get install mecab mecab-ipadic)
 through the helpers of data/sysdic/gen_freq.py; where MeCab misreads a sentence (numbers with
-counters, 今日 as こんにち, 一人 as いちにん, names ...), everyday_readings.tsv,
-everyday2_readings.tsv and everyday3_readings.tsv ("text<TAB>reading in hiragana") hold the
+counters, 今日 as こんにち, 一人 as いちにん, names ...), everyday_readings.tsv
+and everyday2_readings.tsv to everyday4_readings.tsv ("text<TAB>reading in hiragana") hold the
 reading checked by eye, and win.  The output is "reading<TAB>text", the format of the shared
-corpus-score tool, in the order of the source.  The second and third sets are split at random
+corpus-score tool, in the order of the source.  The second to fourth sets are split at random
 into a development half and a held-back half, by a hash of each sentence, so that a sentence
 keeps its half when others are added: the held-back half is scored only to decide whether a
 change is kept, and its errors are never read.  The third set was written after the engine had
 been fitted to the second; its hash is keyed by a recorded seed (THIRD_SEED, fixed before any
 of its sentences was converted), so that its halves are a random draw that no one chose and
-that stays the same on every run.  --check prints the sentences MeCab could not read and the
-corrections no longer used.
+that stays the same on every run; the fourth, written after the engine had been fitted to
+the third, is drawn the same way with its own seed (FOURTH_SEED).  --check prints the
+sentences MeCab could not read and the corrections no longer used.
 """
 
 import hashlib
@@ -34,6 +35,8 @@ import gen_freq  # noqa: E402
 # The seed of the third set's split; changing it would draw other halves, and the held-back
 # half would no longer be text nobody has looked at.
 THIRD_SEED = "everyday3-20261215"
+# The fourth set's, recorded the same way before any of its sentences was converted.
+FOURTH_SEED = "everyday4-20261216"
 
 # (source, corrections, outputs, seed): one output, or a development and a held-back half.
 SETS = [
@@ -41,6 +44,8 @@ SETS = [
     ("everyday2_source.txt", "everyday2_readings.tsv", ["everyday2.tsv", "heldback.tsv"], ""),
     ("everyday3_source.txt", "everyday3_readings.tsv", ["everyday3.tsv", "heldback2.tsv"],
      THIRD_SEED),
+    ("everyday4_source.txt", "everyday4_readings.tsv", ["everyday4.tsv", "heldback3.tsv"],
+     FOURTH_SEED),
 ]
 
 
