@@ -27,10 +27,11 @@ _SHARED_PLACES = [os.path.normpath(os.path.join(ROOT, *up, "shared", "data", "de
                   for up in (("..",), ("..", ".."))]
 SHARED = next((p for p in _SHARED_PLACES if os.path.exists(p)), _SHARED_PLACES[0])
 # The held-back halves first: they are scored only to decide whether a change is kept; nothing
-# here lists their sentences or their errors.  heldback2 is the held-back half of the third
-# everyday set, drawn at random with make_everyday.py's recorded seed; everyday3 is its
-# development half.
+# here lists their sentences or their errors.  heldback3 is the held-back half of the fourth
+# everyday set and heldback2 that of the third, each drawn at random with a seed
+# make_everyday.py records; everyday4 and everyday3 are their development halves.
 SETS = [
+    ("heldback3", os.path.join(HERE, "heldback3.tsv")),
     ("heldback2", os.path.join(HERE, "heldback2.tsv")),
     ("heldback", os.path.join(HERE, "heldback.tsv")),
     ("dev-corpus", os.environ.get("OVRA_DEV_CORPUS", SHARED)),
@@ -39,6 +40,7 @@ SETS = [
     ("everyday", os.path.join(HERE, "everyday.tsv")),
     ("everyday2", os.path.join(HERE, "everyday2.tsv")),
     ("everyday3", os.path.join(HERE, "everyday3.tsv")),
+    ("everyday4", os.path.join(HERE, "everyday4.tsv")),
     ("catalogs", os.path.join(HERE, "catalogs.tsv")),
     ("fragments", os.path.join(HERE, "fragments.tsv")),
 ]
