@@ -1332,7 +1332,7 @@ std::string HiraganaToHalfKana(const std::u16string& text) {
 TEST(RelationsSysdicTest, NoCandidateListShowsATextTwice) {
   std::vector<std::string> readings;
   for (const char* path : {OVRA_DEVSETS "/everyday.tsv", OVRA_DEVSETS "/everyday2.tsv",
-                           OVRA_DEVSETS "/everyday3.tsv"}) {
+                           OVRA_DEVSETS "/everyday3.tsv", OVRA_DEVSETS "/everyday4.tsv"}) {
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
     std::string line;
