@@ -32,7 +32,7 @@ block and partner words of a word):
   relation codes  nouns of classes.tsv: one pair (48 + class, 1) per class; the case frames
                   and the pair pass compare them with the classes a predicate takes
   extra data      a 3-byte header (byte 0: 0x04 a numeral, 0x01 a unit word), then triples of
-                  code, weight and use: the noun's classes as codes 48-72 (weight 2, use 0x02,
+                  code, weight and use: the noun's classes as codes 48-73 (weight 2, use 0x02,
                   the parallel-phrase check), its topics (topics.tsv, codes 1-19, weight 3 or
                   as given, and the topic of each class unless classes.tsv's fourth column is
                   "-"; use 0x03: the topic check and the parallel check), and for a
@@ -77,7 +77,7 @@ PARTICLES = {"が": (0x80, 0, 0), "を": (0x40, 0, 0), "に": (0x20, 0, 0), "へ
 CLASSES = ["person", "organisation", "vehicle", "food", "drink", "utensil", "body", "weather",
            "structure", "paper", "clothing", "animal", "plant", "place", "time", "device",
            "money", "document", "medicine", "music", "sport", "building", "tool", "abstract",
-           "event"]
+           "event", "place name"]
 CLASS_BASE = 48
 TOPICS = ["weather", "food", "transport", "business", "computing", "politics", "economy",
           "sport", "health", "school", "law", "science", "arts", "home", "family", "news",
@@ -98,6 +98,10 @@ MAX_UNIT_CODE = 235
 # and 虫). The review puts the everyday noun first where the sentence speaks of daily life and
 # not of computing.
 EVERYDAY_NOUNS = (1, 9)
+# The part of speech of the names of places, and the word cost up to which such a name is
+# known well enough to be a place to the case frames (about the 3,000 commonest).
+PLACE_NAME = 5
+KNOWN_PLACE_COST = 9700
 EVERYDAY_MARGIN = 0
 EVERYDAY_COUNTED = 10
 EVERYDAY_CODE = 20       # the everyday noun
@@ -128,11 +132,21 @@ class WordList:
                 if k not in self.first or v < self.first[k]:
                     self.first[k] = v
 
+        self.place_costs = {}  # (reading bytes, written, hinshi) -> cost of a place's name
+        for cols in rows(path):
+            if len(cols) > 4 and int(cols[3]) == PLACE_NAME:
+                k = (bytes.fromhex(cols[0]), cols[2], PLACE_NAME)
+                self.place_costs[k] = min(int(cols[4]), self.place_costs.get(k, int(cols[4])))
+
         self.costs = {}  # reading bytes -> {written: lowest cost as a common noun}
         for cols in rows(path):
             if len(cols) > 4 and int(cols[3]) in EVERYDAY_NOUNS:
                 costs = self.costs.setdefault(bytes.fromhex(cols[0]), {})
                 costs[cols[2]] = min(int(cols[4]), costs.get(cols[2], int(cols[4])))
+
+    def places(self):
+        """(key, cost) of every name of a place of the list."""
+        return [((r, w, PLACE_NAME), c) for (r, w, h), c in self.place_costs.items()]
 
     def is_first(self, reading, written, hinshi):
         """Whether the word is the commonest spelling of its reading and part of speech."""
@@ -500,6 +514,19 @@ def main(argv):
                 t = CLASS_TOPICS.get(name)
                 if t and not (len(cols) > 3 and cols[3] == "-"):
                     e["topics"].setdefault(TOPICS.index(t) + 1, 3)
+    # The names of places are places to a case frame (松山に着く, 札幌に住む) as the common
+    # nouns of classes.tsv are, in every slot of a place but that of が: the names the general costs rank known, in kanji, so that a
+    # frame's place slot is not met by the katakana and kana names that share a common word's
+    # sound, and not the names of one character or those that a commoner word spells too
+    # (秋, 銘 and 崎, 大正 and 開業 are names of places as well).
+    place = CLASSES.index("place name")
+    for key, cost in words.places():
+        if (cost <= KNOWN_PLACE_COST and len(key[1]) >= 2
+                and any("\u4e00" <= ch <= "\u9fff" for ch in key[1])
+                and words.costs.get(key[0], {}).get(key[1], cost + 1) > cost):
+            e = entry(key)
+            if place not in e["classes"]:
+                e["classes"].append(place)
     for cols in rows(os.path.join(HERE, "topics.tsv")):
         key = words.noun(cols[0], cols[1])
         if key is None:
@@ -519,7 +546,12 @@ def main(argv):
         slots = []
         for slot in cols[2:4]:
             particle, _, names = slot.partition(":")
-            slots.append((PARTICLES[particle], [CLASSES.index(n) for n in names.split(",")]))
+            classes = [CLASSES.index(n) for n in names.split(",")]
+            # a name of a place is where one goes, lives or arrives, but is seldom what there
+            # is (空きがありません, not 安芸が)
+            if "place" in names.split(",") and particle != "が":
+                classes.append(CLASSES.index("place name"))
+            slots.append((PARTICLES[particle], classes))
         entry(key)["frames"].append(slots)
     pairs = set()
     for cols in rows(os.path.join(HERE, "collocations.tsv")):

@@ -397,6 +397,11 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾏﾁｦﾏﾜｯﾀ", u"町を回った", u"待ちを回った"},
       {"ｳﾐｦﾅｶﾞﾒﾀ", u"海を眺めた", u"海を眺めた"},
       {"ﾏﾁｱﾜｾｦｼﾀ", u"待ち合わせをした", u"待ち合わせをした"},
+      // one arrives at a known place by its name as at a common noun's (松山に着く); a name
+      // is no place that there is (空き, not 安芸)
+      {"ﾏﾂﾔﾏﾆﾂｲﾀ", u"松山に着いた", u"松山に付いた"},
+      {"ｶﾏｸﾗﾆﾂｸｺﾛ", u"鎌倉に着くころ", u"鎌倉に付くころ"},
+      {"ｱｷｶﾞｱﾘﾏｾﾝ", u"空きがありません", u"空きがありません"},
       // luggage is left in someone's keeping (預ける, which IPADIC spells あづける), a floor is
       // swept (掃く) where shoes are put on (履く)
       {"ﾆﾓﾂｦｱｽﾞｹﾀ", u"荷物を預けた", u"荷物を預けた"},
