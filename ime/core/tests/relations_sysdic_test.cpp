@@ -1428,5 +1428,28 @@ TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   EXPECT_EQ(U8(conv.Convert(yomi, true)), U8(u"貴社の記者が汽車で帰社した"));
 }
 
+// A noun takes the kanji its neighbours call for (collocations.tsv): the bottom of a pot, a
+// process set against a result, a mosquito that flies, meat thawed, a crisis overcome, a gym one
+// goes to; the homophones of software text keep their own company.
+TEST(RelationsSysdicTest, NounHomophonesByTheirNeighbours) {
+  const Expected rows[] = {
+      {"ﾅﾍﾞﾉｿｺﾆﾉｺｯﾀ", u"鍋の底に残った"},
+      {"ｹｯｶﾖﾘｶﾃｲｶﾞﾀﾞｲｼﾞﾀﾞ", u"結果より過程が大事だ"},
+      {"ｶｶﾞﾄﾝﾃﾞｲﾙ", u"蚊が飛んでいる"},
+      {"ﾆｸｦｶｲﾄｳｽﾙ", u"肉を解凍する"},
+      {"ｷｷｦﾉﾘｺｴﾙ", u"危機を乗り越える"},
+      {"ｼﾞﾑﾆｶﾖｳ", u"ジムに通う"},
+      {"ｼﾞﾝｼﾞﾉｲﾄﾞｳ", u"人事の異動"},
+      {"ｺｳｶｦｲﾚﾙ", u"硬貨を入れる"},
+      {"ｺｷｮｳﾆｷｾｲｽﾙ", u"故郷に帰省する"},
+      {"ｿｺﾆｵｲﾃ", u"そこにおいて"},
+      {"ｶﾃｲﾉﾊﾅｼ", u"仮定の話"},
+      {"ｼﾂﾓﾝﾆｶｲﾄｳｽﾙ", u"質問に回答する"},
+      {"ｷｷｦｾﾂｿﾞｸｽﾙ", u"機器を接続する"},
+      {"ｺｳｶｶﾞｱﾙ", u"効果がある"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
