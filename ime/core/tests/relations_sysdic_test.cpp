@@ -1466,6 +1466,13 @@ TEST(RelationsSysdicTest, NounHomophonesByTheirNeighbours) {
       {"ﾃﾞﾝｷｭｳｦｶｴﾀ", u"電球を替えた"},
       {"ｶｲﾁｮｳﾆｽｽﾑ", u"快調に進む"},
       {"ｾﾝｻﾞｲﾃｷﾅﾓﾝﾀﾞｲ", u"潜在的な問題"},
+      // someone's turn (次の番, 自分の番) against the van of its kana
+      {"ﾂｷﾞﾉﾊﾞﾝﾀﾞ", u"次の番だ"},
+      {"ｼﾞﾌﾞﾝﾉﾊﾞﾝｶﾞｷﾀ", u"自分の番が来た"},
+      {"ｱｷﾉｹﾊｲ", u"秋の気配"},
+      {"ｼｷｶﾞｱｶﾞﾙ", u"士気が上がる"},
+      {"ﾌｴｦﾌｸ", u"笛を吹く"},
+      {"ｼｷﾆｼｭｯｾｷｽﾙ", u"式に出席する"},
   };
   ExpectConversions(rows);
 }
