@@ -1433,5 +1433,54 @@ TEST(RelationsSysdicTest, ReporterComesBackToTheOfficeByTrain) {
   EXPECT_EQ(U8(conv.Convert(yomi, true)), U8(u"貴社の記者が汽車で帰社した"));
 }
 
+// A noun takes the kanji its neighbours call for (collocations.tsv): the bottom of a pot, a
+// process set against a result, a mosquito that flies, meat thawed, a crisis overcome, a gym one
+// goes to; the homophones of software text keep their own company.
+TEST(RelationsSysdicTest, NounHomophonesByTheirNeighbours) {
+  const Expected rows[] = {
+      {"ﾅﾍﾞﾉｿｺﾆﾉｺｯﾀ", u"鍋の底に残った"},
+      {"ｹｯｶﾖﾘｶﾃｲｶﾞﾀﾞｲｼﾞﾀﾞ", u"結果より過程が大事だ"},
+      {"ｶｶﾞﾄﾝﾃﾞｲﾙ", u"蚊が飛んでいる"},
+      {"ﾆｸｦｶｲﾄｳｽﾙ", u"肉を解凍する"},
+      {"ｷｷｦﾉﾘｺｴﾙ", u"危機を乗り越える"},
+      {"ｼﾞﾑﾆｶﾖｳ", u"ジムに通う"},
+      {"ｼﾞﾝｼﾞﾉｲﾄﾞｳ", u"人事の異動"},
+      {"ｺｳｶｦｲﾚﾙ", u"硬貨を入れる"},
+      {"ｺｷｮｳﾆｷｾｲｽﾙ", u"故郷に帰省する"},
+      {"ｿｺﾆｵｲﾃ", u"そこにおいて"},
+      {"ｶﾃｲﾉﾊﾅｼ", u"仮定の話"},
+      {"ｼﾂﾓﾝﾆｶｲﾄｳｽﾙ", u"質問に回答する"},
+      {"ｷｷｦｾﾂｿﾞｸｽﾙ", u"機器を接続する"},
+      {"ｺｳｶｶﾞｱﾙ", u"効果がある"},
+      {"ｶﾝｼﾞｦｵﾎﾞｴﾙ", u"漢字を覚える"},
+      {"ｷｹﾞﾝｶﾞﾜﾙｲ", u"機嫌が悪い"},
+      {"ｼﾛｦｹﾝｶﾞｸｼﾀ", u"城を見学した"},
+      {"ｼﾏﾆﾜﾀﾙ", u"島に渡る"},
+      {"ﾊﾂｹﾞﾝｦｺｳｶｲｼﾀ", u"発言を後悔した"},
+      {"ｼｬｼﾝｦｺｳｶｲｼﾀ", u"写真を公開した"},
+      {"ｷｹﾞﾝｶﾞｷﾚﾙ", u"期限が切れる"},
+      {"ｶﾝｼﾞｶﾞｲｲ", u"感じがいい"},
+      // people who take turns change over (交代する with で a person), where an economy recedes
+      {"ｶｿﾞｸﾃﾞｺｳﾀｲｼﾃｲﾙ", u"家族で交代している"},
+      {"ｾﾝｼｭｶﾞｺｳﾀｲｼﾀ", u"選手が交代した"},
+      {"ｹｲｷｶﾞｺｳﾀｲｼﾀ", u"景気が後退した"},
+      {"ﾉｳｷﾆﾏﾆｱｳ", u"納期に間に合う"},
+      {"ｶｲﾁｮｳﾆｼｭｳﾆﾝｽﾙ", u"会長に就任する"},
+      {"ﾍﾔｦｶﾝｷｽﾙ", u"部屋を換気する"},
+      {"ｾﾝｻﾞｲﾃﾞｱﾗｳ", u"洗剤で洗う"},
+      {"ﾃﾞﾝｷｭｳｦｶｴﾀ", u"電球を替えた"},
+      {"ｶｲﾁｮｳﾆｽｽﾑ", u"快調に進む"},
+      {"ｾﾝｻﾞｲﾃｷﾅﾓﾝﾀﾞｲ", u"潜在的な問題"},
+      // someone's turn (次の番, 自分の番) against the van of its kana
+      {"ﾂｷﾞﾉﾊﾞﾝﾀﾞ", u"次の番だ"},
+      {"ｼﾞﾌﾞﾝﾉﾊﾞﾝｶﾞｷﾀ", u"自分の番が来た"},
+      {"ｱｷﾉｹﾊｲ", u"秋の気配"},
+      {"ｼｷｶﾞｱｶﾞﾙ", u"士気が上がる"},
+      {"ﾌｴｦﾌｸ", u"笛を吹く"},
+      {"ｼｷﾆｼｭｯｾｷｽﾙ", u"式に出席する"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
