@@ -1316,11 +1316,16 @@ def count_bonuses(group):
     return out
 
 
+# the kana of the i- and e-rows: a verb in る with one of them before it is a one-row verb
+ROW_E_I = set("イキギシジチヂニヒビピミリエケゲセゼテデネヘベペメレ")
+
+
 def predicate_order_stems(order=PREDICATE_ORDER):
     """PREDICATE_ORDER as stem reading -> sets of (stem written, kinds) in order, kinds being the
     parts of speech the stem may have: the kana ending gives the five-row verbs and adjectives,
-    and a verb in る is a one-row verb where its stem is written with a kana ending (変え of
-    変える) and may be either where it is one kanji (着る, 切る: the word list decides)."""
+    and a verb in る is a one-row verb where the kana before る is of the i- or e-row (変え of
+    変える), a five-row verb where it is of another row (閉ま of 閉まる), and may be either where
+    a kanji stands before る (着る, 切る: the word list decides)."""
     endings = {kana: hinshi for hinshi, kana in FIVE_ROW.values()}
     out = {}
     for reading, *spellings in order:
@@ -1333,7 +1338,14 @@ def predicate_order_stems(order=PREDICATE_ORDER):
                 if written.endswith("しい") and has_kanji(written[-3]):
                     stems.append((to_reading(kata(reading[:-2])), written[:-2], kinds))
             elif ending == "ル":
-                kinds = (33,) if not has_kanji(written[-2]) else (30, 33)
+                if has_kanji(written[-2]):
+                    kinds = (30, 33)
+                elif kata(written[-2]) in ROW_E_I:
+                    kinds = (33,)
+                else:
+                    # a kana of the a-, u- or o-row before る makes a five-row verb (閉まる,
+                    # 変わる): no one-row stem ends in it
+                    kinds = (30,)
             else:
                 kinds = (endings[ending],)
             stems.append((to_reading(kata(reading[:-1])), written[:-1], kinds))

@@ -1915,6 +1915,17 @@ class HonorificTest(unittest.TestCase):
 class SpellingTest(unittest.TestCase):
     """Which spelling of one word comes first; the others stay as later candidates."""
 
+    def test_the_predicate_order_tells_five_row_from_one_row_verbs_in_ru(self):
+        # 閉まる and 泊まる end in a kana of the a-row before る: five-row stems (閉ま); 変える
+        # is a one-row stem (変え); a kanji before る (切る) may be either
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        stems = wl.predicate_order_stems([("しまる", "閉まる", "締まる"), ("かえる", "変える"),
+                                          ("きる", "切る")])
+        self.assertEqual(stems[wl.to_reading("シマ")], [[("閉ま", (30,)), ("締ま", (30,))]])
+        self.assertEqual(stems[wl.to_reading("カエ")], [[("変え", (33,))]])
+        self.assertEqual(stems[wl.to_reading("キ")], [[("切", (30, 33))]])
+
     def test_a_spelling_partly_in_katakana_follows_the_hiragana_of_the_general_vocabulary(self):
         lines = [row("オバアちゃん", 3000, "名詞", "一般", reading="オバアチャン"),
                  row("サッと", 3000, "副詞", "一般", reading="サット"),
