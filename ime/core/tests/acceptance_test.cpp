@@ -232,6 +232,9 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
       {"ﾖﾛｺﾝﾃﾞﾀ", "喜んでた"},
       {"ﾏｯﾃﾃ", "待ってて"},
       {"ﾀﾍﾞﾃﾀﾗ", "食べてたら"},
+      // the negative of te iru without its i, which read yon de nai as a number
+      {"ﾏﾀﾞﾖﾝﾃﾞﾅｲ", "まだ|読んでない"},
+      {"ﾉﾝﾃﾞﾅｶｯﾀ", "飲んでなかった"},
   };
   ExpectAll(rows);
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
