@@ -243,6 +243,18 @@ TEST(RelationsSysdicTest, AContinuativeTakesThePairOverAOneRowStem) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A five-row verb's potential behind another verb of its kana (買える behind 変える, 登れる
+// behind 上れる) meets the verb's partner words; a conditional in と modifies no noun, so the
+// noun after it takes no pair with it (猫を飼う never reads 帰ると as 飼えると).
+TEST(RelationsSysdicTest, APotentialMeetsItsVerbsPartnerWords) {
+  const WithAndWithout rows[] = {
+      {"ｵｶﾈﾃﾞｶｴﾅｲ", u"お金で買えない", u"お金で変えない"},
+      {"ﾔﾏﾆﾉﾎﾞﾚﾙ", u"山に登れる", u"山に上れる"},
+      {"ｲｴﾆｶｴﾙﾄﾈｺｶﾞﾈﾃｲﾀ", u"家に帰ると猫が寝ていた", u"家に帰ると猫が寝ていた"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The compounds of a verb that are not their reading's first spelling (撮りに行く beside
 // 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
 // the first spelling.
