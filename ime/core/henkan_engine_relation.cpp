@@ -271,6 +271,9 @@ int CHenkanEngine::nEvalPartner(uint32_t f) {
     // A subject with が is no object or goal of the partner verb: 事故があった, where the pair
     // of 事故に遭う would read 遭った.
     if ((p & kPtGa) && !(f & kPtGa) && (f & (kPtWo | kPtNi))) return 0;
+    // Nor is an object or a goal with を or に the subject of a partner that takes が alone:
+    // 耳に…聞いた, where the pair of 耳が利く would read 利いた.
+    if ((p & (kPtWo | kPtNi)) && (f & kPtGa) && !(f & (kPtWo | kPtNi))) return 0;
     return ((f & 0x80000) && bLeftHeadTest()) ? 4 : 2;
   }
   if (bLeftHeadTest()) {

@@ -427,6 +427,9 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｵｵｷﾅｼﾞｺｶﾞｱｯﾀ", u"大きな事故があった", u"大きな自己があった"},
       {"ｷｶﾞﾂｸ", u"気が付く", u"気が付く"},
       {"ｱﾒｶﾞﾌﾙ", u"雨が降る", u"雨が降る"},
+      // nor a goal with に a partner verb of a subject alone (甲斐がある)
+      {"ﾂﾘｰﾉｶｲﾆｱﾘﾏｽ", u"ツリーの下位にあります", u"ツリーの下位にあります"},
+      {"ｶｲｶﾞｱﾙ", u"甲斐が有る", u"下位がある"},
       // music is listened to (聴く), a story heard (聞く), a medicine works (効く)
       {"ｵﾝｶﾞｸｦｷｲﾀ", u"音楽を聴いた", u"音楽を聞いた"},
       {"ｵﾝｶﾞｸｦｷｷﾅｶﾞﾗ", u"音楽を聴きながら", u"音楽を聞きながら"},
