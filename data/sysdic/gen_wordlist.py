@@ -2264,6 +2264,37 @@ def drop_kana_compound_verbs(builder):
             del builder.words[(reading, written)]
 
 
+# the a-row kana of a five-row verb's irrealis, before the causative せる and the passive れる
+A_ROW = {23: "カ", 24: "ガ", 25: "サ", 26: "タ", 27: "ナ", 28: "バ", 29: "マ", 30: "ラ", 31: "ワ"}
+
+
+def drop_kana_voice_verbs(builder):
+    """Leaves out the one-row verbs IPADIC spells in kana alone that are the causative or the
+    passive of a five-row verb of the list spelt with kanji (きかせる of 聞く, かかれる of 書く):
+    the analysis reads the verb and its ending (聞か+せて, 書か+れている), where the kana word
+    would leave the whole stretch in kana (詳しくきかせて).  A verb of its own that the general
+    vocabulary spells in kana (もたれる, not 持たれる) stays."""
+    stems = set()
+    for (reading, written), costs in builder.words.items():
+        if has_kanji(written):
+            for h in costs:
+                if h in A_ROW:
+                    stems.add(reading + to_reading(A_ROW[h]))
+    endings = (to_reading("セ"), to_reading("レ"))
+    for (reading, written) in list(builder.words):
+        costs = builder.words[(reading, written)]
+        if 33 not in costs or not is_hiragana_only(written):
+            continue
+        # a verb of its own that the general vocabulary writes in kana stays (もたれる)
+        if (to_katakana(reading) + "ル", written + "る") in (builder.common_words or ()):
+            continue
+        if reading[-1:] in endings and len(reading) > 2 and reading[:-1] in stems:
+            del costs[33]
+            builder.skip("a causative or passive in kana of a listed verb")
+        if not costs:
+            del builder.words[(reading, written)]
+
+
 KANA_VERB_PHRASES = [("キヲツケ", "気をつけ", "気を付け", 33, "る"),
                      ("カゼヲヒ", "風邪をひ", "風邪を引", 23, "く")]
 KANA_VERB_PHRASE_COST = 3000
@@ -4151,6 +4182,7 @@ def main():
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
     drop_kana_compound_verbs(b)
+    drop_kana_voice_verbs(b)
     purposes = purpose_compounds(b) if general is not None and general_costs is not None else []
     if counts:
         add_katakana(b, counts)

@@ -192,6 +192,21 @@ class GenWordlistTest(unittest.TestCase):
         self.assertIn("ぶちまけ", written)
         self.assertIn("始め", written)
 
+    def test_kana_causatives_and_passives_of_listed_verbs_are_left_out(self):
+        # かかれる is 書か + れる and かわせる is 買わ + せる, the verbs listed with kanji: the
+        # analysis reads the verb and its ending; a kana verb that is no such form stays
+        lines = FIXTURE + [
+            row("かかれる", 9279, "動詞", "自立", ctype="一段", cform="基本形", reading="カカレル"),
+            row("かわせる", 9279, "動詞", "自立", ctype="一段", cform="基本形", reading="カワセル"),
+            row("ぶちまける", 9279, "動詞", "自立", ctype="一段", cform="基本形",
+                reading="ブチマケル"),
+        ]
+        words = parse(run_generator(lines)[0])
+        written = {w[2] for w in words}
+        self.assertNotIn("かかれ", written)
+        self.assertNotIn("かわせ", written)
+        self.assertIn("ぶちまけ", written)
+
     def test_parts_of_speech_of_uninflected_words(self):
         cases = [
             ("ｼｽﾞｶ", "静か", 11), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),
