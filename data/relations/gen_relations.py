@@ -329,6 +329,43 @@ def partner_compounds(words, key):
             if not words.is_first(*q)]
 
 
+# the e-row kana of a five-row verb's potential (買う → 買える, 送る → 送れる)
+E_ROW = {23: "ケ", 24: "ゲ", 25: "セ", 26: "テ", 27: "ネ", 28: "ベ", 29: "メ", 30: "レ", 31: "エ"}
+
+
+def edict_headwords(path):
+    """The written forms of EDICT's headwords (kanji and kana spellings) and the readings of its
+    one-row verbs."""
+    out = set()
+    if os.path.exists(path):
+        with open(path, encoding="euc_jp", errors="replace") as f:
+            for line in f:
+                head, _, rest = line.partition(" ")
+                out.update(h.partition("(")[0] for h in head.split(";"))
+                # the kana of a one-row verb in kanji too: a potential in kana alone (とれる,
+                # あれる) is as often that verb's kana (取れる, 荒れる)
+                if rest.startswith("[") and "(v1" in rest:
+                    out.update(h.partition("(")[0] for h in rest[1:].partition("]")[0].split(";"))
+    return out
+
+
+def potential_stems(words, key, headwords):
+    """The potential of a five-row verb (買える, 送れる, 読める) that the word list holds as a
+    one-row verb, where it stands behind another verb of its reading (買える behind 変える, 送れる
+    behind 遅れる): it takes the verb's arguments (お金で買えない, メールが送れない), so it meets
+    its partner words and case frames.  A one-row verb EDICT lists is a verb of its own, not a
+    potential (欠ける of 欠く, 着ける of 着く), and a potential that is its reading's first
+    spelling gains nothing by them but a stronger clause, as partner_compounds says."""
+    reading, written, hinshi = key
+    kana = E_ROW.get(hinshi)
+    if kana is None:
+        return []
+    q = (reading + wl.to_reading(kana), written + chr(ord(kana) - 0x60), 33)
+    if not words.has(*q) or words.is_first(*q) or q[1] + "る" in headwords:
+        return []
+    return [q]
+
+
 EDICT_PARTICLES = ("を", "が", "に", "で", "へ", "と", "から")
 
 
@@ -563,6 +600,11 @@ def main(argv):
         for k in with_honorifics(words, noun, cols[0], cols[1]):
             pairs.add((k, other, PARTICLES[cols[2]]))
 
+    # the potentials take the hand-written pairs alone: EDICT's idioms and the documentation's
+    # triples in a potential re-read clauses of the verb's commoner rivals (手を付けません as
+    # 突けません, of 手を突く)
+    headwords = edict_headwords(edict)
+    potentials = {(a, q, code) for a, b, code in pairs for q in potential_stems(words, b, headwords)}
     pairs |= floor_pairs(words, verbs)
 
     def covered():
@@ -573,6 +615,7 @@ def main(argv):
     pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
     pairs |= {(a, q, code) for a, b, code in pairs for q in euphonic_stems(words, b)}
     pairs |= {(a, q, code) for a, b, code in pairs for q in partner_compounds(words, b)}
+    pairs |= potentials
     for key in list(data):
         for q in euphonic_stems(words, key) + compound_stems(words, key):
             if data[key]["frames"]:

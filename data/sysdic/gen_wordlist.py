@@ -1316,11 +1316,16 @@ def count_bonuses(group):
     return out
 
 
+# the kana of the i- and e-rows: a verb in る with one of them before it is a one-row verb
+ROW_E_I = set("イキギシジチヂニヒビピミリエケゲセゼテデネヘベペメレ")
+
+
 def predicate_order_stems(order=PREDICATE_ORDER):
     """PREDICATE_ORDER as stem reading -> sets of (stem written, kinds) in order, kinds being the
     parts of speech the stem may have: the kana ending gives the five-row verbs and adjectives,
-    and a verb in る is a one-row verb where its stem is written with a kana ending (変え of
-    変える) and may be either where it is one kanji (着る, 切る: the word list decides)."""
+    and a verb in る is a one-row verb where the kana before る is of the i- or e-row (変え of
+    変える), a five-row verb where it is of another row (閉ま of 閉まる), and may be either where
+    a kanji stands before る (着る, 切る: the word list decides)."""
     endings = {kana: hinshi for hinshi, kana in FIVE_ROW.values()}
     out = {}
     for reading, *spellings in order:
@@ -1333,7 +1338,14 @@ def predicate_order_stems(order=PREDICATE_ORDER):
                 if written.endswith("しい") and has_kanji(written[-3]):
                     stems.append((to_reading(kata(reading[:-2])), written[:-2], kinds))
             elif ending == "ル":
-                kinds = (33,) if not has_kanji(written[-2]) else (30, 33)
+                if has_kanji(written[-2]):
+                    kinds = (30, 33)
+                elif kata(written[-2]) in ROW_E_I:
+                    kinds = (33,)
+                else:
+                    # a kana of the a-, u- or o-row before る makes a five-row verb (閉まる,
+                    # 変わる): no one-row stem ends in it
+                    kinds = (30,)
             else:
                 kinds = (endings[ending],)
             stems.append((to_reading(kata(reading[:-1])), written[:-1], kinds))
@@ -2248,6 +2260,37 @@ def drop_kana_compound_verbs(builder):
                     and reading[:-len(second)] in continuatives):
                 del costs[h]
                 builder.skip("a compound verb in kana of two listed verbs")
+        if not costs:
+            del builder.words[(reading, written)]
+
+
+# the a-row kana of a five-row verb's irrealis, before the causative せる and the passive れる
+A_ROW = {23: "カ", 24: "ガ", 25: "サ", 26: "タ", 27: "ナ", 28: "バ", 29: "マ", 30: "ラ", 31: "ワ"}
+
+
+def drop_kana_voice_verbs(builder):
+    """Leaves out the one-row verbs IPADIC spells in kana alone that are the causative or the
+    passive of a five-row verb of the list spelt with kanji (きかせる of 聞く, かかれる of 書く):
+    the analysis reads the verb and its ending (聞か+せて, 書か+れている), where the kana word
+    would leave the whole stretch in kana (詳しくきかせて).  A verb of its own that the general
+    vocabulary spells in kana (もたれる, not 持たれる) stays."""
+    stems = set()
+    for (reading, written), costs in builder.words.items():
+        if has_kanji(written):
+            for h in costs:
+                if h in A_ROW:
+                    stems.add(reading + to_reading(A_ROW[h]))
+    endings = (to_reading("セ"), to_reading("レ"))
+    for (reading, written) in list(builder.words):
+        costs = builder.words[(reading, written)]
+        if 33 not in costs or not is_hiragana_only(written):
+            continue
+        # a verb of its own that the general vocabulary writes in kana stays (もたれる)
+        if (to_katakana(reading) + "ル", written + "る") in (builder.common_words or ()):
+            continue
+        if reading[-1:] in endings and len(reading) > 2 and reading[:-1] in stems:
+            del costs[33]
+            builder.skip("a causative or passive in kana of a listed verb")
         if not costs:
             del builder.words[(reading, written)]
 
@@ -4139,6 +4182,7 @@ def main():
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
     drop_kana_compound_verbs(b)
+    drop_kana_voice_verbs(b)
     purposes = purpose_compounds(b) if general is not None and general_costs is not None else []
     if counts:
         add_katakana(b, counts)

@@ -253,10 +253,13 @@ int CHenkanEngine::nEvalPartner(uint32_t f) {
   if (la[12] || (la[11] & 0x02)) {
     // A predicate before its partner noun goes with it as the noun's modifier (気の利いた返事);
     // a te-form modifies no noun, so the noun after it belongs to the next predicate
-    // (話を聞いて耳を疑った, where 耳が利く would take 聞いて).
+    // (話を聞いて耳を疑った, where 耳が利く would take 聞いて); nor does a conditional in と or
+    // ば (家に帰ると猫が, where 猫を飼える would take 飼えると).
     const uint8_t* lt = nullptr;
     const int ln = nTailOf(0, &lt);
-    if (ln > 0 && (lt[ln - 1] == 0xC3 || (ln > 1 && lt[ln - 1] == 0xDE && lt[ln - 2] == 0xC3))) return 0;
+    if (ln > 0 && (lt[ln - 1] == 0xC3 || lt[ln - 1] == 0xC4 ||
+                   (ln > 1 && lt[ln - 1] == 0xDE && (lt[ln - 2] == 0xC3 || lt[ln - 2] == 0xCA))))
+      return 0;
     const int a = nClassOfAttr(la);
     if ((f & 0x40000) && bSideTest(0)) return a == 1 ? 4 : 2;
     return (f & 0x20000) ? 5 : 2;
@@ -268,6 +271,9 @@ int CHenkanEngine::nEvalPartner(uint32_t f) {
     // A subject with が is no object or goal of the partner verb: 事故があった, where the pair
     // of 事故に遭う would read 遭った.
     if ((p & kPtGa) && !(f & kPtGa) && (f & (kPtWo | kPtNi))) return 0;
+    // Nor is an object or a goal with を or に the subject of a partner that takes が alone:
+    // 耳に…聞いた, where the pair of 耳が利く would read 利いた.
+    if ((p & (kPtWo | kPtNi)) && (f & kPtGa) && !(f & (kPtWo | kPtNi))) return 0;
     return ((f & 0x80000) && bLeftHeadTest()) ? 4 : 2;
   }
   if (bLeftHeadTest()) {

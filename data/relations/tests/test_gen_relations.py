@@ -25,14 +25,17 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("シュッチョウ", "出張", 9), ("セイサン", "精算", 9), ("セイサン", "生産", 9),
          ("ジュウジ", "十時", 1), ("ジュウジ", "十字", 1), ("ヌノ", "布", 1), ("フ", "拭", 23),
          ("フ", "吹", 23), ("トリニイ", "取りに行", 23), ("トリニイ", "撮りに行", 23),
-         ("トリハジメ", "取り始め", 33), ("トリハジメ", "撮り始め", 33)]
+         ("トリハジメ", "取り始め", 33), ("トリハジメ", "撮り始め", 33), ("カネ", "金", 1),
+         ("カ", "買", 31), ("カエ", "変え", 33), ("カエ", "買え", 33), ("ワタレ", "渡れ", 33)]
 # the costs of the word list where a reading's spellings are ranked (0 otherwise)
-COSTS = {"取りに行": 4993, "撮りに行": 6096, "取り始め": 4993, "撮り始め": 6096}
+COSTS = {"取りに行": 4993, "撮りに行": 6096, "取り始め": 4993, "撮り始め": 6096, "変え": -6059,
+         "買え": 8873}
 
 VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメル"), ("撮る", "五段・ラ行", "トル"),
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
          ("停める", "一段", "トメル"), ("渡る", "五段・ラ行", "ワタル"),
-         ("拭く", "五段・カ行イ音便", "フク"), ("吹く", "五段・カ行イ音便", "フク")]
+         ("拭く", "五段・カ行イ音便", "フク"), ("吹く", "五段・カ行イ音便", "フク"),
+         ("買う", "五段・ワ行促音便", "カウ")]
 
 EDICT = [
     "写真を撮る [しゃしんをとる] /(exp,v5r) to take a picture/",
@@ -141,6 +144,14 @@ class GenRelationsTest(unittest.TestCase):
         self.assertNotIn(("写真", "取りに行"), self.pairs)
         self.assertNotIn(("写真", "取り始め"), self.pairs)
         self.assertNotIn(("橋", "渡り始め"), self.pairs)
+
+    def test_a_potential_behind_its_readings_first_spelling_takes_the_partner_words(self):
+        # 買える stands behind 変える: お金で買えない meets 金で買う; 渡れる, alone in its
+        # reading, gains nothing by the pair
+        self.assertIn(("金", "買"), self.pairs)
+        self.assertIn(("金", "買え"), self.pairs)
+        self.assertNotIn(("金", "変え"), self.pairs)
+        self.assertNotIn(("橋", "渡れ"), self.pairs)
 
     def test_polite_compounds_take_the_relations_of_their_noun(self):
         self.assertIn(("お写真", "撮"), self.pairs)  # お写真を撮る as 写真を撮る

@@ -192,6 +192,21 @@ class GenWordlistTest(unittest.TestCase):
         self.assertIn("ぶちまけ", written)
         self.assertIn("始め", written)
 
+    def test_kana_causatives_and_passives_of_listed_verbs_are_left_out(self):
+        # かかれる is 書か + れる and かわせる is 買わ + せる, the verbs listed with kanji: the
+        # analysis reads the verb and its ending; a kana verb that is no such form stays
+        lines = FIXTURE + [
+            row("かかれる", 9279, "動詞", "自立", ctype="一段", cform="基本形", reading="カカレル"),
+            row("かわせる", 9279, "動詞", "自立", ctype="一段", cform="基本形", reading="カワセル"),
+            row("ぶちまける", 9279, "動詞", "自立", ctype="一段", cform="基本形",
+                reading="ブチマケル"),
+        ]
+        words = parse(run_generator(lines)[0])
+        written = {w[2] for w in words}
+        self.assertNotIn("かかれ", written)
+        self.assertNotIn("かわせ", written)
+        self.assertIn("ぶちまけ", written)
+
     def test_parts_of_speech_of_uninflected_words(self):
         cases = [
             ("ｼｽﾞｶ", "静か", 11), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),
@@ -1914,6 +1929,17 @@ class HonorificTest(unittest.TestCase):
 
 class SpellingTest(unittest.TestCase):
     """Which spelling of one word comes first; the others stay as later candidates."""
+
+    def test_the_predicate_order_tells_five_row_from_one_row_verbs_in_ru(self):
+        # 閉まる and 泊まる end in a kana of the a-row before る: five-row stems (閉ま); 変える
+        # is a one-row stem (変え); a kanji before る (切る) may be either
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        stems = wl.predicate_order_stems([("しまる", "閉まる", "締まる"), ("かえる", "変える"),
+                                          ("きる", "切る")])
+        self.assertEqual(stems[wl.to_reading("シマ")], [[("閉ま", (30,)), ("締ま", (30,))]])
+        self.assertEqual(stems[wl.to_reading("カエ")], [[("変え", (33,))]])
+        self.assertEqual(stems[wl.to_reading("キ")], [[("切", (30, 33))]])
 
     def test_a_spelling_partly_in_katakana_follows_the_hiragana_of_the_general_vocabulary(self):
         lines = [row("オバアちゃん", 3000, "名詞", "一般", reading="オバアチャン"),

@@ -232,6 +232,9 @@ TEST_F(AcceptanceTest, AttachedWordsAfterNaiAdjectivesAndTheTeForm) {
       {"ﾖﾛｺﾝﾃﾞﾀ", "喜んでた"},
       {"ﾏｯﾃﾃ", "待ってて"},
       {"ﾀﾍﾞﾃﾀﾗ", "食べてたら"},
+      // the negative of te iru without its i, which read yon de nai as a number
+      {"ﾏﾀﾞﾖﾝﾃﾞﾅｲ", "まだ|読んでない"},
+      {"ﾉﾝﾃﾞﾅｶｯﾀ", "飲んでなかった"},
   };
   ExpectAll(rows);
   EXPECT_EQ(Convert("ﾔﾏｻﾚﾙ", false).find("山される"), std::string::npos);
@@ -264,6 +267,11 @@ TEST_F(AcceptanceTest, PredicateForms) {
       // the verb of being in kana, not the rare 射る of its reading
       {"ｲﾁﾆﾁｼﾞｭｳｲｴﾆｲﾀ", "一日中|家に|いた"},
       {"ｹﾞﾝｷﾃﾞｲﾗﾚﾙ", "元気で|いられる"},
+      // the causative and the passive of a verb in kanji, not IPADIC's kana words of their
+      // kana; a verb of its own that is written in kana stays
+      {"ｸﾜｼｸｷｶｾﾃ", "詳しく|聞かせて"},
+      {"ﾃｶﾞﾐﾆｶｶﾚﾃｲﾀ", "手紙に|書かれていた"},
+      {"ｶﾍﾞﾆﾓﾀﾚﾙ", "壁に|もたれる"},
   };
   ExpectAll(rows);
 }

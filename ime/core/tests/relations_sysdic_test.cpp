@@ -243,6 +243,18 @@ TEST(RelationsSysdicTest, AContinuativeTakesThePairOverAOneRowStem) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A five-row verb's potential behind another verb of its kana (買える behind 変える, 登れる
+// behind 上れる) meets the verb's partner words; a conditional in と modifies no noun, so the
+// noun after it takes no pair with it (猫を飼う never reads 帰ると as 飼えると).
+TEST(RelationsSysdicTest, APotentialMeetsItsVerbsPartnerWords) {
+  const WithAndWithout rows[] = {
+      {"ｵｶﾈﾃﾞｶｴﾅｲ", u"お金で買えない", u"お金で変えない"},
+      {"ﾔﾏﾆﾉﾎﾞﾚﾙ", u"山に登れる", u"山に上れる"},
+      {"ｲｴﾆｶｴﾙﾄﾈｺｶﾞﾈﾃｲﾀ", u"家に帰ると猫が寝ていた", u"家に帰ると猫が寝ていた"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // The compounds of a verb that are not their reading's first spelling (撮りに行く beside
 // 取りに行く, 測り始める beside 図り始める) meet the verb's partner words; the other nouns keep
 // the first spelling.
@@ -378,6 +390,7 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾌｼﾞｻﾝﾆﾉﾎﾞｯﾀ", u"富士山に登った", u"富士山に上った"},
       {"ｶﾝﾗﾝｼｬﾆﾉｯﾀ", u"観覧車に乗った", u"観覧者に載った"},
       {"ｷｯｸﾎﾞｰﾄﾞﾆﾉｯﾀ", u"キックボードに乗った", u"キックボードに載った"},
+      {"ﾃﾞﾝﾄﾞｳｷｯｸﾎﾞｰﾄﾞﾆﾉｯﾀ", u"電動キックボードに乗った", u"電動キックボードに載った"},
       {"ﾎｳﾘｭｳｼﾞｦﾀﾃﾀ", u"法隆寺を建てた", u"放流時を立てた"},
       {"ｶﾚﾊｶﾞｶｾﾞﾆﾏｯﾃｲﾀ", u"枯れ葉が風に舞っていた", u"枯れ葉が風に待っていた"},
       {"ﾎﾝﾔﾆﾖｯﾀ", u"本屋に寄った", u"本屋によった"},
@@ -420,6 +433,9 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｵｵｷﾅｼﾞｺｶﾞｱｯﾀ", u"大きな事故があった", u"大きな自己があった"},
       {"ｷｶﾞﾂｸ", u"気が付く", u"気が付く"},
       {"ｱﾒｶﾞﾌﾙ", u"雨が降る", u"雨が降る"},
+      // nor a goal with に a partner verb of a subject alone (甲斐がある)
+      {"ﾂﾘｰﾉｶｲﾆｱﾘﾏｽ", u"ツリーの下位にあります", u"ツリーの下位にあります"},
+      {"ｶｲｶﾞｱﾙ", u"甲斐が有る", u"下位がある"},
       // music is listened to (聴く), a story heard (聞く), a medicine works (効く)
       {"ｵﾝｶﾞｸｦｷｲﾀ", u"音楽を聴いた", u"音楽を聞いた"},
       {"ｵﾝｶﾞｸｦｷｷﾅｶﾞﾗ", u"音楽を聴きながら", u"音楽を聞きながら"},
@@ -511,6 +527,10 @@ TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
       {"ｶｰﾃﾝｦｶｴﾀ", u"カーテンを替えた", u"カーテンを変えた"},
       {"ﾃﾞﾝﾁｦｶｴﾀ", u"電池を替えた", u"電池を変えた"},
       {"ｶｰﾃﾝﾉｲﾛｦｶｴﾀ", u"カーテンの色を変えた", u"カーテンの色を変えた"},
+      // hunger in kana, where 空く is what a room does
+      {"ｵﾅｶｶﾞｽｲﾀ", u"お腹がすいた", u"お腹が空いた"},
+      {"ｵﾅｶｶﾞｽｲﾃﾈﾑﾚﾅｲ", u"お腹がすいて眠れない", u"お腹が空いて眠れない"},
+      {"ﾍﾔｶﾞｱｲﾃｲﾙ", u"部屋が空いている", u"部屋が空いている"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
