@@ -3406,6 +3406,11 @@ def add_affix_compounds(builder, taken):
     注 for 中).  As with the honorific compounds, a reading that belongs to a common word keeps
     it, and a compound follows its base word's cost."""
     added = 0
+    # a compound whose kana read as a particle and a common word (画家代 as が+課題) would take
+    # the place of the two, as a rare name of that reading would (see ranked)
+    common_readings = {r for (r, w), costs in builder.words.items()
+                       if (r, w) in builder.common
+                       and any(stand_in_class(h) == 0 and h != 41 for h in costs)}
     for (reading, written), costs in list(builder.words.items()):
         if (reading, written) not in builder.common:
             continue
@@ -3415,7 +3420,7 @@ def add_affix_compounds(builder, taken):
             if not any(h in costs for h in bases):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
-            if r in taken:
+            if r in taken or particle_split(r, common_readings):
                 continue
             w = affix + written if side == "before" else written + affix
             add_compound(builder, (reading, written), costs, r, w, made)

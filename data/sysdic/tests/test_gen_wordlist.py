@@ -1379,6 +1379,19 @@ class HonorificTest(unittest.TestCase):
         for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
             self.assertEqual(words_of(text, reading), [], reading)
 
+    def test_no_affix_compound_whose_kana_read_as_a_particle_and_a_common_word(self):
+        lines = [row("画家", 3000, "名詞", "一般", reading="ガカ"),
+                 row("課題", 3000, "名詞", "一般", reading="カダイ"),
+                 row("電気", 3000, "名詞", "一般", reading="デンキ")]
+        common = ["ガカ\t画家", "カダイ\t課題", "デンキ\t電気"]
+        # counted, as the compound takes its base's count: a rare word never counted of such a
+        # reading is left out by the rule of names (particle_split) already
+        freq = ["20\tガカ\t画家\t名詞,一般,*,*,*", "20\tデンキ\t電気\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=freq, common=common, kanji=KANJI)
+        # 画家代 would take the place of が+課題 (賃上げが課題)
+        self.assertEqual(words_of(text, "ｶﾞｶﾀﾞｲ"), [])
+        self.assertEqual(words_of(text, "ﾃﾞﾝｷﾀﾞｲ"), [("電気代", 1)])
+
     def test_compounds_with_a_noun_suffix_that_edict_lists(self):
         lines = [row("仮想", 3000, "名詞", "サ変接続", reading="カソウ"),
                  row("優先", 3000, "名詞", "サ変接続", reading="ユウセン"),

@@ -1248,6 +1248,20 @@ TEST(RelationsSysdicTest, TheShopSuffixBeforeAParticle) {
   ExpectConversions(rows);
 }
 
+// A compound made with an affix (画家+代, 破棄+値) is left out where its kana read as a particle
+// and a common word (が+課題, は+既知): the compound would take the place of the two. The
+// compounds of the affix stay where no such reading competes (電気代, 食事代).
+TEST(RelationsSysdicTest, AffixCompoundsLeaveAParticleAndACommonWord) {
+  const Expected rows[] = {
+      {"ﾁﾝｱｹﾞｶﾞｶﾀﾞｲﾀﾞ", u"賃上げが課題だ"},  // not 画家代
+      {"ｼﾞﾝｹﾝﾋﾉｻｸｹﾞﾝｶﾞｶﾀﾞｲﾀﾞ", u"人件費の削減が課題だ"},
+      {"ｺﾚﾊｷﾁﾉﾓﾝﾀﾞｲﾀﾞ", u"これは既知の問題だ"},  // not 破棄値
+      {"ﾃﾞﾝｷﾀﾞｲｶﾞﾀｶｲ", u"電気代が高い"},
+      {"ｼｮｸｼﾞﾀﾞｲﾊﾍﾞﾂﾃﾞｽ", u"食事代は別です"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
 // the next clause; after の, which asks for a noun, and before a particle the noun stays.
 TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
