@@ -3684,7 +3684,9 @@ def add_edict_okurigana(builder, rows):
     a kanji with the noun: EDICT gives many words of the list another spelling with okurigana
     (引き数 beside 引数, 秘密かぎ beside 秘密鍵), which the okurigana rule would put first; and
     where a common or counted word holds it.  Rare words of other kanji do not keep the noun
-    out (高止まり beside the place name 鷹泊)."""
+    out (高止まり beside the place name 鷹泊).  The nouns EDICT marks common (飲み会, 週明け,
+    夜更かし) go in as the common compounds in kanji alone do, at their cost and as common
+    words: add_common_compounds takes only those written in kanji alone."""
     builder._keeping = False
     builder.cur_general = None
     kanji_of = {}  # reading -> the kanji of its words
@@ -3699,7 +3701,9 @@ def add_edict_okurigana(builder, rows):
         if (reading is None or reading in held
                 or kanji_of.get(reading, set()) & set(_kanji_seq(written))):
             continue
-        builder.add(kana, written, 9 if kind == "vs" else 1, EDICT_COMPOUND_COST)
+        common = (kana, written) in builder.common_words
+        builder.add(kana, written, 9 if kind == "vs" else 1,
+                    COMPOUND_COST if common else EDICT_COMPOUND_COST, 0, common)
         added += 1
     builder.notes["EDICT nouns with okurigana added"] = added
 

@@ -1541,9 +1541,11 @@ class HonorificTest(unittest.TestCase):
                  row("綿貫", 3000, "名詞", "固有名詞", "人名", "姓", reading="ワタヌキ")]
         okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn",
                      "ヒミツカギ\t秘密かぎ\tn", "タカドマリ\t高止まり\tvs",
-                     "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn"]
+                     "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn",
+                     "ノミカイ\t呑み会\tn", "ノミカイ\t飲み会\tn"]
         counts = ["30\tカキドメ\t柿留\t名詞,一般,*,*,*"]
-        text, stderr = run_generator(lines, freq=counts, common=["ヒキスウ\t引数", "カキトメ\t加木留"],
+        common = ["ヒキスウ\t引数", "カキトメ\t加木留", "ノミカイ\t飲み会"]
+        text, stderr = run_generator(lines, freq=counts, common=common,
                                      kanji=KANJI, okurigana=okurigana)
         cases = [
             # readings the list lacks
@@ -1555,11 +1557,13 @@ class HonorificTest(unittest.TestCase):
             ("ﾀｶﾄﾞﾏﾘ", [("高止まり", 9), ("鷹泊", 5)]),
             # a reading a counted or common word holds is left to it
             ("ｶｷﾄﾞﾒ", [("柿留", 1)]), ("ｶｷﾄﾒ", [("加木留", 1)]),
+            # one EDICT marks common goes in as a common compound, before the others
+            ("ﾉﾐｶｲ", [("飲み会", 1), ("呑み会", 1)]),
         ]
         for reading, want in cases:
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
-        self.assertIn("3 EDICT nouns with okurigana added", stderr)
+        self.assertIn("5 EDICT nouns with okurigana added", stderr)
 
     def test_organisations_go_before_the_compounds_of_their_reading(self):
         lines = [row("厚生", 3000, "名詞", "一般", reading="コウセイ")]

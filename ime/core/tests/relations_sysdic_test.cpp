@@ -1262,6 +1262,18 @@ TEST(RelationsSysdicTest, AffixCompoundsLeaveAParticleAndACommonWord) {
   ExpectConversions(rows);
 }
 
+// The common nouns with okurigana IPADIC lacks (飲み会, 週明け, 日焼け止め) are words of the list,
+// as the common compounds in kanji alone are: else the analysis reads their kana as other words.
+TEST(RelationsSysdicTest, CommonNounsWithOkurigana) {
+  const Expected rows[] = {
+      {"ﾉﾐｶｲﾆｻﾝｶｽﾙ", u"飲み会に参加する"},
+      {"ｷｮｳﾊﾉﾐｶｲﾃﾞｽ", u"今日は飲み会です"},
+      {"ｼｭｳｱｹﾆﾚﾝﾗｸｼﾏｽ", u"週明けに連絡します"},
+      {"ﾋﾔｹﾄﾞﾒｦﾇﾙ", u"日焼け止めを塗る"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
 // the next clause; after の, which asks for a noun, and before a particle the noun stays.
 TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
