@@ -1176,6 +1176,9 @@ IRREGULAR_FORMS = (
 )
 
 
+SURU_NOUN_FORM_ENDINGS = ("シタ", "シテ", "シナイ")
+
+
 def predicate_forms(words, common, general_costs):
     """{reading of a form: (lowest general cost of the predicates giving it, whether a plain,
     volitional or polite form only, whether a plain base form)} for the everyday predicates: the verbs and adjectives spelt with kanji that EDICT
@@ -1200,6 +1203,18 @@ def predicate_forms(words, common, general_costs):
                 out[form] = (g, plain, base)
             else:
                 out[form] = (min(old[0], g), old[1] and plain, old[2] or base)
+    # the past, te and negative forms of the common verbal nouns with suru (会談した read as
+    # 階段下, 化粧した as 化粧下): typed far more often than a rare noun or name of their kana
+    for reading, _cost, written, h, _count in words:
+        if h != 9 or len(written) < 2 or not has_kanji(written) or (reading, written) not in common:
+            continue
+        g = (general_costs or {}).get((reading, written, h))
+        if g is None:
+            g = 0
+        for ending in SURU_NOUN_FORM_ENDINGS:
+            form = reading + to_reading(ending)
+            old = out.get(form)
+            out[form] = (g, False, False) if old is None else (min(old[0], g), False, old[2])
     # して read as 仕手 (the costs given are UniDic's, so only with the general costs)
     for g, forms in IRREGULAR_FORMS if general_costs else ():
         for ending, plain in forms:

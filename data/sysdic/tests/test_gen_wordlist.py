@@ -726,6 +726,18 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 surnames=surnames)
         self.assertIn("勝田", {w[2] for w in parse(text)})
 
+    def test_rare_nouns_that_read_as_a_common_verbal_noun_with_suru_are_left_out(self):
+        rows = [row("会談", 4000, "名詞", "サ変接続", reading="カイダン"),
+                row("階段", 4000, "名詞", "一般", reading="カイダン"),
+                row("階段下", 9000, "名詞", "一般", reading="カイダンシタ"),
+                row("神下", 9000, "名詞", "固有名詞", "地域", "一般", reading="カミシタ"),
+                row("紙", 4000, "名詞", "一般", reading="カミ")]
+        common = ["カイダン\t会談", "カイダン\t階段", "カミ\t紙"]
+        text, _ = run_generator(rows, common=common, kanji=KANJI, general=[])
+        kept = {w[2] for w in parse(text)}
+        self.assertNotIn("階段下", kept)  # かいだんした: 会談した
+        self.assertIn("神下", kept)  # 紙 takes no suru
+
     def test_katakana_names_that_read_as_an_everyday_verb_are_left_out(self):
         rows = [
             row("会う", 6000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="アウ"),

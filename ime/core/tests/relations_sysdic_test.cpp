@@ -1274,6 +1274,17 @@ TEST(RelationsSysdicTest, CommonNounsWithOkurigana) {
   ExpectConversions(rows);
 }
 
+// A rare noun or name whose kana are the past, te or negative form of a common verbal noun with
+// suru (階段下 as 会談した) is left out, as one reading as a form of an everyday verb is.
+TEST(RelationsSysdicTest, AVerbalNounsSuruFormsOverARareNoun) {
+  const Expected rows[] = {
+      {"ｼｭﾉｳﾄｶｲﾀﾞﾝｼﾀ", u"首脳と会談した"},  // not 階段下
+      {"ﾀﾞｲｼﾞﾝｶﾞｶｲﾀﾞﾝｼﾃｷﾒﾀ", u"大臣が会談して決めた"},
+      {"ｶｲﾀﾞﾝｦｵﾘﾀ", u"階段を下りた"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
 // the next clause; after の, which asks for a noun, and before a particle the noun stays.
 TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
