@@ -112,7 +112,7 @@ reading EDICT lists for an adjectival noun in kanji or hiragana: native and mime
 in katakana (ヘトヘト, マジメ, デンパ).
 
 --okurigana writes the nouns EDICT lists in two kanji or more with hiragana besides them, three
-characters or more, not marked common (寝落ち, 置き配, 言い直し, 高止まり), with a third column
+characters or more, common or not (飲み会, 寝落ち, 置き配, 言い直し, 高止まり), with a third column
 "vs" for those whose first sense takes suru and "n" for the others: words of today and everyday
 words IPADIC lacks.  Phrases (with の, を, が or へ, or an adjective or な before a noun: 良い天気),
 words that begin with kana, and archaic,
@@ -372,8 +372,8 @@ PHRASE_KANA = set("のをがへ")
 
 def okurigana_words(text):
     """(reading in katakana, written form, n or vs) of every EDICT noun of two kanji or more
-    written with hiragana besides them (寝落ち, 置き配, 言い直し), three characters or more,
-    that is not marked (P) (see --okurigana)."""
+    written with hiragana besides them (飲み会, 寝落ち, 置き配, 言い直し), three characters or
+    more (see --okurigana)."""
     adjectives = {w for w, _, senses in edict_entries(text)
                   if re.search(r"\badj-i\b", senses.split("/")[0])}
 
@@ -385,7 +385,7 @@ def okurigana_words(text):
 
     words = set()
     for written, reading, senses in edict_entries(text):
-        if not reading or not is_kana(reading) or "/(P)/" in "/" + senses:
+        if not reading or not is_kana(reading):
             continue
         kanji = sum(1 for ch in written if is_kanji(ch))
         if len(written) < 3 or kanji < 2 or kanji == len(written):
@@ -801,7 +801,7 @@ def main():
                          " lines here")
     ap.add_argument("--polite-verbs", help="write the common humble and honorific verbs here")
     ap.add_argument("--okurigana",
-                    help="write the nouns in kanji with okurigana, not marked common, here")
+                    help="write the nouns in kanji with okurigana here")
     ap.add_argument("--usually-kana",
                     help="write the words in kanji whose first sense is usually written in kana"
                          " here")
@@ -879,7 +879,7 @@ def main():
                     "\tsurname", rows, "full names")
     if args.okurigana:
         rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
-        write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana, not marked common",
+        write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana",
                     "EDICT", "reading\twritten\tn or vs", rows, "nouns with okurigana")
     if args.usually_kana:
         rows = ["%s\t%s\t%s\t%s" % w for w in usually_kana_words(edict)]

@@ -1176,6 +1176,9 @@ IRREGULAR_FORMS = (
 )
 
 
+SURU_NOUN_FORM_ENDINGS = ("シタ", "シテ", "シナイ")
+
+
 def predicate_forms(words, common, general_costs):
     """{reading of a form: (lowest general cost of the predicates giving it, whether a plain,
     volitional or polite form only, whether a plain base form)} for the everyday predicates: the verbs and adjectives spelt with kanji that EDICT
@@ -1200,6 +1203,18 @@ def predicate_forms(words, common, general_costs):
                 out[form] = (g, plain, base)
             else:
                 out[form] = (min(old[0], g), old[1] and plain, old[2] or base)
+    # the past, te and negative forms of the common verbal nouns with suru (会談した read as
+    # 階段下, 化粧した as 化粧下): typed far more often than a rare noun or name of their kana
+    for reading, _cost, written, h, _count in words:
+        if h != 9 or len(written) < 2 or not has_kanji(written) or (reading, written) not in common:
+            continue
+        g = (general_costs or {}).get((reading, written, h))
+        if g is None:
+            g = 0
+        for ending in SURU_NOUN_FORM_ENDINGS:
+            form = reading + to_reading(ending)
+            old = out.get(form)
+            out[form] = (g, False, False) if old is None else (min(old[0], g), False, old[2])
     # して read as 仕手 (the costs given are UniDic's, so only with the general costs)
     for g, forms in IRREGULAR_FORMS if general_costs else ():
         for ending, plain in forms:
@@ -3449,6 +3464,11 @@ def add_affix_compounds(builder, taken):
     注 for 中).  As with the honorific compounds, a reading that belongs to a common word keeps
     it, and a compound follows its base word's cost."""
     added = 0
+    # a compound whose kana read as a particle and a common word (画家代 as が+課題) would take
+    # the place of the two, as a rare name of that reading would (see ranked)
+    common_readings = {r for (r, w), costs in builder.words.items()
+                       if (r, w) in builder.common
+                       and any(stand_in_class(h) == 0 and h != 41 for h in costs)}
     for (reading, written), costs in list(builder.words.items()):
         if (reading, written) not in builder.common:
             continue
@@ -3458,7 +3478,7 @@ def add_affix_compounds(builder, taken):
             if not any(h in costs for h in bases):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
-            if r in taken:
+            if r in taken or particle_split(r, common_readings):
                 continue
             w = affix + written if side == "before" else written + affix
             add_compound(builder, (reading, written), costs, r, w, made)
@@ -3722,7 +3742,9 @@ def add_edict_okurigana(builder, rows):
     a kanji with the noun: EDICT gives many words of the list another spelling with okurigana
     (引き数 beside 引数, 秘密かぎ beside 秘密鍵), which the okurigana rule would put first; and
     where a common or counted word holds it.  Rare words of other kanji do not keep the noun
-    out (高止まり beside the place name 鷹泊)."""
+    out (高止まり beside the place name 鷹泊).  The nouns EDICT marks common (飲み会, 週明け,
+    夜更かし) go in as the common compounds in kanji alone do, at their cost and as common
+    words: add_common_compounds takes only those written in kanji alone."""
     builder._keeping = False
     builder.cur_general = None
     kanji_of = {}  # reading -> the kanji of its words
@@ -3737,7 +3759,9 @@ def add_edict_okurigana(builder, rows):
         if (reading is None or reading in held
                 or kanji_of.get(reading, set()) & set(_kanji_seq(written))):
             continue
-        builder.add(kana, written, 9 if kind == "vs" else 1, EDICT_COMPOUND_COST)
+        common = (kana, written) in builder.common_words
+        builder.add(kana, written, 9 if kind == "vs" else 1,
+                    COMPOUND_COST if common else EDICT_COMPOUND_COST, 0, common)
         added += 1
     builder.notes["EDICT nouns with okurigana added"] = added
 

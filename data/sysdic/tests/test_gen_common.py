@@ -281,7 +281,7 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(rows(texts["--katakana-adjectival"]), [
             ("クリティカル", "クリティカル"), ("セキュア", "セキュア"), ("レトロ", "レトロ")])
 
-    def test_nouns_with_okurigana_not_marked_common(self):
+    def test_nouns_with_okurigana_common_or_not(self):
         edict = EDICT + [
             "寝落ち [ねおち] /(n,vs) (col) dozing off/",
             "置き配 [おきはい] /(n) delivery left at the door/",
@@ -298,9 +298,11 @@ class GenCommonTest(unittest.TestCase):
         ]
         proc, texts = run(edict=edict, outputs=("--okurigana",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        # common words are in --words; phrases, verbs, old words and kana-first words are not
+        # common ones too (the word list tells them by --words); phrases, verbs, old words and
+        # kana-first words are not
         self.assertEqual(rows(texts["--okurigana"]), [
-            ("オキハイ", "置き配", "n"), ("ネオチ", "寝落ち", "vs"), ("ヒキスウ", "引き数", "n")])
+            ("オキハイ", "置き配", "n"), ("ネオチ", "寝落ち", "vs"), ("ヒキスウ", "引き数", "n"),
+            ("ミツモリ", "見積もり", "n")])
 
     def test_organisations_and_surnames_of_enamdict(self):
         proc, texts = run(outputs=("--organisations", "--surnames"))

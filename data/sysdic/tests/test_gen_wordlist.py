@@ -741,6 +741,18 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 surnames=surnames)
         self.assertIn("勝田", {w[2] for w in parse(text)})
 
+    def test_rare_nouns_that_read_as_a_common_verbal_noun_with_suru_are_left_out(self):
+        rows = [row("会談", 4000, "名詞", "サ変接続", reading="カイダン"),
+                row("階段", 4000, "名詞", "一般", reading="カイダン"),
+                row("階段下", 9000, "名詞", "一般", reading="カイダンシタ"),
+                row("神下", 9000, "名詞", "固有名詞", "地域", "一般", reading="カミシタ"),
+                row("紙", 4000, "名詞", "一般", reading="カミ")]
+        common = ["カイダン\t会談", "カイダン\t階段", "カミ\t紙"]
+        text, _ = run_generator(rows, common=common, kanji=KANJI, general=[])
+        kept = {w[2] for w in parse(text)}
+        self.assertNotIn("階段下", kept)  # かいだんした: 会談した
+        self.assertIn("神下", kept)  # 紙 takes no suru
+
     def test_katakana_names_that_read_as_an_everyday_verb_are_left_out(self):
         rows = [
             row("会う", 6000, "動詞", "自立", ctype="五段・ワ行促音便", cform="基本形", reading="アウ"),
@@ -1394,6 +1406,19 @@ class HonorificTest(unittest.TestCase):
         for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
             self.assertEqual(words_of(text, reading), [], reading)
 
+    def test_no_affix_compound_whose_kana_read_as_a_particle_and_a_common_word(self):
+        lines = [row("画家", 3000, "名詞", "一般", reading="ガカ"),
+                 row("課題", 3000, "名詞", "一般", reading="カダイ"),
+                 row("電気", 3000, "名詞", "一般", reading="デンキ")]
+        common = ["ガカ\t画家", "カダイ\t課題", "デンキ\t電気"]
+        # counted, as the compound takes its base's count: a rare word never counted of such a
+        # reading is left out by the rule of names (particle_split) already
+        freq = ["20\tガカ\t画家\t名詞,一般,*,*,*", "20\tデンキ\t電気\t名詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq=freq, common=common, kanji=KANJI)
+        # 画家代 would take the place of が+課題 (賃上げが課題)
+        self.assertEqual(words_of(text, "ｶﾞｶﾀﾞｲ"), [])
+        self.assertEqual(words_of(text, "ﾃﾞﾝｷﾀﾞｲ"), [("電気代", 1)])
+
     def test_compounds_with_a_noun_suffix_that_edict_lists(self):
         lines = [row("仮想", 3000, "名詞", "サ変接続", reading="カソウ"),
                  row("優先", 3000, "名詞", "サ変接続", reading="ユウセン"),
@@ -1543,9 +1568,11 @@ class HonorificTest(unittest.TestCase):
                  row("綿貫", 3000, "名詞", "固有名詞", "人名", "姓", reading="ワタヌキ")]
         okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn",
                      "ヒミツカギ\t秘密かぎ\tn", "タカドマリ\t高止まり\tvs",
-                     "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn"]
+                     "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn",
+                     "ノミカイ\t呑み会\tn", "ノミカイ\t飲み会\tn"]
         counts = ["30\tカキドメ\t柿留\t名詞,一般,*,*,*"]
-        text, stderr = run_generator(lines, freq=counts, common=["ヒキスウ\t引数", "カキトメ\t加木留"],
+        common = ["ヒキスウ\t引数", "カキトメ\t加木留", "ノミカイ\t飲み会"]
+        text, stderr = run_generator(lines, freq=counts, common=common,
                                      kanji=KANJI, okurigana=okurigana)
         cases = [
             # readings the list lacks
@@ -1557,11 +1584,13 @@ class HonorificTest(unittest.TestCase):
             ("ﾀｶﾄﾞﾏﾘ", [("高止まり", 9), ("鷹泊", 5)]),
             # a reading a counted or common word holds is left to it
             ("ｶｷﾄﾞﾒ", [("柿留", 1)]), ("ｶｷﾄﾒ", [("加木留", 1)]),
+            # one EDICT marks common goes in as a common compound, before the others
+            ("ﾉﾐｶｲ", [("飲み会", 1), ("呑み会", 1)]),
         ]
         for reading, want in cases:
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
-        self.assertIn("3 EDICT nouns with okurigana added", stderr)
+        self.assertIn("5 EDICT nouns with okurigana added", stderr)
 
     def test_organisations_go_before_the_compounds_of_their_reading(self):
         lines = [row("厚生", 3000, "名詞", "一般", reading="コウセイ")]

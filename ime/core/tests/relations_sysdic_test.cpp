@@ -1273,6 +1273,43 @@ TEST(RelationsSysdicTest, TheShopSuffixBeforeAParticle) {
   ExpectConversions(rows);
 }
 
+// A compound made with an affix (画家+代, 破棄+値) is left out where its kana read as a particle
+// and a common word (が+課題, は+既知): the compound would take the place of the two. The
+// compounds of the affix stay where no such reading competes (電気代, 食事代).
+TEST(RelationsSysdicTest, AffixCompoundsLeaveAParticleAndACommonWord) {
+  const Expected rows[] = {
+      {"ﾁﾝｱｹﾞｶﾞｶﾀﾞｲﾀﾞ", u"賃上げが課題だ"},  // not 画家代
+      {"ｼﾞﾝｹﾝﾋﾉｻｸｹﾞﾝｶﾞｶﾀﾞｲﾀﾞ", u"人件費の削減が課題だ"},
+      {"ｺﾚﾊｷﾁﾉﾓﾝﾀﾞｲﾀﾞ", u"これは既知の問題だ"},  // not 破棄値
+      {"ﾃﾞﾝｷﾀﾞｲｶﾞﾀｶｲ", u"電気代が高い"},
+      {"ｼｮｸｼﾞﾀﾞｲﾊﾍﾞﾂﾃﾞｽ", u"食事代は別です"},
+  };
+  ExpectConversions(rows);
+}
+
+// The common nouns with okurigana IPADIC lacks (飲み会, 週明け, 日焼け止め) are words of the list,
+// as the common compounds in kanji alone are: else the analysis reads their kana as other words.
+TEST(RelationsSysdicTest, CommonNounsWithOkurigana) {
+  const Expected rows[] = {
+      {"ﾉﾐｶｲﾆｻﾝｶｽﾙ", u"飲み会に参加する"},
+      {"ｷｮｳﾊﾉﾐｶｲﾃﾞｽ", u"今日は飲み会です"},
+      {"ｼｭｳｱｹﾆﾚﾝﾗｸｼﾏｽ", u"週明けに連絡します"},
+      {"ﾋﾔｹﾄﾞﾒｦﾇﾙ", u"日焼け止めを塗る"},
+  };
+  ExpectConversions(rows);
+}
+
+// A rare noun or name whose kana are the past, te or negative form of a common verbal noun with
+// suru (階段下 as 会談した) is left out, as one reading as a form of an everyday verb is.
+TEST(RelationsSysdicTest, AVerbalNounsSuruFormsOverARareNoun) {
+  const Expected rows[] = {
+      {"ｼｭﾉｳﾄｶｲﾀﾞﾝｼﾀ", u"首脳と会談した"},  // not 階段下
+      {"ﾀﾞｲｼﾞﾝｶﾞｶｲﾀﾞﾝｼﾃｷﾒﾀ", u"大臣が会談して決めた"},
+      {"ｶｲﾀﾞﾝｦｵﾘﾀ", u"階段を下りた"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare noun alone gives its kana to a more common verb's te-form (起き+て, not 掟) before
 // the next clause; after の, which asks for a noun, and before a particle the noun stays.
 TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
