@@ -701,6 +701,14 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭｳｶﾂﾉﾒﾝｾﾂ", u"就活の面接"},
       {"ﾃﾞﾝﾄﾞｳｼﾄｼﾃﾊﾀﾗｸ", u"伝道師として働く"},
       {"ﾔｻｼｸｶﾂﾂﾖｲ", u"やさしくかつ強い"},
+      // a compound EDICT lists before the guesses of a common noun and an affix of its reading
+      // (被災値, 刊行値, 窃盗時, 予約後); the affix's own compounds and those of 証 stay
+      {"ﾋｻｲﾁｦｵﾄｽﾞﾚﾙ", u"被災地を訪れる"},
+      {"ｶﾝｺｳﾁｦﾒｸﾞﾙ", u"観光地を巡る"},
+      {"ｾｯﾄｳｼﾞｦﾂｹﾙ", u"接頭辞を付ける"},
+      {"ﾖﾔｸｺﾞﾃﾞｽ", u"予約語です"},
+      {"ｼｮｷﾁﾆﾓﾄﾞｽ", u"初期値に戻す"},
+      {"ﾎｹﾝｼｮｳｦﾐｾﾙ", u"保険証を見せる"},
   };
   ExpectConversions(rows);
 }
