@@ -99,9 +99,15 @@ const Case kCases[] = {
     // A part of the body with the feeling it has.
     {"ﾊｶﾞｲﾀｲ", u"歯が痛い", "ﾊ", u"葉"},
     {"ｲﾁｦﾄｸﾃｲｽﾙ", u"位置を特定する", "ｲﾁ", u"一"},
+    // The fire of the kitchen and of a candle against the day; an animal eaten as food against
+    // the 以下 of documentation.
+    {"ﾋｦﾄﾒﾙ", u"火を止める", "ﾋ", u"日"},
+    {"ﾛｳｿｸﾉﾋｶﾞﾕﾚﾙ", u"ろうそくの火が揺れる", "ﾋ", u"日"},
+    {"ｲｶｦﾀﾍﾞﾙ", u"イカを食べる", "ｲｶ", u"以下"},
     // A noun and the noun it qualifies with の.
     {"ﾏﾁﾉﾖｳｽ", u"町の様子", "ﾏﾁ", u"待ち"},
     {"ｶﾜﾉｽｲｲ", u"川の水位", "ｶﾜ", u"皮"},
+    {"ｶﾀﾉﾁｶﾗｦﾇｸ", u"肩の力を抜く", "ｶﾀ", u"型"},
     {"ｷﾉｳﾉﾖﾙ", u"昨日の夜", "ｷﾉｳ", u"機能"},
     {"ｺｳｼﾞｮｳﾉｹﾝｾﾂ", u"工場の建設", "ｺｳｼﾞｮｳ", u"向上"},
     {"ｶﾝｾﾝﾉｶｸﾀﾞｲ", u"感染の拡大", "ｶﾝｾﾝ", u"艦船"},
