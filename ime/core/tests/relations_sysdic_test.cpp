@@ -664,6 +664,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾔﾏｶｼﾞﾊﾖｳﾔｸｷｴﾀ", u"山火事はようやく消えた"},
       {"ﾌﾞﾝｼｮｳｦﾖｳﾔｸｽﾙ", u"文章を要約する"},
       {"ﾖｳﾔｸﾉﾅｲﾖｳ", u"要約の内容"},
+      // before a noun with a form of suru too, which the bare noun would join as a compound
+      {"ﾖｳﾔｸｶﾝｾｲｼﾀ", u"ようやく完成した"},
+      {"ﾖｳﾔｸｼｶﾅｲ", u"要約しかない"},
       {"ﾀｲﾍﾝｺﾏｯﾀ", u"大変困った"},  // an adjectival noun's stem keeps its spelling
       {"ｼﾞｶﾝﾊｼﾞｭｳﾌﾞﾝﾀﾘﾙ", u"時間は十分足りる"},
       // the everyday さっき before the rarer 殺気, with a particle and alone
