@@ -639,6 +639,9 @@ class Builder:
         self.keep = set()  # (reading, written) of stored words the relation data needs
         self.plain_number_hours = set()  # (reading, written) of the hours of a clock (二時)
         self.variants = set()  # (reading, written) of the loan words spelt without the long mark
+        self.affix_made = set()  # readings of the compounds made by AFFIXES (観光値)
+        # (katakana, written, kind) of EDICT's compounds that go first in their reading
+        self.listed_first = set()
         self._keeping = False
 
     def modern_reading(self, reading, base):
@@ -3357,6 +3360,12 @@ AFFIXES = [
 ]
 
 
+# The affixes whose compounds keep their reading against a compound EDICT lists: the cards and
+# permits of 証 (保険証, 会員証) are everyday words EDICT does not list, while the homophones it
+# lists are a ministry or a badge (保健省, 会員章).
+AFFIXES_BEFORE_LISTED = {"証"}
+
+
 FULL_WIDTH_DIGITS = frozenset("０１２３４５６７８９")
 KANJI_NUMERALS = frozenset("〇一二三四五六七八九十百千万")
 
@@ -3482,6 +3491,8 @@ def add_affix_compounds(builder, taken):
                 continue
             w = affix + written if side == "before" else written + affix
             add_compound(builder, (reading, written), costs, r, w, made)
+            if affix not in AFFIXES_BEFORE_LISTED:
+                builder.affix_made.add(r)
             added += 1
     builder.notes["affix compounds added"] = added
     add_loan_word_affix_compounds(builder, taken)
@@ -3587,8 +3598,16 @@ EDICT_COMPOUND_COST = COMPOUND_COST + 3000
 def add_edict_compounds(builder, pairs):
     """Adds the nouns EDICT lists in three kanji or more that it does not mark common
     (compound_words.tsv: 賞味期限, 医療機関, 厚生労働省), behind the common compounds: the
-    analysis would otherwise take them apart where its longest word ends (正味|期限)."""
+    analysis would otherwise take them apart where its longest word ends (正味|期限).  One whose
+    reading a compound of AFFIXES holds goes first in that reading, as the current words do:
+    the affix makes a guess of every common noun (観光値, 被災値 with the 値 of 設定値), EDICT
+    lists a word people write (観光地, 被災地)."""
     add_compounds(builder, pairs, EDICT_COMPOUND_COST, False, "EDICT compounds added")
+    for kana, written in sorted(pairs):
+        reading = to_reading(kana)
+        if reading in builder.affix_made and (reading, written) in builder.words:
+            builder.listed_first.add((kana, written, ""))
+    builder.notes["EDICT compounds put before the affix compounds"] = len(builder.listed_first)
 
 
 def add_compounds(builder, pairs, cost, common, note):
@@ -4258,7 +4277,7 @@ def main():
     words = ranked(merged, b.notes, counts.reading_hits if counts else None, b.common,
                    general, b.keep, b.general if general_costs is not None else None,
                    b.variants, read_surnames(args.surnames) if general is not None else None,
-                   current, read_kana_first(args.usually_kana, args.kana_costs)
+                   set(current) | b.listed_first, read_kana_first(args.usually_kana, args.kana_costs)
                    if general_costs is not None and general is not None else None,
                    b.major_places)
     words = kanji_numerals_first(words)

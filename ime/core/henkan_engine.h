@@ -792,6 +792,7 @@ class CHenkanEngine {
   void SetRuleCondition(const char* search, int hinshi, int type);
   void StoreRuleWord(const char* search);
   bool bNextReady() const;
+  bool bSuruFormClause(const REVIEWVIEW& v) const;
   bool bPrevReady() const;
   bool bDateBefore();
   // Special readings, topics and parallel phrases.

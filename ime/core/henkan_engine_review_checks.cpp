@@ -208,6 +208,28 @@ bool CHenkanEngine::bHonorificCompoundCheck() {
 
 // An adverb before a predicate ----------------------------------------------------------------------
 
+// A clause of a noun and a form of suru after it (完成した, 完成する, 完成させた): its tail
+// begins with a form of する, not with a particle of the same kana (しか, すら, さえ).
+bool CHenkanEngine::bSuruFormClause(const REVIEWVIEW& v) const {
+  if (v.state != 3 || !v.rec) return false;
+  const int t = v.rec->tailYomiLen;
+  const uint8_t* y = nullptr;
+  int n = 0;
+  if (t <= 0 || !bViewYomi(&v, &y, &n, nullptr) || n < t) return false;
+  const uint8_t k = y[n - t];
+  const uint8_t k2 = t >= 2 ? y[n - t + 1] : 0;
+  switch (k) {
+    case 0xBC:  // し: した, して, します, しない, しよう, し
+      return k2 == 0 || k2 == 0xC0 || k2 == 0xC3 || k2 == 0xCF || k2 == 0xC5 || k2 == 0xD6;
+    case 0xBD:  // す: する, すれば
+      return k2 == 0xD9 || k2 == 0xDA;
+    case 0xBB:  // さ: させる, される
+      return k2 == 0xBE || k2 == 0xDA;
+    default:
+      return false;
+  }
+}
+
 // A noun with nothing attached straight before a predicate's clause (要約|終わった) is
 // seldom what was meant where an adverb has the noun's reading: a bare noun takes a particle, and
 // an adverb is the word that stands alone before a verb (ようやく終わった).
@@ -219,9 +241,11 @@ bool CHenkanEngine::bBareNounAdverbCheck() {
   // adjectival noun stands before a verb as an adverb does (大変|困った, 十分|足りる)
   if (!(a[10] & 0x40) || a[12] || a[11] || (a[9] & 0xFE)) return false;
   if (!bNextReady()) return false;
-  const uint8_t* n = pReviewWindow->next.rec->attr.b;
-  // the next clause is a verb's or an adjective's
-  if (!(n[12] & 0xC3)) return false;
+  const REVIEWVIEW& next = pReviewWindow->next;
+  const uint8_t* n = next.rec->attr.b;
+  // the next clause is a verb's or an adjective's, or a noun's with a form of suru after it
+  // (要約|完成した for ようやく完成した): the bare noun before it would be one compound with it
+  if (!(n[12] & 0xC3) && !bSuruFormClause(next)) return false;
   if (!bInExceptionList(v.head, 2)) return false;
   if (!bTakeViewHead(&v, 0)) return false;
   if (!bFindClassWord(14, false)) return false;

@@ -99,9 +99,15 @@ const Case kCases[] = {
     // A part of the body with the feeling it has.
     {"ﾊｶﾞｲﾀｲ", u"歯が痛い", "ﾊ", u"葉"},
     {"ｲﾁｦﾄｸﾃｲｽﾙ", u"位置を特定する", "ｲﾁ", u"一"},
+    // The fire of the kitchen and of a candle against the day; an animal eaten as food against
+    // the 以下 of documentation.
+    {"ﾋｦﾄﾒﾙ", u"火を止める", "ﾋ", u"日"},
+    {"ﾛｳｿｸﾉﾋｶﾞﾕﾚﾙ", u"ろうそくの火が揺れる", "ﾋ", u"日"},
+    {"ｲｶｦﾀﾍﾞﾙ", u"イカを食べる", "ｲｶ", u"以下"},
     // A noun and the noun it qualifies with の.
     {"ﾏﾁﾉﾖｳｽ", u"町の様子", "ﾏﾁ", u"待ち"},
     {"ｶﾜﾉｽｲｲ", u"川の水位", "ｶﾜ", u"皮"},
+    {"ｶﾀﾉﾁｶﾗｦﾇｸ", u"肩の力を抜く", "ｶﾀ", u"型"},
     {"ｷﾉｳﾉﾖﾙ", u"昨日の夜", "ｷﾉｳ", u"機能"},
     {"ｺｳｼﾞｮｳﾉｹﾝｾﾂ", u"工場の建設", "ｺｳｼﾞｮｳ", u"向上"},
     {"ｶﾝｾﾝﾉｶｸﾀﾞｲ", u"感染の拡大", "ｶﾝｾﾝ", u"艦船"},
@@ -683,6 +689,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾔﾏｶｼﾞﾊﾖｳﾔｸｷｴﾀ", u"山火事はようやく消えた"},
       {"ﾌﾞﾝｼｮｳｦﾖｳﾔｸｽﾙ", u"文章を要約する"},
       {"ﾖｳﾔｸﾉﾅｲﾖｳ", u"要約の内容"},
+      // before a noun with a form of suru too, which the bare noun would join as a compound
+      {"ﾖｳﾔｸｶﾝｾｲｼﾀ", u"ようやく完成した"},
+      {"ﾖｳﾔｸｼｶﾅｲ", u"要約しかない"},
       {"ﾀｲﾍﾝｺﾏｯﾀ", u"大変困った"},  // an adjectival noun's stem keeps its spelling
       {"ｼﾞｶﾝﾊｼﾞｭｳﾌﾞﾝﾀﾘﾙ", u"時間は十分足りる"},
       // the everyday さっき before the rarer 殺気, with a particle and alone
@@ -726,6 +735,14 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭｳｶﾂﾉﾒﾝｾﾂ", u"就活の面接"},
       {"ﾃﾞﾝﾄﾞｳｼﾄｼﾃﾊﾀﾗｸ", u"伝道師として働く"},
       {"ﾔｻｼｸｶﾂﾂﾖｲ", u"やさしくかつ強い"},
+      // a compound EDICT lists before the guesses of a common noun and an affix of its reading
+      // (被災値, 刊行値, 窃盗時, 予約後); the affix's own compounds and those of 証 stay
+      {"ﾋｻｲﾁｦｵﾄｽﾞﾚﾙ", u"被災地を訪れる"},
+      {"ｶﾝｺｳﾁｦﾒｸﾞﾙ", u"観光地を巡る"},
+      {"ｾｯﾄｳｼﾞｦﾂｹﾙ", u"接頭辞を付ける"},
+      {"ﾖﾔｸｺﾞﾃﾞｽ", u"予約語です"},
+      {"ｼｮｷﾁﾆﾓﾄﾞｽ", u"初期値に戻す"},
+      {"ﾎｹﾝｼｮｳｦﾐｾﾙ", u"保険証を見せる"},
   };
   ExpectConversions(rows);
 }
