@@ -673,6 +673,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // not この旅; 心ばかり, not 心許り); the everyday words keep their own readings
       {"ｺﾉﾀﾋﾞﾊｵｾﾜﾆﾅﾘﾏｼﾀ", u"この度はお世話になりました"},
       {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
+      {"ｵﾃｽｷﾉｻｲﾆ", u"お手すきの際に"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
       {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
       // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
@@ -730,7 +731,13 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       {"ﾀﾅｶﾗﾎﾞﾀﾓﾁ", u"棚からぼた餅"},
       {"ﾉﾚﾝﾆｳﾃﾞｵｼ", u"のれんに腕押し"},
       {"ｹｶﾞﾉｺｳﾐｮｳ", u"怪我の功名"},
+      // a compound of a word usually written in kana spelt as the word is (けが人, not 怪我人)
+      {"ｹｶﾞﾆﾝｶﾞﾃﾞﾀ", u"けが人が出た"},
       {"ﾎﾞﾀﾓﾁｦﾀﾍﾞﾙ", u"ぼたもちを食べる"},
+      // the formal noun after a predicate in kana as the word list writes it, and a word of
+      // kanji outside common use in kana however EDICT mixes its spellings
+      {"ﾆﾄﾞｱﾙｺﾄﾊｻﾝﾄﾞｱﾙ", u"二度あることは三度ある"},
+      {"ﾎﾈｵﾘｿﾞﾝﾉｸﾀﾋﾞﾚﾓｳｹ", u"骨折り損のくたびれもうけ"},
   };
   ExpectConversions(rows);
 }
