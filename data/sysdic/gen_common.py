@@ -593,9 +593,12 @@ def expression_words(text, kanji):
     written_in_kana = {(hiragana(reading), written) for written, reading, senses
                        in edict_entries(text)
                        if reading and "uk" in first_sense_tags(senses)}
+    # (a spelling of kanji and kana counts too: くたびれ儲け, as 草臥儲, goes to くたびれもうけ)
     for _, kana, kanji_spelt, group in usually_kana_words(text):
-        if (group == "noun" and len(kanji_spelt) >= 2 and all(is_kanji(ch) for ch in kanji_spelt)
-                and any(not 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE for ch in kanji_spelt)):
+        if (group == "noun" and len(kanji_spelt) >= 2
+                and all(is_kanji(ch) or is_kana(ch) for ch in kanji_spelt)
+                and any(is_kanji(ch) and not 1 <= grades.get(ch, 0) <= COMMON_USE_GRADE
+                        for ch in kanji_spelt)):
             kana_nouns.setdefault(kanji_spelt, []).append(kana)
     words = []
     seen = set()
@@ -638,6 +641,12 @@ def expression_words(text, kanji):
                 spelt = re.sub(re.escape(kanji_stem) + "(?=[\u3041-\u3093])", kana_stem, spelt)
         if not fits_reading(spelt, readings[written]):
             spelt = written
+        # the formal noun こと after a predicate's adnominal form, in kana as the word list
+        # writes it (二度あることは三度ある, 言うことを聞かない); after a particle the noun of
+        # a matter keeps its kanji (急いては事を仕損じる)
+        respelt = re.sub("(?<=[うくぐすつぬぶむるたい])事(?=[\u3041-\u3093])", "こと", spelt)
+        if respelt != spelt and fits_reading(respelt, readings[written]):
+            spelt = respelt
         for kanji_spelt in sorted(kana_nouns, key=len, reverse=True):
             if kanji_spelt in spelt:
                 for kana in sorted(kana_nouns[kanji_spelt]):

@@ -1866,7 +1866,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 w[1] = first - len(first_words) + rank
         out.extend(tuple(w[:4]) for w in moved)
     out.extend(spell_longer_words(out, respelt, note))
-    return spell_kana_first_in_longer_words(out, kana_respelt, note)
+    out = spell_kana_first_in_longer_words(out, kana_respelt, note)
+    return spell_kana_heads_of_compounds(out, kana_first, note)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -2182,6 +2183,37 @@ def spell_kana_first_in_longer_words(words, kana_respelt, note):
     return out
 
 
+def spell_kana_heads_of_compounds(words, kana_first, note):
+    """A compound of a noun usually written in kana and kanji after it (怪我人, 蛋白質, 弥次馬)
+    gets the spelling with that noun in kana (けが人, たんぱく質, やじ馬) just before it where the
+    list has that spelling too, as the noun alone is spelt: the newspapers write the compound as
+    they write its head.  A spelling the list lacks is not made."""
+    heads = {}
+    for rows in (kana_first or {}).values():
+        for kana, kanji, kinds in rows:
+            if 1 in kinds and has_kanji(kanji) and not any(
+                    "\u3041" <= ch <= "\u3096" for ch in kanji):
+                heads[kanji] = kana
+    if not heads:
+        return words
+    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
+    out = list(words)
+    for reading, cost, written, h in words:
+        if h not in SPELT_KINDS:
+            continue
+        for cut in range(len(written) - 1, 1, -1):
+            kana = heads.get(written[:cut])
+            tail = written[cut:]
+            if kana is None or not all("\u4e00" <= ch <= "\u9fff" for ch in tail):
+                continue
+            i = at.get((reading, kana + tail, h))
+            if i is not None and out[i][1] >= cost:
+                out[i] = (reading, cost - 1, kana + tail, h)
+                note("kana heads of compounds moved first")
+            break
+    return out
+
+
 def spell_kana_first(reading, moved, note, kana_first, kana_respelt=None):
     """The kana spelling of kana_first (read_kana_first) comes before its kanji spelling in the
     parts of speech of the row's group; another kanji spelling of the reading keeps its place."""
@@ -2237,6 +2269,7 @@ SPELLING_FIRST = [
     ("ヒド", "ひど", "酷", 37),
     ("イマイマシ", "いまいまし", "忌々し", 37),
     ("イッパイ", "いっぱい", "一杯", 14),
+    ("イッパイ", "いっぱい", "一杯", 1),
     ("ナニカ", "何か", "なにか", 14),
     ("ゼヒ", "ぜひ", "是非", 0),
     ("イ", "言", "い", 31),

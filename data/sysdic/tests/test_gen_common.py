@@ -247,6 +247,24 @@ class GenCommonTest(unittest.TestCase):
             ("ヒノデヲミル", "日の出を見る", "v1"), ("ミモフタモナイ", "身も蓋もない", "adj-i"),
             ("ヤマヲナス", "山をなす", "v5s")])
 
+    def test_expressions_write_the_formal_noun_and_rare_kanji_words_in_kana(self):
+        edict = EDICT + [
+            "二度ある事は三度ある [にどあることはさんどある] /(exp) (proverb) what happens twice/",
+            "急いては事を仕損じる [せいてはことをしそんじる] /(exp) (proverb) haste makes waste/",
+            "骨折り損の草臥れ儲け [ほねおりぞんのくたびれもうけ] /(exp) (id) labour in vain/",
+            "骨折り損のくたびれ儲け [ほねおりぞんのくたびれもうけ] /(exp) (id) labour in vain/",
+            "草臥れ儲け [くたびれもうけ] /(n) (uk) toil for nothing/",
+            "くたびれ儲け [くたびれもうけ] /(n) (uk) toil for nothing/",
+        ]
+        proc, texts = run(edict=edict, outputs=("--expressions",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # こと after a predicate's adnominal form in kana, 事 after a particle kept; a noun
+        # usually written in kana whose spelling mixes kana and kanji outside common use in kana
+        self.assertEqual(rows(texts["--expressions"]), [
+            ("セイテハコトヲシソンジル", "急いては事を仕損じる", "n"),
+            ("ニドアルコトハサンドアル", "二度あることは三度ある", "n"),
+            ("ホネオリゾンノクタビレモウケ", "骨折り損のくたびれもうけ", "n")])
+
     def test_katakana_nouns_of_four_characters_or_clipped_forms(self):
         edict = EDICT + [
             "スマホ /(n) (abbr) smartphone/",

@@ -1993,6 +1993,10 @@ class SpellingTest(unittest.TestCase):
                  row("お陰さま", 3000, "名詞", "一般", reading="オカゲサマ"),
                  row("牡丹餅", 3000, "名詞", "一般", reading="ボタモチ"),
                  row("ぼたもち", 5000, "名詞", "一般", reading="ボタモチ"),
+                 row("牡丹餅屋", 3000, "名詞", "一般", reading="ボタモチヤ"),
+                 row("ぼたもち屋", 5000, "名詞", "一般", reading="ボタモチヤ"),
+                 row("鱗雲", 3000, "名詞", "一般", reading="ウロコグモ"),
+                 row("うろこ雲", 5000, "名詞", "一般", reading="ウロコグモ"),
                  row("鱗", 3000, "名詞", "一般", reading="ウロコ"),
                  row("流石", 3000, "副詞", "一般", reading="サスガ"),
                  row("後", 3000, "名詞", "一般", reading="ノチ"),
@@ -2016,6 +2020,9 @@ class SpellingTest(unittest.TestCase):
             ("ｵｶｹﾞ", ["おかげ", "お陰"]),  # the kana spelling added before the kanji
             ("ｵｶｹﾞｻﾏ", ["おかげさま", "お陰さま"]),  # and in a longer word of it
             ("ﾎﾞﾀﾓﾁ", ["ぼたもち", "牡丹餅"]),  # moved ahead; UniDic lacks the pair
+            # a compound of it and a kanji the same, where the list has its kana spelling
+            ("ﾎﾞﾀﾓﾁﾔ", ["ぼたもち屋", "牡丹餅屋"]),
+            ("ｳﾛｺｸﾞﾓ", ["鱗雲", "うろこ雲"]),  # its head stays in kanji: so does it
             ("ｳﾛｺ", ["鱗"]),  # the corpus writes the kanji far more
             ("ｻｽｶﾞ", ["流石"]),  # the documentation writes the kanji
             ("ﾉﾁ", ["後"]),  # a single kanji keeps its place

@@ -519,6 +519,9 @@ TEST(RelationsSysdicTest, TheObjectSettlesTheKanaOrKanjiOfTheVerb) {
       {"ﾅﾏｴｦﾂｹﾀ", u"名前を付けた", u"名前を付けた"},
       {"ﾎﾞﾀﾝｦﾂｹﾙ", u"ボタンを付ける", u"ボタンを付ける"},
       {"ｷﾄﾞｸｶﾞﾂｲﾀ", u"既読がついた", u"既読が付いた"},
+      // a diary is kept and a matter is settled in kana as well
+      {"ﾆｯｷｦﾂｹﾃｲﾙ", u"日記をつけている", u"日記を付けている"},
+      {"ﾁｮｳｾｲｶﾞﾂｲﾀ", u"調整がついた", u"調整が付いた"},
       {"ｼﾙｼｦﾂｹﾀ", u"印をつけた", u"印を付けた"},
       // a like of a post is a noun of today, and shows as a read receipt does
       {"ｲｲﾈｶﾞﾂｲﾀ", u"いいねがついた", u"いいねが付いた"},
@@ -707,6 +710,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // not この旅; 心ばかり, not 心許り); the everyday words keep their own readings
       {"ｺﾉﾀﾋﾞﾊｵｾﾜﾆﾅﾘﾏｼﾀ", u"この度はお世話になりました"},
       {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
+      {"ｵﾃｽｷﾉｻｲﾆ", u"お手すきの際に"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
       {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
       // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
@@ -773,6 +777,10 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       {"ﾉﾚﾝﾆｳﾃﾞｵｼ", u"のれんに腕押し"},
       {"ｹｶﾞﾉｺｳﾐｮｳ", u"怪我の功名"},
       {"ﾎﾞﾀﾓﾁｦﾀﾍﾞﾙ", u"ぼたもちを食べる"},
+      // the formal noun after a predicate in kana as the word list writes it, and a word of
+      // kanji outside common use in kana however EDICT mixes its spellings
+      {"ﾆﾄﾞｱﾙｺﾄﾊｻﾝﾄﾞｱﾙ", u"二度あることは三度ある"},
+      {"ﾎﾈｵﾘｿﾞﾝﾉｸﾀﾋﾞﾚﾓｳｹ", u"骨折り損のくたびれもうけ"},
   };
   ExpectConversions(rows);
 }
@@ -894,6 +902,10 @@ TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
       {"ﾜｶﾘﾏｼﾀ", u"分かりました"},
       // and an adjective (うるさい, not 煩い)
       {"ｿﾄｶﾞｳﾙｻｲ", u"外がうるさい"},
+      // a compound of a word usually written in kana spelt as the word is (けが人, not 怪我人)
+      {"ｹｶﾞﾆﾝｶﾞﾃﾞﾀ", u"けが人が出た"},
+      // いっぱい of being full is a noun too (満員だ, いっぱいだ), in kana as the adverb is
+      {"ﾁｭｳｼｬｼﾞｮｳｶﾞｲｯﾊﾟｲﾃﾞ", u"駐車場がいっぱいで"},
   };
   ExpectConversions(rows);
 }
