@@ -416,6 +416,28 @@ def organisation_names(text):
     return sorted(words)
 
 
+# The kanji a title of --works has at least: fewer leave a phrase of kana that any sentence may
+# hold (あら皮 read あらかわ).
+WORK_MIN_KANJI = 2
+
+
+def work_titles(text):
+    """(reading in katakana, written form) of the titles ENAMDICT tags as works (wk): books,
+    films, paintings and plays people name by title (富嶽三十六景, 源氏物語, 吾輩は猫である), in
+    kanji and hiragana with WORK_MIN_KANJI kanji or more (see --works)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading):
+            continue
+        if (sum(1 for ch in written if is_kanji(ch)) < WORK_MIN_KANJI
+                or not all(is_kanji(ch) or "\u3041" <= ch <= "\u3096" for ch in written)):
+            continue
+        tags = re.match(r"\(([a-z,]+)\)", senses)
+        if tags and "wk" in tags.group(1).split(","):
+            words.add((katakana(reading), written))
+    return sorted(words)
+
+
 # Suffixes of the places of --places with their usual reading.
 PLACE_SUFFIXES = (("空港", "くうこう"), ("駅", "えき"), ("区", "く"), ("市", "し"), ("県", "けん"),
                   ("線", "せん"))
@@ -476,6 +498,8 @@ GIVEN_NAME_TAGS = {"g", "m", "f"}
 # The years of a life, "(1867-1916)" or "(1958.2.4-)": ENAMDICT gives them for people of note,
 # the writers, artists, leaders and players a text names, not for every name it knows.
 LIFE_YEARS = re.compile(r"\(\d{3,4}[.\d]*-")
+# The kanji a pen or art name after a surname has at least (松尾 + 芭蕉).
+PEN_NAME_MIN = 2
 
 
 def full_names(text):
@@ -500,12 +524,15 @@ def full_names(text):
             people.add((reading, written))
     rows = set()
     for reading, written in people:
-        for cut in range(1, len(written)):
-            for sound in range(1, len(reading)):
-                if ((reading[:sound], written[:cut]) in surnames
-                        and (reading[sound:], written[cut:]) in given):
-                    rows.add((katakana(reading), written, katakana(reading[:sound]),
-                              written[:cut]))
+        cuts = [(cut, sound) for cut in range(1, len(written)) for sound in range(1, len(reading))
+                if (reading[:sound], written[:cut]) in surnames]
+        named = [(cut, sound) for cut, sound in cuts
+                 if (reading[sound:], written[cut:]) in given]
+        # a person of note known by a pen or art name after the surname (松尾芭蕉, 葛飾北斎),
+        # which ENAMDICT does not list as a given name: of two kanji or more, else the cut is
+        # as likely a surname run on into the first kanji of another
+        for cut, sound in named or [(c, s) for c, s in cuts if len(written) - c >= PEN_NAME_MIN]:
+            rows.add((katakana(reading), written, katakana(reading[:sound]), written[:cut]))
     return sorted(rows)
 
 
@@ -796,6 +823,7 @@ def main():
     ap.add_argument("--full-names",
                     help="write ENAMDICT's full names of people, cut into surname and given name,"
                          " here")
+    ap.add_argument("--works", help="write ENAMDICT's titles of works here")
     ap.add_argument("--places",
                     help="write ENAMDICT's stations, wards, cities, prefectures, airports and"
                          " lines here")
@@ -809,12 +837,12 @@ def main():
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.katakana_adjectival and not args.okurigana and not args.organisations
-            and not args.surnames and not args.places and not args.polite_verbs
+            and not args.surnames and not args.places and not args.polite_verbs and not args.works
             and not args.full_names
             and not args.usually_kana):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --katakana-adjectival, --okurigana, --organisations,"
-                 " --surnames, --places, --full-names, --polite-verbs, --usually-kana or"
+                 " --surnames, --places, --full-names, --works, --polite-verbs, --usually-kana or"
                  " several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
@@ -823,7 +851,7 @@ def main():
              or args.expressions or args.katakana or args.katakana_adjectival or args.okurigana or args.polite_verbs
              or args.usually_kana else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
-                or args.places or args.full_names else None)
+                or args.places or args.full_names or args.works else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -877,6 +905,10 @@ def main():
         write_table(args.full_names, "Full names of people ENAMDICT lists, as a surname and a"
                     " given name it lists", "ENAMDICT", "reading\twritten\tsurname's reading"
                     "\tsurname", rows, "full names")
+    if args.works:
+        rows = ["%s\t%s" % w for w in work_titles(enamdict)]
+        write_table(args.works, "Titles of works ENAMDICT lists, two kanji or more", "ENAMDICT",
+                    "reading\twritten", rows, "works")
     if args.okurigana:
         rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
         write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana, not marked common",
