@@ -520,7 +520,9 @@ def full_names(text):
             surnames.add((reading, written))
         if tags & GIVEN_NAME_TAGS:
             given.add((reading, written))
-        if "h" in tags and len(written) >= 2 and LIFE_YEARS.search(senses):
+        # a spelling ENAMDICT marks as wrong (葛飾北斉 of 葛飾北斎) is no name of the person
+        if ("h" in tags and len(written) >= 2 and LIFE_YEARS.search(senses)
+                and "(incorrect kanji)" not in senses):
             people.add((reading, written))
     rows = set()
     for reading, written in people:
