@@ -1487,9 +1487,9 @@ MAJOR_PLACE_SUFFIXES = ("市", "県")
 # closed list of general knowledge.  Everyday text names them as often as a well-known name,
 # whatever the general costs (箱根 is rarer there than its kana's 箱 + ね) or the kanji table
 # (伊 of 伊豆) say: each is never left out and takes, without PROPER_NOUN_COST_OFFSET, its general
-# cost where that makes it a well-known name or a major place, else WELL_KNOWN_PLACE_COST.  A
-# name of one kana (津) is left to the rules.
-WELL_KNOWN_PLACE_COST = WELL_KNOWN_NAME_COST
+# cost or WELL_KNOWN_PLACE_COST, whichever is lower (多摩川 before 玉川, whose general cost is a
+# district's and a surname's too).  A name of one kana (津) is left to the rules.
+WELL_KNOWN_PLACE_COST = -3000
 WELL_KNOWN_PLACES = (
     # the prefectures
     ("ホッカイドウ", "北海道"), ("アオモリ", "青森"), ("イワテ", "岩手"), ("ミヤギ", "宮城"),
@@ -1740,8 +1740,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                            and name_general is not None and name_general <= MAJOR_PLACE_COST
                            and not (general and general.has_rare_kanji(written)))
             famous_place = h in WELL_KNOWN_PLACE_KINDS and (reading, written) in famous_places
-            if famous_place and not well_known and not major_place:
-                name_general = WELL_KNOWN_PLACE_COST
+            if famous_place:
+                name_general = min(WELL_KNOWN_PLACE_COST, name_general
+                                   if name_general is not None else WELL_KNOWN_PLACE_COST)
             well_known = well_known or famous_place
             if (count == 0 and h != 41 and hits and not chosen and not known_surname
                     and not well_known
@@ -1812,7 +1813,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 continue
             if general_costs is not None:
                 g = general_costs.get((reading, written))
-                if famous_place and not major_place:
+                if famous_place:
                     g = name_general
                 cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
