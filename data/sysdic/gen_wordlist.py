@@ -1489,7 +1489,7 @@ MAJOR_PLACE_SUFFIXES = ("市", "県")
 # (伊 of 伊豆) say: each is never left out and takes, without PROPER_NOUN_COST_OFFSET, its general
 # cost or WELL_KNOWN_PLACE_COST, whichever is lower (多摩川 before 玉川, whose general cost is a
 # district's and a surname's too).  A name of one kana (津) is left to the rules.
-WELL_KNOWN_PLACE_COST = -3000
+WELL_KNOWN_PLACE_COST = -5000
 WELL_KNOWN_PLACES = (
     # the prefectures
     ("ホッカイドウ", "北海道"), ("アオモリ", "青森"), ("イワテ", "岩手"), ("ミヤギ", "宮城"),
