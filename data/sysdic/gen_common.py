@@ -6,7 +6,7 @@ Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
                      [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
                      [--organisations OUT.tsv] [--surnames OUT.tsv] [--places OUT.tsv]
-                     [--full-names OUT.tsv] [--polite-verbs OUT.tsv]
+                     [--full-names OUT.tsv] [--works OUT.tsv] [--polite-verbs OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -34,6 +34,7 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --surnames data/sysdic/surname_counts.tsv \\
                               --places data/sysdic/place_names.tsv \\
                               --full-names data/sysdic/full_names.tsv \\
+                              --works data/sysdic/work_titles.tsv \\
                               --polite-verbs data/sysdic/polite_verbs.tsv \\
                               --usually-kana data/sysdic/usually_kana_words.tsv
 
@@ -137,8 +138,13 @@ the word list has as a place that the general costs rank well known.
 --full-names writes the people ENAMDICT lists by a full name "(h)" with the years of their
 life (the people of note) in kanji alone that cuts into one of its surnames "(s)" and one of
 its given names "(g)", "(m)" or "(f)", in writing and in reading (夏目漱石 as 夏目 and 漱石), with the surname and its reading as the third and fourth
-columns.  gen_wordlist.py keeps those whose surname and given name the word list holds, or whose
-surname the general costs rank well known.
+columns; where no given name fits, one of its surnames and a pen or art name of PEN_NAME_MIN
+kanji or more (松尾芭蕉 as 松尾 and 芭蕉).  A spelling ENAMDICT marks as incorrect kanji
+(葛飾北斉) is left out.
+
+--works writes the titles ENAMDICT tags as works "(wk)" in kanji and hiragana with
+WORK_MIN_KANJI kanji or more (富嶽三十六景, 吾輩は猫である): reading in katakana, written form.
+gen_wordlist.py adds those whose reading no word of the list holds.
 
 --usually-kana writes the words in kanji whose first sense EDICT marks as usually written in
 kana "(uk)", marked common or not (お陰, 仰る, 鱗, 牡丹餅, 御神籤, 付ける), with the kana
