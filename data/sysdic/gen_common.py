@@ -6,7 +6,7 @@ Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
                      [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
                      [--organisations OUT.tsv] [--surnames OUT.tsv] [--places OUT.tsv]
-                     [--full-names OUT.tsv] [--polite-verbs OUT.tsv]
+                     [--full-names OUT.tsv] [--works OUT.tsv] [--polite-verbs OUT.tsv]
 
 The word counts of word_freq.tsv come from software documentation, so they say little about
 the words of letters, news or daily life.  Two open dictionaries do: EDICT marks the words that
@@ -34,6 +34,7 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --surnames data/sysdic/surname_counts.tsv \\
                               --places data/sysdic/place_names.tsv \\
                               --full-names data/sysdic/full_names.tsv \\
+                              --works data/sysdic/work_titles.tsv \\
                               --polite-verbs data/sysdic/polite_verbs.tsv \\
                               --usually-kana data/sysdic/usually_kana_words.tsv
 
@@ -137,8 +138,13 @@ the word list has as a place that the general costs rank well known.
 --full-names writes the people ENAMDICT lists by a full name "(h)" with the years of their
 life (the people of note) in kanji alone that cuts into one of its surnames "(s)" and one of
 its given names "(g)", "(m)" or "(f)", in writing and in reading (夏目漱石 as 夏目 and 漱石), with the surname and its reading as the third and fourth
-columns.  gen_wordlist.py keeps those whose surname and given name the word list holds, or whose
-surname the general costs rank well known.
+columns; where no given name fits, one of its surnames and a pen or art name of PEN_NAME_MIN
+kanji or more (松尾芭蕉 as 松尾 and 芭蕉).  A spelling ENAMDICT marks as incorrect kanji
+(葛飾北斉) is left out.
+
+--works writes the titles ENAMDICT tags as works "(wk)" in kanji and hiragana with
+WORK_MIN_KANJI kanji or more (富嶽三十六景, 吾輩は猫である): reading in katakana, written form.
+gen_wordlist.py adds those whose reading no word of the list holds.
 
 --usually-kana writes the words in kanji whose first sense EDICT marks as usually written in
 kana "(uk)", marked common or not (お陰, 仰る, 鱗, 牡丹餅, 御神籤, 付ける), with the kana
@@ -416,6 +422,28 @@ def organisation_names(text):
     return sorted(words)
 
 
+# The kanji a title of --works has at least: fewer leave a phrase of kana that any sentence may
+# hold (あら皮 read あらかわ).
+WORK_MIN_KANJI = 2
+
+
+def work_titles(text):
+    """(reading in katakana, written form) of the titles ENAMDICT tags as works (wk): books,
+    films, paintings and plays people name by title (富嶽三十六景, 源氏物語, 吾輩は猫である), in
+    kanji and hiragana with WORK_MIN_KANJI kanji or more (see --works)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if not reading or not is_kana(reading):
+            continue
+        if (sum(1 for ch in written if is_kanji(ch)) < WORK_MIN_KANJI
+                or not all(is_kanji(ch) or "\u3041" <= ch <= "\u3096" for ch in written)):
+            continue
+        tags = re.match(r"\(([a-z,]+)\)", senses)
+        if tags and "wk" in tags.group(1).split(","):
+            words.add((katakana(reading), written))
+    return sorted(words)
+
+
 # Suffixes of the places of --places with their usual reading.
 PLACE_SUFFIXES = (("空港", "くうこう"), ("駅", "えき"), ("区", "く"), ("市", "し"), ("県", "けん"),
                   ("線", "せん"))
@@ -476,6 +504,8 @@ GIVEN_NAME_TAGS = {"g", "m", "f"}
 # The years of a life, "(1867-1916)" or "(1958.2.4-)": ENAMDICT gives them for people of note,
 # the writers, artists, leaders and players a text names, not for every name it knows.
 LIFE_YEARS = re.compile(r"\(\d{3,4}[.\d]*-")
+# The kanji a pen or art name after a surname has at least (松尾 + 芭蕉).
+PEN_NAME_MIN = 2
 
 
 def full_names(text):
@@ -496,16 +526,21 @@ def full_names(text):
             surnames.add((reading, written))
         if tags & GIVEN_NAME_TAGS:
             given.add((reading, written))
-        if "h" in tags and len(written) >= 2 and LIFE_YEARS.search(senses):
+        # a spelling ENAMDICT marks as wrong (葛飾北斉 of 葛飾北斎) is no name of the person
+        if ("h" in tags and len(written) >= 2 and LIFE_YEARS.search(senses)
+                and "(incorrect kanji)" not in senses):
             people.add((reading, written))
     rows = set()
     for reading, written in people:
-        for cut in range(1, len(written)):
-            for sound in range(1, len(reading)):
-                if ((reading[:sound], written[:cut]) in surnames
-                        and (reading[sound:], written[cut:]) in given):
-                    rows.add((katakana(reading), written, katakana(reading[:sound]),
-                              written[:cut]))
+        cuts = [(cut, sound) for cut in range(1, len(written)) for sound in range(1, len(reading))
+                if (reading[:sound], written[:cut]) in surnames]
+        named = [(cut, sound) for cut, sound in cuts
+                 if (reading[sound:], written[cut:]) in given]
+        # a person of note known by a pen or art name after the surname (松尾芭蕉, 葛飾北斎),
+        # which ENAMDICT does not list as a given name: of two kanji or more, else the cut is
+        # as likely a surname run on into the first kanji of another
+        for cut, sound in named or [(c, s) for c, s in cuts if len(written) - c >= PEN_NAME_MIN]:
+            rows.add((katakana(reading), written, katakana(reading[:sound]), written[:cut]))
     return sorted(rows)
 
 
@@ -805,6 +840,7 @@ def main():
     ap.add_argument("--full-names",
                     help="write ENAMDICT's full names of people, cut into surname and given name,"
                          " here")
+    ap.add_argument("--works", help="write ENAMDICT's titles of works here")
     ap.add_argument("--places",
                     help="write ENAMDICT's stations, wards, cities, prefectures, airports and"
                          " lines here")
@@ -818,12 +854,12 @@ def main():
     if (not args.words and not args.kanji and not args.suru and not args.honorifics
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.katakana_adjectival and not args.okurigana and not args.organisations
-            and not args.surnames and not args.places and not args.polite_verbs
+            and not args.surnames and not args.places and not args.polite_verbs and not args.works
             and not args.full_names
             and not args.usually_kana):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --katakana-adjectival, --okurigana, --organisations,"
-                 " --surnames, --places, --full-names, --polite-verbs, --usually-kana or"
+                 " --surnames, --places, --full-names, --works, --polite-verbs, --usually-kana or"
                  " several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
@@ -832,7 +868,7 @@ def main():
              or args.expressions or args.katakana or args.katakana_adjectival or args.okurigana or args.polite_verbs
              or args.usually_kana else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
-                or args.places or args.full_names else None)
+                or args.places or args.full_names or args.works else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -886,6 +922,10 @@ def main():
         write_table(args.full_names, "Full names of people ENAMDICT lists, as a surname and a"
                     " given name it lists", "ENAMDICT", "reading\twritten\tsurname's reading"
                     "\tsurname", rows, "full names")
+    if args.works:
+        rows = ["%s\t%s" % w for w in work_titles(enamdict)]
+        write_table(args.works, "Titles of works ENAMDICT lists, two kanji or more", "ENAMDICT",
+                    "reading\twritten", rows, "works")
     if args.okurigana:
         rows = ["%s\t%s\t%s" % w for w in okurigana_words(edict)]
         write_table(args.okurigana, "Nouns EDICT lists in kanji with okurigana",

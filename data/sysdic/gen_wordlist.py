@@ -191,6 +191,7 @@ DEFAULT_OKURIGANA = os.path.join(HERE, "okurigana_words.tsv")
 DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
 DEFAULT_PLACES = os.path.join(HERE, "place_names.tsv")
 DEFAULT_FULL_NAMES = os.path.join(HERE, "full_names.tsv")
+DEFAULT_WORKS = os.path.join(HERE, "work_titles.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
@@ -1516,9 +1517,9 @@ MAJOR_PLACE_SUFFIXES = ("市", "県")
 # closed list of general knowledge.  Everyday text names them as often as a well-known name,
 # whatever the general costs (箱根 is rarer there than its kana's 箱 + ね) or the kanji table
 # (伊 of 伊豆) say: each is never left out and takes, without PROPER_NOUN_COST_OFFSET, its general
-# cost where that makes it a well-known name or a major place, else WELL_KNOWN_PLACE_COST.  A
-# name of one kana (津) is left to the rules.
-WELL_KNOWN_PLACE_COST = WELL_KNOWN_NAME_COST
+# cost or WELL_KNOWN_PLACE_COST, whichever is lower (多摩川 before 玉川, whose general cost is a
+# district's and a surname's too).  A name of one kana (津) is left to the rules.
+WELL_KNOWN_PLACE_COST = -5000
 WELL_KNOWN_PLACES = (
     # the prefectures
     ("ホッカイドウ", "北海道"), ("アオモリ", "青森"), ("イワテ", "岩手"), ("ミヤギ", "宮城"),
@@ -1543,7 +1544,54 @@ WELL_KNOWN_PLACES = (
     ("カマクラ", "鎌倉"), ("アタミ", "熱海"), ("ベップ", "別府"), ("クサツ", "草津"),
     ("カルイザワ", "軽井沢"), ("マツモト", "松本"), ("ヒメジ", "姫路"), ("イズモ", "出雲"),
     ("ハコダテ", "函館"), ("オタル", "小樽"), ("アソ", "阿蘇"), ("イセ", "伊勢"),
+    # the designated cities and the large cities of another name than their prefecture
+    ("カワサキ", "川崎"), ("サガミハラ", "相模原"), ("ハママツ", "浜松"), ("サカイ", "堺"),
+    ("キタキュウシュウ", "北九州"), ("アサヒカワ", "旭川"), ("クシロ", "釧路"), ("オビヒロ", "帯広"),
+    ("ハチノヘ", "八戸"), ("コオリヤマ", "郡山"), ("タカサキ", "高崎"), ("カワゴエ", "川越"),
+    ("フナバシ", "船橋"), ("ハチオウジ", "八王子"), ("トヨハシ", "豊橋"), ("ヨッカイチ", "四日市"),
+    ("クラシキ", "倉敷"), ("シモノセキ", "下関"), ("クルメ", "久留米"), ("サセボ", "佐世保"),
+    # the wards of Tokyo whose name is no common word, and the districts the whole country knows
+    ("チヨダ", "千代田"), ("シンジュク", "新宿"), ("ブンキョウ", "文京"), ("スミダ", "墨田"),
+    ("シナガワ", "品川"), ("メグロ", "目黒"), ("セタガヤ", "世田谷"), ("シブヤ", "渋谷"),
+    ("スギナミ", "杉並"), ("トシマ", "豊島"), ("アラカワ", "荒川"), ("イタバシ", "板橋"),
+    ("ネリマ", "練馬"), ("アダチ", "足立"), ("カツシカ", "葛飾"), ("エドガワ", "江戸川"),
+    ("ギンザ", "銀座"), ("アサクサ", "浅草"), ("アキハバラ", "秋葉原"), ("ハラジュク", "原宿"),
+    ("ロッポンギ", "六本木"), ("オモテサンドウ", "表参道"), ("イケブクロ", "池袋"), ("ツキジ", "築地"),
+    ("トヨス", "豊洲"), ("ニホンバシ", "日本橋"), ("リョウゴク", "両国"), ("キチジョウジ", "吉祥寺"),
+    ("シモキタザワ", "下北沢"), ("エビス", "恵比寿"), ("ヨヨギ", "代々木"), ("エノシマ", "江ノ島"),
+    ("ショウナン", "湘南"), ("ナリタ", "成田"), ("ハネダ", "羽田"), ("ウメダ", "梅田"),
+    ("ナンバ", "難波"), ("ドウトンボリ", "道頓堀"), ("シンサイバシ", "心斎橋"),
+    ("テンノウジ", "天王寺"), ("ギオン", "祇園"), ("アラシヤマ", "嵐山"), ("フシミ", "伏見"),
+    ("コウシエン", "甲子園"), ("アリマ", "有馬"), ("シラハマ", "白浜"), ("デジマ", "出島"),
+    ("ダザイフ", "太宰府"),
+    # mountains, islands, lakes, rivers, spas and sights of nature
+    ("フジサン", "富士山"), ("ザオウ", "蔵王"), ("タテヤマ", "立山"), ("タカオサン", "高尾山"),
+    ("コウヤサン", "高野山"), ("サクラジマ", "桜島"), ("ヤクシマ", "屋久島"), ("ミヤジマ", "宮島"),
+    ("イツクシマ", "厳島"), ("シレトコ", "知床"), ("フラノ", "富良野"), ("ビエイ", "美瑛"),
+    ("トワダ", "十和田"), ("オイラセ", "奥入瀬"), ("ビワコ", "琵琶湖"), ("ハマナコ", "浜名湖"),
+    ("タマガワ", "多摩川"), ("スミダガワ", "隅田川"), ("カモガワ", "鴨川"), ("トネガワ", "利根川"),
+    ("シナノガワ", "信濃川"), ("キヌガワ", "鬼怒川"), ("オゼ", "尾瀬"), ("カミコウチ", "上高地"),
+    ("シラカワゴウ", "白川郷"), ("クロベ", "黒部"), ("ショウドシマ", "小豆島"),
+    ("イシガキジマ", "石垣島"), ("ミヤコジマ", "宮古島"), ("サド", "佐渡"), ("アイヅ", "会津"),
+    ("アイヅワカマツ", "会津若松"), ("マツシマ", "松島"), ("ヒライズミ", "平泉"),
+    ("カクノダテ", "角館"), ("ユフイン", "由布院"), ("ユフイン", "湯布院"), ("ドウゴ", "道後"),
+    ("ノボリベツ", "登別"), ("キノサキ", "城崎"), ("タカチホ", "高千穂"),
+    ("アマノハシダテ", "天橋立"), ("チチブ", "秩父"), ("イカホ", "伊香保"), ("セキガハラ", "関ヶ原"),
+    # castles, shrines, temples, gardens and towers known by name
+    ("マツモトジョウ", "松本城"), ("ヒメジジョウ", "姫路城"), ("オオサカジョウ", "大阪城"),
+    ("ナゴヤジョウ", "名古屋城"), ("クマモトジョウ", "熊本城"), ("ツルガジョウ", "鶴ヶ城"),
+    ("イズモタイシャ", "出雲大社"), ("イセジングウ", "伊勢神宮"), ("メイジジングウ", "明治神宮"),
+    ("ヘイアンジングウ", "平安神宮"), ("トウショウグウ", "東照宮"), ("ニッコウトウショウグウ", "日光東照宮"),
+    ("フシミイナリ", "伏見稲荷"), ("イツクシマジンジャ", "厳島神社"), ("ヤスクニジンジャ", "靖国神社"),
+    ("キヨミズデラ", "清水寺"), ("キンカクジ", "金閣寺"), ("ギンカクジ", "銀閣寺"),
+    ("トウダイジ", "東大寺"), ("ホウリュウジ", "法隆寺"), ("ゼンコウジ", "善光寺"),
+    ("チュウソンジ", "中尊寺"), ("ケンロクエン", "兼六園"), ("コウラクエン", "後楽園"),
+    ("カイラクエン", "偕楽園"), ("トウキョウタワー", "東京タワー"), ("ツウテンカク", "通天閣"),
+    ("シンジュクギョエン", "新宿御苑"),
 )
+# The kinds of name a place of WELL_KNOWN_PLACES may be listed as: IPADIC lists sights as other
+# names (富士山, 姫路城) and temples as organisations (清水寺) as often as places.
+WELL_KNOWN_PLACE_KINDS = (5, 6, 8)
 
 
 def order_surnames(reading, moved, surnames):
@@ -1641,6 +1689,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     # a place whose kana and a particle are another's (伊豆 + も, 出雲) leaves them to that one
     famous_places = {(r, w) for r, w in famous_places
                      if not any(r + p in famous_readings for p in PARTICLE_AFTER)}
+    # and its city, ward or station (堺市, 水戸駅) is as well known as it: else a city of the same
+    # reading whose name the general costs rank as a surname (坂井市) comes first
+    # (a line, 線 read せん, runs into the negative ません: 有馬線 for ありません)
+    famous_places |= {(r + sound, w + suffix) for r, w in famous_places
+                      for suffix, sound in PLACE_SUFFIX_SOUNDS.items() if suffix != "線"}
     preferred = {}
     first_words = list(PREFERRED) + [(kana, written, 0) for kana, written, _ in sorted(current)]
     for rank, (reading_kata, written, hinshi) in enumerate(first_words):
@@ -1716,9 +1769,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             major_place = (h == 5 and (reading, written) in major_places
                            and name_general is not None and name_general <= MAJOR_PLACE_COST
                            and not (general and general.has_rare_kanji(written)))
-            famous_place = h == 5 and (reading, written) in famous_places
-            if famous_place and not well_known and not major_place:
-                name_general = WELL_KNOWN_PLACE_COST
+            famous_place = h in WELL_KNOWN_PLACE_KINDS and (reading, written) in famous_places
+            if famous_place:
+                name_general = min(WELL_KNOWN_PLACE_COST, name_general
+                                   if name_general is not None else WELL_KNOWN_PLACE_COST)
             well_known = well_known or famous_place
             if (count == 0 and h != 41 and hits and not chosen and not known_surname
                     and not well_known
@@ -1789,7 +1843,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 continue
             if general_costs is not None:
                 g = general_costs.get((reading, written))
-                if famous_place and not major_place:
+                if famous_place:
                     g = name_general
                 cost = (int(GENERAL_WEIGHT * (g - GENERAL_SHIFT) + (1 - GENERAL_WEIGHT) * cost)
                         if g is not None else cost + GENERAL_MISSING_OFFSET)
@@ -3749,6 +3803,50 @@ def add_place_names(builder, rows):
     builder.notes["stations, wards, cities, airports and lines added"] = added
 
 
+# People of today the whole country knows by name, whom ENAMDICT does not list with the years of
+# their life (it lists few born after 1990, and a given name in kana not at all): the champions
+# of shogi and go, and the players the news names every week.  A closed list of general
+# knowledge, in the columns of full_names.tsv.
+PEOPLE_OF_TODAY = (
+    ("フジイソウタ", "藤井聡太", "フジイ", "藤井"), ("イヤマユウタ", "井山裕太", "イヤマ", "井山"),
+    ("オオタニショウヘイ", "大谷翔平", "オオタニ", "大谷"),
+    ("オオサカナオミ", "大坂なおみ", "オオサカ", "大坂"), ("ニシコリケイ", "錦織圭", "ニシコリ", "錦織"),
+    ("ハニュウユヅル", "羽生結弦", "ハニュウ", "羽生"), ("イノウエナオヤ", "井上尚弥", "イノウエ", "井上"),
+    ("ハチムラルイ", "八村塁", "ハチムラ", "八村"), ("クボタケフサ", "久保建英", "クボ", "久保"),
+    ("ミトマカオル", "三笘薫", "ミトマ", "三笘"), ("イケエリカコ", "池江璃花子", "イケエ", "池江"),
+    ("ウチムラコウヘイ", "内村航平", "ウチムラ", "内村"),
+)
+
+
+# The titles of works (work_titles.tsv, from ENAMDICT) are added only where no word of the list
+# holds their reading: a title that is a phrase of everyday words (黒猫, 神曲 of 新曲) is left to
+# those words.
+def add_work_titles(builder, pairs):
+    """Adds ENAMDICT's titles of works (work_titles.tsv: 富嶽三十六景, 吾輩は猫である) whose
+    reading the list has no word of, as names, at the cost of EDICT's compounds: else the
+    analysis reads a title as the words of its kana (不学三十六刑)."""
+    held = {r for r, _ in builder.words}
+    added = 0
+    for kana, written, reading, costs in listed_pairs(builder, pairs):
+        if costs is not None or reading in held:
+            continue
+        builder.add(kana, written, 8, EDICT_COMPOUND_COST)
+        added += 1
+    builder.notes["titles of works added"] = added
+
+
+def add_well_known_places(builder, places=WELL_KNOWN_PLACES):
+    """Adds the places of WELL_KNOWN_PLACES that the list lacks as a name of a place (出雲大社,
+    松本城; 渋谷, which IPADIC reads しぶたに only): ranked() places them as it places the others."""
+    added = 0
+    for kana, written, reading, costs in listed_pairs(builder, places):
+        if costs is not None and set(costs) & set(WELL_KNOWN_PLACE_KINDS):
+            continue
+        builder.add(kana, written, 5, EDICT_COMPOUND_COST)
+        added += 1
+    builder.notes["well-known places added"] = added
+
+
 def add_full_names(builder, rows):
     """Adds ENAMDICT's full names of people (full_names.tsv: 夏目漱石, 宮崎駿), as names of
     people at the cost of EDICT's compounds: else the analysis cuts a famous name after its
@@ -3764,6 +3862,10 @@ def add_full_names(builder, rows):
     # the beginnings of the common words: a name there takes the kana of the word with what
     # follows read as a particle (永井愛+だ for 長い間)
     common_starts = {r[:n] for r, _ in builder.common_words for n in range(2, len(r))}
+    person_costs = {}
+    for (r, w), costs in builder.words.items():
+        if 4 in costs:
+            person_costs.setdefault(r, []).append(costs[4][0])
     added = set()
     for kana, written, surname_kana, surname in sorted(rows):
         reading, surname_reading = to_reading(kana), to_reading(surname_kana)
@@ -3775,7 +3877,10 @@ def add_full_names(builder, rows):
         if ((reading, written) in builder.words or reading in common_readings
                 or kana in common_starts):
             continue
-        builder.add(kana, written, 4, EDICT_COMPOUND_COST)
+        # IPADIC's spelling of the same person (葛飾北斉 beside 葛飾北斎) follows ENAMDICT's,
+        # the spelling of the people of note
+        builder.add(kana, written, 4,
+                    min([EDICT_COMPOUND_COST] + [c - 1 for c in person_costs.get(reading, ())]))
         added.add((reading, written))
     builder.notes["full names of people added"] = len(added)
 
@@ -4227,6 +4332,8 @@ def main():
                     help="ENAMDICT's surnames with their counts (gen_common.py --surnames)")
     ap.add_argument("--organisations", default=DEFAULT_ORGANISATIONS,
                     help="ENAMDICT's names of organisations (gen_common.py --organisations)")
+    ap.add_argument("--works", default=DEFAULT_WORKS,
+                    help="ENAMDICT's titles of works (gen_common.py --works)")
     ap.add_argument("--full-names", default=DEFAULT_FULL_NAMES,
                     help="ENAMDICT's full names of people (gen_common.py --full-names)")
     ap.add_argument("--places", default=DEFAULT_PLACES,
@@ -4283,7 +4390,10 @@ def main():
         if os.path.exists(args.places):
             add_place_names(b, read_rows(args.places, 3))
         if os.path.exists(args.full_names):
-            add_full_names(b, read_rows(args.full_names, 4))
+            add_full_names(b, read_rows(args.full_names, 4) | set(PEOPLE_OF_TODAY))
+        if os.path.exists(args.works):
+            add_work_titles(b, read_pairs(args.works))
+        add_well_known_places(b)
         if os.path.exists(args.okurigana):
             add_edict_okurigana(b, read_rows(args.okurigana, 3))
     current = (read_rows(args.current, 3)

@@ -343,18 +343,39 @@ class GenCommonTest(unittest.TestCase):
             "野圭吾 [のけいご] /(m) Nokeigo (made up: a second cut)/",
             "圭吾 [けいご] /(m) Keigo/",
             "東野圭吾 [ひがしのけいご] /(h) Higashino Keigo (1958.2.4-)/",
-            # no years of a life, a given name ENAMDICT lacks, kana in the name
+            # a pen name after a listed surname, which ENAMDICT does not list as a given name
+            "松尾 [まつお] /(s) Matsuo/",
+            "松尾芭蕉 [まつおばしょう] /(h) Matsuo Bashou (1644-1694)/",
+            # no years of a life, a given name of one kanji ENAMDICT lacks, kana in the name, a
+            # spelling ENAMDICT marks as wrong
             "夏目圭吾 [なつめけいご] /(h) Natsume Keigo/",
-            "夏目金之助 [なつめきんのすけ] /(h) Natsume Kinnosuke (1867-1916)/",
+            "夏目翠 [なつめみどり] /(h) Natsume Midori (1970-)/",
             "夏目けいご [なつめけいご] /(h) Natsume Keigo (1970-)/",
+            "夏目漱右 [なつめそうせき] /(h) Natsume Souseki (1867-1916) (incorrect kanji)/",
         ]
         proc, texts = run(outputs=("--full-names",), enamdict=enamdict)
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertEqual(rows(texts["--full-names"]), [
             ("ナツメソウセキ", "夏目漱石", "ナツメ", "夏目"),
             ("ヒガシノケイゴ", "東野圭吾", "ヒガシ", "東"),
-            ("ヒガシノケイゴ", "東野圭吾", "ヒガシノ", "東野")])
+            ("ヒガシノケイゴ", "東野圭吾", "ヒガシノ", "東野"),
+            ("マツオバショウ", "松尾芭蕉", "マツオ", "松尾")])
         self.assertIn("Derived from ENAMDICT", texts["--full-names"])
+
+    def test_works_are_titles_of_two_kanji_or_more(self):
+        enamdict = [
+            "富嶽三十六景 [ふがくさんじゅうろっけい] /(wk) Thirty-six Views of Mount Fuji/",
+            "吾輩は猫である [わがはいはねこである] /(wk) I Am a Cat/",
+            # one kanji, katakana, a place
+            "あら皮 [あらかわ] /(wk) La Peau de Chagrin/",
+            "走れメロス [はしれメロス] /(wk) Run, Melos!/",
+            "富士山 [ふじさん] /(p) Mount Fuji/",
+        ]
+        proc, texts = run(outputs=("--works",), enamdict=enamdict)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual(rows(texts["--works"]), [
+            ("フガクサンジュウロッケイ", "富嶽三十六景"), ("ワガハイハネコデアル", "吾輩は猫である")])
+        self.assertIn("Derived from ENAMDICT", texts["--works"])
 
     def test_places_are_names_in_kanji_with_a_public_suffix(self):
         proc, texts = run(outputs=("--places",))

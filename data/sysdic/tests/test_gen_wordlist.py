@@ -69,7 +69,7 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
                   katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
                   places=(), usually_kana=(), kana_costs=(), full_names=(),
-                  katakana_adjectival=()):
+                  katakana_adjectival=(), works=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -101,6 +101,7 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("places", "reading\twritten\tsuffix", places),
                                  ("full_names", "reading\twritten\tsurname's reading\tsurname",
                                   full_names),
+                                 ("works", "reading\twritten", works),
                                  ("current", "reading\twritten\tn or vs", current),
                                  ("usually_kana", "reading\tkana\tkanji\tgroup", usually_kana),
                                  ("kana_costs", "reading\tkana\tkanji\tgroup\tmargin",
@@ -592,7 +593,7 @@ class GeneralVocabularyTest(unittest.TestCase):
             row("型", 5000, "名詞", "一般", reading="カタ"),
             row("上", 5000, "名詞", "一般", reading="ウエ"),
             row("愚痴", 5000, "名詞", "一般", reading="グチ"),
-            row("博多", 9000, "名詞", "固有名詞", "地域", "一般", reading="ハカタ"),
+            row("伯方", 9000, "名詞", "固有名詞", "地域", "一般", reading="ハカタ"),
             row("上野", 9000, "名詞", "固有名詞", "地域", "一般", reading="ウエノ"),
             row("野口", 9000, "名詞", "固有名詞", "人名", "姓", reading="ノグチ"),
             row("土佐", 9000, "名詞", "固有名詞", "地域", "一般", reading="トサ"),
@@ -606,12 +607,12 @@ class GeneralVocabularyTest(unittest.TestCase):
         ]
         common = ["カタ\t型", "ウエ\t上", "グチ\t愚痴", "ナ\t名", "ミ\t身"]
         general = ["カタ\t型\tnoun\t-3000", "ウエ\t上\tnoun\t-4800", "グチ\t愚痴\tnoun\t-3000",
-                   "ハカタ\t博多\tnoun\t-1500", "ウエノ\t上野\tnoun\t-4300",
+                   "ハカタ\t伯方\tnoun\t-1500", "ウエノ\t上野\tnoun\t-4300",
                    "ノグチ\t野口\tnoun\t-2700", "トサ\t土佐\tnoun\t-2700",
                    "トサ\t戸佐\tnoun\t-500", "イサ\t伊佐\tnoun\t-2000",
                    "サワ\t佐和\tnoun\t-2000", "ナ\t名\tnoun\t-5000", "ミ\t身\tnoun\t-5000",
                    "ナハ\t那覇\tnoun\t-1100", "ミノ\t美濃\tnoun\t-1500"]
-        kanji = KANJI + ["博\t794\t4", "多\t100\t2", "上\t10\t1", "口\t300\t1",
+        kanji = KANJI + ["伯\t794\t8", "方\t100\t2", "上\t10\t1", "口\t300\t1",
                          "土\t300\t1", "戸\t575\t2", "佐\t474\t4", "和\t100\t3",
                          "伊\t703\t9", "名\t100\t1", "身\t300\t3", "那\t1500\t8",
                          "覇\t1500\t8", "美\t300\t3", "濃\t900\t8"]
@@ -624,13 +625,13 @@ class GeneralVocabularyTest(unittest.TestCase):
         # not frequent enough, 伊佐 has a kanji outside the common-use list, and a given name's
         # general cost is that of its reading, not of its spelling; a word of one kana before a
         # particle (名+は) does not stand against the name, but before の it does (身+の)
-        for word, expected in (("博多", True), ("野口", True), ("土佐", True), ("上野", False),
+        for word, expected in (("伯方", True), ("野口", True), ("土佐", True), ("上野", False),
                                ("戸佐", False), ("伊佐", False), ("佐和", False), ("那覇", True),
                                ("美濃", False)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)
         # placed by its general cost without the names' offset
-        self.assertEqual(kept["博多"][4], int(0.7 * (-1500 + 11400) + 0.3 * 9000))
+        self.assertEqual(kept["伯方"][4], int(0.7 * (-1500 + 11400) + 0.3 * 9000))
 
     def test_well_known_places_of_the_table_stay_against_a_common_word_and_a_particle(self):
         rows = [
@@ -659,7 +660,7 @@ class GeneralVocabularyTest(unittest.TestCase):
                                ("出雲", True), ("箱野", False)):
             with self.subTest(word=word):
                 self.assertEqual(word in kept, expected)
-        self.assertEqual(kept["箱根"][4], int(0.7 * (-1000 + 11400) + 0.3 * 9000))
+        self.assertEqual(kept["箱根"][4], int(0.7 * (-5000 + 11400) + 0.3 * 9000))
         self.assertGreater(kept["伊豆"][4], kept["出雲"][4])
 
     def test_names_that_read_as_an_everyday_adverb_before_nai_are_left_out(self):
@@ -1634,25 +1635,26 @@ class HonorificTest(unittest.TestCase):
         self.assertIn("2 stations, wards, cities, airports and lines added", stderr)
 
     def test_cities_and_prefectures_are_placed_by_their_general_cost(self):
-        lines = [row("鎌倉", 9000, "名詞", "固有名詞", "地域", "一般", reading="カマクラ"),
-                 row("奈良", 9000, "名詞", "固有名詞", "地域", "一般", reading="ナラ"),
-                 row("渋谷", 9000, "名詞", "固有名詞", "地域", "一般", reading="シブヤ"),
+        # places outside the table of well-known places, which places those by a cost of its own
+        lines = [row("浦和", 9000, "名詞", "固有名詞", "地域", "一般", reading="ウラワ"),
+                 row("所沢", 9000, "名詞", "固有名詞", "地域", "一般", reading="トコロザワ"),
+                 row("目白", 9000, "名詞", "固有名詞", "地域", "一般", reading="メジロ"),
                  row("相生", 9000, "名詞", "固有名詞", "地域", "一般", reading="アイオイ"),
                  row("谷", 9000, "名詞", "固有名詞", "地域", "一般", reading="タニ")]
-        general = ["カマクラ\t鎌倉\tnoun\t-900", "ナラ\t奈良\tnoun\t-850",
-                   "シブヤ\t渋谷\tnoun\t-900", "アイオイ\t相生\tnoun\t-500",
+        general = ["ウラワ\t浦和\tnoun\t-900", "トコロザワ\t所沢\tnoun\t-850",
+                   "メジロ\t目白\tnoun\t-900", "アイオイ\t相生\tnoun\t-500",
                    "タニ\t谷\tnoun\t-900"]
-        places = ["カマクラシ\t鎌倉市\t市", "ナラケン\t奈良県\t県", "シブヤエキ\t渋谷駅\t駅",
+        places = ["ウラワシ\t浦和市\t市", "トコロザワシ\t所沢市\t市", "メジロエキ\t目白駅\t駅",
                   "アイオイシ\t相生市\t市"]
-        kanji = KANJI + ["鎌\t1587\t8", "倉\t1114\t4", "奈\t841\t4", "良\t300\t4",
-                         "渋\t1500\t8", "谷\t400\t2", "相\t100\t3", "生\t30\t1"]
+        kanji = KANJI + ["浦\t1000\t8", "和\t100\t3", "所\t50\t3", "沢\t900\t8",
+                         "目\t100\t1", "白\t100\t1", "谷\t400\t2", "相\t100\t3", "生\t30\t1"]
         text, _ = run_generator(lines, common=[], kanji=kanji, general=general, places=places)
         plain = int(0.7 * (-900 + 11400) + 0.3 * 9000)
         cases = [
             # a city or prefecture the general costs rank frequent: without the names' offset
-            ("ｶﾏｸﾗ", "鎌倉", plain), ("ﾅﾗ", "奈良", int(0.7 * (-850 + 11400) + 0.3 * 9000)),
+            ("ｳﾗﾜ", "浦和", plain), ("ﾄｺﾛｻﾞﾜ", "所沢", int(0.7 * (-850 + 11400) + 0.3 * 9000)),
             # a station's name, a city ranked rarer and a place of no city keep the offset
-            ("ｼﾌﾞﾔ", "渋谷", plain + 3000),
+            ("ﾒｼﾞﾛ", "目白", plain + 3000),
             ("ｱｲｵｲ", "相生", int(0.7 * (-500 + 11400) + 0.3 * 9000) + 3000),
             ("ﾀﾆ", "谷", plain + 3000),
         ]
@@ -1694,7 +1696,22 @@ class HonorificTest(unittest.TestCase):
         for reading, want in cases:
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
-        self.assertIn("5 full names of people added", stderr)
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        # and the people of today of the generator's own table
+        self.assertIn("%d full names of people added" % (5 + len(wl.PEOPLE_OF_TODAY)), stderr)
+        self.assertEqual(words_of(text, "ﾌｼﾞｲｿｳﾀ"), [("藤井聡太", 4)])
+
+    def test_well_known_places_and_titles_of_works_the_list_lacks(self):
+        lines = [row("黒猫", 5000, "名詞", "一般", reading="クロネコ"),
+                 row("松本", 9000, "名詞", "固有名詞", "地域", "一般", reading="マツモト")]
+        works = ["フガクサンジュウロッケイ\t富嶽三十六景", "クロネコ\t黒猫物語"]
+        text, _ = run_generator(lines, common=[], kanji=KANJI, general=[], works=works)
+        # a place of the table IPADIC lacks is a name of a place; a title is added where no
+        # word of the list holds its reading
+        self.assertEqual(words_of(text, "ﾏﾂﾓﾄｼﾞｮｳ"), [("松本城", 5)])
+        self.assertEqual(words_of(text, "ﾌｶﾞｸｻﾝｼﾞｭｳﾛｯｹｲ"), [("富嶽三十六景", 8)])
+        self.assertEqual(words_of(text, "ｸﾛﾈｺ"), [("黒猫", 1)])
 
     def test_surnames_go_in_the_order_of_the_people_known_by_them(self):
         lines = [row("井東", 3000, "名詞", "固有名詞", "人名", "姓", reading="イトウ"),

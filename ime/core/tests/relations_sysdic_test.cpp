@@ -397,7 +397,7 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｶﾝﾗﾝｼｬﾆﾉｯﾀ", u"観覧車に乗った", u"観覧者に載った"},
       {"ｷｯｸﾎﾞｰﾄﾞﾆﾉｯﾀ", u"キックボードに乗った", u"キックボードに載った"},
       {"ﾃﾞﾝﾄﾞｳｷｯｸﾎﾞｰﾄﾞﾆﾉｯﾀ", u"電動キックボードに乗った", u"電動キックボードに載った"},
-      {"ﾎｳﾘｭｳｼﾞｦﾀﾃﾀ", u"法隆寺を建てた", u"放流時を立てた"},
+      {"ﾎｳﾘｭｳｼﾞｦﾀﾃﾀ", u"法隆寺を建てた", u"法隆寺を立てた"},
       {"ｶﾚﾊｶﾞｶｾﾞﾆﾏｯﾃｲﾀ", u"枯れ葉が風に舞っていた", u"枯れ葉が風に待っていた"},
       {"ﾎﾝﾔﾆﾖｯﾀ", u"本屋に寄った", u"本屋によった"},
       {"ﾃｶﾞﾊﾅｾﾅｲ", u"手が離せない", u"手が話せない"},
@@ -1134,6 +1134,38 @@ TEST(RelationsSysdicTest, WellKnownPlacesAgainstACommonWordAndAParticle) {
       {"ｶﾀﾆﾊﾏﾙ", u"型にはまる"},
       {"ﾅﾗﾊﾞｲｲ", u"ならばいい"},
       {"ｻｶﾞｱﾙ", u"差がある"},
+  };
+  ExpectConversions(rows);
+}
+
+// The sights, castles, shrines, districts and large cities the whole country knows are words of
+// the list, their city before another of its reading (堺市, not 坂井市), though their kana are
+// ordinary words run together (松も途上, 退社, は+型); the words of their kana stay (国の境,
+// ありませんでした, not 有馬線).
+TEST(RelationsSysdicTest, SightsAndDistrictsTheWholeCountryKnows) {
+  const Expected rows[] = {
+      {"ﾏﾂﾓﾄｼﾞｮｳﾆｲｯﾀ", u"松本城に行った"},
+      {"ｲｽﾞﾓﾀｲｼｬﾆｵﾏｲﾘｼﾀ", u"出雲大社にお参りした"},
+      {"ﾄﾞｳﾄﾝﾎﾞﾘｦｱﾙｲﾀ", u"道頓堀を歩いた"},
+      {"ﾌｼﾞｻﾝﾆﾉﾎﾞｯﾀ", u"富士山に登った"},
+      {"ｻｶｲｼﾆｽﾝﾃﾞｲﾙ", u"堺市に住んでいる"},
+      {"ﾌｸｵｶﾉﾊｶﾀﾃﾞﾗｰﾒﾝ", u"福岡の博多でラーメン"},
+      {"ｸﾆﾉｻｶｲ", u"国の境"},
+      {"ｱﾘﾏｾﾝﾃﾞｼﾀ", u"ありませんでした"},
+  };
+  ExpectConversions(rows);
+}
+
+// People of note known by a pen name (松尾芭蕉), people of today the whole country knows
+// (藤井聡太) and the titles of famous works (富嶽三十六景) are words of the list; the city of a
+// surname's kana stays (大阪に行く, not 大坂).
+TEST(RelationsSysdicTest, PenNamesPeopleOfTodayAndTitlesOfWorks) {
+  const Expected rows[] = {
+      {"ﾏﾂｵﾊﾞｼｮｳﾉﾊｲｸ", u"松尾芭蕉の俳句"},
+      {"ﾌｼﾞｲｿｳﾀﾉｼｮｳｷﾞ", u"藤井聡太の将棋"},
+      {"ｵｵｻｶﾆｲｸ", u"大阪に行く"},
+      {"ﾌｶﾞｸｻﾝｼﾞｭｳﾛｯｹｲ", u"富嶽三十六景"},
+      {"ﾜｶﾞﾊｲﾊﾈｺﾃﾞｱﾙｦﾖﾝﾀﾞ", u"吾輩は猫であるを読んだ"},
   };
   ExpectConversions(rows);
 }
