@@ -3554,6 +3554,18 @@ def add_compound(builder, base, costs, reading, written, made):
             builder.general[key] = g + HONORIFIC_OFFSET
 
 
+def nouns_with_no_between(reading, common_readings):
+    """Whether the reading reads as two common words with の between them (洗脳値 as 線+の+内,
+    the second word two kana or more)."""
+    no = PARTICLE_AFTER[0]
+    for i in range(1, len(reading) - 2):
+        rest = reading[i + len(no):]
+        if (reading[i:i + len(no)] == no and reading[:i] in common_readings
+                and len(rest) >= 2 and rest in common_readings and rest[0] not in (0xDE, 0xDF)):
+            return True
+    return False
+
+
 def add_affix_compounds(builder, taken):
     """Adds the compounds of AFFIXES with common Sino-Japanese words of two or more kanji: the
     analysis would otherwise read the affix as the common single kanji of its sound (際 for 再,
@@ -3575,6 +3587,8 @@ def add_affix_compounds(builder, taken):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
             if r in taken or particle_split(r, common_readings):
+                continue
+            if side == "after" and nouns_with_no_between(r, common_readings):
                 continue
             w = affix + written if side == "before" else written + affix
             add_compound(builder, (reading, written), costs, r, w, made)

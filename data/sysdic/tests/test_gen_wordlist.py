@@ -1410,14 +1410,22 @@ class HonorificTest(unittest.TestCase):
     def test_no_affix_compound_whose_kana_read_as_a_particle_and_a_common_word(self):
         lines = [row("画家", 3000, "名詞", "一般", reading="ガカ"),
                  row("課題", 3000, "名詞", "一般", reading="カダイ"),
-                 row("電気", 3000, "名詞", "一般", reading="デンキ")]
-        common = ["ガカ\t画家", "カダイ\t課題", "デンキ\t電気"]
+                 row("電気", 3000, "名詞", "一般", reading="デンキ"),
+                 row("洗脳", 3000, "名詞", "サ変接続", reading="センノウ"),
+                 row("線", 3000, "名詞", "一般", reading="セン"),
+                 row("内", 3000, "名詞", "非自立", reading="ウチ")]
+        common = ["ガカ\t画家", "カダイ\t課題", "デンキ\t電気", "センノウ\t洗脳", "セン\t線",
+                  "ウチ\t内"]
         # counted, as the compound takes its base's count: a rare word never counted of such a
         # reading is left out by the rule of names (particle_split) already
-        freq = ["20\tガカ\t画家\t名詞,一般,*,*,*", "20\tデンキ\t電気\t名詞,一般,*,*,*"]
+        freq = ["20\tガカ\t画家\t名詞,一般,*,*,*", "20\tデンキ\t電気\t名詞,一般,*,*,*",
+                "20\tセンノウ\t洗脳\t名詞,サ変接続,*,*,*"]
         text, _ = run_generator(lines, freq=freq, common=common, kanji=KANJI)
         # 画家代 would take the place of が+課題 (賃上げが課題)
         self.assertEqual(words_of(text, "ｶﾞｶﾀﾞｲ"), [])
+        # 洗脳値 would take the place of 線+の+内 (線の内側)
+        self.assertEqual(words_of(text, "ｾﾝﾉｳﾁ"), [])
+        self.assertEqual(words_of(text, "ｾﾝﾉｳﾁｭｳ"), [("洗脳中", 1)])
         self.assertEqual(words_of(text, "ﾃﾞﾝｷﾀﾞｲ"), [("電気代", 1)])
 
     def test_compounds_with_a_noun_suffix_that_edict_lists(self):

@@ -1335,13 +1335,15 @@ TEST(RelationsSysdicTest, TheShopSuffixBeforeAParticle) {
 }
 
 // A compound made with an affix (画家+代, 破棄+値) is left out where its kana read as a particle
-// and a common word (が+課題, は+既知): the compound would take the place of the two. The
+// and a common word (が+課題, は+既知), or as two common words with の between (洗脳値 as
+// 線+の+内): the compound would take the place of the words. The
 // compounds of the affix stay where no such reading competes (電気代, 食事代).
 TEST(RelationsSysdicTest, AffixCompoundsLeaveAParticleAndACommonWord) {
   const Expected rows[] = {
       {"ﾁﾝｱｹﾞｶﾞｶﾀﾞｲﾀﾞ", u"賃上げが課題だ"},  // not 画家代
       {"ｼﾞﾝｹﾝﾋﾉｻｸｹﾞﾝｶﾞｶﾀﾞｲﾀﾞ", u"人件費の削減が課題だ"},
       {"ｺﾚﾊｷﾁﾉﾓﾝﾀﾞｲﾀﾞ", u"これは既知の問題だ"},  // not 破棄値
+      {"ｾﾝﾉｳﾁｶﾞﾜﾆｻｶﾞﾙ", u"線の内側に下がる"},  // not 洗脳値: 線+の+内
       {"ﾃﾞﾝｷﾀﾞｲｶﾞﾀｶｲ", u"電気代が高い"},
       {"ｼｮｸｼﾞﾀﾞｲﾊﾍﾞﾂﾃﾞｽ", u"食事代は別です"},
   };
