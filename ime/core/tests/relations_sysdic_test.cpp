@@ -705,6 +705,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭｳｶﾂﾉﾒﾝｾﾂ", u"就活の面接"},
       {"ﾃﾞﾝﾄﾞｳｼﾄｼﾃﾊﾀﾗｸ", u"伝道師として働く"},
       {"ﾔｻｼｸｶﾂﾂﾖｲ", u"やさしくかつ強い"},
+      // 眼鏡 in the kanji of the common-use list's table of special readings; the suffix of a
+      // thing left half done (読みかけ) in kana as the verb かける is
+      {"ﾒｶﾞﾈｦｶｹﾙ", u"眼鏡をかける"},
+      {"ﾖﾐｶｹﾉﾎﾝ", u"読みかけの本"},
   };
   ExpectConversions(rows);
 }
