@@ -709,6 +709,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // thing left half done (読みかけ) in kana as the verb かける is
       {"ﾒｶﾞﾈｦｶｹﾙ", u"眼鏡をかける"},
       {"ﾖﾐｶｹﾉﾎﾝ", u"読みかけの本"},
+      {"ｼﾏｼﾞﾏｦﾒｸﾞｯﾀ", u"島々をめぐった"},
   };
   ExpectConversions(rows);
 }
