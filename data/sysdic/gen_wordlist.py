@@ -2314,7 +2314,11 @@ def _kana_hanging_verb(written):
 # when it means saying (ことを言う, 言えない), while という and といった, which the grammar
 # attaches to と, stay in kana; 何か keeps the kanji of 何 (なに is a reading the list gives it).
 # やめる of giving up a habit or a plan is written in kana (たばこをやめた, やめておく); leaving a
-# post (会社を辞める) keeps its kanji through the collocations of the relation data.
+# post (会社を辞める) keeps its kanji through the collocations of the relation data.  いっぱい of
+# being full is a noun too (駐車場がいっぱいだ), in kana as the adverb; 眼鏡 is in the kanji of
+# the common-use list's table of special readings, which IPADIC's costs put behind めがね; the
+# suffix かけ of a thing left half done (読みかけの本) is written in kana as the verb かける is;
+# めぐる in kana as the news writes it (再稼働をめぐって議論が続く, 島々をめぐった).
 SPELLING_FIRST = [
     ("ヨ", "よ", "良", 37),
     ("ナシ", "なし", "無し", 21),
@@ -2324,6 +2328,9 @@ SPELLING_FIRST = [
     ("イマイマシ", "いまいまし", "忌々し", 37),
     ("イッパイ", "いっぱい", "一杯", 14),
     ("イッパイ", "いっぱい", "一杯", 1),
+    ("メガネ", "眼鏡", "めがね", 1),
+    ("カケ", "かけ", "掛け", 21),
+    ("メグ", "めぐ", "巡", 30),
     ("ナニカ", "何か", "なにか", 14),
     ("ゼヒ", "ぜひ", "是非", 0),
     ("イ", "言", "い", 31),

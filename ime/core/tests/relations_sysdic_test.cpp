@@ -747,6 +747,11 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾖﾔｸｺﾞﾃﾞｽ", u"予約語です"},
       {"ｼｮｷﾁﾆﾓﾄﾞｽ", u"初期値に戻す"},
       {"ﾎｹﾝｼｮｳｦﾐｾﾙ", u"保険証を見せる"},
+      // 眼鏡 in the kanji of the common-use list's table of special readings; the suffix of a
+      // thing left half done (読みかけ) in kana as the verb かける is
+      {"ﾒｶﾞﾈｦｶｹﾙ", u"眼鏡をかける"},
+      {"ﾖﾐｶｹﾉﾎﾝ", u"読みかけの本"},
+      {"ｼﾏｼﾞﾏｦﾒｸﾞｯﾀ", u"島々をめぐった"},
   };
   ExpectConversions(rows);
 }
