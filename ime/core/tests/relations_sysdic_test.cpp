@@ -742,7 +742,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // a compound EDICT lists before the guesses of a common noun and an affix of its reading
       // (被災値, 刊行値, 窃盗時, 予約後); the affix's own compounds and those of 証 stay
       {"ﾋｻｲﾁｦｵﾄｽﾞﾚﾙ", u"被災地を訪れる"},
-      {"ｶﾝｺｳﾁｦﾒｸﾞﾙ", u"観光地を巡る"},
+      {"ｶﾝｺｳﾁﾉｺﾝｻﾞﾂ", u"観光地の混雑"},
       {"ｾｯﾄｳｼﾞｦﾂｹﾙ", u"接頭辞を付ける"},
       {"ﾖﾔｸｺﾞﾃﾞｽ", u"予約語です"},
       {"ｼｮｷﾁﾆﾓﾄﾞｽ", u"初期値に戻す"},
