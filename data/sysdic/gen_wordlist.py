@@ -3944,6 +3944,35 @@ def add_edict_okurigana(builder, rows):
     builder.notes["EDICT nouns with okurigana added"] = added
 
 
+# Compounds of 不足 take rendaku or not as the speaker says them (人手不足 ひとでぶそく and
+# ひとでふそく, 睡眠不足): EDICT and IPADIC give the voiced reading only, and the plain one then
+# fell apart into a particle and the noun (人で|不足).  The plain reading is added behind the
+# voiced one.
+UNVOICED_VARIANTS = [("ブソク", "フソク", "不足")]
+UNVOICED_OFFSET = 100
+
+
+def add_unvoiced_variants(builder):
+    """Adds the plain reading of the compounds of UNVOICED_VARIANTS that the list has in the
+    voiced reading only, as the same part of speech, UNVOICED_OFFSET behind."""
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for voiced, plain, written_tail in UNVOICED_VARIANTS:
+        voiced_r = to_reading(voiced)
+        for (reading, written), costs in list(builder.words.items()):
+            if (not written.endswith(written_tail) or len(written) <= len(written_tail)
+                    or not reading.endswith(voiced_r) or len(reading) <= len(voiced_r)):
+                continue
+            kana = to_katakana(reading[:-len(voiced_r)]) + plain
+            if (to_reading(kana), written) in builder.words:
+                continue
+            for hinshi, (cost, _count) in sorted(costs.items()):
+                builder.add(kana, written, hinshi, cost + UNVOICED_OFFSET)
+            added += 1
+    builder.notes["unvoiced readings added"] = added
+
+
 CURRENT_WORD_COST = EDICT_COMPOUND_COST
 
 
@@ -4420,6 +4449,7 @@ def main():
     current = (read_rows(args.current, 3)
                if general is not None and os.path.exists(args.current) else set())
     add_current_words(b, current)
+    add_unvoiced_variants(b)
     add_place_suffix_readings(b)
     add_counter_variants(b)
     add_price_band_counters(b)
