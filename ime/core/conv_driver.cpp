@@ -240,6 +240,10 @@ bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenByt
   return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
 }
 
+// The cost class of the well-known places of the word list (奈良 112, 水戸 and 博多 143); a
+// place name rarer than that is as likely a stretch of kana read as a name by chance.
+constexpr int kWellKnownPlaceCost = 147;
+
 LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   LeadWord w;
   if (c.nBunsetsu < 1) return w;
@@ -259,6 +263,11 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   w.verb = (first.attr.b[12] & kVerbClass) != 0;
   w.alone = c.nBunsetsu == 1 && first.tailYomiLen == 0 && c.pYomiEnd[1] == c.nYomiLen;
   w.longer = c.pYomiEnd[1] - first.tailYomiLen > m;
+  // a place whose name is the particle's kana (奈良 for なら) or that has の after it (博多の): a
+  // name before の is what the phrase is about
+  const int placeEnd = c.pYomiEnd[1] - first.tailYomiLen;
+  w.place = (first.attr.b[9] & 0x10) && w.ranked && cost <= kWellKnownPlaceCost &&
+            (placeEnd == m || (first.tailYomiLen > 0 && c.pYomi[placeEnd] == 0xC9));
   // a word of one kana after it (配置|位 for はいちい) is a reading taken in pieces
   if (c.nBunsetsu > 1) {
     const int next = c.pYomiEnd[2] - c.pYomiEnd[1] - c.pBunsetsu[1].tailYomiLen;
@@ -325,6 +334,9 @@ void ChooseLeadParticleSplit(CHenkanContext& c, int m, const std::function<void(
   const bool longFirst = c.pYomiEnd[1] >= m + 5;
   const LeadWord lead = LeadWordOf(c, m);
   if (longFirst && lead.cost < 0) return;
+  // a well-known place whose name begins with the particle's kana (奈良の, 博多の名物) is the
+  // place: people name it far more often than they begin a sentence with a particle
+  if (lead.place) return;
   // A first clause left in hiragana past the particle (のねの, はつぎの) was not read: the split
   // may take one clause more.
   const int whole = c.nBunsetsu + (FirstClauseUnread(c, m) ? 1 : 0), written = c.nHyokiLen;

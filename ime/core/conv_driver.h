@@ -72,6 +72,9 @@ struct LeadWord {
   bool verb = false;    // the head is a verb
   // the head reaches past the particle's kana and the clause after it is no word of one kana
   bool longer = false;
+  // the head is the name of a place as common as the well-known cities and sights, of the
+  // particle's kana (奈良) or with の after it (博多の)
+  bool place = false;
 };
 constexpr int kUnknownLeadWordCost = 150;
 LeadWord LeadWordOf(const CHenkanContext& ctx, int m);

@@ -1163,6 +1163,8 @@ TEST(RelationsSysdicTest, SightsAndDistrictsTheWholeCountryKnows) {
       {"ﾌｼﾞｻﾝﾆﾉﾎﾞｯﾀ", u"富士山に登った"},
       {"ｻｶｲｼﾆｽﾝﾃﾞｲﾙ", u"堺市に住んでいる"},
       {"ﾌｸｵｶﾉﾊｶﾀﾃﾞﾗｰﾒﾝ", u"福岡の博多でラーメン"},
+      // at the reading's start, against the topic particle and 型 (は|型の)
+      {"ﾊｶﾀﾉﾒｲﾌﾞﾂ", u"博多の名物"},
       {"ｸﾆﾉｻｶｲ", u"国の境"},
       {"ｱﾘﾏｾﾝﾃﾞｼﾀ", u"ありませんでした"},
   };
