@@ -132,21 +132,19 @@ class WordList:
                 if k not in self.first or v < self.first[k]:
                     self.first[k] = v
 
-        self.place_costs = {}  # (reading bytes, written, hinshi) -> cost of a place's name
-        for cols in rows(path):
-            if len(cols) > 4 and int(cols[3]) == PLACE_NAME:
-                k = (bytes.fromhex(cols[0]), cols[2], PLACE_NAME)
-                self.place_costs[k] = min(int(cols[4]), self.place_costs.get(k, int(cols[4])))
-
         self.costs = {}  # reading bytes -> {written: lowest cost as a common noun}
+        self.place_costs = {}  # (reading bytes, written) -> lowest cost as the name of a place
         for cols in rows(path):
             if len(cols) > 4 and int(cols[3]) in EVERYDAY_NOUNS:
                 costs = self.costs.setdefault(bytes.fromhex(cols[0]), {})
                 costs[cols[2]] = min(int(cols[4]), costs.get(cols[2], int(cols[4])))
+            elif len(cols) > 4 and int(cols[3]) == PLACE_NAME:
+                k = (bytes.fromhex(cols[0]), cols[2])
+                self.place_costs[k] = min(int(cols[4]), self.place_costs.get(k, int(cols[4])))
 
     def places(self):
         """(key, cost) of every name of a place of the list."""
-        return [((r, w, PLACE_NAME), c) for (r, w, h), c in self.place_costs.items()]
+        return [((r, w, PLACE_NAME), c) for (r, w), c in self.place_costs.items()]
 
     def is_first(self, reading, written, hinshi):
         """Whether the word is the commonest spelling of its reading and part of speech."""
@@ -552,10 +550,10 @@ def main(argv):
                 if t and not (len(cols) > 3 and cols[3] == "-"):
                     e["topics"].setdefault(TOPICS.index(t) + 1, 3)
     # The names of places are places to a case frame (松山に着く, 札幌に住む) as the common
-    # nouns of classes.tsv are, in every slot of a place but that of が: the names the general costs rank known, in kanji, so that a
-    # frame's place slot is not met by the katakana and kana names that share a common word's
-    # sound, and not the names of one character or those that a commoner word spells too
-    # (秋, 銘 and 崎, 大正 and 開業 are names of places as well).
+    # nouns of classes.tsv are, in every slot of a place but that of が: the names the general
+    # costs rank known, in kanji, so that a frame's place slot is not met by the katakana and
+    # kana names that share a common word's sound, and not the names of one character or those
+    # that a commoner word spells too (秋, 銘 and 崎, 大正 and 開業 are names of places as well).
     place = CLASSES.index("place name")
     for key, cost in words.places():
         if (cost <= KNOWN_PLACE_COST and len(key[1]) >= 2

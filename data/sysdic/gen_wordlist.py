@@ -1088,6 +1088,7 @@ class General:
 
 
 NA = to_reading("ナ")
+NO = to_reading("ノ")
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
 # the predicates of being that everyday adverbs stand before (もうない, まだある)
@@ -3564,10 +3565,9 @@ def add_compound(builder, base, costs, reading, written, made):
 def nouns_with_no_between(reading, common_readings):
     """Whether the reading reads as two common words with の between them (洗脳値 as 線+の+内,
     the second word two kana or more)."""
-    no = PARTICLE_AFTER[0]
     for i in range(1, len(reading) - 2):
-        rest = reading[i + len(no):]
-        if (reading[i:i + len(no)] == no and reading[:i] in common_readings
+        rest = reading[i + len(NO):]
+        if (reading[i:i + len(NO)] == NO and reading[:i] in common_readings
                 and len(rest) >= 2 and rest in common_readings and rest[0] not in (0xDE, 0xDF)):
             return True
     return False
