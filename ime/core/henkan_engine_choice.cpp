@@ -559,6 +559,8 @@ struct CodeTrial {
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
   bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
   bool classicalKi = false;    // an adjective's classical attributive き with attached words
+  bool classicalKiEnd = false;  // the same き with nothing but a final particle after it, ending
+                                // the sentence
   bool numberBeforeCounter = false;  // a kana number with nothing attached, a counter after it
   bool adnominal = false;      // an adnominal (こんな, この) with nothing attached
   bool negativeAfter = false;  // its attached words begin with the negative ない (居+ない)
@@ -809,6 +811,13 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
       return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc;
     });
   }
+  // Nor does it end a sentence today (猫が酸き): after が, where the adjectives are tried first,
+  // a noun or adjectival noun of the list spelling the whole stretch is meant (猫が好き).
+  if (k < 0 && c.classicalKiEnd && !c.affix) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.affix && !o.nominalized && o.from == c.from && o.acc == c.acc;
+    });
+  }
   // The entries are ranked by stem length, so a one-row stem (生き, 尽き) is found before the
   // five-row stem whose continuative spells the same kana (行+き, 付+き) under the same code:
   // いきます came out as 生きます. A far more common five-row verb takes the stretch (起きます
@@ -962,6 +971,8 @@ int CHenkanEngine::nChooseByCodes(int row) {
                 (tail == 3 && p[0] == 0xB9 && p[1] == 0xC4 && p[2] == 0xDE);       // ｹﾄﾞ
             t.endsSentence = finalTail && (end >= yomiLimit || bIsPunct(ByteAt(end)));
           }
+          t.classicalKiEnd = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
+                             t.endsSentence && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
           t.numberBeforeCounter = (flagsWord & kBunNumber) && t.acc == t.stem &&
                                   PlainCounterAt(pYomi, start - t.from + t.stem, yomiLimit);
           {

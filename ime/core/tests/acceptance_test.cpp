@@ -549,7 +549,8 @@ TEST_F(AcceptanceTest, BareContinuativeOfACommonVerb) {
 // The auxiliary そう after a verb's continuative ends a clause by itself as it is said and
 // written, and the verb takes the stretch from a rarer adjectival noun spelling its kana; a
 // longer verb stem leaves one attached word fewer on the path than a shorter one; a compound
-// verb of a common verb's continuative and 始める, 続ける, 忘れる and the like is one verb.
+// verb of a common verb's continuative and 始める, 続ける, 忘れる and the like is one verb. An
+// adjective's classical き neither takes そう nor ends a sentence.
 TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
   const struct {
     const char* reading;
@@ -564,6 +565,8 @@ TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
       {"ｹﾞﾝｷｿｳ", "元気そう", "an adjectival noun no verb spells stays"},
       {"ｷｴｿｳ", "消えそう", "消え is one word where 来+え is two (not 来えそう)"},
       {"ﾅｷｿｳ", "泣きそう", "an adjective's classical き takes no そう (not 無きそう)"},
+      {"ﾈｺｶﾞｽｷ", "猫が|好き", "nor does it end a sentence: the adjectival noun (not 酸き)"},
+      {"ﾄﾞｯﾁｶﾞｽｷﾀﾞﾖ", "どっちが|好きだよ", "the adjectival noun with its copula"},
       {"ｱﾒｶﾞﾌﾘﾊｼﾞﾒﾀ", "雨が|降り始めた",
        "a compound of a common verb and 始める is one verb, in kanji (not ふりはじめた)"},
       {"ｶｷﾊｼﾞﾒﾀ", "書き始めた", "the compound, not the noun of the continuative's kana (下記)"},
