@@ -398,12 +398,14 @@ five_row("ｵ", ["P.te"], [("ｶ", "irr"), ("ｷ", "cont"), ("ｸ", "conc"), ("�
 att("ｵﾘ", ["P.te"], "V5.cont")
 # oi of oku after te takes the euphonic endings (kimete oite, katte oita): written in kana
 att("ｵ", ["P.te"], "STEM.K", 0x01)
-att("ｶ", NP + PCONC + DA + ["VOL", "AN.stem", "P.case", "P.no"], "P.adv")
+# か and the final かな also follow the adverbs that take particles (どうかな, そうかな, どうかと
+# 思う), as the copula does.
+att("ｶ", NP + PCONC + DA + ["VOL", "AN.stem", "P.case", "P.no", "ADV"], "P.adv")
 att("ｶ", ["STEM.K"], "V5.irr")
 att("ｶｯ", ["ASTEM"], "A.eT")
 att("ｶｲ", PCONC + DA + NP, "P.fin")
 for k in ("ｶｼﾗ", "ｶﾅ", "ｶﾅｧ", "ｶﾅｱ", "ｶﾈ", "ｶﾈｪ", "ｶﾈｴ", "ｶﾞﾅ", "ｶﾞﾅｧ", "ｶﾞﾅｱ"):
-    att(k, NP + PCONC + DA + ["VOL", "AN.stem"], "P.fin")
+    att(k, NP + PCONC + DA + ["VOL", "AN.stem", "ADV"], "P.fin")
 att("ｶﾄ", NP + PCONC, "P.quo")
 att("ｶﾄﾞｳｶ", NP + PCONC + ["AN.stem"], "P.adv")
 att("ｶﾆ", NP + CONC, "P.ni")

@@ -272,6 +272,9 @@ TEST_F(AcceptanceTest, PredicateForms) {
       {"ｸﾜｼｸｷｶｾﾃ", "詳しく|聞かせて"},
       {"ﾃｶﾞﾐﾆｶｶﾚﾃｲﾀ", "手紙に|書かれていた"},
       {"ｶﾍﾞﾆﾓﾀﾚﾙ", "壁に|もたれる"},
+      // か and かな after an adverb that takes particles, as the copula does (not 堂かな)
+      {"ｿﾚﾊﾄﾞｳｶﾅ", "それは|どうかな"},
+      {"ｱｼﾀﾉﾃﾝｷﾊﾄﾞｳｶﾅ", "明日の|天気は|どうかな"},
   };
   ExpectAll(rows);
 }
