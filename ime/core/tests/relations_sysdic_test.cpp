@@ -711,6 +711,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｺﾉﾀﾋﾞﾊｵｾﾜﾆﾅﾘﾏｼﾀ", u"この度はお世話になりました"},
       {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
       {"ｵﾃｽｷﾉｻｲﾆ", u"お手すきの際に"},
+      // the letter's greeting after a conjunctive が (not 外貨が)
+      {"ﾂﾂﾞｲﾃｵﾘﾏｽｶﾞｲｶｶﾞｵｽｺﾞｼﾃﾞｼｮｳｶ", u"続いておりますがいかがお過ごしでしょうか"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
       {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
       // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
