@@ -559,6 +559,7 @@ struct CodeTrial {
   bool caseAfterInfl = false;  // が or を follows its inflection (吹く+が)
   bool adjNounStem = false;    // an adjectival noun's stem with attached words (不利+そう)
   bool classicalKi = false;    // an adjective's classical attributive き with attached words
+  bool finalSaAfter = false;   // its attached words begin with the final particle さ (部長+さ)
   bool classicalKiEnd = false;  // the same き with nothing but a final particle after it, ending
                                 // the sentence
   bool numberBeforeCounter = false;  // a kana number with nothing attached, a counter after it
@@ -828,6 +829,15 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
              !o.affix && o.cost >= 0 && o.cost + kShorterStemMargin <= c.cost;
     });
   }
+  // A suffix with the final particle さ after it found first where a noun of the list spells
+  // the whole stretch (学力+長+さの against 学力+調査の): さ after a suffix ends a sentence in
+  // talk, and nothing but another final particle follows it, while the noun is a word of its
+  // own that the clause before it often makes a compound with.
+  if (k < 0 && c.affix && c.finalSaAfter) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && !o.affix && o.from == c.from && o.stem >= c.infl + 1 && o.acc == c.acc;
+    });
+  }
   // A suffix of one kana found first at a clause's start where a verb begins with its kana and
   // spells the whole stretch with a longer stem (個+と+なる against 異なる after a particle): the
   // verb is one word where the suffix leaves its case and its predicate to attached words, and
@@ -986,6 +996,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;
             t.caseAfterInfl = a == 0xA6 || (a == 0xB6 && b == 0xDE);
             t.negativeAfter = a == 0xC5 && (b == 0xB2 || b == 0xB6);  // ﾅｲ ﾅｶ
+            t.finalSaAfter = a == 0xBB && b != 0xDD;  // ｻ, not ｻﾝ
           }
         }
       }

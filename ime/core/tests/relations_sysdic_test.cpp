@@ -711,6 +711,11 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｺﾉﾀﾋﾞﾊｵｾﾜﾆﾅﾘﾏｼﾀ", u"この度はお世話になりました"},
       {"ｺｺﾛﾊﾞｶﾘﾉｵﾚｲﾃﾞｽ", u"心ばかりのお礼です"},
       {"ｵﾃｽｷﾉｻｲﾆ", u"お手すきの際に"},
+      // a noun of the list after a noun, not a suffix with the final particle さ over its kana
+      // (学力+長+さの, ファイル+そう+さ); a noun with さ in talk stays
+      {"ｶﾞｸﾘｮｸﾁｮｳｻﾉｹｯｶ", u"学力調査の結果"},
+      {"ﾑｺｳﾅﾌｧｲﾙｿｳｻ", u"無効なファイル操作"},
+      {"ｱｲﾂﾊﾌﾞﾁｮｳｻ", u"あいつは部長さ"},
       // the letter's greeting after a conjunctive が (not 外貨が)
       {"ﾂﾂﾞｲﾃｵﾘﾏｽｶﾞｲｶｶﾞｵｽｺﾞｼﾃﾞｼｮｳｶ", u"続いておりますがいかがお過ごしでしょうか"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
