@@ -366,7 +366,10 @@ def compound_words(text):
         if all(ch in NUMERALS for ch in written):
             continue
         tags = first_sense_tags(senses)
-        if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
+        # the adjectival nouns in 的 too (明示的, 暗黙的): the analysis reads 的 as the kana て
+        # and き of a verb's te-form before them (命じて|来)
+        adjectival = "adj-na" in tags and written.endswith("的")
+        if ("n" not in tags and not adjectival) or tags & COMPOUND_SKIP_TAGS:
             continue
         words.add((katakana(reading), written))
     return sorted(words)

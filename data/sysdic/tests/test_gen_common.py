@@ -168,13 +168,17 @@ class GenCommonTest(unittest.TestCase):
             "見積もり書 [みつもりしょ] /(n) kana inside/",
             "公園 [こうえん] /(n) two kanji/",
             "走り回る [はしりまわる] /(v5r) to run around/",
+            "明示的 [めいじてき] /(adj-na) explicit/",
+            "不親切 [ふしんせつ] /(adj-na) unkind/",
         ]
         proc, texts = run(edict=edict, outputs=("--compounds",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn("Attribution-ShareAlike 3.0", texts["--compounds"])
-        # the common ones are in --words; numbers, old words, kana and verbs are none of these
+        # the common ones are in --words; numbers, old words, kana and verbs are none of these;
+        # of the adjectival nouns only those in 的
         self.assertEqual(rows(texts["--compounds"]), [
-            ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"), ("ミツモリショ", "見積書")])
+            ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"), ("ミツモリショ", "見積書"),
+            ("メイジテキ", "明示的")])
 
     def test_expressions_are_idioms_with_a_spelling_that_can_be_told(self):
         edict = EDICT + [

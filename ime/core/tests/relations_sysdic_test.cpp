@@ -716,6 +716,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｶﾞｸﾘｮｸﾁｮｳｻﾉｹｯｶ", u"学力調査の結果"},
       {"ﾑｺｳﾅﾌｧｲﾙｿｳｻ", u"無効なファイル操作"},
       {"ｱｲﾂﾊﾌﾞﾁｮｳｻ", u"あいつは部長さ"},
+      // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
+      {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
+      {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
       // the letter's greeting after a conjunctive が (not 外貨が)
       {"ﾂﾂﾞｲﾃｵﾘﾏｽｶﾞｲｶｶﾞｵｽｺﾞｼﾃﾞｼｮｳｶ", u"続いておりますがいかがお過ごしでしょうか"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
