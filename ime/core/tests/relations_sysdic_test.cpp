@@ -1188,6 +1188,19 @@ TEST(RelationsSysdicTest, OldProvincesIslandsAndWhereATrainGoes) {
   ExpectConversions(rows);
 }
 
+// A well-known place after a noun takes the kana that a particle and a rarer word would read (に+
+// 箱根 against には+コネ, の+水戸 against のみ+と); a more common word after the particle keeps
+// them (友達と山に, not 富山), and so does the rarer word where no place is meant (兄はコネを).
+TEST(RelationsSysdicTest, WellKnownPlacesAgainstAParticleAndARarerWord) {
+  const Expected rows[] = {
+      {"ﾚﾝｷｭｳﾆﾊｺﾈﾆｲｸ", u"連休に箱根に行く"},
+      {"ｲﾊﾞﾗｷﾉﾐﾄﾆｽﾝﾃﾞｲﾙ", u"茨城の水戸に住んでいる"},
+      {"ﾄﾓﾀﾞﾁﾄﾔﾏﾆﾉﾎﾞﾙ", u"友達と山に登る"},
+      {"ｱﾆﾊｺﾈｦﾂｶｯﾀ", u"兄はコネを使った"},
+  };
+  ExpectConversions(rows);
+}
+
 // People of note known by a pen name (松尾芭蕉), people of today the whole country knows
 // (藤井聡太) and the titles of famous works (富嶽三十六景) are words of the list; the city of a
 // surname's kana stays (大阪に行く, not 大坂).
