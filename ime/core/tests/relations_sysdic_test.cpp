@@ -1190,7 +1190,7 @@ TEST(RelationsSysdicTest, OldProvincesIslandsAndWhereATrainGoes) {
 
 // A well-known place after a noun takes the kana that a particle and a rarer word would read (に+
 // 箱根 against には+コネ, の+水戸 against のみ+と); a more common word after the particle keeps
-// them (友達と山に, not 富山), and so does the rarer word where no place is meant (兄はコネを).
+// them (友達と山に, not 富山), and a sentence that means the rarer word stays (兄はコネを).
 TEST(RelationsSysdicTest, WellKnownPlacesAgainstAParticleAndARarerWord) {
   const Expected rows[] = {
       {"ﾚﾝｷｭｳﾆﾊｺﾈﾆｲｸ", u"連休に箱根に行く"},
