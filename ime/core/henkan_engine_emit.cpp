@@ -352,6 +352,19 @@ void CHenkanEngine::SuffixGoAfterNoun(const SEGREC& s) {
       c.stepHeadHyokiLen != 2) {
     return;
   }
+  if (ByteAt(nLeftPos) == 0xB2 && ByteAt(nLeftPos + 1) == 0xB7) {  // ｲｷ
+    // after a place's name the suffix いき is where a train or a bus goes (福岡行き, ロンドン
+    // 行き); 域 ends a common noun's compound (記憶域)
+    const int units = c.nStepHyokiLen / 2;
+    if (prevClauseNoun != 2 || c.wStepHyoki[0] != u'域' || units + 1 > 79) return;
+    for (int i = units; i >= 1; --i) c.wStepHyoki[i + 1] = c.wStepHyoki[i];
+    c.wStepHyoki[0] = u'行';
+    c.wStepHyoki[1] = u'き';
+    c.wStepHyoki[units + 1] = 0;
+    c.stepHeadHyokiLen = 4;
+    c.nStepHyokiLen = int16_t((units + 1) * 2);
+    return;
+  }
   if (ByteAt(nLeftPos) != 0xBA || ByteAt(nLeftPos + 1) != 0xDE) return;  // ｺﾞ
   char16_t& w = c.wStepHyoki[0];
   if (prevClauseNoun == 1 && w == u'語') w = u'後';

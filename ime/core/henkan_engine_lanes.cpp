@@ -44,6 +44,9 @@ constexpr int kOneKanaVerbInCommonSplit = kCommonSplitClass;
 // Cost classes by which a loan word must be more common than the native word a rival reads at
 // its end (about a factor of 10 in frequency) to be read whole.
 constexpr int kLoanOverNativeMargin = 25;
+// The cost class of the well-known places of the word list (奈良 112, 水戸 and 博多 143): such a
+// place is named as often as a common word, not a stretch of kana read as a name by chance.
+constexpr int kWellKnownPlaceClass = 147;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -803,7 +806,33 @@ void CHenkanEngine::TiesAndChoice(int g) {
     for (int i = 0; i < 3; ++i) {
       const int L = F + i;
       if (!atMax[i] || !bHasNext(L)) continue;
-      const int rare = (IsRareLaneWord(segLane[L]) ? 1 : 0) + (IsRareLaneWord(segNext[L]) ? 1 : 0);
+      // A well-known place is not such a word where the rivals read its kana as a particle and
+      // rarer words (箱根 against は+コネ, 水戸 against のみ+と); a more common word of a rival
+      // keeps the kana (友人と|山に, not 友人|富山に).
+      auto rareAt = [&](int type) {
+        const SEGREC* s = pSeg(type, L);
+        if (!s || !IsRareLaneWord(*s)) return 0;
+        if (!(s->A(9) & 0x10)) return 1;
+        const int c = nSegCost(type, L);
+        if (c < 0 || c > kWellKnownPlaceClass) return 1;
+        const int from = nSegPos(type, L) + s->b[sg::kPre1] + s->b[sg::kPre2];
+        const int to = nSegPos(type, L) + s->head();
+        for (int j = 0; j < 3; ++j) {
+          const int R = F + j;
+          if (R == L || !atMax[j] || !bHasNext(R)) continue;
+          for (int t = 2; t <= 3; ++t) {
+            const SEGREC* r = pSeg(t, R);
+            if (!r || !r->len()) continue;
+            const int rFrom = nSegPos(t, R) + r->b[sg::kPre1] + r->b[sg::kPre2];
+            const int rTo = nSegPos(t, R) + r->head();
+            if (rTo <= from || rFrom >= to) continue;
+            const int rc = nSegCost(t, R);
+            if (rc >= 0 && rc < c) return 1;
+          }
+        }
+        return 0;
+      };
+      const int rare = rareAt(2) + rareAt(3);
       if (rare) total[L] = int16_t(std::max(1, total[L] - kRareWordPenalty * rare));
     }
     for (int i = 0; i < 3; ++i) {

@@ -1181,6 +1181,36 @@ TEST(RelationsSysdicTest, SightsAndDistrictsTheWholeCountryKnows) {
   ExpectConversions(rows);
 }
 
+// The old provinces and regions still named today (信州, 房総) and the islands the whole country
+// knows (佐渡島) are well-known places, behind the everyday words of their kana (公衆, 欧州);
+// いき after a place's name is where a train or a bus goes (大阪行き), after a common noun the
+// last kanji of its compound (記憶域); 合目 counts the stations of a mountain's trail.
+TEST(RelationsSysdicTest, OldProvincesIslandsAndWhereATrainGoes) {
+  const Expected rows[] = {
+      {"ｼﾝｼｭｳﾉｿﾊﾞｦﾀﾍﾞﾀ", u"信州のそばを食べた"},  // not 新秋
+      {"ﾎﾞｳｿｳﾊﾝﾄｳｦﾄﾞﾗｲﾌﾞｼﾀ", u"房総半島をドライブした"},
+      {"ｻﾄﾞｶﾞｼﾏﾆﾜﾀｯﾀ", u"佐渡島に渡った"},  // not 佐渡が縞
+      {"ｺｳｼｭｳﾃﾞﾝﾜｦｻｶﾞｽ", u"公衆電話を探す"},
+      {"ｵｵｻｶｲｷﾉﾊﾞｽ", u"大阪行きのバス"},  // not 大阪域
+      {"ｷｮｳﾕｳｷｵｸｲｷ", u"共有記憶域"},
+      {"ﾊﾁｺﾞｳﾒﾃﾞﾔｽﾝﾀﾞ", u"八合目で休んだ"},
+  };
+  ExpectConversions(rows);
+}
+
+// A well-known place after a noun takes the kana that a particle and a rarer word would read (に+
+// 箱根 against には+コネ, の+水戸 against のみ+と); a more common word after the particle keeps
+// them (友達と山に, not 富山), and a sentence that means the rarer word stays (兄はコネを).
+TEST(RelationsSysdicTest, WellKnownPlacesAgainstAParticleAndARarerWord) {
+  const Expected rows[] = {
+      {"ﾚﾝｷｭｳﾆﾊｺﾈﾆｲｸ", u"連休に箱根に行く"},
+      {"ｲﾊﾞﾗｷﾉﾐﾄﾆｽﾝﾃﾞｲﾙ", u"茨城の水戸に住んでいる"},
+      {"ﾄﾓﾀﾞﾁﾄﾔﾏﾆﾉﾎﾞﾙ", u"友達と山に登る"},
+      {"ｱﾆﾊｺﾈｦﾂｶｯﾀ", u"兄はコネを使った"},
+  };
+  ExpectConversions(rows);
+}
+
 // People of note known by a pen name (松尾芭蕉), people of today the whole country knows
 // (藤井聡太) and the titles of famous works (富嶽三十六景) are words of the list; the city of a
 // surname's kana stays (大阪に行く, not 大坂).
