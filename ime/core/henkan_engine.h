@@ -807,6 +807,7 @@ class CHenkanEngine {
   bool bInExceptionList(const uint8_t* head, int list) const;
   int nTopicCheck();
   bool bEverydayNounCheck();
+  bool bFindEverydayCandSharing(REVIEWVIEW* v, const uint8_t* wanted, const uint32_t* shared);
   bool bLoanWordInConversion() const;
   int nParallelCheck();
   bool bFindParallelPair();

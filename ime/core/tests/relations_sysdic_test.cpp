@@ -608,6 +608,11 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｷﾉｳｶﾞｱﾘﾏｾﾝ", u"機能がありません", u"機能がありません"},
       {"ｺﾄﾞﾓﾉﾃﾉﾄﾄﾞｶﾅｲﾄｺﾛﾆﾘｽﾄｦﾎｶﾝｽﾙ", u"子どもの手の届かないところにリストを補完する",
        u"子どもの手の届かないところにリストを補完する"},
+      // a first noun that is an everyday word itself (風 of the weather) has no homophone put
+      // before it: the wind stays with a plant, a cold with a person
+      {"ﾂﾖｲｶｾﾞｶﾞﾊﾅｦﾕﾗｽ", u"強い風が花を揺らす", u"強い風が花を揺らす"},
+      {"ｶｾﾞﾃﾞｸｻｶﾞﾕﾚﾙ", u"風で草が揺れる", u"風で草が揺れる"},
+      {"ﾊﾊｶﾞｶｾﾞｦﾋｲﾀ", u"母が風邪をひいた", u"母が風邪をひいた"},
       // an hour after a time word (a kana number before 時 is the hour, passes or not)
       {"ｼｭｳｺﾞｳｼﾞｶﾝ､ｼﾞｭｳｼﾞ", u"集合時間、十時", u"集合時間、十時"},
       {"ｼﾁｼﾞﾆｵｷﾀ", u"七時に起きた", u"七時に起きた"},
