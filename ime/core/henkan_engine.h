@@ -809,6 +809,7 @@ class CHenkanEngine {
   bool bEverydayNounCheck();
   bool bFindEverydayCandSharing(REVIEWVIEW* v, const uint8_t* wanted, const uint32_t* shared);
   bool bLoanWordInConversion() const;
+  bool bCasualRegister() const;
   int nParallelCheck();
   bool bFindParallelPair();
   int nConnectorKind(const REVIEWVIEW* v, int m) const;

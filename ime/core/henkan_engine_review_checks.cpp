@@ -359,6 +359,39 @@ bool CHenkanEngine::bLoanWordInConversion() const {
   return false;
 }
 
+// The endings of casual talk (起きてたから, 行っちゃった, いいよ, そうだね): documentation
+// writes です, ます or である and never contracts ている, so they speak for daily life.
+bool CHenkanEngine::bCasualRegister() const {
+  uint8_t text[256];
+  int n = 0;
+  for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
+    int len = 0;
+    const uint8_t* y = pClauseYomi(i, &len);
+    if (!y) continue;
+    for (int k = 0; k < len && n < int(sizeof text); ++k) text[n++] = y[k];
+  }
+  // contracted ている with a conjunction after it, ちゃう and じゃう, じゃん, なきゃ
+  static const char* const kInside[] = {
+      "\xC3\xC0\xB6\xD7", "\xC3\xDE\xC0\xB6\xD7", "\xC3\xC0\xB9\xC4\xDE", "\xC3\xDE\xC0\xB9\xC4\xDE",
+      "\xC3\xD9\xB6\xD7", "\xC3\xDE\xD9\xB6\xD7", "\xC3\xD9\xB9\xC4\xDE", "\xC3\xDE\xD9\xB9\xC4\xDE",
+      "\xC1\xAC\xAF", "\xBC\xDE\xAC\xAF", "\xC1\xAC\xB3", "\xBC\xDE\xAC\xB3", "\xBC\xDE\xAC\xDD",
+      "\xC5\xB7\xAC"};
+  // the final particles よ, ね and かな, the plain copula, contracted ている and けど at the end
+  static const char* const kEnd[] = {"\xD6", "\xC8", "\xC0\xDE", "\xC3\xC0", "\xC3\xDE\xC0",
+                                     "\xC3\xD9", "\xC3\xDE\xD9", "\xB6\xC5", "\xB9\xC4\xDE"};
+  for (const char* m : kInside) {
+    const int len = int(std::strlen(m));
+    for (int k = 0; k + len <= n; ++k) {
+      if (std::memcmp(text + k, m, len) == 0) return true;
+    }
+  }
+  for (const char* m : kEnd) {
+    const int len = int(std::strlen(m));
+    if (n >= len && std::memcmp(text + n - len, m, len) == 0) return true;
+  }
+  return false;
+}
+
 // The word costs come from software documentation, so a reading's first noun is often the
 // software word (未知 before 道, 無視 before 虫). Where a word of the conversion speaks of daily
 // life and none, nor the dominant topic of the text before it, of computing, the homophone that
@@ -391,7 +424,7 @@ bool CHenkanEngine::bEverydayNounCheck() {
       if (SharedCode(code) && code != kComputingTopic) around[code >> 5] |= 1u << (code & 31);
     }
   }
-  if (!everyday) return false;
+  if (!everyday && !bCasualRegister()) return false;
   if (bLoanWordInConversion()) return false;
   if (!bInExceptionList(v.head, 2)) return false;
   // A first noun that is an everyday word itself (風 of the weather, 葉 of plants) says nothing

@@ -608,6 +608,11 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｷﾉｳｶﾞｱﾘﾏｾﾝ", u"機能がありません", u"機能がありません"},
       {"ｺﾄﾞﾓﾉﾃﾉﾄﾄﾞｶﾅｲﾄｺﾛﾆﾘｽﾄｦﾎｶﾝｽﾙ", u"子どもの手の届かないところにリストを補完する",
        u"子どもの手の届かないところにリストを補完する"},
+      // the endings of casual talk speak for daily life as an everyday word does; a sentence of
+      // polite or written style keeps the documentation's noun
+      {"ｷﾉｳﾊﾀﾉｼｶｯﾀﾈ", u"昨日は楽しかったね", u"機能は楽しかったね"},
+      {"ｺﾉﾏﾁｶﾞｽｷﾀﾞﾖ", u"この町が好きだよ", u"この待ちが好きだよ"},
+      {"ｺﾉｷﾉｳﾊﾍﾞﾝﾘﾃﾞｽ", u"この機能は便利です", u"この機能は便利です"},
       // a first noun that is an everyday word itself (風 of the weather) has no homophone put
       // before it: the wind stays with a plant, a cold with a person
       {"ﾂﾖｲｶｾﾞｶﾞﾊﾅｦﾕﾗｽ", u"強い風が花を揺らす", u"強い風が花を揺らす"},
