@@ -608,6 +608,14 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｷﾉｳｶﾞｱﾘﾏｾﾝ", u"機能がありません", u"機能がありません"},
       {"ｺﾄﾞﾓﾉﾃﾉﾄﾄﾞｶﾅｲﾄｺﾛﾆﾘｽﾄｦﾎｶﾝｽﾙ", u"子どもの手の届かないところにリストを補完する",
        u"子どもの手の届かないところにリストを補完する"},
+      // an everyday noun by the word it goes with: a seat behind or in front, the smell and the
+      // tide of the sea, a way one goes or knows, shoulders rubbed
+      {"ｳｼﾛﾉｾｷﾆｽﾜｯﾀ", u"後ろの席に座った", u"後ろの積に座った"},
+      {"ｼｵﾉｶｵﾘｶﾞｽﾙ", u"潮の香りがする", u"塩の香りがする"},
+      {"ｼｵｶﾞﾐﾁﾃｷﾀ", u"潮が満ちてきた", u"塩が満ちてきた"},
+      {"ｺﾉﾐﾁｦｲｸﾄｴｷﾆﾃﾞﾙ", u"この道を行くと駅に出る", u"この未知を行くと駅に出る"},
+      {"ﾐﾁｶﾞﾜｶﾗﾅｸﾅｯﾀ", u"道が分からなくなった", u"未知が分からなくなった"},
+      {"ｶﾀｦﾓﾑ", u"肩を揉む", u"型を揉む"},
       // the endings of casual talk speak for daily life as an everyday word does; a sentence of
       // polite or written style keeps the documentation's noun
       {"ｷﾉｳﾊﾀﾉｼｶｯﾀﾈ", u"昨日は楽しかったね", u"機能は楽しかったね"},
