@@ -616,6 +616,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｺﾉﾐﾁｦｲｸﾄｴｷﾆﾃﾞﾙ", u"この道を行くと駅に出る", u"この未知を行くと駅に出る"},
       {"ﾐﾁｶﾞﾜｶﾗﾅｸﾅｯﾀ", u"道が分からなくなった", u"未知が分からなくなった"},
       {"ｶﾀｦﾓﾑ", u"肩を揉む", u"型を揉む"},
+      {"ﾏﾄﾞｶﾞﾜﾉｾｷｦﾖﾔｸｼﾀ", u"窓側の席を予約した", u"窓側の積を予約した"},
+      {"ﾏﾁﾉｻｲｶｲﾊﾂｶﾞｽｽﾑ", u"町の再開発が進む", u"待ちの再開発が進む"},
       // the endings of casual talk speak for daily life as an everyday word does; a sentence of
       // polite or written style keeps the documentation's noun
       {"ｷﾉｳﾊﾀﾉｼｶｯﾀﾈ", u"昨日は楽しかったね", u"機能は楽しかったね"},
