@@ -807,7 +807,9 @@ class CHenkanEngine {
   bool bInExceptionList(const uint8_t* head, int list) const;
   int nTopicCheck();
   bool bEverydayNounCheck();
+  bool bFindEverydayCandSharing(REVIEWVIEW* v, const uint8_t* wanted, const uint32_t* shared);
   bool bLoanWordInConversion() const;
+  bool bCasualRegister() const;
   int nParallelCheck();
   bool bFindParallelPair();
   int nConnectorKind(const REVIEWVIEW* v, int m) const;

@@ -359,6 +359,39 @@ bool CHenkanEngine::bLoanWordInConversion() const {
   return false;
 }
 
+// The endings of casual talk (起きてたから, 行っちゃった, いいよ, そうだね): documentation
+// writes です, ます or である and never contracts ている, so they speak for daily life.
+bool CHenkanEngine::bCasualRegister() const {
+  uint8_t text[256];
+  int n = 0;
+  for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
+    int len = 0;
+    const uint8_t* y = pClauseYomi(i, &len);
+    if (!y) continue;
+    for (int k = 0; k < len && n < int(sizeof text); ++k) text[n++] = y[k];
+  }
+  // contracted ている with a conjunction after it, ちゃう and じゃう, じゃん, なきゃ
+  static const char* const kInside[] = {
+      "\xC3\xC0\xB6\xD7", "\xC3\xDE\xC0\xB6\xD7", "\xC3\xC0\xB9\xC4\xDE", "\xC3\xDE\xC0\xB9\xC4\xDE",
+      "\xC3\xD9\xB6\xD7", "\xC3\xDE\xD9\xB6\xD7", "\xC3\xD9\xB9\xC4\xDE", "\xC3\xDE\xD9\xB9\xC4\xDE",
+      "\xC1\xAC\xAF", "\xBC\xDE\xAC\xAF", "\xC1\xAC\xB3", "\xBC\xDE\xAC\xB3", "\xBC\xDE\xAC\xDD",
+      "\xC5\xB7\xAC"};
+  // the final particles よ, ね and かな, the plain copula, contracted ている and けど at the end
+  static const char* const kEnd[] = {"\xD6", "\xC8", "\xC0\xDE", "\xC3\xC0", "\xC3\xDE\xC0",
+                                     "\xC3\xD9", "\xC3\xDE\xD9", "\xB6\xC5", "\xB9\xC4\xDE"};
+  for (const char* m : kInside) {
+    const int len = int(std::strlen(m));
+    for (int k = 0; k + len <= n; ++k) {
+      if (std::memcmp(text + k, m, len) == 0) return true;
+    }
+  }
+  for (const char* m : kEnd) {
+    const int len = int(std::strlen(m));
+    if (n >= len && std::memcmp(text + n - len, m, len) == 0) return true;
+  }
+  return false;
+}
+
 // The word costs come from software documentation, so a reading's first noun is often the
 // software word (未知 before 道, 無視 before 虫). Where a word of the conversion speaks of daily
 // life and none, nor the dominant topic of the text before it, of computing, the homophone that
@@ -377,6 +410,7 @@ bool CHenkanEngine::bEverydayNounCheck() {
   // times, buildings and events are at home in both, and so are the plain words of a field
   // (保管).
   bool everyday = false;
+  uint32_t around[4] = {0, 0, 0, 0};  // the classes and topics of the other words
   for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
     const BUNSETSUREC* r = GetClauseRec(i);
     if (!r || r == v.rec) continue;
@@ -384,14 +418,25 @@ bool CHenkanEngine::bEverydayNounCheck() {
     for (int k = 3; k + 2 < r->extra2Len && r->extra2Len <= 18; k += 3) {
       const uint8_t code = r->extra2[k];
       const uint8_t weight = r->extra2[k + 1];
-      if (!(weight & 0x08) &&
-          (EverydayClass(code) || (TopicCode(code) && code != kComputingTopic && weight >= 5)))
+      if (weight & 0x08) continue;
+      if (EverydayClass(code) || (TopicCode(code) && code != kComputingTopic && weight >= 5))
         everyday = true;
+      if (SharedCode(code) && code != kComputingTopic) around[code >> 5] |= 1u << (code & 31);
     }
   }
-  if (!everyday) return false;
+  if (!everyday && !bCasualRegister()) return false;
   if (bLoanWordInConversion()) return false;
   if (!bInExceptionList(v.head, 2)) return false;
+  // A first noun that is an everyday word itself (風 of the weather, 葉 of plants) says nothing
+  // of software: daily life in the sentence speaks for it as much as for its homophone, so the
+  // homophone needs a word of its own class or field (風邪 with 頭, not 風 with 木々).
+  bool firstEveryday = false;
+  for (int k = 3; k + 2 < v.rec->extra2Len && v.rec->extra2Len <= 18; k += 3) {
+    const uint8_t code = v.rec->extra2[k];
+    if (!(v.rec->extra2[k + 1] & 0x08) &&
+        (EverydayClass(code) || (TopicCode(code) && code != kComputingTopic)))
+      firstEveryday = true;
+  }
   const int16_t savedId = w.checkId;
   w.checkId = kEverydayCheck;
   const uint8_t wanted[1] = {kEverydayNoun};
@@ -399,12 +444,49 @@ bool CHenkanEngine::bEverydayNounCheck() {
   v.splitMode = 1;
   bool found = false;
   if (bPrepareViewSearch(&v, 1)) {
-    found = bFindCodedCand(&v, wanted, 1, 1);
+    found = firstEveryday ? bFindEverydayCandSharing(&v, wanted, around)
+                          : bFindCodedCand(&v, wanted, 1, 1);
     v.split1Count = v.count;
   }
   v.splitMode = mode;
   w.checkId = savedId;
   return found;
+}
+
+// bFindCodedCand for the everyday noun that shares a class or a topic with the words around it.
+bool CHenkanEngine::bFindEverydayCandSharing(REVIEWVIEW* v, const uint8_t* wanted,
+                                             const uint32_t* shared) {
+  if (v->searched & 1) return false;
+  if (!v->items) v->items = new (std::nothrow) REVIEWITEM[kViewItems];
+  if (!v->items) return false;
+  int at = 0;
+  for (int guard = 0; guard < 256 && at < kViewItems; ++guard) {
+    const int r = nNextReviewHit();
+    if (r == 2) break;
+    if (r == 3) continue;
+    StoreViewCand(&v->items[at]);
+    const REVIEWITEM& item = v->items[at];
+    if (bItemHasCode(item, wanted, 1)) {
+      bool shares = false;
+      for (int k = 3; k + 2 < item.extraLen && item.extraLen <= 18; k += 3) {
+        const uint8_t code = item.extra[k];
+        if (!(item.extra[k + 1] & 0x08) && SharedCode(code) && code != kComputingTopic &&
+            (shared[code >> 5] >> (code & 31) & 1u))
+          shares = true;
+      }
+      if (shares) {
+        v->chosen = int16_t(at);
+        v->count = int16_t(at + 1);
+        v->split1Count = v->count;
+        v->searched = int16_t(v->searched | 1);
+        return bApplyViewCand(v);
+      }
+    }
+    ++at;
+  }
+  v->count = int16_t(at);
+  v->searched = int16_t(v->searched | 1);
+  return false;
 }
 
 // Parallel phrases ----------------------------------------------------------------------------------

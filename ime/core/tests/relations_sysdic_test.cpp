@@ -608,6 +608,26 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｷﾉｳｶﾞｱﾘﾏｾﾝ", u"機能がありません", u"機能がありません"},
       {"ｺﾄﾞﾓﾉﾃﾉﾄﾄﾞｶﾅｲﾄｺﾛﾆﾘｽﾄｦﾎｶﾝｽﾙ", u"子どもの手の届かないところにリストを補完する",
        u"子どもの手の届かないところにリストを補完する"},
+      // an everyday noun by the word it goes with: a seat behind or in front, the smell and the
+      // tide of the sea, a way one goes or knows, shoulders rubbed
+      {"ｳｼﾛﾉｾｷﾆｽﾜｯﾀ", u"後ろの席に座った", u"後ろの積に座った"},
+      {"ｼｵﾉｶｵﾘｶﾞｽﾙ", u"潮の香りがする", u"塩の香りがする"},
+      {"ｼｵｶﾞﾐﾁﾃｷﾀ", u"潮が満ちてきた", u"塩が満ちてきた"},
+      {"ｺﾉﾐﾁｦｲｸﾄｴｷﾆﾃﾞﾙ", u"この道を行くと駅に出る", u"この未知を行くと駅に出る"},
+      {"ﾐﾁｶﾞﾜｶﾗﾅｸﾅｯﾀ", u"道が分からなくなった", u"未知が分からなくなった"},
+      {"ｶﾀｦﾓﾑ", u"肩を揉む", u"型を揉む"},
+      {"ﾏﾄﾞｶﾞﾜﾉｾｷｦﾖﾔｸｼﾀ", u"窓側の席を予約した", u"窓側の積を予約した"},
+      {"ﾏﾁﾉｻｲｶｲﾊﾂｶﾞｽｽﾑ", u"町の再開発が進む", u"待ちの再開発が進む"},
+      // the endings of casual talk speak for daily life as an everyday word does; a sentence of
+      // polite or written style keeps the documentation's noun
+      {"ｷﾉｳﾊﾀﾉｼｶｯﾀﾈ", u"昨日は楽しかったね", u"機能は楽しかったね"},
+      {"ｺﾉﾏﾁｶﾞｽｷﾀﾞﾖ", u"この町が好きだよ", u"この待ちが好きだよ"},
+      {"ｺﾉｷﾉｳﾊﾍﾞﾝﾘﾃﾞｽ", u"この機能は便利です", u"この機能は便利です"},
+      // a first noun that is an everyday word itself (風 of the weather) has no homophone put
+      // before it: the wind stays with a plant, a cold with a person
+      {"ﾂﾖｲｶｾﾞｶﾞﾊﾅｦﾕﾗｽ", u"強い風が花を揺らす", u"強い風が花を揺らす"},
+      {"ｶｾﾞﾃﾞｸｻｶﾞﾕﾚﾙ", u"風で草が揺れる", u"風で草が揺れる"},
+      {"ﾊﾊｶﾞｶｾﾞｦﾋｲﾀ", u"母が風邪をひいた", u"母が風邪をひいた"},
       // an hour after a time word (a kana number before 時 is the hour, passes or not)
       {"ｼｭｳｺﾞｳｼﾞｶﾝ､ｼﾞｭｳｼﾞ", u"集合時間、十時", u"集合時間、十時"},
       {"ｼﾁｼﾞﾆｵｷﾀ", u"七時に起きた", u"七時に起きた"},
