@@ -562,8 +562,10 @@ att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD + COPULA_MORE, "P.top")
 att("ﾃﾞﾚ", EUD, "V1.cond")
 att("ﾃﾞﾛ", EUD, "V1.imp")
 # the quoting と after an adjective's continuative too (よろしくと申しております, 早くと言った):
-# left as a clause of its own, と took a noun of its kana with the words after it (富もう)
-att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.ne", "AN.stem", "A.cont"], "P.to")
+# left as a clause of its own, と took a noun of its kana with the words after it (富もう); and
+# after an adverb (はっきりと, ひっそりと, どうかと思う), where the noun of the adverb's kana took it
+# (八きりと, 同化と)
+att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.ne", "AN.stem", "A.cont", "ADV"], "P.to")
 att("ﾄｯﾃ", ["P.ni"], "P.te")
 att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.ne", "VOL"], "V5.conc")
 att("ﾄｵﾘ", ATTRIB + ["N"], "NOM")

@@ -275,6 +275,9 @@ TEST_F(AcceptanceTest, PredicateForms) {
       // か and かな after an adverb that takes particles, as the copula does (not 堂かな)
       {"ｿﾚﾊﾄﾞｳｶﾅ", "それは|どうかな"},
       {"ｱｼﾀﾉﾃﾝｷﾊﾄﾞｳｶﾅ", "明日の|天気は|どうかな"},
+      // と after an adverb (not 同化と, 八きりと)
+      {"ｿﾚﾊﾄﾞｳｶﾄｵﾓｳ", "それは|どうかと|思う"},
+      {"ﾊｯｷﾘﾄﾐｴﾙ", "はっきりと|見える"},
   };
   ExpectAll(rows);
 }
