@@ -459,6 +459,19 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｷｽﾞｶﾞｲﾀﾑ", u"傷が痛む", u"傷が痛む"},
       {"ｱｼｶﾞｲﾀﾝﾃﾞ", u"足が痛んで", u"足が痛んで"},
       {"ｼｮｸﾌﾞﾂｦｶﾗｼﾃｼﾏｯﾀ", u"植物を枯らしてしまった", u"植物を枯らしてしまった"},
+      // water is clear (澄む), the room warms up (暖まる) where the body does (温まる), a post
+      // is changed within a firm (異動) where one moves to a station, a village is visited, the
+      // sun rises, a play is watched where a film is seen, a doctor sees a patient
+      {"ﾐｽﾞｶﾞｽﾝﾃﾞｲﾀ", u"水が澄んでいた", u"水が住んでいた"},
+      {"ﾍﾔｶﾞｱﾀﾀﾏｯﾀ", u"部屋が暖まった", u"部屋が温まった"},
+      {"ｶﾗﾀﾞｶﾞｱﾀﾀﾏｯﾀ", u"体が温まった", u"体が温まった"},
+      {"ｴｲｷﾞｮｳﾌﾞﾆｲﾄﾞｳｽﾙ", u"営業部に異動する", u"営業部に移動する"},
+      {"ｴｷﾆｲﾄﾞｳｽﾙ", u"駅に移動する", u"駅に移動する"},
+      {"ｼｭｳﾗｸｦﾀｽﾞﾈﾀ", u"集落を訪ねた", u"集落を尋ねた"},
+      {"ｱｻﾋｶﾞﾉﾎﾞﾙ", u"朝日が昇る", u"朝日が上る"},
+      {"ｶﾌﾞｷｦﾐﾀ", u"歌舞伎を観た", u"歌舞伎を見た"},
+      {"ｴｲｶﾞｦﾐﾀ", u"映画を見た", u"映画を見た"},
+      {"ｲｼｬﾆﾐﾃﾓﾗｯﾀ", u"医者に診てもらった", u"医者に見てもらった"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
