@@ -472,6 +472,11 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｶﾌﾞｷｦﾐﾀ", u"歌舞伎を観た", u"歌舞伎を見た"},
       {"ｴｲｶﾞｦﾐﾀ", u"映画を見た", u"映画を見た"},
       {"ｲｼｬﾆﾐﾃﾓﾗｯﾀ", u"医者に診てもらった", u"医者に見てもらった"},
+      // a wish is met in the humble form where a question is answered; footage is taken, the
+      // verb before the noun it is said of
+      {"ﾖｳﾎﾞｳﾆｵｺﾀｴｼﾀｲ", u"要望にお応えしたい", u"要望にお答えしたい"},
+      {"ｼﾂﾓﾝﾆｺﾀｴﾀ", u"質問に答えた", u"質問に答えた"},
+      {"ｿﾗｶﾗﾄｯﾀｴｲｿﾞｳ", u"空から撮った映像", u"空から取った映像"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
