@@ -477,6 +477,13 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾖｳﾎﾞｳﾆｵｺﾀｴｼﾀｲ", u"要望にお応えしたい", u"要望にお答えしたい"},
       {"ｼﾂﾓﾝﾆｺﾀｴﾀ", u"質問に答えた", u"質問に答えた"},
       {"ｿﾗｶﾗﾄｯﾀｴｲｿﾞｳ", u"空から撮った映像", u"空から取った映像"},
+      // one arrives soon, at last or safely (着く) where a fire catches and a thing is noticed
+      {"ﾓｳｽｸﾞﾂｸｶﾗﾏｯﾃﾃ", u"もうすぐ着くから待ってて", u"もうすぐ付くから待ってて"},
+      {"ﾓｳｽｺｼﾃﾞﾂｸｶﾗ", u"もう少しで着くから", u"もう少しで付くから"},
+      {"ﾔｯﾄﾂｲﾀ", u"やっと着いた", u"やっと付いた"},
+      {"ﾌﾞｼﾞﾆﾂｲﾀ", u"無事に着いた", u"無事に付いた"},
+      {"ｿﾛｿﾛﾋｶﾞﾂｸ", u"そろそろ火がつく", u"そろそろ日が付く"},
+      {"ﾓｳｽｸﾞｷｶﾞﾂｸ", u"もうすぐ気が付く", u"もうすぐ気が付く"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
