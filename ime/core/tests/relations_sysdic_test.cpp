@@ -208,6 +208,9 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
       {"ｶﾐｦﾐｼﾞｶｸｷｯﾀ", u"髪を短く切った", u"紙を短く切った"},
       {"ｹﾂｱﾂｦﾀﾀﾞｼｸﾊｶｯﾀ", u"血圧を正しく測った", u"血圧を正しく図った"},
       {"ｼｵｦｽｺｼｵｵｸﾄｯﾀ", u"塩を少し多く取った", u"塩を少し多く取った"},
+      // so does a degree in ほど
+      {"ﾐｽﾞﾊｵﾄﾞﾛｸﾎﾄﾞｽﾝﾃﾞｲﾀ", u"水は驚くほど澄んでいた", u"水は驚くほど住んでいた"},
+      {"ｼｬｼﾝｦｱｷﾚﾙﾎﾄﾞﾄｯﾀ", u"写真をあきれるほど撮った", u"写真をあきれるほど取った"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
