@@ -211,6 +211,9 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
       // so does a degree in ほど
       {"ﾐｽﾞﾊｵﾄﾞﾛｸﾎﾄﾞｽﾝﾃﾞｲﾀ", u"水は驚くほど澄んでいた", u"水は驚くほど住んでいた"},
       {"ｼｬｼﾝｦｱｷﾚﾙﾎﾄﾞﾄｯﾀ", u"写真をあきれるほど撮った", u"写真をあきれるほど取った"},
+      // and a question word with its case particle, which has no class of its own
+      {"ﾀﾝｼﾞｮｳﾋﾞﾆﾅﾆｦｵｸﾛｳｶ", u"誕生日に何を贈ろうか", u"誕生日に何を送ろうか"},
+      {"ｶﾐﾆﾅﾆｦｶｲﾀ", u"紙に何を書いた", u"紙に何を書いた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
