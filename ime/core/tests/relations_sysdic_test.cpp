@@ -490,6 +490,15 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾌﾞｼﾞﾆﾂｲﾀ", u"無事に着いた", u"無事に付いた"},
       {"ｿﾛｿﾛﾋｶﾞﾂｸ", u"そろそろ火がつく", u"そろそろ日が付く"},
       {"ﾓｳｽｸﾞｷｶﾞﾂｸ", u"もうすぐ気が付く", u"もうすぐ気が付く"},
+      // air is breathed in, a spring wells up where water boils, a risk is run where a crime
+      // is committed, milk is drawn where a towel is wrung
+      {"ｿﾄﾉｸｳｷｦｽｯﾀ", u"外の空気を吸った", u"外の空気をすった"},
+      {"ｵﾝｾﾝｶﾞﾜｸ", u"温泉が湧く", u"温泉が沸く"},
+      {"ｵﾕｶﾞﾜｲﾀ", u"お湯が沸いた", u"お湯が沸いた"},
+      {"ｷｹﾝｦｵｶｽ", u"危険を冒す", u"危険を犯す"},
+      {"ﾂﾐｦｵｶｼﾀ", u"罪を犯した", u"罪を犯した"},
+      {"ｷﾞｭｳﾆｭｳｦｼﾎﾞﾙ", u"牛乳を搾る", u"牛乳を絞る"},
+      {"ﾀｵﾙｦｼﾎﾞﾙ", u"タオルを絞る", u"タオルを絞る"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
