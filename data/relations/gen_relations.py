@@ -286,6 +286,12 @@ def euphonic_stems(words, key):
     return [q] if words.has(*q) else []
 
 
+# The second verbs of the compounds that take their first verb's arguments: the productive ones
+# of the word list, and 出す of a beginning (降り出す, 泣き出す), whose compounds IPADIC holds
+# as words of their own.
+INCHOATIVE_SECOND_VERBS = wl.PRODUCTIVE_SECOND_VERBS + (("ダ", "出", 25),)
+
+
 def compound_stems(words, key):
     """The compound verbs the word list makes of the verb's continuative and a productive second
     verb (走り始める, 聞き忘れる), as dictionary keys: they take the verb's arguments (公道を走り
@@ -296,7 +302,7 @@ def compound_stems(words, key):
     cont = continuative_of(key)
     if cont is None:
         return []
-    return [c for c in wl.productive_compounds_of(*cont) if words.has(*c)]
+    return [c for c in wl.productive_compounds_of(*cont, INCHOATIVE_SECOND_VERBS) if words.has(*c)]
 
 
 def continuative_of(key):

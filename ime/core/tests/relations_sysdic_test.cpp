@@ -285,6 +285,10 @@ TEST(RelationsSysdicTest, CompoundVerbsMeetTheirFirstVerbsPartnerWords) {
       {"ｴｲｶﾞｦﾐﾆﾃﾞｶｹﾀ", u"映画を見に出かけた", u"映画を見に出かけた"},
       {"ｳﾐﾆｲｯﾀ", u"海に行った", u"海に行った"},
       {"ﾐｾﾆｷﾀ", u"店に来た", u"店に来た"},
+      // so do the compounds of a beginning in 出す that the dictionary holds (降り出す)
+      {"ｱﾒｶﾞﾌﾘﾀﾞｼﾀ", u"雨が降り出した", u"雨が振りだした"},
+      {"ｲﾏﾆﾓｱﾒｶﾞﾌﾘﾀﾞｼｿｳﾀﾞ", u"今にも雨が降り出しそうだ", u"今にも雨が振りだしそうだ"},
+      {"ｻｲﾌｦﾌﾘﾀﾞｼﾀ", u"財布を振り出した", u"財布を振りだした"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
