@@ -50,7 +50,8 @@ block and partner words of a word):
                   (the 3-byte particle code stands for both orders of the pair)
 
 Particle codes (the flag bits of the conversion engine's particle table, bits 31 to 8): が 80
-00 00, を 40, に 20, へ 10, と 08, で 04, より 02, から 01, の 00 80 00, は 00 40 00, も 00 20 00.
+00 00, を 40, に 20, へ 10, と 08, で 04, より 02, から 01, の 00 80 00, は 00 40 00, も 00 20 00;
+"-" in collocations.tsv joins an adverb with nothing attached to its verb (もうすぐ着く), code 0.
 
 Unit codes: 1 means "any unit" to the number check and is never given; the counters of IPADIC
 that the word list holds get 2 to 235 by IPADIC's cost (the commonest first), one code per
@@ -73,7 +74,7 @@ import gen_wordlist as wl  # noqa: E402
 
 PARTICLES = {"が": (0x80, 0, 0), "を": (0x40, 0, 0), "に": (0x20, 0, 0), "へ": (0x10, 0, 0),
              "と": (0x08, 0, 0), "で": (0x04, 0, 0), "より": (0x02, 0, 0), "から": (0x01, 0, 0),
-             "の": (0, 0x80, 0), "は": (0, 0x40, 0), "も": (0, 0x20, 0)}
+             "の": (0, 0x80, 0), "は": (0, 0x40, 0), "も": (0, 0x20, 0), "-": (0, 0, 0)}
 CLASSES = ["person", "organisation", "vehicle", "food", "drink", "utensil", "body", "weather",
            "structure", "paper", "clothing", "animal", "plant", "place", "time", "device",
            "money", "document", "medicine", "music", "sport", "building", "tool", "abstract",
@@ -110,6 +111,7 @@ EVERYDAY_USE = 0x08
 # the parts of speech a noun of the tables is looked for under, in this order; an adjectival
 # noun comes last, for the homophones the word list holds only as one (細心の注意, not 最新)
 NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8, 11]
+ADVERB = 14
 
 
 def rows(path):
@@ -153,6 +155,13 @@ class WordList:
 
     def has(self, reading, written, hinshi):
         return hinshi in self.words.get((reading, written), ())
+
+    def adverb(self, written, hira):
+        """The key of an adverb of the word list, for a collocation whose first word is one."""
+        reading = wl.to_reading(wl.kata(hira))
+        if reading is not None and ADVERB in self.words.get((reading, written), set()):
+            return (reading, written, ADVERB)
+        return None
 
     def noun(self, written, hira):
         reading = wl.to_reading(wl.kata(hira))
@@ -277,6 +286,12 @@ def euphonic_stems(words, key):
     return [q] if words.has(*q) else []
 
 
+# The second verbs of the compounds that take their first verb's arguments: the productive ones
+# of the word list, and 出す of a beginning (降り出す, 泣き出す), whose compounds IPADIC holds
+# as words of their own.
+INCHOATIVE_SECOND_VERBS = wl.PRODUCTIVE_SECOND_VERBS + (("ダ", "出", 25),)
+
+
 def compound_stems(words, key):
     """The compound verbs the word list makes of the verb's continuative and a productive second
     verb (走り始める, 聞き忘れる), as dictionary keys: they take the verb's arguments (公道を走り
@@ -287,7 +302,7 @@ def compound_stems(words, key):
     cont = continuative_of(key)
     if cont is None:
         return []
-    return [c for c in wl.productive_compounds_of(*cont) if words.has(*c)]
+    return [c for c in wl.productive_compounds_of(*cont, INCHOATIVE_SECOND_VERBS) if words.has(*c)]
 
 
 def continuative_of(key):
@@ -590,7 +605,7 @@ def main(argv):
         entry(key)["frames"].append(slots)
     pairs = set()
     for cols in rows(os.path.join(HERE, "collocations.tsv")):
-        noun = words.noun(cols[0], cols[1])
+        noun = words.noun(cols[0], cols[1]) or words.adverb(cols[0], cols[1])
         other = predicate(words, verbs, cols[3], cols[4])
         if noun is None or other is None:
             missing.append("collocation %s%s%s" % (cols[0], cols[2], cols[3]))

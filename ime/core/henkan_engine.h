@@ -693,6 +693,8 @@ class CHenkanEngine {
   bool bTryAcrossComma();
   bool bTeFormBeforePredicate(int b);
   bool bAdverbialKu(int c);
+  bool bDegreeHodo(int c);
+  bool bQuestionWord(int c);
   bool bPairAllowed(int a, int b);
   bool bNoParticleClash(int x, int y, uint32_t mask);
   bool bNoFarPredicate(int a, int b);

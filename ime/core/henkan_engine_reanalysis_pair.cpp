@@ -110,6 +110,25 @@ bool CHenkanEngine::bAdverbialKu(int c) {
   return y && r && n >= 3 && r->tailYomiLen == 1 && y[n - 1] == 0xB8;
 }
 
+// A clause that ends in ほど after more kana of its own: a degree (驚くほど, 見違えるほど).
+bool CHenkanEngine::bDegreeHodo(int c) {
+  int n = 0;
+  const uint8_t* y = pClauseYomi(c, &n);
+  const BUNSETSUREC* r = GetClauseRec(c);
+  return y && r && n >= 5 && r->tailYomiLen >= 3 && y[n - 3] == 0xCE && y[n - 2] == 0xC4 && y[n - 1] == kDaku;
+}
+
+// A clause of a question word (何, 誰, 何か, 誰か) and one case particle.
+bool CHenkanEngine::bQuestionWord(int c) {
+  int n = 0;
+  const uint8_t* y = pClauseYomi(c, &n);
+  const BUNSETSUREC* r = GetClauseRec(c);
+  if (!y || !r || r->tailYomiLen != 1) return false;
+  const int h = n - 1;
+  auto is = [&](const char* k) { return h == int(std::strlen(k)) && std::memcmp(y, k, size_t(h)) == 0; };
+  return is("\xC5\xC6") || is("\xC0\xDE\xDA") || is("\xC5\xC6\xB6") || is("\xC0\xDE\xDA\xB6");
+}
+
 bool CHenkanEngine::bTeFormBeforePredicate(int b) {
   if (b + 1 >= raE || raMarks[b].punct || !(raMarks[b + 1].pred & 0xC0)) return false;
   int n = 0;
@@ -156,6 +175,12 @@ bool CHenkanEngine::bPairAllowed(int a, int b) {
     // to it.
     const CLAUSEMARK& mid = raMarks[a + 1];
     if (!mid.particles && !mid.tail && !mid.punct && (!mid.pred || bAdverbialKu(a + 1))) return true;
+    // So does a degree in ほど (水は驚くほど澄んでいた).
+    if (!mid.punct && bDegreeHodo(a + 1)) return true;
+    // So does a question word with its case particle (誕生日に何を贈ろうか): it has no class
+    // that could settle the predicate.
+    if (!mid.punct && !mid.pred && (mid.particles & (kPtGa | kPtWo | kPtNi)) && bQuestionWord(a + 1))
+      return true;
     return b == raS || (raMarks[b].pred & 0x20);
   }
   if (b != raAnchor || (raMarks[a + 1].change & 0x04) || (raMarks[a + 2].change & 0x08) ||

@@ -26,7 +26,8 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("ジュウジ", "十時", 1), ("ジュウジ", "十字", 1), ("ヌノ", "布", 1), ("フ", "拭", 23),
          ("フ", "吹", 23), ("トリニイ", "取りに行", 23), ("トリニイ", "撮りに行", 23),
          ("トリハジメ", "取り始め", 33), ("トリハジメ", "撮り始め", 33), ("カネ", "金", 1),
-         ("カ", "買", 31), ("カエ", "変え", 33), ("カエ", "買え", 33), ("ワタレ", "渡れ", 33)]
+         ("カ", "買", 31), ("カエ", "変え", 33), ("カエ", "買え", 33), ("ワタレ", "渡れ", 33),
+         ("モウスグ", "もうすぐ", 14), ("ツ", "付", 23), ("ツ", "着", 23)]
 # the costs of the word list where a reading's spellings are ranked (0 otherwise)
 COSTS = {"取りに行": 4993, "撮りに行": 6096, "取り始め": 4993, "撮り始め": 6096, "変え": -6059,
          "買え": 8873}
@@ -35,7 +36,8 @@ VERBS = [("止める", "一段", "ヤメル"), ("やめる", "一段", "ヤメ�
          ("とる", "五段・ラ行", "トル"), ("取る", "五段・ラ行", "トル"), ("止める", "一段", "トメル"),
          ("停める", "一段", "トメル"), ("渡る", "五段・ラ行", "ワタル"),
          ("拭く", "五段・カ行イ音便", "フク"), ("吹く", "五段・カ行イ音便", "フク"),
-         ("買う", "五段・ワ行促音便", "カウ")]
+         ("買う", "五段・ワ行促音便", "カウ"), ("付く", "五段・カ行イ音便", "ツク"),
+         ("着く", "五段・カ行イ音便", "ツク")]
 
 EDICT = [
     "写真を撮る [しゃしんをとる] /(exp,v5r) to take a picture/",
@@ -85,6 +87,12 @@ class GenRelationsTest(unittest.TestCase):
         self.assertIn(("橋", "渡"), self.pairs)  # the hand-written table
         self.assertIn(("写真", "撮"), self.pairs)  # the kanji spelling wins
         self.assertNotIn(("写真", "と"), self.pairs)
+
+    def test_an_adverb_goes_with_its_verb_without_a_particle(self):
+        # もうすぐ着く: the adverb, found as one, and no particle between
+        codes = {(l[2], l[3], l[5]): l[7] for l in self.lines if l[0] == "P"}
+        self.assertEqual(codes.get(("もうすぐ", "14", "着")), "000000")
+        self.assertNotIn(("もうすぐ", "付"), self.pairs)
 
     def test_adjectives_go_with_their_stem(self):
         adjectives = {(l[2], l[5]): l[6] for l in self.lines if l[0] == "P"}

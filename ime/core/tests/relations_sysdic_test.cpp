@@ -208,6 +208,12 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
       {"ｶﾐｦﾐｼﾞｶｸｷｯﾀ", u"髪を短く切った", u"紙を短く切った"},
       {"ｹﾂｱﾂｦﾀﾀﾞｼｸﾊｶｯﾀ", u"血圧を正しく測った", u"血圧を正しく図った"},
       {"ｼｵｦｽｺｼｵｵｸﾄｯﾀ", u"塩を少し多く取った", u"塩を少し多く取った"},
+      // so does a degree in ほど
+      {"ﾐｽﾞﾊｵﾄﾞﾛｸﾎﾄﾞｽﾝﾃﾞｲﾀ", u"水は驚くほど澄んでいた", u"水は驚くほど住んでいた"},
+      {"ｼｬｼﾝｦｱｷﾚﾙﾎﾄﾞﾄｯﾀ", u"写真をあきれるほど撮った", u"写真をあきれるほど取った"},
+      // and a question word with its case particle, which has no class of its own
+      {"ﾀﾝｼﾞｮｳﾋﾞﾆﾅﾆｦｵｸﾛｳｶ", u"誕生日に何を贈ろうか", u"誕生日に何を送ろうか"},
+      {"ｶﾐﾆﾅﾆｦｶｲﾀ", u"紙に何を書いた", u"紙に何を書いた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -279,6 +285,10 @@ TEST(RelationsSysdicTest, CompoundVerbsMeetTheirFirstVerbsPartnerWords) {
       {"ｴｲｶﾞｦﾐﾆﾃﾞｶｹﾀ", u"映画を見に出かけた", u"映画を見に出かけた"},
       {"ｳﾐﾆｲｯﾀ", u"海に行った", u"海に行った"},
       {"ﾐｾﾆｷﾀ", u"店に来た", u"店に来た"},
+      // so do the compounds of a beginning in 出す that the dictionary holds (降り出す)
+      {"ｱﾒｶﾞﾌﾘﾀﾞｼﾀ", u"雨が降り出した", u"雨が振りだした"},
+      {"ｲﾏﾆﾓｱﾒｶﾞﾌﾘﾀﾞｼｿｳﾀﾞ", u"今にも雨が降り出しそうだ", u"今にも雨が振りだしそうだ"},
+      {"ｻｲﾌｦﾌﾘﾀﾞｼﾀ", u"財布を振り出した", u"財布を振りだした"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -459,6 +469,40 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ｷｽﾞｶﾞｲﾀﾑ", u"傷が痛む", u"傷が痛む"},
       {"ｱｼｶﾞｲﾀﾝﾃﾞ", u"足が痛んで", u"足が痛んで"},
       {"ｼｮｸﾌﾞﾂｦｶﾗｼﾃｼﾏｯﾀ", u"植物を枯らしてしまった", u"植物を枯らしてしまった"},
+      // water is clear (澄む), the room warms up (暖まる) where the body does (温まる), a post
+      // is changed within a firm (異動) where one moves to a station, a village is visited, the
+      // sun rises, a play is watched where a film is seen, a doctor sees a patient
+      {"ﾐｽﾞｶﾞｽﾝﾃﾞｲﾀ", u"水が澄んでいた", u"水が住んでいた"},
+      {"ﾍﾔｶﾞｱﾀﾀﾏｯﾀ", u"部屋が暖まった", u"部屋が温まった"},
+      {"ｶﾗﾀﾞｶﾞｱﾀﾀﾏｯﾀ", u"体が温まった", u"体が温まった"},
+      {"ｴｲｷﾞｮｳﾌﾞﾆｲﾄﾞｳｽﾙ", u"営業部に異動する", u"営業部に移動する"},
+      {"ｴｷﾆｲﾄﾞｳｽﾙ", u"駅に移動する", u"駅に移動する"},
+      {"ｼｭｳﾗｸｦﾀｽﾞﾈﾀ", u"集落を訪ねた", u"集落を尋ねた"},
+      {"ｱｻﾋｶﾞﾉﾎﾞﾙ", u"朝日が昇る", u"朝日が上る"},
+      {"ｶﾌﾞｷｦﾐﾀ", u"歌舞伎を観た", u"歌舞伎を見た"},
+      {"ｴｲｶﾞｦﾐﾀ", u"映画を見た", u"映画を見た"},
+      {"ｲｼｬﾆﾐﾃﾓﾗｯﾀ", u"医者に診てもらった", u"医者に見てもらった"},
+      // a wish is met in the humble form where a question is answered; footage is taken, the
+      // verb before the noun it is said of
+      {"ﾖｳﾎﾞｳﾆｵｺﾀｴｼﾀｲ", u"要望にお応えしたい", u"要望にお答えしたい"},
+      {"ｼﾂﾓﾝﾆｺﾀｴﾀ", u"質問に答えた", u"質問に答えた"},
+      {"ｿﾗｶﾗﾄｯﾀｴｲｿﾞｳ", u"空から撮った映像", u"空から取った映像"},
+      // one arrives soon, at last or safely (着く) where a fire catches and a thing is noticed
+      {"ﾓｳｽｸﾞﾂｸｶﾗﾏｯﾃﾃ", u"もうすぐ着くから待ってて", u"もうすぐ付くから待ってて"},
+      {"ﾓｳｽｺｼﾃﾞﾂｸｶﾗ", u"もう少しで着くから", u"もう少しで付くから"},
+      {"ﾔｯﾄﾂｲﾀ", u"やっと着いた", u"やっと付いた"},
+      {"ﾌﾞｼﾞﾆﾂｲﾀ", u"無事に着いた", u"無事に付いた"},
+      {"ｿﾛｿﾛﾋｶﾞﾂｸ", u"そろそろ火がつく", u"そろそろ日が付く"},
+      {"ﾓｳｽｸﾞｷｶﾞﾂｸ", u"もうすぐ気が付く", u"もうすぐ気が付く"},
+      // air is breathed in, a spring wells up where water boils, a risk is run where a crime
+      // is committed, milk is drawn where a towel is wrung
+      {"ｿﾄﾉｸｳｷｦｽｯﾀ", u"外の空気を吸った", u"外の空気をすった"},
+      {"ｵﾝｾﾝｶﾞﾜｸ", u"温泉が湧く", u"温泉が沸く"},
+      {"ｵﾕｶﾞﾜｲﾀ", u"お湯が沸いた", u"お湯が沸いた"},
+      {"ｷｹﾝｦｵｶｽ", u"危険を冒す", u"危険を犯す"},
+      {"ﾂﾐｦｵｶｼﾀ", u"罪を犯した", u"罪を犯した"},
+      {"ｷﾞｭｳﾆｭｳｦｼﾎﾞﾙ", u"牛乳を搾る", u"牛乳を絞る"},
+      {"ﾀｵﾙｦｼﾎﾞﾙ", u"タオルを絞る", u"タオルを絞る"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
