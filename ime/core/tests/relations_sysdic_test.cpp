@@ -681,6 +681,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた"},
       {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
+      // 主な, the main one, before IPADIC's 重な; 重さ keeps its kanji
+      {"ｵﾓﾅﾘﾕｳ", u"主な理由"},
+      {"ｵﾓﾆﾂｶｳ", u"主に使う"},
+      {"ｵﾓｻ", u"重さ"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
       // the auxiliary かねる and かける after a continuative in kana (not いい|かけた), the
       // verb 兼ねる alone in kanji; がち makes an adjectival noun of a continuative, in kana
