@@ -657,6 +657,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｾｷﾆｽﾜﾙ", u"席に座る", u"積に座る"},
       {"ｹｲﾀｲﾉﾍﾝｶ", u"形態の変化", u"形態の変化"},
       {"ｶﾞｯｷｦｴﾝｿｳｽﾙ", u"楽器を演奏する", u"楽器を演奏する"},
+      {"ﾐﾁｦﾄｵﾙ", u"道を通る", u"未知を通る"},
+      {"ﾐﾁﾉﾘｮｳｲｷ", u"未知の領域", u"未知の領域"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
