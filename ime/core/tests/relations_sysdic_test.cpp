@@ -614,6 +614,8 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // words of today's kitchen and shop that the word list lacked
       {"ｵｰﾌﾞﾝｦﾖﾈﾂｽﾙ", u"オーブンを予熱する", u"オーブンを予熱する"},
       {"ﾚｼﾞﾌﾞｸﾛ", u"レジ袋", u"レジ袋"},
+      {"ﾅﾏﾓﾉﾃﾞｽﾉﾃﾞ", u"生ものですので", u"生ものですので"},
+      {"ｾｲﾌﾞﾂ", u"生物", u"生物"},
       // the everyday compounds before the rare ones of their sound; the parts keep their own
       {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
