@@ -616,6 +616,9 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾚｼﾞﾌﾞｸﾛ", u"レジ袋", u"レジ袋"},
       {"ﾅﾏﾓﾉﾃﾞｽﾉﾃﾞ", u"生ものですので", u"生ものですので"},
       {"ｾｲﾌﾞﾂ", u"生物", u"生物"},
+      {"ﾆｭｳﾃﾝｽﾙ", u"入店する", u"入店する"},
+      {"ｷﾝﾀｲｶﾝﾘ", u"勤怠管理", u"勤怠管理"},
+      {"ﾀﾞｺｸｽﾙ", u"打刻する", u"打刻する"},
       // the everyday compounds before the rare ones of their sound; the parts keep their own
       {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
