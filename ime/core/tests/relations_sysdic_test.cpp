@@ -619,6 +619,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾆｭｳﾃﾝｽﾙ", u"入店する", u"入店する"},
       {"ｷﾝﾀｲｶﾝﾘ", u"勤怠管理", u"勤怠管理"},
       {"ﾀﾞｺｸｽﾙ", u"打刻する", u"打刻する"},
+      {"ｲﾛﾁｶﾞｲ", u"色違い", u"色違い"},
       // the everyday compounds before the rare ones of their sound; the parts keep their own
       {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
