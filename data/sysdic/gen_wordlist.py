@@ -1488,6 +1488,12 @@ SUFFIX_ORDER = [
     ("や", "屋", "や"),
 ]
 SUFFIX_KINDS = (21,)
+# The adjectival nouns of one reading the same way: 主な (the main one) before 重な, which IPADIC
+# lists beside it and prices lower, though text of every register writes 主な.
+ADJECTIVAL_ORDER = [
+    ("おも", "主", "重"),
+]
+ADJECTIVAL_KINDS = (11,)
 
 
 # Surnames (surname_counts.tsv, gen_common.py --surnames: how many people ENAMDICT lists by
@@ -1710,6 +1716,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     predicate_order = predicate_order_stems()
     noun_order = noun_order_readings()
     suffix_order = noun_order_readings(SUFFIX_ORDER)
+    adjectival_order = noun_order_readings(ADJECTIVAL_ORDER)
 
     def note(kind):
         if notes is not None:
@@ -1916,6 +1923,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         order_predicates(reading, moved, predicate_order)
         order_nouns(reading, moved, noun_order)
         order_nouns(reading, moved, suffix_order, SUFFIX_KINDS)
+        order_nouns(reading, moved, adjectival_order, ADJECTIVAL_KINDS)
         if surnames:
             order_surnames(reading, moved, surnames)
 

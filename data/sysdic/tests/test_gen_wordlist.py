@@ -980,6 +980,15 @@ class GeneralCostTest(unittest.TestCase):
             with self.subTest(reading=reading):
                 self.assertEqual([w for w, h in words_of(text, reading)], order)
 
+    def test_adjectival_homophones_follow_their_everyday_order(self):
+        # IPADIC prices 重な below 主な; the noun 重 of another kind keeps its own place
+        lines = [row("重", 2000, "名詞", "形容動詞語幹", reading="オモ"),
+                 row("主", 4000, "名詞", "形容動詞語幹", reading="オモ"),
+                 row("面", 3000, "名詞", "一般", reading="オモ")]
+        text, _ = run_generator(lines)
+        self.assertEqual([w for w, h in words_of(text, "ｵﾓ") if h == 11], ["主", "重"])
+        self.assertEqual([w for w, h in words_of(text, "ｵﾓ") if h == 1], ["面"])
+
     def test_place_suffixes_give_their_slot_to_the_noun_that_ends_compounds(self):
         # the analysis makes noun + suffix one clause: カーソル市, 引用府, 何も市内
         lines = [row("市", 14123, "名詞", "接尾", "地域", reading="イチ"),

@@ -678,6 +678,12 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // words of today's kitchen and shop that the word list lacked
       {"ｵｰﾌﾞﾝｦﾖﾈﾂｽﾙ", u"オーブンを予熱する", u"オーブンを予熱する"},
       {"ﾚｼﾞﾌﾞｸﾛ", u"レジ袋", u"レジ袋"},
+      {"ﾅﾏﾓﾉﾃﾞｽﾉﾃﾞ", u"生ものですので", u"生ものですので"},
+      {"ｾｲﾌﾞﾂ", u"生物", u"生物"},
+      {"ﾆｭｳﾃﾝｽﾙ", u"入店する", u"入店する"},
+      {"ｷﾝﾀｲｶﾝﾘ", u"勤怠管理", u"勤怠管理"},
+      {"ﾀﾞｺｸｽﾙ", u"打刻する", u"打刻する"},
+      {"ｲﾛﾁｶﾞｲ", u"色違い", u"色違い"},
       // the everyday compounds before the rare ones of their sound; the parts keep their own
       {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
@@ -700,6 +706,29 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｱﾏﾘｼﾞｼﾝｶﾞﾅｲ", u"あまり自信がない", u"あまり自身がない"},
       {"ﾋﾅﾝｼﾀ", u"非難した", u"非難した"},
       {"ｱﾝﾅｲｼｮｦﾖﾑ", u"案内書を読む", u"案内書を読む"},
+      // everyday nouns with the words a dictionary of collocations gives them (送料が無料,
+      // 出欠を取る, 茶道の教室); their rivals keep the sentences that do not name those words
+      {"ｿｳﾘｮｳｶﾞﾑﾘｮｳ", u"送料が無料", u"総量が無料"},
+      {"ｼｭｯｹﾂｦﾄﾙ", u"出欠を取る", u"出血を取る"},
+      {"ｴﾝﾁｮｳｾﾝﾉｽｴ", u"延長戦の末", u"延長線の末"},
+      {"ｼﾝﾆﾝﾉｶﾁｮｳ", u"新任の課長", u"信任の課長"},
+      {"ｷﾝｼﾞｮﾉｾﾝﾄｳ", u"近所の銭湯", u"近所の先頭"},
+      {"ｻﾄﾞｳﾉｷｮｳｼﾂ", u"茶道の教室", u"作動の教室"},
+      {"ﾄｳｻﾝｶﾞｱｲﾂｸﾞ", u"倒産が相次ぐ", u"父さんが相次ぐ"},
+      {"ﾑｼﾞﾝﾉﾃﾝﾎﾟ", u"無人の店舗", u"無人のテンポ"},
+      {"ｲﾉﾁﾆﾍﾞﾂｼﾞｮｳﾊﾅｲ", u"命に別条はない", u"命に別状はない"},
+      {"ｼｵﾉｶｵﾘ", u"潮の香り", u"塩の香り"},
+      {"ｾﾝﾄｳﾆﾀﾂ", u"先頭に立つ", u"先頭に立つ"},
+      {"ｼｭｯｹﾂｶﾞﾄﾏﾗﾅｲ", u"出血が止まらない", u"出血が止まらない"},
+      {"ｷｮｸﾉﾃﾝﾎﾟ", u"曲のテンポ", u"曲のテンポ"},
+      {"ｹｲﾀｲﾉﾘｮｳｷﾝ", u"携帯の料金", u"形態の料金"},
+      {"ｶﾞｯｷﾉｵﾜﾘ", u"学期の終わり", u"楽器の終わり"},
+      {"ﾛｳｶﾉｵｸ", u"廊下の奥", u"老化の奥"},
+      {"ｾｷﾆｽﾜﾙ", u"席に座る", u"積に座る"},
+      {"ｹｲﾀｲﾉﾍﾝｶ", u"形態の変化", u"形態の変化"},
+      {"ｶﾞｯｷｦｴﾝｿｳｽﾙ", u"楽器を演奏する", u"楽器を演奏する"},
+      {"ﾐﾁｦﾄｵﾙ", u"道を通る", u"未知を通る"},
+      {"ﾐﾁﾉﾘｮｳｲｷ", u"未知の領域", u"未知の領域"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -724,6 +753,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた"},
       {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
+      // 主な, the main one, before IPADIC's 重な; 重さ keeps its kanji
+      {"ｵﾓﾅﾘﾕｳ", u"主な理由"},
+      {"ｵﾓﾆﾂｶｳ", u"主に使う"},
+      {"ｵﾓｻ", u"重さ"},
       {"ｽｳｵｸｴﾝ", u"数億円"},
       // the auxiliary かねる and かける after a continuative in kana (not いい|かけた), the
       // verb 兼ねる alone in kanji; がち makes an adjectival noun of a continuative, in kana
