@@ -1056,6 +1056,18 @@ TEST(RelationsSysdicTest, ARareWordAcrossAVerbOfOneKanasStem) {
   ExpectConversions(rows);
 }
 
+// じゃった and じゃって after a verb's euphonic form taking de are ちゃった and ちゃって voiced
+// (縮んじゃった, not 血+ぢんじゃった).
+TEST(RelationsSysdicTest, TheVoicedContractionOfTheTeForm) {
+  const Expected rows[] = {
+      {"ｺﾉﾌｸ､ｱﾗｯﾀﾗﾁﾁﾞﾝｼﾞｬｯﾀ", u"この服、洗ったら縮んじゃった"},
+      {"ｻｶﾅｶﾞｼﾝｼﾞｬｯﾀ", u"魚が死んじゃった"},
+      {"ﾌｸｶﾞﾁﾁﾞﾝｼﾞｬｯﾃ", u"服が縮んじゃって"},
+      {"ｸｽﾘｦﾉﾝｼﾞｬｯﾀ", u"薬を飲んじゃった"},
+  };
+  ExpectConversions(rows);
+}
+
 // A reading that begins with a verb whose first kana is a particle: held as a clause of its own,
 // the particle leaves a verb of one kana's stem with the same ending (も|得る for 燃える), which
 // that ending confirms no more than it confirms the verb of the whole; it needs the margin of a
