@@ -644,6 +644,30 @@ class Builder:
         # (katakana, written, kind) of EDICT's compounds that go first in their reading
         self.listed_first = set()
         self._keeping = False
+        # (surface, reading, conjugation type) of the common verbs in kana IPADIC lists as
+        # subsidiary verbs too (しまう, いく)
+        self.subsidiary = []
+
+    def keep_subsidiary_verbs(self):
+        """Keeps the verb in kana of a common verb that IPADIC lists as a subsidiary verb too
+        (しまう of putting away, beside 食べてしまう): the counted text holds its forms after
+        the te-form as the subsidiary verb, where the grammar reads them, and they would make
+        the verb a misleading rare word (どこにしまえば, not し+前歯)."""
+        for surface, reading, ctype in self.subsidiary:
+            if ctype in FIVE_ROW:
+                hinshi = FIVE_ROW[ctype][0]
+                st = self.stem(surface, reading, FIVE_ROW[ctype][1], 1)
+            elif ctype in ONE_ROW:
+                hinshi = 33
+                st = self.stem(surface, reading, "ル", 1)
+            else:
+                continue
+            # a stem of one kana is no word people type alone (あ of あう, ど of どく)
+            if st is None or len(st[0]) < 2:
+                continue
+            key = (to_reading(st[1]), st[0])
+            if hinshi in self.words.get(key, ()):
+                self.keep.add(key)
 
     def modern_reading(self, reading, base):
         """IPADIC spells a few words in the kana of before the modern orthography (アヅケル for
@@ -763,6 +787,8 @@ class Builder:
             return
         if p1 == "動詞":
             if p2 != "自立":
+                if cform == "基本形" and common and is_hiragana_only(surface):
+                    self.subsidiary.append((surface, reading, ctype))
                 self.skip("covered by the grammar")
                 return
             if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
@@ -4414,6 +4440,7 @@ def main():
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
+    b.keep_subsidiary_verbs()
     drop_kana_compound_verbs(b)
     drop_kana_voice_verbs(b)
     purposes = purpose_compounds(b) if general is not None and general_costs is not None else []

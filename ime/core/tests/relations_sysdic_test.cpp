@@ -919,6 +919,10 @@ TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
       {"ｹｶﾞﾆﾝｶﾞﾃﾞﾀ", u"けが人が出た"},
       // いっぱい of being full is a noun too (満員だ, いっぱいだ), in kana as the adverb is
       {"ﾁｭｳｼｬｼﾞｮｳｶﾞｲｯﾊﾟｲﾃﾞ", u"駐車場がいっぱいで"},
+      // しまう of putting away, a subsidiary verb too (食べてしまう), is a verb of the list
+      {"ｺﾉﾅﾍﾞ､ﾄﾞｺﾆｼﾏｴﾊﾞｲｲ", u"この鍋、どこにしまえばいい"},  // not し+前歯
+      {"ﾌｸｦｼﾏｳ", u"服をしまう"},
+      {"ﾀﾍﾞﾃｼﾏｳ", u"食べてしまう"},
   };
   ExpectConversions(rows);
 }
