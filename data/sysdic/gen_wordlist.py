@@ -1117,6 +1117,7 @@ NA = to_reading("ナ")
 NO = to_reading("ノ")
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+COPULA_DA = to_reading("ダ")
 # the predicates of being that everyday adverbs stand before (もうない, まだある)
 PREDICATES_AFTER_ADVERB = [to_reading(k) for k in ("ナイ", "アル")]
 # the demonstratives before a noun read the same way (このむら, 此村: この村)
@@ -1768,6 +1769,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
                            for p in PREDICATES_AFTER_ADVERB)
         pred_split = predicate_form_readings.get(reading)
+        copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
+                        and reading[:-len(COPULA_DA)] in common_readings)
         adverb = adverb_reading(reading, group, common)
         written_counts = {}
         for w in group:
@@ -1826,6 +1829,14 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                         if not one_kana_before_particle(reading, r)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            # so would a rare name whose reading is a common noun of two kana or more and the
+            # copula だ (あめだ, 雨田; うちだ, 打田): the copula follows nouns as often as the
+            # particles do; a surname many people bear or a name UniDic knows stays (山田, 本田)
+            if (copula_split and count == 0 and not is_common and not chosen
+                    and h in PROPER_NOUNS and not known_surname and name_general is None
+                    and all(has_kanji(ch) for ch in written)):
+                note("copula-split names left out")
                 continue
             # so would a name whose reading is an everyday adverb before ない or ある (もうない,
             # 毛内): people type the two far more often than a rare name

@@ -1060,6 +1060,17 @@ TEST(RelationsSysdicTest, ARareWordAcrossAVerbOfOneKanasStem) {
   ExpectConversions(rows);
 }
 
+// A rare name read as a common noun and the copula (雨田 for 雨だ) is no word of the list; a
+// surname many people bear stays (山田さん).
+TEST(RelationsSysdicTest, ANounAndTheCopulaOverARareName) {
+  const Expected rows[] = {
+      {"ｿﾄﾊｱﾒﾀﾞｶﾗ", u"外は雨だから"},
+      {"ｱｼﾀﾓｱﾒﾀﾞﾖ", u"明日も雨だよ"},
+      {"ﾔﾏﾀﾞｻﾝｶﾞｷﾀ", u"山田さんが来た"},
+  };
+  ExpectConversions(rows);
+}
+
 // じゃった and じゃって after a verb's euphonic form taking de are ちゃった and ちゃって voiced
 // (縮んじゃった, not 血+ぢんじゃった).
 TEST(RelationsSysdicTest, TheVoicedContractionOfTheTeForm) {
