@@ -123,7 +123,7 @@ A verb IPADIC spells in kana alone that is a listed verb's continuative and one 
 verbs of everyday compounds (始める, 続ける, 終わる, 終える, 合う) is left out: the analysis
 reads the two verbs, each in its kanji (降り始めた, not ふりはじめた).  See
 drop_kana_compound_verbs.  A common verb's continuative with 始める, 続ける, 終わる, 終える,
-忘れる, 直す or 返す is stored as one verb where the list has none of the reading (書き始める,
+忘れる, 直す, 返す or 出す is stored as one verb where the list has none of the reading (書き始める,
 聞き忘れる): see place_productive_compounds.
 
 The continuative of a common verb with に行く or に来る (買いに行く, 見に来た) is stored as a
@@ -4119,15 +4119,15 @@ def place_purpose_compounds(words, compounds, notes, places=frozenset()):
 # 始める, 減り続ける, 聞き忘れる, 見直す, 読み返す): (stem reading, stem, part of speech).  The
 # conversion reads the bare continuative as a clause of its own and weighs it against the nouns
 # of its kana, usually rare words of the documentation (下記|始めた, 機器|忘れた); made whole, the
-# compound spans both.  The second verbs of a one-kana stem (出す, 込む, 合う, 切る) were measured
-# too: their kana run into the words after a continuative (担い込まんど for 担いこまんど, 鳴り
-# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.  かねる and かける
+# compound spans both.  出す is the one second verb of a one-kana stem made (歩き出す, 降り
+# 出す); 込む, 合う and 切る were measured too: their kana run into the words after a
+# continuative (担い込まんど for 担いこまんど, 鳴り合って for 重なりあって); すぎる is left to the grammar, which attaches it.  かねる and かける
 # (言いかねる, 言いかけた) are spelt in kana, as the auxiliary uses are written; the suffix がち
 # makes an adjectival noun of the continuative (忘れがちな, なりがちだ), which the grammar
 # attaches to nouns only (なりが|血だ).
 PRODUCTIVE_SECOND_VERBS = (
     ("ハジメ", "始め", 33), ("ツヅケ", "続け", 33), ("オワ", "終わ", 30), ("オエ", "終え", 33),
-    ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25),
+    ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25), ("ダ", "出", 25),
     ("カネ", "かね", 33), ("カケ", "かけ", 33), ("ガチ", "がち", 39),
 )
 

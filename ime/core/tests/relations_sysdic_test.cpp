@@ -669,6 +669,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭﾐﾄｼﾞﾂｴｷｦｶﾈﾙ", u"趣味と実益を兼ねる"},
       {"ｳﾝﾄﾞｳﾌﾞｿｸﾆﾅﾘｶﾞﾁﾀﾞ", u"運動不足になりがちだ"},
       {"ｼﾞｶﾝｦﾜｽﾚｶﾞﾁﾀﾞ", u"時間を忘れがちだ"},
+      // 出す after a continuative makes a verb of its own (歩き出した, not 行|だ|下)
+      {"ｶﾚﾊﾏﾀｱﾙｷﾀﾞｼﾀ", u"彼はまた歩き出した"},
+      {"ｷｭｳﾆｱﾒｶﾞﾌﾘﾀﾞｼﾀ", u"急に雨が降り出した"},
+      {"ﾐﾀﾞｼﾉﾓｼﾞ", u"見出しの文字"},
       // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
       {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
       {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
