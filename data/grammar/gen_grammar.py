@@ -467,6 +467,9 @@ att("ｾﾖ", ["P.ni"], "P.top")
 att("ｼﾞｬ", NP + ["AN.stem", "P.te"], "P.top")
 att("ｼﾞｬｯ", NP + ["AN.stem"], "DA.eT")
 att("ｼﾞｬｱ", NP + ["AN.stem", "P.te"], "P.top")
+# jatta and jatte after a euphonic form taking de are the voiced chatta and chatte (yonjatta,
+# chijinjatte); the standard set has the record id for their past and te forms only
+att("ｼﾞｬｯ", EUD, "V5.eT")
 att("ｼﾞﾏ", EUD, "STEM.W", 0x01)
 att("ｼﾞﾏｯ", EUD, "V5.eT")
 att("ｽ", IRR_RERU, "V5.conc")

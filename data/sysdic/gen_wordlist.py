@@ -123,7 +123,7 @@ A verb IPADIC spells in kana alone that is a listed verb's continuative and one 
 verbs of everyday compounds (始める, 続ける, 終わる, 終える, 合う) is left out: the analysis
 reads the two verbs, each in its kanji (降り始めた, not ふりはじめた).  See
 drop_kana_compound_verbs.  A common verb's continuative with 始める, 続ける, 終わる, 終える,
-忘れる, 直す or 返す is stored as one verb where the list has none of the reading (書き始める,
+忘れる, 直す, 返す or 出す is stored as one verb where the list has none of the reading (書き始める,
 聞き忘れる): see place_productive_compounds.
 
 The continuative of a common verb with に行く or に来る (買いに行く, 見に来た) is stored as a
@@ -644,6 +644,30 @@ class Builder:
         # (katakana, written, kind) of EDICT's compounds that go first in their reading
         self.listed_first = set()
         self._keeping = False
+        # (surface, reading, conjugation type) of the common verbs in kana IPADIC lists as
+        # subsidiary verbs too (しまう, いく)
+        self.subsidiary = []
+
+    def keep_subsidiary_verbs(self):
+        """Keeps the verb in kana of a common verb that IPADIC lists as a subsidiary verb too
+        (しまう of putting away, beside 食べてしまう): the counted text holds its forms after
+        the te-form as the subsidiary verb, where the grammar reads them, and they would make
+        the verb a misleading rare word (どこにしまえば, not し+前歯)."""
+        for surface, reading, ctype in self.subsidiary:
+            if ctype in FIVE_ROW:
+                hinshi = FIVE_ROW[ctype][0]
+                st = self.stem(surface, reading, FIVE_ROW[ctype][1], 1)
+            elif ctype in ONE_ROW:
+                hinshi = 33
+                st = self.stem(surface, reading, "ル", 1)
+            else:
+                continue
+            # a stem of one kana is no word people type alone (あ of あう, ど of どく)
+            if st is None or len(st[0]) < 2:
+                continue
+            key = (to_reading(st[1]), st[0])
+            if hinshi in self.words.get(key, ()):
+                self.keep.add(key)
 
     def modern_reading(self, reading, base):
         """IPADIC spells a few words in the kana of before the modern orthography (アヅケル for
@@ -763,6 +787,8 @@ class Builder:
             return
         if p1 == "動詞":
             if p2 != "自立":
+                if cform == "基本形" and common and is_hiragana_only(surface):
+                    self.subsidiary.append((surface, reading, ctype))
                 self.skip("covered by the grammar")
                 return
             if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
@@ -1091,6 +1117,7 @@ NA = to_reading("ナ")
 NO = to_reading("ノ")
 PARTICLE_AFTER = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ", "ヤ")]
 PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "ヘ", "ト", "デ", "モ")]
+COPULA_DA = to_reading("ダ")
 # the predicates of being that everyday adverbs stand before (もうない, まだある)
 PREDICATES_AFTER_ADVERB = [to_reading(k) for k in ("ナイ", "アル")]
 # the demonstratives before a noun read the same way (このむら, 此村: この村)
@@ -1757,6 +1784,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
                            for p in PREDICATES_AFTER_ADVERB)
         pred_split = predicate_form_readings.get(reading)
+        copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
+                        and reading[:-len(COPULA_DA)] in common_readings)
         adverb = adverb_reading(reading, group, common)
         written_counts = {}
         for w in group:
@@ -1815,6 +1844,14 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                         if not one_kana_before_particle(reading, r)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            # so would a rare name whose reading is a common noun of two kana or more and the
+            # copula だ (あめだ, 雨田; うちだ, 打田): the copula follows nouns as often as the
+            # particles do; a surname many people bear or a name UniDic knows stays (山田, 本田)
+            if (copula_split and count == 0 and not is_common and not chosen
+                    and h in PROPER_NOUNS and not known_surname and name_general is None
+                    and all(has_kanji(ch) for ch in written)):
+                note("copula-split names left out")
                 continue
             # so would a name whose reading is an everyday adverb before ない or ある (もうない,
             # 毛内): people type the two far more often than a rare name
@@ -4100,15 +4137,15 @@ def place_purpose_compounds(words, compounds, notes, places=frozenset()):
 # 始める, 減り続ける, 聞き忘れる, 見直す, 読み返す): (stem reading, stem, part of speech).  The
 # conversion reads the bare continuative as a clause of its own and weighs it against the nouns
 # of its kana, usually rare words of the documentation (下記|始めた, 機器|忘れた); made whole, the
-# compound spans both.  The second verbs of a one-kana stem (出す, 込む, 合う, 切る) were measured
-# too: their kana run into the words after a continuative (担い込まんど for 担いこまんど, 鳴り
-# 合って for 重なりあって); すぎる is left to the grammar, which attaches it.  かねる and かける
+# compound spans both.  出す is the one second verb of a one-kana stem made (歩き出す, 降り
+# 出す); 込む, 合う and 切る were measured too: their kana run into the words after a
+# continuative (担い込まんど for 担いこまんど, 鳴り合って for 重なりあって); すぎる is left to the grammar, which attaches it.  かねる and かける
 # (言いかねる, 言いかけた) are spelt in kana, as the auxiliary uses are written; the suffix がち
 # makes an adjectival noun of the continuative (忘れがちな, なりがちだ), which the grammar
 # attaches to nouns only (なりが|血だ).
 PRODUCTIVE_SECOND_VERBS = (
     ("ハジメ", "始め", 33), ("ツヅケ", "続け", 33), ("オワ", "終わ", 30), ("オエ", "終え", 33),
-    ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25),
+    ("ワスレ", "忘れ", 33), ("ナオ", "直", 25), ("カエ", "返", 25), ("ダ", "出", 25),
     ("カネ", "かね", 33), ("カケ", "かけ", 33), ("ガチ", "がち", 39),
 )
 
@@ -4432,6 +4469,7 @@ def main():
     general_costs = None if args.no_general else read_general_costs(args.general)
     b = Builder(counts, general, general_costs)
     read_ipadic(args.ipadic, b)
+    b.keep_subsidiary_verbs()
     drop_kana_compound_verbs(b)
     drop_kana_voice_verbs(b)
     purposes = purpose_compounds(b) if general is not None and general_costs is not None else []

@@ -588,6 +588,32 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 common=common, kanji=KANJI)
         self.assertIn("河野", {w[2] for w in parse(text)})
 
+    def test_rare_names_that_read_as_a_common_noun_and_the_copula_are_left_out(self):
+        rows = [
+            row("雨", 5000, "名詞", "一般", reading="アメ"),
+            row("山", 5000, "名詞", "一般", reading="ヤマ"),
+            row("本", 5000, "名詞", "一般", reading="ホン"),
+            row("木", 5000, "名詞", "一般", reading="キ"),
+            row("雨田", 9000, "名詞", "固有名詞", "地域", "一般", reading="アメダ"),
+            row("山田", 9000, "名詞", "固有名詞", "人名", "姓", reading="ヤマダ"),
+            row("本田", 9000, "名詞", "固有名詞", "人名", "姓", reading="ホンダ"),
+            row("ホンダ", 9000, "名詞", "固有名詞", "組織", reading="ホンダ"),
+            row("木田", 9000, "名詞", "固有名詞", "人名", "姓", reading="キダ"),
+        ]
+        common = ["アメ\t雨", "ヤマ\t山", "ホン\t本", "キ\t木"]
+        general = ["ホンダ\t本田\tnoun\t-2000"]
+        surnames = ["ヤマダ\t山田\t400"]
+        text, log = run_generator(rows, common=common, kanji=KANJI, general=general,
+                                  surnames=surnames)
+        kept = {w[2] for w in parse(text)}
+        # a surname many people bear, a name UniDic knows, a name in katakana and a noun of one
+        # kana before だ stay
+        for word, expected in (("雨田", False), ("山田", True), ("本田", True), ("ホンダ", True),
+                               ("木田", True)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("1 copula-split names left out", log)
+
     def test_names_the_general_costs_rank_well_known_stay_and_are_placed_by_them(self):
         rows = [
             row("型", 5000, "名詞", "一般", reading="カタ"),

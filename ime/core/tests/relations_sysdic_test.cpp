@@ -766,6 +766,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭﾐﾄｼﾞﾂｴｷｦｶﾈﾙ", u"趣味と実益を兼ねる"},
       {"ｳﾝﾄﾞｳﾌﾞｿｸﾆﾅﾘｶﾞﾁﾀﾞ", u"運動不足になりがちだ"},
       {"ｼﾞｶﾝｦﾜｽﾚｶﾞﾁﾀﾞ", u"時間を忘れがちだ"},
+      // 出す after a continuative makes a verb of its own (歩き出した, not 行|だ|下)
+      {"ｶﾚﾊﾏﾀｱﾙｷﾀﾞｼﾀ", u"彼はまた歩き出した"},
+      {"ｷｭｳﾆｱﾒｶﾞﾌﾘﾀﾞｼﾀ", u"急に雨が降り出した"},
+      {"ﾐﾀﾞｼﾉﾓｼﾞ", u"見出しの文字"},
       // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
       {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
       {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
@@ -1026,6 +1030,10 @@ TEST(RelationsSysdicTest, WordsUsuallyWrittenInKana) {
       {"ｹｶﾞﾆﾝｶﾞﾃﾞﾀ", u"けが人が出た"},
       // いっぱい of being full is a noun too (満員だ, いっぱいだ), in kana as the adverb is
       {"ﾁｭｳｼｬｼﾞｮｳｶﾞｲｯﾊﾟｲﾃﾞ", u"駐車場がいっぱいで"},
+      // しまう of putting away, a subsidiary verb too (食べてしまう), is a verb of the list
+      {"ｺﾉﾅﾍﾞ､ﾄﾞｺﾆｼﾏｴﾊﾞｲｲ", u"この鍋、どこにしまえばいい"},  // not し+前歯
+      {"ﾌｸｦｼﾏｳ", u"服をしまう"},
+      {"ﾀﾍﾞﾃｼﾏｳ", u"食べてしまう"},
   };
   ExpectConversions(rows);
 }
@@ -1159,6 +1167,29 @@ TEST(RelationsSysdicTest, ARareWordAcrossAVerbOfOneKanasStem) {
       {"ﾋﾙﾈｦｼﾃｾﾝｾｲﾆｵｺﾗﾚﾀ", u"昼寝をして先生に怒られた"},         // not 仕手戦
       {"ｻｸｼﾞｮｼﾀﾉﾁﾆ", u"削除した後に"},
       {"ﾐﾀｹｻﾝ", u"三岳山"},
+  };
+  ExpectConversions(rows);
+}
+
+// A rare name read as a common noun and the copula (雨田 for 雨だ) is no word of the list; a
+// surname many people bear stays (山田さん).
+TEST(RelationsSysdicTest, ANounAndTheCopulaOverARareName) {
+  const Expected rows[] = {
+      {"ｿﾄﾊｱﾒﾀﾞｶﾗ", u"外は雨だから"},
+      {"ｱｼﾀﾓｱﾒﾀﾞﾖ", u"明日も雨だよ"},
+      {"ﾔﾏﾀﾞｻﾝｶﾞｷﾀ", u"山田さんが来た"},
+  };
+  ExpectConversions(rows);
+}
+
+// じゃった and じゃって after a verb's euphonic form taking de are ちゃった and ちゃって voiced
+// (縮んじゃった, not 血+ぢんじゃった).
+TEST(RelationsSysdicTest, TheVoicedContractionOfTheTeForm) {
+  const Expected rows[] = {
+      {"ｺﾉﾌｸ､ｱﾗｯﾀﾗﾁﾁﾞﾝｼﾞｬｯﾀ", u"この服、洗ったら縮んじゃった"},
+      {"ｻｶﾅｶﾞｼﾝｼﾞｬｯﾀ", u"魚が死んじゃった"},
+      {"ﾌｸｶﾞﾁﾁﾞﾝｼﾞｬｯﾃ", u"服が縮んじゃって"},
+      {"ｸｽﾘｦﾉﾝｼﾞｬｯﾀ", u"薬を飲んじゃった"},
   };
   ExpectConversions(rows);
 }
