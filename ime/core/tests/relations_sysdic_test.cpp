@@ -933,6 +933,15 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｺﾞｺﾞﾆｼﾞﾊﾝﾆ", u"午後二時半に"},
       {"ﾖﾙﾉｼﾞｭｳｼﾞﾀﾞｯﾀ", u"夜の十時だった"},
       {"ｼﾞｭｳｼﾞｦｷﾙ", u"十字を切る"},
+      // after 午前 and 午後 the kana of an hour are the hour; alone they keep the common noun
+      {"ｱｼﾀﾊｺﾞｾﾞﾝｸｼﾞｶﾗﾀﾞﾝｽｲｼﾏｽ", u"明日は午前九時から断水します"},
+      {"ｸｼﾞ", u"くじ"},
+      // the half after an hour or a span of time, not the feudal domain of its kana
+      {"ﾖｼﾞﾊﾝﾆｵｷﾀ", u"四時半に起きた"},
+      {"ﾌｪﾘｰﾃﾞﾆｼﾞｶﾝﾊﾝﾎﾄﾞｶｶﾙ", u"フェリーで二時間半ほどかかる"},
+      {"ｻﾝｶｹﾞﾂﾊﾝ", u"三か月半"},
+      // the stations of a mountain's path
+      {"ﾌｼﾞｻﾝﾉｺﾞｺﾞｳﾒﾏﾃﾞｲｹﾙ", u"富士山の五合目まで行ける"},
       {"ﾀｯﾀﾋﾄｴｷﾅﾉﾆ", u"たった一駅なのに"},
       {"ﾌﾀﾊﾞﾝﾓ", u"二晩も"},
       {"ﾋﾄﾊｺﾉﾐｶﾝ", u"一箱のミカン"},
