@@ -2890,7 +2890,10 @@ PLAIN_NUMBER_COUNTERS = [
 PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
 # The halves of the day said before an hour (午前九時, 午後四時): after them the kana of the hour
 # are always the hour, never the common noun of its kana (くじ), and as one word they say so.
+# Only the hours whose number the engine's kana numbers do not read alone (よ of 四, く of 九):
+# the others it reads as a number and its counter, in the notation the user chose (午後6時).
 CLOCK_HALVES = [("午前", "ゴゼン"), ("午後", "ゴゴ")]
+CLOCK_HALF_NUMBERS = ("ヨ", "ク")
 
 # Counters said with the native numerals ひと and ふた (一駅 ひとえき, 二晩 ふたばん, 一箱, 二袋):
 # the parser reads only the Sino-Japanese numbers, and without the pair a word of the kana run
@@ -2942,6 +2945,8 @@ def add_plain_number_counters(builder):
             if written_counter == "時":
                 builder.plain_number_hours.add((to_reading(reading), written))
                 for half, half_reading in CLOCK_HALVES:
+                    if changed.get(number) not in CLOCK_HALF_NUMBERS:
+                        break
                     builder.add(half_reading + reading, half + written, 1, NUMBER_COUNTER_COST)
                     added += 1
             added += 1
