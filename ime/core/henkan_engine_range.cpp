@@ -64,6 +64,9 @@ const Counter kCounters[] = {
     OVRA_COUNTER("\xBE\xC0\xB2", u"世帯"),        // せたい
     OVRA_COUNTER("\xBC\xAD\xB3\xB6\xDD", u"週間"),  // しゅうかん
     OVRA_COUNTER("\xBA\xDE\xB3\xD2", u"合目"),    // ごうめ
+    OVRA_COUNTER("\xCB\xDD", u"品"),              // ひん
+    OVRA_COUNTER("\xBC\xAD\xD9\xB2", u"種類"),    // しゅるい
+    OVRA_COUNTER("\xBC\xB1\xB2", u"試合"),        // しあい
 };
 #undef OVRA_COUNTER
 
