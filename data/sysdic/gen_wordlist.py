@@ -2888,6 +2888,14 @@ PLAIN_NUMBER_COUNTERS = [
     ("合目", "ゴウメ", {}),
 ]
 PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
+# Counters said as a unit of the numbers is (膳 of chopsticks and bowls of rice, ぜん as in
+# さんぜん, なんぜん): made as the plain counters are, but behind the numeral words of their kana
+# (何千, 三千), which people type far more often; the words that are counted with them
+# (data/relations, お箸は何膳) say when the counter is meant.  A number whose kana with the
+# counter are a number the engine reads itself (三膳 of さんぜん, 三千) is left out: as a word it
+# would stand before the number (三膳の命).
+NUMERAL_SOUND_COUNTERS = [("膳", "ゼン", ("三",))]
+NUMERAL_SOUND_COUNTER_COST = 9000  # behind the rare nouns of the reading too (従前, 十全)
 # The halves of the day said before an hour (午前九時, 午後四時): after them the kana of the hour
 # are always the hour, never the common noun of its kana (くじ), and as one word they say so.
 # Only the hours whose number the engine's kana numbers do not read alone (よ of 四, く of 九):
@@ -2949,6 +2957,13 @@ def add_plain_number_counters(builder):
                         break
                     builder.add(half_reading + reading, half + written, 1, NUMBER_COUNTER_COST)
                     added += 1
+            added += 1
+    for written_counter, counter, numerals in NUMERAL_SOUND_COUNTERS:
+        for number, plain, _ in NUMBER_READINGS:
+            if number in numerals:
+                continue
+            builder.cur_general = None
+            builder.add(plain + counter, number + written_counter, 1, NUMERAL_SOUND_COUNTER_COST)
             added += 1
     builder._keeping = False
     builder.notes["plain number and counter words added"] = added

@@ -977,6 +977,9 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ﾆﾎﾝﾉｼｭｳｶﾝ", u"日本の習慣"},
       {"ｵｿｳｻﾞｲｦﾆﾋﾝｴﾗﾌﾞ", u"お惣菜を二品選ぶ"},
       {"ｼｮｸﾋﾝﾆﾋﾝｼﾂ", u"食品に品質"},
+      // chopsticks and bowls of rice are counted with 膳; elsewhere the kana are the numeral
+      {"ｵﾊｼﾊﾅﾝｾﾞﾝｵﾂｹｼﾏｽｶ", u"お箸は何膳お付けしますか"},
+      {"ﾅﾝｾﾞﾝﾆﾝﾓｱﾂﾏｯﾀ", u"何千人も集まった"},
       {"ｻﾝｼｭﾙｲﾉｹｰｷｦｶｯﾀ", u"三種類のケーキを買った"},
       {"ｾﾀｲﾇｼﾉﾅﾏｴ", u"世帯主の名前"},
       {"ｼｭﾙｲｶﾞｵｵｲ", u"種類が多い"},
