@@ -190,6 +190,31 @@ FLOOR_PARTNERS = [
 ]
 
 
+# What is counted with 膳 (data/sysdic gen_wordlist.py NUMERAL_SOUND_COUNTERS): chopsticks and
+# bowls of rice, with the particles they take before their count (お箸は何膳, ご飯を二膳).
+ZEN_COUNTER = "膳"
+ZEN_COUNTED = [("箸", "はし", ("は", "を", "が", "も")), ("ご飯", "ごはん", ("は", "を", "も"))]
+
+
+def zen_pairs(words):
+    """The pairs of the nouns of ZEN_COUNTED and every number with 膳 of the word list."""
+    counts = []
+    for (reading, written), hinshis in words.words.items():
+        if (len(written) >= 2 and written.endswith(ZEN_COUNTER)
+                and set(written[:-1]) <= FLOOR_NUMERALS | {"何"}):
+            h = next((h for h in NOUN_ORDER if h in hinshis), None)
+            if h is not None:
+                counts.append((reading, written, h))
+    out = set()
+    for written, hira, particles in ZEN_COUNTED:
+        noun = words.noun(written, hira)
+        if noun is None:
+            continue
+        for k in with_honorifics(words, noun, written, hira):
+            out |= {(k, c, PARTICLES[p]) for c in counts for p in particles}
+    return out
+
+
 def floor_pairs(words, verbs):
     """The partner words of FLOOR_PARTNERS for every floor of the word list."""
     others = []
@@ -619,6 +644,7 @@ def main(argv):
     headwords = edict_headwords(edict)
     potentials = {(a, q, code) for a, b, code in pairs for q in potential_stems(words, b, headwords)}
     pairs |= floor_pairs(words, verbs)
+    pairs |= zen_pairs(words)
 
     def covered():
         return {(a[0], p, b[0]) for a, b, code in pairs for p, c in PARTICLES.items() if c == code}

@@ -1513,6 +1513,9 @@ NOUN_KINDS = (1, 9)
 # costs price as the particle.
 SUFFIX_ORDER = [
     ("や", "屋", "や"),
+    # the half after a number and its counter (二時間半, 三年半, 四時半), which everyday text
+    # writes far more often than a feudal domain after a place (長州藩)
+    ("はん", "半", "藩"),
 ]
 SUFFIX_KINDS = (21,)
 # The adjectival nouns of one reading the same way: 主な (the main one) before 重な, which IPADIC
@@ -2713,6 +2716,55 @@ def add_price_band_counters(builder):
 COUNTING_NOUNS = [("セタイ", "世帯"), ("シュルイ", "種類"), ("シアイ", "試合")]
 
 
+# Counters of time and age that take a half after them (二時間半, 三年半, 一か月半, 二歳半): the
+# counter and 半 are one counter, at the counter's own cost; else 半 stands as a clause of its
+# own, where the noun 藩 of its kana comes first.
+HALF_COUNTERS = [("ジ", "時"), ("ジカン", "時間"), ("ネン", "年"), ("カゲツ", "ヶ月"),
+                 ("カゲツ", "か月"), ("カゲツ", "カ月"), ("ニチ", "日"), ("シュウカン", "週間"),
+                 ("フン", "分"), ("ビョウ", "秒"), ("サイ", "歳")]
+HALF = ("ハン", "半")
+
+
+def add_half_counters(builder):
+    """Adds the counters of HALF_COUNTERS with 半 as counters (the counter must be in the
+    list); a counter with 半 the list has already (時半) takes the counter's cost if lower."""
+    builder._keeping = False
+    for kana, written in HALF_COUNTERS:
+        costs = builder.words.get((to_reading(kana), written), {})
+        if 22 not in costs:
+            continue
+        builder.cur_general = None
+        builder.add(kana + HALF[0], written + HALF[1], 22, costs[22][0])
+
+
+def add_halves_of_spans(builder):
+    """Adds each number and counter of HALF_COUNTERS that is a word of the list (四時, 三年, 一週間,
+    十分: add_number_counters, add_plain_number_counters, IPADIC) with 半 after it, at the word's
+    cost: a word and 半 after it meet the noun 藩 of its kana, which stands first."""
+    builder._keeping = True
+    numbers = ({n for n, _, _ in NUMBER_READINGS} | {k + "十" for k, _ in TENS}
+               | {n for n, _ in PLAIN_NUMBER_HOURS})
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        kana = to_katakana(reading)
+        if 1 not in costs or kana is None or 14 in costs or 39 in costs:
+            continue  # 十分 of じゅうぶん, enough, is no span
+        for counter_kana, counter in HALF_COUNTERS:
+            # the counter said as a counter (三分 さんぷん), not a word of its own reading (五分
+            # ごぶ, 一日 ついたち, 一時 いっとき)
+            said = {counter_kana}
+            if counter_kana[0] in HALF_VOICED:
+                said.add(HALF_VOICED[counter_kana[0]] + counter_kana[1:])
+            if (written.endswith(counter) and written[:-len(counter)] in numbers
+                    and any(kana.endswith(k) for k in said)):
+                builder.cur_general = None
+                builder.add(kana + HALF[0], written + HALF[1], 1, costs[1][0])
+                added += 1
+                break
+    builder._keeping = False
+    builder.notes["spans with a half added"] = added
+
+
 def add_counting_nouns(builder):
     """Adds the nouns of COUNTING_NOUNS as counters (the noun must be in the list)."""
     builder._keeping = False
@@ -2864,6 +2916,7 @@ def add_number_counters(builder):
                 # the spellings of one counter in the table's order (歳 before 才, か月 first)
                 builder.add(reading, written, 1, base + order + 100 * k)
                 added += 1
+    builder._keeping = False
     builder.notes["number and counter words added"] = added
 
 
@@ -2884,10 +2937,24 @@ PLAIN_NUMBER_COUNTERS = [
     # (三割): 南明, 南蛮船 and 難燃性 are single words of the reading
     ("名", "メイ", {}), ("番線", "バンセン", {}), ("年生", "ネンセイ", {"四": "ヨ"}),
     ("割", "ワリ", {}), ("パック", "パック", {}),
-    # the stations of a mountain's trail (富士山の五合目)
+    # the stations of a mountain's path (五合目): 午後+梅 of ごごうめ
     ("合目", "ゴウメ", {}),
 ]
 PLAIN_NUMBER_HOURS = [("十一", "ジュウイチ"), ("十二", "ジュウニ")]
+# Counters said as a unit of the numbers is (膳 of chopsticks and bowls of rice, ぜん as in
+# さんぜん, なんぜん): made as the plain counters are, but behind the numeral words of their kana
+# (何千, 三千), which people type far more often; the words that are counted with them
+# (data/relations, お箸は何膳) say when the counter is meant.  A number whose kana with the
+# counter are a number the engine reads itself (三膳 of さんぜん, 三千) is left out: as a word it
+# would stand before the number (三膳の命).
+NUMERAL_SOUND_COUNTERS = [("膳", "ゼン", ("三",))]
+NUMERAL_SOUND_COUNTER_COST = 9000  # behind the rare nouns of the reading too (従前, 十全)
+# The halves of the day said before an hour (午前九時, 午後四時): after them the kana of the hour
+# are always the hour, never the common noun of its kana (くじ), and as one word they say so.
+# Only the hours whose number the engine's kana numbers do not read alone (よ of 四, く of 九):
+# the others it reads as a number and its counter, in the notation the user chose (午後6時).
+CLOCK_HALVES = [("午前", "ゴゼン"), ("午後", "ゴゴ")]
+CLOCK_HALF_NUMBERS = ("ヨ", "ク")
 
 # Counters said with the native numerals ひと and ふた (一駅 ひとえき, 二晩 ふたばん, 一箱, 二袋):
 # the parser reads only the Sino-Japanese numbers, and without the pair a word of the kana run
@@ -2938,6 +3005,18 @@ def add_plain_number_counters(builder):
             builder.add(reading, written, 1, NUMBER_COUNTER_COST)
             if written_counter == "時":
                 builder.plain_number_hours.add((to_reading(reading), written))
+                for half, half_reading in CLOCK_HALVES:
+                    if changed.get(number) not in CLOCK_HALF_NUMBERS:
+                        break
+                    builder.add(half_reading + reading, half + written, 1, NUMBER_COUNTER_COST)
+                    added += 1
+            added += 1
+    for written_counter, counter, numerals in NUMERAL_SOUND_COUNTERS:
+        for number, plain, _ in NUMBER_READINGS:
+            if number in numerals:
+                continue
+            builder.cur_general = None
+            builder.add(plain + counter, number + written_counter, 1, NUMERAL_SOUND_COUNTER_COST)
             added += 1
     builder._keeping = False
     builder.notes["plain number and counter words added"] = added
@@ -4510,11 +4589,13 @@ def main():
     add_counter_variants(b)
     add_price_band_counters(b)
     add_counting_nouns(b)
+    add_half_counters(b)
     add_seismic_steps(b)
     add_number_counters(b)
     add_plain_number_counters(b)
     add_native_number_counters(b)
     add_time_spans_after(b)
+    add_halves_of_spans(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
     add_kana_verb_phrases(b)
     for kana, written, hinshi in SET_VERB_PHRASES:

@@ -58,6 +58,15 @@ const Counter kCounters[] = {
     OVRA_COUNTER("\xB8\xDE\xD7\xD1", u"グラム"),    // ぐらむ
     OVRA_COUNTER("\xCA\xDF\xB0\xBE\xDD\xC4", u"パーセント"),  // ぱーせんと
     OVRA_COUNTER("\xCD\xDF\xB0\xBC\xDE", u"ページ"),   // ぺーじ
+    // nouns that count what they name and counters said plainly after most numbers (二週間,
+    // 三週間; いっしゅうかん and the other changed sounds are words of the list): without them
+    // a lone kana number before them is read as a particle or a word of its kana (に+習慣)
+    OVRA_COUNTER("\xBE\xC0\xB2", u"世帯"),        // せたい
+    OVRA_COUNTER("\xBC\xAD\xB3\xB6\xDD", u"週間"),  // しゅうかん
+    OVRA_COUNTER("\xBA\xDE\xB3\xD2", u"合目"),    // ごうめ
+    OVRA_COUNTER("\xCB\xDD", u"品"),              // ひん
+    OVRA_COUNTER("\xBC\xAD\xD9\xB2", u"種類"),    // しゅるい
+    OVRA_COUNTER("\xBC\xB1\xB2", u"試合"),        // しあい
 };
 #undef OVRA_COUNTER
 

@@ -1048,6 +1048,15 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｺﾞｺﾞﾆｼﾞﾊﾝﾆ", u"午後二時半に"},
       {"ﾖﾙﾉｼﾞｭｳｼﾞﾀﾞｯﾀ", u"夜の十時だった"},
       {"ｼﾞｭｳｼﾞｦｷﾙ", u"十字を切る"},
+      // after 午前 and 午後 the kana of an hour are the hour; alone they keep the common noun
+      {"ｱｼﾀﾊｺﾞｾﾞﾝｸｼﾞｶﾗﾀﾞﾝｽｲｼﾏｽ", u"明日は午前九時から断水します"},
+      {"ｸｼﾞ", u"くじ"},
+      // the half after an hour or a span of time, not the feudal domain of its kana
+      {"ﾖｼﾞﾊﾝﾆｵｷﾀ", u"四時半に起きた"},
+      {"ﾌｪﾘｰﾃﾞﾆｼﾞｶﾝﾊﾝﾎﾄﾞｶｶﾙ", u"フェリーで二時間半ほどかかる"},
+      {"ｻﾝｶｹﾞﾂﾊﾝ", u"三か月半"},
+      // the stations of a mountain's path
+      {"ﾌｼﾞｻﾝﾉｺﾞｺﾞｳﾒﾏﾃﾞｲｹﾙ", u"富士山の五合目まで行ける"},
       {"ﾀｯﾀﾋﾄｴｷﾅﾉﾆ", u"たった一駅なのに"},
       {"ﾌﾀﾊﾞﾝﾓ", u"二晩も"},
       {"ﾋﾄﾊｺﾉﾐｶﾝ", u"一箱のミカン"},
@@ -1078,6 +1087,14 @@ TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
       {"ｷｮｳﾊﾔｸｿｸｶﾞｱﾙ", u"今日は約束がある"},
       // nouns that count what they name follow a number as counters do
       {"ﾔｸｾﾝｾﾀｲﾆｴｲｷｮｳｶﾞﾃﾞﾀ", u"約千世帯に影響が出た"},
+      {"ﾃｲﾃﾞﾝﾊｵﾖｿﾆｾﾝｾﾀｲﾆｵﾖﾝﾀﾞ", u"停電はおよそ二千世帯に及んだ"},
+      {"ｼｭｳﾘﾆﾆｼｭｳｶﾝﾎﾄﾞｶｶﾙ", u"修理に二週間ほどかかる"},
+      {"ﾆﾎﾝﾉｼｭｳｶﾝ", u"日本の習慣"},
+      {"ｵｿｳｻﾞｲｦﾆﾋﾝｴﾗﾌﾞ", u"お惣菜を二品選ぶ"},
+      {"ｼｮｸﾋﾝﾆﾋﾝｼﾂ", u"食品に品質"},
+      // chopsticks and bowls of rice are counted with 膳; elsewhere the kana are the numeral
+      {"ｵﾊｼﾊﾅﾝｾﾞﾝｵﾂｹｼﾏｽｶ", u"お箸は何膳お付けしますか"},
+      {"ﾅﾝｾﾞﾝﾆﾝﾓｱﾂﾏｯﾀ", u"何千人も集まった"},
       {"ｻﾝｼｭﾙｲﾉｹｰｷｦｶｯﾀ", u"三種類のケーキを買った"},
       {"ｾﾀｲﾇｼﾉﾅﾏｴ", u"世帯主の名前"},
       {"ｼｭﾙｲｶﾞｵｵｲ", u"種類が多い"},
