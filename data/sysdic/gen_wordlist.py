@@ -742,6 +742,9 @@ class Builder:
             self.skip("no reading")
             return
         reading = self.modern_reading(reading, cols[10] if cols[10] != "*" else surface)
+        if (reading, cols[10]) in MISREAD_SPELLINGS:
+            self.skip("spelling of another word's reading")
+            return
         # counted words are keyed as gen_freq.py writes them: base form, its reading, the part
         # of speech with the conjugation type
         count = self.freq.get((reading, surface, ",".join(cols[4:9])), 0)
@@ -3739,6 +3742,12 @@ def add_affix_compounds(builder, taken):
     builder.notes["affix compounds added"] = added
     add_loan_word_affix_compounds(builder, taken)
     add_suffixed_compounds(builder, taken)
+
+
+# IPADIC spellings whose kanji never carry the reading given them, by base form: 継 is read つぐ,
+# and つながる is written 繋がる or in kana (EDICT, KANJIDIC); as the first spelling of its reading
+# it stood in every form of the everyday verb (低下に継る).
+MISREAD_SPELLINGS = {("ツナガル", "継る")}
 
 
 # The noun suffixes of the EDICT compounds (gen_common.py --suffixed) with their readings and

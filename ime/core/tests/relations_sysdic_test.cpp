@@ -820,6 +820,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
+      // つながる in kana, not IPADIC's 継る, whose kanji is read つぐ
+      {"ｼｭｳﾁｭｳﾘｮｸﾉﾃｲｶﾆﾂﾅｶﾞﾙ", u"集中力の低下につながる"},
       // the letter's greeting after a conjunctive が (not 外貨が)
       {"ﾂﾂﾞｲﾃｵﾘﾏｽｶﾞｲｶｶﾞｵｽｺﾞｼﾃﾞｼｮｳｶ", u"続いておりますがいかがお過ごしでしょうか"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
