@@ -629,7 +629,10 @@ att("ﾈﾊﾞ", IRRN, "P.conj")
 # no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
 att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")
 att("ﾉ", PCONC + ["AN.ana"], "P.no")
-att("ﾉ", PCONC + DA + ["P.fin"], "P.fin")
+# The final no ends a sentence after a predicate (iku no, shizuka na no), never after another
+# final particle: sa no, yo no and wa no only ever came from a noun or suffix whose kana the
+# next word began with (学力+長+さ+の for 学力+調査の, 鳩+さ+の for は|土佐の)
+att("ﾉ", PCONC + DA, "P.fin")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
 att("ﾉﾐ", NP + PCONC, "P.adv")
 # nomi also after a case particle (baai ni nomi, keishiki de nomi, jibun to nomi), not the verb

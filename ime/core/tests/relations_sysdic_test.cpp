@@ -736,6 +736,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｶﾞｸﾘｮｸﾁｮｳｻﾉｹｯｶ", u"学力調査の結果"},
       {"ﾑｺｳﾅﾌｧｲﾙｿｳｻ", u"無効なファイル操作"},
       {"ｱｲﾂﾊﾌﾞﾁｮｳｻ", u"あいつは部長さ"},
+      // no final の after the final さ: the topic は and a noun, not a noun with さの over their
+      // kana (鳩+さの, よさ+側)
+      {"ﾏｻｵﾊﾄｻﾉｳﾏﾚﾀﾞ", u"正夫は土佐の生まれだ"},
+      {"ｿﾉｶﾝｹﾂｻﾉﾖｻｶﾞﾜｶﾙ", u"その簡潔さの良さが分かる"},
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
