@@ -305,9 +305,9 @@ BECOME = ["P.ni", "A.cont", "AN.cont", "P.to"]
 ATTRIB = PCONC + ["AN.ana", "P.no"]
 FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
                     "KV.imp", "MS.irr"]
-FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
+FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "P.sa", "N", "NOM"]
 PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.nip", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
-             "P.ne", "P.quo", "P.to", "P.par"]
+             "P.ne", "P.sa", "P.quo", "P.to", "P.par"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
@@ -360,7 +360,7 @@ att("ｯﾀｯﾃ", NP + CONC, "P.conj")
 att("ｯﾀﾗ", NP, "P.top")
 att("ｯﾁｬ", NP + CONC, "P.quo")
 # not after the adverbial particles: nanika katte kuru is not nanika ka tte
-att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.ne"], "P.quo")
+att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.ne", "P.sa"], "P.quo")
 # the colloquial quoting tto never follows the classical negative (asakarazu|tto, shiranu|tto):
 # ずっと after からず is the adverb, and the adjective's からず took the noun's stretch (浅からずっと)
 att("ｯﾄ", NP + [c for c in CONC if c != "NU.conc"], "P.quo")
@@ -445,8 +445,11 @@ att("ｺｿ", NP + ["P.case", "P.te"], "P.top")
 att("ｺｿ", NP + ["P.case", "P.te"], "P.case")
 att("ｺﾄ", ATTRIB, "NOM")
 att("ｻ", ["ASTEM"], "NOM")
+# The final sa of talk takes only ne or a quotation after it (sou sa ne, ii sa tte), never the
+# na, yo or sa that follow the other final particles: a noun with sa na took the kana of a noun
+# and nai (曖昧+さな|句 for 曖昧さ|なく)
 for k in ("ｻ", "ｻｧ", "ｻｱ"):
-    att(k, PCONC + NP + DA + ["P.fin"], "P.fin")
+    att(k, PCONC + NP + DA + ["P.fin"], "P.sa")
 att("ｻｴ", NP + ["P.case", "P.te", "P.ni", PURPOSE_NI] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
         [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
@@ -563,9 +566,9 @@ att("ﾃﾞﾚ", EUD, "V1.cond")
 att("ﾃﾞﾛ", EUD, "V1.imp")
 # the quoting と after an adjective's continuative too (よろしくと申しております, 早くと言った):
 # left as a clause of its own, と took a noun of its kana with the words after it (富もう)
-att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.ne", "AN.stem", "A.cont"], "P.to")
+att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.ne", "P.sa", "AN.stem", "A.cont"], "P.to")
 att("ﾄｯﾃ", ["P.ni"], "P.te")
-att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.ne", "VOL"], "V5.conc")
+att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.ne", "P.sa", "VOL"], "V5.conc")
 att("ﾄｵﾘ", ATTRIB + ["N"], "NOM")
 att("ﾄｶ", NP + PCONC, "P.adv")
 att("ﾄｷ", ATTRIB, "NOM")

@@ -740,6 +740,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // kana (鳩+さの, よさ+側)
       {"ﾏｻｵﾊﾄｻﾉｳﾏﾚﾀﾞ", u"正夫は土佐の生まれだ"},
       {"ｿﾉｶﾝｹﾂｻﾉﾖｻｶﾞﾜｶﾙ", u"その簡潔さの良さが分かる"},
+      // nor な after it: a noun and the adjective ない, a particle and a verb (曖昧+さな|句, とか+
+      // さな|ります)
+      {"ｱｲﾏｲｻﾅｸｾﾝﾀｸｽﾙ", u"曖昧さなく選択する"},
+      {"ﾓｼﾞｭｰﾙﾄｶｻﾅﾘﾏｽ", u"モジュールと重なります"},
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
