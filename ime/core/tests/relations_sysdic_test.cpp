@@ -744,6 +744,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // さな|ります)
       {"ｱｲﾏｲｻﾅｸｾﾝﾀｸｽﾙ", u"曖昧さなく選択する"},
       {"ﾓｼﾞｭｰﾙﾄｶｻﾅﾘﾏｽ", u"モジュールと重なります"},
+      // an adjective's classical き takes no final な either: the adnominal after an adverb,
+      // where the adjectives are tried first (not 多き+な)
+      {"ﾓｯﾄﾓｵｵｷﾅﾓﾝﾀﾞｲ", u"最も大きな問題"},
+      {"ﾖﾘｵｵｷﾅｴﾝﾄﾘ", u"より大きなエントリ"},
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
