@@ -748,6 +748,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // where the adjectives are tried first (not 多き+な)
       {"ﾓｯﾄﾓｵｵｷﾅﾓﾝﾀﾞｲ", u"最も大きな問題"},
       {"ﾖﾘｵｵｷﾅｴﾝﾄﾘ", u"より大きなエントリ"},
+      // the final の takes no final な after it: a noun, の and a verb (not いぬ+のな|句)
+      {"ﾄｵｸﾃﾞｲﾇﾉﾅｸｺｴｶﾞｼﾀ", u"遠くで犬の鳴く声がした"},
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
