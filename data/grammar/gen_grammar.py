@@ -303,11 +303,11 @@ VOLYOU = ["V1.irr", "SV.cont", "ZV.cont", "KV.irr"]
 NEGPRED = IRR + ["A.cont", "AN.cont", "DA.cont", "P.top"]
 BECOME = ["P.ni", "A.cont", "AN.cont", "P.to"]
 ATTRIB = PCONC + ["AN.ana", "P.no"]
-FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
+FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "P.fno", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
                     "KV.imp", "MS.irr"]
-FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "N", "NOM"]
+FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "P.fno", "P.sa", "N", "NOM"]
 PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.nip", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
-             "P.ne", "P.quo", "P.to", "P.par"]
+             "P.fno", "P.ne", "P.sa", "P.quo", "P.to", "P.par"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
@@ -360,7 +360,7 @@ att("ｯﾀｯﾃ", NP + CONC, "P.conj")
 att("ｯﾀﾗ", NP, "P.top")
 att("ｯﾁｬ", NP + CONC, "P.quo")
 # not after the adverbial particles: nanika katte kuru is not nanika ka tte
-att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.ne"], "P.quo")
+att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.fno", "P.ne", "P.sa"], "P.quo")
 # the colloquial quoting tto never follows the classical negative (asakarazu|tto, shiranu|tto):
 # ずっと after からず is the adverb, and the adjective's からず took the noun's stretch (浅からずっと)
 att("ｯﾄ", NP + [c for c in CONC if c != "NU.conc"], "P.quo")
@@ -445,8 +445,11 @@ att("ｺｿ", NP + ["P.case", "P.te"], "P.top")
 att("ｺｿ", NP + ["P.case", "P.te"], "P.case")
 att("ｺﾄ", ATTRIB, "NOM")
 att("ｻ", ["ASTEM"], "NOM")
+# The final sa of talk takes only ne or a quotation after it (sou sa ne, ii sa tte), never the
+# na, yo or sa that follow the other final particles: a noun with sa na took the kana of a noun
+# and nai (曖昧+さな|句 for 曖昧さ|なく)
 for k in ("ｻ", "ｻｧ", "ｻｱ"):
-    att(k, PCONC + NP + DA + ["P.fin"], "P.fin")
+    att(k, PCONC + NP + DA + ["P.fin", "P.fno"], "P.sa")
 att("ｻｴ", NP + ["P.case", "P.te", "P.ni", PURPOSE_NI] + CONT, "P.top")
 one_row("ｻｾ", IRR_RARERU + ["SV.bare"],
         [("", VOICE_STEM), ("ﾖ", "imp"), ("ﾙ", "conc"), ("ﾚ", "cond"), ("ﾛ", "imp")])
@@ -568,9 +571,10 @@ att("ﾃﾞﾛ", EUD, "V1.imp")
 # left as a clause of its own, と took a noun of its kana with the words after it (富もう); and
 # after an adverb (はっきりと, ひっそりと, どうかと思う), where the noun of the adverb's kana took it
 # (八きりと, 同化と)
-att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.ne", "AN.stem", "A.cont", "ADV"], "P.to")
+att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.fno", "P.ne", "P.sa", "AN.stem", "A.cont", "ADV"],
+    "P.to")
 att("ﾄｯﾃ", ["P.ni"], "P.te")
-att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.ne", "VOL"], "V5.conc")
+att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.fno", "P.ne", "P.sa", "VOL"], "V5.conc")
 att("ﾄｵﾘ", ATTRIB + ["N"], "NOM")
 att("ﾄｶ", NP + PCONC, "P.adv")
 att("ﾄｷ", ATTRIB, "NOM")
@@ -634,7 +638,13 @@ att("ﾈﾊﾞ", IRRN, "P.conj")
 # no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
 att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")
 att("ﾉ", PCONC + ["AN.ana"], "P.no")
-att("ﾉ", PCONC + DA + ["P.fin"], "P.fin")
+# The final no ends a sentence after a predicate (iku no, shizuka na no), never after another
+# final particle: sa no, yo no and wa no only ever came from a noun or suffix whose kana the
+# next word began with (学力+長+さ+の for 学力+調査の, 鳩+さ+の for は|土佐の)
+# It takes sa, yo and ne after it (iku no sa, shizuka na no yo, sou na no ne), not the final na
+# of the other final particles: a clause in no na took the kana of no and a predicate (いぬ+のな|句
+# for 犬の|鳴く)
+att("ﾉ", PCONC + DA, "P.fno")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
 att("ﾉﾐ", NP + PCONC, "P.adv")
 # nomi also after a case particle (baai ni nomi, keishiki de nomi, jibun to nomi), not the verb

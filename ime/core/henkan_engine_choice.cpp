@@ -812,6 +812,14 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
       return o.verb && o.continuative && !o.affix && o.from == c.from && o.acc == c.acc;
     });
   }
+  // Nor the final な of a sentence (多き+な): an adnominal of the list that spells the whole
+  // stretch is meant (大きな, 小さな), found after the adjective where an adverb comes before
+  // (最も大きな, より大きな) and the adjectives are tried first.
+  if (k < 0 && c.classicalKi) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.adnominal && !o.affix && o.from == c.from && o.acc == c.acc;
+    });
+  }
   // Nor does it end a sentence today (猫が酸き): after が, where the adjectives are tried first,
   // a noun or adjectival noun of the list spelling the whole stretch is meant (猫が好き).
   if (k < 0 && c.classicalKiEnd && !c.affix) {

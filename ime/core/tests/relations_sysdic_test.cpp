@@ -817,6 +817,20 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｶﾞｸﾘｮｸﾁｮｳｻﾉｹｯｶ", u"学力調査の結果"},
       {"ﾑｺｳﾅﾌｧｲﾙｿｳｻ", u"無効なファイル操作"},
       {"ｱｲﾂﾊﾌﾞﾁｮｳｻ", u"あいつは部長さ"},
+      // no final の after the final さ: the topic は and a noun, not a noun with さの over their
+      // kana (鳩+さの, よさ+側)
+      {"ﾏｻｵﾊﾄｻﾉｳﾏﾚﾀﾞ", u"正夫は土佐の生まれだ"},
+      {"ｿﾉｶﾝｹﾂｻﾉﾖｻｶﾞﾜｶﾙ", u"その簡潔さの良さが分かる"},
+      // nor な after it: a noun and the adjective ない, a particle and a verb (曖昧+さな|句, とか+
+      // さな|ります)
+      {"ｱｲﾏｲｻﾅｸｾﾝﾀｸｽﾙ", u"曖昧さなく選択する"},
+      {"ﾓｼﾞｭｰﾙﾄｶｻﾅﾘﾏｽ", u"モジュールと重なります"},
+      // an adjective's classical き takes no final な either: the adnominal after an adverb,
+      // where the adjectives are tried first (not 多き+な)
+      {"ﾓｯﾄﾓｵｵｷﾅﾓﾝﾀﾞｲ", u"最も大きな問題"},
+      {"ﾖﾘｵｵｷﾅｴﾝﾄﾘ", u"より大きなエントリ"},
+      // the final の takes no final な after it: a noun, の and a verb (not いぬ+のな|句)
+      {"ﾄｵｸﾃﾞｲﾇﾉﾅｸｺｴｶﾞｼﾀ", u"遠くで犬の鳴く声がした"},
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
