@@ -2700,16 +2700,22 @@ PRICE_BAND_COUNTERS = [("エン", "円"), ("ドル", "ドル")]
 PRICE_BAND = ("ダイ", "台")
 
 
-def add_price_band_counters(builder):
-    """Adds the money counters of PRICE_BAND_COUNTERS with 台 as counters (the counter must be
-    in the list)."""
+def add_counters_with_suffix(builder, counters, suffix):
+    """Adds each counter of counters ((kana, written) pairs) with suffix (kana, written) after
+    it as a counter of its own, at the counter's cost (the counter must be in the list)."""
     builder._keeping = False
-    for kana, written in PRICE_BAND_COUNTERS:
+    for kana, written in counters:
         costs = builder.words.get((to_reading(kana), written), {})
         if 22 not in costs:
             continue
         builder.cur_general = None
-        builder.add(kana + PRICE_BAND[0], written + PRICE_BAND[1], 22, costs[22][0])
+        builder.add(kana + suffix[0], written + suffix[1], 22, costs[22][0])
+
+
+def add_price_band_counters(builder):
+    """Adds the money counters of PRICE_BAND_COUNTERS with 台 as counters (the counter must be
+    in the list)."""
+    add_counters_with_suffix(builder, PRICE_BAND_COUNTERS, PRICE_BAND)
 
 
 # Nouns that count what they name straight after a number (千世帯, 三種類, 二試合):
@@ -2731,13 +2737,7 @@ HALF = ("ハン", "半")
 def add_half_counters(builder):
     """Adds the counters of HALF_COUNTERS with 半 as counters (the counter must be in the
     list); a counter with 半 the list has already (時半) takes the counter's cost if lower."""
-    builder._keeping = False
-    for kana, written in HALF_COUNTERS:
-        costs = builder.words.get((to_reading(kana), written), {})
-        if 22 not in costs:
-            continue
-        builder.cur_general = None
-        builder.add(kana + HALF[0], written + HALF[1], 22, costs[22][0])
+    add_counters_with_suffix(builder, HALF_COUNTERS, HALF)
 
 
 def add_halves_of_spans(builder):
