@@ -586,6 +586,13 @@ def place_readings(path=CLASSES):
     return out
 
 
+def honorific_noun_readings():
+    """The readings a personal honorific follows as everyday speech: the nouns of persons of the
+    relation data, and those with the polite prefix お or ご (客, お客)."""
+    base = {r for r, _ in _person_nouns()}
+    return base | {to_reading(k) + r for r in base for k in ("オ", "ゴ")}
+
+
 def relation_words(path=RELATIONS):
     """(katakana reading, written) of the base forms that the relation data names."""
     out = set()
@@ -1123,6 +1130,8 @@ PARTICLE_BEFORE = [to_reading(k) for k in ("ノ", "ガ", "ハ", "ヲ", "ニ", "�
 COPULA_DA = to_reading("ダ")
 # the predicates of being that everyday adverbs stand before (もうない, まだある)
 PREDICATES_AFTER_ADVERB = [to_reading(k) for k in ("ナイ", "アル")]
+# the personal honorifics people put after a noun of a person (大家さん, お客様)
+HONORIFICS_AFTER_NOUN = [to_reading(k) for k in ("サン", "サマ", "クン", "チャン")]
 # the demonstratives before a noun read the same way (このむら, 此村: この村)
 ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
@@ -1761,6 +1770,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     adjectival_readings = {w[0] for w in words
                            if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
     adverb_readings = {w[0] for w in words if (w[0], w[2]) in common and w[3] == 14}
+    honorific_readings = honorific_noun_readings()
     # the general cost of the most frequent common word of each of those readings, which a
     # well-known name must beat to keep a reading the rule would give to the word and a particle
     common_general = {}
@@ -1789,6 +1799,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                            and reading[:-len(p)] in famous_readings for p in PARTICLE_AFTER)
         adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
                            for p in PREDICATES_AFTER_ADVERB)
+        honorific_split = any(len(reading) > len(p) and reading.endswith(p)
+                              and reading[:-len(p)] in honorific_readings
+                              for p in HONORIFICS_AFTER_NOUN)
         pred_split = predicate_form_readings.get(reading)
         copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
                         and reading[:-len(COPULA_DA)] in common_readings)
@@ -1864,6 +1877,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             if (adverb_split and count == 0 and not is_common and not chosen
                     and h in PROPER_NOUNS and not known_surname):
                 note("adverb-split names left out")
+                continue
+            # and a name whose reading is a noun of a person with an honorific (おおやさん, 大屋山):
+            # the honorific after the noun is everyday speech, the rare name is not
+            if (honorific_split and count == 0 and not is_common and not chosen
+                    and h in PROPER_NOUNS and not known_surname and not well_known
+                    and not major_place and not famous_place):
+                note("honorific-split names left out")
                 continue
             if (h in PROPER_NOUNS and count == 0 and not is_common and not chosen
                     and is_katakana_only(written)
@@ -4337,6 +4357,51 @@ def place_name_honorifics(words, surnames, notes, taken=frozenset(), honorifics=
     return words
 
 
+def person_noun_honorifics(words, notes, taken=frozenset()):
+    """Adds each noun of a person of the relation data in two characters or more (大家, 作家)
+    whose reading a surname also holds, with さん and 様 after it, as one noun put first in its
+    reading: the honorific after a surname takes the surname's spelling (大屋さん), though the
+    honorific after a noun of a person is everyday speech (大家さん).  Nouns of one character
+    are mostly pronouns and kin (僕, 妻), which take no honorific."""
+    person_words = {}
+    surname_readings = set()
+    lowest = {}
+    for w in words:
+        lowest[w[0]] = min(w[1], lowest.get(w[0], w[1]))
+        if w[3] == 2:
+            surname_readings.add(w[0])
+    for reading, written in _person_nouns():
+        if reading in surname_readings and len(written) >= 2:
+            person_words.setdefault(reading, written)
+    added = 0
+    for reading, written in sorted(person_words.items()):
+        for kana, tail in NAME_HONORIFICS[:2]:
+            r = reading + to_reading(kana)
+            if r in taken:
+                continue
+            words.append((r, min(NAME_HONORIFIC_COST, lowest.get(r, NAME_HONORIFIC_COST) - 1),
+                          written + tail, 1))
+            added += 1
+    notes["nouns of persons with an honorific added"] = added
+    return words
+
+
+def _person_nouns(path=CLASSES):
+    """(reading as stored, written) of the nouns of persons of the relation data."""
+    out = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                cols = line.rstrip("\n").split("\t")
+                if line.startswith("#") or len(cols) < 3:
+                    continue
+                if "person" in cols[2].split(",") and has_kanji(cols[0]):
+                    out.append((to_reading(kata(cols[1])), cols[0]))
+    except OSError:
+        pass
+    return out
+
+
 def listed_honorifics_first(words, listed, common, notes):
     """Puts the polite compounds EDICT lists as words of their own (honorific_words.tsv) whose
     plain word is common (お先, お酒, お経, お勘定) before the other polite compounds of their
@@ -4629,6 +4694,7 @@ def main():
     if general is not None:
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
         words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)
+        words = person_noun_honorifics(words, b.notes, taken)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -1264,6 +1264,17 @@ TEST(RelationsSysdicTest, FullNamesOfPeopleOfNote) {
   ExpectConversions(rows);
 }
 
+// A noun of a person whose reading a surname shares takes the honorific as one noun (大家さん,
+// not the surname 大屋 with さん, nor the mountain 大屋山); a surname with it stays.
+TEST(RelationsSysdicTest, NounsOfPersonsWithAnHonorific) {
+  const Expected rows[] = {
+      {"ｵｵﾔｻﾝﾆﾔﾁﾝｦﾊﾗｯﾀ", u"大家さんに家賃を払った"},
+      {"ｻｯｶｻﾝﾉｱﾀﾗｼｲﾎﾝ", u"作家さんの新しい本"},
+      {"ﾀﾅｶｻﾝﾆｱｯﾀ", u"田中さんにあった"},
+  };
+  ExpectConversions(rows);
+}
+
 // A surname many people bear is stored with the titles of the news and of sport after it as
 // one noun, as with the honorifics (大谷選手, not 太田+に+選手); the titles alone stay.
 TEST(RelationsSysdicTest, SurnamesWithTheTitlesOfTheNewsAndOfSport) {
