@@ -572,15 +572,21 @@ def place_readings(path=CLASSES):
     """The katakana readings of the nouns of places and buildings of the relation data (海,
     町, 店): before に and a verb of motion they are where one goes (海に行く), not the purpose
     of a continuative of their kana (生みに行く)."""
-    out = set()
+    return {kata(reading) for _, reading, classes in class_rows(path)
+            if {"place", "building"} & classes}
+
+
+def class_rows(path=CLASSES):
+    """(written, reading, set of classes) of the nouns of the relation data's class table;
+    none where the table is missing."""
+    out = []
     try:
         with open(path, encoding="utf-8") as f:
             for line in f:
                 cols = line.rstrip("\n").split("\t")
                 if line.startswith("#") or len(cols) < 3:
                     continue
-                if {"place", "building"} & set(cols[2].split(",")):
-                    out.add(kata(cols[1]))
+                out.append((cols[0], cols[1], set(cols[2].split(","))))
     except OSError:
         pass
     return out
@@ -4388,18 +4394,8 @@ def person_noun_honorifics(words, notes, taken=frozenset()):
 
 def _person_nouns(path=CLASSES):
     """(reading as stored, written) of the nouns of persons of the relation data."""
-    out = []
-    try:
-        with open(path, encoding="utf-8") as f:
-            for line in f:
-                cols = line.rstrip("\n").split("\t")
-                if line.startswith("#") or len(cols) < 3:
-                    continue
-                if "person" in cols[2].split(",") and has_kanji(cols[0]):
-                    out.append((to_reading(kata(cols[1])), cols[0]))
-    except OSError:
-        pass
-    return out
+    return [(to_reading(kata(reading)), written) for written, reading, classes in class_rows(path)
+            if "person" in classes and has_kanji(written)]
 
 
 def listed_honorifics_first(words, listed, common, notes):

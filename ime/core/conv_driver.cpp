@@ -240,10 +240,6 @@ bool LeadParticleSplitLoses(const CHenkanContext& c, int clauses, int writtenByt
   return c.nBunsetsu > clauses || c.nHyokiLen > writtenBytes + 4;
 }
 
-// The cost class of the well-known places of the word list (奈良 112, 水戸 and 博多 143); a
-// place name rarer than that is as likely a stretch of kana read as a name by chance.
-constexpr int kWellKnownPlaceCost = 147;
-
 LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   LeadWord w;
   if (c.nBunsetsu < 1) return w;
@@ -266,7 +262,7 @@ LeadWord LeadWordOf(const CHenkanContext& c, int m) {
   // a place whose name is the particle's kana (奈良 for なら) or that has の after it (博多の): a
   // name before の is what the phrase is about
   const int placeEnd = c.pYomiEnd[1] - first.tailYomiLen;
-  w.place = (first.attr.b[9] & 0x10) && w.ranked && cost <= kWellKnownPlaceCost &&
+  w.place = (first.attr.b[9] & 0x10) && w.ranked && cost <= kWellKnownPlaceClass &&
             (placeEnd == m || (first.tailYomiLen > 0 && c.pYomi[placeEnd] == 0xC9));
   // a word of one kana after it (配置|位 for はいちい) is a reading taken in pieces
   if (c.nBunsetsu > 1) {

@@ -756,7 +756,10 @@ class CHenkanEngine {
   bool bParticleSplit(REVIEWVIEW* v);
   bool bPrepareViewSearch(REVIEWVIEW* v, int m);
   int nNextReviewHit();
-  bool bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted, int m);
+  // codes, where given, is a bit set of class and topic codes (0..127, four words) of which the
+  // candidate must also carry one.
+  bool bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted, int m,
+                      const uint32_t* codes = nullptr);
   int nCollectViewCands(REVIEWVIEW* v, int m);
   bool bPickCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted);
   void StoreViewCand(REVIEWITEM* item);
@@ -809,7 +812,6 @@ class CHenkanEngine {
   bool bInExceptionList(const uint8_t* head, int list) const;
   int nTopicCheck();
   bool bEverydayNounCheck();
-  bool bFindEverydayCandSharing(REVIEWVIEW* v, const uint8_t* wanted, const uint32_t* shared);
   bool bLoanWordInConversion() const;
   bool bCasualRegister() const;
   int nParallelCheck();

@@ -44,9 +44,6 @@ constexpr int kOneKanaVerbInCommonSplit = kCommonSplitClass;
 // Cost classes by which a loan word must be more common than the native word a rival reads at
 // its end (about a factor of 10 in frequency) to be read whole.
 constexpr int kLoanOverNativeMargin = 25;
-// The cost class of the well-known places of the word list (奈良 112, 水戸 and 博多 143): such a
-// place is named as often as a common word, not a stretch of kana read as a name by chance.
-constexpr int kWellKnownPlaceClass = 147;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9

@@ -342,9 +342,25 @@ bool CHenkanEngine::bPickCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWa
   return false;
 }
 
-bool CHenkanEngine::bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted, int m) {
+namespace {
+
+// Whether the item carries a code of the bit set (codes 0..127, four words), leaving out its
+// weak codes.
+bool ItemCarriesCode(const REVIEWITEM& item, const uint32_t* codes) {
+  for (int k = 3; k + 2 < item.extraLen && item.extraLen <= 18; k += 3) {
+    const uint8_t code = item.extra[k];
+    if (code < 128 && !(item.extra[k + 1] & 0x08) && (codes[code >> 5] >> (code & 31) & 1u))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CHenkanEngine::bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWanted, int m,
+                                   const uint32_t* codes) {
   const int bit = 1 << (m - 1);
-  if (v->searched & bit) return bPickCodedCand(v, wanted, nWanted);
+  if (v->searched & bit) return codes ? false : bPickCodedCand(v, wanted, nWanted);
   if (!v->items) v->items = new (std::nothrow) REVIEWITEM[kViewItems];
   if (!v->items) return false;
   int at = m == 2 ? v->split1Count : 0;
@@ -353,7 +369,8 @@ bool CHenkanEngine::bFindCodedCand(REVIEWVIEW* v, const uint8_t* wanted, int nWa
     if (r == 2) break;
     if (r == 3) continue;
     StoreViewCand(&v->items[at]);
-    if (bItemHasCode(v->items[at], wanted, nWanted)) {
+    if (bItemHasCode(v->items[at], wanted, nWanted) &&
+        (!codes || ItemCarriesCode(v->items[at], codes))) {
       v->chosen = int16_t(at);
       v->count = int16_t(at + 1);
       if (m == 1) v->split1Count = v->count;

@@ -444,49 +444,12 @@ bool CHenkanEngine::bEverydayNounCheck() {
   v.splitMode = 1;
   bool found = false;
   if (bPrepareViewSearch(&v, 1)) {
-    found = firstEveryday ? bFindEverydayCandSharing(&v, wanted, around)
-                          : bFindCodedCand(&v, wanted, 1, 1);
+    found = bFindCodedCand(&v, wanted, 1, 1, firstEveryday ? around : nullptr);
     v.split1Count = v.count;
   }
   v.splitMode = mode;
   w.checkId = savedId;
   return found;
-}
-
-// bFindCodedCand for the everyday noun that shares a class or a topic with the words around it.
-bool CHenkanEngine::bFindEverydayCandSharing(REVIEWVIEW* v, const uint8_t* wanted,
-                                             const uint32_t* shared) {
-  if (v->searched & 1) return false;
-  if (!v->items) v->items = new (std::nothrow) REVIEWITEM[kViewItems];
-  if (!v->items) return false;
-  int at = 0;
-  for (int guard = 0; guard < 256 && at < kViewItems; ++guard) {
-    const int r = nNextReviewHit();
-    if (r == 2) break;
-    if (r == 3) continue;
-    StoreViewCand(&v->items[at]);
-    const REVIEWITEM& item = v->items[at];
-    if (bItemHasCode(item, wanted, 1)) {
-      bool shares = false;
-      for (int k = 3; k + 2 < item.extraLen && item.extraLen <= 18; k += 3) {
-        const uint8_t code = item.extra[k];
-        if (!(item.extra[k + 1] & 0x08) && SharedCode(code) && code != kComputingTopic &&
-            (shared[code >> 5] >> (code & 31) & 1u))
-          shares = true;
-      }
-      if (shares) {
-        v->chosen = int16_t(at);
-        v->count = int16_t(at + 1);
-        v->split1Count = v->count;
-        v->searched = int16_t(v->searched | 1);
-        return bApplyViewCand(v);
-      }
-    }
-    ++at;
-  }
-  v->count = int16_t(at);
-  v->searched = int16_t(v->searched | 1);
-  return false;
 }
 
 // Parallel phrases ----------------------------------------------------------------------------------

@@ -9,6 +9,11 @@ namespace ovra::core {
 
 constexpr int kWordCostUnknown = -1;
 
+// The cost class of the well-known places of the word list (奈良 112, 水戸 and 博多 143): a place
+// as common as that is named as often as a common word; a rarer place name is as likely a
+// stretch of kana read as a name by chance.
+constexpr int kWellKnownPlaceClass = 147;
+
 // The cost class 0 (most common) .. 254 of the word with this reading and written form, or
 // kWordCostUnknown when the table does not hold it (or the build has no table).
 int WordCost(const uint8_t* yomi, int yomiLen, const char16_t* hyoki, int units);
