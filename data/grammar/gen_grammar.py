@@ -274,8 +274,8 @@ FORM_BITS = {
 }
 GROUP_BITS = {"N": 0x20, "NUM": 0x10, "ADV": 0x80, "OTH": 0x40}
 
-PARTICLE_C4 = {"P.case": 0x81, "P.ga": 0x81, "P.no": 0x41, "P.wo": 0x21, "P.ni": 0x21, "P.nip": 0x21,
-               "P.te": 0x11,
+PARTICLE_C4 = {"P.case": 0x81, "P.ga": 0x81, "P.no": 0x41, "P.nom": 0x41, "P.wo": 0x21,
+               "P.ni": 0x21, "P.nip": 0x21, "P.te": 0x11, "P.cte": 0x11,
                "P.top": 0x09, "P.to": 0x05}
 FORM_C4 = {"irr": 0x80, "cont": 0x40, "eT": 0x42, "eD": 0x42, "conc": 0x30, "e": 0x40,
            "cond": 0x08, "imp": 0x04, "vol": 0x80, "stem": 0x80, "dn": 0x00, "anc": 0x10,
@@ -306,8 +306,8 @@ ATTRIB = PCONC + ["AN.ana", "P.no"]
 FIN = PCONC + DA + ["VOL", "AN.stem", "P.fin", "P.fno", "N", "NOM", "V5.e", "V1.imp", "SV.imp",
                     "KV.imp", "MS.irr"]
 FINNE = PCONC + DA + ["VOL", "AN.stem", "P.fin", "P.fno", "P.sa", "N", "NOM"]
-PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.nip", "P.no", "P.top", "P.adv", "P.conj", "P.te", "P.fin",
-             "P.fno", "P.ne", "P.sa", "P.quo", "P.to", "P.par"]
+PARTICLES = ["P.case", "P.ga", "P.wo", "P.ni", "P.nip", "P.no", "P.nom", "P.cte", "P.top", "P.adv",
+             "P.conj", "P.te", "P.fin", "P.fno", "P.ne", "P.sa", "P.quo", "P.to", "P.par"]
 ALLEND = (["N", "NUM", "ADV", "OTH", "NOM", "AN.stem", "VOL", "AN.anc",
            "V5.cont", "V1.cont", "SV.cont", "KV.cont", "A.cont", "AN.cont", "DA.cont",
            "NU.cont", "V5.e", "V1.imp", "SV.imp", "KV.imp", "MS.irr", "DA.conc"]
@@ -325,12 +325,22 @@ AN_END = "AN.end"
 # follow it (mi ni wa iku, kai ni sae), not naru or suru.
 PURPOSE_NI = "P.nip"
 
+# The stem an attached word leaves (mitai, sou, you) takes the copula, ni, mo and the final
+# particles as an adjectival noun's stem does, but no case or topic particle: furisou ga or
+# mitai wo are nobody's Japanese, and such a chain took the kana of a noun (はい+そう+が for
+# 配送が). A content word's stem keeps them, as many stems are nouns too (jiyuu ga).
+AN_ATT = "AN.att"
+AN_ATT_NOT_BEFORE = ("ｶﾞ", "ｦ", "ﾉ", "ｶﾗ", "ﾍ", "ﾖﾘ", "ﾏﾃﾞ", "ﾊ")
+
 # key -> list of (follows, output, c5).  One entry may become several stored records.
 ATTACHED = {}
 
 
 def att(key, follows, out, c5=0):
-    ATTACHED.setdefault(key, []).append((list(follows), out, c5))
+    follows = list(follows)
+    if "AN.stem" in follows and key not in AN_ATT_NOT_BEFORE:
+        follows.append(AN_ATT)
+    ATTACHED.setdefault(key, []).append((follows, out, c5))
 
 
 def five_row(prefix, follows, forms):
@@ -353,7 +363,7 @@ for k in ("%",):
     att(k, ["NUM"], "NOM")
 for k in (",", ".", "｡", "､"):
     att(k, ["ANY"] + ALLEND, "PUNCT")
-att("ｦ", NPA + ["P.no"], "P.wo")
+att("ｦ", NPA + ["P.nom"], "P.wo")
 att("ｭｳ", ["A.stem"], "A.cont")
 att("ｯｹ", ["TA.conc", "DA.conc", "AN.anc"], "P.fin")
 att("ｯﾀｯﾃ", NP + CONC, "P.conj")
@@ -362,8 +372,10 @@ att("ｯﾁｬ", NP + CONC, "P.quo")
 # not after the adverbial particles: nanika katte kuru is not nanika ka tte
 att("ｯﾃ", [t for t in NP if t != "P.adv"] + PCONC + DA + ["VOL", "P.fin", "P.fno", "P.ne", "P.sa"], "P.quo")
 # the colloquial quoting tto never follows the classical negative (asakarazu|tto, shiranu|tto):
-# ずっと after からず is the adverb, and the adjective's からず took the noun's stretch (浅からずっと)
-att("ｯﾄ", NP + [c for c in CONC if c != "NU.conc"], "P.quo")
+# ずっと after からず is the adverb, and the adjective's からず took the noun's stretch (浅からずっと);
+# nor a noun: a noun's last kana with っと are far more often an adverb's (最近|ちょっと, not
+# 最近著っと; もっと, ずっと, やっと, きっと)
+att("ｯﾄ", [c for c in CONC if c != "NU.conc"], "P.quo")
 att("ｯﾊﾟﾅｼ", CONT, "NOM")
 adjective_like("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"],
                [("ｲ", "conc"), ("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
@@ -400,7 +412,10 @@ att("ｵﾘ", ["P.te"], "V5.cont")
 att("ｵ", ["P.te"], "STEM.K", 0x01)
 # か and the final かな also follow the adverbs that take particles (どうかな, そうかな, どうかと
 # 思う), as the copula does.
-att("ｶ", NP + PCONC + DA + ["VOL", "AN.stem", "P.case", "P.no", "ADV"], "P.adv")
+# Of the case particles only kara takes ka (dokoka kara ka): de, e or yori with ka after a noun
+# took the kana of the word after them (面持ちでか|以上 for 面持ちで|会場)
+KARA = "P.kara"
+att("ｶ", NP + PCONC + DA + ["VOL", "AN.stem", KARA, "P.nom", "ADV"], "P.adv")
 att("ｶ", ["STEM.K"], "V5.irr")
 att("ｶｯ", ["ASTEM"], "A.eT")
 att("ｶｲ", PCONC + DA + NP, "P.fin")
@@ -410,13 +425,13 @@ att("ｶﾄ", NP + PCONC, "P.quo")
 att("ｶﾄﾞｳｶ", NP + PCONC + ["AN.stem"], "P.adv")
 att("ｶﾆ", NP + CONC, "P.ni")
 att("ｶﾉ", PCONC + DA, "P.no")
-att("ｶﾗ", NPA + PCONC + DA + ["P.te", "P.no"], "P.case")
+att("ｶﾗ", NPA + PCONC + DA + ["P.te", "P.nom"], KARA)
 for k in ("ｶﾗｻﾞﾙ", "ｶﾗｽﾞ", "ｶﾗﾇ", "ｶﾚ"):
     att(k, ["A.stem", "ASTEM"], "NU.conc")
 att("ｶﾛ", ["ASTEM"], "A.vol")
 # The case particle ga takes nothing attached after it but ii (hou ga ii) and punctuation: junbi
 # ga de|kishi dai would otherwise read ga + de as one clause.
-att("ｶﾞ", NPA + ["P.no"], "P.ga")
+att("ｶﾞ", NPA + ["P.no", "P.nom"], "P.ga")
 att("ｶﾞ", PCONC + DA + ["VOL"], "P.conj")
 att("ｶﾞﾀ", CONT, "ASTEM", 0x01)
 att("ｷ", ["P.te"], "KV.cont")
@@ -517,14 +532,14 @@ att("ﾀﾙ", ["N"], "AN.ana")
 att("ﾀﾛ", PAST, "TA.vol")
 att("ﾀｯﾃ", PAST + NP, "P.conj")
 att("ﾀﾞ", EUD, "TA.conc")
-att("ﾀﾞ", NPA + ["P.no", "NU.beki"] + COPULA_MORE, "DA.conc")
-att("ﾀﾞｯ", NP + ["AN.stem", "P.no", "NU.beki"] + COPULA_MORE, "DA.eT")
+att("ﾀﾞ", NPA + ["P.no", "P.nom", "NU.beki"] + COPULA_MORE, "DA.conc")
+att("ﾀﾞｯ", NP + ["AN.stem", "P.no", "P.nom", "NU.beki"] + COPULA_MORE, "DA.eT")
 att("ﾀﾞｹ", NP + PCONC + ["P.case", "P.ni", "AN.ana"], "P.adv")
 att("ﾀﾞｼ", NP + ["AN.stem"], "P.conj")
 att("ﾀﾞﾉ", NP + PCONC, "P.adv")
 att("ﾀﾞﾗ", EUD, "P.conj")
 att("ﾀﾞﾘ", EUD, "P.conj")
-att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no", "NU.beki"] + COPULA_MORE, "DA.vol")
+att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no", "P.nom", "NU.beki"] + COPULA_MORE, "DA.vol")
 att("ﾀﾞﾛ", EUD, "TA.vol")
 att("ﾀﾞｲ", NP + PCONC, "P.fin")
 att("ﾁｬ", PAST, "STEM.W", 0x01)
@@ -533,7 +548,11 @@ att("ﾁｬｯ", PAST, "V5.eT")
 att("ﾁｬｱ", PAST, "P.top")
 att("ﾁﾏ", PAST, "STEM.W", 0x01)
 att("ﾁﾏｯ", PAST, "V5.eT")
-att("ﾂｲﾃ", ["P.ni"], "P.te")
+# The te of the compound particles (ni tsuite, ni totte, ni yotte) takes no, wa and mo (ni tsuite
+# no, ni yotte wa), never the endings of iru or ta that follow a verb's te-form: について+た took
+# the kana of the noun after it (についてた|遺作 for について|対策)
+COMPOUND_TE = "P.cte"
+att("ﾂｲﾃ", ["P.ni"], COMPOUND_TE)
 att("ﾂﾂ", CONT, "P.conj")
 att("ﾂﾓﾘ", ATTRIB, "NOM")
 att("ﾂﾞﾗ", CONT, "ASTEM", 0x01)
@@ -547,24 +566,26 @@ for pre, fol in (("ﾃ", PAST), ("ﾃﾞ", EUD)):
     att(pre + "ｹ", fol, "V5.e")
     att(pre + "ｺｳ", fol, "VOL")
     att(pre + "ﾙ", fol, "V1.conc")
-    att(pre + "ﾝ", fol, "P.no")
+    att(pre + "ﾝ", fol, "P.nom")
 # The continuatives of desu and masu (deshi, mashi) live only before ta, te and tara: a clause
 # never ends in them, or toshokan de shi|ken would read toshokan deshi as a clause of its own.
 POLITE_CONT_C5 = 0x01
 att("ﾃﾞ", EUD + ["NEG.conc"], "P.te")
-att("ﾃﾞ", NPA + ["P.no"], "P.case")
+att("ﾃﾞ", NP + ["P.nom"], "P.case")
 # the copula's de before aru, wa, mo, nai: mondai de aru, hon de wa nai, no de aru
-att("ﾃﾞ", NP + ["P.no", "NU.beki"] + COPULA_MORE, "DA.cont")
+# After a stem of an adjectival noun de is the copula's (mitai de, as shizuka de): as a case
+# particle it took no and a word of the kana after it (みたいでの|度 for みたいで|喉)
+att("ﾃﾞ", NP + ["P.no", "P.nom", "NU.beki", "AN.stem"] + COPULA_MORE, "DA.cont")
 att("ﾃﾞｷ", ["N", "P.ni"], "V1.stem")
 # desu and deshita also close the greetings (otsukaresama desu, gokurousama deshita)
 for k, out in (("ﾃﾞｽ", "DS.conc"), ("ﾃﾞｼ", "DS.cont")):
     att(k, ["OTH"], out, POLITE_CONT_C5 if out == "DS.cont" else 0)
 # deshita and deshou also close a polite negative (kakimasen deshita)
-att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.cont", POLITE_CONT_C5)
-att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "NU.conc"] + COPULA_MORE, "DS.vol")
-att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "A.conc", "TA.conc", "NU.beki"] + COPULA_MORE, "DS.conc")
-att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "NU.beki"] + EUD + COPULA_MORE, "P.top")
-att("ﾃﾞﾓ", NP + ["AN.stem", "P.no"] + EUD + COPULA_MORE, "P.top")
+att("ﾃﾞｼ", NP + ["AN.stem", "P.no", "P.nom", "NU.conc"] + COPULA_MORE, "DS.cont", POLITE_CONT_C5)
+att("ﾃﾞｼｮ", NP + PCONC + ["AN.stem", "P.no", "P.nom", "NU.conc"] + COPULA_MORE, "DS.vol")
+att("ﾃﾞｽ", NP + ["AN.stem", "P.no", "P.nom", "A.conc", "TA.conc", "NU.beki"] + COPULA_MORE, "DS.conc")
+att("ﾃﾞﾊ", NP + ["AN.stem", "P.no", "P.nom", "NU.beki"] + EUD + COPULA_MORE, "P.top")
+att("ﾃﾞﾓ", NP + ["AN.stem", "P.no", "P.nom"] + EUD + COPULA_MORE, "P.top")
 att("ﾃﾞﾚ", EUD, "V1.cond")
 att("ﾃﾞﾛ", EUD, "V1.imp")
 # the quoting と after an adjective's continuative too (よろしくと申しております, 早くと言った):
@@ -573,7 +594,7 @@ att("ﾃﾞﾛ", EUD, "V1.imp")
 # (八きりと, 同化と)
 att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.fno", "P.ne", "P.sa", "AN.stem", "A.cont", "ADV"],
     "P.to")
-att("ﾄｯﾃ", ["P.ni"], "P.te")
+att("ﾄｯﾃ", ["P.ni"], COMPOUND_TE)
 att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.fno", "P.ne", "P.sa", "VOL"], "V5.conc")
 att("ﾄｵﾘ", ATTRIB + ["N"], "NOM")
 att("ﾄｶ", NP + PCONC, "P.adv")
@@ -604,17 +625,19 @@ adjective_like("ﾅ", NEGPRED, [("ｶｯ", "eT"), ("ｶﾛ", "vol"), ("ｸ", "co
 for k in ("ﾅｷｬ", "ﾅｹﾘｬ"):
     att(k, NEGPRED, "P.conj")
 att("ﾅｻ", NEGPRED, "NOM")
-att("ﾅｶﾞﾗ", CONT + NP, "P.conj")
+# nagara after a noun (zannen nagara, kodomo nagara), not after an adverbial particle: 喪+のみ
+# +ながら took the kana of a verb's continuative (お茶でも|飲みながら)
+att("ﾅｶﾞﾗ", CONT + [t for t in NP if t != "P.adv"], "P.conj")
 att("ﾅｻｲ", CONT, "P.fin")
 att("ﾅｻﾙ", CONT, "V5.conc")
 for k in ("ﾅｿﾞ", "ﾅﾄﾞ", "ﾅﾝ", "ﾅﾝｶ", "ﾅﾝﾃ"):
     att(k, NP + PCONC, "P.adv")
 # the copula's na before no and n follows the adverbs that take the copula too (dou na no, sou
 # nan da): else the noun of the adverb's kana takes them (堂なの, 遭難だ)
-att("ﾅﾉ", NP + ["AN.stem", "P.no", "ADV"], "P.no")
+att("ﾅﾉ", NP + ["AN.stem", "P.no", "ADV"], "P.nom")
 att("ﾅﾝ", ["ADV"], "P.adv")
-att("ﾅﾗ", NP + PCONC + ["P.no"], "DA.cond")
-att("ﾅﾗ", NP + PCONC + ["P.no"], "P.conj")
+att("ﾅﾗ", NP + PCONC + ["P.no", "P.nom"], "DA.cond")
+att("ﾅﾗ", NP + PCONC + ["P.no", "P.nom"], "P.conj")
 att("ﾅﾘ", NP + PCONC, "P.adv")
 # ni after a conclusive verb gives a purpose (henkou suru ni wa, kaku ni atatte); after a
 # continuative it is the purpose of going or coming (kai ni iku, mi ni kuru), which kuru itself
@@ -623,7 +646,7 @@ att("ﾅﾘ", NP + PCONC, "P.adv")
 # is the honorific frame of o and the continuative (o-koshi ni naru, o-modori ni naru), whose
 # compound is a noun of the list; the bare verb's stretch (起こし+に+なる) took its place.
 CONT_PURPOSE = [c for c in CONT if c != "KV.cont"]
-att("ﾆ", NPA + ["NU.cont", "P.no", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
+att("ﾆ", NPA + ["NU.cont", "P.nom", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
                 "KV.conc"], "P.ni")
 att("ﾆ", CONT_PURPOSE, PURPOSE_NI)
 att("ﾆｸ", CONT, "ASTEM", 0x01)
@@ -636,8 +659,16 @@ for k in ("ﾈ", "ﾈｪ", "ﾈｴ"):
     att(k, FINNE + ["P.te"], "P.ne")
 att("ﾈﾊﾞ", IRRN, "P.conj")
 # no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
-att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te"], "P.no")
-att("ﾉ", PCONC + ["AN.ana"], "P.no")
+# The no that makes a predicate a noun (iku no ga, iku no ni, iku no ka) is a class of its own:
+# after a noun the genitive no is followed by the next noun, and a genitive taking ka or ni
+# (dare no ka) is rare, while a clause in no ka or no ni after a noun took the kana of the noun
+# after it (桜のか|以下 for 桜の|開花, 置き配のに|持つ for 置き配の|荷物). Nor does the genitive take
+# wo, de, kara or wa, which the nominaliser takes (yomu no wo, not 磨+の+を for migaku no wo; iku
+# no wa, not 庭+の+は+名 for niwa no hana); it keeps ga, mo and the copula (watashi no desu). The
+# attributive na of an adjectival noun stays with the genitive record (the record ids are full):
+# shizuka na no ka and suki na no ni are read through the stem and nano.
+att("ﾉ", NPA + ["P.case", "P.adv", "P.to", "P.te", COMPOUND_TE, "AN.ana"], "P.no")
+att("ﾉ", PCONC, "P.nom")
 # The final no ends a sentence after a predicate (iku no, shizuka na no), never after another
 # final particle: sa no, yo no and wa no only ever came from a noun or suffix whose kana the
 # next word began with (学力+長+さ+の for 学力+調査の, 鳩+さ+の for は|土佐の)
@@ -647,16 +678,18 @@ att("ﾉ", PCONC + ["AN.ana"], "P.no")
 att("ﾉ", PCONC + DA, "P.fno")
 att("ﾉﾃﾞ", PCONC + ["AN.ana"], "P.conj")
 att("ﾉﾐ", NP + PCONC, "P.adv")
-# nomi also after a case particle (baai ni nomi, keishiki de nomi, jibun to nomi), not the verb
-# nomu
-att("ﾉﾐ", ["P.case", "P.ni", "P.to"], "P.adv")
+# nomi also after a case particle (baai ni nomi, keishiki de nomi, jibun to nomi) and after the
+# te of a compound particle (to shite nomi, ni taishite nomi, ni tsuite nomi), not the verb nomu
+att("ﾉﾐ", ["P.case", "P.ni", "P.to", "P.te", COMPOUND_TE], "P.adv")
 # ni and to take wa and mo as the other case particles do (gakkou ni wa, tomo ni mo)
-att("ﾊ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
-               "NU.cont", "DA.cont"] + CONT, "P.top")
+att("ﾊ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.nom",
+               "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾊｽﾞ", ATTRIB, "NOM")
 att("ﾊﾞ", ECOND, "P.conj")
+# bakari and made also after the te-form (nete bakari iru, muri wo shite made): else the te-form
+# ended its clause and the kana went to nouns (寝て|ばか|理, して|間で)
 for k in ("ﾊﾞｯｶﾘ", "ﾊﾞｶﾘ"):
-    att(k, NP + PCONC + ["P.case"], "P.adv")
+    att(k, NP + PCONC + ["P.case", "P.te"], "P.adv")
 att("ﾍ", NPA, "P.case")
 att("ﾍﾞｶﾗｽﾞ", PCONC, "NU.conc")
 att("ﾍﾞｷ", PCONC, "NU.beki")
@@ -673,8 +706,9 @@ att("ﾏｽﾚ", CONT, "MS.cond")
 att("ﾏｾ", CONT + ["P.te"], "MS.irr")
 att("ﾏｸ", CONT, "STEM.R", 0x01)
 att("ﾏｸｯ", CONT, "V5.eT")
-# made also after an adjective's continuative (osoku made, hayaku made)
-att("ﾏﾃﾞ", NPA + PCONC + ["A.cont"], "P.made")
+# made also after an adjective's continuative (osoku made, hayaku made) and after the te-form
+# (muri o shite made, karite made): else the te-form's kana run into 間 with で (して間で)
+att("ﾏﾃﾞ", NPA + PCONC + ["A.cont", "P.te"], "P.made")
 att("ﾏﾏ", ATTRIB + ["TA.conc"], "NOM")
 att("ﾐ", ["P.te"], "V1.stem")
 # ikenai, ikemasen after a conditional (shinakereba ikenai, tabetara ikemasen) is the auxiliary,
@@ -689,9 +723,9 @@ att("ﾅｲ", [IKE_STEM], "NEG.conc")
 adjective_like("ﾅ", [IKE_STEM], [("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ", "cond")])
 for k, out in (("ﾏｾ", "MS.irr"), ("ﾏｽ", "MS.conc"), ("ﾏｼ", "MS.cont")):
     att(k, [IKE_STEM], out)
-att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], "AN.stem")
-att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", "P.adv", "P.no", "A.cont", "AN.cont",
-               "NU.cont", "DA.cont"] + CONT, "P.top")
+att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], AN_ATT)
+att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.no", "P.nom",
+               "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT, "P.top")
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
 # The parallel や joins a noun to the next one (パンやご飯) and no particle follows it: a noun
@@ -704,7 +738,7 @@ att("ﾔｽ", CONT, "ASTEM", 0x01)
 att("ﾔｶﾞ", CONT, "STEM.R", 0x01)
 att("ﾔｶﾞｯ", CONT, "V5.eT")
 att("ﾖ", FIN + ["P.te"], "P.fin")
-att("ﾖｯﾃ", ["P.ni"], "P.te")
+att("ﾖｯﾃ", ["P.ni"], COMPOUND_TE)
 att("ﾖｲ", CONT, "A.conc")
 att("ﾖｳ", VOLYOU, "VOL")
 # you also follows the adnominals (kono you ni, sono you na, dono you na).  After a negative or
@@ -712,7 +746,7 @@ att("ﾖｳ", VOLYOU, "VOL")
 # tsukeru, machigai ga nai you): after a verb's plain form a clause-final you took the kana of
 # the nouns after it (kotonaru you-so for youso), as after no and na (namae no you-na)
 att("ﾖｳ", ["NEG.conc", "A.conc"], AN_END)
-att("ﾖｳ", [p for p in PCONC if p != "A.conc"] + ["AN.ana", "P.no", "OTH"], "AN.stem")
+att("ﾖｳ", [p for p in PCONC if p != "A.conc"] + ["AN.ana", "P.no", "OTH"], AN_ATT)
 for suffix, out in (("ﾀﾞ", "DA.conc"), ("ﾀﾞｯ", "DA.eT"), ("ﾀﾞﾛ", "DA.vol"), ("ﾃﾞ", "DA.cont"),
                     ("ﾅ", "AN.ana"), ("ﾅﾗ", "DA.cond"), ("ﾅﾗ", "P.conj"), ("ﾆ", "DA.cont")):
     att("ﾖｳ" + suffix, ATTRIB + ["OTH"], out)
@@ -753,7 +787,7 @@ att("ﾜｹ", ATTRIB, "NOM")
 # the colloquial negative n not after one-row verbs (taen, komen): it would read into the words
 # after them (buuru gata en-zanshi, komento)
 att("ﾝ", [t for t in IRRN if t != "V1.irr"] + ["MS.irr"], "NU.conc")
-att("ﾝ", PCONC + ["AN.ana"], "P.no")
+att("ﾝ", PCONC + ["AN.ana"], "P.nom")
 att("ｯｺ", ["V5.e", "V1.cont", "N"], "NOM")
 att("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"], "ASTEM", 0x01)
 
@@ -762,7 +796,7 @@ att("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"], "ASTEM", 0x01)
 # From follows lists to stored records.
 
 ATTACHED_ONLY_PREFIXES = ("P.", "TA.", "MS.", "DS.", "DA.", "NU.", "NEG.", "STEM.")
-ATTACHED_ONLY = ("VOL", "NOM", "ASTEM", "PUNCT", "ANY")
+ATTACHED_ONLY = ("VOL", "NOM", "ASTEM", "PUNCT", "ANY", AN_ATT)
 
 
 def token_class_form(token):
@@ -778,7 +812,7 @@ def token_class_form(token):
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
 OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
-                  "P.teha": "P.top", AN_END: "AN.stem"}
+                  "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case"}
 
 
 def follows_out(follow, out):
@@ -807,6 +841,8 @@ def c4_of(out):
         # a merged record (see unshadowed) ends a clause when one of its words may
         parts = [c4_of(o) for o in out.split("|")]
         return next((c for c in parts if can_end(c, 0)), parts[0])
+    if out == AN_ATT:
+        return FORM_C4["stem"]  # as an adjectival noun's stem
     if out == AN_END:
         return 0x00  # as the nominal words
     out = OUTPUT_ALIASES.get(out, out)

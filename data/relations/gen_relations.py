@@ -458,6 +458,44 @@ def everyday_marks(words, general_path, common_path, counts, everyday,
     return marks
 
 
+# the shortest prefix of kanji a compound puts before a partner noun (全面 of 全面禁煙, 写真 of
+# 写真撮影); a single kanji before it makes words of another sense too often (禁煙 of 喫禁煙)
+COMPOUND_PREFIX = 2
+COMPOUND_MAX = 20
+
+
+def compound_partners(words, pairs):
+    """The hand-written pairs whose partner is a noun of two kanji or more after a particle
+    other than の, given to the compounds of the word list in kanji that end in that noun
+    (館内は禁煙 to 館内は全面禁煙, 館内で撮影する to 館内での写真撮影): the compound names the
+    same thing, and the conversion meets it as one word."""
+    by_tail = {}
+    for a, b, code in pairs:
+        if (b[2] in (1, 9) and len(b[1]) >= 2 and all(has_kanji(ch) for ch in b[1])
+                and code != PARTICLES["の"]):
+            by_tail.setdefault(b[1][-2:], []).append((a, b, code))
+    out = set()
+    if not by_tail:
+        return out
+    compounds = {}  # partner -> its compounds
+    for (reading, written), hinshis in words.words.items():
+        group = by_tail.get(written[-2:])
+        if not group or not all(has_kanji(ch) for ch in written):
+            continue
+        for a, b, code in group:
+            if (len(written) >= len(b[1]) + COMPOUND_PREFIX and written.endswith(b[1])
+                    and reading.endswith(b[0]) and b[2] in hinshis and a[1] != written):
+                compounds.setdefault(b, set()).add((reading, written, b[2]))
+    for tails in by_tail.values():
+        for a, b, code in tails:
+            found = compounds.get(b, ())
+            # a noun that heads many compounds (確認, 変更) is a word of every field; its pairs
+            # would crowd the noun's own partner words out of the dictionary's record
+            if len(found) <= COMPOUND_MAX:
+                out |= {(a, c, code) for c in found}
+    return out
+
+
 def has_kanji(text):
     return any(0x3400 <= ord(ch) <= 0x9FFF for ch in text)
 
@@ -638,6 +676,8 @@ def main(argv):
         for k in with_honorifics(words, noun, cols[0], cols[1]):
             pairs.add((k, other, PARTICLES[cols[2]]))
 
+    hand = set(pairs)
+
     # the potentials take the hand-written pairs alone: EDICT's idioms and the documentation's
     # triples in a potential re-read clauses of the verb's commoner rivals (手を付けません as
     # 突けません, of 手を突く)
@@ -651,7 +691,13 @@ def main(argv):
 
     if os.path.exists(edict):
         pairs |= edict_pairs(words, verbs, edict, covered())
-    pairs |= triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
+    triples = triple_pairs(words, verbs, os.path.join(HERE, "triple_counts.tsv"), covered())
+    pairs |= triples
+    # the nouns the documentation pairs are words of software text too, whose own partner
+    # words the compounds' pairs would crowd out (画像の位置 read 一)
+    documented = {a for a, b, code in triples}
+    pairs |= {(a, b, code) for a, b, code in compound_partners(words, hand)
+              if a not in documented}
     pairs |= {(a, q, code) for a, b, code in pairs for q in euphonic_stems(words, b)}
     pairs |= {(a, q, code) for a, b, code in pairs for q in partner_compounds(words, b)}
     pairs |= potentials

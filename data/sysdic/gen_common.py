@@ -81,7 +81,9 @@ of its sound (仮想か, 優先ど).  Only the suffixes of SUFFIXES are taken.
 that it does not mark common (the common ones are in --words): the compounds of news, offices
 and daily life that people type as one word (賞味期限, 医療機関, 厚生労働省, 天候不順), which
 the analysis would otherwise take apart where its longest word ends (正味|期限).  Entries whose
-first sense EDICT marks archaic, obsolete or rare are left out, and so are numbers.
+first sense EDICT marks archaic, obsolete or rare are left out, and so are numbers.  The
+expressions EDICT lists in four kanji or more alone are taken too (土足厳禁, 立入禁止, 一喜一憂),
+but not those written in ateji.
 
 --expressions writes the idioms and proverbs EDICT lists as expressions "(exp)" marked "(id)" or
 "(proverb)", and the expressions ending in a negative adjective (気が気でない, 足元にも及ばない),
@@ -98,7 +100,11 @@ before 替えられない); of spellings that write one word in kana and in kanj
 (塵も積もれば山となる), or the kana one where EDICT marks the word usually written in kana
 (さじを投げる); a reading whose spellings tie otherwise, or whose phrase ends in a negative
 adjective (手が離せない, 放せない), is left out.  A phrase usually written in kana "(uk)", an archaic, obsolete or rare one, and readings of fewer than
-four kana or more than sixteen are left out.
+four kana or more than sixteen are left out.  Beside the idioms, the phrases that end in the
+classical negative ぬ, six kana or more (歯に衣着せぬ, 聞く耳を持たぬ), and the noun phrases of
+nouns joined by two particles between kanji, seven kana or more (目と鼻の先), are taken too; よう
+and こと after a predicate or の are written in kana (竹を割ったよう), and an idiom tagged
+"adj-na" is one ("adj-na").
 
 --katakana writes, in the first two columns' form, the nouns EDICT lists in katakana alone, four
 characters or more, or three where EDICT marks them clipped or colloquial (スマホ, サブスク,
@@ -369,7 +375,10 @@ def compound_words(text):
         # the adjectival nouns in 的 too (明示的, 暗黙的): the analysis reads 的 as the kana て
         # and き of a verb's te-form before them (命じて|来)
         adjectival = "adj-na" in tags and written.endswith("的")
-        if ("n" not in tags and not adjectival) or tags & COMPOUND_SKIP_TAGS:
+        # and the set phrases in four kanji or more that EDICT lists as expressions alone: the
+        # notices of public places and the four-kanji idioms (土足厳禁, 立入禁止, 一喜一憂)
+        phrase = "exp" in tags and len(written) >= 4 and "ateji" not in tags
+        if ("n" not in tags and not adjectival and not phrase) or tags & COMPOUND_SKIP_TAGS:
             continue
         words.add((katakana(reading), written))
     return sorted(words)
@@ -548,7 +557,8 @@ def full_names(text):
 
 
 # How an expression conjugates, by the tags of its first sense; anything else is "n".
-EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5m", "v5r", "v5u")
+EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5m", "v5r", "v5u",
+                    "adj-na")
 
 
 def is_katakana(text):
@@ -617,6 +627,18 @@ def fits_reading(written, reading):
     return re.fullmatch(pattern, hiragana(reading)) is not None
 
 
+# The particles that join the words of a set phrase (話に花が咲く, 目と鼻の先).
+LINKING_PARTICLES = ("が", "を", "に", "から", "の", "も", "は", "へ", "で", "と", "より", "まで")
+
+
+def linked_words(written):
+    """How many particles of LINKING_PARTICLES stand between two kanji in a spelling: 2 for 話に
+    花が咲く, 0 for 頭が痛い's kanji before kana."""
+    runs = re.findall(r"[\u4e00-\u9fff\u3005]+|[^\u4e00-\u9fff\u3005]+", written)
+    return sum(1 for before, run, after in zip(runs, runs[1:], runs[2:])
+               if run in LINKING_PARTICLES and is_kanji(before[-1]) and is_kanji(after[0]))
+
+
 def expression_words(text, kanji):
     """(reading in katakana, written form, kind) of every EDICT idiom and proverb in kanji and
     kana whose usual spelling can be told (see --expressions); kanji are KANJIDIC's rows."""
@@ -640,6 +662,7 @@ def expression_words(text, kanji):
             kana_nouns.setdefault(kanji_spelt, []).append(kana)
     words = []
     seen = set()
+    negatives = set()
     for written, reading, senses in edict_entries(text):
         if not reading or not is_kana(reading) or not 4 <= len(reading) <= 16:
             continue
@@ -657,7 +680,16 @@ def expression_words(text, kanji):
         # settles word by word, and collocations of an everyday adjective (頭が痛い, 一番多い,
         # 持ちがよい) that take the words around them apart (き持ちがよかった, 一番多きな)
         frozen_negative = "adj-i" in tags and reading.endswith("ない")
-        if not tags & {"id", "proverb"} and not frozen_negative:
+        # and so for the classical negative ぬ that ends a phrase (歯に衣着せぬ, 聞く耳を持たぬ):
+        # the written style keeps it in set phrases alone; the short ones (変わらぬ, 予期せぬ)
+        # the grammar makes of the verb
+        if (reading.endswith("ぬ") and written.endswith("ぬ") and len(reading) >= 6
+                and "v5n" not in tags):
+            frozen_negative = True
+            negatives.add(katakana(reading))
+        if not tags & {"id", "proverb"} and not frozen_negative and not (
+                len(reading) >= 7 and linked_words(written) >= 2
+                and "n" in tags and not any(k in tags for k in EXPRESSION_KINDS)):
             continue
         kind = next((k for k in EXPRESSION_KINDS if k in tags), "n")
         key = (katakana(reading), written)
@@ -679,10 +711,15 @@ def expression_words(text, kanji):
                 spelt = re.sub(re.escape(kanji_stem) + "(?=[\u3041-\u3093])", kana_stem, spelt)
         if not fits_reading(spelt, readings[written]):
             spelt = written
-        # the formal noun こと after a predicate's adnominal form, in kana as the word list
-        # writes it (二度あることは三度ある, 言うことを聞かない); after a particle the noun of
-        # a matter keeps its kanji (急いては事を仕損じる)
-        respelt = re.sub("(?<=[うくぐすつぬぶむるたい])事(?=[\u3041-\u3093])", "こと", spelt)
+        # the formal noun こと after a predicate's adnominal form or の, in kana as the word
+        # list writes it (二度あることは三度ある, 言うことを聞かない, 人のことを言う); after
+        # another particle the noun of a matter keeps its kanji (急いては事を仕損じる)
+        respelt = re.sub("(?<=[うくぐすつぬぶむるたいの])事(?=[\u3041-\u3093])", "こと", spelt)
+        if respelt != spelt and fits_reading(respelt, readings[written]):
+            spelt = respelt
+        # and so the auxiliary of likeness after it or after の, which the word list writes in
+        # kana (竹を割ったよう, 泥のように寝る)
+        respelt = re.sub("(?<=[うくぐすつぬぶむるたいの])様(?=[にな]|$)", "よう", spelt)
         if respelt != spelt and fits_reading(respelt, readings[written]):
             spelt = respelt
         for kanji_spelt in sorted(kana_nouns, key=len, reverse=True):
@@ -707,7 +744,7 @@ def expression_words(text, kanji):
             written, kind = min(top, key=lambda t: (plain(t[0]) != t[0], t[0]))
             # those words in kana as the word list writes them (腹が減っては戦はできぬ)
             out.append((reading, plain(written), kind))
-        elif all(k != "adj-i" for _, k in top):
+        elif all(k != "adj-i" for _, k in top) and reading not in negatives:
             # a negative adjective's verb is read in its own sense, which the commoner kanji
             # misses as often as not (手が離せない, not 放せない; 跡を絶たない and 後を)
             chosen = (kanji_tie_choice({plain(w): k for w, k in top}, ranks)

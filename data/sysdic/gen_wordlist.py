@@ -157,6 +157,7 @@ import argparse
 import csv
 import io
 import math
+import re
 import os
 import sys
 
@@ -332,6 +333,7 @@ PREDICATE_ORDER = [
     ("おさまる", "収まる", "治まる", "納まる", "修まる"),
     ("おす", "押す", "推す"),
     ("おりる", "降りる", "下りる"),
+    ("おりたつ", "降り立つ", "下り立つ"),
     ("おろす", "下ろす", "降ろす", "卸す"),
     ("かたい", "固い", "硬い", "堅い"),
     ("きわめる", "極める", "究める", "窮める"),
@@ -576,20 +578,25 @@ def place_readings(path=CLASSES):
             if {"place", "building"} & classes}
 
 
-def class_rows(path=CLASSES):
-    """(written, reading, set of classes) of the nouns of the relation data's class table;
-    none where the table is missing."""
+def relation_rows(path, columns):
+    """The rows of a table of the relation data with at least that many columns, split on
+    tabs; none where the table is missing (the word list is built before the relations)."""
     out = []
     try:
         with open(path, encoding="utf-8") as f:
             for line in f:
                 cols = line.rstrip("\n").split("\t")
-                if line.startswith("#") or len(cols) < 3:
-                    continue
-                out.append((cols[0], cols[1], set(cols[2].split(","))))
+                if not line.startswith("#") and len(cols) >= columns:
+                    out.append(cols)
     except OSError:
         pass
     return out
+
+
+def class_rows(path=CLASSES):
+    """(written, reading, set of classes) of the nouns of the relation data's class table;
+    none where the table is missing."""
+    return [(c[0], c[1], set(c[2].split(","))) for c in relation_rows(path, 3)]
 
 
 def honorific_noun_readings():
@@ -602,18 +609,11 @@ def honorific_noun_readings():
 def relation_words(path=RELATIONS):
     """(katakana reading, written) of the base forms that the relation data names."""
     out = set()
-    try:
-        with open(path, encoding="utf-8") as f:
-            for line in f:
-                cols = line.rstrip("\n").split("\t")
-                if line.startswith("#") or len(cols) < 5:
-                    continue
-                for written, hira in ((cols[0], cols[1]), (cols[3], cols[4])):
-                    if written.endswith("する") and hira.endswith("する"):
-                        written, hira = written[:-2], hira[:-2]
-                    out.add((kata(hira), written))
-    except OSError:
-        pass
+    for cols in relation_rows(path, 5):
+        for written, hira in ((cols[0], cols[1]), (cols[3], cols[4])):
+            if written.endswith("する") and hira.endswith("する"):
+                written, hira = written[:-2], hira[:-2]
+            out.add((kata(hira), written))
     return out
 
 
@@ -635,6 +635,7 @@ class Builder:
         # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
         self.causative = []
         self.common_written = None
+        self._kana_common_firsts = None
         self.common_readings = None  # written -> the general vocabulary's readings
         self.common_words = general.words if general else set()
         # (reading, written) of the common words whose first sense takes suru
@@ -705,6 +706,23 @@ class Builder:
         if self.common_written is None:
             self.common_written = {w for _, w in self.common_words}
         return base in self.common_written
+
+    def kanji_first_of_kana_common(self, base):
+        """Whether the verb base (written base form) is the spelling UniDic ranks first of a verb
+        EDICT marks common in its kana spelling alone (分かる of わかる, 兼ねる of かねる), in kanji
+        of the common-use list: IPADIC spells its forms in kanji, so its continuative makes the
+        polite and compound verbs (お分かり, 分かりかねます) as a common verb's does."""
+        if self._kana_common_firsts is None:
+            best = {}
+            for (kana, written, group), c in self.general_costs.items():
+                if group == "verb" and (kana not in best or c < best[kana][0]):
+                    best[kana] = (c, written)
+            self._kana_common_firsts = {
+                w for kana, (c, w) in best.items()
+                if has_kanji(w) and (kana, _hiragana(to_reading(kana) or b"")) in self.common_words
+                and all(1 <= self.kanji_ranks.get(ch, (0, 0))[1] <= COMMON_USE_GRADE
+                        for ch in w if has_kanji(ch))}
+        return base in self._kana_common_firsts
 
     def skip(self, reason):
         self.skipped[reason] = self.skipped.get(reason, 0) + 1
@@ -808,7 +826,8 @@ class Builder:
                 self.skip("covered by the grammar")
                 return
             if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
-                    common_base or ("オ" + reading, "お" + surface) in self.honorific_listed):
+                    common_base or ("オ" + reading, "お" + surface) in self.honorific_listed
+                    or self.kanji_first_of_kana_common(cols[10])):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
                 self.continuative.append((reading, surface, cols[10]))
             if cform == "仮定形" and ctype == "五段・サ行":
@@ -1524,6 +1543,13 @@ NOUN_ORDER = [
     # 大家 is read おおや in everyday use; 直観 is the philosophers' spelling
     ("たいか", "耐火", "対価", "大家"),
     ("ちょっかん", "直感", "直観"),
+    # the town (町に住む, この町) before the noun of waiting, which software text counts
+    # standing alone but writes in compounds (入力待ち, 待ち時間) through the suffix of its own
+    ("まち", "町", "待ち"),
+    ("りょうし", "漁師", "両氏"),
+    # dust, in the kana everyday text writes it in (ほこりがたまる), before pride, which the
+    # collocations of data/relations give where it is held or lost (誇りを持つ)
+    ("ほこり", "ほこり", "誇り"),
 ]
 NOUN_KINDS = (1, 9)
 # The suffixes of one reading in the order of their everyday use after a noun, the same way:
@@ -1542,6 +1568,15 @@ ADJECTIVAL_ORDER = [
     ("おも", "主", "重"),
 ]
 ADJECTIVAL_KINDS = (11,)
+# Homophones of different kinds the same way, a common noun before an adjectival noun or a
+# name of a place before a common noun of its reading: the paid service (有料) before the
+# excellent (優良), the region (関西) before the clipped summary court (簡裁).
+MIXED_ORDER = [
+    ("ゆうりょう", "有料", "優良"),
+    ("かんさい", "関西", "簡裁"),
+    ("けんめい", "件名", "賢明"),
+]
+MIXED_KINDS = (1, 5, 9, 11)
 
 
 # Surnames (surname_counts.tsv, gen_common.py --surnames: how many people ENAMDICT lists by
@@ -1734,6 +1769,8 @@ def interjections_first(reading, moved, general_costs):
 # speech: メモ), it is left out:
 # katakana is one key away.
 SHORT_LOAN_MIN_COUNT = 5
+# UniDic's cost of the nouns its corpus hardly saw (盲唖, 孟夏 at −1301) and rarer.
+ADVERB_SPLIT_NOUN_GENERAL_COST = -1350
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
@@ -1765,6 +1802,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     noun_order = noun_order_readings()
     suffix_order = noun_order_readings(SUFFIX_ORDER)
     adjectival_order = noun_order_readings(ADJECTIVAL_ORDER)
+    mixed_order = noun_order_readings(MIXED_ORDER)
 
     def note(kind):
         if notes is not None:
@@ -1858,6 +1896,19 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                              and general.has_rare_kanji(written)))
                     and misleading(reading, h, cost, hits, factor)):
                 note("misleading %s left out" % word_kind(h))
+                continue
+            # a rare noun whose reading is an everyday adverb and one kana more (もうあ, 盲唖 of
+            # もう+あかるい) takes the adverb's kana from the word after it: one never counted nor
+            # common, in a kanji outside the common-use list, that UniDic ranks no more common
+            # than the words its corpus hardly saw (動悸, 恫喝 stay)
+            if (count == 0 and not is_common and not chosen and h in (1, 9, 11)
+                    and len(written) > 1 and general and general.has_rare_kanji(written)
+                    and (general_costs or {}).get((reading, written), -99999)
+                    > ADVERB_SPLIT_NOUN_GENERAL_COST
+                    and any(reading.startswith(a) and kana_count(reading[len(a):]) == 1
+                            and reading[len(a)] not in (0xDE, 0xDF)
+                            for a in adverb_readings if kana_count(a) >= 2)):
+                note("adverb-split rare nouns left out")
                 continue
             # a name or noun never counted nor common, whose reading is a common word with a
             # particle (かわの, 河野), would take the place of the two
@@ -1992,6 +2043,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         order_predicates(reading, moved, predicate_order)
         order_nouns(reading, moved, noun_order)
         order_nouns(reading, moved, suffix_order, SUFFIX_KINDS)
+        order_nouns(reading, moved, mixed_order, MIXED_KINDS)
         order_nouns(reading, moved, adjectival_order, ADJECTIVAL_KINDS)
         if surnames:
             order_surnames(reading, moved, surnames)
@@ -2142,17 +2194,37 @@ FIXED_NOUNS = {
 }
 
 
+# The same rule's fixed parts of the compounds of particular fields (売上 of 売上高, 取引 of
+# 取引所), and its crafts named after a place (備前焼, 博多織, 春慶塗): a compound that holds one
+# keeps its spelling against EDICT's spelling with okurigana (売掛金, 卸売業, 鍋島焼).
+FIXED_PARTS = ("売上", "貸付", "借入", "繰越", "小売", "卸売", "積立", "取扱", "取次", "取引",
+               "乗換", "乗組", "引受", "引換", "振出", "待合", "見積", "申込", "売掛", "買掛")
+FIXED_CRAFT_ENDINGS = ("焼", "織", "染", "塗", "彫")
+
+
+def holds_fixed_noun(written):
+    """Whether the compound holds a fixed noun or part of the rule above, or ends in a craft."""
+    return (any(f in written for f in FIXED_NOUNS) or any(f in written for f in FIXED_PARTS)
+            or (len(written) > 2 and written.endswith(FIXED_CRAFT_ENDINGS)))
+
+
 def _drops_okurigana(short, long_):
     """Whether `short` is `long_` with some of its kana left out (the same kanji in order)."""
     if len(short) >= len(long_) or _kanji_seq(short) != _kanji_seq(long_):
         return False
     i = 0
-    for ch in long_:
+    for n, ch in enumerate(long_):
         if i < len(short) and short[i] == ch:
             i += 1
-        elif not "ぁ" <= ch <= "ゖ" or ch in "のが":
-            return False  # okurigana only, not a particle inside a name (堀の内)
+        elif not "ぁ" <= ch <= "ゖ":
+            return False
+        elif ch in "のが" and _kanji_seq(long_[n:]):
+            return False  # okurigana only, not a particle inside a name (堀の内, 霞が関)
     return i == len(short)
+
+
+# The polite prefixes in kana a noun of a verb's continuative takes (お代わり, ご入り用).
+POLITE_KANA_PREFIXES = ("お", "ご")
 
 
 # 送り仮名の付け方, rule 1, allowed forms: verb stems that write one kana more than the main rule
@@ -2180,12 +2252,18 @@ def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
                 continue
             if w[2] in FIXED_NOUNS:
                 continue
-            stems = [(c, st) for c, st in verb_stems.get(reading[:-len(ending)], ())
+            # the polite prefix in kana before the noun (お代わり of 代わる)
+            prefix = w[2][0] if w[2][0] in POLITE_KANA_PREFIXES and len(w[2]) > 2 else ""
+            head = to_reading(kata(prefix)) if prefix else b""
+            if not reading.startswith(head):
+                continue
+            stems = [(c, st) for c, st in
+                     verb_stems.get(reading[len(head):-len(ending)], ())
                      if _kanji_seq(st) == _kanji_seq(w[2]) and st not in ALLOWED_LONGER_STEMS]
             if not stems:
                 continue
             stem = min(stems)[1]
-            full = stem + w[2][-1]
+            full = prefix + stem + w[2][-1]
             if _drops_okurigana(w[2], full):
                 _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
     for w in list(moved):
@@ -2565,12 +2643,113 @@ def add_fixed_words(builder, table, hinshi, cost):
         builder.add(kana, written, hinshi, cost)
 
 
+# The causatives of verbs of feeling that the general vocabulary lists as words of their own
+# (怒らせる): making someone feel is said as often as feeling, and where IPADIC lacks the
+# causative the analysis makes it of the commonest verb of the reading, whose causative nobody
+# writes (起こらせる).  Added as one-row verbs where the list lacks them; a causative of another
+# verb stays the grammar's (利かせる would take 聞かせる's place).
+FEELING_VERBS = ("怒る", "悲しむ", "喜ぶ", "驚く", "困る", "悩む", "笑う", "泣く", "楽しむ",
+                 "苦しむ", "慌てる", "怖がる", "焦る", "呆れる")
+FEELING_CAUSATIVE_COST = 3000
+
+
+def add_feeling_causatives(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    added = 0
+    for kana, written in sorted(builder.common_words):
+        if not (written.endswith("せる") and kana.endswith("セル")):
+            continue
+        stem, kana_stem = written[:-2], kana[:-2]
+        if not any(stem == v[:-1] + A_ROW_HIRA.get(v[-1], "") or stem == v[:-1] + "さ"
+                   for v in FEELING_VERBS):
+            continue
+        reading = to_reading(kana_stem + "セ")
+        if reading is None or (reading, stem + "せ") in builder.words:
+            continue
+        builder.add(kana_stem + "セ", stem + "せ", 33, FEELING_CAUSATIVE_COST, 0, True)
+        added += 1
+    builder.notes["causatives of verbs of feeling added"] = added
+
+
+# The potential of a five-row verb that a hand-written collocation names with its goal in に
+# (希望に沿う -> ご希望に沿えず, ご期待に沿えるよう), where IPADIC lacks it and another one-row
+# verb spells its kana (添える): the analysis has only that verb to offer, and the potential
+# takes the collocation's pairs (data/relations/gen_relations.py `potential_stems`) behind it.
+# A verb of a subject (咲く, 起こる) has no potential people write; the potential of a verb of an
+# object in を meets its rival's object as well (絵を描ける against 絵を掛ける) and is left out,
+# and so is one whose rival is the potential of the reading's commoner verb (遭える, 会える).
+COLLOCATION_POTENTIAL_COST = 6000
+COLLOCATION_POTENTIAL_PARTICLES = ("に",)
+
+
+def collocation_verbs(path=RELATIONS):
+    """(katakana reading, written) of the verbs the collocations name with に and never
+    with が (映る, 起こる: what happens has no potential)."""
+    out, subject = set(), set()
+    for cols in relation_rows(path, 5):
+        if cols[2] in COLLOCATION_POTENTIAL_PARTICLES:
+            out.add((kata(cols[4]), cols[3]))
+        elif cols[2] == "が":
+            subject.add((kata(cols[4]), cols[3]))
+    return out - subject
+
+
+def add_collocation_potentials(builder):
+    builder._keeping = False
+    builder.cur_general = None
+    added = []
+    one_row = {}
+    for (r, w), costs in builder.words.items():
+        if 33 in costs:
+            one_row.setdefault(r, set()).add(w)
+    for kana, written in sorted(collocation_verbs()):
+        if len(written) < 2 or not has_kanji(written[:-1]):
+            continue
+        stem_r = to_reading(kana[:-1])
+        if stem_r is None:
+            continue
+        for h in builder.words.get((stem_r, written[:-1]), {}):
+            if h not in POTENTIAL_KANA:
+                continue
+            pk = POTENTIAL_KANA[h]
+            pr, pw = stem_r + to_reading(kata(pk)), written[:-1] + pk
+            if (pr, pw) in builder.words:
+                continue
+            rivals = one_row.get(pr, set()) - {pw}
+            if not rivals:
+                continue
+            # where a rival is the potential of a commoner verb of the reading (会える of 会う),
+            # that verb's potential is there already (明日会える, not 遭える)
+            own = builder.general.get((stem_r, written[:-1], h), 0)
+            if any(POTENTIAL_KANA.get(k) == w[-1]
+                   and builder.general.get((stem_r, w[:-1], k), 0) < own
+                   for w in rivals for k in builder.words.get((stem_r, w[:-1]), {})):
+                continue
+            builder.add(kana[:-1] + kata(pk), pw, 33, COLLOCATION_POTENTIAL_COST)
+            added.append(pw)
+    builder.notes["potentials of the collocations' verbs added"] = len(added)
+    if os.environ.get("GEN_WORDLIST_DEBUG"):
+        sys.stderr.write("potentials: %s\n" % " ".join(added))
+
+
+# the a-row kana of a five-row verb's ending (怒る -> 怒ら, before the causative せる)
+A_ROW_HIRA = {"く": "か", "ぐ": "が", "す": "さ", "つ": "た", "ぬ": "な", "ぶ": "ば", "む": "ま",
+              "る": "ら", "う": "わ"}
+
+
 # The quoting という and といった stay in kana where a reading begins with them (after a
 # name or a placeholder): as adnominals of the list, at the cost of IPADIC's そういう, since
 # the table above puts 言う first and と + 言う would take their place.
 QUOTING_ADNOMINALS = [("トイウ", "という"), ("トイッタ", "といった")]
 QUOTING_ADNOMINAL_COST = 3301
 
+
+# The adverbs of "as far as one can" that IPADIC holds as the verb and the noun 限り (EDICT lists
+# できる限り as an adverb, as IPADIC does できるだけ): one adverb at できるだけ's cost, so that the
+# clause before it and the predicate after it stay neighbours (ご要望にできる限りお応えする).
+ADVERBS_OF_EXTENT = [("デキルカギリ", "できる限り")]
+ADVERB_OF_EXTENT_COST = -3313
 
 
 def spell_by_table(reading, moved, note):
@@ -2694,8 +2873,8 @@ HONORIFIC_RARE_KANJI = 9999  # the rank of a kanji missing from the newspaper ra
 # the passes above make no compound: a noun that is not EDICT-common (来場, 来館, 査収), a plain
 # noun in IPADIC (返信, 住所, 家族, 都合), or a verbal noun the prefix お goes with (会計, 食事).
 # Written from everyday usage: the words of requests and notices to customers (ご来場の皆様,
-# ご返信ください, ご住所, お会計), of letters (ご清祥, ご冥福, ご高覧) and of talk about another's
-# family, home and work (ご家族, ご実家, ご職業, お仕事).  EDICT's own list of prefixed words
+# ご返信ください, ご住所, お会計, ご不要の品), of letters (ご清祥, ご冥福, ご高覧) and of talk about
+# another's family, home and work (ご家族, ご実家, ご職業, お仕事).  EDICT's own list of prefixed words
 # (honorific_words.tsv) adds the others it has (ご主人, ご両親, ご自身).  Only nouns: the prefix
 # before a verb's continuative is the お+continuative pass.
 POLITE_PREFIXED_NOUNS = {
@@ -2705,7 +2884,8 @@ POLITE_PREFIXED_NOUNS = {
              高覧 笑覧 試着 試食 賞味 住所 氏名 年齢 職業 連絡先 自宅 実家 家族 家庭 親族 親戚
              兄弟 夫婦 一家 子息 令嬢 友人 近所 出身 経歴 趣味 専門 職場 勤務先 身分 印鑑 口座
              名義 契約者 利用者 購入者 担当者 請求書 用件 用命 都合 事情 予定 感想 意向 意見
-             要望 厚意 好意 厚情 親切 高配 配慮 冥福 清祥 健勝 盛栄 多幸 繁栄 無事 心配 心労""",
+             要望 厚意 好意 厚情 親切 高配 配慮 冥福 清祥 健勝 盛栄 多幸 繁栄 無事 心配 心労
+             不要 入り用""",
     "お": """会計 支払い 買い物 仕事 食事 料理 掃除 洗濯 化粧 手洗い 振込 気持ち 気遣い
              心遣い 年寄り 近く 手 口 噂 兄さん 姉さん 席 箸""",
 }
@@ -3214,6 +3394,7 @@ def add_demonstrative_series(builder):
 
 LONG_MARK_VARIANT_OFFSET = 500  # the spelling without the long mark follows the word's cost
 LONG_MARK_VARIANT_MIN = 3  # katakana characters left without the mark at least
+LONG_MARK_PARTICLE_KANA = set("カガニノトモヤハデヘヲネヨサ")
 
 
 def add_long_mark_variants(builder):
@@ -3223,6 +3404,7 @@ def add_long_mark_variants(builder):
     builder._keeping = False
     builder.cur_general = None
     added = 0
+    katakana_words = {w for (_, w) in builder.words if is_katakana_only(w)}
     for (reading, written), costs in list(builder.words.items()):
         if not is_katakana_only(written) or not written.endswith("ー"):
             continue
@@ -3234,6 +3416,10 @@ def add_long_mark_variants(builder):
             continue
         r = reading[:-1]
         if (r, short) in builder.words:
+            continue
+        # ガソリンカ, ベビーカ: a shortened word that is another loan word and a particle takes
+        # the kana of both (ガソリン|か); nobody drops the mark of カー or ヤー anyway
+        if short[-1] in LONG_MARK_PARTICLE_KANA and short[:-1] in katakana_words:
             continue
         count = max(c[1] for c in costs.values())
         g = builder.general.get((reading, written))
@@ -3422,6 +3608,7 @@ def add_honorifics(builder):
         added += 1
     builder.notes["honorific compounds added"] = added
     add_polite_prefixed_nouns(builder)
+    add_polite_use_compounds(builder, taken)
     add_affix_compounds(builder, taken)
 
 
@@ -3498,6 +3685,36 @@ def add_polite_prefixed_nouns(builder):
         added += 1
     builder._keeping = False
     builder.notes["polite prefixed nouns added"] = added
+
+
+# What a shop asks of the goods it wraps and what a notice says a thing is for: ご and a noun with
+# 用 after it (ご自宅用, ご贈答用, ご家庭用), the polite compound with the suffix of purpose.
+POLITE_USE_SUFFIX = ("ヨウ", "用")
+
+
+def add_polite_use_compounds(builder, taken):
+    """Adds each polite compound of ご and a noun in kanji (ご贈答, ご家庭) with 用 after it as a
+    noun, at the compound's cost: the analysis otherwise weighs ご's kana with the noun's against
+    the words of their sound (五臓|東洋 for ご贈答用).  A reading a common word holds keeps it."""
+    kana, suffix = POLITE_USE_SUFFIX
+    tail = to_reading(kana)
+    added = 0
+    for (reading, written), costs in list(builder.words.items()):
+        if len(written) < 3 or written[0] != "ご" or not any(h in costs for h in (1, 9)):
+            continue
+        if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written[1:]):
+            continue
+        r = reading + tail
+        if r in taken or (r, written + suffix) in builder.words:
+            continue
+        builder.cur_general = None
+        builder.add(to_katakana(r), written + suffix, 1, min(c[0] for c in costs.values()))
+        g = builder.general.get((reading, written))
+        if g is not None:
+            for key in ((r, written + suffix), (r, written + suffix, 1)):
+                builder.general[key] = g
+        added += 1
+    builder.notes["polite use compounds added"] = added
 
 
 def put_before_prefixed_rivals(builder, r, written, others):
@@ -3661,6 +3878,33 @@ def place_suffix_slots(words, slots=PLACE_SUFFIX_SLOTS):
             base = places.get((to_reading(name_kana), name))
             if base is not None:
                 out.append((to_reading(name_kana + kana), base[1], name + suffix, 5))
+    return out
+
+
+# Heads that end compounds of a noun as a productive suffix (いちご狩り, 質問攻め, おむつ替え,
+# 温泉巡り): the continuative of a verb in the voiced reading EDICT's compounds give it, which
+# IPADIC lists as a suffix for some (攻め, 替え, 巡り) at the cost of rare words and lacks for
+# others (狩り); word by word the analysis read the noun's last kana with が as a particle
+# (一期|がり).  Each goes in as a suffix at COMPOUND_HEAD_COST where that is cheaper.
+COMPOUND_HEADS = [("ガリ", "狩り"), ("ゼメ", "攻め"), ("ガエ", "替え"), ("メグリ", "巡り"), ("ガエリ", "帰り"),
+                  ("サガシ", "探し"), ("アライ", "洗い"), ("ヒロイ", "拾い"), ("マイリ", "参り"),
+                  ("エラビ", "選び"), ("ボシ", "干し")]
+COMPOUND_HEAD_COST = 6000
+
+
+def compound_heads(words, heads=COMPOUND_HEADS, cost=COMPOUND_HEAD_COST):
+    """Lists each head of COMPOUND_HEADS as a suffix, at COMPOUND_HEAD_COST or the cost it has."""
+    out = []
+    have = {}
+    for w in words:
+        if w[3] == 21 and (w[0], w[2]) in {(to_reading(k), h) for k, h in heads}:
+            have[(w[0], w[2])] = w
+            continue
+        out.append(w)
+    for kana, head in heads:
+        key = (to_reading(kana), head)
+        old = have.get(key)
+        out.append((key[0], min(cost, old[1]) if old else cost, head, 21))
     return out
 
 
@@ -4096,21 +4340,70 @@ def add_edict_okurigana(builder, rows):
     builder.cur_general = None
     kanji_of = {}  # reading -> the kanji of its words
     held = set()  # readings a common or counted word holds
+    spellings = {}  # reading -> its words (written, costs)
     for (r, w), costs in builder.words.items():
         kanji_of.setdefault(r, set()).update(_kanji_seq(w))
+        spellings.setdefault(r, []).append((w, costs))
         if (r, w) in builder.common or any(v[1] for v in costs.values()):
             held.add(r)
-    added = 0
+    added = restored = 0
+    continuatives = {(r, w) for r, w, _ in builder.continuative}
+    # of EDICT's spellings of one reading, one that ends in kana where another writes that
+    # part in a kanji of common use (質問ぜめ beside 質問攻め, 挨拶まわり beside 挨拶回り) goes
+    # behind it: a tie left them to the byte order, which puts kana first.  Not where the list
+    # writes the kana ending in kana first, as a word of its own (予定どおり, 意気地なし)
+    def common_kanji(written):
+        return sum(1 for ch in written
+                   if 1 <= builder.kanji_ranks.get(ch, (0, 0))[1] <= COMMON_USE_GRADE)
+    first = {}  # reading -> (cost, written) of its cheapest word
+    for (r, w), costs in builder.words.items():
+        c = min(v[0] for v in costs.values())
+        if r not in first or (c, w) < first[r]:
+            first[r] = (c, w)
+
+    def kana_ending_of_its_own(written):
+        m = re.search("[\u3041-\u3096]+$", written)
+        return m is not None and first.get(to_reading(kata(m.group(0))), (0, ""))[1] == m.group(0)
+    most = {}
+    for kana, written, _ in rows:
+        most[kana] = max(most.get(kana, 0), common_kanji(written))
     for kana, written, kind in sorted(rows):
         reading = to_reading(kana)
-        if (reading is None or reading in held
-                or kanji_of.get(reading, set()) & set(_kanji_seq(written))):
+        if reading is None:
             continue
+        behind = 0 if kana_ending_of_its_own(written) else most[kana] - common_kanji(written)
         common = (kana, written) in builder.common_words
-        builder.add(kana, written, 9 if kind == "vs" else 1,
-                    COMPOUND_COST if common else EDICT_COMPOUND_COST, 0, common)
-        added += 1
+        kinds = (9 if kind == "vs" else 1,)
+        if reading in held or kanji_of.get(reading, set()) & set(_kanji_seq(written)):
+            # the same noun written with less okurigana (書取, 入学祝, 合掌造) and nothing else:
+            # the spelling that writes it goes in beside it, in its parts of speech, and the
+            # okurigana rule of ranked() orders the two.  A spelling the documentation counts
+            # (引数) or the rule's fixed nouns (受付) keep their reading.
+            rivals = [(w, costs) for w, costs in spellings.get(reading, ())
+                      if (reading, w) in builder.common or any(v[1] for v in costs.values())
+                      or set(_kanji_seq(w)) & set(_kanji_seq(written))]
+            if not rivals or not all(
+                    _drops_okurigana(w, written) and not holds_fixed_noun(w)
+                    and not any(v[1] for v in costs.values()) for w, costs in rivals):
+                continue
+            # a shorter spelling EDICT marks common is a spelling of usage (学割, 時間割,
+            # 前売券): EDICT marks every spelling of a common word, so which of them usage
+            # writes is not told, and the shorter keeps its reading; but not against the noun
+            # of a common verb's continuative, spelt as the verb is (書き取り of 書き取る)
+            if (any((reading, w) in builder.common for w, _ in rivals)
+                    and (kana, written) not in continuatives):
+                continue
+            kinds = sorted({h for _, costs in rivals for h in costs if h in (1, 9)})
+            if not kinds:
+                continue
+            restored += 1
+        else:
+            added += 1
+        for h in kinds:
+            builder.add(kana, written, h,
+                        (COMPOUND_COST if common else EDICT_COMPOUND_COST) + behind, 0, common)
     builder.notes["EDICT nouns with okurigana added"] = added
+    builder.notes["EDICT nouns with okurigana added beside a shorter spelling"] = restored
 
 
 # Compounds of 不足 take rendaku or not as the speaker says them (人手不足 ひとでぶそく and
@@ -4449,7 +4742,7 @@ def listed_honorifics_first(words, listed, common, notes):
 # part of speech of their last word and the kana the stem loses.
 EXPRESSION_PARTS = {"adj-i": (37, "イ"), "v1": (33, "ル"), "v5k": (23, "ク"), "v5g": (24, "グ"),
                     "v5s": (25, "ス"), "v5t": (26, "ツ"), "v5n": (27, "ヌ"), "v5b": (28, "ブ"),
-                    "v5m": (29, "ム"), "v5r": (30, "ル"), "v5u": (31, "ウ")}
+                    "v5m": (29, "ム"), "v5r": (30, "ル"), "v5u": (31, "ウ"), "adj-na": (39, "")}
 EXPRESSION_COST = COMPOUND_COST + 1000
 
 
@@ -4667,7 +4960,10 @@ def main():
     add_time_spans_after(b)
     add_halves_of_spans(b)
     add_fixed_words(b, QUOTING_ADNOMINALS, 15, QUOTING_ADNOMINAL_COST)
+    add_fixed_words(b, ADVERBS_OF_EXTENT, 14, ADVERB_OF_EXTENT_COST)
     add_kana_verb_phrases(b)
+    add_feeling_causatives(b)
+    add_collocation_potentials(b)
     for kana, written, hinshi in SET_VERB_PHRASES:
         add_fixed_words(b, [(kana, written)], hinshi, KANA_VERB_PHRASE_COST)
     add_common_ni_adverbs(b)
@@ -4685,6 +4981,7 @@ def main():
     words = counters_first(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
+    words = compound_heads(words)
     words = place_purpose_compounds(words, purposes, b.notes, place_readings())
     words = place_productive_compounds(words, purposes, b.notes)
     if general is not None:

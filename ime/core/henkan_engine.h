@@ -95,6 +95,10 @@ struct EngineProbe;
 
 class CHenkanEngine {
  public:
+  // The cost class from which the lanes call a native word rare where its reading runs across
+  // common words (the pair preference of the lanes, the third lane of the emit step).
+  static constexpr int kRareCrossClass = 118;
+
   // The longest particle or particle chain a reading of n bytes begins with (0: none).
   static int nLeadParticlePrefix(const uint8_t* yomi, int n);
   CHenkanEngine(CHenkanContext* context, IHenkanOwner* owner, IDicLink* dicEngine,
@@ -300,11 +304,14 @@ class CHenkanEngine {
   void CompareLanes();
   int nLinkScore(int typeA, int typeB, int lane);
   bool bNativeWordAt(int type, int lane) const;
-  int nPairPreference(int typeA, int typeB, int x, int y);
+  int nPairPreference(int typeA, int typeB, int x, int y, bool oneKanaVerbsCommon = false);
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
   int nSegCost(int type, int lane) const;
   bool bOneKanaVerbStretch(int type, int lane) const;
   bool bOneKanaVerbAt(int type, int lane) const;
+  // True when the segment is a noun, a verbal noun or an adjectival noun's stem with the
+  // copula だ alone attached; end is the reading position just after it.
+  bool bNounWithBareCopula(const SEGREC& s, int end) const;
   int nCompareGroups();
   int nTeFormGroup(const SEGREC& a, const SEGREC& b) const;
   // True when the segment of type ta in lane x reads a listed loan word whose last kana are the
@@ -787,6 +794,8 @@ class CHenkanEngine {
   bool bTryAuxRules();
   bool bTryQuoteRule();
   bool bTryBeginRule();
+  bool bTryFourRule();
+  bool bTryPurposeSuruRule();
   bool bApplyContextRule(const char* search, const char16_t* hyoki, int hinshi);
   bool bAfterTeForm();
   bool bPreferredScript(int i);
@@ -939,6 +948,13 @@ class CHenkanEngine {
   uint32_t prevClauseNoun = 0;
   // The clause emitted last is a verb's plain form ending it, or its negative in ない.
   bool prevClausePlainVerb = false;
+  // The clause emitted last ends in the kana of a continuative (書き, 食べ, し of a noun with
+  // する) with nothing attached to it.
+  bool prevClauseCont = false;
+  // The clause emitted last ends in the particles に and も.
+  bool prevClauseNiMo = false;
+  // The clause emitted last is a date or a span of time with を (本日を, 三月末を, 本年度を).
+  bool prevClauseTimeWo = false;
   // While an alternative reading is converted for the typo check: the number of clauses
   // before the part converted again; -1 otherwise.
   int16_t altReadClauses = -1;
@@ -1244,6 +1260,12 @@ class CHenkanEngine {
   static int nLeadParticleCore(const uint8_t* yomi, int n);
   bool bEndsInTeForm(const SEGREC& s, int start) const;
   void KanaAfterTeForm(const SEGREC& s);
+  bool bEndsInContinuative(const SEGREC& s, int start) const;
+  void KanaAfterContinuative(const SEGREC& s);
+  void KanaHeadOfClause(const SEGREC& s);
+  void KanaAfterNiMo(const SEGREC& s);
+  bool bTimeWithWo(const SEGREC& s) const;
+  void KanaAfterTimeWo(const SEGREC& s);
   void CompoundParticleAfterNi(const SEGREC& s);
   void SuffixGoAfterNoun(const SEGREC& s);
   int nBareNounKind(const SEGREC& s) const;

@@ -568,6 +568,11 @@ struct CodeTrial {
   bool endsSentence = false;   // nothing or only a final particle (よ, ね, けど) follows its
                                // inflection, and the reading ends or a punctuation mark follows
   bool teForm = false;         // a verb whose attached words are the te-form's て alone (起き+て)
+  bool teAfterInfl = false;    // a verb whose attached words begin with the te-form's て or で
+                               // (買っ+て+から, 読ん+で+も)
+  bool copulaAfter = false;    // a word that does not conjugate whose attached words begin with
+                               // the copula だ (うち+だと)
+  uint8_t afterInfl = 0;       // the first kana of its attached words, 0 when none follows
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -679,10 +684,11 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
       return o.numberBeforeCounter && o.from == c.from && o.acc == c.acc;
     });
   }
-  // A noun that ends the sentence, a final particle at most after it, straight after は, も or
-  // が (人は+以内, 誰も+以内) against a verb with the negative ない over the same kana (居+ない):
-  // a predicate follows those particles, and a noun there would want its copula.
-  if (k < 0 && afterTopic && c.nominal && !c.affix && c.endsSentence && c.cost >= 0) {
+  // A noun that ends the sentence, a final particle at most after it, or stands bare before
+  // the next clause, straight after は, も or が (人は+以内, 誰も+以内+教室, 何も+市内) against a
+  // verb with the negative ない over the same kana (居+ない, し+ない): a predicate follows those
+  // particles, and a noun there would want its copula or a particle.
+  if (k < 0 && afterTopic && c.nominal && !c.affix && (c.endsSentence || c.bare) && c.cost >= 0) {
     k = firstOf([&](const CodeTrial& o) {
       return o.verb && o.negativeAfter && !o.nominal && !o.affix && o.from == c.from &&
              o.acc == c.acc && o.cost >= 0 && o.cost <= c.cost;
@@ -705,6 +711,15 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
       return o.nominal && !o.affix && o.from == c.from && o.acc == c.acc && o.stem + 1 == o.acc;
     });
   }
+  // An object wants a predicate: after を, a noun with attached words gives way to a verb's
+  // te-form and the words after it spelling the same stretch (職権を|勝手+から against
+  // 食券を|買っ+て+から), unless the verb is far rarer than the noun.
+  if (k < 0 && afterWo && c.nominal && !c.affix && !c.loanWord && c.stem < c.acc && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.teAfterInfl && !o.affix && o.from == c.from && o.acc == c.acc && o.cost >= 0 &&
+             o.cost <= c.cost + kAttachedContinuativeMargin;
+    });
+  }
   // An adjective takes no object: after を, an adjective with attached words gives way to a
   // noun of the list that spells the whole stretch (構造体を|内容, not 無い+よう).
   if (k < 0 && afterWo && !c.verb && !c.nominal && !c.affix && c.stem < c.acc) {
@@ -712,12 +727,14 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
       return o.nominal && !o.affix && o.from == c.from && o.stem == c.acc && o.acc == c.acc;
     });
   }
-  // A listed loan word spanning the whole stretch against a noun with a particle over the
-  // same kana (呼び出し債と|コード for サイト|コード): the loan word when it is far more common.
+  // A listed loan word spanning the whole stretch, or reaching past the noun to the same end
+  // with its own particle, against a noun with a particle over the same kana (呼び出し債と|コード
+  // for サイト|コード, 通販|債との for サイトの): the loan word when it is far more common.
   if (k < 0 && c.nominal && c.stem < c.acc) {
     k = firstOf([&](const CodeTrial& o) {
-      return o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem == c.acc &&
-             o.cost >= 0 && (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost);
+      return o.loanWord && o.nominal && !o.affix && o.from == c.from && o.stem > c.stem &&
+             (o.stem == c.acc || o.acc == c.acc) && o.cost >= 0 &&
+             (c.cost < 0 || o.cost + kLoanOverParticleMargin <= c.cost);
     });
   }
   // The converse: a loan word with nothing attached found first where a noun of the list and a
@@ -795,6 +812,18 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
              c.stem <= o.infl && o.cost >= 0 && o.cost + kRareNounMargin <= c.cost;
     });
   }
+  // So does a rare noun or name whose last kana are the copula だ after a far more common noun,
+  // with the same attached words (内田+と against うち+だと, 家田+と against 家+だと): the
+  // copula follows nouns as often as the particles do. A surname many people bear is common
+  // enough to stay (山田と).
+  if (k < 0 && c.nominal && !c.affix && !c.loanWord && c.cost >= kRareNounClass &&
+      c.stem < c.acc) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.nominal && o.copulaAfter && !o.affix && !o.loanWord && o.from == c.from &&
+             o.acc == c.acc && o.stem + 2 == c.stem && o.stem - o.from >= 2 && o.cost >= 0 &&
+             o.cost + kRareNounMargin <= c.cost;
+    });
+  }
   // An adjectival noun's stem with attached words that follow a verb's continuative as well
   // (降り+そう against 不利+そう, 行き+そう against 粋+そう, 降り+すぎ against 不利+すぎ): the
   // entries are ranked by stem length, so the stem spelling the continuative's kana came first
@@ -858,9 +887,20 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
   }
   // A verb whose attached words begin with kana that a longer verb stem of the stretch spells
   // (来+え+そう against 消え+そう): the longer stem leaves one word fewer on the path, and is
-  // taken unless it is rarer by more than the cost of that word.
+  // taken unless it is rarer by more than the cost of that word. A stem of one kana (す and し
+  // of する, 来) shares its reading with too many uses for its cost to say anything, and weighs
+  // as a word the cost table does not hold where a particle follows it (す+わ+って against
+  // 座っ+て). An auxiliary or an ending after it is the everyday form it looks like (さ+せ+て,
+  // 来+た+り, し+ます), and there its cost stands.
   if (k < 0 && c.verb && !c.nominal && !c.affix && c.infl < c.acc) {
-    int bestCost = (c.cost < 0 ? kUnknownPathWordCost : c.cost) + kAttachedWordCost;
+    // the kana an auxiliary or an ending after a stem begins with (せ れ る ろ ら た て ま な ぬ ん
+    // ず and す, よ う ち と そ や に べ さ ば)
+    static const uint8_t kAuxKana[] = {0xBE, 0xDA, 0xD9, 0xDB, 0xD7, 0xC0, 0xC3, 0xCF, 0xC5, 0xC7,
+                                       0xDD, 0xBD, 0xD6, 0xB3, 0xC1, 0xC4, 0xBF, 0xD4, 0xC6, 0xCD,
+                                       0xBB, 0xCA};
+    const bool oneKana = c.stem - c.from == 1 && c.afterInfl &&
+                         !std::memchr(kAuxKana, c.afterInfl, sizeof(kAuxKana));
+    int bestCost = (c.cost < 0 || oneKana ? kUnknownPathWordCost : c.cost) + kAttachedWordCost;
     for (int i = 0; i < n; ++i) {
       const CodeTrial& o = t[i];
       if (o.verb && !o.nominal && !o.affix && o.from == c.from && o.acc == c.acc &&
@@ -973,6 +1013,9 @@ int CHenkanEngine::nChooseByCodes(int row) {
                                   std::memcmp(pYomi + end, kKudasai, 5) == 0;
           }
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
+          t.copulaAfter = t.infl == t.stem && t.acc >= t.stem + 2 &&
+                          ByteAt(start - t.from + t.stem) == 0xC0 &&
+                          ByteAt(start - t.from + t.stem + 1) == 0xDE;  // ﾀﾞ
           t.adjNounStem = t.nominal && (e.A(11) & 0x02) && !(e.A(10) & 0x80) && t.stem < t.acc;
           t.classicalKi = (e.A(12) & 0x03) && e.A(15) == 0x30 && t.infl == t.stem + 1 &&
                           t.infl < t.acc && ByteAt(start - t.from + t.stem) == 0xB7;  // ｷ
@@ -1002,7 +1045,9 @@ int CHenkanEngine::nChooseByCodes(int row) {
           if (t.infl < t.acc) {
             const uint8_t a = ByteAt(start - t.from + t.infl);
             const uint8_t b = t.infl + 1 < t.acc ? ByteAt(start - t.from + t.infl + 1) : 0;
+            t.afterInfl = a;
             t.caseAfterInfl = a == 0xA6 || (a == 0xB6 && b == 0xDE);
+            t.teAfterInfl = t.verb && !t.nominal && a == 0xC3;  // ﾃ, ﾃﾞ
             t.negativeAfter = a == 0xC5 && (b == 0xB2 || b == 0xB6);  // ﾅｲ ﾅｶ
             t.finalSaAfter = a == 0xBB && b != 0xDD;  // ｻ, not ｻﾝ
           }

@@ -297,7 +297,10 @@ bool CHenkanEngine::bEndsInTeForm(const SEGREC& s, int start) const {
   if (!s.A(12) && !(s.A(11) & 0x03)) {
     return last == 0xC3 && ByteAt(end - 2) == 0xBC && end - 2 >= start + s.head();
   }
-  if (last == 0xDE) last = ByteAt(--end - 1);                  // ﾃﾞ
+  if (last == 0xDE) {  // ﾃﾞ: voiced after the ん or い of a sound change (読んで, 泳いで) alone;
+    last = ByteAt(--end - 1);  // ので gives a reason (送るので見てください)
+    if (end - 2 < start || (ByteAt(end - 2) != 0xDD && ByteAt(end - 2) != 0xB2)) return false;
+  }
   return last == 0xC3 && end - 1 >= start + s.head();
 }
 
@@ -311,6 +314,45 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   // te-form (緊張して言いたい, 来るって聞いた, 買って着た).
   static const char16_t kAuxKanji[] = u"置行居来見仕貰呉上挙下頂戴欲有在遣";
   if (!std::char_traits<char16_t>::find(kAuxKanji, std::size(kAuxKanji) - 1, c.wStepHyoki[0])) return;
+  KanaHeadOfClause(s);
+}
+
+// Whether a clause ends in the kana a verb's continuative ends in (書き, 分かり, 食べ; し of a
+// noun with する, 理解し), after a conjugating word or a noun of an act, with no particle after
+// it (the に and で of a noun are particles: 会議に, 兼用で); called once prevClauseTe is the
+// clause's own.
+bool CHenkanEngine::bEndsInContinuative(const SEGREC& s, int start) const {
+  if (s.b[sg::kKind] || nBareNounKind(s) || (prevClauseTe & 2)) return false;
+  const int end = start + s.len();
+  if (end - 1 <= start) return false;
+  uint8_t last = ByteAt(end - 1);
+  if (last == 0xDE) {  // a voiced kana of the i-row (泳ぎ, 遊び); で is the particle's
+    last = ByteAt(end - 2);
+    return last == 0xB7 || last == 0xBC || last == 0xCB;  // ｷﾞ ｼﾞ ﾋﾞ
+  }
+  static const uint8_t kIE[] = {0xB2, 0xB7, 0xBC, 0xC1, 0xC6, 0xCB, 0xD0, 0xD8,   // ｲｷｼﾁﾆﾋﾐﾘ
+                                0xB4, 0xB9, 0xBE, 0xC3, 0xC8, 0xCD, 0xD2, 0xDA};  // ｴｹｾﾃﾈﾍﾒﾚ
+  if (!std::memchr(kIE, last, sizeof(kIE))) return false;
+  // a predicate (a verb's stem with its ending) or a noun of an act with し of する
+  return s.A(12) || (last == 0xBC && s.len() > s.head());
+}
+
+// The verb かねる after a continuative is the auxiliary of "cannot well" (分かりかねます,
+// いたしかねます, 判断しかねる), written in kana; alone, after a noun and its particle, it
+// serves two ends and keeps its kanji (趣味と実益を兼ねる).
+void CHenkanEngine::KanaAfterContinuative(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!prevClauseCont || s.b[sg::kKind] || s.head() < 2 || c.nStepHyokiLen < 4) return;
+  if (ByteAt(nLeftPos) != 0xB6 || ByteAt(nLeftPos + 1) != 0xC8) return;  // ｶﾈ
+  if (c.wStepHyoki[0] != u'兼' || c.wStepHyoki[1] != u'ね') return;
+  c.wStepHyoki[0] = u'か';
+}
+
+// Writes the clause's head in the kana of its reading, the attached words after it as they are.
+void CHenkanEngine::KanaHeadOfClause(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  const int head = s.head();
+  const int units = c.stepHeadHyokiLen / 2;
   char16_t kana[80];
   const int n = nYomiToKana(pYomi + nLeftPos, head, kana, 79, 0, 0);
   const int rest = c.nStepHyokiLen / 2 - units;
@@ -322,6 +364,45 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   c.wStepHyoki[n + rest] = 0;
   c.stepHeadHyokiLen = uint8_t(n * 2);
   c.nStepHyokiLen = int16_t((n + rest) * 2);
+}
+
+// にもかかわらず, "in spite of", is one conjunctive phrase of the particles and a verb that no
+// longer means being involved: written in kana, as the rules for public documents and the
+// newspapers write it (であるにもかかわらず, ご多用中にもかかわらず).
+void CHenkanEngine::KanaAfterNiMo(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!prevClauseNiMo || s.b[sg::kKind] || s.head() < 3 || s.head() > 4 || s.len() < 6) return;
+  static const uint8_t kKakawarazu[] = {0xB6, 0xB6, 0xDC, 0xD7, 0xBD, 0xDE};  // ｶｶﾜﾗｽﾞ
+  if (std::memcmp(pYomi + nLeftPos, kKakawarazu, sizeof(kKakawarazu)) != 0) return;
+  if (!HasKanji(c.wStepHyoki, c.stepHeadHyokiLen / 2)) return;
+  KanaHeadOfClause(s);
+}
+
+// Whether the clause just filled is a noun of a date or a span of time, its written head ending
+// in a unit of the calendar (本日, 本年, 今月, 三月末, 本年度, 今期), with を after it.
+bool CHenkanEngine::bTimeWithWo(const SEGREC& s) const {
+  const CHenkanContext& c = *pContext;
+  if (s.b[sg::kKind] || s.A(12) || s.len() != s.head() + 1) return false;
+  if (ByteAt(nLeftPos + s.len() - 1) != 0xA6) return false;  // ｦ
+  const int units = c.stepHeadHyokiLen / 2;
+  if (units < 1) return false;
+  static const char16_t kUnits[] = u"日年月末度期";
+  return std::char_traits<char16_t>::find(kUnits, std::size(kUnits) - 1,
+                                          c.wStepHyoki[units - 1]) != nullptr;
+}
+
+// をもって and をもちまして after a date mark the time something ends or begins ("as of": 本日
+// をもちまして閉店いたします, 三月末をもって退職する), a phrase of the particle and 以て, written in
+// kana; nobody carries a date in the hand that 持つ holds things with.
+void CHenkanEngine::KanaAfterTimeWo(const SEGREC& s) {
+  CHenkanContext& c = *pContext;
+  if (!prevClauseTimeWo || s.b[sg::kKind] || s.head() < 1 || s.len() < 3) return;
+  const uint8_t* y = pYomi + nLeftPos;
+  const bool motte = y[0] == 0xD3 && y[1] == 0xAF && y[2] == 0xC3;  // ﾓｯﾃ
+  const bool mochi = s.len() >= 5 && y[0] == 0xD3 && y[1] == 0xC1 && y[2] == 0xCF &&
+                     y[3] == 0xBC && y[4] == 0xC3;  // ﾓﾁﾏｼﾃ
+  if (!(motte || mochi) || c.wStepHyoki[0] != u'持') return;
+  KanaHeadOfClause(s);
 }
 
 // What kind of noun a clause of a noun alone is (0 when it is none): 1 a common noun written
@@ -532,7 +613,11 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
     prevClauseTe = prevClauseNoun = 0;
     prevClausePlainVerb = false;
   }
+  if (nLeftPos == 0) prevClauseCont = prevClauseNiMo = prevClauseTimeWo = false;
   KanaAfterTeForm(segLeft);
+  KanaAfterContinuative(segLeft);
+  KanaAfterNiMo(segLeft);
+  KanaAfterTimeWo(segLeft);
   CompoundParticleAfterNi(segLeft);
   SuffixGoAfterNoun(segLeft);
   HaAfterPlainVerb(segLeft);
@@ -540,6 +625,11 @@ int CHenkanEngine::nEmitClause(int type, int lane) {
   prevClausePlainVerb = bPlainVerbClause(segLeft);
   prevClauseTe = (bEndsInTeForm(segLeft, nLeftPos) ? 1 : 0) |
                  (segLeft.len() > segLeft.head() && ByteAt(nLeftPos + segLeft.len() - 1) == 0xC6 ? 2 : 0);
+  prevClauseCont = bEndsInContinuative(segLeft, nLeftPos);
+  prevClauseTimeWo = bTimeWithWo(segLeft);
+  prevClauseNiMo = !segLeft.b[sg::kKind] && segLeft.len() >= segLeft.head() + 2 &&
+                   ByteAt(nLeftPos + segLeft.len() - 2) == 0xC6 &&
+                   ByteAt(nLeftPos + segLeft.len() - 1) == 0xD3;  // ﾆﾓ
   if (bLeadParticleClause(segLeft)) {
     const int n = segLeft.len();
     const int m = nLeadParticleCore(pYomi, n);
@@ -1060,7 +1150,11 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   if (!compound) {
     if (demonstrative(t1) || ByteAt(nSegPos(3, t1) - 1) == 0xA6) return;
     b = nLaneTestB(t2 / 3);
-    if (nThirdLaneTest(t2) != 1 && b == 0) return;
+    // A second lane that reads a rare native word with nothing attached (麻苧 of あさおき) is seldom
+    // what was meant: the third lane is followed too, so the costs can weigh a shorter split.
+    const bool rareSecond = !segLane[t1].tail() && bNativeWordAt(2, t1) &&
+                            nSegCost(2, t1) >= CHenkanEngine::kRareCrossClass;
+    if (nThirdLaneTest(t2) != 1 && b == 0 && !rareSecond) return;
   }
   cand = nChooseContinuation(cls, t2, b % 10);
   if (cand < 0) return;

@@ -32,7 +32,6 @@ constexpr int kPairCostMargin = 60;
 // where the other lane reads only words below kCommonSplitClass (まだ|来ない, 演算子|番号) needs
 // only kRareCrossMargin classes (about a factor of 10) to lose: a rare word whose reading runs
 // across common words is seldom what was meant.
-constexpr int kRareCrossClass = 118;
 constexpr int kCommonSplitClass = 110;
 constexpr int kRareCrossMargin = 25;
 // Against such a rare word, a verb of a one-kana stem in the common lane (見+た|景色 against
@@ -216,7 +215,9 @@ int CHenkanEngine::nLinkScore(int ta, int tb, int lane) {
   if (c == 16 && (R10 & 0x24)) {
     L = 25;
   } else if (c == 8 && R10 >= 32) {
-    if (P->b[10]) {
+    if (bNounWithBareCopula(*P, sPos)) {
+      L = 2;
+    } else if (P->b[10]) {
       L = 3;
     } else {
       L = 5;
@@ -351,6 +352,16 @@ int CHenkanEngine::nSegCost(int type, int lane) const {
   return WordCost(pYomi + start, head, w->hyoki, units);
 }
 
+// The copula's conclusive だ ends a sentence and never modifies a noun (that is な or の): a noun
+// with だ alone attached and a noun straight after it is a reading of two sentences with no
+// punctuation between, while the kana most often hold a longer word that begins at the だ
+// (みんな|大丈夫, not みんなだ|以上). A verb's past in だ (読んだ) has a verb for its head.
+bool CHenkanEngine::bNounWithBareCopula(const SEGREC& s, int end) const {
+  if (!s.len() || s.tail() != 2 || s.A(12) || s.b[sg::kKind]) return false;
+  if (!(s.A(10) & 0xC0) && !(s.A(11) & 0x03)) return false;  // nouns, verbal nouns
+  return ByteAt(end - 2) == 0xC0 && ByteAt(end - 1) == 0xDE;  // ﾀﾞ
+}
+
 // A verb whose stem is one kana (見+た, し+て): the everyday verbs 見る, 居る, 出る, 寝る and する
 // among them.
 bool CHenkanEngine::bOneKanaVerbAt(int type, int lane) const {
@@ -375,7 +386,7 @@ bool CHenkanEngine::bOneKanaVerbStretch(int type, int lane) const {
 // and the reading patterns know the grammar of the boundary, the costs only how usual the words
 // are. A word the table does not hold (a grammar word, a kana stretch taken as it was read, a
 // rare word the list left out), a word of one kana or a missing segment counts as fairly rare.
-int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
+int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y, bool oneKanaVerbsCommon) {
   if (x < 0 || y < 0 || x >= kLanes || y >= kLanes || ta > tb) return 0;
   int cx = 0, cy = 0;
   int lx = 0, ly = 0;
@@ -413,8 +424,24 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y) {
     if (a < 0 && bOneKanaVerbAt(t, x)) ++ox;
     if (b < 0 && bOneKanaVerbAt(t, y)) ++oy;
   }
-  const bool rareAgainstX = ry >= kRareCrossClass && rx >= 0 && rx < kCommonSplitClass;
-  const bool rareAgainstY = rx >= kRareCrossClass && ry >= 0 && ry < kCommonSplitClass;
+  // A noun with the copula だ alone before a further segment reads two sentences with no mark
+  // between (読みだ|指示 against 読み出し|時): that reading counts a rare word more.
+  for (int t = ta; t < tb; ++t) {
+    const SEGREC* sx = pSeg(t, x);
+    const SEGREC* sy = pSeg(t, y);
+    if (sx && sx->len() && pSeg(t + 1, x) && pSeg(t + 1, x)->len() &&
+        bNounWithBareCopula(*sx, nSegPos(t, x) + sx->len())) {
+      cx += kUnknownWordCost;
+    }
+    if (sy && sy->len() && pSeg(t + 1, y) && pSeg(t + 1, y)->len() &&
+        bNounWithBareCopula(*sy, nSegPos(t, y) + sy->len())) {
+      cy += kUnknownWordCost;
+    }
+  }
+  const bool rareAgainstX =
+      oneKanaVerbsCommon || (ry >= kRareCrossClass && rx >= 0 && rx < kCommonSplitClass);
+  const bool rareAgainstY =
+      oneKanaVerbsCommon || (rx >= kRareCrossClass && ry >= 0 && ry < kCommonSplitClass);
   if (rareAgainstX) cx -= ox * (kUnknownWordCost - kOneKanaVerbInCommonSplit);
   if (rareAgainstY) cy -= oy * (kUnknownWordCost - kOneKanaVerbInCommonSplit);
   const int marginX = ry >= kRareCrossClass && rx < kCommonSplitClass ? kRareCrossMargin : kPairCostMargin;
@@ -473,7 +500,8 @@ bool CHenkanEngine::bLoanWordKeepsItsEnd(int x, int y) const {
 void CHenkanEngine::ValidityPass() {
   if (pContext->convMode == 1) return;
   int16_t enabled[kLanes];
-  for (int L = 0; L < kLanes; ++L) enabled[L] = laneValid[L];
+  int16_t before[kLanes];
+  for (int L = 0; L < kLanes; ++L) enabled[L] = before[L] = laneValid[L];
   for (int g = 0; g < 2; ++g) {
     if (g == 1 && !segLane[3].len()) continue;
     const int F = 3 * g;
@@ -508,6 +536,51 @@ void CHenkanEngine::ValidityPass() {
       if (aboveGroup0 && (nSegPos(4, L) == yomiLimit || nextCand[F] < 0)) reenable = true;
     }
     laneValid[L] = reenable ? 1 : 0;
+  }
+  // A shorter lane the tests above set aside, though its chain reaches as far as the longest
+  // lanes, comes back where it reads two words of the table of word costs, each of two kana or
+  // more, and the costs clearly prefer it to every lane left at that reach: the longest first
+  // clause often takes the first kana of a predicate as a particle and leaves the rest to a
+  // rarer word (円や|酸く against 円|安く, 名か|池津 against 名|解決). A stem of one kana is left
+  // out: its cost says little about the stretch (うま|食いえ against うまく|言え). In the lanes it
+  // competes with, a verb of a one-kana stem counts as the common word it is (置き換え|し+ます
+  // against 沖|返します).
+  auto readsCommonWords = [&](int L) {
+    for (int t = 2; t <= 3; ++t) {
+      const SEGREC* q = pSeg(t, L);
+      if (!q || !q->len()) return false;
+      const int from = nSegPos(t, L) + q->b[sg::kPre1] + q->b[sg::kPre2];
+      const int head = q->head() - q->b[sg::kPre1] - q->b[sg::kPre2];
+      if (head <= 0 || nFullKana(pYomi + from, head) < 2 || nSegCost(t, L) < 0) return false;
+    }
+    return true;
+  };
+  // A number has no cost of its own in the table: a lane that reads one is left to the tests
+  // (三十+個の against 三+住戸の).
+  auto readsNumber = [&](int L) {
+    for (int t = 2; t <= 3; ++t) {
+      const SEGREC* q = pSeg(t, L);
+      if (q && q->len() && ((q->A(10) & 0x20) || q->b[sg::kKind])) return true;
+    }
+    return false;
+  };
+  for (int g = 0; g < 2; ++g) {
+    const int F = 3 * g;
+    int reach = 0;
+    for (int L = F; L <= F + 2; ++L) {
+      if (laneValid[L]) reach = std::max(reach, int(total2[L]));
+    }
+    for (int L = F + 1; L <= F + 2; ++L) {
+      if (!reach || laneValid[L] || !before[L] || total2[L] != reach || !bHasNext(L)) continue;
+      if (!readsCommonWords(L)) continue;
+      bool preferred = false;
+      for (int V = F; V <= F + 2; ++V) {
+        if (V == L || !laneValid[V] || total2[V] != reach) continue;
+        preferred = bHasNext(V) && !readsNumber(V) && nPairPreference(2, 3, L, V, true) % 10 == 1;
+        if (!preferred) break;
+      }
+      if (preferred) laneValid[L] = 1;
+    }
   }
 }
 

@@ -187,11 +187,18 @@ int CHenkanEngine::nLaneTestA(int group) {
     return 1;
   };
   if (!N) return 0;
+  // A word that is an adnominal as well as an adjectival noun (同じ, そんな) modifies a noun as
+  // the adnominal: its stem with な before a noun (同じな|異様) is no firmer than the adnominal
+  // alone before a longer noun (同じ|内容), and the tie is left to the words.
+  if (q2 && (Q.A(11) & 0x40) && P.head() == Q.len() && P.tail() == 1 && (P.A(11) & 0x03) &&
+      B(-1) == 0xC5) {  // ﾅ
+    return 0;
+  }
   if ((NA[7] & 7) >= 4 && (NA[7] & 7) <= 6) return 0;
   if ((NA[0] & 0x10) || (P.A(6) & 0x40) || (Q.A(6) & 0x40) || (NA[6] & 0x40)) return 0;
   if (w == 1 && (!N->tail() || N->b[sg::kKind])) return 0;
   if (c == 8) {
-    if (NA[10] < 32 || w < 2) return 0;
+    if (NA[10] < 32 || w < 2 || bNounWithBareCopula(P, bPos)) return 0;
     if (P.b[9]) {
       if ((B(-1) == 0xC9 && B(0) == 0xB3) || (B(0) == 0xCB && B(1) == 0xDE) || (B(0) == 0xD8 && B(1) == 0xBA) ||
           P.b[10] || B(-1) == 0xD9 || B(-1) == 0xB2) {

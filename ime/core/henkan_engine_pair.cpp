@@ -625,8 +625,14 @@ bool CHenkanEngine::bTakeNextSplit(int p, const uint8_t* s3) {
   const char16_t* paired = pairResult[3].written;
   const int n = Units(paired, 81);
   const auto kanji = [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; };
-  if (n < 1 || Units(chosen, 81) != n + 1 || !kanji(chosen[0]) || !kanji(paired[n - 1]) ||
-      chosen[n] < 0x3041 || chosen[n] > 0x3096 || std::memcmp(chosen, paired, size_t(n) * 2) == 0) {
+  // A continuative with に alone after it is the purpose of going (写真を撮り|に against the
+  // noun 鳥|に, 本を買い|に against 下位|に): the object paired with the verb speaks for it
+  // whatever noun took the kana.
+  const int end = nGetSegOffset(3, p) + s3[sg::kLen];
+  const bool purpose = moved == 1 && end == cut + 2 && ByteAt(cut + 1) == 0xC6;
+  if (n < 1 || !kanji(paired[n - 1]) || std::memcmp(chosen, paired, size_t(n) * 2) == 0) return false;
+  if (!purpose && (Units(chosen, 81) != n + 1 || !kanji(chosen[0]) || chosen[n] < 0x3041 ||
+                   chosen[n] > 0x3096)) {
     return false;
   }
   for (int slot = 0; slot < kEntriesPerLane; ++slot) {

@@ -132,7 +132,7 @@ static const REVIEWRULE* ReviewHyokiRule(int i) {
 int CHenkanEngine::nReviewRules() {
   if (!bPrepareRuleBlock() || !bRulesApplicable()) return 3;
   if (bTryHyokiRules() || bTryExclusionRules() || bTryAuxRules() || bTryQuoteRule() ||
-      bTryBeginRule()) return 1;
+      bTryBeginRule() || bTryFourRule() || bTryPurposeSuruRule()) return 1;
   return 0;
 }
 
@@ -627,6 +627,40 @@ bool CHenkanEngine::bTryBeginRule() {
   }
   if (!continuative) return false;
   return bApplyContextRule(kStem, u"始め", 33);
+}
+
+// しに after an object with を is する's continuative with the に of a purpose (質問をしに行った,
+// 買い物をしに来た): 死ぬ, whose continuative the analysis takes for the kana, has no object.
+bool CHenkanEngine::bTryPurposeSuruRule() {
+  RULEBLOCK& b = *pRuleBlock;
+  if (b.headLen != 1 || b.head[0] != 0xBC || b.written[0] != u'死' || b.tailLen != 1 ||
+      b.tail[0] != 0xC6) {  // ｼ, ﾆ
+    return false;
+  }
+  if (!bPrevReady()) return false;
+  const REVIEWVIEW& P = *pReviewWindow->pv[1];
+  const int ptl = BLen(P.tail);
+  if (ptl < 1 || P.tail[ptl - 1] != 0xA6) return false;  // ｦ
+  return bApplyContextRule("\xBC", u"し", 34);
+}
+
+// よんで and よんだ are the te-form and past of 読む (or of 呼ぶ, which a pair chooses before
+// the review): the numeral 四 with で or だ and no counter is a bare figure people write
+// in digits if at all, while the verb is everyday (読んでください, 本を読んだ). A copula's polite
+// or past forms after it (四です, 四でした, 四だった) keep the numeral.
+bool CHenkanEngine::bTryFourRule() {
+  RULEBLOCK& b = *pRuleBlock;
+  if (b.headLen != 2 || b.head[0] != 0xD6 || b.head[1] != 0xDD || b.written[0] != u'四' ||
+      (b.written[1] != u'で' && b.written[1] != u'だ') || b.tailLen < 2 || b.tail[1] != 0xDE ||
+      (b.tail[0] != 0xC3 && b.tail[0] != 0xC0)) {
+    return false;
+  }
+  static const char* const kCopula[] = {"\xC3\xDE\xBD", "\xC3\xDE\xBC", "\xC0\xDE\xAF",
+                                        "\xC0\xDE\xDB"};  // ﾃﾞｽ ﾃﾞｼ ﾀﾞｯ ﾀﾞﾛ
+  for (const char* c : kCopula) {
+    if (b.tailLen >= 3 && std::memcmp(b.tail, c, 3) == 0) return false;
+  }
+  return bApplyContextRule("\xD6", u"読", 29);
 }
 
 // The rules beside the tables put their word in as the tables' written-form rules do, but leave

@@ -27,7 +27,9 @@ WORDS = [("タバコ", "たばこ", 1), ("タバコ", "煙草", 1), ("ヤメ", "
          ("フ", "吹", 23), ("トリニイ", "取りに行", 23), ("トリニイ", "撮りに行", 23),
          ("トリハジメ", "取り始め", 33), ("トリハジメ", "撮り始め", 33), ("カネ", "金", 1),
          ("カ", "買", 31), ("カエ", "変え", 33), ("カエ", "買え", 33), ("ワタレ", "渡れ", 33),
-         ("モウスグ", "もうすぐ", 14), ("ツ", "付", 23), ("ツ", "着", 23)]
+         ("モウスグ", "もうすぐ", 14), ("ツ", "付", 23), ("ツ", "着", 23),
+         ("カンナイ", "館内", 1), ("サツエイ", "撮影", 9), ("キネンサツエイ", "記念撮影", 9),
+         ("クウサツエイ", "空撮影", 9)]
 # the costs of the word list where a reading's spellings are ranked (0 otherwise)
 COSTS = {"取りに行": 4993, "撮りに行": 6096, "取り始め": 4993, "撮り始め": 6096, "変え": -6059,
          "買え": 8873}
@@ -160,6 +162,13 @@ class GenRelationsTest(unittest.TestCase):
         self.assertIn(("金", "買え"), self.pairs)
         self.assertNotIn(("金", "変え"), self.pairs)
         self.assertNotIn(("橋", "渡れ"), self.pairs)
+
+    def test_a_compound_of_a_partner_noun_takes_its_pairs(self):
+        # 館内で撮影する: 館内で記念撮影 meets it through the compound of two kanji before 撮影;
+        # a single kanji before it makes no compound of the same sense
+        self.assertIn(("館内", "撮影"), self.pairs)
+        self.assertIn(("館内", "記念撮影"), self.pairs)
+        self.assertNotIn(("館内", "空撮影"), self.pairs)
 
     def test_polite_compounds_take_the_relations_of_their_noun(self):
         self.assertIn(("お写真", "撮"), self.pairs)  # お写真を撮る as 写真を撮る

@@ -85,6 +85,13 @@ def rows(text):
     return [tuple(line.split("\t")) for line in text.splitlines() if not line.startswith("#")]
 
 
+def expression_rows(case, edict, kanjidic=KANJIDIC):
+    """The rows of --expressions made from the EDICT lines given, the run checked."""
+    proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
+    case.assertEqual(proc.returncode, 0, proc.stderr)
+    return rows(texts["--expressions"])
+
+
 class GenCommonTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -170,15 +177,19 @@ class GenCommonTest(unittest.TestCase):
             "走り回る [はしりまわる] /(v5r) to run around/",
             "明示的 [めいじてき] /(adj-na) explicit/",
             "不親切 [ふしんせつ] /(adj-na) unkind/",
+            "土足厳禁 [どそくげんきん] /(exp) shoes strictly prohibited/",
+            "愛死天流 [あいしてる] /(exp) (ateji) I love you/",
+            "一歩 [いっぽ] /(exp) two kanji/",
         ]
         proc, texts = run(edict=edict, outputs=("--compounds",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn("Attribution-ShareAlike 3.0", texts["--compounds"])
         # the common ones are in --words; numbers, old words, kana and verbs are none of these;
-        # of the adjectival nouns only those in 的
+        # of the adjectival nouns only those in 的; of the expressions those of four kanji or
+        # more, not written in ateji
         self.assertEqual(rows(texts["--compounds"]), [
-            ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"), ("ミツモリショ", "見積書"),
-            ("メイジテキ", "明示的")])
+            ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"), ("ドソクゲンキン", "土足厳禁"),
+            ("ミツモリショ", "見積書"), ("メイジテキ", "明示的")])
 
     def test_expressions_are_idioms_with_a_spelling_that_can_be_told(self):
         edict = EDICT + [
@@ -229,8 +240,7 @@ class GenCommonTest(unittest.TestCase):
                                "餅 4A3F U9905 B184 G8 S15 {mochi}",
                                "怪 3249 U602a B61 G8 S8 F1043 {mystery}",
                                "我 3266 U6211 B62 G8 S7 F689 {ego}"]
-        proc, texts = run(edict=edict, kanjidic=kanjidic, outputs=("--expressions",))
-        self.assertEqual(proc.returncode, 0, proc.stderr)
+        expressions = expression_rows(self, edict, kanjidic)
         # the spelling with the most kanji of common use, the grammar's ない, ある, なる and
         # できる and よい in kana (where the reading has those kana); of a tie between kanji
         # alone the one of the kanji the newspapers use most (下りる, 代えられない), of kana
@@ -238,7 +248,7 @@ class GenCommonTest(unittest.TestCase):
         # so (さじを投げる); a tie of a negative adjective (手が離せない) is left out; a noun usually written in kana whose kanji are not all of common use in kana
         # (牡丹餅, so that ぼた餅 writes more in common-use kanji), 怪我 in its kanji; a phrase
         # that is no idiom is taken where it ends in a negative adjective alone
-        self.assertEqual(rows(texts["--expressions"]), [
+        self.assertEqual(expressions, [
             ("ウムヲイワセズ", "有無を言わせず", "n"), ("カタノニガオリル", "肩の荷が下りる", "v1"),
             ("キガキデナイ", "気が気でない", "adj-i"), ("ケガノコウミョウ", "怪我の功名", "n"),
             ("サジヲナゲル", "さじを投げる", "v1"),
@@ -260,14 +270,34 @@ class GenCommonTest(unittest.TestCase):
             "草臥れ儲け [くたびれもうけ] /(n) (uk) toil for nothing/",
             "くたびれ儲け [くたびれもうけ] /(n) (uk) toil for nothing/",
         ]
-        proc, texts = run(edict=edict, outputs=("--expressions",))
-        self.assertEqual(proc.returncode, 0, proc.stderr)
+        expressions = expression_rows(self, edict)
         # こと after a predicate's adnominal form in kana, 事 after a particle kept; a noun
         # usually written in kana whose spelling mixes kana and kanji outside common use in kana
-        self.assertEqual(rows(texts["--expressions"]), [
+        self.assertEqual(expressions, [
             ("セイテハコトヲシソンジル", "急いては事を仕損じる", "n"),
             ("ニドアルコトハサンドアル", "二度あることは三度ある", "n"),
             ("ホネオリゾンノクタビレモウケ", "骨折り損のくたびれもうけ", "n")])
+
+    def test_expressions_of_a_classical_negative_or_joined_nouns(self):
+        edict = EDICT + [
+            "歯に衣着せぬ [はにきぬきせぬ] /(exp,adj-f) outspoken/",
+            "変わらぬ [かわらぬ] /(exp) unchanging/",
+            "畳の上で死ぬ [たたみのうえでしぬ] /(exp,v5n) die in one's bed/",
+            "目と鼻の先 [めとはなのさき] /(exp,n) within a stone's throw/",
+            "話に花が咲く [はなしにはながさく] /(exp,v5k) talk merrily/",
+            "竹を割った様 [たけをわったよう] /(exp,adj-na) (id) frank/",
+            "竹を割ったよう [たけをわったよう] /(exp,adj-na) (id) frank/",
+            "人の事を言う [ひとのことをいう] /(exp,v5u) (id) talk of others/",
+        ]
+        expressions = expression_rows(self, edict)
+        # a long phrase in ぬ (not the verb 死ぬ, not a short one the grammar makes), a noun
+        # phrase of nouns joined by two particles; a verb phrase so joined stays out; よう and
+        # こと after a predicate or の in kana, an idiom of adj-na an adjectival noun
+        self.assertEqual(expressions, [
+            ("タケヲワッタヨウ", "竹を割ったよう", "adj-na"),
+            ("ハニキヌキセヌ", "歯に衣着せぬ", "n"),
+            ("ヒトノコトヲイウ", "人のことを言う", "v5u"),
+            ("メトハナノサキ", "目と鼻の先", "n")])
 
     def test_katakana_nouns_of_four_characters_or_clipped_forms(self):
         edict = EDICT + [

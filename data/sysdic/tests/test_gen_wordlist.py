@@ -1015,6 +1015,17 @@ class GeneralCostTest(unittest.TestCase):
         self.assertEqual([w for w, h in words_of(text, "ｵﾓ") if h == 11], ["主", "重"])
         self.assertEqual([w for w, h in words_of(text, "ｵﾓ") if h == 1], ["面"])
 
+    def test_homophones_of_different_kinds_follow_their_everyday_order(self):
+        # IPADIC prices the adjectival 優良 below the paid 有料, and the court 簡裁 below the
+        # region 関西, a name of a place
+        lines = [row("優良", 2000, "名詞", "形容動詞語幹", reading="ユウリョウ"),
+                 row("有料", 4000, "名詞", "一般", reading="ユウリョウ"),
+                 row("簡裁", 2000, "名詞", "一般", reading="カンサイ"),
+                 row("関西", 4000, "名詞", "固有名詞", "地域", "一般", reading="カンサイ")]
+        text, _ = run_generator(lines)
+        self.assertEqual([w for w, h in words_of(text, "ﾕｳﾘｮｳ")], ["有料", "優良"])
+        self.assertEqual([w for w, h in words_of(text, "ｶﾝｻｲ")][:2], ["関西", "簡裁"])
+
     def test_place_suffixes_give_their_slot_to_the_noun_that_ends_compounds(self):
         # the analysis makes noun + suffix one clause: カーソル市, 引用府, 何も市内
         lines = [row("市", 14123, "名詞", "接尾", "地域", reading="イチ"),
@@ -1237,6 +1248,19 @@ class HonorificTest(unittest.TestCase):
         # 出かける as a verb of going (撮りに出かける), a one-row stem of its own
         self.assertEqual([w for w, _ in words_of(text, "ﾄﾘﾆﾃﾞｶｹ")], ["取りに出かけ", "捕りに出かけ"])
         self.assertEqual(kinds[(hw("ﾐﾆﾃﾞｶｹ"), "見に出かけ")], 33)
+
+    def test_compound_heads_are_suffixes_at_their_cost(self):
+        # 質問攻め, 学校帰り: a head IPADIC lists as a suffix takes the cheaper of the two costs,
+        # one it lacks comes in; the noun of the same spelling stays as it was
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        zeme, gaeri = wl.to_reading("ゼメ"), wl.to_reading("ガエリ")
+        words = [(zeme, 12228, "攻め", 21), (zeme, 9000, "攻め", 1)]
+        out = wl.compound_heads(words, [("ゼメ", "攻め"), ("ガエリ", "帰り")], 6000)
+        self.assertEqual(sorted(out), sorted([(zeme, 6000, "攻め", 21), (zeme, 9000, "攻め", 1),
+                                              (gaeri, 6000, "帰り", 21)]))
+        cheap = wl.compound_heads([(zeme, 5000, "攻め", 21)], [("ゼメ", "攻め")], 6000)
+        self.assertEqual(cheap, [(zeme, 5000, "攻め", 21)])
 
     def test_no_purpose_compound_of_the_kana_of_a_place(self):
         # 海に行く, 店に行く: the place the relation data names wins over 生み, 見せ; 撮り, the
@@ -1609,13 +1633,18 @@ class HonorificTest(unittest.TestCase):
                  row("鷹泊", 9000, "名詞", "固有名詞", "地域", "一般", reading="タカドマリ"),
                  row("柿留", 3000, "名詞", "一般", reading="カキドメ"),
                  row("加木留", 3000, "名詞", "一般", reading="カキトメ"),
-                 row("綿貫", 3000, "名詞", "固有名詞", "人名", "姓", reading="ワタヌキ")]
-        okurigana = ["ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn",
+                 row("綿貫", 3000, "名詞", "固有名詞", "人名", "姓", reading="ワタヌキ"),
+                 row("入学祝", 3000, "名詞", "一般", reading="ニュウガクイワイ"),
+                 row("売掛金", 3000, "名詞", "一般", reading="ウリカケキン"),
+                 row("学割", 3000, "名詞", "一般", reading="ガクワリ")]
+        okurigana = ["ニュウガクイワイ\t入学祝い\tn", "ウリカケキン\t売り掛け金\tn",
+                     "ガクワリ\t学割り\tn", "ネオチ\t寝落ち\tvs", "オキハイ\t置き配\tn", "ヒキスウ\t引き数\tn",
                      "ヒミツカギ\t秘密かぎ\tn", "タカドマリ\t高止まり\tvs",
                      "カキドメ\t掻き止め\tn", "カキトメ\t書き止め\tn", "ワタヌキ\t綿抜き\tn",
                      "ノミカイ\t呑み会\tn", "ノミカイ\t飲み会\tn"]
         counts = ["30\tカキドメ\t柿留\t名詞,一般,*,*,*"]
-        common = ["ヒキスウ\t引数", "カキトメ\t加木留", "ノミカイ\t飲み会"]
+        common = ["ヒキスウ\t引数", "カキトメ\t加木留", "ノミカイ\t飲み会", "ガクワリ\t学割",
+                  "ガクワリ\t学割り"]
         text, stderr = run_generator(lines, freq=counts, common=common,
                                      kanji=KANJI, okurigana=okurigana)
         cases = [
@@ -1630,11 +1659,17 @@ class HonorificTest(unittest.TestCase):
             ("ｶｷﾄﾞﾒ", [("柿留", 1)]), ("ｶｷﾄﾒ", [("加木留", 1)]),
             # one EDICT marks common goes in as a common compound, before the others
             ("ﾉﾐｶｲ", [("飲み会", 1), ("呑み会", 1)]),
+            # the same noun with less okurigana and nothing else: the spelling that writes them
+            # goes in and first; a fixed part of the rule (売掛) and a common shorter spelling
+            # (学割) keep the reading
+            ("ﾆｭｳｶﾞｸｲﾜｲ", [("入学祝い", 1), ("入学祝", 1)]),
+            ("ｳﾘｶｹｷﾝ", [("売掛金", 1)]), ("ｶﾞｸﾜﾘ", [("学割", 1)]),
         ]
         for reading, want in cases:
             with self.subTest(reading=reading):
                 self.assertEqual(words_of(text, reading), want)
         self.assertIn("5 EDICT nouns with okurigana added", stderr)
+        self.assertIn("1 EDICT nouns with okurigana added beside a shorter spelling", stderr)
 
     def test_organisations_go_before_the_compounds_of_their_reading(self):
         lines = [row("厚生", 3000, "名詞", "一般", reading="コウセイ")]
@@ -1973,9 +2008,13 @@ class HonorificTest(unittest.TestCase):
                  row("キー", 3000, "名詞", "一般", reading="キー"),
                  row("ユーザ", 3000, "名詞", "一般", reading="ユーザ"),
                  row("ユーザー", 3500, "名詞", "一般", reading="ユーザー"),
-                 row("コーヒー", 3000, "名詞", "固有名詞", "一般", reading="コーヒー")]
+                 row("コーヒー", 3000, "名詞", "固有名詞", "一般", reading="コーヒー"),
+                 row("ガソリン", 3000, "名詞", "一般", reading="ガソリン"),
+                 row("ガソリンカー", 3000, "名詞", "一般", reading="ガソリンカー")]
         text, _ = run_generator(lines)
         self.assertEqual(words_of(text, "ﾎﾟﾘｼ"), [("ポリシ", 1)])
+        # another loan word and a particle's kana: ガソリン|か stays two words
+        self.assertEqual(words_of(text, "ｶﾞｿﾘﾝｶ"), [])
         self.assertEqual(words_of(text, "ﾄﾘｶﾞ"), [("トリガ", 9)])
         # a short word stays as it is, a spelling the list has keeps its cost, and names
         # make no variants
@@ -2120,6 +2159,11 @@ class SpellingTest(unittest.TestCase):
             row("終わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
             row("終る", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="オワル"),
             row("終り", 3000, "名詞", "一般", reading="オワリ"),
+            # the same with the polite prefix (お代わり of 代わる) and with が ending a stem
+            row("代わる", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="カワル"),
+            row("お代り", 3000, "名詞", "一般", reading="オカワリ"),
+            row("仕上る", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="シアガル"),
+            row("仕上がる", 6000, "動詞", "自立", ctype="五段・ラ行", cform="基本形", reading="シアガル"),
             row("行ない", 3000, "名詞", "一般", reading="オコナイ"),
             row("具合", 4000, "名詞", "一般", reading="グアイ"),
             row("具合い", 3000, "名詞", "一般", reading="グアイ"),
@@ -2179,7 +2223,8 @@ class SpellingTest(unittest.TestCase):
                          "読\t100\t2", "込\t900\t8", "終\t300\t3", "受\t200\t3",
                          "付\t200\t4", "行\t20\t2", "子\t30\t1", "供\t400\t6",
                          "先\t30\t1", "程\t900\t5", "私\t300\t6", "達\t500\t4",
-                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "欠\t800\t4", "呼\t700\t6", "取\t100\t3", "心\t200\t2", "化\t100\t3"]
+                         "友\t400\t2", "何\t100\t2", "具\t500\t3", "合\t100\t2", "出\t10\t1", "掛\t1000\t8", "欠\t800\t4", "呼\t700\t6", "取\t100\t3", "心\t200\t2", "化\t100\t3",
+                         "代\t100\t3", "仕\t300\t3", "上\t10\t1"]
         text, _ = run_generator(lines, common=common, kanji=kanji)
         cases = [  # reading, spellings of one part of speech in their order
             ("ﾎﾄﾝﾄﾞ", 1, ["ほとんど", "殆ど"]),
@@ -2191,6 +2236,8 @@ class SpellingTest(unittest.TestCase):
             ("ｽｸﾞﾆ", 14, ["すぐに", "直ぐに"]),
             ("ﾖﾐｺﾐ", 1, ["読み込み", "読込み"]),
             ("ｵﾜﾘ", 1, ["終わり", "終り"]),
+            ("ｵｶﾜﾘ", 1, ["お代わり", "お代り"]),
+            ("ｼｱｶﾞ", 30, ["仕上が", "仕上"]),
             ("ｳｹﾂｹ", 9, ["受付", "受け付け"]),
             ("ｵｺﾅ", 31, ["行な", "行"]),  # a single-kanji verb keeps the list's order
             ("ｵｺﾅｲ", 1, ["行ない"]),  # a noun writing more kana than the stem is not cut

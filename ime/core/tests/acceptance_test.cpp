@@ -570,6 +570,8 @@ TEST_F(AcceptanceTest, VerbContinuativesBeforeSou) {
       {"ﾀﾍﾞｿｳ", "食べそう", "a one-row verb's stem"},
       {"ｹﾞﾝｷｿｳ", "元気そう", "an adjectival noun no verb spells stays"},
       {"ｷｴｿｳ", "消えそう", "消え is one word where 来+え is two (not 来えそう)"},
+      {"ｻｾﾃ", "させて", "the causative after す of する keeps it (not 指せて)"},
+      {"ｷﾀﾘ", "来たり", "the ending たり after 来 keeps it (not 来り of 来る)"},
       {"ﾅｷｿｳ", "泣きそう", "an adjective's classical き takes no そう (not 無きそう)"},
       {"ﾈｺｶﾞｽｷ", "猫が|好き", "nor does it end a sentence: the adjectival noun (not 酸き)"},
       {"ﾄﾞｯﾁｶﾞｽｷﾀﾞﾖ", "どっちが|好きだよ", "the adjectival noun with its copula"},

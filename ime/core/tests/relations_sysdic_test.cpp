@@ -104,6 +104,8 @@ const Case kCases[] = {
     {"ﾋｦﾄﾒﾙ", u"火を止める", "ﾋ", u"日"},
     {"ﾛｳｿｸﾉﾋｶﾞﾕﾚﾙ", u"ろうそくの火が揺れる", "ﾋ", u"日"},
     {"ｲｶｦﾀﾍﾞﾙ", u"イカを食べる", "ｲｶ", u"以下"},
+    // Pride is held, where the dust of the reading's first word gathers.
+    {"ﾎｺﾘｦﾓﾂ", u"誇りを持つ", "ﾎｺﾘ", u"ほこり"},
     // A noun and the noun it qualifies with の.
     {"ﾏﾁﾉﾖｳｽ", u"町の様子", "ﾏﾁ", u"待ち"},
     {"ｶﾜﾉｽｲｲ", u"川の水位", "ｶﾜ", u"皮"},
@@ -241,8 +243,9 @@ TEST(RelationsSysdicTest, ASubsidiaryVerbAfterTheTeFormLeavesTheWordsThatGoToget
 }
 
 // A five-row verb's continuative that a pair chooses stands in for the one-row stem of the same
-// kana (置|きました against 起き|ました): the clause ends where it ended, only its head moves;
-// without a partner word the one-row verb stays.
+// kana (置|きました against 起き|ました), and a continuative before the に of a purpose stands in
+// for any noun of its kana: the clause ends where it ended, only its head moves; without a
+// partner word the one-row verb or the noun stays.
 TEST(RelationsSysdicTest, AContinuativeTakesThePairOverAOneRowStem) {
   const WithAndWithout rows[] = {
       {"ﾄﾞﾗｲﾌﾞﾆｵｷﾏｼﾀ", u"ドライブに置きました", u"ドライブに起きました"},
@@ -251,6 +254,11 @@ TEST(RelationsSysdicTest, AContinuativeTakesThePairOverAOneRowStem) {
       {"ｼﾁｼﾞﾆｵｷﾏｼﾀ", u"七時に起きました", u"七時に起きました"},
       {"ｼﾞｼﾝｶﾞｵｷﾏｼﾀ", u"地震が起きました", u"自身が起きました"},
       {"ｱｻﾊﾔｸｵｷﾏｼﾀ", u"朝早く起きました", u"朝早く起きました"},
+      // the continuative and に of a purpose take the pair over a noun of their kana, whatever
+      // its spelling; a noun no partner word speaks against stays
+      {"ｼｬｼﾝｦﾄﾘﾆﾄｵｸﾏﾃﾞﾃﾞｶｹﾀ", u"写真を撮りに遠くまで出かけた", u"写真を鳥に遠くまで出かけた"},
+      {"ﾎﾝｦｶｲﾆ", u"本を買いに", u"本を下位に"},
+      {"ﾃｶﾞﾐｦﾊﾊﾆ", u"手紙を母に", u"手紙を母に"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -328,6 +336,20 @@ TEST(RelationsSysdicTest, TheQuotingToTakesTheVerbOfSaying) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// よんで and よんだ with no counter are 読む's te-form and past, which the review puts in place
+// of the numeral 四 and the copula; a copula's polite or past form and a counter keep the number,
+// and a pair's 呼ぶ stays.
+TEST(RelationsSysdicTest, YondeIsTheVerbNotTheNumeralFour) {
+  const WithAndWithout rows[] = {
+      {"ﾖﾝﾃﾞｸﾀﾞｻｲ", u"読んでください", u"四でください"},
+      {"ｺﾀｴﾊﾖﾝﾃﾞｽ", u"答えは四です", u"答えは四です"},
+      {"ｺﾀｴﾊﾖﾝﾀﾞｯﾀ", u"答えは四だった", u"答えは四だった"},
+      {"ﾖﾝﾆﾝﾃﾞｷﾀ", u"四人できた", u"四人できた"},
+      {"ﾅﾏｴｦﾖﾝﾃﾞ", u"名前を呼んで", u"名前を読んで"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // After a te-form the auxiliaries go in kana (持っていった, 買ってきた); another verb of an
 // auxiliary's reading keeps its kanji there (言いたい of いる's い, 聞いた of くる's き).
 TEST(RelationsSysdicTest, OnlyTheAuxiliariesGoInKanaAfterTheTeForm) {
@@ -338,6 +360,9 @@ TEST(RelationsSysdicTest, OnlyTheAuxiliariesGoInKanaAfterTheTeForm) {
       {"ｶｯﾃｷﾀ", u"買ってきた", u"買ってきた"},
       {"ﾃｶﾞﾐｦｶｲﾃｵｲﾀ", u"手紙を書いておいた", u"手紙を書いておいた"},
       {"ﾀﾍﾞﾃﾐﾀ", u"食べてみた", u"食べてみた"},
+      // ので gives a reason, no te-form (読んで, 泳いで voice て after ん or い alone)
+      {"ｼｬｼﾝｦｵｸﾙﾉﾃﾞﾐﾃｸﾀﾞｻｲ", u"写真を送るので見てください", u"写真を送るので見てください"},
+      {"ﾎﾝｦﾖﾝﾃﾞﾐﾀ", u"本を読んでみた", u"本を読んでみた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -422,8 +447,8 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾎﾞｸｼﾞｮｳﾆﾖｯﾀ", u"牧場に寄った", u"牧場によった"},
       {"ｶｻｲﾎｳﾁｷｶﾞﾅｯﾀ", u"火災報知器が鳴った", u"火災報知器がなった"},
       // a town is looked out over and gone round (町, not 待ち)
-      {"ﾏﾁｦﾅｶﾞﾒﾀ", u"町を眺めた", u"待ちを眺めた"},
-      {"ﾏﾁｦﾏﾜｯﾀ", u"町を回った", u"待ちを回った"},
+      {"ﾏﾁｦﾅｶﾞﾒﾀ", u"町を眺めた", u"町を眺めた"},
+      {"ﾏﾁｦﾏﾜｯﾀ", u"町を回った", u"町を回った"},
       {"ｳﾐｦﾅｶﾞﾒﾀ", u"海を眺めた", u"海を眺めた"},
       {"ﾏﾁｱﾜｾｦｼﾀ", u"待ち合わせをした", u"待ち合わせをした"},
       // one arrives at a known place by its name as at a common noun's (松山に着く); a name
@@ -494,6 +519,7 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾌﾞｼﾞﾆﾂｲﾀ", u"無事に着いた", u"無事に付いた"},
       {"ｿﾛｿﾛﾋｶﾞﾂｸ", u"そろそろ火がつく", u"そろそろ日が付く"},
       {"ﾓｳｽｸﾞｷｶﾞﾂｸ", u"もうすぐ気が付く", u"もうすぐ気が付く"},
+      {"ｲﾂﾓﾉｼﾞｶﾝﾃﾞﾂｸ", u"いつもの時間で着く", u"いつもの時間で付く"},
       // air is breathed in, a spring wells up where water boils, a risk is run where a crime
       // is committed, milk is drawn where a towel is wrung
       {"ｿﾄﾉｸｳｷｦｽｯﾀ", u"外の空気を吸った", u"外の空気をすった"},
@@ -503,6 +529,12 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾂﾐｦｵｶｼﾀ", u"罪を犯した", u"罪を犯した"},
       {"ｷﾞｭｳﾆｭｳｦｼﾎﾞﾙ", u"牛乳を搾る", u"牛乳を絞る"},
       {"ﾀｵﾙｦｼﾎﾞﾙ", u"タオルを絞る", u"タオルを絞る"},
+      // sights are gone to see (見に, not the noun 身), a person or a car is called where a
+      // paper is read
+      {"ｼﾞｭﾋｮｳｦﾐﾆ", u"樹氷を見に", u"樹氷を身に"},
+      {"ﾀｸｼｰｦﾖﾝﾀﾞ", u"タクシーを呼んだ", u"タクシーを読んだ"},
+      {"ﾅﾏｴｦﾖﾝﾃﾞ", u"名前を呼んで", u"名前を読んで"},
+      {"ｼﾝﾌﾞﾝｦﾖﾝﾀﾞ", u"新聞を読んだ", u"新聞を読んだ"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -661,11 +693,24 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾐﾁｶﾞﾜｶﾗﾅｸﾅｯﾀ", u"道が分からなくなった", u"未知が分からなくなった"},
       {"ｶﾀｦﾓﾑ", u"肩を揉む", u"型を揉む"},
       {"ﾏﾄﾞｶﾞﾜﾉｾｷｦﾖﾔｸｼﾀ", u"窓側の席を予約した", u"窓側の積を予約した"},
-      {"ﾏﾁﾉｻｲｶｲﾊﾂｶﾞｽｽﾑ", u"町の再開発が進む", u"待ちの再開発が進む"},
+      {"ﾏﾁﾉｻｲｶｲﾊﾂｶﾞｽｽﾑ", u"町の再開発が進む", u"町の再開発が進む"},
       // the endings of casual talk speak for daily life as an everyday word does; a sentence of
       // polite or written style keeps the documentation's noun
       {"ｷﾉｳﾊﾀﾉｼｶｯﾀﾈ", u"昨日は楽しかったね", u"機能は楽しかったね"},
-      {"ｺﾉﾏﾁｶﾞｽｷﾀﾞﾖ", u"この町が好きだよ", u"この待ちが好きだよ"},
+      {"ｺﾉﾏﾁｶﾞｽｷﾀﾞﾖ", u"この町が好きだよ", u"この町が好きだよ"},
+      // the town comes first of its reading; waiting keeps its compounds
+      {"ｺﾉﾏﾁﾆﾊｴｷｶﾞﾌﾀﾂｱﾙ", u"この町には駅が二つある", u"この町には駅が二つある"},
+      {"ﾆｭｳﾘｮｸﾏﾁﾉｼﾞｮｳﾀｲ", u"入力待ちの状態", u"入力待ちの状態"},
+      // so do the fisherman, the paid service, the subject line and the region of their
+      // readings; the adjectival nouns keep な
+      {"ﾘｮｳｼｶﾞﾌﾈﾃﾞﾃﾞﾙ", u"漁師が船で出る", u"漁師が船で出る"},
+      {"ﾁｭｳｼｬｼﾞｮｳﾊﾕｳﾘｮｳﾃﾞｽ", u"駐車場は有料です", u"駐車場は有料です"},
+      {"ﾒｰﾙﾉｹﾝﾒｲｦｶｸﾆﾝｽﾙ", u"メールの件名を確認する", u"メールの件名を確認する"},
+      {"ｹﾝﾒｲﾅﾊﾝﾀﾞﾝ", u"賢明な判断", u"賢明な判断"},
+      {"ｶﾝｻｲﾆｽﾝﾃﾞｲﾙ", u"関西に住んでいる", u"関西に住んでいる"},
+      // the polite noun of shop notices before the one its verbal homophone makes
+      {"ｺﾞﾌﾖｳﾉｻｲﾊｵｼﾗｾｸﾀﾞｻｲ", u"ご不要の際はお知らせください", u"ご不要の際はお知らせください"},
+      {"ﾎｺﾘｶﾞﾀﾏﾙ", u"ほこりがたまる", u"ほこりがたまる"},
       {"ｺﾉｷﾉｳﾊﾍﾞﾝﾘﾃﾞｽ", u"この機能は便利です", u"この機能は便利です"},
       // a first noun that is an everyday word itself (風 of the weather) has no homophone put
       // before it: the wind stays with a plant, a cold with a person
@@ -684,6 +729,12 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｷﾝﾀｲｶﾝﾘ", u"勤怠管理", u"勤怠管理"},
       {"ﾀﾞｺｸｽﾙ", u"打刻する", u"打刻する"},
       {"ｲﾛﾁｶﾞｲ", u"色違い", u"色違い"},
+      {"ﾌﾙｻﾄﾉｳｾﾞｲﾉﾍﾝﾚｲﾋﾝ", u"ふるさと納税の返礼品", u"ふるさと納税の返礼品"},
+      // a compound EDICT writes with okurigana where the list had it shorter, and a verb stem
+      // that が ends; a spelling fixed by usage stays (売掛金)
+      {"ﾆｭｳｶﾞｸｲﾜｲｦﾓﾗｯﾀ", u"入学祝いをもらった", u"入学祝いをもらった"},
+      {"ﾅﾝﾆﾁﾃﾞｼｱｶﾞﾘﾏｽｶ", u"何日で仕上がりますか", u"何日で仕上がりますか"},
+      {"ｳﾘｶｹｷﾝ", u"売掛金", u"売掛金"},
       // the everyday compounds before the rare ones of their sound; the parts keep their own
       {"ｺｳｼﾞﾉｷｶﾝﾁｭｳﾊ", u"工事の期間中は", u"工事の期間中は"},
       {"ｳﾁｭｳｶﾗｷｶﾝｼﾀ", u"宇宙から帰還した", u"宇宙から帰還した"},
@@ -729,6 +780,25 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｶﾞｯｷｦｴﾝｿｳｽﾙ", u"楽器を演奏する", u"楽器を演奏する"},
       {"ﾐﾁｦﾄｵﾙ", u"道を通る", u"未知を通る"},
       {"ﾐﾁﾉﾘｮｳｲｷ", u"未知の領域", u"未知の領域"},
+      // crowding kept away from and the nectar of flowers; a bamboo split, a shop's master, a
+      // balloon ridden, a plan put forward and the attendance told in the humble form
+      {"ﾐﾂｦｻｹﾃ", u"密を避けて", u"密を避けて"},
+      {"ﾊﾅﾉﾐﾂ", u"花の蜜", u"花の密"},
+      {"ﾐﾂｶﾞｱﾏｲ", u"蜜が甘い", u"密が甘い"},
+      {"ﾀｹｦﾜｯﾀ", u"竹を割った", u"丈を割った"},
+      {"ﾐｾﾉﾀｲｼｮｳ", u"店の大将", u"店の対象"},
+      {"ｷｷｭｳﾆﾉｯﾀ", u"気球に乗った", u"帰休に載った"},
+      {"ｱﾝｦﾀﾞｼﾀ", u"案を出した", u"アンを出した"},
+      {"ｼｭｯｹﾂｦｵｼﾗｾｼﾏｽ", u"出欠をお知らせします", u"出血をお知らせします"},
+      // the weather of the seasons is everyday life, which puts the town before the waiting
+      {"ﾏﾁﾆﾌﾌﾞｷｶﾞﾌｲﾃｲﾀ", u"町に吹雪が吹いていた", u"町に吹雪が吹いていた"},
+      // a compound of the partner noun keeps the pair (館内で撮影する: 館内で記念撮影); a
+      // police district stays where nothing speaks for a hall
+      {"ｶﾝﾅｲﾃﾞｷﾈﾝｻﾂｴｲ", u"館内で記念撮影", u"管内で記念撮影"},
+      {"ｹｲｻﾂｼｮﾉｶﾝﾅｲﾃﾞ", u"警察署の管内で", u"警察署の管内で"},
+      // the body's pain and a joint hurt
+      {"ｺｼｶﾞｲﾀｲ", u"腰が痛い", u"枯死が痛い"},
+      {"ﾋｻﾞｦｲﾀﾒﾀ", u"膝を痛めた", u"膝を炒めた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -753,6 +823,12 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた"},
       {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
+      // the New Year's greeting as one set phrase: the year opens, no door does
+      {"ｱｹﾏｼﾃｵﾒﾃﾞﾄｳｺﾞｻﾞｲﾏｽ", u"明けましておめでとうございます"},
+      {"ｲｯﾃﾗｯｼｬｲ", u"いってらっしゃい"},
+      {"ﾖｲｵﾄｼｦｵﾑｶｴｸﾀﾞｻｲ", u"よいお年をお迎えください"},
+      // a loan word and the particle か, not the car's name without its long mark
+      {"ｶﾞｿﾘﾝｶｶｸｶﾞｱｶﾞﾙ", u"ガソリン価格が上がる"},
       // 主な, the main one, before IPADIC's 重な; 重さ keeps its kanji
       {"ｵﾓﾅﾘﾕｳ", u"主な理由"},
       {"ｵﾓﾆﾂｶｳ", u"主に使う"},
@@ -766,6 +842,36 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭﾐﾄｼﾞﾂｴｷｦｶﾈﾙ", u"趣味と実益を兼ねる"},
       {"ｳﾝﾄﾞｳﾌﾞｿｸﾆﾅﾘｶﾞﾁﾀﾞ", u"運動不足になりがちだ"},
       {"ｼﾞｶﾝｦﾜｽﾚｶﾞﾁﾀﾞ", u"時間を忘れがちだ"},
+      // a verb EDICT marks common in kana alone makes them from its usual kanji too
+      // (分かりかねます, not 分かり|兼ねます), and its polite noun (お分かり)
+      {"ﾜｶﾘｶﾈﾏｽ", u"分かりかねます"},
+      {"ｵﾜｶﾘｲﾀﾀﾞｹﾏｼﾀｶ", u"お分かりいただけましたか"},
+      // after any continuative, a kana one (いたし) or する's し after a noun of an act, かねる
+      // is the auxiliary, in kana; after a noun and its particle it keeps its kanji (兼ねた)
+      {"ｺﾞﾍﾝｷﾝﾊｲﾀｼｶﾈﾏｽ", u"ご返金はいたしかねます"},
+      {"ﾊﾝﾀﾞﾝｼｶﾈﾏｽ", u"判断しかねます"},
+      {"ｶｲｷﾞｦｶﾈﾀｼｮｸｼﾞ", u"会議を兼ねた食事"},
+      // にもかかわらず, in spite of, in kana; the verb of being involved keeps its kanji
+      {"ｺﾞﾀﾖｳﾁｭｳﾆﾓｶｶﾜﾗｽﾞ", u"ご多用中にもかかわらず"},
+      {"ｱﾒﾆﾓｶｶﾜﾗｽﾞ", u"雨にもかかわらず"},
+      {"ｼｺﾞﾄﾆｶｶﾜﾙ", u"仕事に関わる"},
+      {"ｺﾉｹﾝﾆﾓｶｶﾜﾗﾅｲﾃﾞ", u"この件にも関わらないで"},
+      // をもって and をもちまして after a date, "as of", in kana; a thing carried keeps 持つ
+      {"ﾎﾝｼﾞﾂｦﾓﾁﾏｼﾃﾍｲﾃﾝｲﾀｼﾏｽ", u"本日をもちまして閉店いたします"},
+      {"ﾎﾝﾈﾝﾄﾞｦﾓｯﾃｼｭｳﾘｮｳｼﾏｼﾀ", u"本年度をもって終了しました"},
+      {"ﾆﾓﾂｦﾓｯﾃｸﾀﾞｻｲ", u"荷物を持ってください"},
+      // できる限り one adverb, so that the request before it pairs with the verb after it
+      {"ｺﾞﾖｳﾎﾞｳﾆﾃﾞｷﾙｶｷﾞﾘｵｺﾀｴｼﾀｲ", u"ご要望にできる限りお応えしたい"},
+      // the potential of 沿う meets a wish or an expectation; a thing is still added (添える)
+      {"ｺﾞｷﾀｲﾆｿｴﾙﾖｳﾄﾞﾘｮｸｲﾀｼﾏｽ", u"ご期待に沿えるよう努力いたします"},
+      {"ﾃｶﾞﾐﾆｼｬｼﾝｦｿｴﾙ", u"手紙に写真を添える"},
+      // the humble pronoun of a shop or a firm (not IPADIC's 私供); ご with nouns of notices
+      // (ご不要, not ご扶養; ご入り用) and with 用 after them (not 五臓|東洋)
+      {"ﾜﾀｼﾄﾞﾓﾃﾞﾊ", u"私どもでは"},
+      {"ｺﾞﾌﾖｳﾆﾅｯﾀﾗ", u"ご不要になったら"},
+      {"ﾚｼｰﾄﾊｺﾞｲﾘﾖｳﾃﾞｽｶ", u"レシートはご入り用ですか"},
+      {"ｿﾚﾄﾓｺﾞｿﾞｳﾄｳﾖｳﾃﾞｽｶ", u"それともご贈答用ですか"},
+      {"ｺﾞｶﾃｲﾖｳﾃﾞｽ", u"ご家庭用です"},
       // 出す after a continuative makes a verb of its own (歩き出した, not 行|だ|下)
       {"ｶﾚﾊﾏﾀｱﾙｷﾀﾞｼﾀ", u"彼はまた歩き出した"},
       {"ｷｭｳﾆｱﾒｶﾞﾌﾘﾀﾞｼﾀ", u"急に雨が降り出した"},
@@ -773,6 +879,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // an everyday adverb before ない, not a rare name of the same kana (毛内); a noun stays
       {"ｷﾞｭｳﾆｭｳｶﾞﾓｳﾅｲﾖ", u"牛乳がもうないよ"},
       {"ｺｳﾅｲﾉｼｮｸﾄﾞｳ", u"校内の食堂"},
+      // nor a rare noun of the adverb's kana and one more (盲唖 of もう+あかるい)
+      {"ｿﾄﾊﾓｳｱｶﾙｲ", u"外はもう明るい"},
       // the forms of an everyday verb (a potential too), alone or after a particle's kana, not
       // a foreign name in katakana of the same kana (アエル, ナセル); a name of its own kana stays
       {"ｱｼﾀｱｴﾙ", u"明日会える"},
@@ -787,6 +895,11 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｿｳﾅﾝﾀﾞ", u"そうなんだ"},
       {"ﾓｳﾅﾝﾃﾞﾓｲｲ", u"もうなんでもいい"},
       {"ﾔﾏﾃﾞｿｳﾅﾝｼﾀ", u"山で遭難した"},
+      // a five-row verb's te-form, not す or し of する with a particle and って after it
+      // (すわって, しげって)
+      {"ｽﾜｯﾃ", u"座って"},
+      {"ｲｽﾆｽﾜｯﾃ", u"イスに座って"},
+      {"ｼｹﾞｯﾃ", u"茂って"},
       // an adverb, not a bare noun of its reading, straight before a predicate; the noun keeps
       // its particle, its suru and its place at a sentence's start
       {"ﾖｳﾔｸｵﾜｯﾀ", u"ようやく終わった"},
@@ -834,6 +947,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // an adjectival noun in 的 that EDICT does not mark common, not a te-form and 来
       {"ﾒｲｼﾞﾃｷﾅｶﾀﾍﾝｶﾝ", u"明示的な型変換"},
       {"ﾒｲｼﾞﾃｷﾀ", u"命じてきた"},
+      // a phrase of four kanji or more that EDICT lists as an expression: a notice, a compound
+      // of computing (not 現金, 再就航)
+      {"ﾃﾝﾅｲﾊﾄﾞｿｸｹﾞﾝｷﾝﾄﾅｯﾃｵﾘﾏｽ", u"店内は土足厳禁となっております"},
+      {"ｻｲｼｭｳｺｳｼﾝｼﾞｺｸｦｶｸﾆﾝｽﾙ", u"最終更新時刻を確認する"},
       // つながる in kana, not IPADIC's 継る, whose kanji is read つぐ
       {"ｼｭｳﾁｭｳﾘｮｸﾉﾃｲｶﾆﾂﾅｶﾞﾙ", u"集中力の低下につながる"},
       // the letter's greeting after a conjunctive が (not 外貨が)
@@ -921,6 +1038,35 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
       // kanji outside common use in kana however EDICT mixes its spellings
       {"ﾆﾄﾞｱﾙｺﾄﾊｻﾝﾄﾞｱﾙ", u"二度あることは三度ある"},
       {"ﾎﾈｵﾘｿﾞﾝﾉｸﾀﾋﾞﾚﾓｳｹ", u"骨折り損のくたびれもうけ"},
+      // the likeness of an idiom in kana, an adjectival noun that takes な
+      {"ﾆｶﾞﾑｼｦｶﾐﾂﾌﾞｼﾀﾖｳﾅｶｵｦｼﾀ", u"苦虫を噛み潰したような顔をした"},
+      {"ﾓﾉﾊｲｲﾖｳﾀﾞﾈ", u"物は言いようだね"},
+      // a set phrase ending in the classical negative, and a noun phrase of three nouns
+      // joined by particles, idiom-tagged or not
+      {"ﾊﾆｷﾇｷｾﾇﾓﾉｲｲ", u"歯に衣着せぬ物言い"},
+      {"ｺｳｴﾝﾊﾒﾄﾊﾅﾉｻｷﾀﾞ", u"公園は目と鼻の先だ"},
+      {"ｶﾜﾗﾇｵﾓｲ", u"変わらぬ思い"},
+  };
+  ExpectConversions(rows);
+}
+
+// A verb's continuative that ends compounds of a noun (帰り, 攻め, 拾い, 干し) is a suffix after
+// it, where word by word the noun's last kana took が and a rival noun (学校が襟, 布団星); of
+// EDICT's spellings of one compound the one in common-use kanji comes first (質問攻め, not
+// 質問ぜめ); a shadow falls as the sun's light does (差す). The plain words stay.
+TEST(RelationsSysdicTest, CompoundHeadsAfterANoun) {
+  const Expected rows[] = {
+      {"ｶﾞｯｺｳｶﾞｴﾘﾉｺﾄﾞﾓ", u"学校帰りの子ども"},
+      {"ﾌﾄﾝﾎﾞｼ", u"布団干し"},
+      {"ｺﾞﾐﾋﾛｲｦｼﾀ", u"ゴミ拾いをした"},
+      {"ｼﾂﾓﾝｾﾞﾒﾆｱｯﾀ", u"質問攻めにあった"},
+      {"ｶｹﾞｶﾞｻｽ", u"影が差す"},
+      // the noun of a common verb's continuative in the verb's okurigana beside the shorter
+      // spelling EDICT lists with it, and kanji taken in dictation
+      {"ｶﾝｼﾞﾉｶｷﾄﾘ", u"漢字の書き取り"},
+      {"ｲｲｶﾝｼﾞﾉﾐｾ", u"いい感じの店"},
+      {"ﾌﾄﾝｶﾞﾎｼｲ", u"布団が欲しい"},
+      {"ﾊﾗｶﾞﾍｯﾀ", u"腹が減った"},
   };
   ExpectConversions(rows);
 }
@@ -1161,6 +1307,39 @@ TEST(RelationsSysdicTest, ASentenceEndsInItsAdjectiveRatherThanASuffix) {
   ExpectConversions(rows);
 }
 
+// A bare noun straight after は, も or が wants its copula or a particle: a verb with the
+// negative over the same kana takes the stretch (誰もいない教室, not 誰も|以内|教室).
+TEST(RelationsSysdicTest, ANegativeVerbOverABareNounAfterMo) {
+  const Expected rows[] = {
+      {"ﾀﾞﾚﾓｲﾅｲｷｮｳｼﾂﾆ", u"誰もいない教室に"},
+      {"ﾅﾆﾓｼﾅｲｺﾏﾝﾄﾞ", u"何もしないコマンド"},
+      {"ｲｯｼｭｳｶﾝｲﾅｲﾆﾚﾝﾗｸｽﾙ", u"一週間以内に連絡する"},
+  };
+  ExpectConversions(rows);
+}
+
+// A word that is an adnominal as well as an adjectival noun modifies a noun as the adnominal
+// (同じ内容, not 同じな|異様); its stem with な before の stays (同じなので).
+TEST(RelationsSysdicTest, TheAdnominalOfOnajiBeforeANoun) {
+  const Expected rows[] = {
+      {"ｵﾅｼﾞﾅｲﾖｳｦﾂﾀｴﾃｵｸ", u"同じ内容を伝えておく"},
+      {"ｿﾝﾅﾅｲﾖｳﾊﾅｲ", u"そんな内容はない"},
+      {"ｵﾅｼﾞﾅﾉﾃﾞ", u"同じなので"},
+  };
+  ExpectConversions(rows);
+}
+
+// A listed loan word with a particle after it against a rarer noun with two particles over the
+// same kana (サイト+の against 債+と+の, コンマ+で against 懇+まで): the loan word when it is
+// far more common.
+TEST(RelationsSysdicTest, ALoanWordWithItsParticleOverARareNounWithTwo) {
+  const Expected rows[] = {
+      {"ﾂｳﾊﾝｻｲﾄﾉｸﾁｺﾐ", u"通販サイトの口コミ"},
+      {"ﾉｺﾝﾏﾃﾞｸｷﾞﾗﾚﾀ", u"のコンマで区切られた"},
+  };
+  ExpectConversions(rows);
+}
+
 // The suffix ご after a noun alone: 後 after a common noun (an act, an event), 語 after the name
 // of a place or a people and after a loan word.
 TEST(RelationsSysdicTest, TheSuffixGoTakesTheKindOfItsNoun) {
@@ -1204,6 +1383,33 @@ TEST(RelationsSysdicTest, ARareWordAcrossAVerbOfOneKanasStem) {
   ExpectConversions(rows);
 }
 
+// A shorter first clause whose chain reaches as far as the longest one comes back where the
+// longest takes a predicate's first kana as a particle and leaves the rest to a rarer word, and
+// the third lane is followed where the second reads a rare word alone.
+TEST(RelationsSysdicTest, APredicateOverAParticleAndARarerWord) {
+  const Expected rows[] = {
+      {"ﾋｬｸｴﾝﾔｽｸﾅｯﾀ", u"百円安くなった"},              // not 円や+酸く
+      {"ﾎｽﾄﾒｲｶｲｹﾂ", u"ホスト名解決"},                  // not 名か+池津
+      {"ﾅｶﾆｼﾃｲｽﾍﾞｷﾃﾞﾊﾅｲ", u"中に指定すべきではない"},
+      {"ｳﾏｸｲｴﾅｶｯﾀ", u"うまく言えなかった"},            // a stem of one kana stays out
+      {"ｵｷｶｴｼﾏｽｶ", u"置き換えしますか"},              // not 沖+返します
+      {"ｱｻｵｷﾙﾄﾈﾑｲ", u"朝起きると眠い"},                // not 麻苧+キルト
+      {"ﾚﾂｼﾞｮｳﾎｳ", u"列情報"},                          // not 劣情+法
+  };
+  ExpectConversions(rows);
+}
+
+// After を a noun with a particle gives way to a verb's te-form spelling the same stretch: an
+// object wants a predicate. A noun after の keeps it.
+TEST(RelationsSysdicTest, AnObjectBeforeATeFormOverANounAndParticle) {
+  const Expected rows[] = {
+      {"ｷｯﾌﾟｦｶｯﾃｶﾗ", u"切符を買ってから"},  // not 勝手+から
+      {"ｸﾂｦｶｯﾃﾓｲｲ", u"靴を買ってもいい"},
+      {"ｼﾞﾌﾞﾝﾉｶｯﾃﾃﾞｼｮｳ", u"自分の勝手でしょう"},
+  };
+  ExpectConversions(rows);
+}
+
 // A rare name read as a common noun and the copula (雨田 for 雨だ) is no word of the list; a
 // surname many people bear stays (山田さん).
 TEST(RelationsSysdicTest, ANounAndTheCopulaOverARareName) {
@@ -1211,6 +1417,10 @@ TEST(RelationsSysdicTest, ANounAndTheCopulaOverARareName) {
       {"ｿﾄﾊｱﾒﾀﾞｶﾗ", u"外は雨だから"},
       {"ｱｼﾀﾓｱﾒﾀﾞﾖ", u"明日も雨だよ"},
       {"ﾔﾏﾀﾞｻﾝｶﾞｷﾀ", u"山田さんが来た"},
+      // a rarer name kept in the list gives way to the noun and the copula with a particle
+      {"ｼｺﾞﾄﾉｳﾁﾀﾞﾄｵﾓｳ", u"仕事のうちだと思う"},
+      {"ｲｴﾀﾞﾄｵﾁﾂｸ", u"家だと落ち着く"},
+      {"ｳﾁﾀﾞｻﾝｶﾞｷﾀ", u"内田さんが来た"},
   };
   ExpectConversions(rows);
 }
@@ -1501,9 +1711,11 @@ TEST(RelationsSysdicTest, KuruTakesWhatIsListedForIt) {
 }
 
 // The colloquial quoting っと never follows the classical negative of an adjective (浅からず):
-// ずっと after a noun with から is the adverb, and からず alone stays the adjective's.
+// ずっと after a noun with から is the adverb, and からず alone stays the adjective's. Nor does it
+// follow a noun: a noun's last kana with っと are an adverb's (ちょっと) or a loan word's (コミット).
 TEST(RelationsSysdicTest, NoQuotingTtoAfterTheClassicalNegative) {
   const Expected rows[] = {
+      {"ｻｲｷﾝﾁｮｯﾄﾌﾄｯﾀ", u"最近ちょっと太った"},  // not 最近著っと
       {"ｱｻｶﾗｽﾞｯﾄｱﾀﾏｶﾞｲﾀｲ", u"朝からずっと頭が痛い"},  // not 浅からずっと
       {"ｷﾉｳﾉﾖﾙｶﾗｽﾞｯﾄﾏｯﾃｲﾙ", u"昨日の夜からずっと待っている"},
       {"ｽｸﾅｶﾗｽﾞｵﾄﾞﾛｲﾀ", u"少なからず驚いた"},
@@ -1622,6 +1834,115 @@ TEST(RelationsSysdicTest, TheTopicAfterKoso) {
       {"ｺﾚｺｿﾊﾎﾝﾓﾉﾀﾞ", u"これこそは本物だ"},
       {"ｺﾚｺｿﾎﾝﾓﾉﾀﾞ", u"これこそ本物だ"},
       {"ﾀﾞｶﾗｺｿ", u"だからこそ"},
+  };
+  ExpectConversions(rows);
+}
+
+// The の that makes a predicate a noun takes か, に and the case particles (行くのに, 好きなのに,
+// 本当なのか); the genitive の after a noun is followed by the noun it qualifies, not by か or に
+// and a word of the kana left (桜のか|以下, 置き配のに|持つ), nor by を, で, から or は; が, も and
+// the copula stay (私のです).
+TEST(RelationsSysdicTest, TheGenitiveNoTakesTheNextNoun) {
+  const Expected rows[] = {
+      {"ｻｸﾗﾉｶｲｶ", u"桜の開花"},
+      {"ｼｹﾝﾉｶｲｼ", u"試験の開始"},
+      {"ｵｷﾊｲﾉﾆﾓﾂ", u"置き配の荷物"},
+      {"ｲｸﾉﾆ", u"行くのに"},
+      {"ｽｷﾅﾉﾆ", u"好きなのに"},
+      {"ﾎﾝﾄｳﾅﾉｶ", u"本当なのか"},
+      {"ﾀﾍﾞﾙﾉｶﾞ", u"食べるのが"},
+      {"ﾜﾀｼﾉﾃﾞｽ", u"私のです"},
+      // nor を, で or から: the kana of a verb or a loan word after it (磨+のを, の+から)
+      {"ﾊｦﾐｶﾞｸﾉｦ", u"歯を磨くのを"},
+      {"ﾃｰﾌﾞﾙﾉｶﾗﾑ", u"テーブルのカラム"},
+      {"ﾎﾝｦﾖﾑﾉｦﾔﾒﾀ", u"本を読むのをやめた"},
+      {"ﾆﾜﾉﾊﾅﾆﾐｽﾞｦﾔﾙ", u"庭の花に水をやる"},
+      {"ﾎｳｺｳﾉﾊｲﾁ", u"方向の配置"},
+      {"ｼｽﾞｶﾅﾉﾊｲｲ", u"静かなのはいい"},
+      // after みたい, そう or よう で is the copula's, which の does not follow
+      {"ｶｾﾞﾐﾀｲﾃﾞﾉﾄﾞｶﾞｲﾀｲ", u"風邪みたいで喉が痛い"},
+  };
+  ExpectConversions(rows);
+}
+
+// The stem that みたい, そう or よう leaves takes the copula, に, も and the final particles, but no
+// case or topic particle: a noun spelling the kana with its particle is meant (内容が, not
+// ないよう+が; 活用が, not かつ+よう+が).
+TEST(RelationsSysdicTest, NoCaseParticleAfterMitaiSouOrYou) {
+  const Expected rows[] = {
+      {"ﾊｺﾆﾅｲﾖｳｶﾞﾅｲ", u"箱に内容がない"},
+      {"ﾁｲｷﾃﾞｶﾂﾖｳｶﾞｽｽﾑ", u"地域で活用が進む"},
+      {"ｱﾒｶﾞﾌﾘｿｳﾓﾅｲ", u"雨が降りそうもない"},
+      {"ｺﾄﾞﾓﾐﾀｲﾆﾊｼｬｸﾞ", u"子どもみたいにはしゃぐ"},
+      {"ﾜｽﾚﾅｲﾖｳﾆｽﾙ", u"忘れないようにする"},
+      {"ｹﾞﾝｷｿｳﾀﾞﾈ", u"元気そうだね"},
+  };
+  ExpectConversions(rows);
+}
+
+// ながら follows a verb's continuative or a noun (残念ながら), not an adverbial particle: のみ+
+// ながら after a noun took the kana of 飲みながら.
+TEST(RelationsSysdicTest, NagaraAfterAContinuativeOrANoun) {
+  const Expected rows[] = {
+      {"ｺｰﾋｰﾃﾞﾓﾉﾐﾅｶﾞﾗ", u"コーヒーでも飲みながら"},
+      {"ｻﾞﾝﾈﾝﾅｶﾞﾗ", u"残念ながら"},
+      {"ｱﾙｷﾅｶﾞﾗﾊﾅｽ", u"歩きながら話す"},
+  };
+  ExpectConversions(rows);
+}
+
+// The て of について, にとって and によって takes の, は and も, not the endings of いる or た that
+// follow a verb's te-form: に+とって+いる was read where a verb was meant (定期的に取っている).
+TEST(RelationsSysdicTest, TheTeOfCompoundParticles) {
+  const Expected rows[] = {
+      {"ﾌｿｸﾆﾂｲﾃﾀｲｻｸｦｹﾝﾄｳｽﾙ", u"不足について対策を検討する"},
+      {"ﾃｲｷﾃｷﾆﾄｯﾃｲﾙ", u"定期的に取っている"},
+      {"ｺﾉｹﾝﾆﾂｲﾃﾉｼﾂﾓﾝ", u"この件についての質問"},
+      {"ﾊﾞｱｲﾆﾖｯﾃﾊﾁｶﾞｳ", u"場合によっては違う"},
+      {"ｶﾚﾆﾄｯﾃﾓﾑｽﾞｶｼｲ", u"彼にとっても難しい"},
+      // のみ follows them as it follows a case particle (としてのみ, に対してのみ)
+      {"ﾄﾘｶﾞｰﾄｼﾃﾉﾐｺｰﾙﾃﾞｷﾙ", u"トリガーとしてのみコールできる"},
+      {"ｶﾝﾘｼｬﾆﾀｲｼﾃﾉﾐﾕｳｺｳﾃﾞｽ", u"管理者に対してのみ有効です"},
+      // and ばかり follows a verb's te-form
+      {"ﾈﾃﾊﾞｶﾘｲﾙ", u"寝てばかりいる"},
+  };
+  ExpectConversions(rows);
+}
+
+// Of the case particles only から takes か (どこからか): で+か or へ+か after a noun took the kana
+// of a word after them (面持ちでか|以上).
+TEST(RelationsSysdicTest, KaAfterKaraAloneOfTheCaseParticles) {
+  const Expected rows[] = {
+      {"ｷﾝﾁｮｳｼﾀｵﾓﾓﾁﾃﾞｶｲｼﾞｮｳﾆﾊｲｯﾀ", u"緊張した面持ちで会場に入った"},
+      {"ﾈｯﾄﾃﾞｶｳ", u"ネットで買う"},
+      {"ﾄﾞｺｶﾗｶｺｴｶﾞｷｺｴﾙ", u"どこからか声が聞こえる"},
+  };
+  ExpectConversions(rows);
+}
+
+// The copula だ ends a sentence and never modifies a noun: a noun with だ alone before a noun
+// gives the だ to a longer word (みんな大丈夫, not みんなだ|以上|部); a verb's past in だ still
+// modifies the noun after it.
+TEST(RelationsSysdicTest, NoNounStraightAfterTheCopulasDa) {
+  const Expected rows[] = {
+      {"ﾐﾝﾅﾀﾞｲｼﾞｮｳﾌﾞｶﾅ", u"みんな大丈夫かな"},
+      {"ｺﾏﾝﾄﾞﾀﾞｲﾆｭｳﾃﾞﾊﾂｶｴﾅｲ", u"コマンド代入では使えない"},
+      {"ﾌﾟﾛｾｽﾀﾞｲﾆｭｳﾃﾞﾊﾂｶｴﾅｲ", u"プロセス代入では使えない"},
+      // and weighing the words, that reading counts a rare word more (読みだ|指示の)
+      {"ﾖﾐﾀﾞｼｼﾞﾉｲｯｶﾝｾｲ", u"読み出し時の一貫性"},
+      {"ｷﾉｳﾖﾝﾀﾞﾎﾝ", u"昨日読んだ本"},
+      {"ｱﾚﾊﾕﾒﾀﾞ", u"あれは夢だ"},
+  };
+  ExpectConversions(rows);
+}
+
+// まで follows the te-form (無理をしてまで: even going as far as doing), so that the te-form's kana
+// do not run into 間 with で; まで after a noun stays.
+TEST(RelationsSysdicTest, MadeAfterTheTeForm) {
+  const Expected rows[] = {
+      {"ﾑﾘｦｼﾃﾏﾃﾞﾂﾂﾞｹﾙ", u"無理をしてまで続ける"},  // not して間で
+      {"ｼｬｯｷﾝｼﾃﾏﾃﾞｶｳ", u"借金してまで買う"},
+      {"ｴｷﾏﾃﾞｱﾙｸ", u"駅まで歩く"},
   };
   ExpectConversions(rows);
 }
@@ -1752,7 +2073,7 @@ TEST(RelationsSysdicTest, AFieldWordSetsTheTopicWhereverItStands) {
       {"ｶｲﾀﾞﾝｦﾉﾎﾞｯﾃｼｭｼｮｳﾆｱｳ", u"階段を上って首相に会う", u"階段を上って首相に合う"},
       // an adjectival noun's stem gives way to a noun of the topic of its kana; without one it
       // stays
-      {"ﾚｼﾞﾌﾞｸﾛｶﾞﾕｳﾘｮｳﾉﾐｾ", u"レジ袋が有料の店", u"レジ袋が優良の店"},
+      {"ﾚｼﾞﾌﾞｸﾛｶﾞﾕｳﾘｮｳﾉﾐｾ", u"レジ袋が有料の店", u"レジ袋が有料の店"},
       {"ﾕｳﾘｮｳﾅｼｮｳﾋﾝ", u"優良な商品", u"優良な商品"},
       {"ｼｭｼｮｳｶﾞｶﾝﾀﾝﾆﾉﾍﾞﾀ", u"首相が簡単に述べた", u"首相が簡単に述べた"},
       // 満天 of the stars, the dosage kept to
@@ -1836,6 +2157,49 @@ TEST(RelationsSysdicTest, NounHomophonesByTheirNeighbours) {
       {"ｼｶｸｦﾄﾙ", u"資格を取る"},
   };
   ExpectConversions(rows);
+}
+
+// Everyday verbs whose kana other words share: what grows (生える, not は+得る), what stands out
+// against the sky (映える, which the sky settles), where a traveller alights (降り立つ before the
+// rarer 下り立つ), someone made angry (怒らせる, a word of its own, not 起こる's causative) and
+// what one can become (医者になれる, not 慣れる), what one can live up to (沿える); an event
+// still happens (起こる).
+TEST(RelationsSysdicTest, EverydayVerbsTheirKanaOtherWordsShare) {
+  const WithAndWithout rows[] = {
+      {"ｸｻｶﾞﾊｴﾙ", u"草が生える", u"草が生える"},
+      {"ﾆﾜﾆｻﾞｯｿｳｶﾞﾊｴﾃｷﾀ", u"庭に雑草が生えてきた", u"庭に雑草が生えてきた"},
+      {"ｱｵｿﾞﾗﾆﾊｴﾃｲﾀ", u"青空に映えていた", u"青空に生えていた"},
+      {"ｴｷﾆｵﾘﾀｯﾀ", u"駅に降り立った", u"駅に降り立った"},
+      {"ｵｺﾗｾﾃｼﾏｯﾀ", u"怒らせてしまった", u"怒らせてしまった"},
+      {"ｼﾞｹﾝｶﾞｵｺｯﾀ", u"事件が起こった", u"事件が起こった"},
+      // what one can become is a person (なる's potential, in kana), where one gets used to work
+      {"ｵﾁｶﾗﾆﾅﾚｽﾞ", u"お力になれず", u"お力に慣れず"},
+      {"ｲｼｬﾆﾅﾚﾙ", u"医者になれる", u"医者に慣れる"},
+      {"ｼｺﾞﾄﾆﾅﾚﾙ", u"仕事に慣れる", u"仕事に慣れる"},
+      // what one can live up to (沿う's potential, which IPADIC lacks), where a garnish is added;
+      // an alarm clock rings
+      {"ｺﾞｷﾀｲﾆｿｴﾙﾖｳ", u"ご期待に沿えるよう", u"ご期待に添えるよう"},
+      {"ﾊﾅｦｿｴﾙ", u"花を添える", u"花を添える"},
+      {"ﾒｻﾞﾏｼﾄｹｲｶﾞﾅﾗﾅｸﾃ", u"目覚まし時計が鳴らなくて", u"目覚まし時計がならなくて"},
+      // what suits one's means or meets the conditions, against ある's kana; fish are caught (in
+      // kana), where a meal is had
+      {"ﾐﾉﾀｹﾆｱｯﾀｸﾗｼ", u"身の丈に合った暮らし", u"身の丈にあった暮らし"},
+      {"ｼﾞｮｳｹﾝﾆｱｯﾀﾌﾞｯｹﾝ", u"条件に合った物件", u"条件にあった物件"},
+      {"ﾓﾝﾀﾞｲｶﾞｱｯﾀ", u"問題があった", u"問題があった"},
+      {"ﾄﾚﾙｻｶﾅ", u"とれる魚", u"取れる魚"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
+// しに after an object with を is する's purpose (質問をしに行った), not 死ぬ's continuative, which
+// takes no object; alone it stays 死に.
+TEST(RelationsSysdicTest, ShiniAfterAnObjectIsSurusPurpose) {
+  const WithAndWithout rows[] = {
+      {"ｼﾂﾓﾝｦｼﾆｲｯﾀ", u"質問をしに行った", u"質問を死に行った"},
+      {"ｶｲﾓﾉｦｼﾆｷﾀ", u"買い物をしに来た", u"買い物を死に来た"},
+      {"ｼﾆｲｸ", u"死に行く", u"死に行く"},
+  };
+  ExpectWithAndWithoutPasses(rows);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #undef GetProfileString
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ class CpAppTest : public testing::Test {
 
   // Runs the palette with a command line while the steps act on its windows.
   int RunWith(const std::string& line, const std::vector<ut_test::Step>& steps, bool* drove = nullptr) {
+    // A palette that another run left open would take this start's line and end it at once.
+    bool cleared = false;
+    const std::wstring stray = ut_test::CloseStrayWindows(kTitle, &cleared);
+    if (!stray.empty()) std::fwprintf(stderr, L"closed a palette window left open by %ls\n", stray.c_str());
+    EXPECT_TRUE(cleared) << "a palette window that does not close is left open by another program";
     int result = -1;
     const bool ok = ut_test::Drive(steps, [&] {
       CCharPaletteApp app;
@@ -234,6 +240,22 @@ TEST_F(CpAppTest, NeverOpensBelowTheDefaultSize) {
   }}});
   EXPECT_GE(size.cx, minimum.cx);
   EXPECT_GE(size.cy, minimum.cy);
+}
+
+// A hidden window of the palette's caption, as a run that went wrong leaves it, would take the
+// start's line; the runs of these tests close it first and the palette opens.
+TEST_F(CpAppTest, AWindowLeftWithThePalettesCaptionIsClosedBeforeARun) {
+  HWND stray = CreateWindowW(L"STATIC", kTitle, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(stray, nullptr);
+  bool drove = false, opened = false;
+  RunWith("", {NoImeStep(), {kTitle, [&](HWND main) {
+    opened = main != stray;
+    PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+  }}}, &drove);
+  EXPECT_TRUE(drove);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(IsWindow(stray));
 }
 
 TEST_F(CpAppTest, SettingsOfAnotherProductAreNeitherReadNorWritten) {

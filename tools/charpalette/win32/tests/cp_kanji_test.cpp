@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "common/tests/maker_key_main.h"
@@ -81,6 +82,11 @@ class CpKanjiTest : public testing::Test {
   }
 
   int RunWith(const std::string& line, const std::vector<ut_test::Step>& steps) {
+    // A palette that another run left open would take this start's line and end it at once.
+    bool cleared = false;
+    const std::wstring stray = ut_test::CloseStrayWindows(kTitle, &cleared);
+    if (!stray.empty()) std::fwprintf(stderr, L"closed a palette window left open by %ls\n", stray.c_str());
+    EXPECT_TRUE(cleared) << "a palette window that does not close is left open by another program";
     int result = -1;
     drove_ = ut_test::Drive(steps, [&] {
       CCharPaletteApp app;

@@ -11,6 +11,7 @@
 #undef GetProfileString
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ class CpPagesTest : public testing::Test {
            if (closeAfter) PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
          }}};
     for (auto& s : more) steps.push_back(std::move(s));
+    // A palette that another run left open would take this start's line and end it at once.
+    bool cleared = false;
+    const std::wstring stray = ut_test::CloseStrayWindows(kTitle, &cleared);
+    if (!stray.empty()) std::fwprintf(stderr, L"closed a palette window left open by %ls\n", stray.c_str());
+    EXPECT_TRUE(cleared) << "a palette window that does not close is left open by another program";
     bool drove = false;
     int result = -1;
     drove = ut_test::Drive(steps, [&] {

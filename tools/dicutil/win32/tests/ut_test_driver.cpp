@@ -1,6 +1,7 @@
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
 
 #include <string>
+#include <vector>
 
 #include "common/win32/tests/window_picture.h"
 #if OVRA_HAVE_UCS_EDIT
@@ -100,6 +101,60 @@ BOOL CALLBACK FindInProcess(HWND hwnd, LPARAM lp) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StrayFinder {
+  std::wstring caption;
+  std::vector<HWND> found;
+};
+
+// Hidden windows count: the program's own check finds them too.
+BOOL CALLBACK FindStray(HWND hwnd, LPARAM lp) {
+  auto* f = reinterpret_cast<StrayFinder*>(lp);
+  wchar_t title[256] = {};
+  GetWindowTextW(hwnd, title, 256);
+  if (f->caption == title) f->found.push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> StrayWindows(const std::wstring& caption) {
+  StrayFinder f{caption, {}};
+  EnumWindows(FindStray, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+std::wstring OwnerOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  std::wstring image = L"?";
+  if (HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameW(h, 0, path, &size)) image = path;
+    CloseHandle(h);
+  }
+  return image + L" (" + std::to_wstring(pid) + L")";
+}
+
+}  // namespace
+
+std::wstring CloseStrayWindows(const std::wstring& caption, bool* cleared) {
+  std::wstring seen;
+  const std::vector<HWND> stray = StrayWindows(caption);
+  for (HWND w : stray) {
+    if (!seen.empty()) seen += L", ";
+    seen += OwnerOf(w);
+    PostMessageW(w, WM_CLOSE, 0, 0);
+  }
+  bool gone = stray.empty();
+  for (int i = 0; i < 200 && !gone; ++i) {
+    PumpFor(50);
+    gone = StrayWindows(caption).empty();
+  }
+  if (cleared) *cleared = gone;
+  return seen;
+}
 
 HWND FindProcessDialog(const std::wstring& caption, HWND except) {
   ProcessFinder f{caption, except};

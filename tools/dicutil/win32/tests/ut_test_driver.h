@@ -21,6 +21,11 @@ struct Step {
 // when a step's dialog did not show within about eight seconds.
 bool Drive(const std::vector<Step>& steps, const std::function<void()>& start);
 
+// A program that starts only once hands over to a window of its caption that is already there,
+// whoever left it: a test that starts such a program in its own process first closes every
+// top-level window of that caption (WM_CLOSE, then at most ten seconds). Returns what was found,
+// "image-path (process id)" each, empty when nothing was; `cleared` says whether all went.
+std::wstring CloseStrayWindows(const std::wstring& caption, bool* cleared);
 // The visible top-level dialog of this thread with that caption; null when none.
 HWND FindDialog(const std::wstring& caption);
 // The visible, enabled top-level dialog (class #32770) with that caption on any thread of this
