@@ -170,7 +170,9 @@ int CHenkanEngine::nReviseClause(int startResult, int b, int d) {
     const int J = segLane[F].head();
     const int K = segLane[S].len();
     const int L = chosen >= 0 ? (Entry(chosen).b[we::kState] & 7) : 0;
-    const int M = (J - K < 0 || J - K >= L) ? w : J - L + 1;
+    // After a rare word alone in the second lane (間替え of かんがえかた) the third lane may end
+    // anywhere before it, not only inside the first lane's word: その|考え方 ends past that word.
+    const int M = (J - K < 0 || J - K >= L || bRareBareWordLane(S)) ? w : J - L + 1;
     const int e = nGetSegOffset(2, std::max(b - 1, 0));
     const int Po = segLane[S].len(), Pc = segLane[F].len();
     auto at = [&](int i) { return ByteAt(i); };

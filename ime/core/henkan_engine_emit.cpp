@@ -1147,13 +1147,12 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   GiveAlternatives(t1, rank);
   PreferParticleSplit(t1, cls, rank);
   int b = 0;
+  // A second lane that reads a rare native word with nothing attached (麻苧 of あさおき) is seldom
+  // what was meant: the third lane is followed too, so the costs can weigh a shorter split.
+  const bool rareSecond = !compound && bRareBareWordLane(t1);
   if (!compound) {
     if (demonstrative(t1) || ByteAt(nSegPos(3, t1) - 1) == 0xA6) return;
     b = nLaneTestB(t2 / 3);
-    // A second lane that reads a rare native word with nothing attached (麻苧 of あさおき) is seldom
-    // what was meant: the third lane is followed too, so the costs can weigh a shorter split.
-    const bool rareSecond = !segLane[t1].tail() && bNativeWordAt(2, t1) &&
-                            nSegCost(2, t1) >= CHenkanEngine::kRareCrossClass;
     if (nThirdLaneTest(t2) != 1 && b == 0 && !rareSecond) return;
   }
   cand = nChooseContinuation(cls, t2, b % 10);
@@ -1165,6 +1164,20 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   LaneFill(t2, cand, chosenCond, Entry(cand).b[we::kAttCount], w);
   GiveAlternatives(t2, rank);
   PreferParticleSplit(t2, cls, rank);
+  // A shorter split that reads a rare word of its own is no likelier than the rare word it
+  // stands against (下達+消された against 型付け+された): the lane stays empty.
+  if (rareSecond && bNativeWordAt(2, t2) && nSegCost(2, t2) >= kRareCrossClass) {
+    segLane[t2] = SEGREC{};
+    wordLane[t2] = WORDREC{};
+    for (auto& a : segAlt[t2]) a = SEGREC{};
+  }
+}
+
+// A lane whose segment is a rare native word with nothing attached (麻苧 of あさおき, 台畑 of
+// だいはた): its kana are more often a shorter word and the start of the next.
+bool CHenkanEngine::bRareBareWordLane(int lane) const {
+  return segLane[lane].len() && !segLane[lane].tail() && bNativeWordAt(2, lane) &&
+         nSegCost(2, lane) >= kRareCrossClass;
 }
 
 void CHenkanEngine::ClearLaneRecords() {

@@ -1399,6 +1399,20 @@ TEST(RelationsSysdicTest, APredicateOverAParticleAndARarerWord) {
   ExpectConversions(rows);
 }
 
+// Where the second lane reads a rare word alone, the third lane may take any shorter split of
+// its kana (その|考え方, いつ|お戻り, 最小|リカバリ), not only one inside the first lane's word; a
+// third lane that reads a rare word of its own stays out (型付け, not 下達+消された).
+TEST(RelationsSysdicTest, TheThirdLaneReachesPastARareWordAlone) {
+  const Expected rows[] = {
+      {"ｿﾉｶﾝｶﾞｴｶﾀﾊﾀﾀﾞｼｲ", u"その考え方は正しい"},    // not 間替え
+      {"ｲﾂｵﾓﾄﾞﾘﾃﾞｽｶ", u"いつお戻りですか"},            // not 逸郎
+      {"ｲﾂｵﾓﾄﾞﾘﾆﾅﾙ", u"いつお戻りになる"},
+      {"ｻｲｼｮｳﾘｶﾊﾞﾘｼﾞｶﾝ", u"最小リカバリ時間"},        // not 再勝利+蚊鉤
+      {"ｶﾀﾂｹｻﾚﾀﾃﾞｰﾀ", u"型付けされたデータ"},          // not 下達+消された
+  };
+  ExpectConversions(rows);
+}
+
 // After を a noun with a particle gives way to a verb's te-form spelling the same stretch: an
 // object wants a predicate. A noun after の keeps it.
 TEST(RelationsSysdicTest, AnObjectBeforeATeFormOverANounAndParticle) {
