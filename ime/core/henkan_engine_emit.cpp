@@ -1173,11 +1173,14 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   }
 }
 
-// A lane whose segment is a rare native word with nothing attached (麻苧 of あさおき, 台畑 of
-// だいはた): its kana are more often a shorter word and the start of the next.
+// A lane whose segment is a fairly rare native word with nothing attached (麻苧 of あさおき, 間替え
+// of かんがえかた, 証債 of しょうさい): its kana are often a shorter word and the start of the next.
+// The class is below the lanes' rare class (kRareCrossClass): a word alone that is only somewhat
+// uncommon already leaves the shorter split worth following, and the costs still judge the two.
 bool CHenkanEngine::bRareBareWordLane(int lane) const {
+  constexpr int kUncommonAloneClass = 90;
   return segLane[lane].len() && !segLane[lane].tail() && bNativeWordAt(2, lane) &&
-         nSegCost(2, lane) >= kRareCrossClass;
+         nSegCost(2, lane) >= kUncommonAloneClass;
 }
 
 void CHenkanEngine::ClearLaneRecords() {

@@ -1409,6 +1409,8 @@ TEST(RelationsSysdicTest, TheThirdLaneReachesPastARareWordAlone) {
       {"ｲﾂｵﾓﾄﾞﾘﾆﾅﾙ", u"いつお戻りになる"},
       {"ｻｲｼｮｳﾘｶﾊﾞﾘｼﾞｶﾝ", u"最小リカバリ時間"},        // not 再勝利+蚊鉤
       {"ｶﾀﾂｹｻﾚﾀﾃﾞｰﾀ", u"型付けされたデータ"},          // not 下達+消された
+      {"ｱｯｼｭｸｼｮｳｻｲｦﾐﾙ", u"圧縮詳細を見る"},          // a fairly rare word alone: not 証債
+      {"ﾅｲﾌﾞﾖｳｹﾝｻｸｦﾂｶｳ", u"内部用検索を使う"},        // not 要件+策
   };
   ExpectConversions(rows);
 }
