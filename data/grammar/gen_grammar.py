@@ -655,8 +655,10 @@ att("ﾆﾖﾙ", NP, "V5.conc")
 att("ﾇ", IRRN, "NU.conc")
 # ne and yo also close a request in the te-form (kite ne, matte yo, tabenaide ne); ne comes last
 # of the final particles (yo ne, never ne yo or ne na): only a quotation may follow it (ii ne tte)
+# It closes a clause cut short after a conjunctive particle too (iku kara ne, iku kedo ne, iku
+# shi ne, iku no de ne), whose kana the next noun took otherwise (to iu 殻ね, の出ね)
 for k in ("ﾈ", "ﾈｪ", "ﾈｴ"):
-    att(k, FINNE + ["P.te"], "P.ne")
+    att(k, FINNE + ["P.te", KARA, "P.conj"], "P.ne")
 att("ﾈﾊﾞ", IRRN, "P.conj")
 # no after te: the compound particles (ni tsuite no, to shite no, ni totte no)
 # The no that makes a predicate a noun (iku no ga, iku no ni, iku no ka) is a class of its own:

@@ -4614,6 +4614,28 @@ def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_S
     return words
 
 
+# 方 after a common verb's continuative is the way of doing it, a noun anyone makes (渡し方,
+# 覚え方, 断り方); EDICT and IPADIC hold the commonest (書き方, 使い方) alone, and the others fell
+# apart into a noun of the continuative's kana and the 方 of a person (私|方 for 渡し方).
+MANNER_NOUN = ("カタ", "方")
+
+
+def place_manner_nouns(words, continuatives, notes, noun=MANNER_NOUN):
+    """Adds each common verb's continuative (the purpose compounds' list, at their costs) with
+    方 to the ranked words as a noun, where no word holds the reading already (見方 beside
+    味方, 生き方 and 書き方 of the list keep it)."""
+    held = {w[0] for w in words}
+    added = 0
+    for reading_kata, written, cost in continuatives:
+        reading = to_reading(reading_kata + noun[0])
+        if reading is None or reading in held:
+            continue
+        words.append((reading, cost, written + noun[1], 1))
+        added += 1
+    notes["manner nouns added"] = added
+    return words
+
+
 # The honorifics people put after a surname (佐藤さん, 山田様, 高橋先生), and the titles the news
 # and sport put there (大谷選手, 栗山監督), each pair stored as one noun: the conversion reads the honorific as a clause of its own, so the surname alone is
 # weighed against the words of its reading (砂糖 before 佐藤), and a noun that ends in the
@@ -4984,6 +5006,7 @@ def main():
     words = compound_heads(words)
     words = place_purpose_compounds(words, purposes, b.notes, place_readings())
     words = place_productive_compounds(words, purposes, b.notes)
+    words = place_manner_nouns(words, purposes, b.notes)
     if general is not None:
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
         words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)

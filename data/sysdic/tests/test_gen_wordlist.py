@@ -1306,6 +1306,19 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(kinds[(hw("ｶｷｶﾈ"), "書きかね")], 33)
         self.assertEqual(kinds[(hw("ｶｷｶﾞﾁ"), "書きがち")], 39)
 
+    def test_manner_nouns_of_common_verbs(self):
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        notes = {}
+        held = (wl.to_reading("ミカタ"), 4000, "味方", 1)
+        words = wl.place_manner_nouns([held], [("ワタシ", "渡し", 6000), ("ミ", "見", 5000)],
+                                      notes)
+        # the continuative with 方 as a noun at the continuative's cost; a reading the list
+        # holds keeps its word alone
+        self.assertIn((wl.to_reading("ワタシカタ"), 6000, "渡し方", 1), words)
+        self.assertEqual([w for w in words if w[0] == held[0]], [held])
+        self.assertEqual(notes["manner nouns added"], 1)
+
     def test_productive_compounds_of_a_verb_spelt_in_kana(self):
         verb = verb_rows
         lines = (verb("成", "ナ", "五段・ラ行", "る", "り", 5000)

@@ -604,6 +604,9 @@ TEST_F(AcceptanceTest, NoClauseStraightAfterAFinalParticle) {
       {"ｲｲﾈｿﾚ", "いいね|それ", "a clause after ね where no reading ties"},
       {"ｷﾚｲﾀﾞﾜ", "きれいだわ", "わ at the end"},
       {"ﾜｶｯﾀﾖ", "分かったよ", "よ at the end"},
+      {"ｲｸﾄｲｳｶﾗﾈ", "行くというからね", "ね after から (not 殻ね)"},
+      {"ｲｸﾄｲｳﾉﾃﾞﾈ", "行くというのでね", "ね after ので (not の出ね)"},
+      {"ｲｸﾄｲｳｼﾈ", "行くというしね", "ね after the listing し (not 死ね)"},
   };
   for (const auto& r : rows) EXPECT_EQ(Convert(r.reading, true), r.text) << r.what;
 }

@@ -382,6 +382,17 @@ TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// 方 after a common verb's continuative is the way of doing it, one noun of the list (渡し方, not
+// 私|方), where the list holds no word of the reading already.
+TEST(RelationsSysdicTest, AContinuativeWithKataIsTheWayOfDoingIt) {
+  const WithAndWithout rows[] = {
+      {"ﾒｲｼﾉﾜﾀｼｶﾀ", u"名刺の渡し方", u"名刺の渡し方"},
+      {"ｵﾎﾞｴｶﾀｦｵｼｴﾃ", u"覚え方を教えて", u"覚え方を教えて"},
+      {"ｷｯﾌﾟﾉｶｲｶﾀ", u"切符の買い方", u"切符の買い方"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // 挙げる of what is named or listed, 代わる of one standing in for another, 測る of what is
 // measured, and the rarer spellings with what they are said of; what is raised or changes keeps
 // 上げる and 変わる, what is written 書く, a car 止める.
