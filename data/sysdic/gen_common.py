@@ -75,7 +75,8 @@ gives its kana spelling, as --words does (いたす, いただく).
 more kanji with one of the noun suffixes 化, 度, 下 or 毎 (仮想化, 優先度, 影響下, 週末毎), read
 with the suffix's reading (か, ど, か, ごと), marked common or not: the compounds are rarely
 marked, and mecab-ipadic has few of them, so the analysis reads the suffix as the common word
-of its sound (仮想か, 優先ど).  Only the suffixes of SUFFIXES are taken.
+of its sound (仮想か, 優先ど).  Only the suffixes of SUFFIXES are taken; 化 after a loan word
+in katakana alone (グループ化, デジタル化) is taken too.
 
 --compounds writes, in the same two columns, the nouns EDICT lists in three kanji or more alone
 that it does not mark common (the common ones are in --words): the compounds of news, offices
@@ -809,6 +810,9 @@ def kana_tie_choice(spellings, written_in_kana):
 
 # The noun suffixes of --suffixed with their readings.
 SUFFIXES = (("化", "か"), ("度", "ど"), ("下", "か"), ("毎", "ごと"))
+# The suffixes of them that make words of loan words as well (グループ化, デジタル化): the
+# analysis reads their kana after a loan word as the particle か (デジタルかが進む).
+KATAKANA_SUFFIXES = ("化",)
 
 
 def suffixed_words(text):
@@ -822,7 +826,8 @@ def suffixed_words(text):
             base = written[:-len(suffix)]
             if (written.endswith(suffix) and reading.endswith(suffix_reading)
                     and len(reading) > len(suffix_reading) + 1 and len(base) >= 2
-                    and all("\u4e00" <= ch <= "\u9fff" for ch in base)):
+                    and (all("\u4e00" <= ch <= "\u9fff" for ch in base)
+                         or (suffix in KATAKANA_SUFFIXES and is_katakana(base)))):
                 words.add((katakana(reading), written))
     return sorted(words)
 

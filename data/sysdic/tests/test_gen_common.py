@@ -155,14 +155,18 @@ class GenCommonTest(unittest.TestCase):
             "お化 [おか] /(n) no such word/",
             "ＩＴ化 [あいてぃーか] /(n) computerisation/",
             "天下 [てんげ] /(n) a reading of its own/",
+            "グループ化 [グループか] /(n) (comp) grouping/",
+            "デジタル化 [デジタルか] /(n,vs) digitalization/",
+            "スピード度 [スピードど] /(n) no such word/",
         ]
         proc, texts = run(edict=edict, outputs=("--suffixed",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn("Attribution-ShareAlike 3.0", texts["--suffixed"])
-        # two kanji at least before the suffix, read with the suffix's reading
+        # two kanji at least before the suffix, read with the suffix's reading; 化 also after a
+        # loan word in katakana
         self.assertEqual(rows(texts["--suffixed"]), [
-            ("エイキョウカ", "影響下"), ("カソウカ", "仮想化"), ("シュウマツゴト", "週末毎"),
-            ("ユウセンド", "優先度")])
+            ("エイキョウカ", "影響下"), ("カソウカ", "仮想化"), ("グループカ", "グループ化"),
+            ("シュウマツゴト", "週末毎"), ("デジタルカ", "デジタル化"), ("ユウセンド", "優先度")])
 
     def test_compounds_are_nouns_of_three_kanji_or_more_not_marked_common(self):
         edict = EDICT + [

@@ -1506,15 +1506,18 @@ class HonorificTest(unittest.TestCase):
                  row("影響", 3000, "名詞", "サ変接続", reading="エイキョウ"),
                  row("火葬", 2000, "名詞", "サ変接続", reading="カソウ"),
                  row("天下", 3000, "名詞", "一般", reading="テンカ"),
-                 row("管理", 3000, "名詞", "サ変接続", reading="カンリ")]
+                 row("管理", 3000, "名詞", "サ変接続", reading="カンリ"),
+                 row("デジタル", 3000, "名詞", "一般", reading="デジタル")]
         common = ["カソウ\t火葬", "ユウセン\t優先", "エイキョウ\t影響", "テンカ\t天下"]
         suffixed = ["カソウカ\t仮想化", "ユウセンド\t優先度", "エイキョウカ\t影響下",
-                    "テンカ\t天化", "ケイエイカ\t経営下"]
+                    "テンカ\t天化", "ケイエイカ\t経営下", "デジタルカ\tデジタル化"]
         text, _ = run_generator(lines, common=common, kanji=KANJI, suffixed=suffixed)
         # made from its noun, common or not; 化 takes suru (仮想化する)
         self.assertEqual(words_of(text, "ｶｿｳｶ"), [("仮想化", 9)])
         self.assertEqual(words_of(text, "ﾕｳｾﾝﾄﾞ"), [("優先度", 1)])
         self.assertEqual(words_of(text, "ｴｲｷｮｳｶ"), [("影響下", 1)])
+        # and from a loan word (デジタル化する)
+        self.assertEqual(words_of(text, "ﾃﾞｼﾞﾀﾙｶ"), [("デジタル化", 9)])
         # nouns of a condition or control take 下 though EDICT does not list the compound
         self.assertEqual(words_of(text, "ｶﾝﾘｶ"), [("管理下", 1)])
         # a common word keeps its reading; a compound whose noun the list lacks is not made
