@@ -1182,6 +1182,15 @@ def particle_split(reading, common_readings, adjectival_readings=frozenset()):
     return False
 
 
+def noun_no_noun(reading, common_readings):
+    """Whether the reading is two common words of two kana or more joined by の (おか+の+うえ)."""
+    no = PARTICLE_AFTER[0]
+    return any(reading[i:i + len(no)] == no and kana_count(reading[:i]) >= 2
+               and kana_count(reading[i + len(no):]) >= 2 and reading[:i] in common_readings
+               and reading[i + len(no):] in common_readings
+               for i in range(1, len(reading) - len(no)))
+
+
 def one_kana_before_particle(reading, rest):
     """Whether the reading is a word of one kana and a particle other than の (み+と, な+は): a
     word of one kana shares its sound with too many words for its cost to stand against a
@@ -1849,6 +1858,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         pred_split = predicate_form_readings.get(reading)
         copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
                         and reading[:-len(COPULA_DA)] in common_readings)
+        # a reading some name of which writes its の (岡ノ上) is a noun, の and a noun
+        noun_no_split = (noun_no_noun(reading, common_readings)
+                         and any(w[3] in PROPER_NOUNS and any(ch in w[2] for ch in "ノの之乃")
+                                 for w in group))
         adverb = adverb_reading(reading, group, common)
         written_counts = {}
         for w in group:
@@ -1920,6 +1933,15 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                         if not one_kana_before_particle(reading, r)] + [99999]))
                     and (h in PROPER_NOUNS or (stand_in_class(h) == 0 and h != 41))):
                 note("particle-split %s left out" % word_kind(h))
+                continue
+            # so would a rare name of a place or family whose reading is two common nouns
+            # joined by の (おかのうえ, 岡ノ上 and 山野上 for 丘の上, 山の上): a place is seldom
+            # typed, a noun qualifying a noun is everywhere; a person's full name (東野圭吾)
+            # is typed whole
+            if (noun_no_split and count == 0 and not is_common and not chosen
+                    and h in PROPER_NOUNS and h != 4 and not well_known and not famous_place
+                    and not major_place and not known_surname):
+                note("noun-no-noun names left out")
                 continue
             # so would a rare name whose reading is a common noun of two kana or more and the
             # copula だ (あめだ, 雨田; うちだ, 打田): the copula follows nouns as often as the

@@ -614,6 +614,28 @@ class GeneralVocabularyTest(unittest.TestCase):
                 self.assertEqual(word in kept, expected)
         self.assertIn("1 copula-split names left out", log)
 
+    def test_rare_names_that_read_as_two_common_nouns_joined_by_no_are_left_out(self):
+        rows = [
+            row("丘", 5000, "名詞", "一般", reading="オカ"),
+            row("上", 5000, "名詞", "一般", reading="ウエ"),
+            row("山", 5000, "名詞", "一般", reading="ヤマ"),
+            row("川", 5000, "名詞", "一般", reading="カワ"),
+            row("岡ノ上", 9000, "名詞", "固有名詞", "地域", "一般", reading="オカノウエ"),
+            row("山ノ上", 9000, "名詞", "固有名詞", "地域", "一般", reading="ヤマノウエ"),
+            row("山野上", 9000, "名詞", "固有名詞", "人名", "姓", reading="ヤマノウエ"),
+            row("川野上", 9000, "名詞", "固有名詞", "人名", "姓", reading="カワノウエ"),
+        ]
+        common = ["オカ\t丘", "ウエ\t上", "ヤマ\t山", "カワ\t川"]
+        text, log = run_generator(rows, common=common, kanji=KANJI)
+        kept = {w[2] for w in parse(text)}
+        # every name of a reading one of whose names writes its の goes; a reading no name
+        # writes so (川野上) may be a name that only sounds like the two
+        for word, expected in (("岡ノ上", False), ("山ノ上", False), ("山野上", False),
+                               ("川野上", True), ("丘", True)):
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("3 noun-no-noun names left out", log)
+
     def test_names_the_general_costs_rank_well_known_stay_and_are_placed_by_them(self):
         rows = [
             row("型", 5000, "名詞", "一般", reading="カタ"),

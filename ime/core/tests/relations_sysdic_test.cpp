@@ -86,6 +86,8 @@ const Case kCases[] = {
     {"ｶﾐｦｵﾙ", u"紙を折る", "ｶﾐ", u"髪"},
     {"ｱﾒｶﾞﾌﾙ", u"雨が降る", "ｱﾒ", u"飴"},
     {"ｱﾒｦﾅﾒﾙ", u"飴を舐める", "ｱﾒ", u"雨"},
+    {"ｿｺｶﾞｽﾘﾍﾙ", u"底がすり減る", "ｿｺ", u"そこ"},
+    {"ｿｺｶﾞﾇｹﾙ", u"底が抜ける", "ｿｺ", u"そこ"},
     // Everyday nouns whose software-text rival is counted far more often, and that rival in
     // its own company.
     {"ﾐﾁｶﾞｺﾑ", u"道が混む", "ﾐﾁ", u"未知"},
