@@ -2377,7 +2377,13 @@ def read_kana_first(usually_kana_path, kana_costs_path, margins=None):
     if os.path.exists(kana_costs_path):
         for kana_reading, kana, kanji, group, margin in read_rows(kana_costs_path, 5):
             costs[(kana_reading, kana, kanji, group)] = int(margin)
-    for kana_reading, kana, kanji, group in sorted(read_rows(usually_kana_path, 4)):
+    rows = sorted(read_rows(usually_kana_path, 4))
+    # a noun EDICT also spells as a verb's negative (切らず of きらず) gives its kana to the verb
+    negatives = {r for r, _, kanji, group in rows
+                 if group == "noun" and re.fullmatch(r"[一-龯][ぁ-ゖ]+ず", kanji)}
+    for kana_reading, kana, kanji, group in rows:
+        if group == "noun" and kana_reading in negatives:
+            continue
         need = margins.get(group)
         margin = costs.get((kana_reading, kana, kanji, group))
         if need is None or margin is not None and margin < need:
@@ -2589,6 +2595,31 @@ def drop_kana_voice_verbs(builder):
         if reading[-1:] in endings and len(reading) > 2 and reading[:-1] in stems:
             del costs[33]
             builder.skip("a causative or passive in kana of a listed verb")
+        if not costs:
+            del builder.words[(reading, written)]
+
+
+def drop_kana_negative_nouns(builder):
+    """Leaves out the plain nouns read as a five-row verb's irrealis and ず, the verb of the list
+    spelt with kanji (きらず and 雪花菜, the bean curd lees, of 切る): the analysis reads the verb
+    and its ending (切ら+ずに), where the noun would leave the verb in kana (電源をきらずに).  A noun UniDic's corpus ranks (おかず) stays."""
+    stems = set()
+    for (reading, written), costs in builder.words.items():
+        if has_kanji(written):
+            for h in costs:
+                if h in A_ROW:
+                    stems.add(reading + to_reading(A_ROW[h]))
+    ending = to_reading("ズ")
+    for (reading, written) in list(builder.words):
+        costs = builder.words[(reading, written)]
+        if 1 not in costs or has_kanji(written) and not has_kanji(written[-1]):
+            continue  # a word spelt with its own ending is a word of its own (相変わらず)
+        if (to_katakana(reading), written, "noun") in builder.general_costs:
+            continue  # a word of everyday text (おかず, not 犯さず)
+        stem = reading[:-len(ending)]
+        if reading.endswith(ending) and len(stem) > 1 and stem in stems:
+            del costs[1]
+            builder.skip("a verb's negative in kana taken for a noun")
         if not costs:
             del builder.words[(reading, written)]
 
@@ -4990,6 +5021,7 @@ def main():
             add_edict_okurigana(b, read_rows(args.okurigana, 3))
     current = (read_rows(args.current, 3)
                if general is not None and os.path.exists(args.current) else set())
+    drop_kana_negative_nouns(b)
     add_current_words(b, current)
     add_unvoiced_variants(b)
     add_place_suffix_readings(b)

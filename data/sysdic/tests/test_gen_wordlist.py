@@ -208,6 +208,19 @@ class GenWordlistTest(unittest.TestCase):
         self.assertNotIn("かわせ", written)
         self.assertIn("ぶちまけ", written)
 
+    def test_nouns_read_as_a_listed_verbs_negative_are_left_out(self):
+        # かかず and 加数 read as 書か + ず, the verb listed with kanji: the analysis reads the
+        # verb and its ending; a noun spelt with its own ending (書かず) is a word of its own
+        lines = FIXTURE + [
+            row("かかず", 8765, "名詞", "一般", reading="カカズ"),
+            row("加数", 9500, "名詞", "一般", reading="カカズ"),
+            row("書かず", 9500, "名詞", "一般", reading="カカズ"),
+        ]
+        written = {w[0] for w in words_of(run_generator(lines)[0], "ｶｶｽﾞ")}
+        self.assertNotIn("かかず", written)
+        self.assertNotIn("加数", written)
+        self.assertIn("書かず", written)
+
     def test_parts_of_speech_of_uninflected_words(self):
         cases = [
             ("ｼｽﾞｶ", "静か", 11), ("ｹﾝｺｳ", "健康", 11), ("ﾍﾞﾝｷｮｳ", "勉強", 9),

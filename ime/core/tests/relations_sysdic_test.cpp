@@ -352,6 +352,17 @@ TEST(RelationsSysdicTest, YondeIsTheVerbNotTheNumeralFour) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A verb's negative before に is the verb, not a rare noun of the same kana (きらず, the bean
+// curd lees): 切らずに, 走らずに.
+TEST(RelationsSysdicTest, ANegativeBeforeNiIsTheVerb) {
+  const WithAndWithout rows[] = {
+      {"ﾃﾞﾝｹﾞﾝｦｷﾗｽﾞﾆｵﾏﾁｸﾀﾞｻｲ", u"電源を切らずにお待ちください", u"電源を切らずにお待ちください"},
+      {"ｶﾐｦｷﾗｽﾞﾆﾉﾊﾞｼﾀｲ", u"髪を切らずに伸ばしたい", u"紙を切らずに伸ばしたい"},
+      {"ﾊｼﾗｽﾞﾆｱﾙｲﾃ", u"走らずに歩いて", u"走らずに歩いて"},
+  };
+  ExpectWithAndWithoutPasses(rows);
+}
+
 // After a te-form the auxiliaries go in kana (持っていった, 買ってきた); another verb of an
 // auxiliary's reading keeps its kanji there (言いたい of いる's い, 聞いた of くる's き).
 TEST(RelationsSysdicTest, OnlyTheAuxiliariesGoInKanaAfterTheTeForm) {
