@@ -177,6 +177,11 @@ COUNT_PRIOR = 50
 # 1; 非難 2, 避難 never) says nothing about everyday Japanese, where the general order is right.
 # Above it the documentation knows its own words (構文 239 before 公文 1) and decides.
 NOUN_COUNT_EVIDENCE = 10
+# A rare noun of kanji and kana never counted whose kana are the stem of a common one-row verb
+# of other kanji is left out when the general costs rank the verb this much more frequent (鳥寄せ
+# against 取り寄せる): the verb's continuative is the noun of its act (取り寄せには).  A noun
+# they do not know stays, and so does an adjective's stem with め (厚め beside 集め: 厚めに切る).
+ACT_NOUN_MARGIN = 2000
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
 DEFAULT_COMMON = os.path.join(HERE, "common_words.tsv")
@@ -1863,6 +1868,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                          and any(w[3] in PROPER_NOUNS and any(ch in w[2] for ch in "ノの之乃")
                                  for w in group))
         adverb = adverb_reading(reading, group, common)
+        # the stem of a common one-row verb is its continuative, the noun of the act
+        # (取り寄せには, 見積もりを): a rare noun of its kana (鳥寄せ) would take its place
+        act_stems = [w[2] for w in group
+                     if w[3] == 33 and (reading, w[2]) in common and len(w[2]) > 1]
+        act_cost = min(((general_costs or {}).get((reading, v, 33), 0) for v in act_stems),
+                       default=0)
         written_counts = {}
         for w in group:
             written_counts[w[2]] = max(written_counts.get(w[2], 0), w[4])
@@ -1963,6 +1974,14 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and h in PROPER_NOUNS and not known_surname and not well_known
                     and not major_place and not famous_place):
                 note("honorific-split names left out")
+                continue
+            if (act_stems and h == 1 and count == 0 and not is_common and not chosen
+                    and has_kanji(written) and any("\u3041" <= ch <= "\u3096" for ch in written)
+                    and not written.endswith("め")
+                    and not any(_kanji_seq(v)[:1] == _kanji_seq(written)[:1] for v in act_stems)
+                    and (general_costs or {}).get((reading, written), act_cost)
+                    >= act_cost + ACT_NOUN_MARGIN):
+                note("nouns read as a common verb's continuative left out")
                 continue
             if (h in PROPER_NOUNS and count == 0 and not is_common and not chosen
                     and is_katakana_only(written)

@@ -2242,5 +2242,17 @@ TEST(RelationsSysdicTest, ShiniAfterAnObjectIsSurusPurpose) {
   ExpectWithAndWithoutPasses(rows);
 }
 
+// A common one-row verb's continuative is the noun of its act: a rare noun of other kanji that
+// spells its kana (鳥寄せ of 取り寄せ) is left out of the word list.
+TEST(RelationsSysdicTest, TheContinuativeIsTheNounOfTheAct) {
+  const Expected rows[] = {
+      {"ﾄﾘﾖｾﾆﾊｲｯｼｭｳｶﾝｶｶﾘﾏｽ", u"取り寄せには一週間かかります"},
+      {"ﾄﾘﾖｾﾆﾅﾘﾏｽ", u"取り寄せになります"},
+      {"ﾎﾝｦﾄﾘﾖｾﾀ", u"本を取り寄せた"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
+
