@@ -180,7 +180,8 @@ NOUN_COUNT_EVIDENCE = 10
 # A rare noun of kanji and kana never counted whose kana are the stem of a common one-row verb
 # of other kanji is left out when the general costs rank the verb this much more frequent (鳥寄せ
 # against 取り寄せる): the verb's continuative is the noun of its act (取り寄せには).  A noun
-# they do not know stays, and so does an adjective's stem with め (厚め beside 集め: 厚めに切る).
+# they do not know stays, and so does an adjective's stem with め (厚め beside 集め: 厚めに切る),
+# and a noun that begins in kana: its kana may be the verb's own (かき揚げ beside 書き上げる).
 ACT_NOUN_MARGIN = 2000
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FREQ = os.path.join(HERE, "word_freq.tsv")
@@ -1976,7 +1977,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 note("honorific-split names left out")
                 continue
             if (act_stems and h == 1 and count == 0 and not is_common and not chosen
-                    and has_kanji(written) and any("\u3041" <= ch <= "\u3096" for ch in written)
+                    and has_kanji(written[0]) and any("\u3041" <= ch <= "\u3096" for ch in written)
                     and not written.endswith("め")
                     and not any(_kanji_seq(v)[:1] == _kanji_seq(written)[:1] for v in act_stems)
                     and (general_costs or {}).get((reading, written), act_cost)

@@ -2249,6 +2249,8 @@ TEST(RelationsSysdicTest, TheContinuativeIsTheNounOfTheAct) {
       {"ﾄﾘﾖｾﾆﾊｲｯｼｭｳｶﾝｶｶﾘﾏｽ", u"取り寄せには一週間かかります"},
       {"ﾄﾘﾖｾﾆﾅﾘﾏｽ", u"取り寄せになります"},
       {"ﾎﾝｦﾄﾘﾖｾﾀ", u"本を取り寄せた"},
+      // a noun that begins in kana stays: its kana may be the verb's own
+      {"ｶｷｱｹﾞｦﾀﾍﾞﾀ", u"かき揚げを食べた"},
   };
   ExpectConversions(rows);
 }
