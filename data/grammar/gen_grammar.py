@@ -86,6 +86,7 @@ Attached-word records (ATTACHREC: id, then c0..c5):
       0x30 conclusive, 0x20 volitional, 0x10 attributive/da, 0x08 conditional, 0x04 imperative);
       nominal words (koto, tokoro, ...) carry 0
   c5  0x01: the word may not end a clause (a stem that needs an ending)
+      0x04: the word ends a clause only where the reading ends
 
   A record's c0..c3 only decide the first attached word after a content word; which attached
   word may follow which is the connection matrix, generated from the same "follows" lists.
@@ -336,6 +337,9 @@ AN_ATT_NOT_BEFORE = ("ｶﾞ", "ｦ", "ﾉ", "ｶﾗ", "ﾍ", "ﾖﾘ", "ﾏﾃ�
 ATTACHED = {}
 
 
+C5_READING_END = 0x04  # c5: ends a clause only where the reading ends
+
+
 def att(key, follows, out, c5=0):
     follows = list(follows)
     if "AN.stem" in follows and key not in AN_ATT_NOT_BEFORE:
@@ -473,7 +477,9 @@ att("ｻﾚ", ["SV.bare"], VOICE_STEM)
 att("ｻﾞﾙ", IRRN, "NU.conc")
 att("ｼ", PCONC + DA, "P.conj")
 # shi of suru after to and ni: to shite, ni shite, to shimasu, ni shita
-att("ｼ", ["P.ni", "P.to"], "SV.cont")
+# する's continuative after に and と ends a clause only where the reading ends: inside a
+# sentence its kana run on into a noun far more often (すぐに使用を, 完全に閉まって, not すぐにし|用を)
+att("ｼ", ["P.ni", "P.to"], "SV.cont", C5_READING_END)
 att("ｼｶ", NP + ["P.case", "P.te", "P.ni", PURPOSE_NI, "P.to"], "P.top")
 att("ｼｶﾞｲ", CONT, "NOM")
 att("ｼﾃﾓ", ["P.ni", "P.to"], "P.top")

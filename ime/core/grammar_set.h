@@ -56,7 +56,8 @@ constexpr int kAttachRecBytes = 8;
 
 // An attached-word record as the look-up hands it on: the six class bytes, then the id.
 //   0 c0 groups it may follow   1 c1   2 c2 classes   3 c3 forms   4 c4 own class
-//   5 c5 flags (0x01 may not end a clause)   6 id (16-bit)
+//   5 c5 flags (0x01 may not end a clause, 0x04 ends one only at the reading's end)
+//   6 id (16-bit)
 struct ATTACHHIT {
   uint8_t abClass[6];
   int16_t nId;

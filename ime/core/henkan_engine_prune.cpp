@@ -192,6 +192,12 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
   if (x() < yomiLimit && x() > 0 && aBoundary[x() - 1] == -1) nShortenEntry(e);
   if (!alive()) return;
   if (!bDropOpenEnds(e) || !alive()) return;
+  // A word the grammar lets end a clause only at the reading's end (する's し after に) gives
+  // way inside the reading, where its kana run on into the next word.
+  while (alive() && e->b[we::kAttCount] && (e->b[we::kFlagHist] & 0x04) && x() < yomiLimit) {
+    nShortenEntry(e);
+  }
+  if (!alive()) return;
   // 2. A typed unit that continues past the end.
   if (x() < yomiLimit && x() > 0 && pYomiAttr[x()] == pYomiAttr[x() - 1] &&
       x() != pContext->heldPos) {

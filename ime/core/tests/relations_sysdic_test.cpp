@@ -1987,6 +1987,18 @@ TEST(RelationsSysdicTest, MadeAfterTheTeForm) {
   ExpectConversions(rows);
 }
 
+// する's し after に ends a clause only at the reading's end: inside it the kana run on into the
+// next word (完全に閉まって, not 完全にし|待って); with an ending after it し stays する.
+TEST(RelationsSysdicTest, SuruAfterNiEndsAClauseOnlyAtTheReadingsEnd) {
+  const Expected rows[] = {
+      {"ｶﾝｾﾞﾝﾆｼﾏｯﾃｲﾙ", u"完全に閉まっている"},
+      {"ﾄｳﾛｸｦﾕｳｺｳﾆｼ", u"登録を有効にし"},
+      {"ｼｽﾞｶﾆｼﾃｸﾀﾞｻｲ", u"静かにしてください"},
+      {"ｷﾚｲﾆｼﾏｼﾀ", u"きれいにしました"},
+  };
+  ExpectConversions(rows);
+}
+
 // An adjective's く before て is its te-form, not the adverb and a word beginning with て (濃く|
 // 手前); fog is thick (霧が濃い, as 霧が深い). The adverb stays before a noun of て (早く手紙を).
 TEST(RelationsSysdicTest, AnAdjectivesTeFormAndThickFog) {
