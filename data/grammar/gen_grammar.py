@@ -337,7 +337,11 @@ AN_ATT_NOT_BEFORE = ("ｶﾞ", "ｦ", "ﾉ", "ｶﾗ", "ﾍ", "ﾖﾘ", "ﾏﾃ�
 ATTACHED = {}
 
 
-C5_READING_END = 0x04  # c5: ends a clause only where the reading ends
+# c5: ends a clause only where the reading or a punctuation mark ends it.  The volitional ﾖｳ of a
+# one-row verb or する with nothing after it closes a sentence (しよう, 食べよう、): straight before
+# another word its kana are a noun's far more often (使用できません, not しよう|できません).  The
+# five-row verbs' volitional is left out: their kana read as words at a reading's start (はもう)
+C5_READING_END = 0x04
 
 
 def att(key, follows, out, c5=0):
@@ -748,7 +752,7 @@ att("ﾔｶﾞｯ", CONT, "V5.eT")
 att("ﾖ", FIN + ["P.te"], "P.fin")
 att("ﾖｯﾃ", ["P.ni"], COMPOUND_TE)
 att("ﾖｲ", CONT, "A.conc")
-att("ﾖｳ", VOLYOU, "VOL")
+att("ﾖｳ", VOLYOU, "VOL", C5_READING_END)
 # you also follows the adnominals (kono you ni, sono you na, dono you na).  After a negative or
 # an adjective it ends a clause by itself as the form noun of purpose (wasurenai you ki wo
 # tsukeru, machigai ga nai you): after a verb's plain form a clause-final you took the kana of

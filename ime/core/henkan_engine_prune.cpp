@@ -192,9 +192,11 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
   if (x() < yomiLimit && x() > 0 && aBoundary[x() - 1] == -1) nShortenEntry(e);
   if (!alive()) return;
   if (!bDropOpenEnds(e) || !alive()) return;
-  // A word the grammar lets end a clause only at the reading's end (する's し after に) gives
-  // way inside the reading, where its kana run on into the next word.
-  while (alive() && e->b[we::kAttCount] && (e->b[we::kFlagHist] & 0x04) && x() < yomiLimit) {
+  // A word the grammar lets end a clause only at the reading's end or a punctuation mark (する's
+  // し after に, a bare volitional) gives way inside the reading, where its kana run on into the
+  // next word.
+  while (alive() && e->b[we::kAttCount] && (e->b[we::kFlagHist] & 0x04) && x() < yomiLimit &&
+         !bIsPunct(pYomi[x()]) && !bIsSymbolByte(pYomi[x()])) {
     nShortenEntry(e);
   }
   if (!alive()) return;

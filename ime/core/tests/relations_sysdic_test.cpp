@@ -1987,10 +1987,16 @@ TEST(RelationsSysdicTest, MadeAfterTheTeForm) {
   ExpectConversions(rows);
 }
 
-// する's し after に ends a clause only at the reading's end: inside it the kana run on into the
-// next word (完全に閉まって, not 完全にし|待って); with an ending after it し stays する.
-TEST(RelationsSysdicTest, SuruAfterNiEndsAClauseOnlyAtTheReadingsEnd) {
+// する's し after に and a bare volitional of a one-row verb or する end a clause only at the
+// reading's end or a punctuation mark: inside it the kana run on into the next word (完全に閉まって,
+// not 完全にし|待って; 使用できません, not しよう|できません); with an ending after them they stay.
+TEST(RelationsSysdicTest, SuruAfterNiAndTheVolitionalEndAClauseOnlyAtTheReadingsEnd) {
   const Expected rows[] = {
+      {"ｺﾉｷﾉｳﾊｼﾖｳﾃﾞｷﾏｾﾝ", u"この機能は使用できません"},
+      {"ｼﾖｳｶﾉｳﾅﾒﾓﾘ", u"使用可能なメモリ"},
+      {"ｲｯｼｮﾆｼﾖｳ", u"一緒にしよう"},
+      {"ｲｯｼｮﾆｼﾖｳ､ﾀﾉｼｲﾖ", u"一緒にしよう、楽しいよ"},
+      {"ﾓｳｲﾁﾄﾞｼﾖｳｶﾅ", u"もう一度しようかな"},
       {"ｶﾝｾﾞﾝﾆｼﾏｯﾃｲﾙ", u"完全に閉まっている"},
       {"ﾄｳﾛｸｦﾕｳｺｳﾆｼ", u"登録を有効にし"},
       {"ｼｽﾞｶﾆｼﾃｸﾀﾞｻｲ", u"静かにしてください"},
