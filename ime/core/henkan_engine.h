@@ -242,6 +242,7 @@ class CHenkanEngine {
 
   // Word-entry pruning ---------------------------------------------------------------------------
   void PruneEntry(WORDENTRY* e);
+  void GiveWayInsideReading(WORDENTRY* e, int w);
   int nShortenEntry(WORDENTRY* e);
   void nPopAttached(WORDENTRY* e, int k);
   bool bDropOpenEnds(WORDENTRY* e);

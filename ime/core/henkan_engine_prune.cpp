@@ -183,6 +183,19 @@ int CHenkanEngine::nShortenEntry(WORDENTRY* e) {
   return e->b[we::kState] ? 1 : 0;
 }
 
+void CHenkanEngine::GiveWayInsideReading(WORDENTRY* e, int w) {
+  // A word the grammar lets end a clause only at the reading's end or a punctuation mark (する's
+  // し after に, a bare volitional) gives way inside the reading, where its kana run on into the
+  // next word.  Every shortening may bare such a word (すぐにしようを cut back to すぐにし), so
+  // each one is followed by this check.
+  for (int x = w + e->b[we::kAccEnd];
+       IsLiveState(e->b[we::kState]) && e->b[we::kAttCount] && (e->b[we::kFlagHist] & 0x04) &&
+       x < yomiLimit && !bIsPunct(pYomi[x]) && !bIsSymbolByte(pYomi[x]);
+       x = w + e->b[we::kAccEnd]) {
+    nShortenEntry(e);
+  }
+}
+
 void CHenkanEngine::PruneEntry(WORDENTRY* e) {
   if (!IsLiveState(e->b[we::kState])) return;
   const int w = GroupStartOfClause() + anaStart;
@@ -192,13 +205,7 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
   if (x() < yomiLimit && x() > 0 && aBoundary[x() - 1] == -1) nShortenEntry(e);
   if (!alive()) return;
   if (!bDropOpenEnds(e) || !alive()) return;
-  // A word the grammar lets end a clause only at the reading's end or a punctuation mark (する's
-  // し after に, a bare volitional) gives way inside the reading, where its kana run on into the
-  // next word.
-  while (alive() && e->b[we::kAttCount] && (e->b[we::kFlagHist] & 0x04) && x() < yomiLimit &&
-         !bIsPunct(pYomi[x()]) && !bIsSymbolByte(pYomi[x()])) {
-    nShortenEntry(e);
-  }
+  GiveWayInsideReading(e, w);
   if (!alive()) return;
   // 2. A typed unit that continues past the end.
   if (x() < yomiLimit && x() > 0 && pYomiAttr[x()] == pYomiAttr[x() - 1] &&
@@ -230,6 +237,7 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
       if (!cut) break;
       nShortenEntry(e);
     }
+    GiveWayInsideReading(e, w);
     if (!alive()) return;
   }
   // 3. What follows a prefix.
@@ -279,6 +287,7 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
       for (int guard = 0; guard < 4 && alive() && e->b[we::kAccEnd] - stem > keep; ++guard) {
         nShortenEntry(e);
       }
+      GiveWayInsideReading(e, w);
       if (!alive()) return;
     }
     const uint8_t* y = pYomi + w;
@@ -321,6 +330,7 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
     const int t2 = e->b[we::kAccEnd] - e->b[we::kStemEnd];
     const int end = w + e->b[we::kAccEnd];
     if (t2 >= 2 && pYomi[end - 2] == 0xB6 && pYomi[end - 1] == 0xC5) nShortenEntry(e);
+    GiveWayInsideReading(e, w);
     if (!alive()) return;
   }
   // 8. The held position.

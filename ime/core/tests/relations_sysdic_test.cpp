@@ -1990,6 +1990,7 @@ TEST(RelationsSysdicTest, MadeAfterTheTeForm) {
 // する's し after に and a bare volitional of a one-row verb or する end a clause only at the
 // reading's end or a punctuation mark: inside it the kana run on into the next word (完全に閉まって,
 // not 完全にし|待って; 使用できません, not しよう|できません); with an ending after them they stay.
+// This holds also where a longer entry is cut back to し (すぐに思想を, not すぐにし|奏を).
 TEST(RelationsSysdicTest, SuruAfterNiAndTheVolitionalEndAClauseOnlyAtTheReadingsEnd) {
   const Expected rows[] = {
       {"ｺﾉｷﾉｳﾊｼﾖｳﾃﾞｷﾏｾﾝ", u"この機能は使用できません"},
@@ -2001,6 +2002,11 @@ TEST(RelationsSysdicTest, SuruAfterNiAndTheVolitionalEndAClauseOnlyAtTheReadings
       {"ﾄｳﾛｸｦﾕｳｺｳﾆｼ", u"登録を有効にし"},
       {"ｼｽﾞｶﾆｼﾃｸﾀﾞｻｲ", u"静かにしてください"},
       {"ｷﾚｲﾆｼﾏｼﾀ", u"きれいにしました"},
+      // The rule holds however the entry got back to し: cut from a longer tail (しそう, しまい)
+      {"ｶﾚﾊｽｸﾞﾆｼｿｳｦｶｴﾀ", u"彼はすぐに思想を変えた"},
+      {"ｽｸﾞﾆｼｿｳｦｱﾗﾀﾒﾙ", u"すぐに思想を改める"},
+      {"ｽｸﾞﾆｼｿｳｦｽﾃﾙ", u"すぐに思想を捨てる"},
+      {"ｽｸﾞﾆｼﾖｳｦﾔﾒﾃｸﾀﾞｻｲ", u"すぐに使用をやめてください"},
   };
   ExpectConversions(rows);
 }
