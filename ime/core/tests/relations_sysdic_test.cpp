@@ -469,6 +469,9 @@ TEST(RelationsSysdicTest, TheObjectOrThePlaceSettlesTheVerb) {
       {"ﾄﾞｳｷｭｳｾｲﾆｱｯﾀ", u"同級生に会った", u"同級生にあった"},
       {"ﾛｰﾌﾟｳｴｰﾆﾉｯﾀ", u"ロープウエーに乗った", u"ロープウエーに載った"},
       {"ﾎﾞｸｼﾞｮｳﾆﾖｯﾀ", u"牧場に寄った", u"牧場によった"},
+      // a shop named by its trade with 屋 is dropped in at as a bookshop is
+      {"ｸﾘｰﾆﾝｸﾞﾔﾆﾖｯﾀ", u"クリーニング屋に寄った", u"クリーニング屋によった"},
+      {"ｼｬｼﾝﾔﾆﾖｯﾀ", u"写真屋に寄った", u"写真屋によった"},
       {"ｶｻｲﾎｳﾁｷｶﾞﾅｯﾀ", u"火災報知器が鳴った", u"火災報知器がなった"},
       // a town is looked out over and gone round (町, not 待ち)
       {"ﾏﾁｦﾅｶﾞﾒﾀ", u"町を眺めた", u"町を眺めた"},
