@@ -1734,6 +1734,23 @@ def order_nouns(reading, moved, noun_order, kinds=NOUN_KINDS):
                 found[i][1] = found[i + 1][1] - 1
 
 
+# A given name or sound word of one or two kana in katakana (アン, バン) that the documentation
+# counts is, after の or その, far more often the common noun of its reading spelt with kanji
+# (前の案, その晩): it goes after that noun.  The prefix アン of loan words keeps its kana through
+# the compounds of LOAN_WORD_AFFIXES (アンインストール).
+SHORT_KATAKANA_KINDS = (3, 14)
+
+
+def short_katakana_after_common_noun(reading, moved, common):
+    """Puts a short katakana name or sound word behind the common kanji nouns of its reading."""
+    nouns = [w[1] for w in moved if w[3] == 1 and has_kanji(w[2]) and (w[0], w[2]) in common]
+    if not nouns:
+        return
+    for w in moved:
+        if w[3] in SHORT_KATAKANA_KINDS and len(w[2]) <= 2 and is_katakana_only(w[2]):
+            w[1] = max(w[1], min(nouns) + 1)
+
+
 def noun_order_readings(order=NOUN_ORDER):
     out = {}
     for reading, *spellings in order:
@@ -2061,6 +2078,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
             for w in moved:
                 if is_katakana_only(w[2]) and not w[4]:
                     w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
+        short_katakana_after_common_noun(reading, moved, common)
 
         # the honorific prefix is written in kana today (ご飯, ご無沙汰, お返事): a word spelt
         # with 御 follows its spelling with ご or お, which is added where the list lacks it
@@ -4141,6 +4159,8 @@ LOAN_WORD_AFFIXES = [
     ("before", "サイ", "再", 9, 3, (1, 9)),  # 再オープンする
     ("before", "ヒ", "非", 1, 4, (1, 9)),
     ("before", "コ", "子", 1, 4, (1, 9)),
+    ("before", "アン", "アン", 9, 4, (9,)),  # アンインストールする, アンマウント
+    ("before", "アン", "アン", 1, 4, (1,)),  # アンエスケープ
     ("after", "ゴ", "後", 1, 3, (9,)),  # インポート後, シャットダウン後
 ]
 

@@ -1576,6 +1576,29 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(lines, common=["カク\t角"], kanji=KANJI)
         self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [])
 
+    def test_the_prefix_an_makes_a_compound_with_a_counted_loan_word(self):
+        lines = [row("ブロック", 3000, "名詞", "一般", reading="ブロック"),
+                 row("マウント", 3000, "名詞", "サ変接続", reading="マウント"),
+                 row("案", 3000, "名詞", "一般", reading="アン")]
+        freq = ["50\tブロック\tブロック\t名詞,一般,*,*,*", "50\tマウント\tマウント\t名詞,サ変接続,*,*,*"]
+        text, _ = run_generator(lines, freq, common=["アン\t案"], kanji=KANJI)
+        self.assertEqual(words_of(text, "ｱﾝﾌﾞﾛｯｸ"), [("アンブロック", 1)])
+        # the compound of a loan word taking suru takes it too (アンマウントする)
+        self.assertEqual(words_of(text, "ｱﾝﾏｳﾝﾄ"), [("アンマウント", 9)])
+
+    def test_a_short_katakana_name_goes_after_the_common_kanji_noun(self):
+        lines = [row("アン", 3000, "名詞", "固有名詞", "人名", "名", reading="アン"),
+                 row("案", 3500, "名詞", "一般", reading="アン"),
+                 row("バン", 400, "副詞", "一般", reading="バン"),
+                 row("晩", 3600, "名詞", "一般", reading="バン")]
+        freq = ["72\tアン\tアン\t名詞,固有名詞,人名,名,*", "9\tバン\tバン\t副詞,一般,*,*,*"]
+        text, _ = run_generator(lines, freq, common=["アン\t案", "バン\t晩"],
+                                kanji=KANJI + ["案\t500\t4", "晩\t800\t6"])
+        cases = [("ｱﾝ", ["案", "アン"]), ("ﾊﾞﾝ", ["晩", "バン"])]
+        for reading, expected in cases:
+            with self.subTest(reading=reading):
+                self.assertEqual([w for w, _ in words_of(text, reading)][:2], expected)
+
     def test_loan_words_taking_suru_take_the_suffix_after(self):
         lines = [row("インポート", 3000, "名詞", "サ変接続", reading="インポート"),
                  row("フランス", 3000, "名詞", "固有名詞", "地域", reading="フランス"),

@@ -815,7 +815,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾀｹｦﾜｯﾀ", u"竹を割った", u"丈を割った"},
       {"ﾐｾﾉﾀｲｼｮｳ", u"店の大将", u"店の対象"},
       {"ｷｷｭｳﾆﾉｯﾀ", u"気球に乗った", u"帰休に載った"},
-      {"ｱﾝｦﾀﾞｼﾀ", u"案を出した", u"アンを出した"},
+      {"ｱﾝｦﾀﾞｼﾀ", u"案を出した", u"案を出した"},
       {"ｼｭｯｹﾂｦｵｼﾗｾｼﾏｽ", u"出欠をお知らせします", u"出血をお知らせします"},
       // the weather of the seasons is everyday life, which puts the town before the waiting
       {"ﾏﾁﾆﾌﾌﾞｷｶﾞﾌｲﾃｲﾀ", u"町に吹雪が吹いていた", u"町に吹雪が吹いていた"},
@@ -2278,6 +2278,18 @@ TEST(RelationsSysdicTest, TheContinuativeIsTheNounOfTheAct) {
       {"ﾎﾝｦﾄﾘﾖｾﾀ", u"本を取り寄せた"},
       // a noun that begins in kana stays: its kana may be the verb's own
       {"ｶｷｱｹﾞｦﾀﾍﾞﾀ", u"かき揚げを食べた"},
+  };
+  ExpectConversions(rows);
+}
+
+// A short katakana name or sound word (アン, バン) follows the common kanji noun of its reading,
+// while the prefix アン before a loan word keeps its kana (アンロック).
+TEST(RelationsSysdicTest, TheCommonNounBeforeAShortKatakanaName) {
+  const Expected rows[] = {
+      {"ﾂｷﾞﾉｱﾝｦｶﾝｶﾞｴﾙ", u"次の案を考える"},
+      {"ｷﾉｳﾉﾊﾞﾝｺﾞﾊﾝ", u"昨日の晩ご飯"},
+      {"ｱﾝﾛｯｸｽﾙ", u"アンロックする"},
+      {"ｱﾝﾏｳﾝﾄｽﾙ", u"アンマウントする"},
   };
   ExpectConversions(rows);
 }
