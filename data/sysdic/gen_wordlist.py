@@ -2610,18 +2610,25 @@ def drop_kana_compound_verbs(builder):
 A_ROW = {23: "カ", 24: "ガ", 25: "サ", 26: "タ", 27: "ナ", 28: "バ", 29: "マ", 30: "ラ", 31: "ワ"}
 
 
-def drop_kana_voice_verbs(builder):
-    """Leaves out the one-row verbs IPADIC spells in kana alone that are the causative or the
-    passive of a five-row verb of the list spelt with kanji (きかせる of 聞く, かかれる of 書く):
-    the analysis reads the verb and its ending (聞か+せて, 書か+れている), where the kana word
-    would leave the whole stretch in kana (詳しくきかせて).  A verb of its own that the general
-    vocabulary spells in kana (もたれる, not 持たれる) stays."""
+def irrealis_stems(builder):
+    """The irrealis stems (the stem and its あ-row kana) of the five-row verbs of the list
+    spelt with kanji: 聞か of 聞く, 切ら of 切る."""
     stems = set()
     for (reading, written), costs in builder.words.items():
         if has_kanji(written):
             for h in costs:
                 if h in A_ROW:
                     stems.add(reading + to_reading(A_ROW[h]))
+    return stems
+
+
+def drop_kana_voice_verbs(builder):
+    """Leaves out the one-row verbs IPADIC spells in kana alone that are the causative or the
+    passive of a five-row verb of the list spelt with kanji (きかせる of 聞く, かかれる of 書く):
+    the analysis reads the verb and its ending (聞か+せて, 書か+れている), where the kana word
+    would leave the whole stretch in kana (詳しくきかせて).  A verb of its own that the general
+    vocabulary spells in kana (もたれる, not 持たれる) stays."""
+    stems = irrealis_stems(builder)
     endings = (to_reading("セ"), to_reading("レ"))
     for (reading, written) in list(builder.words):
         costs = builder.words[(reading, written)]
@@ -2641,12 +2648,7 @@ def drop_kana_negative_nouns(builder):
     """Leaves out the plain nouns read as a five-row verb's irrealis and ず, the verb of the list
     spelt with kanji (きらず and 雪花菜, the bean curd lees, of 切る): the analysis reads the verb
     and its ending (切ら+ずに), where the noun would leave the verb in kana (電源をきらずに).  A noun UniDic's corpus ranks (おかず) stays."""
-    stems = set()
-    for (reading, written), costs in builder.words.items():
-        if has_kanji(written):
-            for h in costs:
-                if h in A_ROW:
-                    stems.add(reading + to_reading(A_ROW[h]))
+    stems = irrealis_stems(builder)
     ending = to_reading("ズ")
     for (reading, written) in list(builder.words):
         costs = builder.words[(reading, written)]
