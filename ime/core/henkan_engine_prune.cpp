@@ -333,6 +333,8 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
     GiveWayInsideReading(e, w);
     if (!alive()) return;
   }
+  GiveWayInsideReading(e, w);
+  if (!alive()) return;
   // 8. The held position.
   const int H = pContext->heldPos;
   if (pContext->analysisModeWord == 3) {
