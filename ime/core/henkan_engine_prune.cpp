@@ -186,10 +186,10 @@ int CHenkanEngine::nShortenEntry(WORDENTRY* e) {
 void CHenkanEngine::GiveWayInsideReading(WORDENTRY* e, int w) {
   // A word the grammar lets end a clause only at the reading's end or a punctuation mark (する's
   // し after に, a bare volitional) gives way inside the reading, where its kana run on into the
-  // next word.  Every shortening may bare such a word (すぐにしようを cut back to すぐにし), so
-  // each one is followed by this check.
+  // next word.  A later cut may bare such a word (すぐにしようを cut back to すぐにし), so the
+  // check runs again after the last cut.
   for (int x = w + e->b[we::kAccEnd];
-       IsLiveState(e->b[we::kState]) && e->b[we::kAttCount] && (e->b[we::kFlagHist] & 0x04) &&
+       IsLiveState(e->b[we::kState]) && e->b[we::kAttCount] && (e->b[we::kFlagHist] & we::kC5ReadingEnd) &&
        x < yomiLimit && !bIsPunct(pYomi[x]) && !bIsSymbolByte(pYomi[x]);
        x = w + e->b[we::kAccEnd]) {
     nShortenEntry(e);
@@ -237,7 +237,6 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
       if (!cut) break;
       nShortenEntry(e);
     }
-    GiveWayInsideReading(e, w);
     if (!alive()) return;
   }
   // 3. What follows a prefix.
@@ -287,7 +286,6 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
       for (int guard = 0; guard < 4 && alive() && e->b[we::kAccEnd] - stem > keep; ++guard) {
         nShortenEntry(e);
       }
-      GiveWayInsideReading(e, w);
       if (!alive()) return;
     }
     const uint8_t* y = pYomi + w;
@@ -330,7 +328,6 @@ void CHenkanEngine::PruneEntry(WORDENTRY* e) {
     const int t2 = e->b[we::kAccEnd] - e->b[we::kStemEnd];
     const int end = w + e->b[we::kAccEnd];
     if (t2 >= 2 && pYomi[end - 2] == 0xB6 && pYomi[end - 1] == 0xC5) nShortenEntry(e);
-    GiveWayInsideReading(e, w);
     if (!alive()) return;
   }
   GiveWayInsideReading(e, w);

@@ -128,6 +128,9 @@ constexpr int kClassHist = 13;   // 4 bytes, newest first (c4 of the attached wo
 constexpr int kAttr = 17;        // WORDATTR (16 bytes)
 constexpr int kCurEnd = 33;
 constexpr int kFlagHist = 34;    // 4 bytes (c5 of the attached words)
+// The c5 flag of an attached word that ends a clause only at the reading's end or a punctuation
+// mark (the grammar generator's C5_READING_END).
+constexpr uint8_t kC5ReadingEnd = 0x04;
 constexpr int kSaved = 38;       // 9 bytes
 constexpr int kTrailing = 47;
 constexpr int kNextStart = 48;
