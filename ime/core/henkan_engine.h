@@ -224,6 +224,7 @@ class CHenkanEngine {
   // A written form of katakana alone (and the long-vowel mark), up to its end or cap units: a
   // loan word.
   static bool bIsKatakanaWord(const char16_t* text, int cap);
+  static bool bHasKanji(const char16_t* text, int cap);
   int nAnalyzeClause();
   int GroupStartForDirector() const { return GroupStartOfClause() + anaStart; }
 
@@ -305,6 +306,7 @@ class CHenkanEngine {
   void CompareLanes();
   int nLinkScore(int typeA, int typeB, int lane);
   bool bNativeWordAt(int type, int lane) const;
+  bool bKanjiWordAt(int type, int lane) const;
   bool bRareBareWordLane(int lane) const;
   int nPairPreference(int typeA, int typeB, int x, int y, bool oneKanaVerbsCommon = false);
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.

@@ -278,13 +278,6 @@ bool IsTeAuxStem(const uint8_t* y, int n) {
   return false;
 }
 
-bool HasKanji(const char16_t* t, int n) {
-  for (int i = 0; i < n; ++i) {
-    if ((t[i] >= 0x4E00 && t[i] <= 0x9FFF) || (t[i] >= 0x3400 && t[i] <= 0x4DBF)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // Whether a clause ends in the te-form of a conjugating word (書いて, 読んで, ひどくて, also
@@ -309,7 +302,7 @@ void CHenkanEngine::KanaAfterTeForm(const SEGREC& s) {
   const int head = s.head();
   const int units = c.stepHeadHyokiLen / 2;
   if (!(prevClauseTe & 1) || s.b[sg::kKind] || head <= 0 || !s.A(12)) return;
-  if (!IsTeAuxStem(pYomi + nLeftPos, head) || !HasKanji(c.wStepHyoki, units)) return;
+  if (!IsTeAuxStem(pYomi + nLeftPos, head) || !bHasKanji(c.wStepHyoki, units)) return;
   // Only the auxiliaries' own verbs: another verb of the stem's reading keeps its kanji after a
   // te-form (緊張して言いたい, 来るって聞いた, 買って着た).
   static const char16_t kAuxKanji[] = u"置行居来見仕貰呉上挙下頂戴欲有在遣";
@@ -374,7 +367,7 @@ void CHenkanEngine::KanaAfterNiMo(const SEGREC& s) {
   if (!prevClauseNiMo || s.b[sg::kKind] || s.head() < 3 || s.head() > 4 || s.len() < 6) return;
   static const uint8_t kKakawarazu[] = {0xB6, 0xB6, 0xDC, 0xD7, 0xBD, 0xDE};  // ｶｶﾜﾗｽﾞ
   if (std::memcmp(pYomi + nLeftPos, kKakawarazu, sizeof(kKakawarazu)) != 0) return;
-  if (!HasKanji(c.wStepHyoki, c.stepHeadHyokiLen / 2)) return;
+  if (!bHasKanji(c.wStepHyoki, c.stepHeadHyokiLen / 2)) return;
   KanaHeadOfClause(s);
 }
 
@@ -698,6 +691,13 @@ bool CHenkanEngine::bIsKatakanaWord(const char16_t* text, int cap) {
     if (!((text[i] >= u'ァ' && text[i] <= u'ヺ') || text[i] == u'ー')) return false;
   }
   return true;
+}
+
+bool CHenkanEngine::bHasKanji(const char16_t* text, int cap) {
+  for (int i = 0; i < cap && text[i]; ++i) {
+    if ((text[i] >= 0x4E00 && text[i] <= 0x9FFF) || (text[i] >= 0x3400 && text[i] <= 0x4DBF)) return true;
+  }
+  return false;
 }
 
 // The clause analysis ends an unlisted stretch where a clause of the list can start, which may be

@@ -43,6 +43,9 @@ constexpr int kOneKanaVerbInCommonSplit = kCommonSplitClass;
 // Cost classes by which a loan word must be more common than the native word a rival reads at
 // its end (about a factor of 10 in frequency) to be read whole.
 constexpr int kLoanOverNativeMargin = 25;
+// Cost classes by which the rarest word of one lane must be rarer than that of its rival (about
+// a factor of 100 in frequency) for the rival to win on that alone (nPairPreference).
+constexpr int kRareWordGap = 50;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -331,6 +334,11 @@ bool CHenkanEngine::bNativeWordAt(int type, int lane) const {
   return w && !bIsKatakanaWord(w->hyoki, kWordRecUnits);
 }
 
+bool CHenkanEngine::bKanjiWordAt(int type, int lane) const {
+  const WORDREC* w = pSegWord(type, lane);
+  return w && bHasKanji(w->hyoki, kWordRecUnits);
+}
+
 int CHenkanEngine::nSegCost(int type, int lane) const {
   const SEGREC* s = pSeg(type, lane);
   if (!s || !s->len()) return -1;
@@ -415,8 +423,14 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y, bool oneKanaVer
   if (bareSuffixAtEnd(y) && adjectiveAtEnd(x)) return 1;
   int rx = -1, ry = -1;  // the rarest native word each lane reads
   int ox = 0, oy = 0;    // the verbs of a one-kana stem each lane reads
+  bool knownX = true, knownY = true;  // whether every word of the lane has a cost
+  int kx = -1, ky = -1;               // the rarest word in kanji each lane reads
   for (int t = ta; t <= tb; ++t) {
     const int a = nSegCost(t, x), b = nSegCost(t, y);
+    knownX = knownX && a >= 0;
+    knownY = knownY && b >= 0;
+    kx = std::max(kx, bKanjiWordAt(t, x) ? a : -1);
+    ky = std::max(ky, bKanjiWordAt(t, y) ? b : -1);
     cx += a < 0 ? kUnknownWordCost : a;
     cy += b < 0 ? kUnknownWordCost : b;
     rx = std::max(rx, bNativeWordAt(t, x) ? a : -1);
@@ -448,6 +462,19 @@ int CHenkanEngine::nPairPreference(int ta, int tb, int x, int y, bool oneKanaVer
   const int marginY = rx >= kRareCrossClass && ry < kCommonSplitClass ? kRareCrossMargin : kPairCostMargin;
   if (cx + marginX <= cy) return 1;
   if (cy + marginY <= cx) return 2;
+  // A lane that needs a rare word in kanji (台畑 of だいはた, 復号化 of ふくごうか) loses to a rival
+  // whose words all have a cost and whose rarest word is far more common (台は+多目的, 複合+仮想),
+  // where the summed costs are close: one very common word beside the rare one (目的) makes the
+  // sum look usual, yet the rare word is seldom what was meant. A word in kana is left out of the
+  // rare side: its cost is that of one spelling among several (すぐに).
+  if (knownX && ky >= kRareCrossClass && rx >= 0 && rx + kRareWordGap <= ky &&
+      cx <= cy + kPairCostMargin) {
+    return 1;
+  }
+  if (knownY && kx >= kRareCrossClass && ry >= 0 && ry + kRareWordGap <= kx &&
+      cy <= cx + kPairCostMargin) {
+    return 2;
+  }
   return 0;
 }
 

@@ -1442,6 +1442,18 @@ TEST(RelationsSysdicTest, TheThirdLaneReachesPastARareWordAlone) {
   ExpectConversions(rows);
 }
 
+// Of two splits of the same reading, one that needs a rare word in kanji (復号化) loses to one
+// whose rarest word is far more common (複合+仮想), even where the rare split's other words are
+// so common that the summed costs come out close.
+TEST(RelationsSysdicTest, ACommonSplitOverOneThatNeedsARareWord) {
+  const Expected rows[] = {
+      {"ﾌｸｺﾞｳｶｿｳｶﾝｷｮｳ", u"複合仮想環境"},    // not 復号化+そう
+      {"ﾌｸｺﾞｳｶｿｳｻｰﾊﾞｰ", u"複合仮想サーバー"},
+      {"ﾌｸｺﾞｳｶｿｳﾃﾞﾊﾞｲｽ", u"複合仮想デバイス"},
+  };
+  ExpectConversions(rows);
+}
+
 // After を a noun with a particle gives way to a verb's te-form spelling the same stretch: an
 // object wants a predicate. A noun after の keeps it.
 TEST(RelationsSysdicTest, AnObjectBeforeATeFormOverANounAndParticle) {
