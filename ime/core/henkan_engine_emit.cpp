@@ -1150,10 +1150,15 @@ void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, co
   // A second lane that reads a rare native word with nothing attached (麻苧 of あさおき) is seldom
   // what was meant: the third lane is followed too, so the costs can weigh a shorter split.
   const bool rareSecond = !compound && bRareBareWordLane(t1);
+  // So is a first lane that reads such a word (用意値 of よういち before じ): the second lane's
+  // shorter word (容易) may run into a rare word of its own, while the third lane's (用) leaves the
+  // kana to common words (一時). A third lane followed for this reason keeps a rare word it reads:
+  // the rare word it stands against is not the second lane's.
+  const bool rareFirst = !compound && bRareBareWordLane(t0);
   if (!compound) {
     if (demonstrative(t1) || ByteAt(nSegPos(3, t1) - 1) == 0xA6) return;
     b = nLaneTestB(t2 / 3);
-    if (nThirdLaneTest(t2) != 1 && b == 0 && !rareSecond) return;
+    if (nThirdLaneTest(t2) != 1 && b == 0 && !rareSecond && !rareFirst) return;
   }
   cand = nChooseContinuation(cls, t2, b % 10);
   if (cand < 0) return;

@@ -1442,6 +1442,17 @@ TEST(RelationsSysdicTest, TheThirdLaneReachesPastARareWordAlone) {
   ExpectConversions(rows);
 }
 
+// Where the first lane reads a rare word alone (用意値 of よういち), the third lane is followed too,
+// so a shorter split of its kana (用|一時) can win on the costs.
+TEST(RelationsSysdicTest, TheThirdLaneAfterARareWordAloneInTheFirst) {
+  const Expected rows[] = {
+      {"ﾊﾞｯｸｱｯﾌﾟﾖｳｲﾁｼﾞﾌｧｲﾙ", u"バックアップ用一時ファイル"},  // not 用意値+時
+      {"ﾃｽﾄﾖｳｲﾁｼﾞﾃﾞｰﾀ", u"テスト用一時データ"},
+      {"ｹﾝｻｸﾖｳｲﾁｼﾞﾊﾞｯﾌｧ", u"検索用一時バッファ"},
+  };
+  ExpectConversions(rows);
+}
+
 // Of two splits of the same reading, one that needs a rare word in kanji (復号化) loses to one
 // whose rarest word is far more common (複合+仮想), even where the rare split's other words are
 // so common that the summed costs come out close.
