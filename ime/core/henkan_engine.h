@@ -307,6 +307,7 @@ class CHenkanEngine {
   int nLinkScore(int typeA, int typeB, int lane);
   bool bNativeWordAt(int type, int lane) const;
   bool bKanjiWordAt(int type, int lane) const;
+  bool bKanjiOnlyWordAt(int type, int lane) const;
   bool bRareBareWordLane(int lane) const;
   int nPairPreference(int typeA, int typeB, int x, int y, bool oneKanaVerbsCommon = false);
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.

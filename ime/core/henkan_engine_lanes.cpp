@@ -46,6 +46,9 @@ constexpr int kLoanOverNativeMargin = 25;
 // Cost classes by which the rarest word of one lane must be rarer than that of its rival (about
 // a factor of 100 in frequency) for the rival to win on that alone (nPairPreference).
 constexpr int kRareWordGap = 50;
+// The cost class from which a word all in kanji counts as rare in the tie of lanes (TiesAndChoice),
+// as a name does.
+constexpr int kVeryRareClass = 150;
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -337,6 +340,15 @@ bool CHenkanEngine::bNativeWordAt(int type, int lane) const {
 bool CHenkanEngine::bKanjiWordAt(int type, int lane) const {
   const WORDREC* w = pSegWord(type, lane);
   return w && bHasKanji(w->hyoki, kWordRecUnits);
+}
+
+bool CHenkanEngine::bKanjiOnlyWordAt(int type, int lane) const {
+  const WORDREC* w = pSegWord(type, lane);
+  if (!w || !w->hyoki[0]) return false;
+  for (int i = 0; i < kWordRecUnits && w->hyoki[i]; ++i) {
+    if (!bHasKanji(w->hyoki + i, 1)) return false;
+  }
+  return true;
 }
 
 int CHenkanEngine::nSegCost(int type, int lane) const {
@@ -906,12 +918,10 @@ void CHenkanEngine::TiesAndChoice(int g) {
       // A well-known place is not such a word where the rivals read its kana as a particle and
       // rarer words (箱根 against は+コネ, 水戸 against のみ+と); a more common word of a rival
       // keeps the kana (友人と|山に, not 友人|富山に).
-      auto rareAt = [&](int type) {
+      // Whether a rival lane at the maximum reads a word over part of the stretch of this lane's
+      // word of the type at a cost class at least `gap` below `c`.
+      auto rivalCheaper = [&](int type, int c, int gap) {
         const SEGREC* s = pSeg(type, L);
-        if (!s || !IsRareLaneWord(*s)) return 0;
-        if (!(s->A(9) & 0x10)) return 1;
-        const int c = nSegCost(type, L);
-        if (c < 0 || c > kWellKnownPlaceClass) return 1;
         const int from = nSegPos(type, L) + s->b[sg::kPre1] + s->b[sg::kPre2];
         const int to = nSegPos(type, L) + s->head();
         for (int j = 0; j < 3; ++j) {
@@ -924,10 +934,25 @@ void CHenkanEngine::TiesAndChoice(int g) {
             const int rTo = nSegPos(t, R) + r->head();
             if (rTo <= from || rFrom >= to) continue;
             const int rc = nSegCost(t, R);
-            if (rc >= 0 && rc < c) return 1;
+            if (rc >= 0 && rc + gap <= c) return true;
           }
         }
-        return 0;
+        return false;
+      };
+      auto rareAt = [&](int type) {
+        const SEGREC* s = pSeg(type, L);
+        if (!s || !s->len()) return 0;
+        if (!IsRareLaneWord(*s)) {
+          // So is a very rare word all in kanji (遺風 of いふう, 供養時 of くようじ) where a rival
+          // reads part of its kana as a far commoner word (関西+風, 検索+用); a spelling with kana
+          // of its own (後に) is left out, its cost being that spelling's rather than the word's.
+          const int c = bKanjiOnlyWordAt(type, L) ? nSegCost(type, L) : -1;
+          return c >= kVeryRareClass && rivalCheaper(type, c, kRareWordGap) ? 1 : 0;
+        }
+        if (!(s->A(9) & 0x10)) return 1;
+        const int c = nSegCost(type, L);
+        if (c < 0 || c > kWellKnownPlaceClass) return 1;
+        return rivalCheaper(type, c, 1) ? 1 : 0;
       };
       const int rare = rareAt(2) + rareAt(3);
       if (rare) total[L] = int16_t(std::max(1, total[L] - kRareWordPenalty * rare));

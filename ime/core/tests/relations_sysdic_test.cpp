@@ -1442,6 +1442,17 @@ TEST(RelationsSysdicTest, TheThirdLaneReachesPastARareWordAlone) {
   ExpectConversions(rows);
 }
 
+// In a tie of lanes a very rare word all in kanji (遺風) loses part of its link score, as a name
+// does, where a rival reads part of its kana as a far commoner word (関西+風, not 監査+遺風).
+TEST(RelationsSysdicTest, AVeryRareKanjiWordInATieOfLanes) {
+  const Expected rows[] = {
+      {"ｶﾝｻｲﾌｳﾉｱｼﾞ", u"関西風の味"},
+      {"ｶﾝｻｲﾌｳﾆｽﾙ", u"関西風にする"},
+      {"ｶﾝｻｲﾌｳｵｺﾉﾐﾔｷ", u"関西風お好み焼き"},
+  };
+  ExpectConversions(rows);
+}
+
 // Where the first lane reads a rare word alone (用意値 of よういち), the third lane is followed too,
 // so a shorter split of its kana (用|一時) can win on the costs.
 TEST(RelationsSysdicTest, TheThirdLaneAfterARareWordAloneInTheFirst) {
