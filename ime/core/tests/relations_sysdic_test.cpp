@@ -2294,6 +2294,21 @@ TEST(RelationsSysdicTest, TheCommonNounBeforeAShortKatakanaName) {
   ExpectConversions(rows);
 }
 
+// 行 read くだり joins the nouns around it (空白行, 行番号): the prefix and suffix 下り that the
+// documentation hardly writes are no longer in the list to take its place (下り坂 is a word).
+// A short loan word of a drawn-out vowel and な (ウナ) no longer takes the tail of 可能な.
+TEST(RelationsSysdicTest, NounsOverRareAffixesAndShortLoanWordsOfTheirKana) {
+  const Expected rows[] = {
+      {"ｸｳﾊｸｸﾀﾞﾘ", u"空白行"},
+      {"ﾍｯﾀﾞｸﾀﾞﾘ", u"ヘッダ行"},
+      {"ｸﾀﾞﾘﾊﾞﾝｺﾞｳｦﾋｮｳｼﾞ", u"行番号を表示"},
+      {"ｸﾀﾞﾘｻﾞｶﾆﾅﾙ", u"下り坂になる"},
+      {"ｾｯﾃｲｶﾉｳﾅﾊﾊﾞｦﾓﾂ", u"設定可能な幅を持つ"},
+      {"ﾈｺﾉﾖｳﾅﾒ", u"猫のような目"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
 
