@@ -3946,11 +3946,18 @@ AFFIXES = [
     ("after", "ダイ", "代", (1, 9, 12), 1),  # 電気代, 食事代
     ("after", "ショウ", "証", (1, 9, 12), 1),  # 保険証, 会員証, 許可証
     ("before", "ヒ", "非", (1, 9, 11, 12, 39), 1),  # 非表示, 非推奨
+    ("before", "カク", "各", (1, 9, 12), 1),  # 各家庭, 各項目, 各要素
     ("after", "カノウ", "可能", (9, 12), 11),  # 実行可能, 利用可能な
     ("after", "イチ", "位置", (9, 12), 1),  # 停止位置, 開始位置
     ("after", "ニチジ", "日時", (9, 12), 1),  # 更新日時, 作成日時
     ("after", "ゴト", "毎", (9, 12), 1),  # 起動毎, 更新毎
 ]
+
+
+# The affixes whose compounds take only base words of this many kana or more: 各 before a word of
+# two kana (古都, 保護) reads the kana of a verb and こと or a noun and a suffix (書くこと as
+# 各古都, 確保後 as 各保護).
+AFFIX_MIN_BASE_KANA = {"各": 3}
 
 
 # The affixes whose compounds keep their reading against a compound EDICT lists: the cards and
@@ -4116,6 +4123,8 @@ def add_affix_compounds(builder, taken):
             continue
         for side, kana, affix, bases, made in AFFIXES:
             if not any(h in costs for h in bases):
+                continue
+            if kana_count(reading) < AFFIX_MIN_BASE_KANA.get(affix, 0):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
             if r in taken or particle_split(r, common_readings):

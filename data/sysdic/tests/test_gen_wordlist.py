@@ -1558,6 +1558,19 @@ class HonorificTest(unittest.TestCase):
         for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
             self.assertEqual(words_of(text, reading), [], reading)
 
+    def test_kaku_makes_compounds_of_common_words_of_three_kana_or_more(self):
+        lines = [row("要素", 3000, "名詞", "一般", reading="ヨウソ"),
+                 row("家庭", 3000, "名詞", "一般", reading="カテイ"),
+                 row("古都", 3000, "名詞", "一般", reading="コト"),
+                 row("保護", 3000, "名詞", "サ変接続", reading="ホゴ")]
+        common = ["ヨウソ\t要素", "カテイ\t家庭", "コト\t古都", "ホゴ\t保護"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertIn(("各要素", 1), words_of(text, "ｶｸﾖｳｿ"))
+        self.assertIn(("各家庭", 1), words_of(text, "ｶｸｶﾃｲ"))
+        # 各古都 would read 書くこと, 各保護 確保+後
+        self.assertEqual(words_of(text, "ｶｸｺﾄ"), [])
+        self.assertEqual(words_of(text, "ｶｸﾎｺﾞ"), [])
+
     def test_no_affix_compound_whose_kana_read_as_a_particle_and_a_common_word(self):
         lines = [row("画家", 3000, "名詞", "一般", reading="ガカ"),
                  row("課題", 3000, "名詞", "一般", reading="カダイ"),

@@ -2309,6 +2309,18 @@ TEST(RelationsSysdicTest, NounsOverRareAffixesAndShortLoanWordsOfTheirKana) {
   ExpectConversions(rows);
 }
 
+// 各 before a common word of three kana or more is one word with it (各要素, 各項目), while
+// the kana of a verb and こと stay the verb's (書くこと, not 各古都).
+TEST(RelationsSysdicTest, KakuBeforeACommonWordOfThreeKanaOrMore) {
+  const Expected rows[] = {
+      {"ﾘｽﾄﾉｶｸﾖｳｿ", u"リストの各要素"},
+      {"ｶｸｺｳﾓｸﾉﾏｴﾆ", u"各項目の前に"},
+      {"ｶｸﾁｲｷﾉﾀﾞｲﾋｮｳ", u"各地域の代表"},
+      {"ｶｸｺﾄﾊｽｷ", u"書くことは好き"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
 
