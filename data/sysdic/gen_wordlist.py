@@ -1801,6 +1801,20 @@ def interjections_first(reading, moved, general_costs):
 # speech: メモ), it is left out:
 # katakana is one key away.
 SHORT_LOAN_MIN_COUNT = 5
+# A prefix or suffix of three kana or more (a word used as an affix, not a kanji's sound) that
+# the documentation hardly writes, where it writes
+# a noun of the same reading in another spelling AFFIX_NOUN_MIN_COUNT times or more and
+# AFFIX_NOUN_RATIO times as often (下り of 下り坂 beside 行 read くだり): as an affix it joins
+# the nouns around it into one compound (空白+下り, 下り+番号) and takes the noun's place in
+# every compound, while the whole words it makes are in the list.  It is left out.
+AFFIX_WORD_MIN_KANA = 3
+AFFIX_NOUN_MIN_COUNT = 1000
+AFFIX_NOUN_RATIO = 100
+# A loan word of two kana whose first kana draws out the vowel before it (ウ of よう, かのう; イ of
+# きれい) and whose second is な: in running text its kana are the tail of an adjectival noun
+# or of ような with the な after it far more often than the loan word is meant (よ+ウナ for
+# ような, 設定かの+ウナ for 設定可能な).  Unless counted, it is left out.
+LONG_VOWEL_KANA = (to_reading("ウ"), to_reading("イ"))
 # UniDic's cost of the nouns its corpus hardly saw (盲唖, 孟夏 at −1301) and rarer.
 ADVERB_SPLIT_NOUN_GENERAL_COST = -1350
 
@@ -1895,6 +1909,10 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         written_counts = {}
         for w in group:
             written_counts[w[2]] = max(written_counts.get(w[2], 0), w[4])
+        noun_counts = {w[2]: w[4] for w in group if w[3] in (1, 9)}
+        top_noun = max(noun_counts.items(), key=lambda x: x[1], default=("", 0))
+        tail_loan = (kana_count(reading) == 2 and reading[-1:] == NA
+                     and reading[:1] in LONG_VOWEL_KANA)
         moved = []
         for reading_, cost, written, h, count in group:
             is_common = (reading, written) in common
@@ -2006,7 +2024,14 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and katakana_name_split(reading, h, name_forms, predicate_form_readings)):
                 note("katakana names read as an everyday verb left out")
                 continue
-            if ((split or pred_split) and is_katakana_only(written) and len(written) <= 2
+            if (h in (19, 21) and kana_count(reading) >= AFFIX_WORD_MIN_KANA
+                    and written != top_noun[0]
+                    and top_noun[1] >= AFFIX_NOUN_MIN_COUNT
+                    and (count + 1) * AFFIX_NOUN_RATIO <= top_noun[1] and not chosen):
+                note("affixes beside a far more counted noun left out")
+                continue
+            if ((split or pred_split or tail_loan) and is_katakana_only(written)
+                    and len(written) <= 2
                     and written_counts.get(written, 0) < SHORT_LOAN_MIN_COUNT and not chosen
                     and h not in (17, 41)):
                 note("short loan words read as other words left out")
@@ -3921,11 +3946,18 @@ AFFIXES = [
     ("after", "ダイ", "代", (1, 9, 12), 1),  # 電気代, 食事代
     ("after", "ショウ", "証", (1, 9, 12), 1),  # 保険証, 会員証, 許可証
     ("before", "ヒ", "非", (1, 9, 11, 12, 39), 1),  # 非表示, 非推奨
+    ("before", "カク", "各", (1, 9, 12), 1),  # 各家庭, 各項目, 各要素
     ("after", "カノウ", "可能", (9, 12), 11),  # 実行可能, 利用可能な
     ("after", "イチ", "位置", (9, 12), 1),  # 停止位置, 開始位置
     ("after", "ニチジ", "日時", (9, 12), 1),  # 更新日時, 作成日時
     ("after", "ゴト", "毎", (9, 12), 1),  # 起動毎, 更新毎
 ]
+
+
+# The affixes whose compounds take only base words of this many kana or more: 各 before a word of
+# two kana (古都, 保護) reads the kana of a verb and こと or a noun and a suffix (書くこと as
+# 各古都, 確保後 as 各保護).
+AFFIX_MIN_BASE_KANA = {"各": 3}
 
 
 # The affixes whose compounds keep their reading against a compound EDICT lists: the cards and
@@ -4091,6 +4123,8 @@ def add_affix_compounds(builder, taken):
             continue
         for side, kana, affix, bases, made in AFFIXES:
             if not any(h in costs for h in bases):
+                continue
+            if kana_count(reading) < AFFIX_MIN_BASE_KANA.get(affix, 0):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
             if r in taken or particle_split(r, common_readings):

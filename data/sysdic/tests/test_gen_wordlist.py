@@ -803,6 +803,50 @@ class GeneralVocabularyTest(unittest.TestCase):
                                 surnames=surnames)
         self.assertIn("勝田", {w[2] for w in parse(text)})
 
+    def test_word_affixes_beside_a_far_more_counted_noun_are_left_out(self):
+        rows = [
+            row("行", 8202, "名詞", "一般", reading="クダリ"),
+            row("下り", 5828, "接頭詞", "名詞接続", reading="クダリ"),
+            row("下り", 8197, "名詞", "接尾", "一般", reading="クダリ"),
+            row("上り", 5828, "接頭詞", "名詞接続", reading="ノボリ"),
+            row("幟", 8202, "名詞", "一般", reading="ノボリ"),
+            row("時", 8000, "名詞", "接尾", "一般", reading="トキ"),
+            row("朱鷺", 8202, "名詞", "一般", reading="トキ"),
+        ]
+        freq = ["2910\tクダリ\t行\t名詞,一般,*,*,*", "1\tクダリ\t下り\t接頭詞,名詞接続,*,*,*",
+                "900\tノボリ\t幟\t名詞,一般,*,*,*", "5000\tトキ\t朱鷺\t名詞,一般,*,*,*"]
+        text, log = run_generator(rows, freq)
+        kept = {(w[2], w[3]) for w in parse(text)}
+        cases = [(("行", 1), True),
+                 (("下り", 19), False),  # 行+番号, not 下り+番号
+                 (("下り", 21), False),  # 空白+行, not 空白+下り
+                 (("上り", 19), True),  # the noun is not counted often enough
+                 (("時", 21), True)]  # a kanji's sound of two kana is no word used as an affix
+        for word, expected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("2 affixes beside a far more counted noun left out", log)
+
+    def test_short_loan_words_of_a_drawn_out_vowel_and_na_are_left_out(self):
+        rows = [
+            row("ウナ", 3662, "名詞", "一般", reading="ウナ"),
+            row("イナ", 8000, "名詞", "一般", reading="イナ"),
+            row("マナ", 3500, "名詞", "一般", reading="マナ"),
+            row("ウノ", 3662, "名詞", "一般", reading="ウノ"),
+        ]
+        text, _ = run_generator(rows)
+        kept = {w[2] for w in parse(text)}
+        cases = [("ウナ", False),  # よ+ウナ for ような, 設定かの+ウナ for 設定可能な
+                 ("イナ", False),  # the same after きれい
+                 ("マナ", True),  # ま draws out no vowel
+                 ("ウノ", True)]  # only な makes the adjectival noun's ending
+        for word, expected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        # a loan word the documentation writes stays
+        text, _ = run_generator(rows, ["5\tウナ\tウナ\t名詞,一般,*,*,*"])
+        self.assertIn("ウナ", {w[2] for w in parse(text)})
+
     def test_rare_nouns_that_read_as_a_common_verbal_noun_with_suru_are_left_out(self):
         rows = [row("会談", 4000, "名詞", "サ変接続", reading="カイダン"),
                 row("階段", 4000, "名詞", "一般", reading="カイダン"),
@@ -1513,6 +1557,19 @@ class HonorificTest(unittest.TestCase):
         # 化, 者 and 外 make only the compounds EDICT lists: 可能化 would read 可能か (可能かどうか)
         for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
             self.assertEqual(words_of(text, reading), [], reading)
+
+    def test_kaku_makes_compounds_of_common_words_of_three_kana_or_more(self):
+        lines = [row("要素", 3000, "名詞", "一般", reading="ヨウソ"),
+                 row("家庭", 3000, "名詞", "一般", reading="カテイ"),
+                 row("古都", 3000, "名詞", "一般", reading="コト"),
+                 row("保護", 3000, "名詞", "サ変接続", reading="ホゴ")]
+        common = ["ヨウソ\t要素", "カテイ\t家庭", "コト\t古都", "ホゴ\t保護"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        self.assertIn(("各要素", 1), words_of(text, "ｶｸﾖｳｿ"))
+        self.assertIn(("各家庭", 1), words_of(text, "ｶｸｶﾃｲ"))
+        # 各古都 would read 書くこと, 各保護 確保+後
+        self.assertEqual(words_of(text, "ｶｸｺﾄ"), [])
+        self.assertEqual(words_of(text, "ｶｸﾎｺﾞ"), [])
 
     def test_no_affix_compound_whose_kana_read_as_a_particle_and_a_common_word(self):
         lines = [row("画家", 3000, "名詞", "一般", reading="ガカ"),

@@ -2328,6 +2328,33 @@ TEST(RelationsSysdicTest, TheCommonNounBeforeAShortKatakanaName) {
   ExpectConversions(rows);
 }
 
+// 行 read くだり joins the nouns around it (空白行, 行番号): the prefix and suffix 下り that the
+// documentation hardly writes are no longer in the list to take its place (下り坂 is a word).
+// A short loan word of a drawn-out vowel and な (ウナ) no longer takes the tail of 可能な.
+TEST(RelationsSysdicTest, NounsOverRareAffixesAndShortLoanWordsOfTheirKana) {
+  const Expected rows[] = {
+      {"ｸｳﾊｸｸﾀﾞﾘ", u"空白行"},
+      {"ﾍｯﾀﾞｸﾀﾞﾘ", u"ヘッダ行"},
+      {"ｸﾀﾞﾘﾊﾞﾝｺﾞｳｦﾋｮｳｼﾞ", u"行番号を表示"},
+      {"ｸﾀﾞﾘｻﾞｶﾆﾅﾙ", u"下り坂になる"},
+      {"ｾｯﾃｲｶﾉｳﾅﾊﾊﾞｦﾓﾂ", u"設定可能な幅を持つ"},
+      {"ﾈｺﾉﾖｳﾅﾒ", u"猫のような目"},
+  };
+  ExpectConversions(rows);
+}
+
+// 各 before a common word of three kana or more is one word with it (各要素, 各項目), while
+// the kana of a verb and こと stay the verb's (書くこと, not 各古都).
+TEST(RelationsSysdicTest, KakuBeforeACommonWordOfThreeKanaOrMore) {
+  const Expected rows[] = {
+      {"ﾘｽﾄﾉｶｸﾖｳｿ", u"リストの各要素"},
+      {"ｶｸｺｳﾓｸﾉﾏｴﾆ", u"各項目の前に"},
+      {"ｶｸﾁｲｷﾉﾀﾞｲﾋｮｳ", u"各地域の代表"},
+      {"ｶｸｺﾄﾊｽｷ", u"書くことは好き"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
 
