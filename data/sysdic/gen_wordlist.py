@@ -4683,6 +4683,12 @@ PRODUCTIVE_SECOND_VERBS = (
 )
 
 
+# The compounds of these second verbs are nouns too, the thing left half done (書きかけの手紙,
+# 食べかけのパン, 読みかけ): as a verb alone the compound cannot stand before の, and the
+# noun of the continuative's kana took the clause (下記|かけの).
+PRODUCTIVE_NOUN_TAILS = ("かけ",)
+
+
 def productive_compounds_of(reading_kata, written, seconds=PRODUCTIVE_SECOND_VERBS):
     """The stems (reading bytes, written, part of speech) of a continuative (katakana reading,
     written form) with each second verb, in the house spelling (かけ直す, as かける alone); the
@@ -4731,6 +4737,9 @@ def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_S
                 continue
             words.append((reading, cost, made, h))
             added += 1
+            if made[len(written):] in PRODUCTIVE_NOUN_TAILS and 1 not in stems_of.get(reading, ()):
+                words.append((reading, cost, made, 1))
+                added += 1
             kana = _hiragana(to_reading(reading_kata)) + made[len(written):]
             if in_kana and made.startswith(written) and (reading, kana, h) not in made_kana:
                 made_kana.add((reading, kana, h))
