@@ -2703,7 +2703,10 @@ def add_kana_verb_phrases(builder):
 # and a suffix or a verb's stem of the same kana takes it (機に, 行が, 書きになる).  Each is the
 # noun with its particle and the conjugating part of the verb (する as 愛する conjugates, なる as
 # a godan verb in ら), at the cost of the phrases above.
-SET_VERB_PHRASES = [("キニ", "気に", 35), ("キガ", "気が", 35), ("キニナ", "気にな", 30)]
+SET_VERB_PHRASES = [("キニ", "気に", 35), ("キガ", "気が", 35), ("キニナ", "気にな", 30),
+                    # the humble verb of meeting (お目にかかります), and its potential (お目に
+                    # かかれて光栄です), which the analysis read as the passive of 書く
+                    ("オメニカカ", "お目にかか", 30), ("オメニカカレ", "お目にかかれ", 33)]
 
 
 # The common adverbs of an adjectival noun in kanji and に (急に, 非常に, 不意に) that the list

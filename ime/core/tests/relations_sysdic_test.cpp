@@ -1162,6 +1162,24 @@ TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
   ExpectConversions(rows);
 }
 
+// A verb's continuative with a second verb is one verb of its own, a less common verb's too
+// (減り続ける); with かけ it is also the noun of a thing half done, before の (書きかけの).  The
+// polite お+continuative takes the everyday kanji of its verb (お降り, not お下り), and the humble
+// verb of meeting is one phrase with its potential (お目にかかれて), not a passive of 書く.
+TEST(RelationsSysdicTest, CompoundAndHumbleVerbForms) {
+  const Expected rows[] = {
+      {"ｺﾄﾞﾓﾉｶｽﾞｶﾞﾍﾘﾂﾂﾞｹﾙ", u"子どもの数が減り続ける"},
+      {"ﾁｮｷﾝｶﾞﾍﾘﾊｼﾞﾒﾀ", u"貯金が減り始めた"},
+      {"ﾛｳｿｸｶﾞﾓｴﾂﾂﾞｹﾀ", u"ろうそくが燃え続けた"},
+      {"ｶｷｶｹﾉﾚﾎﾟｰﾄ", u"書きかけのレポート"},
+      {"ﾀﾍﾞｶｹﾉｹｰｷ", u"食べかけのケーキ"},
+      {"ｵｵﾘｸﾀﾞｻｲ", u"お降りください"},
+      {"ｵﾒﾆｶｶﾚﾃｺｳｴｲﾃﾞｽ", u"お目にかかれて光栄です"},
+      {"ｾﾝｾｲﾆｵﾒﾆｶｶﾘﾏｼﾀ", u"先生にお目にかかりました"},
+  };
+  ExpectConversions(rows);
+}
+
 // けん pointed at by a demonstrative or qualified by a predicate is the matter spoken of, 件;
 // the prefecture keeps its name (千葉県), its compounds and its own clauses.
 TEST(RelationsSysdicTest, TheMatterAfterADemonstrativeOrAPredicate) {
