@@ -419,6 +419,7 @@ PREDICATE_ORDER = [
     ("なれる", "慣れる", "馴れる"),
     ("まるい", "丸い", "円い"),
     ("やさしい", "優しい", "易しい"),
+    ("もえる", "燃える", "萌える"),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -1454,6 +1455,16 @@ def predicate_order_stems(order=PREDICATE_ORDER):
         for stem_reading, members in by.items():
             out.setdefault(stem_reading, []).append(members)
     return out
+
+
+def predicate_spelling_ranks(order=PREDICATE_ORDER):
+    """Each predicate PREDICATE_ORDER lists (dictionary form) -> its place in its set, 0 the
+    everyday one."""
+    rank = {}
+    for _, *spellings in order:
+        for n, spelling in enumerate(spellings):
+            rank[spelling] = n
+    return rank
 
 
 def order_predicates(reading, moved, predicate_order):
@@ -2717,7 +2728,10 @@ def add_kana_verb_phrases(builder):
 # and a suffix or a verb's stem of the same kana takes it (機に, 行が, 書きになる).  Each is the
 # noun with its particle and the conjugating part of the verb (する as 愛する conjugates, なる as
 # a godan verb in ら), at the cost of the phrases above.
-SET_VERB_PHRASES = [("キニ", "気に", 35), ("キガ", "気が", 35), ("キニナ", "気にな", 30)]
+SET_VERB_PHRASES = [("キニ", "気に", 35), ("キガ", "気が", 35), ("キニナ", "気にな", 30),
+                    # the humble verb of meeting (お目にかかります), and its potential (お目に
+                    # かかれて光栄です), which the analysis read as the passive of 書く
+                    ("オメニカカ", "お目にかか", 30), ("オメニカカレ", "お目にかかれ", 33)]
 
 
 # The common adverbs of an adjectival noun in kanji and に (急に, 非常に, 不意に) that the list
@@ -3905,12 +3919,31 @@ def honorific_count_order(builder, compounds):
     return [(it[0], it[2], it[3], c, g) for it, c, g in traded]
 
 
+def everyday_order_in_place(ranked, order=PREDICATE_ORDER):
+    """The ranked compounds [(reading, written, cost, verb)] with the verbs of one
+    PREDICATE_ORDER set swapped among their own places into the set's everyday order (お降り
+    before お下り, where the more taught kanji put 下 first); the others keep their places."""
+    ranks = predicate_spelling_ranks(order)
+    set_of = {spelling: spellings[0] for _, *spellings in order for spelling in spellings}
+    out = list(ranked)
+    slots = {}
+    for i, it in enumerate(ranked):
+        if it[3] in set_of:
+            slots.setdefault(set_of[it[3]], []).append(i)
+    for places in slots.values():
+        members = sorted((ranked[i] for i in places), key=lambda it: ranks[it[3]])
+        for i, it in zip(places, members):
+            out[i] = it
+    return out
+
+
 def honorific_kanji_order(builder, compounds):
     """Orders the お+continuative compounds of one reading by how common their kanji are (お取り
     before お捕り, お切り before お斬り, お会い before お合い): the verbs' general costs put rare
     verbs first, the software counts put 合う before 会う, and the polite compound follows the
-    everyday verb of the sound.  The compounds of a reading keep the costs they had among
-    themselves, handed out again in that order, so nothing moves against other words."""
+    everyday verb of the sound; the verbs of a PREDICATE_ORDER set then follow its order.  The
+    compounds of a reading keep the costs they had among themselves, handed out again in that
+    order, so nothing moves against other words."""
     def rarity(written):
         # the school grade first (聞 before 利, 探 before 捜), then the newspaper rank
         ranks = [builder.kanji_ranks.get(ch, (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI))
@@ -3919,10 +3952,10 @@ def honorific_kanji_order(builder, compounds):
             return (HONORIFIC_RARE_KANJI, HONORIFIC_RARE_KANJI)
         return (max(g for _, g in ranks), max(k for k, _ in ranks))
     # a compound EDICT lists as a word goes first (お掛け before お欠け)
-    traded = trade_in_order(group_by(compounds, lambda it: it[0]),
-                            lambda it: ((it[0], it[1]) not in builder.honorific_listed,
-                                        rarity(it[1]), it[2]),
-                            lambda it: it[2])
+    groups = [everyday_order_in_place(sorted(members, key=lambda it: (
+        (it[0], it[1]) not in builder.honorific_listed, rarity(it[1]), it[2])))
+        for members in group_by(compounds, lambda it: it[0])]
+    traded = trade_in_order(groups, lambda it: 0, lambda it: it[2])
     return [(reading_kata, w, c) for (reading_kata, w, _, _), c in traded]
 
 
@@ -4593,11 +4626,15 @@ PURPOSE_SHORT = {"ミ", "ネ"}
 # follow PREDICATE_ORDER where it lists them (取りに行く before 捕りに行く), else the general
 # costs (会いに行く before 合いに行く, where the documentation counts would put 合う first).
 PURPOSE_MAX_GENERAL = -1500
+# The compounds of PRODUCTIVE_SECOND_VERBS take verbs a step less common as well (減り続ける,
+# 早まり始める): their second verb tells the continuative apart from the nouns of its kana,
+# where に行く after a rarer verb's continuative would mostly read a noun.
+PRODUCTIVE_MAX_GENERAL = -1000
 PURPOSE_BASE = 6000
 PURPOSE_REF = -5000
 
 
-def purpose_compounds(builder):
+def purpose_compounds(builder, max_general=PURPOSE_MAX_GENERAL):
     """The continuative of a common verb with に行く or に来る (買いに行く, 見に行く, 取りに来る),
     to be added as a verb of its own once the verbs are ranked (place_purpose_compounds).  The purpose construction is everyday Japanese,
     but the analysis weighs a bare continuative before に against the nouns of its reading and
@@ -4611,14 +4648,11 @@ def purpose_compounds(builder):
         if not has_kanji(written) or (len(reading_kata) < 2 and reading_kata not in PURPOSE_SHORT):
             continue
         g = verb_cost.get(base)
-        if g is not None and g <= PURPOSE_MAX_GENERAL:
+        if g is not None and g <= max_general:
             out.append((reading_kata, written, base, PURPOSE_BASE + (g - PURPOSE_REF) // 2))
     # the everyday order of PREDICATE_ORDER: the costs of a reading's spellings are handed out
     # again in that order
-    rank = {}
-    for _, *spellings in PREDICATE_ORDER:
-        for n, spelling in enumerate(spellings):
-            rank[spelling] = n
+    rank = predicate_spelling_ranks()
     groups = {}
     for i, (reading_kata, _, _, _) in enumerate(out):
         groups.setdefault(reading_kata, []).append(i)
@@ -4686,6 +4720,12 @@ PRODUCTIVE_SECOND_VERBS = (
 )
 
 
+# The compounds of these second verbs are nouns too, the thing left half done (書きかけの手紙,
+# 食べかけのパン, 読みかけ): as a verb alone the compound cannot stand before の, and the
+# noun of the continuative's kana took the clause (下記|かけの).
+PRODUCTIVE_NOUN_TAILS = ("かけ",)
+
+
 def productive_compounds_of(reading_kata, written, seconds=PRODUCTIVE_SECOND_VERBS):
     """The stems (reading bytes, written, part of speech) of a continuative (katakana reading,
     written form) with each second verb, in the house spelling (かけ直す, as かける alone); the
@@ -4734,6 +4774,9 @@ def place_productive_compounds(words, continuatives, notes, seconds=PRODUCTIVE_S
                 continue
             words.append((reading, cost, made, h))
             added += 1
+            if made[len(written):] in PRODUCTIVE_NOUN_TAILS and 1 not in stems_of.get(reading, ()):
+                words.append((reading, cost, made, 1))
+                added += 1
             kana = _hiragana(to_reading(reading_kata)) + made[len(written):]
             if in_kana and made.startswith(written) and (reading, kana, h) not in made_kana:
                 made_kana.add((reading, kana, h))
@@ -5066,6 +5109,8 @@ def main():
     drop_kana_compound_verbs(b)
     drop_kana_voice_verbs(b)
     purposes = purpose_compounds(b) if general is not None and general_costs is not None else []
+    productive = (purpose_compounds(b, PRODUCTIVE_MAX_GENERAL)
+                  if general is not None and general_costs is not None else [])
     if counts:
         add_katakana(b, counts)
     if general_costs is not None:
@@ -5135,7 +5180,7 @@ def main():
     words = place_suffix_slots(words)
     words = compound_heads(words)
     words = place_purpose_compounds(words, purposes, b.notes, place_readings())
-    words = place_productive_compounds(words, purposes, b.notes)
+    words = place_productive_compounds(words, productive, b.notes)
     words = place_manner_nouns(words, purposes, b.notes)
     if general is not None:
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)

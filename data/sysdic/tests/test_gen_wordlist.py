@@ -1268,6 +1268,31 @@ class HonorificTest(unittest.TestCase):
             got = [w for w, _ in words_of(text, reading) if w.startswith("お")]
             self.assertEqual(got, want)
 
+    def test_honorific_compounds_follow_the_everyday_order_of_the_predicates(self):
+        def verb(stem, kana, cost):
+            return [row(stem + "りる", cost, "動詞", "自立", ctype="一段", cform="基本形",
+                        reading=kana + "リル"),
+                    row(stem + "り", cost, "動詞", "自立", ctype="一段", cform="連用形",
+                        base=stem + "りる", reading=kana + "リ")]
+        lines = verb("下", "オ", 5000) + verb("降", "オ", 5000)
+        lines += [row("折る", 5000, "動詞", "自立", ctype="五段・ラ行", cform="基本形",
+                      reading="オル"),
+                  row("折り", 5000, "動詞", "自立", ctype="五段・ラ行", cform="連用形",
+                      base="折る", reading="オリ")]
+        common = ["オリル\t下りる", "オリル\t降りる", "オル\t折る"]
+        general = ["オリル\t下りる\tverb\t-1500", "オリル\t降りる\tverb\t-1500",
+                   "オル\t折る\tverb\t-3000"]
+        # the school grades put 下 (first year) and 折 (fourth) before 降 (sixth)
+        kanji = KANJI + ["下\t50\t1", "降\t600\t6", "折\t900\t4"]
+        text, _ = run_generator(lines, common=common, kanji=kanji, general=general)
+        # the set of おりる swaps its own places into its everyday order (お降り takes the first
+        # place, お下り's by its kanji); 折る keeps its place, the second
+        costs = {w[2]: w[4] for w in parse(text) if w[0] == hw("ｵｵﾘ")}
+        ranked = sorted(costs.values())
+        self.assertEqual(costs["お降り"], ranked[0])
+        self.assertEqual(costs["お折り"], ranked[1])
+        self.assertLess(costs["お降り"], costs["お下り"])
+
     def test_a_listed_polite_word_before_its_kana_spelling_of_the_same_cost(self):
         lines = [row("お先に", 6048, "副詞", "一般", reading="オサキニ"),
                  row("おさきに", 6048, "副詞", "一般", reading="オサキニ"),
@@ -1360,18 +1385,23 @@ class HonorificTest(unittest.TestCase):
         lines = (verb("書", "カ", "五段・カ行イ音便", "く", "き", 5000)
                  + verb("掛", "カ", "一段", "ける", "け", 5000)
                  + verb("稀", "マレ", "五段・ラ行", "る", "り", 5000)
+                 + verb("減", "ヘ", "五段・ラ行", "る", "り", 5000)
                  + verb("始", "ハジ", "一段", "める", "め", 5000)
+                 + verb("続", "ツヅ", "一段", "ける", "け", 5000)
                  + verb("直", "ナオ", "五段・サ行", "す", "し", 5000)
                  + [row("掻き直す", 5000, "動詞", "自立", ctype="五段・サ行", cform="基本形",
                         reading="カキナオス"),
                     row("下記", 5000, "名詞", "一般", reading="カキ")])
         common = ["カク	書く", "カケル	掛ける", "マレル	稀る", "ハジメル	始める",
-                  "ナオス	直す", "カキナオス	掻き直す", "カキ	下記"]
+                  "ナオス	直す", "カキナオス	掻き直す", "カキ	下記", "ヘル	減る",
+                  "ツヅケル	続ける"]
         general = ["カク	書く	verb	-4000", "カケル	掛ける	verb	-3000",
-                   "マレル	稀る	verb	-1000", "ハジメル	始める	verb	-3000",
-                   "ナオス	直す	verb	-3000"]
+                   "マレル	稀る	verb	-800", "ハジメル	始める	verb	-3000",
+                   "ナオス	直す	verb	-3000", "ヘル	減る	verb	-1200",
+                   "ツヅケル	続ける	verb	-3000"]
         kanji = KANJI + ["書	200	2", "掛	900	8", "稀	2000	9", "始	300	3",
-                         "直	300	2", "掻	2400	9", "下	50	1", "記	400	2"]
+                         "直	300	2", "掻	2400	9", "下	50	1", "記	400	2", "減	500	5",
+                         "続	400	4"]
         text, log = run_generator(lines, common=common, kanji=kanji, general=general)
         words = parse(text)
         kinds = {(w[0], w[2]): w[3] for w in words}
@@ -1384,6 +1414,14 @@ class HonorificTest(unittest.TestCase):
         # かねる in kana after a continuative, がち making an adjectival noun
         self.assertEqual(kinds[(hw("ｶｷｶﾈ"), "書きかね")], 33)
         self.assertEqual(kinds[(hw("ｶｷｶﾞﾁ"), "書きがち")], 39)
+        # a verb too rare for a purpose compound still makes the productive ones (減り続ける)
+        self.assertEqual(words_of(text, "ﾍﾘﾆｲ"), [])
+        self.assertEqual([w for w, _ in words_of(text, "ﾍﾘﾂﾂﾞｹ")], ["減り続け"])
+        self.assertEqual(kinds[(hw("ﾍﾘﾊｼﾞﾒ"), "減り始め")], 33)
+        # the compound of かける is the noun of a thing left half done as well (書きかけの手紙)
+        self.assertEqual(sorted(h for w, h in words_of(text, "ｶｷｶｹ") if w == "書きかけ"),
+                         [1, 33])
+        self.assertEqual([h for w, h in words_of(text, "ｶｷﾊｼﾞﾒ") if w == "書き始め"], [33])
 
     def test_manner_nouns_of_common_verbs(self):
         sys.path.insert(0, os.path.join(HERE, ".."))

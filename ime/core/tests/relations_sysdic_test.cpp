@@ -387,7 +387,7 @@ TEST(RelationsSysdicTest, AContinuativeBeginsWithHajimeru) {
   const WithAndWithout rows[] = {
       {"ﾀﾍﾞﾊｼﾞﾒﾃ", u"食べ始めて", u"食べ始めて"},
       {"ﾊﾀﾗｷﾊｼﾞﾒﾃ", u"働き始めて", u"働き始めて"},
-      {"ｷﾞﾀｰｦﾅﾗｲﾊｼﾞﾒﾃ", u"ギターを習い始めて", u"ギターを習い初めて"},
+      {"ｷﾞﾀｰｦﾅﾗｲﾊｼﾞﾒﾃ", u"ギターを習い始めて", u"ギターを習い始めて"},
       {"ｺﾄｼﾊｼﾞﾒﾃﾕｷｶﾞﾌｯﾀ", u"今年初めて雪が降った", u"今年初めて雪が降った"},
       {"ﾊｼﾞﾒﾃﾉｹｲｹﾝ", u"初めての経験", u"始めての経験"},
       {"ｳﾏﾚﾃﾊｼﾞﾒﾃﾉﾘｮｺｳ", u"生まれて初めての旅行", u"生まれて始めての旅行"},
@@ -1158,6 +1158,24 @@ TEST(RelationsSysdicTest, TheVerbsOfKiAreOneWord) {
       {"ｿﾝﾅｺﾄｷﾆｼﾅｸﾃｲｲﾖ", u"そんなこと気にしなくていいよ"},
       {"ｿﾝﾅｺﾄﾆｼﾅｸﾃｲｲ", u"そんなことにしなくていい"},
       {"ｿﾉｺﾄﾆｽﾙ", u"そのことにする"},
+  };
+  ExpectConversions(rows);
+}
+
+// A verb's continuative with a second verb is one verb of its own, a less common verb's too
+// (減り続ける); with かけ it is also the noun of a thing half done, before の (書きかけの).  The
+// polite お+continuative takes the everyday kanji of its verb (お降り, not お下り), and the humble
+// verb of meeting is one phrase with its potential (お目にかかれて), not a passive of 書く.
+TEST(RelationsSysdicTest, CompoundAndHumbleVerbForms) {
+  const Expected rows[] = {
+      {"ｺﾄﾞﾓﾉｶｽﾞｶﾞﾍﾘﾂﾂﾞｹﾙ", u"子どもの数が減り続ける"},
+      {"ﾁｮｷﾝｶﾞﾍﾘﾊｼﾞﾒﾀ", u"貯金が減り始めた"},
+      {"ﾛｳｿｸｶﾞﾓｴﾂﾂﾞｹﾀ", u"ろうそくが燃え続けた"},
+      {"ｶｷｶｹﾉﾚﾎﾟｰﾄ", u"書きかけのレポート"},
+      {"ﾀﾍﾞｶｹﾉｹｰｷ", u"食べかけのケーキ"},
+      {"ｵｵﾘｸﾀﾞｻｲ", u"お降りください"},
+      {"ｵﾒﾆｶｶﾚﾃｺｳｴｲﾃﾞｽ", u"お目にかかれて光栄です"},
+      {"ｾﾝｾｲﾆｵﾒﾆｶｶﾘﾏｼﾀ", u"先生にお目にかかりました"},
   };
   ExpectConversions(rows);
 }
