@@ -826,6 +826,13 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // the body's pain and a joint hurt
       {"ｺｼｶﾞｲﾀｲ", u"腰が痛い", u"枯死が痛い"},
       {"ﾋｻﾞｦｲﾀﾒﾀ", u"膝を痛めた", u"膝を炒めた"},
+      // the attendance of a gathering and the deer of Nara; a dentist stays where nothing
+      // speaks for the animal
+      {"ｿｳﾍﾞﾂｶｲﾉｼｭｯｹﾂ", u"送別会の出欠", u"送別会の出血"},
+      {"ｶｲｷﾞﾉｼｭｯｹﾂｦﾄﾙ", u"会議の出欠を取る", u"会議の出血を取る"},
+      {"ﾅﾗﾉｼｶ", u"奈良の鹿", u"奈良の歯科"},
+      {"ｼｶﾉﾂﾉ", u"鹿の角", u"歯科の角"},
+      {"ｼｶﾉﾖﾔｸ", u"歯科の予約", u"歯科の予約"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
