@@ -218,6 +218,12 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
       // and a question word with its case particle, which has no class of its own
       {"ﾀﾝｼﾞｮｳﾋﾞﾆﾅﾆｦｵｸﾛｳｶ", u"誕生日に何を贈ろうか", u"誕生日に何を送ろうか"},
       {"ｶﾐﾆﾅﾆｦｶｲﾀ", u"紙に何を書いた", u"紙に何を書いた"},
+      // and an extent in だけ; hair is worn short or long, paper stays folded
+      {"ｶﾐｦｽｺｼﾀﾞｹｷｯﾃﾓﾗｯﾀ", u"髪を少しだけ切ってもらった", u"紙を少しだけ切ってもらった"},
+      {"ｼｬｼﾝｦｲﾁﾄﾞﾀﾞｹﾄｯﾀ", u"写真を一度だけ撮った", u"写真を一度だけ取った"},
+      {"ｶﾐｦｽｺｼﾀﾞｹｵｯﾀ", u"紙を少しだけ折った", u"紙を少しだけおった"},
+      {"ｶﾐｦﾐｼﾞｶｸｼﾀ", u"髪を短くした", u"紙を短くした"},
+      {"ｶﾐｦﾅｶﾞｸｼﾀ", u"髪を長くした", u"紙を長くした"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
