@@ -839,6 +839,11 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾅﾗﾉｼｶ", u"奈良の鹿", u"奈良の歯科"},
       {"ｼｶﾉﾂﾉ", u"鹿の角", u"歯科の角"},
       {"ｼｶﾉﾖﾔｸ", u"歯科の予約", u"歯科の予約"},
+      // food given to an animal or a person is given in kana; a price is raised
+      {"ﾈｺﾆｴｻｦｱｹﾞﾀ", u"猫に餌をあげた", u"猫に餌を上げた"},
+      {"ﾄﾓﾀﾞﾁﾆｵｶｼｦｱｹﾞﾀ", u"友達にお菓子をあげた", u"友達におかしを上げた"},
+      {"ｺﾄﾞﾓﾆｵﾔﾂｦｱｹﾞﾙ", u"子どもにおやつをあげる", u"子どもにおやつを上げる"},
+      {"ﾈﾀﾞﾝｦｱｹﾞﾀ", u"値段を上げた", u"値段を上げた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
