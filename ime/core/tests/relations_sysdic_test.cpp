@@ -844,6 +844,10 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ﾄﾓﾀﾞﾁﾆｵｶｼｦｱｹﾞﾀ", u"友達にお菓子をあげた", u"友達におかしを上げた"},
       {"ｺﾄﾞﾓﾆｵﾔﾂｦｱｹﾞﾙ", u"子どもにおやつをあげる", u"子どもにおやつを上げる"},
       {"ﾈﾀﾞﾝｦｱｹﾞﾀ", u"値段を上げた", u"値段を上げた"},
+      // points saved up as money is, before or after the verb; waste piles up in kana
+      {"ﾎﾟｲﾝﾄｦﾀﾒﾀ", u"ポイントを貯めた", u"ポイントをためた"},
+      {"ﾀﾒﾀﾎﾟｲﾝﾄﾃﾞｶｯﾀ", u"貯めたポイントで買った", u"ためたポイントで買った"},
+      {"ｺﾞﾐｦﾀﾒﾀ", u"ゴミをためた", u"ゴミをためた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
