@@ -1023,6 +1023,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // 洗浄香水体, よ|画); the everyday words of their kana and the conjunction かつ stay
       {"ｿﾛｶﾂﾆﾊﾏﾙ", u"ソロ活にはまる"},
       {"ﾎﾟｲｶﾂｦﾊｼﾞﾒﾀ", u"ポイ活を始めた"},
+      // the river side and the sea side as words of their own, not skin and 沿い; peeled skin stays
+      {"ｶﾜｿﾞｲｦｻﾝﾎﾟｼﾀ", u"川沿いを散歩した"},
+      {"ｳﾐｿﾞｲﾉﾏﾁﾆｽﾑ", u"海沿いの町に住む"},
+      {"ｶﾜｦﾑｲﾀ", u"皮を剥いた"},
       {"ｾﾝｼﾞｮｳｺｳｽｲﾀｲｶﾞﾊｯｾｲｼﾀ", u"線状降水帯が発生した"},
       {"ﾘｽｷﾘﾝｸﾞﾆﾄﾘｸﾑ", u"リスキリングに取り組む"},
       {"ﾖｶﾞﾉｷｮｳｼﾂﾆｶﾖｳ", u"ヨガの教室に通う"},
