@@ -706,6 +706,7 @@ class CHenkanEngine {
   bool bTeFormBeforePredicate(int b);
   bool bAdverbialKu(int c);
   bool bDegreeHodo(int c);
+  bool bExtentDake(int c);
   bool bQuestionWord(int c);
   bool bPairAllowed(int a, int b);
   bool bNoParticleClash(int x, int y, uint32_t mask);

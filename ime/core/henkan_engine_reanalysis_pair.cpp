@@ -118,6 +118,14 @@ bool CHenkanEngine::bDegreeHodo(int c) {
   return y && r && n >= 5 && r->tailYomiLen >= 3 && y[n - 3] == 0xCE && y[n - 2] == 0xC4 && y[n - 1] == kDaku;
 }
 
+// A clause that ends in だけ after two kana or more of its own: an extent (少しだけ, 一度だけ).
+bool CHenkanEngine::bExtentDake(int c) {
+  int n = 0;
+  const uint8_t* y = pClauseYomi(c, &n);
+  const BUNSETSUREC* r = GetClauseRec(c);
+  return y && r && n >= 5 && r->tailYomiLen >= 3 && y[n - 3] == 0xC0 && y[n - 2] == kDaku && y[n - 1] == 0xB9;
+}
+
 // A clause of a question word (何, 誰, 何か, 誰か) and one case particle.
 bool CHenkanEngine::bQuestionWord(int c) {
   int n = 0;
@@ -177,6 +185,9 @@ bool CHenkanEngine::bPairAllowed(int a, int b) {
     if (!mid.particles && !mid.tail && !mid.punct && (!mid.pred || bAdverbialKu(a + 1))) return true;
     // So does a degree in ほど (水は驚くほど澄んでいた).
     if (!mid.punct && bDegreeHodo(a + 1)) return true;
+    // So does an extent in だけ without a case particle (髪を少しだけ短くする).
+    if (!mid.punct && !mid.pred && !(mid.particles & ~kPtOther & kPtMarkMask) && bExtentDake(a + 1))
+      return true;
     // So does a question word with its case particle (誕生日に何を贈ろうか): it has no class
     // that could settle the predicate.
     if (!mid.punct && !mid.pred && (mid.particles & (kPtGa | kPtWo | kPtNi)) && bQuestionWord(a + 1))

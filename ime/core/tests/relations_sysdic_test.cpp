@@ -218,6 +218,12 @@ TEST(RelationsSysdicTest, AnAdverbBetweenLeavesTheWordsThatGoTogether) {
       // and a question word with its case particle, which has no class of its own
       {"ﾀﾝｼﾞｮｳﾋﾞﾆﾅﾆｦｵｸﾛｳｶ", u"誕生日に何を贈ろうか", u"誕生日に何を送ろうか"},
       {"ｶﾐﾆﾅﾆｦｶｲﾀ", u"紙に何を書いた", u"紙に何を書いた"},
+      // and an extent in だけ; hair is worn short or long, paper stays folded
+      {"ｶﾐｦｽｺｼﾀﾞｹｷｯﾃﾓﾗｯﾀ", u"髪を少しだけ切ってもらった", u"紙を少しだけ切ってもらった"},
+      {"ｼｬｼﾝｦｲﾁﾄﾞﾀﾞｹﾄｯﾀ", u"写真を一度だけ撮った", u"写真を一度だけ取った"},
+      {"ｶﾐｦｽｺｼﾀﾞｹｵｯﾀ", u"紙を少しだけ折った", u"紙を少しだけおった"},
+      {"ｶﾐｦﾐｼﾞｶｸｼﾀ", u"髪を短くした", u"紙を短くした"},
+      {"ｶﾐｦﾅｶﾞｸｼﾀ", u"髪を長くした", u"紙を長くした"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -826,6 +832,22 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // the body's pain and a joint hurt
       {"ｺｼｶﾞｲﾀｲ", u"腰が痛い", u"枯死が痛い"},
       {"ﾋｻﾞｦｲﾀﾒﾀ", u"膝を痛めた", u"膝を炒めた"},
+      // the attendance of a gathering and the deer of Nara; a dentist stays where nothing
+      // speaks for the animal
+      {"ｿｳﾍﾞﾂｶｲﾉｼｭｯｹﾂ", u"送別会の出欠", u"送別会の出血"},
+      {"ｶｲｷﾞﾉｼｭｯｹﾂｦﾄﾙ", u"会議の出欠を取る", u"会議の出血を取る"},
+      {"ﾅﾗﾉｼｶ", u"奈良の鹿", u"奈良の歯科"},
+      {"ｼｶﾉﾂﾉ", u"鹿の角", u"歯科の角"},
+      {"ｼｶﾉﾖﾔｸ", u"歯科の予約", u"歯科の予約"},
+      // food given to an animal or a person is given in kana; a price is raised
+      {"ﾈｺﾆｴｻｦｱｹﾞﾀ", u"猫に餌をあげた", u"猫に餌を上げた"},
+      {"ﾄﾓﾀﾞﾁﾆｵｶｼｦｱｹﾞﾀ", u"友達にお菓子をあげた", u"友達におかしを上げた"},
+      {"ｺﾄﾞﾓﾆｵﾔﾂｦｱｹﾞﾙ", u"子どもにおやつをあげる", u"子どもにおやつを上げる"},
+      {"ﾈﾀﾞﾝｦｱｹﾞﾀ", u"値段を上げた", u"値段を上げた"},
+      // points saved up as money is, before or after the verb; waste piles up in kana
+      {"ﾎﾟｲﾝﾄｦﾀﾒﾀ", u"ポイントを貯めた", u"ポイントをためた"},
+      {"ﾀﾒﾀﾎﾟｲﾝﾄﾃﾞｶｯﾀ", u"貯めたポイントで買った", u"ためたポイントで買った"},
+      {"ｺﾞﾐｦﾀﾒﾀ", u"ゴミをためた", u"ゴミをためた"},
   };
   ExpectWithAndWithoutPasses(rows);
 }
@@ -1001,6 +1023,10 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // 洗浄香水体, よ|画); the everyday words of their kana and the conjunction かつ stay
       {"ｿﾛｶﾂﾆﾊﾏﾙ", u"ソロ活にはまる"},
       {"ﾎﾟｲｶﾂｦﾊｼﾞﾒﾀ", u"ポイ活を始めた"},
+      // the river side and the sea side as words of their own, not skin and 沿い; peeled skin stays
+      {"ｶﾜｿﾞｲｦｻﾝﾎﾟｼﾀ", u"川沿いを散歩した"},
+      {"ｳﾐｿﾞｲﾉﾏﾁﾆｽﾑ", u"海沿いの町に住む"},
+      {"ｶﾜｦﾑｲﾀ", u"皮を剥いた"},
       {"ｾﾝｼﾞｮｳｺｳｽｲﾀｲｶﾞﾊｯｾｲｼﾀ", u"線状降水帯が発生した"},
       {"ﾘｽｷﾘﾝｸﾞﾆﾄﾘｸﾑ", u"リスキリングに取り組む"},
       {"ﾖｶﾞﾉｷｮｳｼﾂﾆｶﾖｳ", u"ヨガの教室に通う"},
