@@ -1462,6 +1462,18 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｵﾏｯｻｷ"), [])
         self.assertEqual(words_of(text, "ｵｱｿﾋﾞﾊﾞ"), [])
 
+    def test_a_compounds_okurigana_spelling_takes_the_prefix_beside_its_kanji(self):
+        lines = [row("墓参", 3000, "名詞", "一般", reading="ハカマイリ"),
+                 row("墓参り", 2900, "名詞", "一般", reading="ハカマイリ"),
+                 row("花見", 3000, "名詞", "一般", reading="ハナミ"),
+                 row("顔負け", 3000, "名詞", "一般", reading="カオマケ")]
+        common = ["ハカマイリ\t墓参", "ハカマイリ\t墓参り", "カオマケ\t顔負け"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        # both spellings take お, the one with okurigana as its noun goes, first
+        self.assertEqual([w for w, _ in words_of(text, "ｵﾊｶﾏｲﾘ")], ["お墓参り", "お墓参"])
+        # a compound with okurigana whose kanji alone are no common word takes none
+        self.assertEqual(words_of(text, "ｵｶｵﾏｹ"), [])
+
     def test_polite_nouns_go_before_the_prefixed_homophones_of_their_sound(self):
         lines = [row("席", 3000, "名詞", "一般", reading="セキ"),
                  row("籍", 2000, "名詞", "一般", reading="セキ"),
