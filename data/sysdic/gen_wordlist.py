@@ -4046,6 +4046,29 @@ def counters_first(words):
     return out
 
 
+def is_mixed_kana(written):
+    """Whether the written form mixes katakana and hiragana with no kanji (コイのぼり)."""
+    return (not has_kanji(written) and any("\u30a1" <= ch <= "\u30f6" for ch in written)
+            and any("\u3041" <= ch <= "\u3096" for ch in written))
+
+
+def mixed_kana_after_kanji(words):
+    """A plain noun spelt in katakana and hiragana mixed (コイのぼり, ジンギスカンなべ, ゴロあわせ)
+    goes just after the cheapest spelling of its reading with kanji (鯉のぼり, ジンギスカン鍋,
+    語呂合わせ): UniDic's corpus gives such a spelling of a text or two a cost that put it first,
+    while a writer uses the kanji, or the word in one script."""
+    cheapest = {}
+    for reading, cost, written, h in words:
+        if h == 1 and has_kanji(written):
+            cheapest[reading] = min(cheapest.get(reading, cost), cost)
+    out = []
+    for reading, cost, written, h in words:
+        if h == 1 and reading in cheapest and cost <= cheapest[reading] and is_mixed_kana(written):
+            cost = cheapest[reading] + 1
+        out.append((reading, cost, written, h))
+    return out
+
+
 def kanji_numerals_first(words):
     """A word IPADIC spells with full-width digits (４月, １番) follows the spellings of its
     reading with kanji numerals (四月, 一番): the numbers the engine reads itself come out in
@@ -5120,6 +5143,7 @@ def main():
                    b.major_places)
     words = kanji_numerals_first(words)
     words = counters_first(words)
+    words = mixed_kana_after_kanji(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
     words = compound_heads(words)
