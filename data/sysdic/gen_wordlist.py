@@ -3600,6 +3600,26 @@ def add_place_suffix_readings(builder):
 
 
 POLITE_NOUN_TAILS = "物先"
+
+
+def kanji_head(written):
+    """The kanji the written form begins with (墓参 of 墓参り)."""
+    i = 0
+    while i < len(written) and 0x4E00 <= ord(written[i]) <= 0x9FFF:
+        i += 1
+    return written[:i]
+
+
+def compound_with_okurigana(written):
+    """Whether the written form is a compound of two kanji or more with its okurigana at the end
+    (墓参り beside 墓参): where the list holds both spellings of one reading as common words, お
+    goes before the one with okurigana as before the kanji alone (お墓参り, not only お墓参)."""
+    head = kanji_head(written)
+    tail = written[len(head):]
+    return (len(head) >= 2 and 0 < len(tail) <= 2 and tail[-1] != "っ"
+            and all("\u3041" <= ch <= "\u3096" for ch in tail))
+
+
 # The polite compounds written in kana whatever kanji their verb takes: the request to stop
 # (おやめください, おやめになる), of 止める and 辞める alike, as notices and announcements
 # write it.
@@ -3716,13 +3736,16 @@ def add_honorifics(builder):
     # お before a common noun (お荷物, お言葉, お先, お気軽): nouns of two or more kanji, or one
     # kanji read with two kana or more; also a verb's continuative with 物 or 先, the things
     # and the addresses a shop, a station or an office names politely (お忘れ物, お買い物,
-    # お飲み物, お届け先)
+    # お飲み物, お届け先), and a compound's spelling with okurigana where its kanji alone are a
+    # common word of the same reading (お墓参り beside お墓参)
     for (reading, written), costs in list(builder.words.items()):
         if (reading, written) not in builder.common or not any(h in costs for h in (1, 11, 39)):
             continue
         if not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written) and not (
                 len(written) >= 3 and has_kanji(written[0]) and written[-1] in POLITE_NOUN_TAILS
-                and all("\u3041" <= ch <= "\u3096" and ch != "っ" for ch in written[1:-1])):
+                and all("\u3041" <= ch <= "\u3096" and ch != "っ" for ch in written[1:-1])
+                ) and not (compound_with_okurigana(written)
+                           and (reading, kanji_head(written)) in builder.common):
             continue
         if len(written) == 1 and len(to_katakana(reading)) < 2:
             continue
@@ -4084,6 +4107,29 @@ def counters_first(words):
     for reading, cost, written, h in words:
         if h == 22 and (reading, written) in firsts and cost > cheapest[reading]:
             cost = cheapest[reading] - 1
+        out.append((reading, cost, written, h))
+    return out
+
+
+def is_mixed_kana(written):
+    """Whether the written form mixes katakana and hiragana with no kanji (コイのぼり)."""
+    return (not has_kanji(written) and any("\u30a1" <= ch <= "\u30f6" for ch in written)
+            and any("\u3041" <= ch <= "\u3096" for ch in written))
+
+
+def mixed_kana_after_kanji(words):
+    """A plain noun spelt in katakana and hiragana mixed (コイのぼり, ジンギスカンなべ, ゴロあわせ)
+    goes just after the cheapest spelling of its reading with kanji (鯉のぼり, ジンギスカン鍋,
+    語呂合わせ): UniDic's corpus gives such a spelling of a text or two a cost that put it first,
+    while a writer uses the kanji, or the word in one script."""
+    cheapest = {}
+    for reading, cost, written, h in words:
+        if h == 1 and has_kanji(written):
+            cheapest[reading] = min(cheapest.get(reading, cost), cost)
+    out = []
+    for reading, cost, written, h in words:
+        if h == 1 and reading in cheapest and cost <= cheapest[reading] and is_mixed_kana(written):
+            cost = cheapest[reading] + 1
         out.append((reading, cost, written, h))
     return out
 
@@ -5176,6 +5222,7 @@ def main():
                    b.major_places)
     words = kanji_numerals_first(words)
     words = counters_first(words)
+    words = mixed_kana_after_kanji(words)
     words = hours_after_common_nouns(words, b.plain_number_hours, b.common)
     words = place_suffix_slots(words)
     words = compound_heads(words)

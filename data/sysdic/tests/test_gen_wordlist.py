@@ -1366,6 +1366,26 @@ class HonorificTest(unittest.TestCase):
         cheap = wl.compound_heads([(zeme, 5000, "攻め", 21)], [("ゼメ", "攻め")], 6000)
         self.assertEqual(cheap, [(zeme, 5000, "攻め", 21)])
 
+    def test_a_spelling_of_mixed_kana_goes_after_the_kanji_of_its_reading(self):
+        # コイのぼり after 鯉のぼり, ゴロあわせ after 語呂合わせ; a spelling in one script
+        # (ジャガイモ), a reading with no kanji spelling and a verb stem keep their costs
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        koi, goro, jaga = (wl.to_reading(k) for k in ("コイノボリ", "ゴロアワセ", "ジャガイモ"))
+        bata, baka = wl.to_reading("バタクサ"), wl.to_reading("バカゲ")
+        words = [(koi, 5000, "コイのぼり", 1), (koi, 9000, "鯉のぼり", 1),
+                 (goro, 5000, "ゴロあわせ", 1), (goro, 6000, "語呂合わせ", 1),
+                 (goro, 7000, "語呂合せ", 1),
+                 (jaga, 4000, "ジャガイモ", 1), (jaga, 5000, "じゃが芋", 1),
+                 (bata, 4000, "バタくさ", 1), (baka, 4000, "バカげ", 33), (baka, 5000, "馬鹿げ", 33)]
+        out = dict(((r, w), c) for r, c, w, h in wl.mixed_kana_after_kanji(words))
+        self.assertEqual(out[(koi, "コイのぼり")], 9001)
+        self.assertEqual(out[(goro, "ゴロあわせ")], 6001)
+        self.assertEqual(out[(goro, "語呂合せ")], 7000)
+        self.assertEqual(out[(jaga, "ジャガイモ")], 4000)
+        self.assertEqual(out[(bata, "バタくさ")], 4000)
+        self.assertEqual(out[(baka, "バカげ")], 4000)
+
     def test_no_purpose_compound_of_the_kana_of_a_place(self):
         # 海に行く, 店に行く: the place the relation data names wins over 生み, 見せ; 撮り, the
         # kana of no place (鳥 is an animal), keeps its compounds
@@ -1543,6 +1563,18 @@ class HonorificTest(unittest.TestCase):
         # other tails, and kana that are no continuative's, take none
         self.assertEqual(words_of(text, "ｵﾏｯｻｷ"), [])
         self.assertEqual(words_of(text, "ｵｱｿﾋﾞﾊﾞ"), [])
+
+    def test_a_compounds_okurigana_spelling_takes_the_prefix_beside_its_kanji(self):
+        lines = [row("墓参", 3000, "名詞", "一般", reading="ハカマイリ"),
+                 row("墓参り", 2900, "名詞", "一般", reading="ハカマイリ"),
+                 row("花見", 3000, "名詞", "一般", reading="ハナミ"),
+                 row("顔負け", 3000, "名詞", "一般", reading="カオマケ")]
+        common = ["ハカマイリ\t墓参", "ハカマイリ\t墓参り", "カオマケ\t顔負け"]
+        text, _ = run_generator(lines, common=common, kanji=KANJI)
+        # both spellings take お, the one with okurigana as its noun goes, first
+        self.assertEqual([w for w, _ in words_of(text, "ｵﾊｶﾏｲﾘ")], ["お墓参り", "お墓参"])
+        # a compound with okurigana whose kanji alone are no common word takes none
+        self.assertEqual(words_of(text, "ｵｶｵﾏｹ"), [])
 
     def test_polite_nouns_go_before_the_prefixed_homophones_of_their_sound(self):
         lines = [row("席", 3000, "名詞", "一般", reading="セキ"),
