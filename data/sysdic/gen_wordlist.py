@@ -89,7 +89,9 @@ a common noun too where they rank it far below (仕手 as して: see COMMON_FOR
 and a loan word spelt without its long mark whose reading is either (カッタ as 買った), and a
 loan word of two kana the documentation rarely writes whose reading is either (ネガ as 値が,
 ネル as 寝る: see SHORT_LOAN_MIN_COUNT).
-Single kanji always stay.
+Single kanji always stay, but in a reading of three kana or more that spells such a form and
+that the general costs rank far rarer than the predicate (既 read すんで: see
+SINGLE_KANJI_FORM_MARGIN).
 
 Adjectival nouns serve as nouns too (必要が), and so are stored as both; one whose first sense
 EDICT marks as taking suru (suru_words.tsv) takes suru too (寝坊した); a suffix taking suru
@@ -1828,6 +1830,9 @@ AFFIX_NOUN_RATIO = 100
 LONG_VOWEL_KANA = (to_reading("ウ"), to_reading("イ"))
 # UniDic's cost of the nouns its corpus hardly saw (盲唖, 孟夏 at −1301) and rarer.
 ADVERB_SPLIT_NOUN_GENERAL_COST = -1350
+# How much rarer in the general costs than the predicate form of its reading a single kanji's
+# reading must be to be left out (既 read すんで at 2152 against 住んで at −3941).
+SINGLE_KANJI_FORM_MARGIN = 4000
 
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
@@ -2071,6 +2076,16 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and (general_costs or {}).get((reading, written), pred_split[0] + 1)
                     > pred_split[0]):
                 note("predicate-form %s left out" % word_kind(h))
+                continue
+            # a single kanji in a reading of three kana or more that the general corpus gives
+            # it far more seldom than the predicate form it spells (既 read すんで against
+            # 住んで) backs up no compound of that reading; the documentation's count of it is
+            # the analyser's guess among the readings of a lone kanji
+            if (pred_split and h == 1 and len(written) == 1 and not is_common and not chosen
+                    and kana_count(reading) >= 3
+                    and (general_costs or {}).get((reading, written), 99999)
+                    > pred_split[0] + SINGLE_KANJI_FORM_MARGIN):
+                note("predicate-form rare readings of single kanji left out")
                 continue
             if general_costs is not None:
                 g = general_costs.get((reading, written))

@@ -846,6 +846,34 @@ class GeneralVocabularyTest(unittest.TestCase):
         # a loan word the documentation writes stays
         text, _ = run_generator(rows, ["5\tウナ\tウナ\t名詞,一般,*,*,*"])
         self.assertIn("ウナ", {w[2] for w in parse(text)})
+    def test_single_kanji_in_a_rare_reading_of_an_everyday_verb_form_are_left_out(self):
+        rows = [
+            row("住む", 6000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="スム"),
+            row("既", 7000, "名詞", "一般", reading="スンデ"),
+            row("荒い", 6000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形", reading="アライ"),
+            row("洗", 7000, "名詞", "一般", reading="アライ"),
+            row("読む", 6000, "動詞", "自立", ctype="五段・マ行", cform="基本形", reading="ヨム"),
+            row("誦", 7000, "名詞", "一般", reading="ヨンデ"),
+            row("来る", 6000, "動詞", "自立", ctype="カ変・来ル", cform="基本形", reading="クル"),
+            row("着る", 6000, "動詞", "自立", ctype="一段", cform="基本形", reading="キル"),
+            row("切", 7000, "名詞", "一般", reading="キテ"),
+        ]
+        common = ["スム\t住む", "アライ\t荒い", "ヨム\t読む", "キル\t着る"]
+        general = ["スム\t住む\tverb\t-4000", "アライ\t荒い\tadj\t-4000",
+                   "ヨム\t読む\tverb\t-4000", "キル\t着る\tverb\t-4000",
+                   "スンデ\t既\tnoun\t2000", "ヨンデ\t誦\tnoun\t-1000"]
+        counts = ["25\tスンデ\t既\t名詞,一般,*,*,*"]
+        text, log = run_generator(rows, counts, common=common, kanji=KANJI, general=general)
+        # the nouns; the single kanji of compounds (part of speech 41) stay
+        kept = {w[2] for w in parse(text) if w[3] == 1}
+        cases = [("既", False),  # すんで: 住んで, however often the analyser read it so
+                 ("洗", False),  # あらい, which the general costs do not know: 荒い
+                 ("誦", True),  # the general costs rank it near the verb
+                 ("切", True)]  # a reading of two kana (きて) stays with the single kanji
+        for word, expected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(word in kept, expected)
+        self.assertIn("2 predicate-form rare readings of single kanji left out", log)
 
     def test_rare_nouns_that_read_as_a_common_verbal_noun_with_suru_are_left_out(self):
         rows = [row("会談", 4000, "名詞", "サ変接続", reading="カイダン"),

@@ -392,6 +392,15 @@ TEST_F(AcceptanceTest, CompoundsAndIdiomsAreWordsOfTheirOwn) {
   ExpectAll(rows);
 }
 
+// A single kanji in a reading the general corpus hardly gives it (既 read すんで) is no word of
+// the list: its reading is the te-form of an everyday verb (住んで).
+TEST_F(AcceptanceTest, SingleKanjiInARareReadingLeaveTheVerbForm) {
+  const Row rows[] = {
+      {"ｺｺﾆｽﾝﾃﾞｼﾞｭｳﾈﾝﾆﾅﾙ", "ここに|住んで|十年になる"},
+  };
+  ExpectAll(rows);
+}
+
 // Stations, wards, cities and airports of well-known places are names of their own: the suffix
 // is not read as a word of its sound joined to the name (真珠苦役 for 新宿駅, 渋訳 for 渋谷区),
 // and an everyday word keeps its reading from the names (更新, not a place).
