@@ -276,6 +276,8 @@ class CHenkanEngine {
   bool bLengthAcceptable(int a, int len);
   int nChoosePrefixSplit();
   int nDemonstrativeBeforeNoun(int first, int best);
+  bool bRareKanaWordChosen(int slot) const;
+  int nChooseBeforeRareKanaWord(int slot, int startResult);
   int nChooseByCodes(int row);
   bool bTryEntryWithCode(int code);
   bool bEntryFitsCode(int code, int row) const;

@@ -7,6 +7,7 @@
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/number_notation.h"
+#include "ime/core/word_cost.h"
 #include "common/str_routines.h"
 
 namespace ovra::core {
@@ -489,6 +490,39 @@ int CHenkanEngine::nClauseLengthCheck(const WORDENTRY* e) const {
   return tail + writtenLen <= 80 ? 1 : -1;
 }
 
+// A rare noun of the list written in kana, with nothing attached and more reading after it
+// (はったい of はったいけ, はったいた): its kana are far more often a verb's form that ends
+// earlier and the start of the next word (張った|池, 張った|板), which the longest match never
+// looks at; and the pair pass then sees the verb its object belongs with (氷が|張る).
+bool CHenkanEngine::bRareKanaWordChosen(int slot) const {
+  constexpr int kRareKanaWordClass = 150;
+  const WORDENTRY& e = Entry(slot);
+  if (!(e.A(10) & 0x80) || e.A(11) || e.A(12)) return false;
+  const int from = e.b[we::kPrefixLen] + e.b[we::kPrefixExtra];
+  const int acc = e.b[we::kAccEnd];
+  const int w = GroupStartOfClause() + anaStart;
+  if (from || e.b[we::kStemEnd] != acc || acc < 3 || w + acc >= yomiLimit) return false;
+  const int n = std::clamp<int>(writtenLen, 0, 100);
+  if (n < 3 || bHasKanji(writtenBuf, n) || bIsKatakanaWord(writtenBuf, n)) return false;
+  return WordCost(pYomi + w, acc, writtenBuf, n) >= kRareKanaWordClass;
+}
+
+// The choice once more with the rare kana word's stretch cut short; the rare word stays when
+// nothing shorter is found.
+int CHenkanEngine::nChooseBeforeRareKanaWord(int slot, int startResult) {
+  const int first = ClausePosition() * kEntriesPerLane;
+  WORDENTRY saved[kEntriesPerLane];
+  std::memcpy(saved, &Entry(first), sizeof(saved));
+  const int shorter = nChooseEntry(Entry(slot).b[we::kAccEnd], startResult);
+  // only a verb's form, its inflection or attached words reaching into the rare word's kana
+  if (shorter >= 0 && (Entry(shorter).A(12) & 0xFC) &&
+      Entry(shorter).b[we::kStemEnd] < Entry(shorter).b[we::kAccEnd]) {
+    return shorter;
+  }
+  std::memcpy(&Entry(first), saved, sizeof(saved));
+  return nChooseEntry(100, startResult);
+}
+
 // The clause analysis of one position ------------------------------------------------------------
 
 int CHenkanEngine::nAnalyzeClause() {
@@ -507,7 +541,8 @@ int CHenkanEngine::nAnalyzeClause() {
   }
   for (int tries = 0; tries < kEntriesPerLane; ++tries) {
     std::memset(candIndex[pos], kCandEnd, sizeof(candIndex[pos]));
-    const int slot = nChooseEntry(100, startResult);
+    int slot = nChooseEntry(100, startResult);
+    if (slot >= 0 && bRareKanaWordChosen(slot)) slot = nChooseBeforeRareKanaWord(slot, startResult);
     nextCand[pos] = int16_t(slot);
     if (slot < 0) return 1;
     wordNext[pos] = ChosenWordRec();

@@ -1946,6 +1946,18 @@ TEST(RelationsSysdicTest, AVerbsTeFormOverARareNounAlone) {
   ExpectConversions(rows);
 }
 
+// A rare noun written in kana with nothing attached does not swallow a verb's past and the
+// next word's first kana (はったい|た): the verb's form ends earlier, so its object pairs with it.
+// With its own particle after it the kana noun keeps its stretch.
+TEST(RelationsSysdicTest, AVerbsFormOverARareKanaNounAlone) {
+  const Expected rows[] = {
+      {"ｲﾄｦﾊｯﾀｲﾀ", u"糸を張った板"},
+      {"ｺｵﾘｶﾞﾊｯﾀｲｹ", u"氷が張った池"},
+      {"ﾊｯﾀﾘｦｶﾏｽ", u"はったりを噛ます"},
+  };
+  ExpectConversions(rows);
+}
+
 // こそ takes the topic は after it as a case particle does (今度こそは), so that the は is not read
 // as the start of a word (這う, 葉); こそ alone stays.
 TEST(RelationsSysdicTest, TheTopicAfterKoso) {
