@@ -376,9 +376,11 @@ bool CHenkanEngine::bCasualRegister() const {
       "\xC3\xD9\xB6\xD7", "\xC3\xDE\xD9\xB6\xD7", "\xC3\xD9\xB9\xC4\xDE", "\xC3\xDE\xD9\xB9\xC4\xDE",
       "\xC1\xAC\xAF", "\xBC\xDE\xAC\xAF", "\xC1\xAC\xB3", "\xBC\xDE\xAC\xB3", "\xBC\xDE\xAC\xDD",
       "\xC5\xB7\xAC"};
-  // the final particles よ, ね and かな, the plain copula, contracted ている and けど at the end
-  static const char* const kEnd[] = {"\xD6", "\xC8", "\xC0\xDE", "\xC3\xC0", "\xC3\xDE\xC0",
-                                     "\xC3\xD9", "\xC3\xDE\xD9", "\xB6\xC5", "\xB9\xC4\xDE"};
+  // the final particles よ, ね and かな, the plain copula and its past, contracted ている and
+  // けど at the end
+  static const char* const kEnd[] = {"\xD6", "\xC8", "\xC0\xDE", "\xC0\xDE\xAF\xC0", "\xC3\xC0",
+                                     "\xC3\xDE\xC0", "\xC3\xD9", "\xC3\xDE\xD9", "\xB6\xC5",
+                                     "\xB9\xC4\xDE"};
   for (const char* m : kInside) {
     const int len = int(std::strlen(m));
     for (int k = 0; k + len <= n; ++k) {
@@ -424,8 +426,11 @@ bool CHenkanEngine::bEverydayNounCheck() {
       if (SharedCode(code) && code != kComputingTopic) around[code >> 5] |= 1u << (code & 31);
     }
   }
-  if (!everyday && !bCasualRegister()) return false;
-  if (bLoanWordInConversion()) return false;
+  const bool casual = bCasualRegister();
+  if (!everyday && !casual) return false;
+  // Everyday talk has its loan words too (バイト, スーパー); told in the casual register they
+  // no longer speak for documentation.
+  if (bLoanWordInConversion() && !casual) return false;
   if (!bInExceptionList(v.head, 2)) return false;
   // A first noun that is an everyday word itself (風 of the weather, 葉 of plants) says nothing
   // of software: daily life in the sentence speaks for it as much as for its homophone, so the

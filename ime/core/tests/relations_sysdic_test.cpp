@@ -731,6 +731,14 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       // polite or written style keeps the documentation's noun
       {"ｷﾉｳﾊﾀﾉｼｶｯﾀﾈ", u"昨日は楽しかったね", u"機能は楽しかったね"},
       {"ｺﾉﾏﾁｶﾞｽｷﾀﾞﾖ", u"この町が好きだよ", u"この町が好きだよ"},
+      // the plain copula's past is casual talk too, and in casual talk the loan words of daily
+      // life (スーパー, バイト) leave the everyday noun its place; a polite sentence with a loan
+      // word keeps the documentation's noun
+      {"ｷﾉｳﾊｼｽﾞｶﾀﾞｯﾀ", u"昨日は静かだった", u"機能は静かだった"},
+      {"ｷﾉｳﾊｽｰﾊﾟｰｶﾞｺﾝﾃﾞﾀｲﾍﾝﾀﾞｯﾀ", u"昨日はスーパーが混んで大変だった",
+       u"機能はスーパーが混んで大変だった"},
+      {"ｷﾉｳﾊﾊﾞｲﾄﾃﾞｸﾀｸﾀﾀﾞｯﾀ", u"昨日はバイトでくたくただった", u"機能はバイトでくたくただった"},
+      {"ｷﾉｳﾊﾏｽｸﾃﾞｾｯﾃｲｼﾏｽ", u"機能はマスクで設定します", u"機能はマスクで設定します"},
       // the town comes first of its reading; waiting keeps its compounds
       {"ｺﾉﾏﾁﾆﾊｴｷｶﾞﾌﾀﾂｱﾙ", u"この町には駅が二つある", u"この町には駅が二つある"},
       {"ﾆｭｳﾘｮｸﾏﾁﾉｼﾞｮｳﾀｲ", u"入力待ちの状態", u"入力待ちの状態"},
