@@ -259,6 +259,9 @@ PREFERRED = [
     ("ツトメ", "勤め", 33),
     ("ミセ", "店", 0),
     ("ハシ", "橋", 0),
+    # the fuel of a kitchen and a heater (電気とガス), whose kana a rare verb's short
+    # causative spells as well
+    ("ガス", "ガス", 0),
     # verbs written in kana in today's Japanese (ございます, もらう: their kanji 御座, 貰 are
     # not in common use)
     ("ゴザ", "ござ", 30),

@@ -315,6 +315,7 @@ class CHenkanEngine {
   // The word cost class of a lane's segment of one type (0 common .. 254 rare), -1 unknown.
   int nSegCost(int type, int lane) const;
   bool bOneKanaVerbStretch(int type, int lane) const;
+  bool bShortCausativeStretch(int type, int lane) const;
   bool bOneKanaVerbAt(int type, int lane) const;
   // True when the segment is a noun, a verbal noun or an adjectival noun's stem with the
   // copula だ alone attached; end is the reading position just after it.

@@ -49,6 +49,15 @@ constexpr int kRareWordGap = 50;
 // The cost class from which a word all in kanji counts as rare in the tie of lanes (TiesAndChoice),
 // as a name does.
 constexpr int kVeryRareClass = 150;
+// Cost classes a short causative the grammar forms (bShortCausativeStretch) weighs above its
+// verb (about a factor of 100 in frequency).
+constexpr int kShortCausativeRarity = 50;
+
+// The a-row kana a five-row verb's irrealis ends in (書か, 待た, 飛ば, 買わ).
+bool IsIrrealisKana(uint8_t b) {
+  return b == 0xB6 || b == 0xBB || b == 0xC0 || b == 0xC5 || b == 0xCA || b == 0xCF || b == 0xD7 ||
+         b == 0xDC;
+}
 
 // A segment of one reading byte that is a plain noun with nothing attached (no suffix, prefix,
 // number, adverb or conjugating word), or a segment whose noun is a name (bits 0xFE of byte 9
@@ -364,12 +373,31 @@ int CHenkanEngine::nSegCost(int type, int lane) const {
   // and attached words (買+った, 書+いた): the stretch is that verb's, and its cost the verb's own
   // (先週|買った, not 選手|受かった). A single kana after the stem (押+す) is still any word's.
   if (head <= 0) return -1;
+  if (bShortCausativeStretch(type, lane)) {
+    const int c = WordCost(pYomi + start, head, w->hyoki, units);
+    return c < 0 ? -1 : c + kShortCausativeRarity;
+  }
   if (nFullKana(pYomi + start, head) <= 1) {
     if (!bOneKanaVerbStretch(type, lane)) return -1;
     const int c = WordCost(pYomi + start, head, w->hyoki, units);
     return c < kCommonSplitClass ? c : -1;
   }
   return WordCost(pYomi + start, head, w->hyoki, units);
+}
+
+// A five-row verb whose irrealis takes the short causative す (研+が+す, 泣+か+す): the grammar
+// makes it of any verb, while the short causatives in common use are words of the list (飛ばす,
+// 動かす, 待たす), read whole with す as their own ending. Spoken Japanese forms the others of
+// everyday verbs only, so the stretch weighs as a word far rarer than its verb; its kana end in
+// a particle and a word (と+ガス, か+ス) more often than they spell it.
+bool CHenkanEngine::bShortCausativeStretch(int type, int lane) const {
+  const SEGREC* s = pSeg(type, lane);
+  if (!s || !s->len() || !(s->A(12) & 0x80) || (s->A(12) & 0x40)) return false;
+  const int end = nSegPos(type, lane) + s->len();
+  int i = nSegPos(type, lane) + s->head();
+  if (i >= end || !IsIrrealisKana(ByteAt(i))) return false;
+  if (++i < end && ByteAt(i) == 0xDE) ++i;  // ﾞ of が, ざ, だ, ば
+  return i < end && ByteAt(i) == 0xBD && (i + 1 >= end || ByteAt(i + 1) != 0xDE);  // ｽ, not ｽﾞ
 }
 
 // The copula's conclusive だ ends a sentence and never modifies a noun (that is な or の): a noun

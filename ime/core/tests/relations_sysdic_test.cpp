@@ -2419,6 +2419,19 @@ TEST(RelationsSysdicTest, KakuBeforeACommonWordOfThreeKanaOrMore) {
   ExpectConversions(rows);
 }
 
+// A short causative the grammar makes of a five-row verb (研+が+す) weighs as a rare word: the
+// kana of a particle and a noun (と+ガス) win over it, while the causatives of everyday verbs
+// (泣かす, 言わす) and those the list holds as words (飛ばす) stay.
+TEST(RelationsSysdicTest, ShortCausativeWeighsAsARareWord) {
+  const Expected rows[] = {
+      {"ﾃﾞﾝｷﾄｶﾞｽﾉﾘｮｳｷﾝ", u"電気とガスの料金"},
+      {"ｽｲﾄﾞｳﾄｶﾞｽﾉｹｲﾔｸ", u"水道とガスの契約"},
+      {"ｺﾄﾞﾓｦﾅｶｽ", u"子どもを泣かす"},
+      {"ﾎﾞｰﾙｦﾄﾊﾞｽ", u"ボールを飛ばす"},
+      {"ｶﾚﾆｲﾜｽﾄ", u"彼に言わすと"},
+  };
+  ExpectConversions(rows);
+}
+
 }  // namespace
 }  // namespace ovra::core::testing
-
