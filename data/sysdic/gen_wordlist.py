@@ -3623,7 +3623,7 @@ POLITE_NOUN_TAILS = "物先"
 def kanji_head(written):
     """The kanji the written form begins with (墓参 of 墓参り)."""
     i = 0
-    while i < len(written) and 0x4E00 <= ord(written[i]) <= 0x9FFF:
+    while i < len(written) and has_kanji(written[i]):
         i += 1
     return written[:i]
 
@@ -3635,7 +3635,7 @@ def compound_with_okurigana(written):
     head = kanji_head(written)
     tail = written[len(head):]
     return (len(head) >= 2 and 0 < len(tail) <= 2 and tail[-1] != "っ"
-            and all("\u3041" <= ch <= "\u3096" for ch in tail))
+            and is_hiragana_only(tail))
 
 
 # The polite compounds written in kana whatever kanji their verb takes: the request to stop
