@@ -70,6 +70,39 @@ function(ovra_library name)
   endif()
 endfunction()
 
+# A test program's own code is compiled without optimisation: it is mostly GoogleTest's macros,
+# which take three times as long to optimise as to compile, and the code under test keeps the
+# build's flags in its libraries.
+set(OVRA_TEST_COMPILE_OPTIONS -O0)
+
+# Helpers that many test programs list among their sources are compiled once, into an object
+# library the first program that lists them makes, and the others take its objects.
+set(OVRA_SHARED_TEST_SOURCES
+  ${PROJECT_SOURCE_DIR}/common/win32/tests/window_picture.cpp
+  ${PROJECT_SOURCE_DIR}/common/win32/tests/dialog_layout.cpp
+  ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/dialog_driver.cpp
+  ${PROJECT_SOURCE_DIR}/tools/settings/tests/old_files.cpp
+  ${PROJECT_SOURCE_DIR}/tools/dicutil/tests/conn_test_util.cpp)
+function(ovra_shared_test_objects out_srcs)
+  set(srcs ${ARGN})
+  foreach(src IN LISTS ARGN)
+    if(NOT src IN_LIST OVRA_SHARED_TEST_SOURCES)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(MAKE_C_IDENTIFIER "ovra_tobj_${rel}" lib)
+    if(NOT TARGET ${lib})
+      add_library(${lib} OBJECT ${src})
+      target_include_directories(${lib} PRIVATE ${PROJECT_SOURCE_DIR})
+      target_compile_options(${lib} PRIVATE ${OVRA_WARNINGS} ${OVRA_TEST_COMPILE_OPTIONS})
+      target_link_libraries(${lib} PRIVATE ${OVRA_GTEST_LIBS})
+    endif()
+    list(REMOVE_ITEM srcs ${src})
+    list(APPEND srcs $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  set(${out_srcs} ${srcs} PARENT_SCOPE)
+endfunction()
+
 # ovra_test(name [NO_GTEST_MAIN] SOURCES ... [LIBS ...])
 # One GoogleTest executable = one CTest test; scripts/test.sh counts the cases from the XML
 # reports, so both builds show how many cases ran without paying a Wine start per case.
@@ -82,9 +115,10 @@ function(ovra_test name)
   else()
     list(APPEND srcs ${A_POSIX_SOURCES})
   endif()
+  ovra_shared_test_objects(srcs ${srcs})
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${OVRA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${OVRA_WARNINGS} ${OVRA_TEST_COMPILE_OPTIONS})
   set(gtest_libs ${OVRA_GTEST_LIBS})
   if(A_NO_GTEST_MAIN)
     list(FILTER gtest_libs EXCLUDE REGEX "gtest_main")
@@ -149,4 +183,13 @@ function(ovra_deliverable)
       set_property(GLOBAL APPEND PROPERTY OVRA_DELIVERABLE_FILES $<TARGET_FILE_NAME:${target}>)
     endif()
   endforeach()
+endfunction()
+
+# ovra_left_out(target reason): a target this build cannot make (a library it needs cannot be had
+# for this width). The reason goes into left-out.txt of the build, which scripts/test.sh shows in
+# its summary, instead of a failed build.
+file(REMOVE ${CMAKE_BINARY_DIR}/left-out.txt)
+function(ovra_left_out target reason)
+  message(STATUS "${target}: left out: ${reason}")
+  file(APPEND ${CMAKE_BINARY_DIR}/left-out.txt "${target}: ${reason}\n")
 endfunction()

@@ -28,10 +28,15 @@ romaji=${3:-kyouhaiitenkidesu}
 source "$(dirname "$0")/wine-env.sh"
 # The build's width picks the prefix, display and loader (32-bit and 64-bit builds).
 bits=$(ovra_pe_bits "$build/bin/ovra13setup.exe")
+# In a slot of its own where the suite runs in slots (scripts/wine-start.sh).
+if [ -z "${OVRA_WINE_SLOTTED:-}" ]; then
+  exec python3 "$(dirname "$0")/wine-slot.py" "$bits" bash "$0" "$@"
+fi
 ovra_wine_width "$bits"
 
 base=$WINEPREFIX
 export WINEPREFIX=$OVRA_WINE_ROOT/prefix-ime$([ "$bits" = 64 ] && echo 64)
+[ -n "${OVRA_WINE_SLOT:-}" ] && WINEPREFIX=$WINEPREFIX.s$OVRA_WINE_SLOT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   if [ ! -f "$base/system.reg" ]; then
     echo "ime-e2e: no Wine prefix yet (run scripts/wine-start.sh $bits first)" >&2
@@ -48,7 +53,11 @@ rm -f "$WINEPREFIX/drive_c/windows/ovra13w.ini" "$WINEPREFIX/drive_c/windows/OVR
 # share the prefix, and one mode's learning (or registered words) would change another's first
 # candidates.
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
-shots=$build/screenshots
+# The program asks for pictures and drops through files in a folder of its run (other runs may
+# be asking at the same time, on other displays); the pictures join the others at the end.
+pictures=$build/screenshots
+shots=$pictures/.run-$bits-${OVRA_WINE_SLOT:-0}
+rm -rf "$shots"
 mkdir -p "$shots"
 # The server of this prefix runs detached, so that nothing keeps the caller's pipes open.
 setsid wineserver -p >/dev/null 2>&1 </dev/null &
@@ -57,7 +66,8 @@ wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "${shooter:-}" ] && kill "$shooter" 2>/dev/null
-  rm -f "$shots"/*.ready "$shots"/*.done "$shots"/*.drop "$shots"/*.failed
+  for f in "$shots"/*.png "$shots"/*.bmp; do [ -e "$f" ] && mv -f "$f" "$pictures/"; done
+  rm -rf "$shots"
 }
 trap cleanup EXIT
 

@@ -1,31 +1,47 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds every build this machine can run or
-# must ship, runs every test, then prints a summary naming the builds that ran and those that
-# could not, and why. Exit status is nonzero when anything failed.
+# The one test command: installs what is missing, builds every build of both widths (compiling
+# needs no execution, so an error of one width shows on every machine), runs every suite once,
+# from the shipped 32-bit files where this machine runs 32-bit programs and from their 64-bit
+# twins where it cannot, then prints a summary naming every build and suite, why each ran or did
+# not, its time and its slowest tests. Exit status is nonzero when anything failed.
 #
-#   native64   64-bit Linux: portable code, tests, console tools, benchmarks    every machine
-#   sanitize   64-bit Linux with ASan, UBSan and the leak check                 every machine
-#   windows64  every deliverable and test as 64-bit Windows files, 64-bit Wine  every machine
-#   windows    the shipped 32-bit files: built everywhere; their checks that need no execution
-#              (exports, resources against the 64-bit twins) run everywhere, their Wine tests
-#              where the kernel runs 32-bit programs
-#   native     32-bit Linux, where the kernel runs 32-bit programs
+#   build      what                                              its suite runs
+#   native64   64-bit Linux: portable code, tests, console tools, where 32-bit programs cannot
+#              benchmarks; the host tools and data of the others    run (else: native)
+#   sanitize   64-bit Linux with ASan, UBSan and the leak check    on every machine
+#   windows64  every deliverable and test as 64-bit Windows files  under 64-bit Wine where 32-bit
+#                                                                  programs cannot run (else: windows)
+#   windows    the shipped 32-bit files, every target              under 32-bit Wine where 32-bit
+#                                                                  programs run; everywhere, the
+#                                                                  checks that need no execution
+#                                                                  (exports, resources against the
+#                                                                  64-bit twins)
+#   native     32-bit Linux                                        where 32-bit programs run
 #
 # native64 goes first: the other builds take its word list, dictionaries and dictionary builder
-# instead of making them again.
+# instead of making them again. The builds are made without debug information, test programs
+# without optimisation and with GoogleTest precompiled (cmake/ovra.cmake). The Wine suites run
+# in parallel slots, each a Wine prefix with its own server and X display (scripts/wine-start.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
+run_start=$SECONDS
 
+stage_start=$SECONDS
 bash scripts/setup.sh || { echo "setup failed"; exit 1; }
 ia32=$(bash scripts/ia32.sh)
-test_timeout=900
 host=$root/build/native64
+# Wine tests mostly wait for windows and messages, so more of them run at once than there are
+# cores, up to the point where the machine's memory and the servers' turns are the limit.
+wine_slots=$(( jobs < 4 ? 4 : (jobs > 8 ? 8 : jobs) ))
 
 declare -a summary
+declare -a timings
+declare -a slowest
 declare -a failure_output
 status=0
+timings+=("setup: $((SECONDS - stage_start)) s")
 
 count_cases() {  # folder of gtest XML reports -> "N cases, F failed"
   python3 - "$1" <<'PY'
@@ -62,6 +78,11 @@ for p in sorted(glob.glob(sys.argv[1] + '/*.xml')):
 PY
 }
 
+slowest_tests() {  # ctest log -> the ten slowest tests, "name s" each
+  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$1" |
+    sort -rn | head -10 | awk '{printf "%s %.0f s, ", $2, $1}' | sed 's/, $//'
+}
+
 # build name preset [cmake -D options...]: configures and builds (with $target set, only that
 # target and what it needs); nonzero on failure.
 build() {
@@ -71,14 +92,20 @@ build() {
   echo "=== $name: configure and build ($preset)"
   local start=$SECONDS
   if ! cmake --preset "$preset" "$@" >"$log" 2>&1 && \
-     ! { rm -rf "$dir/CMakeCache.txt"; cmake --preset "$preset" "$@" >>"$log" 2>&1; }; then
+     ! { rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"; cmake --preset "$preset" "$@" >>"$log" 2>&1; }; then
     tail -40 "$log"; summary+=("$name: CONFIGURE FAILED (see $log)"); status=1; return 1
   fi
+  if [ -s "$dir/left-out.txt" ]; then
+    while IFS= read -r line; do summary+=("$name: left out $line"); done < "$dir/left-out.txt"
+  fi
   if ! cmake --build --preset "$preset" -j "$jobs" ${target:+--target "$target"} >>"$log" 2>&1; then
-    grep -E 'error|Error' "$log" | head -40
-    summary+=("$name: BUILD FAILED (see $log)"); status=1; return 1
+    grep -E -A3 '^FAILED|error:|Error ' "$log" | head -60
+    summary+=("$name: BUILD FAILED (see $log)"); status=1
+    timings+=("$name build: $((SECONDS - start)) s (failed)")
+    return 1
   fi
   echo "    built in $((SECONDS - start)) s"
+  timings+=("$name build: $((SECONDS - start)) s")
 }
 
 failed_output() {  # ctest-log failed-list -> the last lines each failing test printed
@@ -94,24 +121,25 @@ failed_output() {  # ctest-log failed-list -> the last lines each failing test p
   done < "$list"
 }
 
-run_tests() {  # name preset [ctest options...] -> runs the build's tests and records the result
-  local name=$1 preset=$2
-  shift 2
+# run_tests name preset parallel [ctest options...]: runs the build's tests and records the result.
+run_tests() {
+  local name=$1 preset=$2 parallel=$3
+  shift 3
   local dir=build/$preset
   rm -rf "$dir/test-reports"; mkdir -p "$dir/test-reports"
   # ctest leaves the list of an earlier run's failures in place when every test passes now.
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
   echo "=== $name: tests"
   local start=$SECONDS
-  local ctest_jobs=$jobs
-  case $preset in windows*) ctest_jobs=$(( jobs < 4 ? jobs : 4 )) ;; esac
-  ctest --test-dir "$dir" -j "$ctest_jobs" --output-on-failure --timeout "$test_timeout" "$@" \
-    >"build/$preset.ctest.log" 2>&1
+  ctest --test-dir "$dir" -j "$parallel" --output-on-failure --timeout 900 "$@" >"build/$preset.ctest.log" 2>&1
   tail -n 40 "build/$preset.ctest.log"
   local ran
   ran=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "build/$preset.ctest.log" | grep -Eo '[0-9]+$')
   local cases
   cases=$(count_cases "$dir/test-reports")
+  local took=$((SECONDS - start))
+  timings+=("$name tests: $took s")
+  slowest+=("$name: $(slowest_tests "build/$preset.ctest.log")")
   if [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || ! grep -q 'tests passed' "build/$preset.ctest.log"; then
     summary+=("$name: FAILED ($cases; failing tests: $(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' '))")
     while IFS= read -r line; do summary+=("$line"); done < <(failed_cases "$dir/test-reports")
@@ -119,59 +147,73 @@ run_tests() {  # name preset [ctest options...] -> runs the build's tests and re
     status=1
   else
     case $cases in
-      "0 cases, 0 failed") summary+=("$name: passed (${ran:-0} tests) in $((SECONDS - start)) s") ;;
-      *) summary+=("$name: passed (${ran:-0} tests: $cases) in $((SECONDS - start)) s") ;;
+      "0 cases, 0 failed") summary+=("$name: passed (${ran:-0} tests) in $took s") ;;
+      *) summary+=("$name: passed (${ran:-0} tests: $cases) in $took s") ;;
     esac
   fi
 }
 
+# wine_suite name preset bits: the build's Wine suite in parallel slots.
+wine_suite() {
+  local name=$1 preset=$2 bits=$3
+  local start=$SECONDS
+  if bash scripts/wine-start.sh "$bits" "$wine_slots" >"build/wine-start$bits.log" 2>&1; then
+    timings+=("Wine $bits-bit prefix and $wine_slots slots: $((SECONDS - start)) s")
+    run_tests "$name" "$preset" "$wine_slots"
+    bash scripts/wine-stop.sh "$bits"
+  else
+    tail -20 "build/wine-start$bits.log"
+    summary+=("$name: WINE START FAILED (see build/wine-start$bits.log)"); status=1
+  fi
+}
+
 mkdir -p build
+if [ "$ia32" = native ]; then
+  why32="this machine runs 32-bit programs (scripts/ia32.sh), so the shipped 32-bit files carry the suites"
+else
+  why32="this machine's kernel runs no 32-bit x86 programs (scripts/ia32.sh), so the 64-bit twins carry the suites"
+fi
 
 if build "native64" native64; then
-  run_tests "native64 (64-bit Linux)" native64
-fi
-
-# The leak check runs; the sanitizer's own allocator makes the many-process dictionary cases
-# slower, so the test time-out is the long one.
-if build "sanitizer" sanitize -DOVRA_HOST_BUILD="$host"; then
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
-    run_tests "sanitizer (64-bit ASan, UBSan and LeakSanitizer)" sanitize
-fi
-
-if build "windows64" windows64 -DOVRA_HOST_BUILD="$host"; then
-  if bash scripts/wine-start.sh 64; then
-    run_tests "windows64 (64-bit Windows files under 64-bit Wine, Xvfb, Japanese locale)" windows64
-    bash scripts/wine-stop.sh 64
+  if [ "$ia32" = native ]; then
+    summary+=("native64: built (host tools, data, benchmarks); its suite ran as native (32-bit): $why32")
   else
-    summary+=("windows64: WINE START FAILED"); status=1
+    run_tests "native64 (64-bit Linux)" native64 "$jobs"
   fi
 fi
 
-# Where its tests cannot run, the shipped build makes the shipped files alone.
-shipped_only=
-[ "$ia32" = native ] || shipped_only=deliverables
-if target=$shipped_only build "windows" windows -DOVRA_HOST_BUILD="$host" \
-     -DOVRA_TWIN_BUILD="$root/build/windows64"; then
+# The leak check runs; the sanitizer's own allocator makes the many-process dictionary cases
+# slower than elsewhere.
+if build "sanitizer" sanitize -DOVRA_HOST_BUILD="$host"; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
+    run_tests "sanitizer (64-bit ASan, UBSan and LeakSanitizer)" sanitize "$jobs"
+fi
+
+if build "windows64" windows64 -DOVRA_HOST_BUILD="$host"; then
   if [ "$ia32" = native ]; then
-    if bash scripts/wine-start.sh 32; then
-      run_tests "windows (the shipped 32-bit files under 32-bit Wine)" windows
-      bash scripts/wine-stop.sh 32
-    else
-      summary+=("windows: WINE START FAILED"); status=1
-    fi
+    summary+=("windows64: built, every target; its Wine suite ran from the shipped 32-bit files: $why32")
+  else
+    wine_suite "windows64 (64-bit Windows files under 64-bit Wine, Xvfb, Japanese locale)" windows64 64
+  fi
+fi
+
+# The shipped build makes every target on every machine, tests included.
+if build "windows" windows -DOVRA_HOST_BUILD="$host" -DOVRA_TWIN_BUILD="$root/build/windows64"; then
+  if [ "$ia32" = native ]; then
+    wine_suite "windows (the shipped 32-bit files under 32-bit Wine)" windows 32
   else
     run_tests "windows (the shipped 32-bit files: exports, resources against the 64-bit twins)" \
-      windows -L static
-    summary+=("windows: built; its Wine tests cannot run here: this machine's kernel runs no 32-bit x86 programs (scripts/ia32.sh), so 32-bit Wine cannot start; the same tests ran as windows64")
+      windows "$jobs" -L static
+    summary+=("windows: built, every target, tests included; its Wine suite did not run: $why32 and 32-bit Wine cannot start; the same suite ran as windows64")
   fi
 fi
 
 if [ "$ia32" = native ]; then
   if build "native (32-bit)" native -DOVRA_HOST_BUILD="$host"; then
-    run_tests "native (32-bit Linux)" native
+    run_tests "native (32-bit Linux)" native "$jobs"
   fi
 else
-  summary+=("native (32-bit): not built: this machine's kernel runs no 32-bit x86 programs (scripts/ia32.sh); its tests ran as native64 and in the sanitizer build")
+  summary+=("native (32-bit): not built: $why32; its suite ran as native64 and in the sanitizer build")
 fi
 
 if [ ${#failure_output[@]} -gt 0 ]; then
@@ -181,7 +223,11 @@ if [ ${#failure_output[@]} -gt 0 ]; then
 fi
 
 echo
-echo "=== summary"
+echo "=== summary ($jobs cores; whole run $((SECONDS - run_start)) s)"
 for line in "${summary[@]}"; do echo "  $line"; done
+echo "=== times"
+for line in "${timings[@]}"; do echo "  $line"; done
+echo "=== slowest tests of each suite"
+for line in "${slowest[@]}"; do echo "  $line"; done
 if [ $status -eq 0 ]; then echo "ALL TESTS PASSED"; else echo "SOME TESTS FAILED"; fi
 exit $status

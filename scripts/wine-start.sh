@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Prepares and starts the Wine side of one Windows build's tests: scripts/wine-start.sh [32|64]
+# Prepares and starts the Wine side of one Windows build's tests:
+#   scripts/wine-start.sh [32|64] [SLOTS]
 # (default 32). Japanese locale, a prefix of that width with font substitutes, an X display
 # (Xvfb) and a detached wineserver (CTest would otherwise wait on the pipes that wineserver
-# inherits).
+# inherits). With SLOTS, the prefix is copied into that many slots, each with its own display
+# and server, which the tests take one at a time (scripts/wine-slot.py) so that they run side
+# by side; the copies are made afresh, in parallel.
 set -euo pipefail
 bits=${1:-32}
+slots=${2:-0}
 if [ "$bits" = 32 ] && [ "$(bash "$(dirname "$0")/ia32.sh")" != native ]; then
   echo "wine: this machine's kernel cannot run 32-bit x86 programs; Wine's 32-bit side cannot run" >&2
   exit 1
@@ -29,6 +33,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wenv "$OVRA_WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
   wineserver -w
 fi
+# A slot left by an earlier run would take this run's tests into a prefix nobody prepared.
+rm -f "$OVRA_WINE_ROOT/slots$bits"
 
 wenv wineserver -p >/dev/null 2>&1 </dev/null || true
 wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
@@ -82,3 +88,40 @@ done
 if ! grep -q '"Decorated"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
   wenv "$OVRA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null || true
 fi
+# Nor does anyone manage the windows: left to a window manager that is not there, every window
+# that hides waits two seconds for its withdrawal to be confirmed (each closed dialog).
+if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wenv "$OVRA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+fi
+
+[ "$slots" -gt 0 ] || exit 0
+
+# The slots: the base prefix's server writes its registry out when it stops, then every slot
+# gets a fresh copy of it (and of the input method's prefix of scripts/ime-e2e.sh), a display
+# and a server of its own.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+base=$WINEPREFIX
+start_slot() {
+  local n=$1
+  OVRA_WINE_SLOT=$n ovra_wine_width "$bits"
+  local ime
+  ime=$OVRA_WINE_ROOT/prefix-ime$([ "$bits" = 64 ] && echo 64).s$n
+  wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$ime wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX" "$ime"
+  cp -a "$base" "$WINEPREFIX"
+  cp -a "$base" "$ime"
+  local pidfile=$OVRA_WINE_ROOT/xvfb$bits.s$n.pid
+  if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    echo $! > "$pidfile"
+    for _ in $(seq 100); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.05; done
+  fi
+  wenv wineserver -p >/dev/null 2>&1 </dev/null || true
+  wenv "$OVRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+starting=()
+for n in $(seq 0 $((slots - 1))); do start_slot "$n" & starting+=($!); done
+wait "${starting[@]}"
+echo "$slots" > "$OVRA_WINE_ROOT/slots$bits"

@@ -35,7 +35,7 @@ ovra_test(clickpalette_win32_tests
 target_compile_definitions(clickpalette_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_sk_shots}")
 add_dependencies(clickpalette_win32_tests OVRA13SK)
 set(ovra_sk_pictures sk_date_menu,sk_sheet0,sk_sheet1,sk_sheet2,sk_sheet3,sk_sheet4,sk_sheet5,sk_sheet6,sk_sheet7,sk_sheet8,sk_sheet1_half,sk_sheet0_large,sk_key_tip)
-set_tests_properties(clickpalette_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP clickpalette_shots)
+set_tests_properties(clickpalette_win32_tests PROPERTIES FIXTURES_SETUP clickpalette_shots)
 add_test(NAME clickpalette_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_sk_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
@@ -50,4 +50,4 @@ target_link_options(clickpalette_e2e PRIVATE -municode)
 target_link_libraries(clickpalette_e2e PRIVATE ovra_clickpalette_tables ovra_ui_common ovra_common imm32 user32 gdi32)
 add_dependencies(clickpalette_e2e OVRA13SK VXTEX OVRA13DE OVRA13W ovra13setup ovra_sysdic)
 add_test(NAME clickpalette_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} clickpalette)
-set_tests_properties(clickpalette_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
+set_tests_properties(clickpalette_e2e PROPERTIES TIMEOUT 300)

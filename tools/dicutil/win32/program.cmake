@@ -1,5 +1,5 @@
 # The program OVRA13UT.EXE: its windows over the data layer, the string table and icon generated
-# from data/dicutil/strings, and the tests that drive its dialogs on the shared display.
+# from data/dicutil/strings, and the tests that drive its dialogs on a test display.
 if(NOT OVRA_WINDOWS)
   return()
 endif()
@@ -65,7 +65,7 @@ function(ovra_dicutil_program)
 endfunction()
 ovra_dicutil_program()
 
-# The dialogs driven on the shared display, with their pictures.
+# The dialogs driven on a test display, with their pictures.
 file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_dicutil_shots)
 set(ovra_dicutil_pictures
   dicutil_main_group0,dicutil_main_group1,dicutil_main_group2,dicutil_main_group3,dicutil_main_group4,dicutil_main_group5,dicutil_about,dicutil_file_exist,dicutil_old_hinshi,dicutil_dic_setting,dicutil_dic_setting_file,dicutil_file_dialog,dicutil_cannot_start)
@@ -84,14 +84,14 @@ ovra_test(dicutil_win32_tests NO_GTEST_MAIN
 target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
 target_compile_definitions(dicutil_win32_tests PRIVATE OVRA_HAVE_UCS_EDIT=1)
 add_dependencies(dicutil_win32_tests VXTEX)
-set_tests_properties(dicutil_win32_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP dicutil_win32_shots)
+set_tests_properties(dicutil_win32_tests PROPERTIES FIXTURES_SETUP dicutil_win32_shots)
 add_test(NAME dicutil_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_dicutil_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
 set_tests_properties(dicutil_win32_pictures PROPERTIES FIXTURES_REQUIRED dicutil_win32_shots)
 
 # ovra_dicutil_page_test(family SOURCE <test.cpp> PICTURES <name,name,...> [DEPENDS <target>...]):
-# one page family's dialogs driven on the shared display (dicutil_<family>_win32_tests, on the
+# one page family's dialogs driven on a test display (dicutil_<family>_win32_tests, on the
 # test driver, the connection helpers and the program's templates), and the check that the
 # pictures it keeps are there (dicutil_<family>_win32_pictures).
 function(ovra_dicutil_page_test family)
@@ -110,7 +110,7 @@ function(ovra_dicutil_page_test family)
   target_compile_definitions(${name} PRIVATE
     OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}" OVRA_HAVE_UCS_EDIT=1)
   add_dependencies(${name} VXTEX ${A_DEPENDS})
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_display
+  set_tests_properties(${name} PROPERTIES
     FIXTURES_SETUP dicutil_${family}_shots)
   add_test(NAME dicutil_${family}_win32_pictures
     COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${A_PICTURES}
@@ -138,7 +138,6 @@ function(ovra_dicutil_app_tests)
   )
   target_compile_definitions(dicutil_app_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_shots}")
   add_dependencies(dicutil_app_tests VXTEX vxtex_no111 OVRA13DE)
-  set_tests_properties(dicutil_app_tests PROPERTIES RESOURCE_LOCK wine_display)
 endfunction()
 ovra_dicutil_app_tests()
 
@@ -150,7 +149,7 @@ target_link_options(dicutil_e2e PRIVATE -municode)
 target_link_libraries(dicutil_e2e PRIVATE ovra_common imm32 user32 gdi32)
 add_dependencies(dicutil_e2e ovra_dicutil_exe VXTEX OVRA13DE OVRA13W OVRALIB ovra13setup)
 add_test(NAME dicutil_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} dicutil)
-set_tests_properties(dicutil_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
+set_tests_properties(dicutil_e2e PROPERTIES TIMEOUT 300)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/batch/win32/tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/cleanup/win32/tests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/pages/merge/win32/tests.cmake)

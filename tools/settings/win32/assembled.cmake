@@ -1,5 +1,5 @@
 # The settings dialog as the library assembles it: its own pages with every editor and dialog
-# they open, driven through the style page's buttons on the shared display.
+# they open, driven through the style page's buttons on a test display.
 ovra_settings_window_test(settings_assembled_tests NO_GTEST_MAIN
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/settings_test_main.cpp

@@ -7,7 +7,7 @@ ovra_library(ovra_settings_shared
   LIBS ovra_settings_core ovra_wui
 )
 
-# The shared controls in a dialog of their own on the shared display, with their pictures.
+# The shared controls in a dialog of their own on a test display, with their pictures.
 ovra_settings_window_test(settings_shared_tests
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/prop_controls_test.cpp

@@ -1,5 +1,5 @@
 # The palette's control windows on Windows: "ListName", "SplitName", "UCSEDIT2", the text layer
-# and their resources, tested in a host window of their own on the shared display.
+# and their resources, tested in a host window of their own on a test display.
 if(NOT OVRA_WINDOWS)
   return()
 endif()
@@ -50,7 +50,7 @@ target_compile_definitions(charpalette_controls_win32_tests
   PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_cp_controls_shots}")
 add_dependencies(charpalette_controls_win32_tests VXTEX vxtex_no111 vxtex_nokelv ovra_cp_controls_resources)
 set_tests_properties(charpalette_controls_win32_tests PROPERTIES
-  RESOURCE_LOCK wine_display FIXTURES_SETUP cp_controls_shots)
+  FIXTURES_SETUP cp_controls_shots)
 add_test(NAME charpalette_controls_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_cp_controls_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)

@@ -109,20 +109,6 @@ ut_test::Step NoImeStep(std::wstring* text = nullptr) {
           }};
 }
 
-// Keeps the picture of the popup menu that `open` shows, then closes it.
-void PictureOfMenu(const wchar_t* name, const std::function<void()>& open) {
-  static const wchar_t* s_name;
-  s_name = name;
-  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (HWND menu = FindWindowW(L"#32768", nullptr)) {
-      ut_test::Picture(menu, s_name);
-    }
-    EndMenu();
-  });
-  open();
-}
-
 TEST_F(CpAppTest, WithoutTheTextLibraryThePaletteShowsWhyAndEnds) {
   charpalette::CpSetTextLibNameForTesting(L"no_such_vxtex.dll");
   std::wstring shown;
@@ -186,12 +172,12 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
     Cp().autoZoom = 0;
     box->Grid(0)->HideZoom();
     // The menu "編集" and the history's context menu.
-    PictureOfMenu(L"charpalette_menu_edit", [&] {
+    ut_test::PictureOfMenu(L"charpalette_menu_edit", [&] {
       RECT w;
       GetWindowRect(main, &w);
       TrackPopupMenu(GetSubMenu(GetMenu(main), 1), TPM_LEFTALIGN, w.left + 60, w.top + 40, 0, main, nullptr);
     });
-    PictureOfMenu(L"charpalette_context_history", [&] {
+    ut_test::PictureOfMenu(L"charpalette_context_history", [&] {
       RECT g;
       GetWindowRect(box->Grid(0)->GetWindow(), &g);
       SendMessageW(main, WM_CONTEXTMENU, WPARAM(box->Grid(0)->GetWindow()),

@@ -54,20 +54,6 @@ void Press(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
-// Keeps the picture of the popup menu that `open` shows, then closes it.
-void PictureOfMenu(const wchar_t* name, const std::function<void()>& open) {
-  static const wchar_t* s_name;
-  s_name = name;
-  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (HWND menu = FindWindowW(L"#32768", nullptr)) {
-      ut_test::Picture(menu, s_name);
-    }
-    EndMenu();
-  });
-  open();
-}
-
 class CpKanjiTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -173,14 +159,14 @@ TEST_F(CpKanjiTest, SearchSortsSwitchesViewsAndCommitsAVariant) {
       variantItem = int(mi.wID);
       variantData = LPARAM(mi.dwItemData);
       // The submenu's owner-drawn variants as the palette draws them.
-      PictureOfMenu(L"charpalette_kanji_variant_items", [&] {
+      ut_test::PictureOfMenu(L"charpalette_kanji_variant_items", [&] {
         RECT g;
         GetWindowRect(page->Grid()->GetWindow(), &g);
         TrackPopupMenu(variants, TPM_RIGHTBUTTON, g.left + 20, g.top + 10, 0, main, nullptr);
       });
     }
     DestroyMenu(menu);
-    PictureOfMenu(L"charpalette_kanji_variants", [&] {
+    ut_test::PictureOfMenu(L"charpalette_kanji_variants", [&] {
       RECT g;
       GetWindowRect(page->Grid()->GetWindow(), &g);
       SendMessageW(main, WM_CONTEXTMENU, WPARAM(page->Grid()->GetWindow()), MAKELPARAM(g.left + 20, g.top + 10));

@@ -1,4 +1,4 @@
-# The palette run in a test program of its own, driven on the shared display, with its pictures.
+# The palette run in a test program of its own, driven on a test display, with its pictures.
 file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_cp_shots)
 set(ovra_cp_pictures
   charpalette_main_charbox,charpalette_menu_edit,charpalette_context_history,charpalette_version)
@@ -13,7 +13,7 @@ ovra_test(charpalette_app_tests NO_GTEST_MAIN
 )
 target_compile_definitions(charpalette_app_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_cp_shots}")
 add_dependencies(charpalette_app_tests VXTEX ovra_charpalette_strings)
-set_tests_properties(charpalette_app_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP charpalette_shots)
+set_tests_properties(charpalette_app_tests PROPERTIES FIXTURES_SETUP charpalette_shots)
 add_test(NAME charpalette_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_cp_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
@@ -32,7 +32,7 @@ ovra_test(charpalette_pages_tests NO_GTEST_MAIN
 )
 target_compile_definitions(charpalette_pages_tests PRIVATE OVRA_SCREENSHOT_DIR=L"Z:${ovra_cp_shots}")
 add_dependencies(charpalette_pages_tests VXTEX ovra_charpalette_strings)
-set_tests_properties(charpalette_pages_tests PROPERTIES RESOURCE_LOCK wine_display FIXTURES_SETUP charpalette_page_shots)
+set_tests_properties(charpalette_pages_tests PROPERTIES FIXTURES_SETUP charpalette_page_shots)
 add_test(NAME charpalette_page_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots -DNAMES=${ovra_cp_page_pictures}
           -P ${PROJECT_SOURCE_DIR}/tools/settings/win32/tests/pictures.cmake)
@@ -47,7 +47,7 @@ target_link_libraries(charpalette_e2e PRIVATE ovra_charpalette_core ovra_common 
 add_dependencies(charpalette_e2e ovra_charpalette_exe VXTEX OVRA13DE OVRA13W OVRALIB OVRA13RG ovra13setup
                  ovra_sysdic)
 add_test(NAME charpalette_e2e COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} charpalette)
-set_tests_properties(charpalette_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
+set_tests_properties(charpalette_e2e PROPERTIES TIMEOUT 300)
 
 # The kanji look-up: the kanji search page, the radical dialog, the information dialogs, with
 # the kanji library and dictionary of bin/. Each test runs the palette in a process of its own.
@@ -71,7 +71,7 @@ if(TARGET ovra13te AND TARGET ovra_te_dictionary)
   foreach(t SearchSortsSwitchesViewsAndCommitsAVariant RadicalDialogTabsJumpsPlacesAndAnswer
             InformationDialogsShowTheKanji)
     add_test(NAME charpalette_kanji_${t} COMMAND charpalette_kanji_tests --gtest_filter=CpKanjiTest.${t})
-    set_tests_properties(charpalette_kanji_${t} PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300
+    set_tests_properties(charpalette_kanji_${t} PROPERTIES TIMEOUT 300
                          FIXTURES_SETUP charpalette_kanji_shots)
   endforeach()
   add_test(NAME charpalette_kanji_pictures

@@ -195,6 +195,26 @@ void Picture(HWND window, const wchar_t* name) {
   ovra::test::ShowAndSavePicture(window, path, 300);
 }
 
+namespace {
+const wchar_t* g_menuPicture;
+// Polls for the menu while TrackPopupMenu's loop runs: the timer message reaches this thread
+// inside that loop.
+void CALLBACK MenuPictureTick(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu == nullptr || !IsWindowVisible(menu)) return;
+  KillTimer(nullptr, id);
+  Picture(menu, g_menuPicture);
+  EndMenu();
+}
+}  // namespace
+
+void PictureOfMenu(const wchar_t* name, const std::function<void()>& open) {
+  g_menuPicture = name;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, MenuPictureTick);
+  open();
+  KillTimer(nullptr, timer);
+}
+
 std::wstring Text(HWND dialog, int id) {
   wchar_t buf[512] = {};
   GetDlgItemTextW(dialog, id, buf, 512);

@@ -38,6 +38,9 @@ void Click(HWND dialog, int id);
 void PostKey(HWND target, WORD vk);
 // Keeps the window's picture as <screenshots>/<name>.bmp after letting it paint.
 void Picture(HWND window, const wchar_t* name);
+// Runs open(), which shows a popup menu and tracks it on this thread: once the menu shows, its
+// picture is kept as <screenshots>/<name>.bmp and the menu is closed.
+void PictureOfMenu(const wchar_t* name, const std::function<void()>& open);
 // The text of a control.
 std::wstring Text(HWND dialog, int id);
 // Pumps this thread's messages, dialog keys included and timers left queued, until done()

@@ -13,6 +13,12 @@
 #include "tools/handwriting/core/tests/hw_test_util.h"
 #include "tools/handwriting/ptn_builder/stroke_file.h"
 
+// The sanitizer build's recogniser runs many times slower: there every stride-th template makes
+// the round trip (each class of characters is still reached), and the native builds make all.
+#ifndef OVRA_HW_ROUNDTRIP_STRIDE
+#define OVRA_HW_ROUNDTRIP_STRIDE 1
+#endif
+
 namespace hw {
 namespace {
 
@@ -28,8 +34,11 @@ TEST(RoundTripTest, EveryTemplateFindsItself) {
   ASSERT_EQ(dics.TegakiLoadDic(u"", platform::Utf8ToUtf16(OVRA_HW_PTN)), 0);
   HwRecognizer r(&dics);
   int ties = 0, lost = 0;
+  size_t tried = 0;
   std::string tied;
-  for (const auto& e : entries) {
+  for (size_t at = 0; at < entries.size(); at += OVRA_HW_ROUNDTRIP_STRIDE) {
+    const StrokeFileEntry& e = entries[at];
+    ++tried;
     uint32_t mode = e.class_mask == 0x4000 ? 0x4000 : 0x0FFF407F;
     std::vector<uint8_t> req = hw_test::MakeRequest(e.strokes, mode, 0, 0, 0);
     ASSERT_EQ(r.TegakiRecognize(req.data(), req.size()), kRecognized);
@@ -48,8 +57,8 @@ TEST(RoundTripTest, EveryTemplateFindsItself) {
     ADD_FAILURE() << std::hex << e.code << " comes back at rank " << std::dec << rank
                   << " behind " << std::hex << l.slot[0].code;
   }
-  std::printf("round trip: %zu templates, %d tied with coinciding shapes: %s\n", entries.size(),
-              ties, tied.c_str());
+  std::printf("round trip: %zu of %zu templates, %d tied with coinciding shapes: %s\n", tried,
+              entries.size(), ties, tied.c_str());
   EXPECT_EQ(lost, 0);
 }
 

@@ -159,18 +159,6 @@ ut_test::Step Warning(std::wstring* text) {
           }};
 }
 
-// Keeps the picture of the popup menu that `open` shows, then closes it.
-void PictureOfMenu(const wchar_t* name, const std::function<void()>& open) {
-  static const wchar_t* s_name;
-  s_name = name;
-  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (HWND menu = FindWindowW(L"#32768", nullptr)) ut_test::Picture(menu, s_name);
-    EndMenu();
-  });
-  open();
-}
-
 void PutOnClipboard(UINT format, const void* data, size_t bytes) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
@@ -421,7 +409,7 @@ TEST_F(StringBoxTest, CopyDragKeysSecondStartAndTheSettingsMenu) {
          FakeModule other;
          secondStart = CStringBoxApp().Run(GetModuleHandleW(nullptr), &other);
          windowsAfterSecond = IsWindow(main) ? 1 : 0;
-         PictureOfMenu(L"stringbox_settings_menu", [&] { Box(main)->SettingsButton().DropDown(); });
+         ut_test::PictureOfMenu(L"stringbox_settings_menu", [&] { Box(main)->SettingsButton().DropDown(); });
          PostMessageW(main, WM_SYSCOMMAND, kCmdVersion, 0);
        }},
       {L"OVRA13文字列ﾎﾞｯｸｽのﾊﾞｰｼﾞｮﾝ情報", [&](HWND version) {

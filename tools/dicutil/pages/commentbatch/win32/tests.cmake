@@ -1,4 +1,4 @@
-# The word-comment batch page and its progress dialog on the shared display, with their
+# The word-comment batch page and its progress dialog on a test display, with their
 # pictures.
 ovra_dicutil_page_test(commentbatch
   SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_comment_batch_dlg_test.cpp

@@ -3,7 +3,7 @@ target_sources(ovra_dicutil_win32 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ut_dic_creat
 target_link_libraries(ovra_dicutil_win32 PUBLIC ovra_dicutil_dicfile)
 list(APPEND ovra_dicutil_rc ${CMAKE_CURRENT_LIST_DIR}/dicfile.rc)
 
-# Both pages on the shared display with the real engine (the registration page writes into a
+# Both pages on a test display with the real engine (the registration page writes into a
 # dictionary the creation page made), with their pictures.
 file(TO_NATIVE_PATH "${CMAKE_BINARY_DIR}/screenshots" ovra_dicutil_pages_shots)
 ovra_test(dicutil_pages_win32_tests NO_GTEST_MAIN
@@ -18,7 +18,6 @@ ovra_test(dicutil_pages_win32_tests NO_GTEST_MAIN
 target_compile_definitions(dicutil_pages_win32_tests PRIVATE
   OVRA_SCREENSHOT_DIR=L"Z:${ovra_dicutil_pages_shots}" OVRA_HAVE_UCS_EDIT=1)
 add_dependencies(dicutil_pages_win32_tests VXTEX OVRA13DE)
-set_tests_properties(dicutil_pages_win32_tests PROPERTIES RESOURCE_LOCK wine_display)
 set_tests_properties(dicutil_pages_win32_tests PROPERTIES FIXTURES_SETUP dicutil_pages_shots)
 add_test(NAME dicutil_pages_win32_pictures
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/screenshots

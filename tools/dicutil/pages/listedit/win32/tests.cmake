@@ -1,4 +1,4 @@
-# The list-edit page, its word dialogs and the word-comment editor on the shared display, with
+# The list-edit page, its word dialogs and the word-comment editor on a test display, with
 # their pictures.
 ovra_dicutil_page_test(listedit
   SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_list_edit_dlg_test.cpp

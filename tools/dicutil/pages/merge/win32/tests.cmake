@@ -1,4 +1,4 @@
-# The dictionary-merge page, its details dialog and its progress dialogs on the shared display,
+# The dictionary-merge page, its details dialog and its progress dialogs on a test display,
 # with their pictures.
 ovra_dicutil_page_test(merge
   SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_dic_merge_dlg_test.cpp

@@ -1,4 +1,4 @@
-# The re-conversion dictionary feedback page and its progress dialog on the shared display, with
+# The re-conversion dictionary feedback page and its progress dialog on a test display, with
 # their pictures.
 ovra_dicutil_page_test(reconv
   SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/ut_reconv_feedback_dlg_test.cpp

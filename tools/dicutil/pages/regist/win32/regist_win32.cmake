@@ -7,4 +7,4 @@ list(APPEND ovra_dicutil_rc ${CMAKE_CURRENT_LIST_DIR}/regist.rc)
 # that already runs in the test's edit control.
 add_test(NAME dicutil_regist_e2e
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ime-e2e.sh ${CMAKE_BINARY_DIR} dicutil-regist)
-set_tests_properties(dicutil_regist_e2e PROPERTIES RESOURCE_LOCK wine_display TIMEOUT 300)
+set_tests_properties(dicutil_regist_e2e PROPERTIES TIMEOUT 300)
