@@ -157,8 +157,11 @@ never cut short.
 
 import argparse
 import csv
+import functools
+import gc
 import io
 import math
+import operator
 import re
 import os
 import sys
@@ -454,6 +457,9 @@ KATAKANA["ヴ"] = KATAKANA["ウ"] + b"\xde"
 EXTRA_SHOWN = {0xE0: "ヰ", 0xE1: "ヱ", 0xE2: "ヵ", 0xE3: "ヶ", 0xE4: "ヮ"}
 
 
+# The conversions between katakana and reading bytes run millions of times over a few hundred
+# thousand distinct words: they are cached.
+@functools.lru_cache(maxsize=None)
 def to_reading(katakana):
     """Katakana text to reading bytes, or None when a character has no reading byte."""
     out = bytearray()
@@ -470,6 +476,7 @@ for _k, _b in KATAKANA.items():
     READING_KANA.setdefault(_b, _k)
 
 
+@functools.lru_cache(maxsize=None)
 def to_katakana(reading):
     """Reading bytes back to katakana (a voicing mark joins the kana before it)."""
     out = []
@@ -485,17 +492,19 @@ def to_katakana(reading):
     return "".join(out)
 
 
+# byte (as the latin-1 character of its value) -> the character shown for it
+_SHOWN = str.maketrans({chr(b): EXTRA_SHOWN.get(b) or chr(0xFF61 + b - 0xA1) for b in range(256)})
+
+
 def shown(reading):
-    parts = []
-    for b in reading:
-        if b in EXTRA_SHOWN:
-            parts.append(EXTRA_SHOWN[b])
-        else:
-            parts.append(chr(0xFF61 + b - 0xA1))
-    return "".join(parts)
+    return reading.decode("latin-1").translate(_SHOWN)
 
 
 _FORBIDDEN = set(b'!"(),.?[]{|}') | {0xA1, 0xA2, 0xA3, 0xA4}
+# the bytes the dictionary accepts in a reading, to strip off it: what is left is refused
+_READING_BYTES = bytes(b for b in range(256)
+                       if 0xE0 <= b <= 0xE4 or ((0x21 <= b <= 0x7E or 0xA1 <= b <= 0xDF)
+                                                 and b not in _FORBIDDEN))
 
 
 def reading_problem(reading):
@@ -504,23 +513,25 @@ def reading_problem(reading):
         return "empty reading"
     if len(reading) > MAX_READING_BYTES:
         return "reading over %d bytes" % MAX_READING_BYTES
-    for b in reading:
-        ok = 0xE0 <= b <= 0xE4 or ((0x21 <= b <= 0x7E or 0xA1 <= b <= 0xDF)
-                                    and b not in _FORBIDDEN)
-        if not ok:
-            return "reading byte the dictionary refuses"
+    if reading.translate(None, _READING_BYTES):
+        return "reading byte the dictionary refuses"
     if reading[0] in (0xB0, 0xDE, 0xDF):
         return "reading starts with a mark"
     return None
 
 
+_ASTRAL = re.compile(r"[\U00010000-\U0010FFFF]")
+_CONTROL = re.compile(r"[\x00-\x1f]")
+
+
 def written_problem(text):
     if not text:
         return "empty written form"
-    units = sum(2 if ord(ch) > 0xFFFF else 1 for ch in text)
+    # UTF-16 units: a character outside the basic plane takes two
+    units = len(text) + len(_ASTRAL.findall(text))
     if units > MAX_WRITTEN_UNITS:
         return "written form over %d characters" % MAX_WRITTEN_UNITS
-    if any(ord(ch) < 0x20 for ch in text):
+    if _CONTROL.search(text):
         return "control character in written form"
     return None
 
@@ -795,7 +806,8 @@ class Builder:
         common = (reading, surface) in self.common_words
         base_reading = cols[12] if len(cols) > 12 else reading
         common_base = (cols[10] != "*" and
-                       any((r, cols[10]) in self.common_words for r in (reading, base_reading))
+                       ((reading, cols[10]) in self.common_words
+                        or (base_reading, cols[10]) in self.common_words)
                        or (p1 == "動詞" and self.base_is_common(cols[10])))
         self.cur_general = self.general_costs.get((reading, surface, GENERAL_GROUPS.get(p1)))
         if self.cur_general is None and p1 == "名詞" and p2 == "接尾":
@@ -976,16 +988,22 @@ def plain_of_causative(base):
     return base[:-2] + A_TO_U_ROW[base[-2]]
 
 
+# Character classes as compiled patterns: these tests run millions of times.
+_KATAKANA_ONLY = re.compile("[ァ-ヺー]*")
+_HIRAGANA_ONLY = re.compile("[ぁ-ゖー]*")
+_KANJI = re.compile("[\u3400-\u9fff\uf900-\ufaff]")
+
+
 def is_katakana_only(text):
-    return all("ァ" <= ch <= "ヺ" or ch == "ー" for ch in text)
+    return _KATAKANA_ONLY.fullmatch(text) is not None
 
 
 def is_hiragana_only(text):
-    return all("ぁ" <= ch <= "ゖ" or ch == "ー" for ch in text)
+    return _HIRAGANA_ONLY.fullmatch(text) is not None
 
 
 def has_kanji(text):
-    return any(0x3400 <= ord(ch) <= 0x9FFF or 0xF900 <= ord(ch) <= 0xFAFF for ch in text)
+    return _KANJI.search(text) is not None
 
 
 def word_kind(hinshi):
@@ -1173,34 +1191,62 @@ HONORIFICS_AFTER_NOUN = [to_reading(k) for k in ("サン", "サマ", "クン", "
 ADNOMINALS_BEFORE = [to_reading(k) for k in ("コノ", "ソノ", "アノ", "ドノ")]
 
 
+def by_length(readings):
+    """(length, set of readings of that length) pairs: a reading's head or tail is looked up
+    once per length instead of compared with every reading of the list."""
+    out = {}
+    for r in readings:
+        out.setdefault(len(r), set()).add(r)
+    return sorted(out.items())
+
+
+def cut_endings(reading, endings):
+    """The readings left when an ending of endings (by_length) is cut off the reading, which
+    must keep a kana at least."""
+    n = len(reading)
+    return [reading[:-size] for size, kana in endings if n > size and reading[-size:] in kana]
+
+
+PARTICLES_AFTER_BY_LENGTH = by_length(PARTICLE_AFTER)
+PARTICLES_BEFORE_BY_LENGTH = by_length(PARTICLE_BEFORE)
+ADNOMINALS_BEFORE_BY_LENGTH = by_length(ADNOMINALS_BEFORE)
+PREDICATES_AFTER_ADVERB_BY_LENGTH = by_length(PREDICATES_AFTER_ADVERB)
+HONORIFICS_AFTER_NOUN_BY_LENGTH = by_length(HONORIFICS_AFTER_NOUN)
+
+
 def particle_split(reading, common_readings, adjectival_readings=frozenset()):
     """Whether the reading reads as a common word with a particle after it (かわの, 川の) or
     before it (とうみ, と海), with a demonstrative before it (このむら, この村), or as a common
     adjectival noun before な (きゅうな, 急な)."""
     if len(reading) > 1 and reading[-1:] == NA and reading[:-1] in adjectival_readings:
         return True
-    for p in PARTICLE_AFTER:
-        if len(reading) > len(p) and reading.endswith(p) and reading[:-len(p)] in common_readings:
+    for rest in cut_endings(reading, PARTICLES_AFTER_BY_LENGTH):
+        if rest in common_readings:
             return True
-    for p in PARTICLE_BEFORE:
-        rest = reading[len(p):]
-        if reading.startswith(p) and rest in common_readings and rest[0] not in (0xDE, 0xDF):
-            return True
-    for p in ADNOMINALS_BEFORE:
-        rest = reading[len(p):]
-        if (reading.startswith(p) and len(rest) >= 2 and rest in common_readings
-                and rest[0] not in (0xDE, 0xDF)):
-            return True
+    for size, particles in PARTICLES_BEFORE_BY_LENGTH:
+        if reading[:size] in particles:
+            rest = reading[size:]
+            if rest in common_readings and rest[0] not in (0xDE, 0xDF):
+                return True
+    for size, adnominals in ADNOMINALS_BEFORE_BY_LENGTH:
+        if reading[:size] in adnominals:
+            rest = reading[size:]
+            if len(rest) >= 2 and rest in common_readings and rest[0] not in (0xDE, 0xDF):
+                return True
     return False
 
 
 def noun_no_noun(reading, common_readings):
     """Whether the reading is two common words of two kana or more joined by の (おか+の+うえ)."""
     no = PARTICLE_AFTER[0]
-    return any(reading[i:i + len(no)] == no and kana_count(reading[:i]) >= 2
-               and kana_count(reading[i + len(no):]) >= 2 and reading[:i] in common_readings
-               and reading[i + len(no):] in common_readings
-               for i in range(1, len(reading) - len(no)))
+    i = reading.find(no, 1)
+    while 0 <= i < len(reading) - len(no):
+        head, tail = reading[:i], reading[i + len(no):]
+        if (kana_count(head) >= 2 and kana_count(tail) >= 2 and head in common_readings
+                and tail in common_readings):
+            return True
+        i = reading.find(no, i + 1)
+    return False
 
 
 def one_kana_before_particle(reading, rest):
@@ -1218,9 +1264,7 @@ def particle_split_rests(reading, adjectival_readings=frozenset()):
     before it, which a well-known name (博多 as は+方, 土佐 as と+差) need not yield to."""
     if len(reading) > 1 and reading[-1:] == NA and reading[:-1] in adjectival_readings:
         yield reading[:-1]
-    for p in PARTICLE_AFTER:
-        if len(reading) > len(p) and reading.endswith(p):
-            yield reading[:-len(p)]
+    yield from cut_endings(reading, PARTICLES_AFTER_BY_LENGTH)
 
 
 # The endings of the forms a predicate's stem takes most often in running text (the past, te and
@@ -1395,6 +1439,8 @@ def count_bonuses(group):
     take part in the general order (a counted rare noun draws little from it), but keep their
     cost."""
     out = [int(FREQ_WEIGHT * math.log2(1 + w[4])) if w[4] else 0 for w in group]
+    if len(group) < 2:
+        return out  # nothing to even out against
 
     def even_out(members, evened):
         # the counts of the members in evened, drawn towards the members' general order
@@ -1879,6 +1925,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     adjectival_readings = {w[0] for w in words
                            if (w[0], w[2]) in common and w[3] in (11, 12, 39)}
     adverb_readings = {w[0] for w in words if (w[0], w[2]) in common and w[3] == 14}
+    long_adverb_readings = {a for a in adverb_readings if kana_count(a) >= 2}
     honorific_readings = honorific_noun_readings()
     # the general cost of the most frequent common word of each of those readings, which a
     # well-known name must beat to keep a reading the rule would give to the word and a particle
@@ -1904,13 +1951,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings, adjectival_readings)
         # a rare name read as a well-known place and a particle (佐加野 for 佐賀 + の)
-        famous_split = any(len(reading) > len(p) and reading.endswith(p)
-                           and reading[:-len(p)] in famous_readings for p in PARTICLE_AFTER)
-        adverb_split = any(reading.endswith(p) and reading[:-len(p)] in adverb_readings
-                           for p in PREDICATES_AFTER_ADVERB)
-        honorific_split = any(len(reading) > len(p) and reading.endswith(p)
-                              and reading[:-len(p)] in honorific_readings
-                              for p in HONORIFICS_AFTER_NOUN)
+        famous_split = any(r in famous_readings
+                           for r in cut_endings(reading, PARTICLES_AFTER_BY_LENGTH))
+        adverb_split = any(r in adverb_readings
+                           for r in cut_endings(reading, PREDICATES_AFTER_ADVERB_BY_LENGTH))
+        honorific_split = any(r in honorific_readings
+                              for r in cut_endings(reading, HONORIFICS_AFTER_NOUN_BY_LENGTH))
         pred_split = predicate_form_readings.get(reading)
         copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
                         and reading[:-len(COPULA_DA)] in common_readings)
@@ -1923,13 +1969,14 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         # (取り寄せには, 見積もりを): a rare noun of its kana (鳥寄せ) would take its place
         act_stems = [w[2] for w in group
                      if w[3] == 33 and (reading, w[2]) in common and len(w[2]) > 1]
-        act_cost = min(((general_costs or {}).get((reading, v, 33), 0) for v in act_stems),
-                       default=0)
+        act_cost = (min((general_costs or {}).get((reading, v, 33), 0) for v in act_stems)
+                    if act_stems else 0)
         written_counts = {}
         for w in group:
             written_counts[w[2]] = max(written_counts.get(w[2], 0), w[4])
         noun_counts = {w[2]: w[4] for w in group if w[3] in (1, 9)}
-        top_noun = max(noun_counts.items(), key=lambda x: x[1], default=("", 0))
+        top_noun = (max(noun_counts.items(), key=operator.itemgetter(1)) if noun_counts
+                    else ("", 0))
         tail_loan = (kana_count(reading) == 2 and reading[-1:] == NA
                      and reading[:1] in LONG_VOWEL_KANA)
         moved = []
@@ -1984,9 +2031,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and len(written) > 1 and general and general.has_rare_kanji(written)
                     and (general_costs or {}).get((reading, written), -99999)
                     > ADVERB_SPLIT_NOUN_GENERAL_COST
-                    and any(reading.startswith(a) and kana_count(reading[len(a):]) == 1
-                            and reading[len(a)] not in (0xDE, 0xDF)
-                            for a in adverb_readings if kana_count(a) >= 2)):
+                    and any(reading[:i] in long_adverb_readings
+                            and kana_count(reading[i:]) == 1 and reading[i] not in (0xDE, 0xDF)
+                            for i in range(1, len(reading)))):
                 note("adverb-split rare nouns left out")
                 continue
             # a name or noun never counted nor common, whose reading is a common word with a
@@ -2197,17 +2244,40 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
 
 
 def _kanji_seq(text):
-    return [ch for ch in text if has_kanji(ch)]
+    return _KANJI.findall(text)
 
 
+_KATA_TO_HIRA = {c: c - 0x60 for c in range(ord("ァ"), ord("ヶ") + 1)}
+
+
+@functools.lru_cache(maxsize=None)
 def _hiragana(reading):
-    return "".join(chr(ord(ch) - 0x60) if "ァ" <= ch <= "ヶ" else ch
-                   for ch in to_katakana(reading))
+    return to_katakana(reading).translate(_KATA_TO_HIRA)
 
 
 # Parts of speech of words whose spelling these rules change: not prefixes, suffixes, counters,
 # numerals and single kanji, whose kana spelling would match far too much (い, よ, だし).
 SPELT_KINDS = frozenset((1, 9, 11, 12, 14, 15, 16, 17, 39) + tuple(range(23, 38)))
+
+
+class Spellings:
+    """(written, part of speech) -> word of the words of one reading, as a dict made of them on
+    the first look-up: most readings meet no rule that looks, and the rules run for every one."""
+
+    def __init__(self, moved):
+        self._moved = moved
+        self._by = None
+
+    def _spelt(self):
+        if self._by is None:
+            self._by = {(w[2], w[3]): w for w in self._moved}
+        return self._by
+
+    def get(self, key):
+        return self._spelt().get(key)
+
+    def __setitem__(self, key, word):
+        self._spelt()[key] = word
 
 
 def _put_before(moved, spelt, first, later, hinshi, note, kind, kinds=SPELT_KINDS):
@@ -2235,9 +2305,9 @@ def spell_outside_common_kanji(reading, moved, general, note, respelt=None):
     if general is None:
         return
     kana = _hiragana(reading)
-    spelt = {(w[2], w[3]): w for w in moved}
     if not any(w[2] == kana and w[3] not in PROPER_NOUNS for w in moved):
         return
+    spelt = Spellings(moved)
     for w in list(moved):
         if w[3] in PROPER_NOUNS or w[3] == 41 or not has_kanji(w[2]):
             continue
@@ -2258,7 +2328,7 @@ def spell_mixed_kana_in_hiragana(reading, moved, general, note):
     kana = _hiragana(reading)
     if (to_katakana(reading), kana) not in general.words:
         return
-    spelt = {(w[2], w[3]): w for w in moved}
+    spelt = Spellings(moved)
     for w in list(moved):
         if (has_kanji(w[2]) or is_hiragana_only(w[2]) or is_katakana_only(w[2])
                 or w[3] in PROPER_NOUNS):
@@ -2272,7 +2342,7 @@ def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=Non
     kana of a word usually written in kana as common, not the kanji): it comes before that
     kanji spelling in the kanji spelling's other parts of speech as well (直ぐ is listed as
     adverb and adjectival noun, すぐ as adverb only)."""
-    spelt = {(w[2], w[3]): w for w in moved}
+    spelt = Spellings(moved)
     for k in list(moved):
         if (not is_hiragana_only(k[2]) or k[3] in PROPER_NOUNS or k[3] == 41
                 or (reading, k[2]) not in common):
@@ -2356,7 +2426,7 @@ def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
     as a common word and not the longer (具合, 組曲, 名残: fixed by usage like the rule's
     examples).  Single-kanji verbs keep the order the list gives: the main rule writes more
     kana in some (終わる, 暮らす) and less in others (行う, 滑る)."""
-    spelt = {(w[2], w[3]): w for w in moved}
+    spelt = Spellings(moved)
     if verb_stems is not None:
         for w in list(moved):
             if w[3] not in (1, 9) or len(w[2]) < 2 or not "ぁ" <= w[2][-1] <= "ゖ":
@@ -2380,8 +2450,8 @@ def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
             full = prefix + stem + w[2][-1]
             if _drops_okurigana(w[2], full):
                 _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
-    for w in list(moved):
-        if len(_kanji_seq(w[2])) < 2 or w[3] in PROPER_NOUNS:
+    for w in list(moved) if len(moved) > 1 else ():
+        if w[3] in PROPER_NOUNS or len(_kanji_seq(w[2])) < 2:
             continue
         for k in list(moved):
             if k[3] != w[3] or not _drops_okurigana(w[2], k[2]):
@@ -2407,10 +2477,10 @@ PARTLY_KANA_BY_READING = [("キヅ", "気付", "気づ")]
 def spell_partly_kana(reading, moved, note):
     """The partly kana spellings of PARTLY_KANA (and a suffix of PARTLY_KANA_SUFFIXES in kana)
     come before the spelling the list has."""
-    spelt = {(w[2], w[3]): w for w in moved}
+    spelt = Spellings(moved)
     kana = to_katakana(reading)
     for w in list(moved):
-        if w[3] in PROPER_NOUNS or w[3] == 41:
+        if w[3] in PROPER_NOUNS or w[3] == 41 or not _PARTLY_KANA_PARTS.search(w[2]):
             continue
         better = w[2]
         for old, new in PARTLY_KANA:
@@ -2493,15 +2563,27 @@ def read_kana_first(usually_kana_path, kana_costs_path, margins=None):
     return table
 
 
+def head_cuts(written, lengths):
+    """Where a head of one of the lengths (longest first) may be cut off the written form: a
+    head of two characters at least, before one at least."""
+    return [n for n in lengths if 2 <= n < len(written)]
+
+
+def key_lengths(table):
+    """The lengths of the keys of table, longest first: the heads head_cuts looks up."""
+    return sorted({len(k) for k in table}, reverse=True)
+
+
 def spell_kana_first_in_longer_words(words, kana_respelt, note):
     """A word the list spells as a kanji spelling of kana_first with kana after it (お陰さま)
     gets the kana spelling (おかげさま) just before it, added or moved there."""
-    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
+    at = None  # (reading, written, part of speech) -> index in out, made when first needed
     out = list(words)
+    lengths = key_lengths(kana_respelt)
     for reading, cost, written, h in words:
         if h not in SPELT_KINDS:
             continue
-        for cut in range(len(written) - 1, 1, -1):
+        for cut in head_cuts(written, lengths):
             head = kana_respelt.get(written[:cut])
             if head is None or not is_hiragana_only(written[cut:]):
                 continue
@@ -2509,6 +2591,8 @@ def spell_kana_first_in_longer_words(words, kana_respelt, note):
             if reading != head_reading + (to_reading(kata(written[cut:])) or b"?"):
                 break
             key = (reading, kana + written[cut:], h)
+            if at is None:
+                at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
             i = at.get(key)
             if i is None:
                 at[key] = len(out)
@@ -2534,16 +2618,19 @@ def spell_kana_heads_of_compounds(words, kana_first, note):
                 heads[kanji] = kana
     if not heads:
         return words
-    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
+    at = None  # (reading, written, part of speech) -> index in out, made when first needed
     out = list(words)
+    lengths = key_lengths(heads)
     for reading, cost, written, h in words:
         if h not in SPELT_KINDS:
             continue
-        for cut in range(len(written) - 1, 1, -1):
+        for cut in head_cuts(written, lengths):
             kana = heads.get(written[:cut])
             tail = written[cut:]
             if kana is None or not all("\u4e00" <= ch <= "\u9fff" for ch in tail):
                 continue
+            if at is None:
+                at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
             i = at.get((reading, kana + tail, h))
             if i is not None and out[i][1] >= cost:
                 out[i] = (reading, cost - 1, kana + tail, h)
@@ -2558,7 +2645,7 @@ def spell_kana_first(reading, moved, note, kana_first, kana_respelt=None):
     rows = kana_first.get(reading) if kana_first else None
     if not rows:
         return
-    spelt = {(w[2], w[3]): w for w in moved}
+    spelt = Spellings(moved)
     for kana, kanji, kinds in rows:
         for w in list(moved):
             if w[2] != kanji or w[3] not in kinds:
@@ -2586,6 +2673,14 @@ def _kana_hanging_verb(written):
         if at > 0 and "ぁ" <= written[at - 1] <= "ゖ":
             return written[:at] + new + written[at + len(old):]
     return written
+
+
+# Every part spell_partly_kana may respell: a word without one of them keeps its spelling, and
+# nearly every word is such.
+_PARTLY_KANA_PARTS = re.compile("|".join(re.escape(old) for old in (
+    [old for old, _ in PARTLY_KANA] + [old for _, old, _ in PARTLY_KANA_SUFFIXES]
+    + [old for old, _ in HANGING_VERB_PARTS] + [old for old, _ in AFTER_CONTINUATIVE_PARTS]
+    + [old for _, old, _ in PARTLY_KANA_BY_READING])))
 
 
 # One word's spellings set by the rules for public documents where the list's costs choose the
@@ -2621,6 +2716,9 @@ SPELLING_FIRST = [
     ("イエ", "言え", "いえ", 33),
     ("ヤメ", "やめ", "辞め", 33),
 ]
+SPELLING_FIRST_BY_READING = {}
+for _row in SPELLING_FIRST:
+    SPELLING_FIRST_BY_READING.setdefault(to_reading(_row[0]), []).append(_row)
 # Set phrases of the general vocabulary typed as one word, spelt as above (気をつける, 風邪を
 # ひく: the verb in kana in its sense of paying attention, of catching a cold), as verb stems:
 # (reading of the stem, its spelling, the other spelling, part of speech, kana of the base
@@ -2706,14 +2804,17 @@ def drop_kana_negative_nouns(builder):
     ending = to_reading("ズ")
     for (reading, written) in list(builder.words):
         costs = builder.words[(reading, written)]
-        if 1 not in costs or has_kanji(written) and not has_kanji(written[-1]):
+        if 1 not in costs or not reading.endswith(ending):
+            continue
+        stem = reading[:-len(ending)]
+        if len(stem) <= 1 or stem not in stems:
+            continue
+        if has_kanji(written) and not has_kanji(written[-1]):
             continue  # a word spelt with its own ending is a word of its own (相変わらず)
         if (to_katakana(reading), written, "noun") in builder.general_costs:
             continue  # a word of everyday text (おかず, not 犯さず)
-        stem = reading[:-len(ending)]
-        if reading.endswith(ending) and len(stem) > 1 and stem in stems:
-            del costs[1]
-            builder.skip("a verb's negative in kana taken for a noun")
+        del costs[1]
+        builder.skip("a verb's negative in kana taken for a noun")
         if not costs:
             del builder.words[(reading, written)]
 
@@ -2906,10 +3007,11 @@ def spell_by_table(reading, moved, note):
     """The entries of SPELLING_FIRST; part of speech 0 puts the first spelling (in the parts
     of speech it has) before the other in every part of speech (the adverb ぜひ before the
     noun 是非 too)."""
-    spelt = {(w[2], w[3]): w for w in moved}
-    for kana, first, later, hinshi in SPELLING_FIRST:
-        if to_reading(kana) != reading:
-            continue
+    rows = SPELLING_FIRST_BY_READING.get(reading)
+    if not rows:
+        return
+    spelt = Spellings(moved)
+    for kana, first, later, hinshi in rows:
         if hinshi:
             _put_before(moved, spelt, first, later, hinshi, note, "spellings of the table", None)
             continue
@@ -2923,16 +3025,19 @@ def spell_by_table(reading, moved, note):
 def spell_longer_words(words, respelt, note):
     """A word the list spells as a respelt word with kana after it (直ぐに, an adverb of its
     own) gains the kana spelling too (すぐに), just before it; gives the added words."""
-    spelt = {(w[0], w[2], w[3]) for w in words}
+    spelt = None  # (reading, written, part of speech) of the words, made when first needed
     added = []
+    lengths = key_lengths(respelt)
     for reading, cost, written, h in words:
         if h not in SPELT_KINDS:
             continue
-        for cut in range(len(written) - 1, 1, -1):
+        for cut in head_cuts(written, lengths):
             head = respelt.get(written[:cut])
             if head is None or not is_hiragana_only(written[cut:]):
                 continue
             head_reading, kana = head
+            if spelt is None:
+                spelt = {(w[0], w[2], w[3]) for w in words}
             if (reading == head_reading + (to_reading(kata(written[cut:])) or b"?")
                     and (reading, kana + written[cut:], h) not in spelt):
                 added.append((reading, cost - 1, kana + written[cut:], h))
@@ -3103,17 +3208,24 @@ def add_halves_of_spans(builder):
     builder._keeping = True
     numbers = ({n for n, _, _ in NUMBER_READINGS} | {k + "十" for k, _ in TENS}
                | {n for n, _ in PLAIN_NUMBER_HOURS})
+    # written span -> (counter, its kana as said) of the counters it may end in, in order
+    spans = {}
+    for counter_kana, counter in HALF_COUNTERS:
+        # the counter said as a counter (三分 さんぷん), not a word of its own reading (五分
+        # ごぶ, 一日 ついたち, 一時 いっとき)
+        said = {counter_kana}
+        if counter_kana[0] in HALF_VOICED:
+            said.add(HALF_VOICED[counter_kana[0]] + counter_kana[1:])
+        for number in numbers:
+            spans.setdefault(number + counter, []).append((counter, tuple(said)))
     added = 0
     for (reading, written), costs in list(builder.words.items()):
+        if written not in spans:
+            continue
         kana = to_katakana(reading)
         if 1 not in costs or kana is None or 14 in costs or 39 in costs:
             continue  # 十分 of じゅうぶん, enough, is no span
-        for counter_kana, counter in HALF_COUNTERS:
-            # the counter said as a counter (三分 さんぷん), not a word of its own reading (五分
-            # ごぶ, 一日 ついたち, 一時 いっとき)
-            said = {counter_kana}
-            if counter_kana[0] in HALF_VOICED:
-                said.add(HALF_VOICED[counter_kana[0]] + counter_kana[1:])
+        for counter, said in spans[written]:
             if (written.endswith(counter) and written[:-len(counter)] in numbers
                     and any(kana.endswith(k) for k in said)):
                 builder.cur_general = None
@@ -3427,13 +3539,20 @@ def add_time_spans_after(builder):
     added = 0
     after, after_reading = TIME_SPAN_AFTER
     spans = []
-    for written_counter, counter, cls in NUMBER_COUNTERS:
-        if written_counter not in TIME_SPAN_COUNTERS:
-            continue
-        for (reading, written), costs in list(builder.words.items()):
-            if written.endswith(written_counter) and 1 in costs and written[:-len(written_counter)] in (
-                    {n for n, _, _ in NUMBER_READINGS} | {k + "十" for k, _ in TENS}):
-                spans.append((to_katakana(reading), written, costs[1][0]))
+    numbers = {n for n, _, _ in NUMBER_READINGS} | {k + "十" for k, _ in TENS}
+    counters = [c for c, _, _ in NUMBER_COUNTERS if c in TIME_SPAN_COUNTERS]
+    # the words of a number and a counter, found in one pass over the list, by counter
+    span_counters = {}
+    for c in counters:
+        for n in numbers:
+            span_counters.setdefault(n + c, set()).add(c)
+    by_counter = {c: [] for c in counters}
+    for (reading, written), costs in builder.words.items():
+        if written in span_counters and 1 in costs:
+            for c in span_counters[written]:
+                by_counter[c].append((to_katakana(reading), written, costs[1][0]))
+    for c in counters:
+        spans.extend(by_counter[c])
     for written, kana in DAY_SPANS:
         spans.append((kana, written, NUMBER_COUNTER_COST))
     for kana, written, cost in spans:
@@ -4551,6 +4670,9 @@ PLACE_SUFFIX_SOUNDS = {s: to_reading(k) for s, k in (("空港", "クウコウ"),
                                                      ("線", "セン"))}
 
 
+_KANA_ENDING = re.compile("[\u3041-\u3096]+$")
+
+
 def add_edict_okurigana(builder, rows):
     """Adds EDICT's nouns in kanji with okurigana (okurigana_words.tsv: 寝落ち, 置き配, 言い直し)
     whose reading the list has no word of, as nouns or nouns that take suru, at the cost of
@@ -4564,14 +4686,29 @@ def add_edict_okurigana(builder, rows):
     words: add_common_compounds takes only those written in kanji alone."""
     builder._keeping = False
     builder.cur_general = None
+
+    def kana_ending(written):
+        m = _KANA_ENDING.search(written)
+        return m.group(0) if m else None
+
+    # the readings looked at below, of the nouns and of their kana endings: the rest of the
+    # list need not be gathered
+    readings = {to_reading(kana) for kana, _, _ in rows}
+    ending_readings = {to_reading(kata(e)) for e in (kana_ending(w) for _, w, _ in rows) if e}
     kanji_of = {}  # reading -> the kanji of its words
     held = set()  # readings a common or counted word holds
     spellings = {}  # reading -> its words (written, costs)
+    first = {}  # reading -> (cost, written) of its cheapest word
     for (r, w), costs in builder.words.items():
-        kanji_of.setdefault(r, set()).update(_kanji_seq(w))
-        spellings.setdefault(r, []).append((w, costs))
-        if (r, w) in builder.common or any(v[1] for v in costs.values()):
-            held.add(r)
+        if r in readings:
+            kanji_of.setdefault(r, set()).update(_kanji_seq(w))
+            spellings.setdefault(r, []).append((w, costs))
+            if (r, w) in builder.common or any(v[1] for v in costs.values()):
+                held.add(r)
+        if r in ending_readings:
+            c = min(v[0] for v in costs.values())
+            if r not in first or (c, w) < first[r]:
+                first[r] = (c, w)
     added = restored = 0
     continuatives = {(r, w) for r, w, _ in builder.continuative}
     # of EDICT's spellings of one reading, one that ends in kana where another writes that
@@ -4581,15 +4718,10 @@ def add_edict_okurigana(builder, rows):
     def common_kanji(written):
         return sum(1 for ch in written
                    if 1 <= builder.kanji_ranks.get(ch, (0, 0))[1] <= COMMON_USE_GRADE)
-    first = {}  # reading -> (cost, written) of its cheapest word
-    for (r, w), costs in builder.words.items():
-        c = min(v[0] for v in costs.values())
-        if r not in first or (c, w) < first[r]:
-            first[r] = (c, w)
 
     def kana_ending_of_its_own(written):
-        m = re.search("[\u3041-\u3096]+$", written)
-        return m is not None and first.get(to_reading(kata(m.group(0))), (0, ""))[1] == m.group(0)
+        ending = kana_ending(written)
+        return ending is not None and first.get(to_reading(kata(ending)), (0, ""))[1] == ending
     most = {}
     for kana, written, _ in rows:
         most[kana] = max(most.get(kana, 0), common_kanji(written))
@@ -4883,7 +5015,7 @@ NAME_HONORIFIC_COST = EDICT_COMPOUND_COST
 
 def kana_count(reading):
     """How many kana a reading has (a voicing mark is a byte of its own)."""
-    return sum(1 for b in reading if b not in (0xDE, 0xDF))
+    return len(reading) - reading.count(0xDE) - reading.count(0xDF)
 
 
 def place_name_honorifics(words, surnames, notes, taken=frozenset(), honorifics=NAME_HONORIFICS):
@@ -5109,6 +5241,10 @@ def read_ipadic(folder, builder):
 
 
 def main():
+    # The run builds millions of small lists, tuples and dicts and frees them by reference
+    # counting alone; the cyclic collector, triggered by every few hundred allocations, would
+    # walk all of them again and again, a third of the run for nothing.
+    gc.disable()
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("ipadic")
     ap.add_argument("output")
