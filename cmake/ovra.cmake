@@ -41,6 +41,14 @@ else()
   set(OVRA_TEST_PATH_PREFIX "")
 endif()
 
+# The data generators' own tests check Python scripts and committed tables against their
+# sources, the same in every build: they run in the plain native builds only.
+if(OVRA_WINDOWS OR OVRA_SANITIZE)
+  set(OVRA_DATA_TESTS OFF)
+else()
+  set(OVRA_DATA_TESTS ON)
+endif()
+
 set(OVRA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 if(OVRA_SANITIZE)
