@@ -944,29 +944,30 @@ class Builder:
 
         Gives (reading, cost, written, hinshi, count) tuples; a folded word's count is the sum
         of its parts' counts (each counts a different use of the word)."""
+        def fold(costs, into, *parts):
+            taken = [costs.pop(h) for h in parts if h in costs]
+            if into in costs:
+                taken.append(costs[into])
+            costs[into] = [min(t[0] for t in taken), sum(t[1] for t in taken)]
+
         out = []
         for (reading, written), costs in self.words.items():
-            costs = {h: list(v) for h, v in costs.items()}
-
-            def fold(into, *parts):
-                taken = [costs.pop(h) for h in parts if h in costs]
-                if into in costs:
-                    taken.append(costs[into])
-                costs[into] = [min(t[0] for t in taken), sum(t[1] for t in taken)]
-
-            if 39 in costs and 9 not in costs and (reading, written) in self.suru_words:
-                # an adjectival noun whose first sense EDICT gives as taking suru (寝坊した)
-                costs[9] = [costs[39][0], 0]
-            if 39 in costs:
-                # an adjectival noun serves as a noun too (hitsuyou ga, kanou na, anzen wo)
-                costs.setdefault(1, [costs[39][0], 0])
-            if 39 in costs:
-                if 9 in costs:
-                    fold(12, 39, 9, 1)
-                elif 1 in costs:
-                    fold(11, 39, 1)
-            if 9 in costs and 1 in costs:
-                fold(9, 1)
+            # only an adjectival noun or a word that is noun and suru noun both has a fold
+            if 39 in costs or (9 in costs and 1 in costs):
+                costs = {h: list(v) for h, v in costs.items()}
+                if 39 in costs and 9 not in costs and (reading, written) in self.suru_words:
+                    # an adjectival noun whose first sense EDICT gives as taking suru (寝坊した)
+                    costs[9] = [costs[39][0], 0]
+                if 39 in costs:
+                    # an adjectival noun serves as a noun too (hitsuyou ga, kanou na, anzen wo)
+                    costs.setdefault(1, [costs[39][0], 0])
+                if 39 in costs:
+                    if 9 in costs:
+                        fold(costs, 12, 39, 9, 1)
+                    elif 1 in costs:
+                        fold(costs, 11, 39, 1)
+                if 9 in costs and 1 in costs:
+                    fold(costs, 9, 1)
             for h, (c, n) in costs.items():
                 out.append((reading, c, written, h, n))
         return out
@@ -1106,6 +1107,7 @@ class General:
         self.honorifics = set()  # (reading in katakana, written form): お呼び, ご来店
         self.suffixed = set()  # (reading in katakana, written form): 仮想化, 優先度
         self.polite_verbs = set()  # (reading in katakana, written form): 申す, 伺う
+        self._common_use = None  # the kanji of the common-use list, made on first use
 
     @staticmethod
     def _rows(path, what):
@@ -1171,11 +1173,10 @@ class General:
 
     def has_rare_kanji(self, written):
         """Whether a kanji of the written form is outside the common-use list."""
-        for ch in written:
-            if 0x3400 <= ord(ch) <= 0x9FFF or 0xF900 <= ord(ch) <= 0xFAFF:
-                if not 1 <= self.kanji.get(ch, (0, 0))[1] <= COMMON_USE_GRADE:
-                    return True
-        return False
+        if self._common_use is None:
+            self._common_use = frozenset(ch for ch, (_, grade) in self.kanji.items()
+                                         if 1 <= grade <= COMMON_USE_GRADE)
+        return not self._common_use.issuperset(_KANJI.findall(written))
 
 
 NA = to_reading("ナ")
@@ -1845,6 +1846,8 @@ def interjections_first(reading, moved, general_costs):
         others = [o for o in others if o is not None]
         if g is not None and others and all(g + INTERJECTION_MARGIN <= o for o in others):
             firsts.append(w)
+    if not firsts:
+        return False
     head = min(moved, key=lambda w: w[1])
     # the interjection's spelling already first (ああ, まあ as adverbs): its parts of speech
     # keep their order
@@ -1914,6 +1917,9 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     suffix_order = noun_order_readings(SUFFIX_ORDER)
     adjectival_order = noun_order_readings(ADJECTIVAL_ORDER)
     mixed_order = noun_order_readings(MIXED_ORDER)
+    # the readings any of the orders above names: the others skip them
+    ordered_readings = (set(predicate_order) | set(noun_order) | set(suffix_order)
+                        | set(adjectival_order) | set(mixed_order))
 
     def note(kind):
         if notes is not None:
@@ -1951,12 +1957,12 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         counted = {stand_in_class(w[3]) for w in group if w[4] > 0}
         split = particle_split(reading, common_readings, adjectival_readings)
         # a rare name read as a well-known place and a particle (佐加野 for 佐賀 + の)
-        famous_split = any(r in famous_readings
-                           for r in cut_endings(reading, PARTICLES_AFTER_BY_LENGTH))
-        adverb_split = any(r in adverb_readings
-                           for r in cut_endings(reading, PREDICATES_AFTER_ADVERB_BY_LENGTH))
-        honorific_split = any(r in honorific_readings
-                              for r in cut_endings(reading, HONORIFICS_AFTER_NOUN_BY_LENGTH))
+        famous_split = not famous_readings.isdisjoint(
+            cut_endings(reading, PARTICLES_AFTER_BY_LENGTH))
+        adverb_split = not adverb_readings.isdisjoint(
+            cut_endings(reading, PREDICATES_AFTER_ADVERB_BY_LENGTH))
+        honorific_split = not honorific_readings.isdisjoint(
+            cut_endings(reading, HONORIFICS_AFTER_NOUN_BY_LENGTH))
         pred_split = predicate_form_readings.get(reading)
         copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
                         and reading[:-len(COPULA_DA)] in common_readings)
@@ -2201,21 +2207,24 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         spell_words(reading, moved, general, note, verb_stems, common, respelt, kana_first,
                     kana_respelt)
 
-        order_predicates(reading, moved, predicate_order)
-        order_nouns(reading, moved, noun_order)
-        order_nouns(reading, moved, suffix_order, SUFFIX_KINDS)
-        order_nouns(reading, moved, mixed_order, MIXED_KINDS)
-        order_nouns(reading, moved, adjectival_order, ADJECTIVAL_KINDS)
+        if reading in ordered_readings:
+            order_predicates(reading, moved, predicate_order)
+            order_nouns(reading, moved, noun_order)
+            order_nouns(reading, moved, suffix_order, SUFFIX_KINDS)
+            order_nouns(reading, moved, mixed_order, MIXED_KINDS)
+            order_nouns(reading, moved, adjectival_order, ADJECTIVAL_KINDS)
         if surnames:
             order_surnames(reading, moved, surnames)
 
         if interjections_first(reading, moved, general_costs):
             note("interjections put first")
 
-        first = min(w[1] for w in moved)
+        first = None  # the reading's lowest cost, wanted only where a word of PREFERRED is
         for w in moved:
             rank = preferred.get((reading, w[2], w[3]), preferred.get((reading, w[2], 0)))
             if rank is not None:
+                if first is None:
+                    first = min(k[1] for k in moved)
                 w[1] = first - len(first_words) + rank
         out.extend(tuple(w[:4]) for w in moved)
     out.extend(spell_longer_words(out, respelt, note))
@@ -2563,15 +2572,20 @@ def read_kana_first(usually_kana_path, kana_costs_path, margins=None):
     return table
 
 
-def head_cuts(written, lengths):
-    """Where a head of one of the lengths (longest first) may be cut off the written form: a
-    head of two characters at least, before one at least."""
+def head_index(table):
+    """What head_cuts needs of a table whose keys are heads of written forms: the first two
+    characters of its keys and their lengths, longest first."""
+    return {k[:2] for k in table}, sorted({len(k) for k in table}, reverse=True)
+
+
+def head_cuts(written, index):
+    """Where a head of the table of index (head_index) may be cut off the written form, the
+    longest first: a head of two characters at least, before one at least.  Nearly every word
+    begins with no head of the table, which its first two characters tell."""
+    starts, lengths = index
+    if written[:2] not in starts:
+        return ()
     return [n for n in lengths if 2 <= n < len(written)]
-
-
-def key_lengths(table):
-    """The lengths of the keys of table, longest first: the heads head_cuts looks up."""
-    return sorted({len(k) for k in table}, reverse=True)
 
 
 def spell_kana_first_in_longer_words(words, kana_respelt, note):
@@ -2579,11 +2593,11 @@ def spell_kana_first_in_longer_words(words, kana_respelt, note):
     gets the kana spelling (おかげさま) just before it, added or moved there."""
     at = None  # (reading, written, part of speech) -> index in out, made when first needed
     out = list(words)
-    lengths = key_lengths(kana_respelt)
+    index = head_index(kana_respelt)
     for reading, cost, written, h in words:
         if h not in SPELT_KINDS:
             continue
-        for cut in head_cuts(written, lengths):
+        for cut in head_cuts(written, index):
             head = kana_respelt.get(written[:cut])
             if head is None or not is_hiragana_only(written[cut:]):
                 continue
@@ -2620,11 +2634,11 @@ def spell_kana_heads_of_compounds(words, kana_first, note):
         return words
     at = None  # (reading, written, part of speech) -> index in out, made when first needed
     out = list(words)
-    lengths = key_lengths(heads)
+    index = head_index(heads)
     for reading, cost, written, h in words:
         if h not in SPELT_KINDS:
             continue
-        for cut in head_cuts(written, lengths):
+        for cut in head_cuts(written, index):
             kana = heads.get(written[:cut])
             tail = written[cut:]
             if kana is None or not all("\u4e00" <= ch <= "\u9fff" for ch in tail):
@@ -3027,11 +3041,11 @@ def spell_longer_words(words, respelt, note):
     own) gains the kana spelling too (すぐに), just before it; gives the added words."""
     spelt = None  # (reading, written, part of speech) of the words, made when first needed
     added = []
-    lengths = key_lengths(respelt)
+    index = head_index(respelt)
     for reading, cost, written, h in words:
         if h not in SPELT_KINDS:
             continue
-        for cut in head_cuts(written, lengths):
+        for cut in head_cuts(written, index):
             head = respelt.get(written[:cut])
             if head is None or not is_hiragana_only(written[cut:]):
                 continue
@@ -4161,6 +4175,8 @@ AFFIXES_BEFORE_LISTED = {"証"}
 
 FULL_WIDTH_DIGITS = frozenset("０１２３４５６７８９")
 KANJI_NUMERALS = frozenset("〇一二三四五六七八九十百千万")
+_FULL_WIDTH_DIGIT = re.compile("[%s]" % "".join(map(re.escape, sorted(FULL_WIDTH_DIGITS))))
+_KANJI_NUMERAL = re.compile("[%s]" % "".join(map(re.escape, sorted(KANJI_NUMERALS))))
 
 
 # Place suffixes (IPADIC's 名詞,接尾,地域) whose slot after a noun a compound-ending noun of the
@@ -4277,10 +4293,10 @@ def kanji_numerals_first(words):
     the notation the user chose, and full-width digits are nobody's first choice in running
     text.  The words of such a reading only exchange the costs they had."""
     def kind(written):
-        if any(ch in FULL_WIDTH_DIGITS for ch in written):
+        if _FULL_WIDTH_DIGIT.search(written):
             return 2
-        return 1 if any(ch in KANJI_NUMERALS for ch in written) else 0
-    numbered = [(i, kind(w[2])) for i, w in enumerate(words) if kind(w[2])]
+        return 1 if _KANJI_NUMERAL.search(written) else 0
+    numbered = [(i, k) for i, k in enumerate(kind(w[2]) for w in words) if k]
     exchanging = []
     for members in group_by(numbered, lambda m: words[m[0]][0]):
         # only spellings of the same part of speech exchange (四月, ４月; not the name 五津)
@@ -4313,11 +4329,13 @@ def add_compound(builder, base, costs, reading, written, made):
 def nouns_with_no_between(reading, common_readings):
     """Whether the reading reads as two common words with の between them (洗脳値 as 線+の+内,
     the second word two kana or more)."""
-    for i in range(1, len(reading) - 2):
+    i = reading.find(NO, 1)
+    while 0 <= i < len(reading) - 2:
         rest = reading[i + len(NO):]
-        if (reading[i:i + len(NO)] == NO and reading[:i] in common_readings
+        if (reading[:i] in common_readings
                 and len(rest) >= 2 and rest in common_readings and rest[0] not in (0xDE, 0xDF)):
             return True
+        i = reading.find(NO, i + 1)
     return False
 
 
@@ -4481,9 +4499,11 @@ def add_compounds(builder, pairs, cost, common, note):
     the list lacks, as nouns or as what their last part makes them."""
     builder._keeping = False
     builder.cur_general = None
+    # the last parts of two kanji or more looked up below; the rest of the list is not gathered
+    wanted = {written[cut:] for _, written in pairs for cut in range(1, len(written) - 1)}
     tails = {}  # written form of two kanji or more -> (reading, part of speech) of the list
     for (r, w), costs in builder.words.items():
-        if len(w) >= 2:
+        if w in wanted:
             tails.setdefault(w, []).extend((r, h) for h in costs)
     added = 0
     for kana, written in sorted(pairs):
