@@ -111,6 +111,11 @@ function(ovra_shared_test_objects out_srcs)
   set(${out_srcs} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# Test programs whose cases take minutes in some build run as several CTest tests, each with a
+# share of the cases (GoogleTest's sharding), so that the suites end together on many cores.
+# Only programs whose cases share no fixed file, key or name across processes are shared out.
+set(OVRA_TEST_SHARDS dic_tests:3 ime_ui_win32_tests:3 ime_core_relation_tests:2)
+
 # ovra_test(name [NO_GTEST_MAIN] SOURCES ... [LIBS ...])
 # One GoogleTest executable = one CTest test; scripts/test.sh counts the cases from the XML
 # reports, so both builds show how many cases ran without paying a Wine start per case.
@@ -133,12 +138,32 @@ function(ovra_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} ${gtest_libs})
   if(OVRA_WINDOWS)
-    set(report "Z:${CMAKE_BINARY_DIR}/test-reports/${name}.xml")
+    set(report "Z:${CMAKE_BINARY_DIR}/test-reports/${name}")
   else()
-    set(report "${CMAKE_BINARY_DIR}/test-reports/${name}.xml")
+    set(report "${CMAKE_BINARY_DIR}/test-reports/${name}")
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${report})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set(shards 1)
+  foreach(entry ${OVRA_TEST_SHARDS})
+    if(entry MATCHES "^${name}:([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(shards EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${report}.xml)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
+  # The first share keeps the program's name; GoogleTest deals the cases out in turn.
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    set(test ${name})
+    if(i GREATER 0)
+      set(test ${name}_shard${i})
+    endif()
+    add_test(NAME ${test} COMMAND ${name} --gtest_output=xml:${report}.${i}.xml)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # ovra_benchmark(name SOURCES ... [LIBS ...]): native only.

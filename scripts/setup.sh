@@ -10,7 +10,7 @@ set -euo pipefail
 here=$(dirname "$0")
 
 packages=(
-  cmake make g++ python3
+  cmake ninja-build g++ python3
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686          # the shipped 32-bit files
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64      # the 64-bit Windows build
   wine wine64 xvfb x11-utils imagemagick
@@ -24,8 +24,10 @@ packages=(
 )
 # npm fetches the handwriting templates' kanji strokes; nodejs may bring it already.
 if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+# The 32-bit native build links GoogleTest of its width (its benchmarks are the 64-bit build's;
+# MeCab's library exists for one width at a time, so its tool is left out there).
 if [ "$(bash "$here/ia32.sh")" = native ]; then
-  packages+=(g++-multilib wine32:i386 libgtest-dev:i386 libbenchmark-dev:i386)
+  packages+=(g++-multilib wine32:i386 libgtest-dev:i386)
 fi
 
 # A package installed for both architectures answers only to its qualified name.

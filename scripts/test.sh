@@ -130,6 +130,12 @@ run_tests() {
   # ctest leaves the list of an earlier run's failures in place when every test passes now.
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
   echo "=== $name: tests"
+  # ctest starts the tests it expects to take longest first, after the costs it keeps; a fresh
+  # build has none, so it gets the costs measured on an earlier run (scripts/test-costs/).
+  if [ -f "scripts/test-costs/$preset.txt" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$dir/Testing/Temporary"
+    cp "scripts/test-costs/$preset.txt" "$dir/Testing/Temporary/CTestCostData.txt"
+  fi
   local start=$SECONDS
   ctest --test-dir "$dir" -j "$parallel" --output-on-failure --timeout 900 "$@" >"build/$preset.ctest.log" 2>&1
   tail -n 40 "build/$preset.ctest.log"
