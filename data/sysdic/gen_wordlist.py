@@ -2459,7 +2459,9 @@ def spell_okurigana(reading, moved, note, verb_stems, common=frozenset()):
             full = prefix + stem + w[2][-1]
             if _drops_okurigana(w[2], full):
                 _put_before(moved, spelt, full, w[2], w[3], note, "main-rule okurigana")
-    for w in list(moved) if len(moved) > 1 else ():
+    if len(moved) < 2:
+        return  # no two spellings to weigh against each other
+    for w in list(moved):
         if w[3] in PROPER_NOUNS or len(_kanji_seq(w[2])) < 2:
             continue
         for k in list(moved):
