@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "common/usable_count.h"
 #include "platform/cp932.h"
 
 namespace ovra::core {
 namespace {
-
-bool UsableCount(int count) { return count > 0 && count < 0x8000; }
 
 constexpr uint32_t kNoClass = 0x20;
 

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "common/usable_count.h"
+
 namespace ovra::core {
 namespace {
-
-// Counts are 16-bit signed inside the engines: anything that would read as zero or negative
-// there is refused here too, so a corrupted length cannot turn into a huge move.
-bool UsableCount(int count) { return count > 0 && count < 0x8000; }
 
 template <typename Unit>
 int MatchWild(const Unit* pattern, const Unit* text, Unit wild) {
