@@ -1,5 +1,7 @@
 #include "platform/cp932.h"
 
+#include "platform/utf16_surrogates.h"
+
 namespace platform::cp932 {
 namespace {
 
@@ -28,9 +30,6 @@ char16_t DecodeAt(const uint8_t* src, size_t n, size_t i, size_t* used) {
   *used = 1;
   return kDecodeDefault;
 }
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // One step of encoding at src[i]: the code (or -1) and the number of units it took. A
 // surrogate pair is one character and gives one default byte.

@@ -16,6 +16,7 @@
 
 #include "platform/platform_internal.h"
 #include "platform/shared_memory.h"
+#include "platform/utf16_surrogates.h"
 
 namespace platform {
 
@@ -24,9 +25,6 @@ namespace {
 constexpr size_t kMaxKept = 120;
 constexpr size_t kPrefixUnits = 100;
 constexpr size_t kHashUnits = 16;
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 bool IsPlainNonAscii(char16_t c) {
   if (c < 0xA0) return false;                  // C1 controls

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/ascii_fold.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 
@@ -19,8 +20,6 @@ std::u16string_view Trim(std::u16string_view s) {
   while (end > begin && IsBlank(s[end - 1])) --end;
   return s.substr(begin, end - begin);
 }
-
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
 
 bool NameEquals(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_fold.h"
 #include "platform/file.h"
 #include "platform/posix/posix_util.h"
 #include "platform/registry.h"
@@ -47,10 +48,6 @@ struct Key {
 struct Store {
   std::vector<Key> keys;
 };
-
-char16_t FoldAscii(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
 
 bool SameName(const std::u16string& a, const std::u16string& b) {
   if (a.size() != b.size()) return false;

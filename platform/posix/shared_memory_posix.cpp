@@ -265,7 +265,7 @@ void SharedMemory::Close() {
 
 namespace {
 
-struct MutexState {
+struct NamedMutexState {
   std::string lock_path;
   std::string users_path;
   std::string guard_path;
@@ -286,10 +286,10 @@ std::mutex& TableMutex() {
 // The open names of the process, under TableMutex. Made with the first open and freed with the
 // last close, so that a library unloaded with its mutexes closed leaves nothing behind (and no
 // destructor runs at exit while another static object may still close a mutex).
-std::map<std::string, MutexState*>* g_table = nullptr;
+std::map<std::string, NamedMutexState*>* g_table = nullptr;
 
-std::map<std::string, MutexState*>& Table() {
-  if (g_table == nullptr) g_table = new std::map<std::string, MutexState*>();
+std::map<std::string, NamedMutexState*>& Table() {
+  if (g_table == nullptr) g_table = new std::map<std::string, NamedMutexState*>();
   return *g_table;
 }
 
@@ -341,7 +341,7 @@ Err NamedMutex::Open(const std::u16string& name, bool* created) {
     close(lock_fd);
     return e;
   }
-  auto* state = new MutexState();
+  auto* state = new NamedMutexState();
   state->lock_path = lock_path;
   state->users_path = users_path;
   state->guard_path = paths.Path(kMutexGuardKind);
@@ -358,7 +358,7 @@ bool NamedMutex::IsOpen() const { return state_ != nullptr; }
 
 void NamedMutex::Close() {
   if (state_ == nullptr) return;
-  auto* state = static_cast<MutexState*>(state_);
+  auto* state = static_cast<NamedMutexState*>(state_);
   state_ = nullptr;
   std::lock_guard<std::mutex> table_lock(TableMutex());
   if (--state->refs > 0) return;
@@ -381,7 +381,7 @@ void NamedMutex::Close() {
 
 NamedMutex::Wait NamedMutex::Lock(uint32_t timeout_ms) {
   if (state_ == nullptr) return Wait::kFailed;
-  MutexState& s = *static_cast<MutexState*>(state_);
+  NamedMutexState& s = *static_cast<NamedMutexState*>(state_);
   const uint32_t me = CurrentThreadId();
   using Clock = std::chrono::steady_clock;
   const bool infinite = timeout_ms == kInfinite;
@@ -441,7 +441,7 @@ NamedMutex::Wait NamedMutex::Lock(uint32_t timeout_ms) {
 
 void NamedMutex::Unlock() {
   if (state_ == nullptr) return;
-  MutexState& s = *static_cast<MutexState*>(state_);
+  NamedMutexState& s = *static_cast<NamedMutexState*>(state_);
   std::lock_guard<std::mutex> lk(s.m);
   if (s.owner != CurrentThreadId() || s.depth == 0) return;  // not ours: as ReleaseMutex refuses
   if (--s.depth > 0) return;
