@@ -5,15 +5,10 @@
 #include "engine/dictionary/dic_errors.h"
 #include "engine/dictionary/dic_old_reader.h"
 #include "engine/dictionary/dic_set.h"
+#include "engine/dictionary/dic_slot.h"
 #include "engine/dictionary/sys_dic_file.h"
 
 namespace ovra::dic {
-
-namespace {
-
-bool bValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
-
-}  // namespace
 
 CDicInstance::CDicInstance() = default;
 

@@ -6,18 +6,13 @@
 #include "engine/dictionary/dic_instance.h"
 #include "engine/dictionary/dic_resources.h"
 #include "engine/dictionary/dic_set.h"
+#include "engine/dictionary/dic_slot.h"
 #include "engine/dictionary/sys_dic_file.h"
 #include "engine/dictionary/user_dic_file.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 
 namespace ovra::dic {
-
-namespace {
-
-bool bValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
-
-}  // namespace
 
 bool CDicInstance::bSetCommand(int32_t code, DICPARAM* p) {
   if (p == nullptr && code != DICCMD_FLUSHCURSET && code != DICCMD_CLOSECURSET) {

@@ -6,6 +6,7 @@
 #include "engine/dictionary/dic_attr.h"
 #include "engine/dictionary/dic_byte_reader.h"
 #include "engine/dictionary/dic_yomi_check.h"
+#include "engine/dictionary/dic_yomi_len.h"
 
 namespace ovra::dic {
 
@@ -14,13 +15,6 @@ namespace {
 constexpr uint32_t kPosMask = 0x0FFF;
 constexpr uint32_t kMaxEntryBytes = 254;  // the length byte is even and below 256
 constexpr uint8_t kPresenceBits[6] = {0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-
-size_t YomiLen(const uint8_t* y) {
-  if (y == nullptr) return 0;
-  size_t n = 0;
-  while (n <= kMaxYomiBytes && y[n] != 0) ++n;
-  return n;
-}
 
 size_t HyokiLen(const char16_t* h) {
   if (h == nullptr) return 0;

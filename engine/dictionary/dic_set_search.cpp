@@ -6,6 +6,7 @@
 #include "engine/dictionary/dic_set.h"
 #include "engine/dictionary/sys_dic_file.h"
 #include "engine/dictionary/dic_yomi_group.h"
+#include "engine/dictionary/dic_yomi_len.h"
 
 namespace ovra::dic {
 
@@ -13,13 +14,6 @@ namespace {
 
 // Ids carry a 10-bit word index: at most 1,024 system and auxiliary entries are listed.
 constexpr uint32_t kMaxListed = 1024;
-
-uint32_t YomiLen(const uint8_t* y) {
-  uint32_t n = 0;
-  if (y == nullptr) return 0;
-  while (n <= kMaxYomiBytes && y[n] != 0) ++n;
-  return n;
-}
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 namespace ovra::dic {
 
 namespace {
-constexpr uint32_t kHeadBytes = 16;
+constexpr uint32_t kTextTableHeadBytes = 16;
 }
 
 void CDicTextTable::Unload() {
@@ -20,7 +20,7 @@ void CDicTextTable::Unload() {
 
 bool CDicTextTable::bLoad(const uint8_t* table, uint32_t n) {
   Unload();
-  if (table == nullptr || n < kHeadBytes) return false;
+  if (table == nullptr || n < kTextTableHeadBytes) return false;
   const uint32_t total = GetBE32(table);
   const uint16_t format = GetBE16(table + 4);
   const uint16_t second = GetBE16(table + 6);
@@ -30,8 +30,8 @@ bool CDicTextTable::bLoad(const uint8_t* table, uint32_t n) {
   if ((format >> 8) != 0x0D || first == 0 || first >= last) return false;
   // The table must lie inside the bytes given, with its index entries before its text area.
   const uint32_t entries = static_cast<uint32_t>(last - first) + 1;
-  if (total > n || total < kHeadBytes) return false;
-  if (textOffset > total || textOffset < kHeadBytes + 4 * entries) return false;
+  if (total > n || total < kTextTableHeadBytes) return false;
+  if (textOffset > total || textOffset < kTextTableHeadBytes + 4 * entries) return false;
   const uint32_t cap = (total / 1024 + 1) * 1024;
   std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[cap]());
   if (!buf) return false;
@@ -50,12 +50,12 @@ bool CDicTextTable::bLoad(const uint8_t* table, uint32_t n) {
 bool CDicTextTable::bGetPair(DICTEXTPAIR* out, uint32_t code, uint32_t n) const {
   if (!loaded_ || out == nullptr || code == 0 || code < first_ || code > last_ || n == 0)
     return false;
-  const uint8_t* index = buf_.get() + kHeadBytes;
+  const uint8_t* index = buf_.get() + kTextTableHeadBytes;
   const uint32_t textUnits = (total_ - textOffset_) / 2;
   const uint32_t start = GetBE32(index + 4 * (code - first_));
   // The last code ends with the text area when no entry follows it.
   uint32_t end;
-  if (kHeadBytes + 4 * (code - first_ + 2) <= textOffset_)
+  if (kTextTableHeadBytes + 4 * (code - first_ + 2) <= textOffset_)
     end = GetBE32(index + 4 * (code - first_ + 1));
   else
     end = textUnits;

@@ -7,7 +7,7 @@ namespace ovra::dic {
 
 namespace {
 
-bool bSameText(const char16_t* a, const char16_t* b) {
+bool bSameHyoki(const char16_t* a, const char16_t* b) {
   for (uint32_t i = 0; i <= kMaxHyokiChars; ++i) {
     if (a[i] != b[i]) return false;
     if (a[i] == 0) return true;
@@ -75,7 +75,7 @@ bool CDicWordList::bAppend(const char16_t* hyoki, int32_t hinshi, int32_t kind, 
                            const DICPAIRREC* pair, const DICITEMVIEW* example, bool at_front,
                            bool from_user) {
   for (auto& node : nodes_) {
-    if (node->nHinshi != hinshi || !bSameText(node->szHyoki, hyoki)) continue;
+    if (node->nHinshi != hinshi || !bSameHyoki(node->szHyoki, hyoki)) continue;
     if (from_user && node->nKind != kind) node->nKind = kind;
     node->nFlags |= flags & (kWordHasComment | kWordHasPair);
     if ((flags & kWordHasPair) != 0 && pair != nullptr) node->pair = *pair;
@@ -108,7 +108,7 @@ bool CDicWordList::bAppend(const char16_t* hyoki, int32_t hinshi, int32_t kind, 
 
 bool CDicWordList::bRemove(const char16_t* hyoki, int32_t hinshi) {
   for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
-    if ((*it)->nHinshi == hinshi && bSameText((*it)->szHyoki, hyoki)) {
+    if ((*it)->nHinshi == hinshi && bSameHyoki((*it)->szHyoki, hyoki)) {
       nodes_.erase(it);
       return true;
     }

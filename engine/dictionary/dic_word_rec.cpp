@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kShownUnits = 65;  // 64 characters and the terminator
 
-uint32_t YomiLen(const uint8_t* yomi) {
+uint32_t YomiLenUpToEnd(const uint8_t* yomi) {
   uint32_t n = 0;
   if (yomi)
     while (n < kMaxYomiBytes && yomi[n] != 0 && yomi[n] != kYomiEndByte) ++n;
@@ -572,7 +572,7 @@ bool CDicWordRec::bGetWritten(const uint8_t* yomi, char16_t out[65], uint32_t* l
 }
 
 uint32_t CDicWordRec::nGetWrittenBytes(const uint8_t* yomi) const {
-  return code_ >= 2 ? code_ : 2 * YomiLen(yomi);
+  return code_ >= 2 ? code_ : 2 * YomiLenUpToEnd(yomi);
 }
 
 bool CDicWordRec::bSetWritten(const uint8_t* yomi, const char16_t* text) {

@@ -13,7 +13,7 @@ namespace {
 
 // The greatest reading that sorts before a block's first key: the last byte lowered by one, a
 // voicing mark when the lowered kana can carry one, then filled up with ﾝ (0xDD) to 32 bytes.
-void BackwardKey(const uint8_t* key17, uint8_t* out) {
+void BackwardBlockKey(const uint8_t* key17, uint8_t* out) {
   std::memset(out, 0, kMaxYomiBytes + 2);
   uint32_t n = static_cast<uint32_t>(ByteLen(key17, kBlockKeyBytes));
   std::memcpy(out, key17, n);
@@ -97,7 +97,7 @@ bool CSysDicFile::bEnumStep(DICENUMRANGE* range, uint32_t flags, int32_t* progre
   } else if (cur_block_ > 0) {
     uint8_t key[kBlockKeyBytes + 1];
     table_.bGetKey(static_cast<uint32_t>(cur_block_), key);
-    BackwardKey(key, walk_reading_);
+    BackwardBlockKey(key, walk_reading_);
     --cur_block_;
     walk_restart_ = true;
     *state = 3;

@@ -15,7 +15,6 @@
 namespace ovra::dic {
 
 namespace {
-constexpr uint8_t kEnd = 0xFD;
 constexpr uint32_t kGrowCells = 128;  // 512 bytes
 }  // namespace
 
@@ -187,12 +186,12 @@ bool CYomiTrie::bFind(const CDicCodeTableSeg& codes, const uint8_t* key, int32_t
     const uint32_t t = static_cast<uint32_t>(b + c);
     if (t > in_use_) return false;
     if (cells_[t].check != s || cells_[t].base == 0) {
-      *value = (*k == kEnd) ? 2 : 0;
+      *value = (*k == kYomiEndByte) ? 2 : 0;
       return false;
     }
     if (cells_[t].base < 0) {
       // Only the end byte leads to a terminal cell; anything else is a damaged array.
-      if (*k != kEnd) return false;
+      if (*k != kYomiEndByte) return false;
       *value = -cells_[t].base;
       return true;
     }
@@ -241,7 +240,7 @@ bool CYomiTrie::bAddTail(const CDicCodeTableSeg& codes, uint32_t parent, uint32_
       return false;
     }
     SetCheck(t, p);
-    if (*k == kEnd) {
+    if (*k == kYomiEndByte) {
       *out = static_cast<int32_t>(t);
       return true;
     }
@@ -333,7 +332,7 @@ bool CYomiTrie::bFindOrAdd(const CDicCodeTableSeg& codes, const uint8_t* key, in
     if (IsFree(t) || cells_[t].base == 0) return bAddTail(codes, s, t, k, out);
     if (cells_[t].check == s) {
       if (cells_[t].base < 0) {
-        if (*k != kEnd) return false;
+        if (*k != kYomiEndByte) return false;
         *out = cells_[t].base;
         return true;
       }

@@ -3,23 +3,20 @@
 #include <cstring>
 
 #include "engine/dictionary/dic_code_table_seg.h"
+#include "engine/dictionary/dic_types.h"
 #include "engine/dictionary/yomi_trie.h"
 
 namespace ovra::dic {
-
-namespace {
-constexpr uint8_t kEnd = 0xFD;
-}
 
 void CYomiTrieCursor::Gather(const CYomiTrie& trie, const CDicCodeTableSeg& codes, uint32_t level,
                              uint32_t node) {
   uint32_t n = 0;
   // The end byte first, so that a reading comes before its extensions.
-  const uint32_t t = trie.nChild(codes, node, kEnd);
-  if (t != 0 && trie.Base(t) < 0) labels_[level][n++] = kEnd;
+  const uint32_t t = trie.nChild(codes, node, kYomiEndByte);
+  if (t != 0 && trie.Base(t) < 0) labels_[level][n++] = kYomiEndByte;
   if (level + 1 < kLevels) {
     for (uint32_t x = 0; x < 256; ++x) {
-      if (x == kEnd) continue;
+      if (x == kYomiEndByte) continue;
       const uint32_t c = trie.nChild(codes, node, static_cast<uint8_t>(x));
       // Only an end byte may lead to a terminal cell.
       if (c != 0 && trie.Base(c) > 0) labels_[level][n++] = static_cast<uint8_t>(x);
@@ -62,7 +59,7 @@ bool CYomiTrieCursor::bNext(const CYomiTrie& trie, const CDicCodeTableSeg& codes
   for (;;) {
     const uint8_t label = labels_[depth_][pos_[depth_]];
     const uint32_t t = trie.nChild(codes, nodes_[depth_], label);
-    if (label == kEnd) {
+    if (label == kYomiEndByte) {
       if (t != 0 && trie.Base(t) < 0) {
         for (int32_t d = 0; d < depth_; ++d) reading[d] = labels_[d][pos_[d]];
         reading[depth_] = 0;
