@@ -12,6 +12,7 @@
 #include "ime/imm/imc_port.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/morph_req.h"
+#include "ime/imm/settings_block_access.h"
 #include "ime/imm/settings_host.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
@@ -21,7 +22,6 @@ namespace ovra::imm {
 
 namespace {
 
-SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 
 bool NtFamily(const SETTINGSBLOCK* sb) { return sb != nullptr && (sb->osClass & 0x80000000u) != 0; }
 

@@ -20,6 +20,7 @@
 #include "ime/imm/local_engine.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/reconversion.h"
+#include "ime/imm/settings_block_access.h"
 #include "ime/imm/settings_host.h"
 #include "ime/imm/text_handover.h"
 #include "ime/imm/win_ui_ctrlr.h"
@@ -63,7 +64,6 @@ constexpr uint32_t kDeferMenuMs = 300;
 constexpr uint32_t kPrivateBlockBytes = kImcPrivateSize;
 constexpr char kUiClass[] = "OVRA13UI";
 
-SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 bool WidePlatform() {
   const SETTINGSBLOCK* sb = Block();
   return sb != nullptr && sb->widePlatform != 0;

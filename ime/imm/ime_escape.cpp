@@ -24,6 +24,7 @@
 #include "ime/imm/local_engine.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/reconversion.h"
+#include "ime/imm/settings_block_access.h"
 #include "ime/imm/settings_host.h"
 #include "ime/imm/text_handover.h"
 #include "ime/imm/win_ui_ctrlr.h"
@@ -45,7 +46,6 @@ constexpr int16_t kQueryOnly = -1;  // the value word 0xFFFF
 constexpr uint32_t kMouseMessages[10] = {0x0201, 0x0204, 0x0207, 0x0202, 0x0205,
                                          0x0208, 0x0203, 0x0206, 0x0209, 0x0200};
 
-SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 uint32_t Value(void* data) { return uint32_t(reinterpret_cast<uintptr_t>(data)); }
 std::u16string HistoryLock() { return ProcessSettings().Config().historyMutexName; }
 

@@ -13,6 +13,7 @@
 #include "ime/imm/local_engine.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/morph_req.h"
+#include "ime/imm/settings_block_access.h"
 #include "ime/imm/settings_host.h"
 #include "ime/imm/ui_ctrlr.h"
 #include "ime/imm/win_ui_ctrlr.h"
@@ -31,7 +32,6 @@ constexpr int kFnPartialCommit = 27;     // 部分確定
 constexpr int kFnAllCandidates = 28;     // 全候補表示
 constexpr int kFnNextGroup = 62;         // 次候補群表示
 constexpr int kFnPrevGroup = 63;         // 前候補群表示
-constexpr int kFnReconvert = 159;
 constexpr int kFnGridNext = 168;         // 全候補次移動
 constexpr int kFnFirstCand = 169;        // 先頭候補へ移動
 constexpr int kFnGridPrev = 170;         // 全候補前移動
@@ -44,7 +44,6 @@ constexpr uint16_t kMouseRequest = 32762;
 constexpr uint16_t kCharRequest = 32763;
 constexpr uint16_t kStatusHistory = 17;
 
-SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 
 // The three buffers of the candidate data of commands 822/824, sized by the engine's maxima
 // (the engine never writes more, so a long list is neither cut short here nor written past).

@@ -18,6 +18,7 @@
 #include "ime/imm/local_engine.h"
 #include "ime/imm/module_state.h"
 #include "ime/imm/morph_req.h"
+#include "ime/imm/settings_block_access.h"
 #include "ime/imm/settings_host.h"
 #include "ime/imm/ui_ctrlr.h"
 #include "platform/cp932.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kMaxRequestBytes = 1u << 20;
 constexpr int kFnConvertList = 226;  // the candidate list of the whole reading
 constexpr uint32_t kScsSetStr = 9;
 
-const SETTINGSBLOCK* Block() { return ProcessSettings().Block(); }
 bool ExtendOption() { return Block() != nullptr && Block()->opt.reconvertExtend != 0; }
 bool WhenOffOption() { return Block() != nullptr && Block()->opt.reconvertWhenOff != 0; }
 
