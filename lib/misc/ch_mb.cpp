@@ -17,9 +17,6 @@ using uchar = unsigned char;
 int Ctype(int c, int mask) { return (c >= 0 && c <= 0xFF && (ByteCtype(c) & mask)) ? 1 : 0; }
 uint8_t Low(int c) { return static_cast<uint8_t>(c); }
 bool InRange(unsigned c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
-bool WidePunct(char16_t c) {
-  return (c < 0x100 || InRange(c, 0xFF00, 0xFFEF)) && (WideCtype(c) & kPunct);
-}
 
 // The run-time's byte type: with ctype 1 (after a lead byte) 2 for a trail byte, else 1 for a
 // lead byte, 0 for a printable single byte; -1 for anything else.

@@ -146,10 +146,7 @@ using namespace ovra::misc;
 namespace {
 
 int IsWide(char16_t c, int mask) { return (WideCtype(c) & mask) ? 1 : 0; }
-bool InRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
-bool WidePunct(char16_t c) {
-  return (c < 0x100 || InRange(c, 0xFF00, 0xFFEF)) && (WideCtype(c) & kPunct);
-}
+bool InUnitRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
 
 // The A tests take the byte as a signed char promoted to int.
 bool SignedIn(int c, int lo, int hi) {
@@ -170,11 +167,11 @@ char16_t NormalizeUnit(char16_t c) {
     case 0xFFE5: return 0x5C;
     default: break;
   }
-  if (InRange(c, 0xFF01, 0xFF5E)) {
+  if (InUnitRange(c, 0xFF01, 0xFF5E)) {
     char16_t a = static_cast<char16_t>(c - 0xFEE0);
     return (a >= 'a' && a <= 'z') ? a - 0x20 : a;
   }
-  if (InRange(c, 0xFF66, 0xFF9F)) return FullWidthOf(c);
+  if (InUnitRange(c, 0xFF66, 0xFF9F)) return FullWidthOf(c);
   return c;
 }
 
@@ -202,14 +199,14 @@ int VXMAPI CH_IsClassW(char16_t c, uint32_t mask) {
                  {0x2000, 0xFF3B, 0xFF40}, {0x4000, 0xFF41, 0xFF5A}, {0x8000, 0xFF5B, 0xFF5E},
                  {0x10000, 0xFF61, 0xFF65}, {0x20000, 0xFF66, 0xFF9D}, {0x40000, 0xFF9E, 0xFF9F}};
   for (const auto& r : kRanges)
-    if ((mask & r.bit) && InRange(c, r.lo, r.hi)) return 1;
+    if ((mask & r.bit) && InUnitRange(c, r.lo, r.hi)) return 1;
   return 0;
 }
 
 int VXMAPI CH_IsAlnumW(char16_t c) {
   return (c < 0x80 && (ByteCtype(c) & kAlpha)) || (c < 0x100 && (WideCtype(c) & kDigit));
 }
-int VXMAPI CH_IsAlphaW(char16_t c) { return InRange(c, 'A', 'Z') || InRange(c, 'a', 'z'); }
+int VXMAPI CH_IsAlphaW(char16_t c) { return InUnitRange(c, 'A', 'Z') || InUnitRange(c, 'a', 'z'); }
 int VXMAPI CH_IsAsciiW(char16_t c) { return c < 0x80; }
 int VXMAPI CH_IsCntrlW(char16_t c) { return IsWide(c, kCntrl); }
 int VXMAPI CH_IsCsymW(char16_t c) { return CH_IsAlphaW(c) || c == '_' || c < 0x80; }
@@ -225,32 +222,38 @@ int VXMAPI CH_IsPunctW(char16_t c) { return WidePunct(c); }
 int VXMAPI CH_IsSpaceW(char16_t c) { return IsWide(c, kSpace); }
 int VXMAPI CH_IsUpperW(char16_t c) { return IsWide(c, kUpper); }
 int VXMAPI CH_IsXdigitW(char16_t c) { return IsWide(c, kHex); }
-int VXMAPI CH_IsMbcHiraW(char16_t c) { return InRange(c, 0x3041, 0x3093); }
-int VXMAPI CH_IsMbcKataW(char16_t c) { return InRange(c, 0x30A1, 0x30F6); }
-int VXMAPI CH_IsFullDigitW(char16_t c) { return InRange(c, 0xFF10, 0xFF19); }
-int VXMAPI CH_IsFullLowerW(char16_t c) { return InRange(c, 0xFF41, 0xFF5A); }
-int VXMAPI CH_IsFullUpperW(char16_t c) { return InRange(c, 0xFF21, 0xFF3A); }
+int VXMAPI CH_IsMbcHiraW(char16_t c) { return InUnitRange(c, 0x3041, 0x3093); }
+int VXMAPI CH_IsMbcKataW(char16_t c) { return InUnitRange(c, 0x30A1, 0x30F6); }
+int VXMAPI CH_IsFullDigitW(char16_t c) { return InUnitRange(c, 0xFF10, 0xFF19); }
+int VXMAPI CH_IsFullLowerW(char16_t c) { return InUnitRange(c, 0xFF41, 0xFF5A); }
+int VXMAPI CH_IsFullUpperW(char16_t c) { return InUnitRange(c, 0xFF21, 0xFF3A); }
 int VXMAPI CH_IsFullXdigitW(char16_t c) {
-  return InRange(c, 0xFF10, 0xFF19) || InRange(c, 0xFF21, 0xFF26) || InRange(c, 0xFF41, 0xFF46);
+  return InUnitRange(c, 0xFF10, 0xFF19) || InUnitRange(c, 0xFF21, 0xFF26) ||
+         InUnitRange(c, 0xFF41, 0xFF46);
 }
 
 int VXMAPI CH_IsMbcSymbolW(char16_t c) {
-  if (c < 0x1000) return InRange(c, 0xA1, 0xFF);
+  if (c < 0x1000) return InUnitRange(c, 0xA1, 0xFF);
   if (c < 0x3000)
-    return c >= 0x2000 && (c <= 0x214F || InRange(c, 0x2190, 0x245F) || InRange(c, 0x25A0, 0x275F));
+    return c >= 0x2000 &&
+           (c <= 0x214F || InUnitRange(c, 0x2190, 0x245F) || InUnitRange(c, 0x25A0, 0x275F));
   if (c < 0x4000)
-    return InRange(c, 0x3001, 0x303F) || InRange(c, 0x309B, 0x309F) || InRange(c, 0x30FB, 0x30FF);
+    return InUnitRange(c, 0x3001, 0x303F) || InUnitRange(c, 0x309B, 0x309F) ||
+           InUnitRange(c, 0x30FB, 0x30FF);
   if (c < 0x5000) return c == 0x4EDD;
-  return InRange(c, 0xFF01, 0xFF0F) || InRange(c, 0xFF1A, 0xFF20) || InRange(c, 0xFF3B, 0xFF40) ||
-         InRange(c, 0xFF5B, 0xFF5F) || InRange(c, 0xFFE0, 0xFFE5);
+  return InUnitRange(c, 0xFF01, 0xFF0F) || InUnitRange(c, 0xFF1A, 0xFF20) ||
+         InUnitRange(c, 0xFF3B, 0xFF40) || InUnitRange(c, 0xFF5B, 0xFF5F) ||
+         InUnitRange(c, 0xFFE0, 0xFFE5);
 }
 
 int VXMAPI CH_IsMbcL0W(char16_t c) { return MbcIsL0(Cp932Code(c)); }
 int VXMAPI CH_IsMbcL1W(char16_t c) { return MbcIsL1(Cp932Code(c)); }
 int VXMAPI CH_IsMbcL2W(char16_t c) { return MbcIsL2(Cp932Code(c)); }
 
-int VXMAPI CH_IsVoicableW(char16_t c) { return InRange(c, 0xFF76, 0xFF84) || InRange(c, 0xFF8A, 0xFF8E); }
-int VXMAPI CH_IsSemiVoicableW(char16_t c) { return InRange(c, 0xFF8A, 0xFF8E); }
+int VXMAPI CH_IsVoicableW(char16_t c) {
+  return InUnitRange(c, 0xFF76, 0xFF84) || InUnitRange(c, 0xFF8A, 0xFF8E);
+}
+int VXMAPI CH_IsSemiVoicableW(char16_t c) { return InUnitRange(c, 0xFF8A, 0xFF8E); }
 int VXMAPI CH_IsVoicedMarkW(char16_t c) { return c == 0xFF9E; }
 int VXMAPI CH_IsSemiVoicedMarkW(char16_t c) { return c == 0xFF9F; }
 int VXMAPI CH_IsVoicedPairW(char16_t c, char16_t next) {
@@ -273,10 +276,10 @@ int VXMAPI CH_PeekCharW(const char16_t* p) { return *p; }
 int VXMAPI CH_ToAsciiW(char16_t c) { return c & 0x7F; }
 int VXMAPI CH_ToLowerW(char16_t c) { return WideLower(c); }
 int VXMAPI CH_ToUpperW(char16_t c) { return WideUpper(c); }
-int VXMAPI CH_FullToLowerW(char16_t c) { return InRange(c, 0xFF21, 0xFF3A) ? c + 0x20 : c; }
-int VXMAPI CH_FullToUpperW(char16_t c) { return InRange(c, 0xFF41, 0xFF5A) ? c - 0x20 : c; }
-int VXMAPI CH_ToHiraganaW(char16_t c) { return InRange(c, 0x30A1, 0x30F3) ? c - 0x60 : c; }
-int VXMAPI CH_ToKatakanaW(char16_t c) { return InRange(c, 0x3041, 0x3093) ? c + 0x60 : c; }
+int VXMAPI CH_FullToLowerW(char16_t c) { return InUnitRange(c, 0xFF21, 0xFF3A) ? c + 0x20 : c; }
+int VXMAPI CH_FullToUpperW(char16_t c) { return InUnitRange(c, 0xFF41, 0xFF5A) ? c - 0x20 : c; }
+int VXMAPI CH_ToHiraganaW(char16_t c) { return InUnitRange(c, 0x30A1, 0x30F3) ? c - 0x60 : c; }
+int VXMAPI CH_ToKatakanaW(char16_t c) { return InUnitRange(c, 0x3041, 0x3093) ? c + 0x60 : c; }
 unsigned VXMAPI CH_ToHiraganaM(unsigned c) { return MbcIsKata(c) ? MbcToHira(c) : c; }
 unsigned VXMAPI CH_ToKatakanaM(unsigned c) { return MbcIsHira(c) ? MbcToKata(c) : c; }
 
@@ -286,7 +289,7 @@ int VXMAPI CH_NormalizeStringW(char16_t* dst, const char16_t* src) {
   int n = 0;
   while (*src) {
     char16_t r = NormalizeUnit(*src++);
-    if (InRange(r, 0x3000, 0x30FF)) {
+    if (InUnitRange(r, 0x3000, 0x30FF)) {
       int flag = VoicingFlag(r);
       if (IsVoicedMarkUnit(*src)) {
         if (r == 0x30A6) {
@@ -309,14 +312,14 @@ int VXMAPI CH_NormalizeStringW(char16_t* dst, const char16_t* src) {
 
 int VXMAPI CH_ToFullWidthW(uint32_t arg) {
   char16_t c = static_cast<char16_t>(arg), next = static_cast<char16_t>(arg >> 16);
-  if (InRange(c, 0xFF61, 0xFF65)) return FullWidthOf(c);
-  if (InRange(c, 0xFF66, 0xFF9F)) {
+  if (InUnitRange(c, 0xFF61, 0xFF65)) return FullWidthOf(c);
+  if (InUnitRange(c, 0xFF66, 0xFF9F)) {
     char16_t in[3] = {c, 0, 0}, out[3];
     if (next == 0xFF9E || next == 0xFF9F) in[1] = next;
     CH_NormalizeStringW(out, in);
     return out[0];
   }
-  if (InRange(c, 0x20, 0x7E)) return FullWidthOf(c);
+  if (InUnitRange(c, 0x20, 0x7E)) return FullWidthOf(c);
   return c;
 }
 

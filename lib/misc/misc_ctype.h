@@ -19,6 +19,11 @@ int ByteCtype(int c);
 int WideCtype(char16_t c);
 char16_t WideLower(char16_t c);
 char16_t WideUpper(char16_t c);
+// Punctuation for the W functions of both character families: Latin-1 and the full-width forms
+// only, whatever WideCtype says of other blocks.
+inline bool WidePunct(char16_t c) {
+  return (c < 0x100 || (c >= 0xFF00 && c <= 0xFFEF)) && (WideCtype(c) & kPunct);
+}
 
 // cp932 byte types.
 bool IsLead(uint8_t b);       // 0x81-0x9F, 0xE0-0xFC

@@ -4,11 +4,11 @@
 // is moved to the backup instead of being copied.
 #include <cstring>
 
+#include "lib/misc/wmm_flags.h"
 #include "lib/misc/wmm_manager.h"
 
 namespace misc {
 namespace {
-constexpr uint32_t kInUse = 0x1;
 constexpr uint32_t kBackup = 0x100;
 constexpr uint32_t kHeld = 0x10000;
 constexpr uint32_t kCopied = 0x20000;

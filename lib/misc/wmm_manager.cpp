@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/misc/wmm_flags.h"
 #include "platform/page_memory.h"
 #include "platform/profile.h"
 #include "platform/system.h"
@@ -12,7 +13,6 @@
 namespace misc {
 namespace {
 
-constexpr uint32_t kInUse = 0x1;
 constexpr uint32_t kRunMode = 0x10;
 constexpr uint32_t kPageDecommitted = 0x100;
 constexpr uint32_t kPageHeld = 0x10000;
