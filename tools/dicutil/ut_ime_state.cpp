@@ -6,6 +6,7 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_settings.h"
+#include "tools/dicutil/ut_settings_section.h"
 
 namespace ovra::dicutil {
 namespace {
@@ -15,7 +16,6 @@ UTIMEOPTIONS g_options;
 int32_t g_pageFieldOption = 0;
 
 const char16_t kSecConv[] = u"入力・変換";
-const char16_t kSecUtil[] = u"辞書ユーティリティ";
 const char16_t kDefaultFace[] = u"ＭＳ Ｐゴシック";
 
 void ResetOptions(UTIMEOPTIONS* o) {

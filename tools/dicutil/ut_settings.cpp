@@ -3,11 +3,11 @@
 #include "common/user_profile.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
+#include "tools/dicutil/ut_settings_section.h"
 
 namespace ovra::dicutil {
 namespace {
 
-const char16_t kSecUtil[] = u"辞書ユーティリティ";
 const char16_t kKeyTarget[] = u"対象辞書";
 const char16_t kKeyStartReading[] = u"一覧編集検索開始読み";
 const char16_t kKeyKinds[] = u"一覧編集単語種類";

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_list_separator.h"
 
 namespace ovra::dicutil {
 
@@ -162,8 +163,6 @@ const char16_t* const* ExportNames(int format) {
     default: return nullptr;
   }
 }
-
-bool IsListSep(char16_t c) { return c == u',' || c == u'、' || c == u'，' || c == u'､'; }
 
 bool IsOwnCommaFormat(int format) {
   return format == UTWFMT_DICUT10 || format == UTWFMT_DICUT9 || format == UTWFMT_NOHEADER;

@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "tools/dicutil/ut_hinshi.h"
+#include "tools/dicutil/ut_list_separator.h"
 #include "tools/dicutil/ut_messages.h"
 #include "tools/dicutil/ut_word_format.h"
 
@@ -10,7 +11,6 @@ namespace ovra::dicutil {
 namespace {
 
 bool IsBar(char16_t c) { return c == u'|' || c == u'｜'; }
-bool IsListSep(char16_t c) { return c == u',' || c == u'、' || c == u'，' || c == u'､'; }
 bool IsQuote(char16_t c) { return c == u'"' || c == u'\'' || c == u'’' || c == u'”'; }
 bool IsRelationGap(char16_t c) { return c == u'\t' || c == u' ' || c == u'\u3000'; }
 
