@@ -43,6 +43,7 @@ struct STROKESEGS {
 };
 
 inline int Abs(int v) { return v < 0 ? -v : v; }
+inline int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 inline int SegLen(const int16_t* s) { return Abs(s[2] - s[0]) + Abs(s[3] - s[1]); }
 
 // Stroke number of every segment (0 for the first, one more after each pen-up).

@@ -630,8 +630,6 @@ struct Matching {
 
 namespace {
 
-int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
 // The order of a horizontal and a vertical step emitted together after vector (x, y).
 bool VerticalFirst(int x, int y, int sense) {
   const bool opposite = (x > 0 && y < 0) || (x < 0 && y > 0);

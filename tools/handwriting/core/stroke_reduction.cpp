@@ -11,8 +11,6 @@ const int kTangent[46] = {0,  2,  4,  5,  7,  9,  11, 12, 14, 16, 18, 19, 21, 23
                           63, 65, 68, 70, 73, 75, 78, 81, 84, 87, 90, 93, 97, 100};
 const int kStartAngle[11] = {0, 6, 12, 17, 22, 27, 31, 35, 39, 42, 45};
 
-int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
-
 int64_t Sq(const Point& a, const Point& b) {
   int64_t dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
