@@ -71,7 +71,7 @@ const SymbolRow* SymbolByCode(unsigned code) {
   return c ? SymbolByFull(c) : nullptr;
 }
 
-bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsCp932Lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void YomiToHankakuA(char* out, const char* in) {
   const auto* p = reinterpret_cast<const uint8_t*>(in);
   auto* o = reinterpret_cast<uint8_t*>(out);
   while (*p) {
-    if (!IsLead(*p) || !p[1]) {
+    if (!IsCp932Lead(*p) || !p[1]) {
       *o++ = *p < 0x20 ? ' ' : *p;
       ++p;
       continue;
@@ -127,7 +127,7 @@ void YomiToHankakuW(char16_t* out, const char16_t* in) {
 bool IsDigitOrSymbolA(const char* s) {
   const auto* p = reinterpret_cast<const uint8_t*>(s);
   if (*p >= '0' && *p <= '9') return true;
-  if (IsLead(*p) && p[1]) {
+  if (IsCp932Lead(*p) && p[1]) {
     unsigned code = (unsigned{p[0]} << 8) | p[1];
     return (code >= 0x824F && code <= 0x8258) || SymbolByCode(code) != nullptr;
   }
