@@ -9,7 +9,9 @@ Exit status 0 when every pair agrees, 1 with one line per difference otherwise.
 """
 import hashlib
 import os
+import re
 import struct
+import subprocess
 import sys
 
 
@@ -115,6 +117,33 @@ class Pe:
         return out
 
 
+def demangled(names):
+    """C++ names as c++filt shows them (the names themselves where it cannot)."""
+    try:
+        out = subprocess.run(['c++filt'], input='\n'.join(names), capture_output=True, text=True,
+                             check=True).stdout.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        return list(names)
+    return out if len(out) == len(names) else list(names)
+
+
+def width_free(signature):
+    """A demangled signature with the pointer-sized integers named alike: size_t and ptrdiff_t
+    are int-sized in the 32-bit file and long long in the 64-bit one, so a member such as
+    operator new(size_t) is mangled differently in the two widths though it is the same export."""
+    signature = re.sub(r'\bunsigned (long long|int)\b', 'size_t', signature)
+    return re.sub(r'(?<!unsigned )\b(long long|int)\b', 'ptrdiff_t', signature)
+
+
+def same_export(a, b):
+    if a == b:
+        return True
+    if not (a.startswith('_Z') and b.startswith('_Z')):
+        return False
+    da, db = demangled([a, b])
+    return da != a and width_free(da) == width_free(db)
+
+
 def compare(name, a, b):
     problems = []
     if a.machine != 0x14C:
@@ -123,7 +152,7 @@ def compare(name, a, b):
         problems.append(f'{name}: the twin is not a 64-bit file ({b.machine:#x})')
     ea, eb = a.exports(), b.exports()
     for ordinal in sorted(set(ea) | set(eb)):
-        if ea.get(ordinal, '<none>') != eb.get(ordinal, '<none>'):
+        if not same_export(ea.get(ordinal, '<none>'), eb.get(ordinal, '<none>')):
             problems.append(f'{name}: ordinal {ordinal} exports {ea.get(ordinal, "nothing")!r} '
                             f'in the 32-bit file, {eb.get(ordinal, "nothing")!r} in the 64-bit one')
     ra, rb = a.resources(), b.resources()
