@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ime/ce/ce_cand_data.h"
+#include "ime/ce/ce_cand_item.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/core/cand_records.h"
 #include "ime/core/henkan_context.h"
@@ -22,12 +23,6 @@ namespace ovra::ce {
 namespace {
 
 constexpr int kClauseBytes = 200;
-
-core::CANDITEM ItemAt(const CHenkanContext& c, int i) {
-  core::CANDITEM item;
-  std::memcpy(&item, c.pCandList + size_t(i) * core::kCandItemBytes, sizeof(item));
-  return item;
-}
 
 }  // namespace
 

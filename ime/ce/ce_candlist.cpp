@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ime/ce/ce_cand_item.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
 #include "ime/core/cand_records.h"
@@ -20,12 +21,6 @@ namespace {
 
 using core::CANDITEM;
 using core::kCandItemBytes;
-
-CANDITEM ItemAt(const CHenkanContext& c, int i) {
-  CANDITEM item;
-  std::memcpy(&item, c.pCandList + size_t(i) * kCandItemBytes, sizeof(item));
-  return item;
-}
 
 void PutItem(CHenkanContext& c, int i, const CANDITEM& item) {
   std::memcpy(c.pCandList + size_t(i) * kCandItemBytes, &item, sizeof(item));

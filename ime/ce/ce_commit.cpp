@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/char_conv.h"
+#include "ime/ce/ce_clause_flags.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
 #include "ime/core/bunsetsu_checker.h"
@@ -18,8 +19,6 @@
 namespace ovra::ce {
 
 namespace {
-
-constexpr uint32_t kPlain = 0x84000000u;
 
 bool IsKanaByte(uint8_t b) { return b >= 0xA6 && b <= 0xDF; }
 

@@ -8,17 +8,11 @@
 #include "common/char_conv.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
+#include "ime/ce/ce_typed_bytes.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 
 namespace ovra::ce {
-
-namespace {
-
-bool IsAsciiLetter(uint8_t b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
-bool IsMark(uint8_t b) { return b == 0xDE || b == 0xDF; }
-
-}  // namespace
 
 int CCeInstance::nFindUnitEdge(int direction, int pos) const {
   const CHenkanContext& c = *pContext;

@@ -6,6 +6,7 @@
 
 #include "common/char_conv.h"
 #include "engine/dictionary/dic_param.h"
+#include "ime/ce/ce_cells.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
 #include "ime/core/bunsetsu_checker.h"
@@ -46,8 +47,6 @@ int Len(const char16_t* s) {
   while (s[n]) ++n;
   return n;
 }
-
-int Cells(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "engine/dictionary/dic_param.h"
 #include "ime/ce/ce_instance.h"
+#include "ime/ce/ce_kana_lock.h"
 #include "ime/core/henkan_context.h"
 
 namespace ovra::ce {
@@ -36,9 +37,6 @@ constexpr uint8_t kRow131[6] = {2, 4, 12, 1, 10, 1};
 constexpr uint8_t kRow132[6] = {4, 4, 12, kLastKana, 10, kLastKana};
 constexpr uint8_t kRow133[6] = {4, 1, 12, 1, 10, 1};
 constexpr uint8_t kRow134[6] = {2, 4, 12, 2, 10, 2};
-
-constexpr uint16_t kLockOn = 16;
-constexpr uint16_t kLockOff = 32;
 
 }  // namespace
 

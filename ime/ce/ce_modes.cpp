@@ -7,16 +7,14 @@
 #include "common/str_routines.h"
 #include "engine/dictionary/dic_param.h"
 #include "ime/ce/ce_instance.h"
+#include "ime/ce/ce_kana_lock.h"
 #include "ime/ce/ce_keys.h"
+#include "ime/ce/ce_prop_limits.h"
 #include "ime/core/henkan_context.h"
 
 namespace ovra::ce {
 
 namespace {
-
-constexpr uint16_t kBusy = 0x100;
-constexpr uint16_t kLockOn = 16;
-constexpr uint16_t kLockOff = 32;
 
 int16_t StateOfMode(uint8_t mode) {
   switch (mode) {

@@ -3,16 +3,10 @@
 #include <algorithm>
 
 #include "ime/ce/ce_instance.h"
+#include "ime/ce/ce_prop_limits.h"
 #include "ime/core/henkan_context.h"
 
 namespace ovra::ce {
-
-namespace {
-
-// Limit word: low byte the largest value accepted, bit 0x100 refused while converting.
-constexpr uint16_t kBusy = 0x100;
-
-}  // namespace
 
 int CCeInstance::nPropByte(int16_t value, uint16_t limit, uint8_t* field, CECMDPARAM* p) {
   p->nValue = *field;

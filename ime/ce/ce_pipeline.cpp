@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/ce/ce_cells.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
 #include "ime/core/bunsetsu_checker.h"
@@ -222,7 +223,6 @@ bool InFillList(int code) {
 }
 
 // Half-width cells of a character in the guide line.
-int Cells(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/ce/ce_clause_flags.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/cand_records.h"
@@ -20,7 +21,6 @@ namespace ovra::ce {
 namespace {
 
 constexpr int kMarked = 30;
-constexpr uint32_t kPlain = 0x84000000u;
 
 // Mark rows of the context: word, then four bytes per clause (byte 0 in the first 30 bytes of
 // the byte array, bytes 1-3 in its three 101-entry rows).

@@ -7,6 +7,7 @@
 #include "common/char_conv.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
+#include "ime/ce/ce_typed_bytes.h"
 #include "ime/core/henkan_context.h"
 
 namespace ovra::ce {
@@ -14,8 +15,6 @@ namespace ovra::ce {
 namespace {
 
 constexpr int kMaxInsert = 300;
-
-bool IsMark(uint8_t b) { return b == 0xDE || b == 0xDF; }
 
 }  // namespace
 

@@ -27,8 +27,8 @@ constexpr int kMaxTextIn = 200;
 
 // Kind byte by index 0-5 and index of a kind byte (half-width hiragana counts as half-width
 // katakana, which it is shown as).
-constexpr uint8_t kKindOfIndex[6] = {0x00, 0x01, 0x02, 0x04, 0x0A, 0x0C};
-int IndexOfKind(uint8_t kind) {
+constexpr uint8_t kTextKindOfIndex[6] = {0x00, 0x01, 0x02, 0x04, 0x0A, 0x0C};
+int TextIndexOfKind(uint8_t kind) {
   switch (kind & 0x0F) {
     case 0x00: return 0;
     case 0x01: return 1;
@@ -130,7 +130,7 @@ void CCeInstance::SettleKindChange(uint8_t oldEffective, uint8_t newEffective) {
 int CCeInstance::CmdCharKindIndex(CECMDPARAM* p) {
   CHenkanContext& c = *pContext;
   const int16_t v = inValue_;
-  const int current = IndexOfKind(c.optInputCharKind);
+  const int current = TextIndexOfKind(c.optInputCharKind);
   p->nValue = int16_t(current);
   if (v == -1) return 0;
   if (v < 1 || v > 5) {
@@ -141,8 +141,8 @@ int CCeInstance::CmdCharKindIndex(CECMDPARAM* p) {
   FlushPending();
   savedCharKind = 0;
   const uint8_t before = uint8_t(EffectiveKind());
-  c.optInputCharKind = kKindOfIndex[v];
-  if (v == 1 || v == 2) lastKanaKind = kKindOfIndex[v];
+  c.optInputCharKind = kTextKindOfIndex[v];
+  if (v == 1 || v == 2) lastKanaKind = kTextKindOfIndex[v];
   if (!fixedKind) SettleKindChange(before, uint8_t(EffectiveKind()));
   else if (ceState == kStateInput || ceState == kStateCompose) CeBuildModeText();
   return 0;
@@ -150,7 +150,7 @@ int CCeInstance::CmdCharKindIndex(CECMDPARAM* p) {
 
 int CCeInstance::CmdFixedInput(CECMDPARAM* p) {
   const int16_t v = inValue_;
-  const int current = fixedKind ? IndexOfKind(fixedKind) : 0;
+  const int current = fixedKind ? TextIndexOfKind(fixedKind) : 0;
   p->nValue = int16_t(current);
   if (v == -1) return 0;
   if (v < 0 || v > 5) {
@@ -161,8 +161,8 @@ int CCeInstance::CmdFixedInput(CECMDPARAM* p) {
   FlushPending();
   if (fTempAlnum) EndTempAlnum();
   const uint8_t before = uint8_t(EffectiveKind());
-  fixedKind = kKindOfIndex[v];
-  if (v == 1 || v == 2) lastFixedKanaKind = kKindOfIndex[v];
+  fixedKind = kTextKindOfIndex[v];
+  if (v == 1 || v == 2) lastFixedKanaKind = kTextKindOfIndex[v];
   SettleKindChange(before, uint8_t(EffectiveKind()));
   return 0;
 }

@@ -8,18 +8,15 @@
 #include "common/char_conv.h"
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_text.h"
+#include "ime/ce/ce_typed_bytes.h"
+#include "ime/ce/ce_typing_limits.h"
 #include "ime/core/henkan_context.h"
 
 namespace ovra::ce {
 
 namespace {
 
-constexpr int kMaxTyped = 300;
-constexpr int kMaxReading = 200;
-
-bool IsMark(uint8_t b) { return b == 0xDE || b == 0xDF; }
 bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
-bool IsAsciiLetter(uint8_t b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 
 }  // namespace
 

@@ -10,21 +10,14 @@
 #include "ime/ce/ce_instance.h"
 #include "ime/ce/ce_keys.h"
 #include "ime/ce/ce_text.h"
+#include "ime/ce/ce_typed_bytes.h"
+#include "ime/ce/ce_typing_limits.h"
 #include "ime/core/bunsetsu_checker.h"
 #include "ime/core/henkan_context.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/hist_completion.h"
 
 namespace ovra::ce {
-
-namespace {
-
-constexpr int kMaxReading = core::kMaxYomi;
-constexpr int kMaxTyped = core::kMaxKeys;
-
-bool IsMark(uint8_t b) { return b == 0xDE || b == 0xDF; }
-
-}  // namespace
 
 // Start and limits ---------------------------------------------------------------------------
 
