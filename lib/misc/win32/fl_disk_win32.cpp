@@ -11,18 +11,14 @@
 #include "lib/misc/misc_part2_api.h"
 #include "lib/misc/misc_state.h"
 #include "lib/misc/win32/fl_disk_win32.h"
+#include "lib/misc/win32/fl_util_win32.h"
 #include "lib/misc/win32/misc_frame.h"
 
 namespace {
 
 namespace frame = ovra::misc::win32;
-
-LPCWSTR W(const char16_t* s) { return reinterpret_cast<LPCWSTR>(s); }
-
-int32_t Bool(BOOL ok) {
-  if (!ok) frame::RecordLastError();
-  return ok ? 1 : 0;
-}
+using frame::Bool;
+using frame::W;
 
 // Runs fn on the Shift-JIS form of text; fail with error 267 when it cannot be converted.
 template <typename R, typename Fn>

@@ -9,11 +9,14 @@
 
 #include "lib/misc/misc_part2_api.h"
 #include "lib/misc/win32/fl_file_win32.h"
+#include "lib/misc/win32/fl_util_win32.h"
 #include "lib/misc/win32/misc_frame.h"
 
 namespace {
 
 namespace frame = ovra::misc::win32;
+using frame::Bool;
+using frame::W;
 
 // Runs fn with the name converted to cp932 (Windows 95/98 path); fail when it cannot be.
 template <typename Fn, typename R>
@@ -39,14 +42,6 @@ R WithCp932Pair(const char16_t* one, const char16_t* two, R fail, Fn fn) {
   frame::PoolGive(a);
   return r;
 }
-
-int32_t Bool(BOOL ok) {
-  if (!ok) frame::RecordLastError();
-  return ok ? 1 : 0;
-}
-
-LPCWSTR W(const char16_t* s) { return reinterpret_cast<LPCWSTR>(s); }
-LPWSTR W(char16_t* s) { return reinterpret_cast<LPWSTR>(s); }
 
 bool BeginsWithSpace(const char* s) { return s != nullptr && s[0] == ' '; }
 bool BeginsWithSpace(const char16_t* s) { return s != nullptr && s[0] == u' '; }
