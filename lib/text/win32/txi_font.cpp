@@ -39,11 +39,6 @@ void PrefixAt(LOGFONTA* lf) {
   lf->lfFaceName[31] = 0;
 }
 
-void SetFace(LOGFONTA* lf, const char* face) {
-  std::memset(lf->lfFaceName, 0, sizeof lf->lfFaceName);
-  std::memcpy(lf->lfFaceName, face, strnlen(face, 31));
-}
-
 bool UsesSubstitute(const TXITEXTFONT* f, const TXIDC* ctx) {
   return (f->spec.flags & kFfDevice) && f->spec.charSet != 128 && f->scale.height != 0 && ctx &&
          ctx->deviceKind == kDeviceCaller && DcOf(ctx);

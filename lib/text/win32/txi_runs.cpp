@@ -28,11 +28,6 @@ LOGFONTA DcLogFont(HDC dc) {
   return lf;
 }
 
-void SetFace(LOGFONTA* lf, const char* face) {
-  std::memset(lf->lfFaceName, 0, sizeof lf->lfFaceName);
-  std::memcpy(lf->lfFaceName, face, strnlen(face, 31));
-}
-
 int WideToTableCodes(const char16_t* text, int count, uint8_t* out, int cap, uint32_t table) {
   int n = 0;
   char def = static_cast<char>(W32().textMetricsCache.tmDefaultChar);

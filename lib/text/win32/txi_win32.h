@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "lib/text/txi_layout.h"
@@ -218,6 +219,12 @@ void UnbindOutsideLibraries();
 template <typename F>
 F ProcAs(FARPROC proc) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(proc));
+}
+
+// The face name of a font record: at most 31 bytes of face, the rest of the field zeroed.
+inline void SetFace(LOGFONTA* lf, const char* face) {
+  std::memset(lf->lfFaceName, 0, sizeof lf->lfFaceName);
+  std::memcpy(lf->lfFaceName, face, strnlen(face, 31));
 }
 
 // RAII for a font selected into a DC for one call.
