@@ -7,6 +7,8 @@
 #include "tools/settings/settings_strings.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/style_editor_shared.h"
+#include "tools/settings/win32/wide_text.h"
 
 namespace ovra::settings {
 
@@ -39,17 +41,12 @@ const SystemColorChoice kSystemColorChoices[22] = {
 
 namespace {
 
-const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
-const wchar_t* W(const std::u16string& s) { return W(s.c_str()); }
-
 COLORREF Ref(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 uint32_t Rgb(COLORREF c) {
   return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
 
-const char16_t kStyleSettingsCaption[] = u"ｽﾀｲﾙ 設定";
 const char16_t kEditorCaption[] = u"表示色ｶｽﾀﾏｲｻﾞ";
-const char16_t kFactoryName[] = u"出荷時設定";
 const char16_t kSettingsCaption[] = u"OVRA13ﾌﾟﾛﾊﾟﾃｨ";
 const wchar_t kSampleProp[] = L"ovra.colorsample";
 const wchar_t kColSetProp[] = L"ovra.colset";
@@ -57,7 +54,7 @@ const wchar_t kColSetProp[] = L"ovra.colset";
 constexpr int kPaletteItem = 10;
 constexpr int kSampleFrame145 = 1113;
 constexpr int kSampleFrame144 = 1097;
-constexpr DWORD kEditorTopic = 1061;
+constexpr DWORD kColorEditorTopic = 1061;
 constexpr DWORD kColorDialogTopic = 1062;
 constexpr int kColorHelpButton = 1038;
 constexpr int kBasicGrid = 720;
@@ -65,8 +62,8 @@ constexpr int kCustomGrid = 721;
 constexpr int kSpectrum = 710;
 constexpr int kLuminance = 702;
 
-const DWORD kEditorHelp[] = {101, 167, 108, 167, 102, 169, 1007, 170, 113, 124,
-                             107, 124, 1113, 168, 0, 0};
+const DWORD kColorEditorHelp[] = {101, 167, 108, 167, 102, 169, 1007, 170, 113, 124,
+                                  107, 124, 1113, 168, 0, 0};
 const DWORD kColorDialogHelp[] = {static_cast<DWORD>(-1), 171, 1267, 171, 1268, 171, 207, 172, 1269, 172,
                                   1270, 172, 720, 173, 721, 174, 710, 175, 702, 175, 709, 176,
                                   723, 177, 703, 177, 724, 177, 704, 177, 725, 177, 705, 177,
@@ -156,13 +153,6 @@ void DrawPaletteSample(HDC dc, HWND window, uint32_t face, int x, int y) {
 }
 
 namespace {
-
-void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
-
-void CannotStart(HWND owner) {
-  Beep();
-  nMessageBoxRes(owner, kStrCannotStart, kStyleSettingsCaption, MB_OK | MB_ICONWARNING);
-}
 
 void AddContextHelpButton(HWND hwnd) {
   const LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
@@ -569,7 +559,7 @@ void CColorCustomizeDlg::Change() {
   SetFocus(Item(kColorItemList));
   RedrawSample();
   const INT_PTR r = colSet_.Run(instance_, Hwnd(), item);
-  if (r == -1) CannotStart(Hwnd());
+  if (r == -1) CannotStart(Hwnd(), kStyleSettingsCaption);
   RedrawSample();
 }
 
@@ -578,7 +568,7 @@ void CColorCustomizeDlg::LoadFromOtherStyle() {
   const INT_PTR r = host_->RunLoadDialog(Hwnd(), styleName_, [this](const StyleRecord& style) {
     return model_.bLoadColorsFromOtherStyle(style.path) ? 1 : 0;
   });
-  if (r == -1) CannotStart(Hwnd());
+  if (r == -1) CannotStart(Hwnd(), kStyleSettingsCaption);
   RedrawSample();
 }
 
@@ -606,7 +596,7 @@ bool CColorCustomizeDlg::bConfirmShippedStyle() {
     return model_.bWriteStyleColors(path);
   });
   if (r == -1) {
-    CannotStart(Hwnd());
+    CannotStart(Hwnd(), kStyleSettingsCaption);
     return false;
   }
   return r == IDOK;
@@ -626,7 +616,7 @@ bool CColorCustomizeDlg::OnCommand(int id, int code, HWND control) {
       End(IDCANCEL);
       return true;
     case 9:
-      if (code == BN_CLICKED) PropHelpTopic(Hwnd(), kEditorTopic);
+      if (code == BN_CLICKED) PropHelpTopic(Hwnd(), kColorEditorTopic);
       return true;
     case kColorItemList:
       if (code == LBN_SELCHANGE) RedrawSample();
@@ -649,11 +639,11 @@ bool CColorCustomizeDlg::OnCommand(int id, int code, HWND control) {
 INT_PTR CColorCustomizeDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   if (msg == WM_HELP) {
     *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), kEditorHelp);
+    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), kColorEditorHelp);
   }
   if (msg == WM_CONTEXTMENU) {
     *handled = true;
-    OnContextMenuShared(reinterpret_cast<HWND>(wp), kEditorHelp);
+    OnContextMenuShared(reinterpret_cast<HWND>(wp), kColorEditorHelp);
     return TRUE;
   }
   return 0;

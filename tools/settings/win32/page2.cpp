@@ -9,11 +9,10 @@
 #include "tools/settings/env_profiles.h"
 #include "tools/settings/win32/page2_dialogs.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/wide_text.h"
 
 namespace ovra::settings {
 namespace {
-
-const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
 
 struct PageList {
   int id;

@@ -8,12 +8,10 @@
 #include "common/util_block.h"
 #include "platform/cp932.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/wide_text.h"
 
 namespace ovra::settings {
 namespace {
-
-const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
-const wchar_t* W(const std::u16string& s) { return W(s.c_str()); }
 
 std::u16string WindowText16(HWND window) {
   const int n = GetWindowTextLengthW(window);

@@ -17,12 +17,11 @@
 #include "tools/settings/style_tables.h"
 #include "tools/settings/win32/prop_main.h"
 #include "tools/settings/win32/prop_shared.h"
+#include "tools/settings/win32/style_editor_shared.h"
+#include "tools/settings/win32/wide_text.h"
 
 namespace ovra::settings {
 namespace {
-
-const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
-const wchar_t* W(const std::u16string& s) { return W(s.c_str()); }
 
 std::u16string WindowText16(HWND window) {
   const int n = GetWindowTextLengthW(window);
@@ -36,9 +35,7 @@ std::u16string Shown(const std::string& bytes) {
   return platform::cp932::ToUtf16(RomajiToFullWidth(bytes));
 }
 
-const char16_t kStyleSettingsCaption[] = u"ｽﾀｲﾙ 設定";
 const char16_t kSpecialCaption[] = u"ローマ字特殊設定";
-const char16_t kFactoryName[] = u"出荷時設定";
 const char16_t kShiftAlphaQuestion[] =
     u"「Shift+A～Zで英字入力」を\"する\"に設定している場合、\nShiftキー入力規則は無効になります";
 
@@ -57,13 +54,13 @@ constexpr int kEntrySubMode = 3;
 constexpr int kRomajiFieldSubMode = 3;
 constexpr int kKanaFieldSubMode = 1;
 
-const DWORD kEditorHelp[] = {213,  124, 201,  124, 202,  155, 1283, 155, 1210, 156,
-                             1285, 157, 1286, 158, 1006, 159, 1080, 160, 1081, 161,
-                             1007, 162, 0,    0};
+const DWORD kRomajiEditorHelp[] = {213,  124, 201,  124, 202,  155, 1283, 155, 1210, 156,
+                                   1285, 157, 1286, 158, 1006, 159, 1080, 160, 1081, 161,
+                                   1007, 162, 0,    0};
 const DWORD kSpecialHelp[] = {1229, 165, 1225, 165, 1226, 165, 1227, 165, 1228, 165,
                               1240, 165, 1241, 165, 1242, 165, 1243, 165, 1223, 166,
                               1219, 166, 1218, 166, 1230, 166, 1245, 166, 0,    0};
-constexpr DWORD kEditorTopic = 1059;
+constexpr DWORD kRomajiEditorTopic = 1059;
 constexpr DWORD kSpecialTopic = 1060;
 
 // The check boxes of the special rules: group (0 Shift, 1 nasal) and flag.
@@ -104,13 +101,6 @@ bool HalfWidthOf(const std::u16string& typed, std::string* out) {
     *out += half;
   }
   return true;
-}
-
-void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
-
-void CannotStart(HWND owner, const char16_t* caption) {
-  Beep();
-  nMessageBoxRes(owner, kStrCannotStart, caption, MB_OK | MB_ICONWARNING);
 }
 
 bool PrefixOf(const std::string& prefix, const std::string& text) {
@@ -643,7 +633,7 @@ bool CRomajiCustomizeDlg::OnCommand(int id, int code, HWND control) {
       End(IDCANCEL);
       return true;
     case 9:
-      if (code == BN_CLICKED) PropHelpTopic(Hwnd(), kEditorTopic);
+      if (code == BN_CLICKED) PropHelpTopic(Hwnd(), kRomajiEditorTopic);
       return true;
     case kRomajiAddButton:
       AddEntry();
@@ -677,11 +667,11 @@ bool CRomajiCustomizeDlg::OnCommand(int id, int code, HWND control) {
 INT_PTR CRomajiCustomizeDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   if (msg == WM_HELP) {
     *handled = true;
-    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), kEditorHelp);
+    return OnHelpShared(reinterpret_cast<const HELPINFO*>(lp), kRomajiEditorHelp);
   }
   if (msg == WM_CONTEXTMENU) {
     *handled = true;
-    OnContextMenuShared(reinterpret_cast<HWND>(wp), kEditorHelp);
+    OnContextMenuShared(reinterpret_cast<HWND>(wp), kRomajiEditorHelp);
     return TRUE;
   }
   if (msg == WM_NOTIFY) {
