@@ -4,11 +4,13 @@ namespace ovra::imm {
 
 namespace {
 CEntrySystem g_windowless;
-CEntrySystem* g_system = &g_windowless;
+CEntrySystem* g_current = &g_windowless;
 }  // namespace
 
-CEntrySystem& EntrySystem() { return *g_system; }
+CEntrySystem& EntrySystem() { return *g_current; }
 
-void SetEntrySystem(CEntrySystem* system) { g_system = system != nullptr ? system : &g_windowless; }
+void SetEntrySystem(CEntrySystem* system) {
+  g_current = system != nullptr ? system : &g_windowless;
+}
 
 }  // namespace ovra::imm
