@@ -7,6 +7,7 @@
 #include "tools/stringbox/registered_strings.h"
 #include "tools/stringbox/win32/sb_controls.h"
 #include "tools/stringbox/win32/sb_resource.h"
+#include "tools/stringbox/win32/sb_text.h"
 
 namespace ovra::sbox {
 namespace {
@@ -17,12 +18,6 @@ ovl::COvraLib& OvraLib() {
   static ovl::COvraLib lib;
   if (!lib.Loaded()) lib.Load();
   return lib;
-}
-
-std::wstring LoadText(UINT id) {
-  wchar_t buffer[256] = {};
-  LoadStringW(GetModuleHandleW(nullptr), id, buffer, 256);
-  return buffer;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tools/stringbox/registered_strings.h"
 #include "tools/stringbox/win32/sb_item_dlg.h"
 #include "tools/stringbox/win32/sb_resource.h"
+#include "tools/stringbox/win32/sb_text.h"
 
 
 namespace ovra::sbox {
@@ -57,12 +58,6 @@ const DWORD kHelpIds[] = {kHistoryLabel, 605, kHistoryList, 605, kAddButton, 607
                           kSendButton, 609, kCloseButton, 610, kSettingsButton, 613, 0, 0};
 
 const char16_t kSection[] = u"文字列ボックス";
-
-std::wstring LoadText(UINT id) {
-  wchar_t buffer[256] = {};
-  LoadStringW(GetModuleHandleW(nullptr), id, buffer, 256);
-  return buffer;
-}
 
 // "%d,%d"; false when the text is not two numbers.
 bool ParsePair(const std::u16string& text, int* a, int* b) {
