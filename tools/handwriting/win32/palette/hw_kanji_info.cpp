@@ -7,11 +7,14 @@
 #include "common/user_profile.h"
 #include "outside/ovra13te/ovra13te.h"
 #include "platform/cp932.h"
+#include "platform/win32/wide.h"
 #include "tools/handwriting/win32/palette/hw_frame.h"
 
 namespace hw {
 
 namespace {
+
+using platform::win32::Wide;
 
 using StartFn = int(__stdcall*)(const char*, int16_t*);
 using EndFn = int(__stdcall*)(int16_t*);
@@ -24,8 +27,6 @@ struct KanjiLib {
   bool open = false;
 };
 KanjiLib g_kanji;
-
-std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -41,16 +42,16 @@ bool HwStartProcess(const std::u16string& commandLine) {
   // folder and the search path are never looked at.
   const std::u16string folder = HwInstallFolder();
   if (folder.empty()) return false;
-  std::wstring line = W(folder + commandLine);
+  std::wstring line = Wide(folder + commandLine);
   const size_t space = commandLine.find(u' ');
-  const std::wstring program = W(folder + commandLine.substr(0, space));
-  std::wstring args = space == std::u16string::npos ? L"" : W(commandLine.substr(space));
+  const std::wstring program = Wide(folder + commandLine.substr(0, space));
+  std::wstring args = space == std::u16string::npos ? L"" : Wide(commandLine.substr(space));
   std::wstring quoted = L"\"" + program + L"\"" + args;
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   GetStartupInfoW(&si);
   PROCESS_INFORMATION pi{};
-  std::wstring dir = W(folder);
+  std::wstring dir = Wide(folder);
   if (!CreateProcessW(program.c_str(), quoted.data(), nullptr, nullptr, FALSE,
                       CREATE_NEW_PROCESS_GROUP, nullptr, dir.c_str(), &si, &pi)) {
     return false;

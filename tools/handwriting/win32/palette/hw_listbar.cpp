@@ -1,13 +1,13 @@
 #include "tools/handwriting/win32/palette/hw_listbar.h"
 
 #include "tools/handwriting/win32/palette/hw_kanji_info.h"
+#include "tools/handwriting/win32/palette/hw_rect.h"
 #include "tools/handwriting/win32/palette/hw_tooltip.h"
 
 namespace hw {
 
 namespace {
 const wchar_t kBarClass[] = L"OVRA_HwListBar";
-RECT R(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 }  // namespace
 
 CHwListBar::~CHwListBar() {

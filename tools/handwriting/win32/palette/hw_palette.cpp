@@ -14,6 +14,7 @@
 #include "tools/handwriting/win32/hw_mappings.h"
 #include "tools/handwriting/win32/palette/hw_dialogs.h"
 #include "tools/handwriting/win32/palette/hw_kanji_info.h"
+#include "tools/handwriting/win32/palette/hw_rect.h"
 #include "tools/handwriting/win32/palette/hw_tooltip.h"
 
 namespace hw {
@@ -22,8 +23,6 @@ namespace {
 
 HwEscapeHook g_escapeHook = nullptr;
 HwStartHook g_startHook = nullptr;
-
-RECT R(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 struct ButtonSpec {
   int command, image;
