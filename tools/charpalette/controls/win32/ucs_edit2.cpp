@@ -56,27 +56,27 @@ static_assert(sizeof(Lib) == sizeof(kBindings) / sizeof(kBindings[0]) * sizeof(v
               "one slot per entry");
 
 HMODULE g_module = nullptr;
-bool g_bound = false;
-Lib g_lib = {};
+bool g_ucsBound = false;
+Lib g_ucsLib = {};
 const wchar_t* g_libName = L"VXTEX.DLL";
 
 bool UcsBindTextLib() {
-  if (g_bound) return true;
+  if (g_ucsBound) return true;
   if (g_module == nullptr) g_module = LoadLibraryW(g_libName);
   if (g_module == nullptr) return false;
-  void** slots = reinterpret_cast<void**>(&g_lib);
+  void** slots = reinterpret_cast<void**>(&g_ucsLib);
   for (size_t i = 0; i < sizeof(kBindings) / sizeof(kBindings[0]); ++i) {
     const Binding& b = kBindings[i];
     FARPROC p = GetProcAddress(g_module, b.name ? b.name : MAKEINTRESOURCEA(b.ordinal));
     if (p == nullptr) {
       FreeLibrary(g_module);
       g_module = nullptr;
-      g_lib = {};
+      g_ucsLib = {};
       return false;
     }
     slots[i] = reinterpret_cast<void*>(p);
   }
-  g_bound = true;
+  g_ucsBound = true;
   return true;
 }
 
@@ -152,12 +152,12 @@ class UcsEdit {
 };
 
 UcsEdit::Scope::Scope(UcsEdit* edit, HDC d) : e(edit), dc(d), own(d == nullptr) {
-  if (!g_bound) return;
+  if (!g_ucsBound) return;
   if (own) dc = GetDC(e->hwnd_);
   TXIDCINFO info = {};
-  if (!g_lib.getSystemDC(&info)) return;
+  if (!g_ucsLib.getSystemDC(&info)) return;
   info.dc = dc;
-  ctx = g_lib.createDC(&info);
+  ctx = g_ucsLib.createDC(&info);
   if (ctx == nullptr) return;
   LOGFONTA lf = {};
   GetObjectA(e->font_ ? e->font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), sizeof lf,
@@ -166,8 +166,8 @@ UcsEdit::Scope::Scope(UcsEdit* edit, HDC d) : e(edit), dc(d), own(d == nullptr) 
   // "UCSEDIT3" does).
   TXIFONTSPEC spec = {};
   std::memcpy(&spec, &lf, sizeof lf);
-  font = g_lib.newTextFont(ctx, 0x3C0000, &spec, nullptr, nullptr, 0, 0, 0);
-  if (font != nullptr) prev = g_lib.selectTextFont(ctx, font);
+  font = g_ucsLib.newTextFont(ctx, 0x3C0000, &spec, nullptr, nullptr, 0, 0, 0);
+  if (font != nullptr) prev = g_ucsLib.selectTextFont(ctx, font);
   e->scope_ = this;
 }
 
@@ -175,10 +175,10 @@ UcsEdit::Scope::~Scope() {
   if (e->scope_ == this) e->scope_ = nullptr;
   if (ctx != nullptr) {
     if (font != nullptr) {
-      g_lib.selectTextFont(ctx, prev);
-      g_lib.deleteTextFont(ctx, font);
+      g_ucsLib.selectTextFont(ctx, prev);
+      g_ucsLib.deleteTextFont(ctx, font);
     }
-    g_lib.deleteDC(ctx);
+    g_ucsLib.deleteDC(ctx);
   }
   if (own && dc != nullptr) ReleaseDC(e->hwnd_, dc);
 }
@@ -186,13 +186,13 @@ UcsEdit::Scope::~Scope() {
 int UcsEdit::Measure(char16_t c) {
   if (scope_ != nullptr && scope_->ctx != nullptr) {
     SIZE size = {0, 0};
-    g_lib.getTextBBoxPlain(scope_->ctx, nullptr, 0, &c, 1, 0, nullptr, nullptr, &size, 0);
+    g_ucsLib.getTextBBoxPlain(scope_->ctx, nullptr, 0, &c, 1, 0, nullptr, nullptr, &size, 0);
     return static_cast<int>(size.cx);
   }
   Scope s(this);
   if (s.ctx == nullptr) return 0;
   SIZE size = {0, 0};
-  g_lib.getTextBBoxPlain(s.ctx, nullptr, 0, &c, 1, 0, nullptr, nullptr, &size, 0);
+  g_ucsLib.getTextBBoxPlain(s.ctx, nullptr, 0, &c, 1, 0, nullptr, nullptr, &size, 0);
   return static_cast<int>(size.cx);
 }
 
@@ -232,14 +232,14 @@ void UcsEdit::DrawRun(TXIDC* ctx, int from, int to, bool selected, const RECT& c
   const int y = 1 + 1;
   const RECT clip = {std::max<LONG>(client.left, x) - x, client.top - y, client.right - x,
                      client.bottom - y};
-  const int32_t oldMode = g_lib.setTextBkMode(ctx, OPAQUE);
-  const int32_t oldBk = g_lib.setTextBkColor(ctx, back);
-  const int32_t oldText = g_lib.setTextColor(ctx, text);
-  g_lib.drawTextPlain(ctx, x, y, ETO_CLIPPED | ETO_OPAQUE, &clip,
+  const int32_t oldMode = g_ucsLib.setTextBkMode(ctx, OPAQUE);
+  const int32_t oldBk = g_ucsLib.setTextBkColor(ctx, back);
+  const int32_t oldText = g_ucsLib.setTextColor(ctx, text);
+  g_ucsLib.drawTextPlain(ctx, x, y, ETO_CLIPPED | ETO_OPAQUE, &clip,
                       model_.Text().c_str() + from, to - from, nullptr, nullptr, 0);
-  g_lib.setTextColor(ctx, static_cast<uint32_t>(oldText));
-  g_lib.setTextBkColor(ctx, static_cast<uint32_t>(oldBk));
-  g_lib.setTextBkMode(ctx, oldMode);
+  g_ucsLib.setTextColor(ctx, static_cast<uint32_t>(oldText));
+  g_ucsLib.setTextBkColor(ctx, static_cast<uint32_t>(oldBk));
+  g_ucsLib.setTextBkMode(ctx, oldMode);
 }
 
 void UcsEdit::Paint() {
@@ -313,10 +313,10 @@ void UcsEdit::InsertUnits(const char16_t* units, int count) {
 
 void UcsEdit::SetTextFromMb(const char* mb) {
   std::u16string text;
-  if (mb != nullptr && g_bound) {
+  if (mb != nullptr && g_ucsBound) {
     const int bytes = static_cast<int>(strlen(mb));
     text.resize(static_cast<size_t>(bytes) + 1);
-    const int n = g_lib.mbToWide(0, 0, reinterpret_cast<const uint8_t*>(mb), bytes, text.data(),
+    const int n = g_ucsLib.mbToWide(0, 0, reinterpret_cast<const uint8_t*>(mb), bytes, text.data(),
                                  bytes + 1, nullptr);
     text.resize(static_cast<size_t>(std::max(0, n)));
   }
@@ -328,7 +328,7 @@ void UcsEdit::SetTextFromMb(const char* mb) {
 
 void UcsEdit::OnSetFocus(HWND previous) {
   Notify(EN_SETFOCUS);
-  if (g_bound) g_lib.syncLayoutCodePage();
+  if (g_ucsBound) g_ucsLib.syncLayoutCodePage();
   himc_ = Ovralib().Loaded()
               ? Ord<HIMC(WINAPI*)(HWND)>(ovl::kOrdGetContext)
                     ? Ord<HIMC(WINAPI*)(HWND)>(ovl::kOrdGetContext)(hwnd_)
@@ -426,7 +426,8 @@ void UcsEdit::Paste() {
       for (size_t i = 0; i < max && p[i] != 0; ++i) {
         uint32_t code = p[i];
         if (IsDBCSLeadByte(p[i]) && i + 1 < max && p[i + 1] != 0) code = (code << 8) | p[++i];
-        units.push_back(static_cast<char16_t>(g_bound ? g_lib.charToWideChar(0, code) : code));
+        units.push_back(
+            static_cast<char16_t>(g_ucsBound ? g_ucsLib.charToWideChar(0, code) : code));
       }
       GlobalUnlock(t);
     }
@@ -526,7 +527,7 @@ void UcsEdit::OnKeyDown(UINT vk) {
 }
 
 void UcsEdit::OnChar(UINT code) {
-  const uint32_t u = g_bound ? g_lib.charToWideChar(0, code & 0xFFFF) : code;
+  const uint32_t u = g_ucsBound ? g_ucsLib.charToWideChar(0, code & 0xFFFF) : code;
   switch (u) {
     case 3: Copy(); return;
     case 8: if (model_.DeleteBackward()) AfterChange(); return;
@@ -561,10 +562,10 @@ LRESULT UcsEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == 0 || lp == 0) return 0;
       char* out = reinterpret_cast<char*>(lp);
       std::memset(out, 0, wp);
-      if (model_.Length() == 0 || !g_bound) return 0;
+      if (model_.Length() == 0 || !g_ucsBound) return 0;
       // Converted whole, then cut to the buffer less its terminator at a character boundary.
       std::string mb(static_cast<size_t>(model_.Length()) * 2 + 2, '\0');
-      int n = g_lib.wideToMb(0, 0, model_.Text().c_str(), model_.Length(),
+      int n = g_ucsLib.wideToMb(0, 0, model_.Text().c_str(), model_.Length(),
                              reinterpret_cast<uint8_t*>(mb.data()),
                              static_cast<int32_t>(mb.size()), nullptr, nullptr, nullptr);
       n = std::clamp(n, 0, static_cast<int>(mb.size()));
@@ -597,7 +598,9 @@ LRESULT UcsEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
     case WM_INPUTLANGCHANGE:
-      if (g_bound) g_lib.setLayoutCharSet(static_cast<uint32_t>(wp), reinterpret_cast<HKL>(lp));
+      if (g_ucsBound) {
+        g_ucsLib.setLayoutCharSet(static_cast<uint32_t>(wp), reinterpret_cast<HKL>(lp));
+      }
       return DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_HELP:
       return SendMessageW(GetParent(hwnd_), WM_HELP, wp, lp);
@@ -619,7 +622,7 @@ LRESULT UcsEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       OnChar(static_cast<UINT>(wp));
       return 0;
     case WM_IME_CHAR: {
-      const uint32_t u = g_bound ? g_lib.charToWideChar(0, static_cast<uint32_t>(wp & 0xFFFF))
+      const uint32_t u = g_ucsBound ? g_ucsLib.charToWideChar(0, static_cast<uint32_t>(wp & 0xFFFF))
                                  : static_cast<uint32_t>(wp);
       if (model_.InsertChar(static_cast<char16_t>(u))) AfterChange();
       return 0;
@@ -708,15 +711,15 @@ void UcsEdit2UnregisterClass(HINSTANCE instance) {
   UnregisterClassW(kClass, instance);
   if (g_module != nullptr) FreeLibrary(g_module);
   g_module = nullptr;
-  g_bound = false;
-  g_lib = {};
+  g_ucsBound = false;
+  g_ucsLib = {};
 }
 
 void UcsEdit2SetTextLibNameForTesting(const wchar_t* name) {
   if (g_module != nullptr) FreeLibrary(g_module);
   g_module = nullptr;
-  g_bound = false;
-  g_lib = {};
+  g_ucsBound = false;
+  g_ucsLib = {};
   g_libName = name ? name : L"VXTEX.DLL";
 }
 
