@@ -1,5 +1,12 @@
 # Shared build helpers: test framework set-up and the functions every folder uses.
 
+# The generators and Python-driven tests run the system's interpreter where there is one: a
+# version manager's python3 on PATH is a shell script that takes most of a second to start, and
+# a build runs Python hundreds of times.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python interpreter of the generators and tests")
+endif()
+
 if(WIN32)
   set(OVRA_WINDOWS ON)
   # Static runtime so every .exe/.dll/.ime runs under Wine (and Windows) with no extra files.

@@ -30,7 +30,8 @@ source "$(dirname "$0")/wine-env.sh"
 bits=$(ovra_pe_bits "$build/bin/ovra13setup.exe")
 # In a slot of its own where the suite runs in slots (scripts/wine-start.sh).
 if [ -z "${OVRA_WINE_SLOTTED:-}" ]; then
-  exec python3 "$(dirname "$0")/wine-slot.py" "$bits" bash "$0" "$@"
+  ovra_in_slot "$bits" bash "$0" "$@"
+  exit $?
 fi
 ovra_wine_width "$bits"
 

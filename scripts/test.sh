@@ -25,6 +25,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# The system's interpreter where there is one (a version manager's python3 starts slowly).
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
 jobs=$(nproc 2>/dev/null || echo 2)
 run_start=$SECONDS
 
@@ -44,7 +47,7 @@ status=0
 timings+=("setup: $((SECONDS - stage_start)) s")
 
 count_cases() {  # folder of gtest XML reports -> "N cases, F failed"
-  python3 - "$1" <<'PY'
+  "$py" - "$1" <<'PY'
 import sys, glob, xml.etree.ElementTree as ET
 t = f = 0
 for p in glob.glob(sys.argv[1] + '/*.xml'):
@@ -59,7 +62,7 @@ PY
 }
 
 failed_cases() {  # folder of gtest XML reports -> one line per failing case with its first message
-  python3 - "$1" <<'PY'
+  "$py" - "$1" <<'PY'
 import sys, glob, xml.etree.ElementTree as ET
 for p in sorted(glob.glob(sys.argv[1] + '/*.xml')):
     try:

@@ -4,7 +4,7 @@
 # can run side by side without their windows meeting in each other's pictures.
 # For the suites, scripts/wine-start.sh copies the base prefix of a width into slots
 # ("prefix64.s0", "prefix64.s1" …), each with its own server and display; a test takes a free
-# slot through scripts/wine-slot.py, which names it in OVRA_WINE_SLOT.
+# slot through ovra_in_slot below, which names it in OVRA_WINE_SLOT.
 _ovra_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export OVRA_WINE_ROOT=${OVRA_WINE_ROOT:-$_ovra_root/build/wine}
 export LOCPATH=$OVRA_WINE_ROOT/locale
@@ -41,14 +41,48 @@ ovra_wine_width() {
 
 # ovra_pe_bits <file>: 32 or 64 after the machine field of a Windows program's PE header.
 ovra_pe_bits() {
-  python3 - "$1" <<'PY'
-import struct, sys
-with open(sys.argv[1], 'rb') as f:
-    data = f.read(4096)
-at = struct.unpack_from('<I', data, 0x3C)[0]
-machine = struct.unpack_from('<H', data, at + 4)[0]
-print(64 if machine == 0x8664 else 32)
-PY
+  local at machine
+  at=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  machine=$(od -An -t x2 -j $((${at:-0} + 4)) -N 2 "$1" 2>/dev/null | tr -d ' ')
+  if [ "$machine" = 8664 ]; then echo 64; else echo 32; fi
+}
+
+# ovra_is_pe <file>: whether the file is a Windows program (or library).
+ovra_is_pe() { [ -f "$1" ] && [ "$(head -c 2 "$1" 2>/dev/null)" = MZ ]; }
+
+# ovra_in_slot BITS COMMAND...: runs the command in the first free slot of that width (a lock
+# file per slot), with OVRA_WINE_SLOT naming it, so that ovra_wine_width picks that slot's
+# prefix and display; the slot is free again when the command ends. Without slots the commands
+# of a width take turns in the base prefix (windows of two tests on one display would meet).
+# OVRA_WINE_SLOTTED tells the command's own helpers (a script that runs several Windows
+# programs) that the question was asked. The lock stays with this shell and is closed in the
+# command: Wine's background processes inherit the open files of the programs they start and
+# would otherwise keep a slot taken after its test ended.
+ovra_in_slot() {
+  local bits=$1 count=0 n lock fd rc
+  shift
+  if [ -n "${OVRA_WINE_SLOTTED:-}" ]; then "$@"; return; fi
+  [ -f "$OVRA_WINE_ROOT/slots$bits" ] && count=$(cat "$OVRA_WINE_ROOT/slots$bits")
+  mkdir -p "$OVRA_WINE_ROOT"
+  while :; do
+    for ((n = 0; n < (count > 0 ? count : 1); n++)); do
+      lock=$OVRA_WINE_ROOT/base$bits.lock
+      [ "$count" -gt 0 ] && lock=$OVRA_WINE_ROOT/slot$bits.$n.lock
+      exec {fd}>>"$lock"
+      if flock -n "$fd"; then
+        (
+          export OVRA_WINE_SLOTTED=1
+          if [ "$count" -gt 0 ]; then export OVRA_WINE_SLOT=$n; fi
+          "$@"
+        ) {fd}>&-
+        rc=$?
+        exec {fd}>&-
+        return $rc
+      fi
+      exec {fd}>&-
+    done
+    sleep 0.05
+  done
 }
 
 # ovra_winpath <path>: the Windows form of a path of this machine (Wine maps / to drive Z:).

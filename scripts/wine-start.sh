@@ -4,8 +4,8 @@
 # (default 32). Japanese locale, a prefix of that width with font substitutes, an X display
 # (Xvfb) and a detached wineserver (CTest would otherwise wait on the pipes that wineserver
 # inherits). With SLOTS, the prefix is copied into that many slots, each with its own display
-# and server, which the tests take one at a time (scripts/wine-slot.py) so that they run side
-# by side; the copies are made afresh, in parallel.
+# and server, which the tests take one at a time (ovra_in_slot, scripts/wine-env.sh) so that
+# they run side by side; the copies are made afresh, in parallel.
 set -euo pipefail
 bits=${1:-32}
 slots=${2:-0}
