@@ -18,16 +18,18 @@ using charpalette::CCharGridDrag;
 using charpalette::CpFontRecord;
 
 enum : int {
-  IDC_HISTORY_LABEL = 1600, IDC_HISTORY = 1601, IDC_REGISTER = 1602, IDC_DELETE = 1603,
-  IDC_INFO = 1604, IDC_REGISTERED_LABEL = 1605, IDC_REGISTERED = 1606, IDC_COMMIT = 1607,
-  IDC_FACE = 1609, IDC_ZOOM = 1611, IDC_DRAG = 1612, IDC_SPLIT = 1283,
+  IDC_CB_HISTORY_LABEL = 1600, IDC_CB_HISTORY = 1601, IDC_CB_REGISTER = 1602, IDC_CB_DELETE = 1603,
+  IDC_CB_INFO = 1604, IDC_CB_REGISTERED_LABEL = 1605, IDC_CB_REGISTERED = 1606,
+  IDC_CB_COMMIT = 1607, IDC_CB_FACE = 1609, IDC_CB_ZOOM = 1611, IDC_CB_DRAG = 1612,
+  IDC_CB_SPLIT = 1283,
 };
-const int kTabOrder[] = {IDC_HISTORY, IDC_REGISTERED, IDC_COMMIT, IDC_FACE, IDC_ZOOM, IDC_INFO,
-                         IDC_DRAG, IDC_REGISTER, IDC_DELETE, 0};
+const int kBoxTabOrder[] = {IDC_CB_HISTORY, IDC_CB_REGISTERED, IDC_CB_COMMIT, IDC_CB_FACE,
+                            IDC_CB_ZOOM, IDC_CB_INFO, IDC_CB_DRAG, IDC_CB_REGISTER, IDC_CB_DELETE,
+                            0};
 
 CCharBoxPage* g_box = nullptr;
 
-int ListOfId(int id) { return id == IDC_HISTORY ? 0 : id == IDC_REGISTERED ? 1 : -1; }
+int ListOfId(int id) { return id == IDC_CB_HISTORY ? 0 : id == IDC_CB_REGISTERED ? 1 : -1; }
 
 // The font record an entry is drawn with: its own face's. An entry whose face is not installed
 // (its font index is 0 then) is drawn with the first Japanese font of the list, as its character
@@ -112,7 +114,7 @@ int CpAddRegisteredChar(uint16_t code, const std::string& face) {
 }
 
 CCharBoxPage::CCharBoxPage() : CPalettePage(205) {
-  tabOrder_ = kTabOrder;
+  tabOrder_ = kBoxTabOrder;
   g_box = this;
 }
 
@@ -126,7 +128,8 @@ BOOL CCharBoxPage::OnInitDialog() {
   CpProgram& cp = Cp();
   tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, cp.instance, nullptr);
-  const std::pair<int, UINT> tips[] = {{IDC_FACE, IDS_CP_TIP_FONT}, {IDC_ZOOM, IDS_CP_TIP_ZOOM}};
+  const std::pair<int, UINT> tips[] = {{IDC_CB_FACE, IDS_CP_TIP_FONT},
+                                       {IDC_CB_ZOOM, IDS_CP_TIP_ZOOM}};
   for (const auto& t : tips) {
     const std::wstring text = LoadStr(t.second);
     TTTOOLINFOW ti = {};
@@ -154,13 +157,13 @@ BOOL CCharBoxPage::OnInitDialog() {
     savedSel_[0] = a < 0 || a > 1023 ? 0 : a;
     savedSel_[1] = b < 0 || b > 1023 ? 0 : b;
   }
-  HWND zoom = Item(IDC_ZOOM);
+  HWND zoom = Item(IDC_CB_ZOOM);
   for (int i = 0; i < kZoomCount; ++i) SendMessageW(zoom, CB_ADDSTRING, 0, LPARAM(W(kZoomTexts[i]).c_str()));
   SendMessageW(zoom, CB_SETCURSEL, zi >= 0 ? zi : 1, 0);
-  SetChecked(IDC_DRAG, dragEdit_);
+  SetChecked(IDC_CB_DRAG, dragEdit_);
 
   for (int n = 0; n < 2; ++n) {
-    const int id = n == 0 ? IDC_HISTORY : IDC_REGISTERED;
+    const int id = n == 0 ? IDC_CB_HISTORY : IDC_CB_REGISTERED;
     auto* grid = new CCharGridDrag(hwnd_);
     grid->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 1, id,
                  0, 0, 1, 1, cp.baseUnit, cp.baseUnit, 1, 0, 0);
@@ -172,15 +175,15 @@ BOOL CCharBoxPage::OnInitDialog() {
     grids_[n] = grid;
   }
   // Z order follows the Tab order of the dialog manager: the grids after their labels.
-  SetWindowPos(grids_[0]->GetWindow(), Item(IDC_HISTORY_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(grids_[1]->GetWindow(), Item(IDC_REGISTERED_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  split_ = charpalette::CSplitBar::FromWindow(Item(IDC_SPLIT));
+  SetWindowPos(grids_[0]->GetWindow(), Item(IDC_CB_HISTORY_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(grids_[1]->GetWindow(), Item(IDC_CB_REGISTERED_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  split_ = charpalette::CSplitBar::FromWindow(Item(IDC_CB_SPLIT));
   if (split_) {
     split_->SetOrientation(6);
     split_->SetPosition(splitPercent_);
   }
-  for (int id : {IDC_HISTORY_LABEL, IDC_REGISTERED_LABEL, IDC_COMMIT, IDC_FACE, IDC_ZOOM, IDC_INFO,
-                 IDC_DRAG, IDC_REGISTER, IDC_DELETE}) {
+  for (int id : {IDC_CB_HISTORY_LABEL, IDC_CB_REGISTERED_LABEL, IDC_CB_COMMIT, IDC_CB_FACE,
+                 IDC_CB_ZOOM, IDC_CB_INFO, IDC_CB_DRAG, IDC_CB_REGISTER, IDC_CB_DELETE}) {
     SendMessageW(Item(id), WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   }
   return TRUE;
@@ -242,13 +245,16 @@ void CCharBoxPage::UpdateFaceField() {
     face.resize(size_t(n > 0 ? n : 0));
     if (n > 0) MultiByteToWideChar(932, 0, item->face.c_str(), int(item->face.size()), &face[0], n);
   }
-  SetWindowTextW(Item(IDC_FACE), face.c_str());
+  SetWindowTextW(Item(IDC_CB_FACE), face.c_str());
 }
 
 void CCharBoxPage::UpdateEnabling() {
   const bool any = active_ >= 0 && !Cp().data.List(active_).Empty();
   const std::pair<int, bool> states[] = {
-      {IDC_COMMIT, any}, {IDC_INFO, any}, {IDC_DELETE, any}, {IDC_REGISTER, any && active_ == 0}};
+      {IDC_CB_COMMIT, any},
+      {IDC_CB_INFO, any},
+      {IDC_CB_DELETE, any},
+      {IDC_CB_REGISTER, any && active_ == 0}};
   HWND focus = GetFocus();
   for (const auto& s : states) {
     HWND w = Item(s.first);
@@ -273,7 +279,8 @@ void CCharBoxPage::Layout() {
   const int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
   // The right-hand column keeps its sizes.
   int columnLeft = rc.right;
-  for (int id : {IDC_FACE, IDC_ZOOM, IDC_COMMIT, IDC_INFO, IDC_DELETE, IDC_REGISTER, IDC_DRAG}) {
+  for (int id : {IDC_CB_FACE, IDC_CB_ZOOM, IDC_CB_COMMIT, IDC_CB_INFO, IDC_CB_DELETE,
+                 IDC_CB_REGISTER, IDC_CB_DRAG}) {
     HWND w = Item(id);
     RECT r;
     GetWindowRect(w, &r);
@@ -284,7 +291,7 @@ void CCharBoxPage::Layout() {
     if (left < columnLeft) columnLeft = left;
   }
   RECT label;
-  GetWindowRect(Item(IDC_HISTORY_LABEL), &label);
+  GetWindowRect(Item(IDC_CB_HISTORY_LABEL), &label);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&label), 2);
   const int listLeft = label.left, listRight = columnLeft - u;
   if (split_) {
@@ -300,22 +307,22 @@ void CCharBoxPage::LayoutGrids(int splitY) {
   const int u = Cp().baseUnit;
   const int by = GetSystemMetrics(SM_CYBORDER);
   RECT label;
-  GetWindowRect(Item(IDC_HISTORY_LABEL), &label);
+  GetWindowRect(Item(IDC_CB_HISTORY_LABEL), &label);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&label), 2);
   const int labelH = label.bottom - label.top;
   RECT column;
-  GetWindowRect(Item(IDC_COMMIT), &column);
+  GetWindowRect(Item(IDC_CB_COMMIT), &column);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&column), 2);
   const int left = label.left, right = column.left - u;
   const int splitH = 4 * by + 2;
   const int minY = label.bottom + 2 * u, maxY = rc.bottom - labelH - 2 * u;
   if (splitY < minY) splitY = minY;
   if (splitY > maxY) splitY = maxY;
-  MoveWindow(Item(IDC_HISTORY_LABEL), left, label.top, right - left, labelH, TRUE);
+  MoveWindow(Item(IDC_CB_HISTORY_LABEL), left, label.top, right - left, labelH, TRUE);
   grids_[0]->Relayout(cellSize_, cellSize_, left, label.bottom, right - left, splitY - label.bottom, 0);
-  MoveWindow(Item(IDC_SPLIT), left, splitY, right - left, splitH, TRUE);
+  MoveWindow(Item(IDC_CB_SPLIT), left, splitY, right - left, splitH, TRUE);
   const int label2 = splitY + splitH;
-  MoveWindow(Item(IDC_REGISTERED_LABEL), left, label2, right - left, labelH, TRUE);
+  MoveWindow(Item(IDC_CB_REGISTERED_LABEL), left, label2, right - left, labelH, TRUE);
   grids_[1]->Relayout(cellSize_, cellSize_, left, label2 + labelH, right - left,
                       rc.bottom - (label2 + labelH) - by, 0);
 }
@@ -448,7 +455,7 @@ void CCharBoxPage::Drop(bool copy, HWND source, int sourceIndex, HWND target, in
 void CCharBoxPage::SaveSettings() {
   CpSettings& s = Cp().settings;
   s.Write(u"文字ボックス選択文字位置", CpFormatPair(grids_[0]->GetSelection(), grids_[1]->GetSelection()));
-  s.Write(u"文字ボックス表示倍率", U(CpGetComboText(Item(IDC_ZOOM))));
+  s.Write(u"文字ボックス表示倍率", U(CpGetComboText(Item(IDC_CB_ZOOM))));
   s.WriteOption(u"文字ボックスドラッグ編集", dragEdit_);
   const std::string p = std::to_string(splitPercent_);
   s.Write(u"文字ボックス分割位置", std::u16string(p.begin(), p.end()));
@@ -464,18 +471,18 @@ bool CCharBoxPage::PreTranslateMessage(MSG* msg) {
 
 bool CCharBoxPage::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case IDC_ZOOM:
+    case IDC_CB_ZOOM:
       if (code == CBN_SELCHANGE) {
         const int i = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
         if (i >= 0 && i < kZoomCount) SetCellSize(Cp().zoom[i]);
         SetFocus(control);
       }
       return true;
-    case IDC_DRAG:
-      dragEdit_ = IsChecked(IDC_DRAG);
+    case IDC_CB_DRAG:
+      dragEdit_ = IsChecked(IDC_CB_DRAG);
       for (auto* g : grids_) g->EnableDragEdit(dragEdit_ ? 1 : 0);
       return true;
-    case IDC_COMMIT: case IDC_INFO: case IDC_DELETE: case IDC_REGISTER:
+    case IDC_CB_COMMIT: case IDC_CB_INFO: case IDC_CB_DELETE: case IDC_CB_REGISTER:
       SendMessageW(Cp().mainWnd, WM_COMMAND, WPARAM(id), 0);
       return true;
   }
@@ -496,7 +503,7 @@ INT_PTR CCharBoxPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
         break;
       case charpalette::GRIDN_SETFOCUS:
         if (list >= 0) SetActive(list);
-        CpSetDefaultButton(Item(IDC_COMMIT), IDC_COMMIT, true);
+        CpSetDefaultButton(Item(IDC_CB_COMMIT), IDC_CB_COMMIT, true);
         break;
       case charpalette::GRIDN_COUNT:
         ChooseActive();
@@ -515,7 +522,7 @@ INT_PTR CCharBoxPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       break;
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const charpalette::SPLITNOTIFY*>(lp);
-      if (n->hdr.idFrom == UINT_PTR(IDC_SPLIT)) {
+      if (n->hdr.idFrom == UINT_PTR(IDC_CB_SPLIT)) {
         if (int(n->hdr.code) == charpalette::SPLITN_BEGIN) splitting_ = true;
         if (int(n->hdr.code) == charpalette::SPLITN_END) {
           HWND focus = GetFocus();

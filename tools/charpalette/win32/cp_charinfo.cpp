@@ -32,7 +32,10 @@ struct InfoIds {
 };
 constexpr InfoIds kKanjiIds = {2158, 2154, 2155, 2156, 2157, 2179, 2181};
 constexpr InfoIds kCharIds = {2105, 2101, 2102, 2103, 2104, 2125, 2126};
-enum : int { IDC_PROMPT = 2180, IDC_FIELD_LABEL = 2150, IDC_FIELD = 2151, IDC_SHOW = 2152, IDC_FONT = 2178 };
+enum : int {
+  IDC_CI_PROMPT = 2180, IDC_CI_FIELD_LABEL = 2150, IDC_CI_FIELD = 2151, IDC_CI_SHOW = 2152,
+  IDC_CI_FONT = 2178,
+};
 
 // The state of the character shown.
 struct CharState {
@@ -117,10 +120,10 @@ class CInfoDlg : public wui::CWuiDialog {
 };
 
 CInfoDlg* DlgOfGrid(HWND grid) { return dynamic_cast<CInfoDlg*>(wui::CWuiWnd::FromHandle(GetParent(grid))); }
-void PaintGridCallback(HWND grid, int) {
+void InfoPaintGridCallback(HWND grid, int) {
   if (CInfoDlg* d = DlgOfGrid(grid)) d->PaintGrid(grid);
 }
-void PaintZoomCallback(HWND grid, HWND popup) {
+void InfoPaintZoomCallback(HWND grid, HWND popup) {
   if (CInfoDlg* d = DlgOfGrid(grid)) d->PaintZoom(grid, popup);
 }
 
@@ -149,20 +152,20 @@ BOOL CInfoDlg::OnInitDialog() {
     grids_[g] = new CCharGrid(hwnd_);
     grids_[g]->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, id, r.left, r.bottom + 2, 1, g == 0 ? 1 : 8, cell,
                       cell, 0, 0, 0);
-    grids_[g]->SetCallbacks(PaintGridCallback, nullptr, nullptr, 0, -1);
-    grids_[g]->AttachZoom(PaintZoomCallback, &cp.autoZoom, cell, cell, 3);
+    grids_[g]->SetCallbacks(InfoPaintGridCallback, nullptr, nullptr, 0, -1);
+    grids_[g]->AttachZoom(InfoPaintZoomCallback, &cp.autoZoom, cell, cell, 3);
     // The grid goes after its caption in the Tab order.
     SetWindowPos(grids_[g]->GetWindow(), Item(label), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     (void)b;
   }
   if (kanji_) {
-    fonts_.Attach(Item(IDC_FONT));
+    fonts_.Attach(Item(IDC_CI_FONT));
     fonts_.Fill(kCpFontsShiftJis, cp.baseUnit);
     fonts_.SelectFace(CpFaceOfSetting(cp.settings.Read(u"漢字情報フォント名", u"ＭＳ Ｐゴシック")));
-    SendMessageW(Item(IDC_FIELD), EM_LIMITTEXT, 9, 0);
+    SendMessageW(Item(IDC_CI_FIELD), EM_LIMITTEXT, 9, 0);
     // The field starts with the clipboard's text.
-    SendMessageW(Item(IDC_FIELD), WM_CHAR, 22, 0);
-    SetFocus(Item(IDC_FIELD));
+    SendMessageW(Item(IDC_CI_FIELD), WM_CHAR, 22, 0);
+    SetFocus(Item(IDC_CI_FIELD));
   }
   EnableWindow(Item(ids_.commit), FALSE);
   currentGrid_ = 0;
@@ -201,7 +204,7 @@ void CInfoDlg::Show(const CharState& s) {
 
 void CInfoDlg::LookUp() {
   char16_t text[16] = {};
-  charpalette::UcsEdit2GetText(Item(IDC_FIELD), text, 16);
+  charpalette::UcsEdit2GetText(Item(IDC_CI_FIELD), text, 16);
   if (text[0] == 0) {
     CpMessageBox(hwnd_, 16004, MB_TASKMODAL);
     ClearShown();
@@ -299,8 +302,8 @@ void CInfoDlg::PaintZoom(HWND grid, HWND popup) {
 
 void CInfoDlg::DefaultFor(int id) {
   int def = ids_.commit;
-  if (kanji_ && id == IDC_FIELD) def = IDC_SHOW;
-  if (id == IDC_SHOW || id == ids_.commit || id == ids_.close) def = id;
+  if (kanji_ && id == IDC_CI_FIELD) def = IDC_CI_SHOW;
+  if (id == IDC_CI_SHOW || id == ids_.commit || id == ids_.close) def = id;
   if (def == defaultId_) return;
   if (defaultId_) SendMessageW(Item(defaultId_), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   defaultId_ = def;
@@ -310,7 +313,7 @@ void CInfoDlg::DefaultFor(int id) {
 
 void CInfoDlg::ContextMenu(HWND from, int x, int y) {
   const int id = GetDlgCtrlID(from);
-  if (id == IDC_PROMPT && kanji_) return;
+  if (id == IDC_CI_PROMPT && kanji_) return;
   if (x == -1 && y == -1) {
     RECT r;
     GetWindowRect(from, &r);
@@ -356,17 +359,17 @@ bool CInfoDlg::PreTranslateMessage(MSG* msg) {
 bool CInfoDlg::OnCommand(int id, int code, HWND control) {
   if (code == EN_SETFOCUS || code == BN_SETFOCUS || code == CBN_SETFOCUS) {
     DefaultFor(id);
-    if (kanji_ && id == IDC_FIELD) CpImeOpenSave(Item(id), &ime_);
+    if (kanji_ && id == IDC_CI_FIELD) CpImeOpenSave(Item(id), &ime_);
   }
-  if (kanji_ && id == IDC_FIELD && code == EN_KILLFOCUS) CpImeOpenRestore(Item(id), ime_);
+  if (kanji_ && id == IDC_CI_FIELD && code == EN_KILLFOCUS) CpImeOpenRestore(Item(id), ime_);
   switch (id) {
     case IDOK:
-      if (kanji_ && GetFocus() == Item(IDC_FIELD)) LookUp();
+      if (kanji_ && GetFocus() == Item(IDC_CI_FIELD)) LookUp();
       else if (IsWindowEnabled(Item(defaultId_ ? defaultId_ : ids_.commit))) {
         SendMessageW(hwnd_, WM_COMMAND, WPARAM(defaultId_ ? defaultId_ : ids_.commit), 0);
       }
       return true;
-    case IDC_SHOW:
+    case IDC_CI_SHOW:
       if (kanji_) LookUp();
       return true;
     case 32804:
@@ -386,7 +389,7 @@ bool CInfoDlg::OnCommand(int id, int code, HWND control) {
     case 32806:
       if (shown_.ch) CpAddRegisteredChar(shown_.ch, CpFaceA(FaceName()));
       return true;
-    case IDC_FONT:
+    case IDC_CI_FONT:
       if (code == CBN_SELCHANGE) {
         InvalidateRect(grids_[0]->GetWindow(), nullptr, TRUE);
         InvalidateRect(grids_[1]->GetWindow(), nullptr, TRUE);

@@ -5,6 +5,7 @@
 #include "tools/charpalette/controls/win32/char_grid.h"
 #include "tools/charpalette/controls/win32/cp_text_lib.h"
 #include "tools/charpalette/win32/cp_program.h"
+#include "tools/charpalette/win32/cp_page_util.h"
 
 namespace ovra::cp {
 
@@ -12,7 +13,7 @@ using charpalette::CCharGrid;
 
 namespace {
 
-void PaintGridCallback(HWND grid, int) {
+void TablePaintGridCallback(HWND grid, int) {
   if (CCodeTablePage* page = CCodeTablePage::OfGrid(grid)) {
     page->PaintGrid(grid);
   } else {
@@ -22,19 +23,12 @@ void PaintGridCallback(HWND grid, int) {
   }
 }
 
-void PaintZoomCallback(HWND grid, HWND popup) {
+void TablePaintZoomCallback(HWND grid, HWND popup) {
   if (CCodeTablePage* page = CCodeTablePage::OfGrid(grid)) page->PaintZoom(popup);
 }
 
-int SelectableCallback(void* context, int item) {
+int TableSelectableCallback(void* context, int item) {
   return static_cast<CCodeTablePage*>(context)->ItemSelectable(item) ? 1 : 0;
-}
-
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r = {};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
 }
 
 }  // namespace
@@ -109,9 +103,9 @@ void CCodeTablePage::CreateGrid(int count, int selection) {
   grid->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, ids_.grid, r.left, r.top, 14, 16,
                cp.baseUnit, cp.baseUnit, 2, count, 1);
   grid_ = grid;
-  grid->SetSelectableEx(SelectableCallback, this);
-  grid->SetCallbacks(PaintGridCallback, nullptr, nullptr, 2, selection);
-  grid->AttachZoom(PaintZoomCallback, &cp.autoZoom, cp.baseUnit, cp.baseUnit, 3);
+  grid->SetSelectableEx(TableSelectableCallback, this);
+  grid->SetCallbacks(TablePaintGridCallback, nullptr, nullptr, 2, selection);
+  grid->AttachZoom(TablePaintZoomCallback, &cp.autoZoom, cp.baseUnit, cp.baseUnit, 3);
 }
 
 void CCodeTablePage::LayoutTable() {

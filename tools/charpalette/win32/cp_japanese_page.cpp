@@ -10,18 +10,21 @@
 #include "tools/charpalette/win32/cp_charinfo.h"
 #include "tools/charpalette/win32/cp_code_table.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
+#include "tools/charpalette/win32/cp_page_util.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
 namespace {
 
 enum : int {
-  IDC_HEADER = 1300, IDC_ROWS = 1301, IDC_GRID = 1302, IDC_COMMIT = 1303, IDC_FONT = 1305,
-  IDC_SUPPLEMENTARY = 1306, IDC_SYSTEM_LABEL = 1307, IDC_SYSTEM = 1308, IDC_CODE_LABEL = 1309,
-  IDC_CODE = 1310, IDC_HEADING = 1312, IDC_INFO = 1313, IDC_ENLARGE = 1315,
+  IDC_JC_HEADER = 1300, IDC_JC_ROWS = 1301, IDC_JC_GRID = 1302, IDC_JC_COMMIT = 1303,
+  IDC_JC_FONT = 1305, IDC_JC_SUPPLEMENTARY = 1306, IDC_JC_SYSTEM_LABEL = 1307, IDC_JC_SYSTEM = 1308,
+  IDC_JC_CODE_LABEL = 1309, IDC_JC_CODE = 1310, IDC_JC_HEADING = 1312, IDC_JC_INFO = 1313,
+  IDC_JC_ENLARGE = 1315,
 };
-const int kTabOrder[] = {IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_SUPPLEMENTARY, IDC_SYSTEM, IDC_CODE,
-                         IDC_HEADING, IDC_INFO, IDC_ENLARGE, 0};
+const int kJapaneseTabOrder[] = {IDC_JC_GRID, IDC_JC_COMMIT, IDC_JC_FONT, IDC_JC_SUPPLEMENTARY,
+                                 IDC_JC_SYSTEM, IDC_JC_CODE, IDC_JC_HEADING, IDC_JC_INFO,
+                                 IDC_JC_ENLARGE, 0};
 
 // The combo texts of the code systems, as the settings keep them.
 const char16_t* const kSystemNames[4] = {u"JIS ", u"ｼﾌﾄJIS", u"区点", u"大漢和"};
@@ -44,8 +47,6 @@ const Heading kDaikanwaHeadings[] = {
     {L"部首画数１６画", 48818}, {L"部首画数１７画", 48882}, {L"補遺文字", 48903},
 };
 const int kFieldLimits[4] = {4, 4, 5, 6};
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 std::wstring Hex(uint32_t v, int digits) {
   wchar_t t[16];
@@ -77,8 +78,9 @@ int Units(char32_t c, char16_t out[2]) {
 }  // namespace
 
 CJapaneseCodePage::CJapaneseCodePage()
-    : CCodeTablePage(202, {IDC_HEADER, IDC_ROWS, IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_INFO, IDC_ENLARGE, IDC_CODE}) {
-  tabOrder_ = kTabOrder;
+    : CCodeTablePage(202, {IDC_JC_HEADER, IDC_JC_ROWS, IDC_JC_GRID, IDC_JC_COMMIT, IDC_JC_FONT,
+                           IDC_JC_INFO, IDC_JC_ENLARGE, IDC_JC_CODE}) {
+  tabOrder_ = kJapaneseTabOrder;
 }
 
 int CJapaneseCodePage::ItemCount() const { return CpJItemCount(system_, enlarged_); }
@@ -129,13 +131,13 @@ std::wstring CJapaneseCodePage::RowLabel(int firstItem) const {
 }
 
 std::vector<int> CJapaneseCodePage::RightColumn() const {
-  return {IDC_COMMIT, IDC_FONT, IDC_SUPPLEMENTARY, IDC_SYSTEM_LABEL, IDC_SYSTEM, IDC_CODE_LABEL,
-          IDC_CODE, IDC_HEADING, IDC_INFO, IDC_ENLARGE};
+  return {IDC_JC_COMMIT, IDC_JC_FONT, IDC_JC_SUPPLEMENTARY, IDC_JC_SYSTEM_LABEL, IDC_JC_SYSTEM,
+          IDC_JC_CODE_LABEL, IDC_JC_CODE, IDC_JC_HEADING, IDC_JC_INFO, IDC_JC_ENLARGE};
 }
 
 void CJapaneseCodePage::InitPage() {
   CpSettings& s = Cp().settings;
-  const std::pair<int, std::wstring> tips[] = {{IDC_FONT, L"フォント"}, {IDC_HEADING, L"見出し"}};
+  const std::pair<int, std::wstring> tips[] = {{IDC_JC_FONT, L"フォント"}, {IDC_JC_HEADING, L"見出し"}};
   tooltip_ = CpMakeTooltips(hwnd_, tips, 2);
 
   const std::u16string systemText = s.Read(u"和文コード表コード体系", u"JIS");
@@ -164,12 +166,12 @@ void CJapaneseCodePage::InitPage() {
   fonts_.Fill(kCpFontsSupplementary, Cp().baseUnit);
   supplementaryAvailable_ = fonts_.GetCount() > 0;
   if (!supplementaryAvailable_) supplementary_ = false;
-  EnableWindow(Item(IDC_SUPPLEMENTARY), supplementaryAvailable_);
-  SetChecked(IDC_SUPPLEMENTARY, supplementary_);
-  SetChecked(IDC_ENLARGE, enlarged_);
+  EnableWindow(Item(IDC_JC_SUPPLEMENTARY), supplementaryAvailable_);
+  SetChecked(IDC_JC_SUPPLEMENTARY, supplementary_);
+  SetChecked(IDC_JC_ENLARGE, enlarged_);
   FillFonts();
 
-  HWND systems = Item(IDC_SYSTEM);
+  HWND systems = Item(IDC_JC_SYSTEM);
   for (const char16_t* name : kSystemNames) SendMessageW(systems, CB_ADDSTRING, 0, LPARAM(W(name).c_str()));
   system_ = kCodeJis;
   CreateGrid(CpJItemCount(system_, enlarged_), -1);
@@ -183,7 +185,7 @@ void CJapaneseCodePage::FillFonts() {
 }
 
 void CJapaneseCodePage::FillHeadings() {
-  HWND combo = Item(IDC_HEADING);
+  HWND combo = Item(IDC_JC_HEADING);
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   const bool daikanwa = system_ == kCodeDaikanwa;
   const Heading* list = daikanwa ? kDaikanwaHeadings : kCodeHeadings;
@@ -207,9 +209,9 @@ void CJapaneseCodePage::SetCodeSystem(int system) {
   if (system < kCodeJis || system > kCodeDaikanwa) return;
   if ((system == kCodeDaikanwa) != (system_ == kCodeDaikanwa)) std::swap(currentCode_, otherCode_);
   system_ = system;
-  SendMessageW(Item(IDC_SYSTEM), CB_SETCURSEL, WPARAM(system), 0);
+  SendMessageW(Item(IDC_JC_SYSTEM), CB_SETCURSEL, WPARAM(system), 0);
   FillHeadings();
-  SendMessageW(Item(IDC_CODE), EM_LIMITTEXT, WPARAM(kFieldLimits[system]), 0);
+  SendMessageW(Item(IDC_JC_CODE), EM_LIMITTEXT, WPARAM(kFieldLimits[system]), 0);
   const int item = ItemOfCurrent();
   grid_->SetCount(CpJItemCount(system_, enlarged_), item);
   grid_->Select(item);
@@ -272,7 +274,7 @@ void CJapaneseCodePage::OnSelected(int item, bool fromTyping) {
   for (int i = 0; i < n; ++i) {
     if (list[i].start <= headingValue) heading = i;
   }
-  SendMessageW(Item(IDC_HEADING), CB_SETCURSEL, WPARAM(heading), 0);
+  SendMessageW(Item(IDC_JC_HEADING), CB_SETCURSEL, WPARAM(heading), 0);
   UpdateCurrentChar();
 }
 
@@ -291,7 +293,7 @@ void CJapaneseCodePage::OnCodeTyped(const std::wstring& text) {
       SelectTyped(CpJItemOfCode(system_, dash->cell & ~kDoubleDash, enlarged_));
       return;
     }
-    HWND field = Item(IDC_CODE);
+    HWND field = Item(IDC_JC_CODE);
     DWORD end = 0;
     SendMessageW(field, EM_GETSEL, 0, LPARAM(&end));
     if (end < DWORD(text.size())) {
@@ -312,7 +314,7 @@ void CJapaneseCodePage::OnCodeEnter() {
   const int item = CpCodeOfEnteredText(system_, text, &code) ? CpJItemOfCode(system_, code, enlarged_) : -1;
   if (item < 0) {
     CpMessageBox(Cp().mainWnd, IDS_CP_BAD_CODE, MB_ICONWARNING);
-    SetFocus(Item(IDC_CODE));
+    SetFocus(Item(IDC_JC_CODE));
     return;
   }
   grid_->Select(item);
@@ -324,7 +326,7 @@ void CJapaneseCodePage::ShowCode(int system, uint32_t code) {
   if (system != system_) SetCodeSystem(system);
   if (supplementary_) {
     supplementary_ = false;
-    SetChecked(IDC_SUPPLEMENTARY, false);
+    SetChecked(IDC_JC_SUPPLEMENTARY, false);
     FillFonts();
   }
   // A start in code-input mode without a code ("/CODE:1") only chooses the code system.
@@ -338,13 +340,13 @@ void CJapaneseCodePage::ShowCode(int system, uint32_t code) {
 
 bool CJapaneseCodePage::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case IDC_SYSTEM:
+    case IDC_JC_SYSTEM:
       if (code == CBN_SELCHANGE) {
         const int sel = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
         if (sel != system_) SetCodeSystem(sel);
       }
       return true;
-    case IDC_HEADING:
+    case IDC_JC_HEADING:
       if (code == CBN_SELCHANGE) {
         const int sel = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
         const bool daikanwa = system_ == kCodeDaikanwa;
@@ -359,9 +361,9 @@ bool CJapaneseCodePage::OnCommand(int id, int code, HWND control) {
         }
       }
       return true;
-    case IDC_SUPPLEMENTARY:
+    case IDC_JC_SUPPLEMENTARY:
       if (code == BN_CLICKED) {
-        supplementary_ = IsChecked(IDC_SUPPLEMENTARY);
+        supplementary_ = IsChecked(IDC_JC_SUPPLEMENTARY);
         FillFonts();
         if (system_ != kCodeDaikanwa) UpdateCurrentChar();
         InvalidateRect(grid_->GetWindow(), nullptr, FALSE);

@@ -33,19 +33,21 @@ namespace {
 using charpalette::CCharGrid;
 
 enum : int {
-  IDC_GROUP = 1434, IDC_RADICAL_LABEL = 1400, IDC_RADICAL = 1401, IDC_SET = 1403,
-  IDC_SLOT0 = 1404, IDC_READING_LABEL = 1408, IDC_READING = 1409, IDC_FROM_LABEL = 1427,
-  IDC_FROM = 1423, IDC_TO_LABEL = 1428, IDC_TO = 1429, IDC_RANGE = 1435, IDC_SEARCH = 1413,
-  IDC_DELETE = 1414, IDC_CLEAR = 1415, IDC_COMMIT = 1416, IDC_FONT = 1418, IDC_ZOOM = 1420,
-  IDC_INFO = 1422, IDC_VIEW_GRID = 1421, IDC_VIEW_LIST = 1425, IDC_TITLE = 1410, IDC_COUNT = 1411,
-  IDC_GRID = 1412, IDC_LIST = 1430, IDC_HIDDEN = 1431, IDC_FROM_EDIT = 1432, IDC_TO_EDIT = 1433,
+  IDC_KS_GROUP = 1434, IDC_KS_RADICAL_LABEL = 1400, IDC_KS_RADICAL = 1401, IDC_KS_SET = 1403,
+  IDC_KS_SLOT0 = 1404, IDC_KS_READING_LABEL = 1408, IDC_KS_READING = 1409, IDC_KS_FROM_LABEL = 1427,
+  IDC_KS_FROM = 1423, IDC_KS_TO_LABEL = 1428, IDC_KS_TO = 1429, IDC_KS_RANGE = 1435,
+  IDC_KS_SEARCH = 1413, IDC_KS_DELETE = 1414, IDC_KS_CLEAR = 1415, IDC_KS_COMMIT = 1416,
+  IDC_KS_FONT = 1418, IDC_KS_ZOOM = 1420, IDC_KS_INFO = 1422, IDC_KS_VIEW_GRID = 1421,
+  IDC_KS_VIEW_LIST = 1425, IDC_KS_TITLE = 1410, IDC_KS_COUNT = 1411, IDC_KS_GRID = 1412,
+  IDC_KS_LIST = 1430, IDC_KS_HIDDEN = 1431, IDC_KS_FROM_EDIT = 1432, IDC_KS_TO_EDIT = 1433,
   CMD_REVERSE = 227,
 };
 
-const int kTabOrder[] = {IDC_RADICAL, IDC_SET, IDC_SLOT0, IDC_SLOT0 + 1, IDC_SLOT0 + 2, IDC_SLOT0 + 3,
-                         IDC_READING, IDC_FROM, IDC_TO, IDC_RANGE, IDC_SEARCH, IDC_DELETE, IDC_CLEAR,
-                         IDC_COMMIT, IDC_FONT, IDC_ZOOM, IDC_INFO, IDC_VIEW_GRID, IDC_VIEW_LIST,
-                         IDC_GRID, IDC_LIST, 0};
+const int kKanjiTabOrder[] = {IDC_KS_RADICAL, IDC_KS_SET, IDC_KS_SLOT0, IDC_KS_SLOT0 + 1,
+                              IDC_KS_SLOT0 + 2, IDC_KS_SLOT0 + 3, IDC_KS_READING, IDC_KS_FROM,
+                              IDC_KS_TO, IDC_KS_RANGE, IDC_KS_SEARCH, IDC_KS_DELETE, IDC_KS_CLEAR,
+                              IDC_KS_COMMIT, IDC_KS_FONT, IDC_KS_ZOOM, IDC_KS_INFO,
+                              IDC_KS_VIEW_GRID, IDC_KS_VIEW_LIST, IDC_KS_GRID, IDC_KS_LIST, 0};
 
 // The zoom list of the page: its texts and grid cell sizes.
 const wchar_t* const kZoomNames[8] = {L"75%", L"100%", L"125%", L"150%", L"200%", L"300%", L"400%", L"600%"};
@@ -70,7 +72,7 @@ void KanjiPaintZoom(HWND grid, HWND popup) {
 }
 
 CKanjiSearchPage::CKanjiSearchPage() : CPalettePage(203) {
-  tabOrder_ = kTabOrder;
+  tabOrder_ = kKanjiTabOrder;
   g_page = this;
   ime_ = new CpImeStateHolder();
 }
@@ -83,7 +85,7 @@ CKanjiSearchPage::~CKanjiSearchPage() {
 
 CKanjiSearchPage* CKanjiSearchPage::Instance() { return g_page; }
 
-CRadicalView* CKanjiSearchPage::Slot(int n) const { return CRadicalView::FromWindow(Item(IDC_SLOT0 + n)); }
+CRadicalView* CKanjiSearchPage::Slot(int n) const { return CRadicalView::FromWindow(Item(IDC_KS_SLOT0 + n)); }
 
 std::wstring CKanjiSearchPage::Face() const {
   const std::string face = fonts_.GetSelectedFace();
@@ -107,17 +109,17 @@ BOOL CKanjiSearchPage::OnInitDialog() {
   // 1. The slots: small images, slot 0 enabled and current.
   for (int i = 0; i < 4; ++i) {
     if (CRadicalView* s = Slot(i)) s->SetLarge(false);
-    EnableWindow(Item(IDC_SLOT0 + i), i == 0);
+    EnableWindow(Item(IDC_KS_SLOT0 + i), i == 0);
   }
   // 3. Square slots: the group and the controls below them grow down by the difference.
   RECT s;
-  GetWindowRect(Item(IDC_SLOT0), &s);
+  GetWindowRect(Item(IDC_KS_SLOT0), &s);
   groupGrow_ = (s.right - s.left) - (s.bottom - s.top);
   for (int i = 0; i < 4; ++i) {
     RECT r;
-    GetWindowRect(Item(IDC_SLOT0 + i), &r);
+    GetWindowRect(Item(IDC_KS_SLOT0 + i), &r);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-    MoveWindow(Item(IDC_SLOT0 + i), r.left, r.top, r.right - r.left, r.right - r.left, FALSE);
+    MoveWindow(Item(IDC_KS_SLOT0 + i), r.left, r.top, r.right - r.left, r.right - r.left, FALSE);
   }
   if (groupGrow_ != 0) {
     const int slotBottom = s.bottom;
@@ -126,9 +128,9 @@ BOOL CKanjiSearchPage::OnInitDialog() {
       GetWindowRect(c, &r);
       const int id = GetDlgCtrlID(c);
       MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-      if (id == IDC_GROUP) {
+      if (id == IDC_KS_GROUP) {
         MoveWindow(c, r.left, r.top, r.right - r.left, r.bottom - r.top + groupGrow_, FALSE);
-      } else if (id < IDC_SLOT0 || id > IDC_SLOT0 + 3) {
+      } else if (id < IDC_KS_SLOT0 || id > IDC_KS_SLOT0 + 3) {
         RECT screen;
         GetWindowRect(c, &screen);
         if (screen.top >= slotBottom) MoveWindow(c, r.left, r.top + groupGrow_, r.right - r.left, r.bottom - r.top, FALSE);
@@ -139,8 +141,9 @@ BOOL CKanjiSearchPage::OnInitDialog() {
   tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, cp.instance, nullptr);
   const std::pair<int, const wchar_t*> tips[] = {
-      {IDC_SLOT0, L"部首１"}, {IDC_SLOT0 + 1, L"部首２"}, {IDC_SLOT0 + 2, L"部首３"}, {IDC_SLOT0 + 3, L"部首４"},
-      {IDC_VIEW_GRID, L"一覧"}, {IDC_VIEW_LIST, L"詳細"}, {IDC_FONT, L"フォント"}, {IDC_ZOOM, L"表示倍率"}};
+      {IDC_KS_SLOT0, L"部首１"}, {IDC_KS_SLOT0 + 1, L"部首２"}, {IDC_KS_SLOT0 + 2, L"部首３"},
+      {IDC_KS_SLOT0 + 3, L"部首４"}, {IDC_KS_VIEW_GRID, L"一覧"}, {IDC_KS_VIEW_LIST, L"詳細"},
+      {IDC_KS_FONT, L"フォント"}, {IDC_KS_ZOOM, L"表示倍率"}};
   for (const auto& t : tips) {
     TTTOOLINFOW ti = {};
     ti.cbSize = sizeof ti;
@@ -151,7 +154,7 @@ BOOL CKanjiSearchPage::OnInitDialog() {
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, LPARAM(&ti));
   }
   // 5. The stroke combos: an empty item and 1 .. 48; their edits take digits only.
-  for (int id : {IDC_FROM, IDC_TO}) {
+  for (int id : {IDC_KS_FROM, IDC_KS_TO}) {
     HWND combo = Item(id);
     SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(L""));
     for (int n = 1; n <= 48; ++n) SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(std::to_wstring(n).c_str()));
@@ -159,28 +162,28 @@ BOOL CKanjiSearchPage::OnInitDialog() {
     SendMessageW(combo, CB_LIMITTEXT, 2, 0);
     if (HWND edit = GetWindow(combo, GW_CHILD)) {
       SetWindowLongPtrW(edit, GWL_STYLE, GetWindowLongPtrW(edit, GWL_STYLE) | ES_NUMBER);
-      SetWindowLongPtrW(edit, GWLP_ID, id == IDC_FROM ? IDC_FROM_EDIT : IDC_TO_EDIT);
+      SetWindowLongPtrW(edit, GWLP_ID, id == IDC_KS_FROM ? IDC_KS_FROM_EDIT : IDC_KS_TO_EDIT);
     }
   }
-  SendMessageW(Item(IDC_READING), EM_LIMITTEXT, 63, 0);
-  for (const wchar_t* z : kZoomNames) SendMessageW(Item(IDC_ZOOM), CB_ADDSTRING, 0, LPARAM(z));
+  SendMessageW(Item(IDC_KS_READING), EM_LIMITTEXT, 63, 0);
+  for (const wchar_t* z : kZoomNames) SendMessageW(Item(IDC_KS_ZOOM), CB_ADDSTRING, 0, LPARAM(z));
   // The result fonts: the installed Japanese fonts.
-  fonts_.Attach(Item(IDC_FONT));
+  fonts_.Attach(Item(IDC_KS_FONT));
   fonts_.Fill(kCpFontsShiftJis, cp.baseUnit);
-  SendMessageW(Item(IDC_FONT), CB_SETITEMHEIGHT, WPARAM(-1), cp.baseUnit + 2);
-  SendMessageW(Item(IDC_FONT), CB_SETITEMHEIGHT, 0, cp.baseUnit);
+  SendMessageW(Item(IDC_KS_FONT), CB_SETITEMHEIGHT, WPARAM(-1), cp.baseUnit + 2);
+  SendMessageW(Item(IDC_KS_FONT), CB_SETITEMHEIGHT, 0, cp.baseUnit);
 
   // The list view: report rows drawn by the page, one row selected at a time.
   RECT area = {0, 0, 10, 10};
   list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
-                          area.left, area.top, 10, 10, hwnd_, reinterpret_cast<HMENU>(INT_PTR(IDC_LIST)), cp.instance,
+                          area.left, area.top, 10, 10, hwnd_, reinterpret_cast<HMENU>(INT_PTR(IDC_KS_LIST)), cp.instance,
                           nullptr);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   LoadSettings();
   // The grid at the zoom size with its zoom popup three times the cell.
   grid_ = new CCharGrid(hwnd_);
-  grid_->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, IDC_GRID, 0, 0, 4, 10, cellSize_,
+  grid_->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, IDC_KS_GRID, 0, 0, 4, 10, cellSize_,
                 cellSize_, 0, 0, 0);
   grid_->SetCallbacks(KanjiPaintGrid, nullptr, nullptr, 0, -1);
   grid_->AttachZoom(KanjiPaintZoom, &cp.autoZoom, cellSize_, cellSize_, 3);
@@ -200,7 +203,7 @@ BOOL CKanjiSearchPage::OnInitDialog() {
   }
   SetViewMode(viewMode_);
   EnableActions(false);
-  ShowWindow(Item(IDC_COUNT), SW_HIDE);
+  ShowWindow(Item(IDC_KS_COUNT), SW_HIDE);
   EnableWindow(grid_->GetWindow(), FALSE);
   EnableWindow(list_, FALSE);
   SelectSlot(0);
@@ -237,13 +240,13 @@ void CKanjiSearchPage::LoadSettings() {
     }
   }
   fonts_.SelectFace(CpFaceOfSetting(face));
-  EnableWindow(Item(IDC_TO_LABEL), FALSE);
-  EnableWindow(Item(IDC_TO), FALSE);
+  EnableWindow(Item(IDC_KS_TO_LABEL), FALSE);
+  EnableWindow(Item(IDC_KS_TO), FALSE);
   int zi = 1;
   for (int i = 0; i < 8; ++i) {
     if (kZoomCells[i] == cellSize_) zi = i;
   }
-  SendMessageW(Item(IDC_ZOOM), CB_SETCURSEL, WPARAM(zi), 0);
+  SendMessageW(Item(IDC_KS_ZOOM), CB_SETCURSEL, WPARAM(zi), 0);
 }
 
 void CKanjiSearchPage::SaveSettings() {
@@ -251,7 +254,7 @@ void CKanjiSearchPage::SaveSettings() {
   if (!s.HasFile()) return;
   const std::wstring face = Face();
   s.Write(u"漢字検索フォント名", U(face));
-  s.Write(u"漢字検索表示倍率", U(CpGetComboText(Item(IDC_ZOOM))));
+  s.Write(u"漢字検索表示倍率", U(CpGetComboText(Item(IDC_KS_ZOOM))));
   s.Write(u"漢字検索表示モード", viewMode_ == 0 ? u"一覧" : u"詳細");
   s.Write(u"漢字検索ソートモード", CpKanjiSortColumns()[sortKey_ & 0xFF].name);
   std::string widths;
@@ -265,20 +268,20 @@ void CKanjiSearchPage::Layout(int cx, int cy) {
     SendMessageW(c, WM_SETFONT, WPARAM(uiFont_), FALSE);
   }
   RECT t, n;
-  GetWindowRect(Item(IDC_TITLE), &t);
+  GetWindowRect(Item(IDC_KS_TITLE), &t);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&t), 2);
-  GetWindowRect(Item(IDC_COUNT), &n);
+  GetWindowRect(Item(IDC_KS_COUNT), &n);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&n), 2);
   const int countW = n.right - n.left;
-  MoveWindow(Item(IDC_COUNT), cx - b - countW, n.top, countW, n.bottom - n.top, TRUE);
-  MoveWindow(Item(IDC_TITLE), t.left, t.top, cx - b - t.left, t.bottom - t.top, TRUE);
+  MoveWindow(Item(IDC_KS_COUNT), cx - b - countW, n.top, countW, n.bottom - n.top, TRUE);
+  MoveWindow(Item(IDC_KS_TITLE), t.left, t.top, cx - b - t.left, t.bottom - t.top, TRUE);
   const int top = std::max(t.bottom, n.bottom) + 2;
   const int w = cx - b - t.left, h = cy - b - top;
   if (w <= 0 || h <= 0) return;
   MoveWindow(list_, t.left, top, w, h, TRUE);
   if (grid_) grid_->Relayout(cellSize_, cellSize_, t.left, top, w, h, 1);
   // The labels above are drawn over the grid's place otherwise: they stay on top.
-  SetWindowPos(Item(IDC_COUNT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(Item(IDC_KS_COUNT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CKanjiSearchPage::SetCellSize(int size) {
@@ -300,17 +303,17 @@ void CKanjiSearchPage::Activate(HWND) {
 void CKanjiSearchPage::SelectSlot(int n) {
   if (n > lastSlot_ || n < 0) return;
   bool slotHadFocus = false;
-  for (int i = 0; i < 4; ++i) slotHadFocus = slotHadFocus || GetFocus() == Item(IDC_SLOT0 + i);
+  for (int i = 0; i < 4; ++i) slotHadFocus = slotHadFocus || GetFocus() == Item(IDC_KS_SLOT0 + i);
   if (CRadicalView* old = Slot(curSlot_)) old->SetActive(false);
   curSlot_ = n;
   if (CRadicalView* s = Slot(n)) s->SetActive(true);
   UpdateDelete();
-  if (slotHadFocus && GetFocus() != Item(IDC_SLOT0 + n)) SetFocus(Item(IDC_SLOT0 + n));
+  if (slotHadFocus && GetFocus() != Item(IDC_KS_SLOT0 + n)) SetFocus(Item(IDC_KS_SLOT0 + n));
 }
 
 void CKanjiSearchPage::UpdateDelete() {
   CRadicalView* s = Slot(curSlot_);
-  EnableWindow(Item(IDC_DELETE), s && s->GetRadical() > 0);
+  EnableWindow(Item(IDC_KS_DELETE), s && s->GetRadical() > 0);
 }
 
 void CKanjiSearchPage::SetSlotRadical(int radical, const std::string& name, int position) {
@@ -320,7 +323,7 @@ void CKanjiSearchPage::SetSlotRadical(int radical, const std::string& name, int 
   s->SetName(name);
   if (curSlot_ == lastSlot_ && radical != 0 && lastSlot_ < 3) {
     ++lastSlot_;
-    EnableWindow(Item(IDC_SLOT0 + lastSlot_), TRUE);
+    EnableWindow(Item(IDC_KS_SLOT0 + lastSlot_), TRUE);
   }
   UpdateDelete();
 }
@@ -331,7 +334,7 @@ void CKanjiSearchPage::DeleteSlot() {
   bool allFull = true;
   for (int i = 0; i < 4; ++i) allFull = allFull && Slot(i) && Slot(i)->GetRadical() > 0;
   if (!allFull) {
-    EnableWindow(Item(IDC_SLOT0 + lastSlot_), FALSE);
+    EnableWindow(Item(IDC_KS_SLOT0 + lastSlot_), FALSE);
     if (lastSlot_ > 0) --lastSlot_;
   }
   for (int i = curSlot_; i < 3; ++i) Slot(i)->CopyFrom(*Slot(i + 1));
@@ -343,11 +346,11 @@ void CKanjiSearchPage::DeleteSlot() {
 void CKanjiSearchPage::ClearSlots() {
   bool slotHadFocus = false;
   for (int i = 0; i < 4; ++i) {
-    slotHadFocus = slotHadFocus || GetFocus() == Item(IDC_SLOT0 + i);
+    slotHadFocus = slotHadFocus || GetFocus() == Item(IDC_KS_SLOT0 + i);
     Slot(i)->Clear();
-    EnableWindow(Item(IDC_SLOT0 + i), i == 0);
+    EnableWindow(Item(IDC_KS_SLOT0 + i), i == 0);
   }
-  if (slotHadFocus) SetFocus(Item(IDC_SLOT0));
+  if (slotHadFocus) SetFocus(Item(IDC_KS_SLOT0));
   lastSlot_ = 0;
   SelectSlot(0);
 }
@@ -355,16 +358,16 @@ void CKanjiSearchPage::ClearSlots() {
 // --- The radical field and dialog ---------------------------------------------------------------
 
 bool CKanjiSearchPage::CheckRadicalField() {
-  if (IsChecked(IDC_RANGE)) {
-    const bool fromEmpty = GetWindowTextLengthW(Item(IDC_FROM)) == 0;
-    const bool toEmpty = GetWindowTextLengthW(Item(IDC_TO)) == 0;
+  if (IsChecked(IDC_KS_RANGE)) {
+    const bool fromEmpty = GetWindowTextLengthW(Item(IDC_KS_FROM)) == 0;
+    const bool toEmpty = GetWindowTextLengthW(Item(IDC_KS_TO)) == 0;
     if (fromEmpty != toEmpty) {
       Message(16003);
       return false;
     }
   }
   char16_t text[64] = {};
-  charpalette::UcsEdit2GetText(Item(IDC_RADICAL), text, 64);
+  charpalette::UcsEdit2GetText(Item(IDC_KS_RADICAL), text, 64);
   if (text[0] == 0) return true;
   std::string sjis = platform::cp932::FromUtf16(text);
   if (sjis.size() > 127) sjis.resize(127);
@@ -382,7 +385,7 @@ void CKanjiSearchPage::RunRadicalDialog() {
   std::memset(&req, 0, sizeof req);
   req.position = kPlaceAny;
   char16_t text[64] = {};
-  charpalette::UcsEdit2GetText(Item(IDC_RADICAL), text, 64);
+  charpalette::UcsEdit2GetText(Item(IDC_KS_RADICAL), text, 64);
   const std::u16string field(text);
   const std::string sjis = platform::cp932::FromUtf16(field);
   CRadicalView* slot = Slot(curSlot_);
@@ -452,7 +455,7 @@ void CKanjiSearchPage::RunRadicalDialog() {
     SetSlotRadical(req.radicals[0], name, req.position);
     SelectSlot(std::min(curSlot_ + 1, 3));
   }
-  SendMessageW(Item(IDC_RADICAL), WM_SETTEXT, 0, LPARAM(""));
+  SendMessageW(Item(IDC_KS_RADICAL), WM_SETTEXT, 0, LPARAM(""));
 }
 
 // --- Search and results -------------------------------------------------------------------------
@@ -462,16 +465,16 @@ void CKanjiSearchPage::Search() {
   COND cond;
   std::memset(&cond, 0, sizeof cond);
   char16_t reading[64] = {};
-  charpalette::UcsEdit2GetText(Item(IDC_READING), reading, 64);
+  charpalette::UcsEdit2GetText(Item(IDC_KS_READING), reading, 64);
   std::memcpy(cond.Yomi, reading, sizeof cond.Yomi);
   cond.Yomi[63] = 0;
   wchar_t from[8] = {}, to[8] = {};
-  GetWindowTextW(Item(IDC_FROM), from, 5);
-  GetWindowTextW(Item(IDC_TO), to, 5);
+  GetWindowTextW(Item(IDC_KS_FROM), from, 5);
+  GetWindowTextW(Item(IDC_KS_TO), to, 5);
   std::u16string strokes;
   if (from[0] || to[0]) {
     int lo = _wtoi(from), hi = lo;
-    if (IsChecked(IDC_RANGE)) {
+    if (IsChecked(IDC_KS_RANGE)) {
       hi = _wtoi(to);
       if (hi < lo) std::swap(lo, hi);
     }
@@ -519,7 +522,7 @@ void CKanjiSearchPage::Search() {
   results_ = found;
   sortKey_ = kDefaultSortKey;
   Sort(CpKanjiSortColumns()[kDefaultSortKey].comparator, false);
-  SendMessageW(Item(IDC_RADICAL), WM_SETTEXT, 0, LPARAM(""));
+  SendMessageW(Item(IDC_KS_RADICAL), WM_SETTEXT, 0, LPARAM(""));
   listFilled_ = false;
   Refresh();
 }
@@ -566,14 +569,14 @@ void CKanjiSearchPage::Refresh() {
   if (count == 0) {
     EnableWindow(grid_->GetWindow(), FALSE);
     EnableWindow(list_, FALSE);
-    ShowWindow(Item(IDC_COUNT), SW_HIDE);
+    ShowWindow(Item(IDC_KS_COUNT), SW_HIDE);
     EnableActions(false);
     return;
   }
   wchar_t text[32];
   std::swprintf(text, 32, L"総数：%4d件", count);
-  SetDlgItemTextW(hwnd_, IDC_COUNT, text);
-  ShowWindow(Item(IDC_COUNT), SW_SHOW);
+  SetDlgItemTextW(hwnd_, IDC_KS_COUNT, text);
+  ShowWindow(Item(IDC_KS_COUNT), SW_SHOW);
   EnableWindow(grid_->GetWindow(), TRUE);
   EnableWindow(list_, TRUE);
   EnableActions(true);
@@ -636,7 +639,7 @@ void CKanjiSearchPage::SetViewMode(int mode) {
     ShowWindow(grid_->GetWindow(), SW_HIDE);
     grid_->HideZoom();
     ShowWindow(list_, SW_SHOW);
-    EnableWindow(Item(IDC_ZOOM), FALSE);
+    EnableWindow(Item(IDC_KS_ZOOM), FALSE);
     const int sel = grid_->GetSelection();
     if (sel >= 0) {
       LVITEMW st = {};
@@ -650,22 +653,22 @@ void CKanjiSearchPage::SetViewMode(int mode) {
     const int sel = int(SendMessageW(list_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
     ShowWindow(grid_->GetWindow(), SW_SHOW);
     ShowWindow(list_, SW_HIDE);
-    EnableWindow(Item(IDC_ZOOM), TRUE);
+    EnableWindow(Item(IDC_KS_ZOOM), TRUE);
     if (sel >= 0 && listFilled_) grid_->Select(sel);
     if (IsWindowVisible(hwnd_) && IsWindowEnabled(grid_->GetWindow())) SetFocus(grid_->GetWindow());
   }
-  InvalidateRect(Item(IDC_VIEW_GRID), nullptr, TRUE);
-  InvalidateRect(Item(IDC_VIEW_LIST), nullptr, TRUE);
+  InvalidateRect(Item(IDC_KS_VIEW_GRID), nullptr, TRUE);
+  InvalidateRect(Item(IDC_KS_VIEW_LIST), nullptr, TRUE);
 }
 
 void CKanjiSearchPage::ClearAll() {
-  SendMessageW(Item(IDC_RADICAL), WM_SETTEXT, 0, LPARAM(""));
-  SendMessageW(Item(IDC_READING), WM_SETTEXT, 0, LPARAM(""));
-  SendMessageW(Item(IDC_FROM), CB_SETCURSEL, 0, 0);
-  SendMessageW(Item(IDC_TO), CB_SETCURSEL, 0, 0);
-  EnableWindow(Item(IDC_TO_LABEL), FALSE);
-  EnableWindow(Item(IDC_TO), FALSE);
-  SetChecked(IDC_RANGE, false);
+  SendMessageW(Item(IDC_KS_RADICAL), WM_SETTEXT, 0, LPARAM(""));
+  SendMessageW(Item(IDC_KS_READING), WM_SETTEXT, 0, LPARAM(""));
+  SendMessageW(Item(IDC_KS_FROM), CB_SETCURSEL, 0, 0);
+  SendMessageW(Item(IDC_KS_TO), CB_SETCURSEL, 0, 0);
+  EnableWindow(Item(IDC_KS_TO_LABEL), FALSE);
+  EnableWindow(Item(IDC_KS_TO), FALSE);
+  SetChecked(IDC_KS_RANGE, false);
   ClearSlots();
   results_.clear();
   recCount_ = 0;
@@ -696,8 +699,8 @@ std::u16string CKanjiSearchPage::SelectedVariants() {
 }
 
 void CKanjiSearchPage::EnableActions(bool on) {
-  EnableWindow(Item(IDC_COMMIT), on);
-  EnableWindow(Item(IDC_INFO), on);
+  EnableWindow(Item(IDC_KS_COMMIT), on);
+  EnableWindow(Item(IDC_KS_INFO), on);
 }
 
 void CKanjiSearchPage::OnSelectionChanged() {
@@ -816,11 +819,11 @@ void CKanjiSearchPage::DrawListRow(const DRAWITEMSTRUCT* di) {
 }
 
 void CKanjiSearchPage::DrawViewButton(const DRAWITEMSTRUCT* di) {
-  const bool pressed = (di->CtlID == IDC_VIEW_GRID) == (viewMode_ == 0);
+  const bool pressed = (di->CtlID == IDC_KS_VIEW_GRID) == (viewMode_ == 0);
   RECT r = di->rcItem;
   FillRect(di->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(di->hDC, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  HBITMAP bmp = LoadBitmapW(Cp().instance, MAKEINTRESOURCEW(di->CtlID == IDC_VIEW_GRID ? charpalette::IDB_CP_VIEW_SMALL
+  HBITMAP bmp = LoadBitmapW(Cp().instance, MAKEINTRESOURCEW(di->CtlID == IDC_KS_VIEW_GRID ? charpalette::IDB_CP_VIEW_SMALL
                                                                                     : charpalette::IDB_CP_VIEW_LARGE));
   if (bmp) {
     HDC mem = CreateCompatibleDC(di->hDC);
@@ -843,14 +846,15 @@ void CKanjiSearchPage::DrawViewButton(const DRAWITEMSTRUCT* di) {
 
 int CKanjiSearchPage::DefaultButtonFor(int id) const {
   switch (id) {
-    case IDC_RADICAL: case IDC_READING: case IDC_FROM: case IDC_TO: case IDC_FROM_EDIT: case IDC_TO_EDIT:
-    case IDC_RANGE:
-      return IDC_SEARCH;
-    case IDC_SLOT0: case IDC_SLOT0 + 1: case IDC_SLOT0 + 2: case IDC_SLOT0 + 3:
-      return IDC_SET;
-    case IDC_GRID: case IDC_LIST:
-      return IDC_COMMIT;
-    case IDC_SET: case IDC_SEARCH: case IDC_DELETE: case IDC_CLEAR: case IDC_COMMIT: case IDC_INFO:
+    case IDC_KS_RADICAL: case IDC_KS_READING: case IDC_KS_FROM: case IDC_KS_TO:
+    case IDC_KS_FROM_EDIT: case IDC_KS_TO_EDIT: case IDC_KS_RANGE:
+      return IDC_KS_SEARCH;
+    case IDC_KS_SLOT0: case IDC_KS_SLOT0 + 1: case IDC_KS_SLOT0 + 2: case IDC_KS_SLOT0 + 3:
+      return IDC_KS_SET;
+    case IDC_KS_GRID: case IDC_KS_LIST:
+      return IDC_KS_COMMIT;
+    case IDC_KS_SET: case IDC_KS_SEARCH: case IDC_KS_DELETE: case IDC_KS_CLEAR: case IDC_KS_COMMIT:
+    case IDC_KS_INFO:
       return id;
   }
   return 0;
@@ -871,7 +875,8 @@ bool CKanjiSearchPage::PreTranslateMessage(MSG* msg) {
     HWND control = focus;
     while (control && GetParent(control) != hwnd_) control = GetParent(control);
     const int id = control ? GetDlgCtrlID(control) : 0;
-    if (id == IDC_GRID || id == IDC_LIST) return false;  // the views commit on Enter themselves
+    // The views commit on Enter themselves.
+    if (id == IDC_KS_GRID || id == IDC_KS_LIST) return false;
     const int def = DefaultButtonFor(id);
     if (def && IsWindowEnabled(Item(def))) {
       SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(def, BN_CLICKED), LPARAM(Item(def)));
@@ -882,72 +887,72 @@ bool CKanjiSearchPage::PreTranslateMessage(MSG* msg) {
 }
 
 bool CKanjiSearchPage::OnCommand(int id, int code, HWND control) {
-  if (id >= IDC_SLOT0 && id <= IDC_SLOT0 + 3) {
+  if (id >= IDC_KS_SLOT0 && id <= IDC_KS_SLOT0 + 3) {
     if (code == kRadicalViewFocused) {
-      SelectSlot(id - IDC_SLOT0);
+      SelectSlot(id - IDC_KS_SLOT0);
       FocusDefault(id);
     } else if (code == kRadicalViewDelete) {
-      SelectSlot(id - IDC_SLOT0);
+      SelectSlot(id - IDC_KS_SLOT0);
       DeleteSlot();
     }
     return true;
   }
   if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == CBN_SETFOCUS) {
     FocusDefault(id);
-    if (id == IDC_READING) CpImeForceOn(Item(id), &ime_->reading);
-    if (id == IDC_RADICAL) CpImeOpenSave(Item(id), &ime_->radical);
+    if (id == IDC_KS_READING) CpImeForceOn(Item(id), &ime_->reading);
+    if (id == IDC_KS_RADICAL) CpImeOpenSave(Item(id), &ime_->radical);
   }
   if (code == EN_KILLFOCUS) {
-    if (id == IDC_READING) CpImeRestore(Item(id), ime_->reading);
-    if (id == IDC_RADICAL) CpImeOpenRestore(Item(id), ime_->radical);
+    if (id == IDC_KS_READING) CpImeRestore(Item(id), ime_->reading);
+    if (id == IDC_KS_RADICAL) CpImeOpenRestore(Item(id), ime_->radical);
   }
   switch (id) {
-    case IDC_SET:
+    case IDC_KS_SET:
       if (code == BN_CLICKED) RunRadicalDialog();
       return true;
-    case IDC_SEARCH:
+    case IDC_KS_SEARCH:
       if (code == BN_CLICKED) Search();
       return true;
-    case IDC_DELETE:
+    case IDC_KS_DELETE:
       if (code == BN_CLICKED) DeleteSlot();
       return true;
-    case IDC_CLEAR:
+    case IDC_KS_CLEAR:
       if (code == BN_CLICKED) ClearAll();
       return true;
-    case IDC_COMMIT:
+    case IDC_KS_COMMIT:
       if (code == BN_CLICKED) CommitChar();
       return true;
-    case IDC_INFO:
+    case IDC_KS_INFO:
       if (code == BN_CLICKED) ShowCharInfo();
       return true;
-    case IDC_VIEW_GRID:
-    case IDC_VIEW_LIST:
-      if (code == BN_CLICKED) SetViewMode(id == IDC_VIEW_LIST ? 1 : 0);
+    case IDC_KS_VIEW_GRID:
+    case IDC_KS_VIEW_LIST:
+      if (code == BN_CLICKED) SetViewMode(id == IDC_KS_VIEW_LIST ? 1 : 0);
       return true;
-    case IDC_RANGE:
+    case IDC_KS_RANGE:
       if (code == BN_CLICKED) {
-        const bool on = IsChecked(IDC_RANGE);
-        EnableWindow(Item(IDC_TO_LABEL), on);
-        EnableWindow(Item(IDC_TO), on);
-        SendMessageW(Item(IDC_TO), CB_SETCURSEL, 0, 0);
-        SetDlgItemTextW(hwnd_, IDC_TO, L"");
+        const bool on = IsChecked(IDC_KS_RANGE);
+        EnableWindow(Item(IDC_KS_TO_LABEL), on);
+        EnableWindow(Item(IDC_KS_TO), on);
+        SendMessageW(Item(IDC_KS_TO), CB_SETCURSEL, 0, 0);
+        SetDlgItemTextW(hwnd_, IDC_KS_TO, L"");
       }
       return true;
-    case IDC_TO:
+    case IDC_KS_TO:
       if (code == CBN_DROPDOWN) {
         wchar_t from[8] = {};
-        GetWindowTextW(Item(IDC_FROM), from, 5);
+        GetWindowTextW(Item(IDC_KS_FROM), from, 5);
         const int n = _wtoi(from);
-        if (n >= 1 && n <= 48) SendMessageW(Item(IDC_TO), CB_SETCURSEL, WPARAM(n), 0);
+        if (n >= 1 && n <= 48) SendMessageW(Item(IDC_KS_TO), CB_SETCURSEL, WPARAM(n), 0);
       }
       return true;
-    case IDC_ZOOM:
+    case IDC_KS_ZOOM:
       if (code == CBN_SELCHANGE) {
-        const int i = int(SendMessageW(Item(IDC_ZOOM), CB_GETCURSEL, 0, 0));
+        const int i = int(SendMessageW(Item(IDC_KS_ZOOM), CB_GETCURSEL, 0, 0));
         if (i >= 0 && i < 8) SetCellSize(kZoomCells[i]);
       }
       return true;
-    case IDC_FONT:
+    case IDC_KS_FONT:
       if (code == CBN_SELCHANGE) {
         InvalidateRect(grid_->GetWindow(), nullptr, TRUE);
         InvalidateRect(list_, nullptr, TRUE);
@@ -970,7 +975,7 @@ INT_PTR CKanjiSearchPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
       break;
     case WM_MEASUREITEM: {
       auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-      if (mi->CtlID == IDC_LIST) {
+      if (mi->CtlID == IDC_KS_LIST) {
         mi->itemHeight = UINT(Cp().baseUnit * 3 / 2);
         *handled = true;
         return TRUE;
@@ -983,9 +988,9 @@ INT_PTR CKanjiSearchPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
     }
     case WM_DRAWITEM: {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      if (di->CtlID == IDC_LIST) DrawListRow(di);
+      if (di->CtlID == IDC_KS_LIST) DrawListRow(di);
       else if (fonts_.OwnerDrawMessage(hwnd_, msg, lp, 0)) {}
-      else if (di->CtlID == IDC_VIEW_GRID || di->CtlID == IDC_VIEW_LIST) DrawViewButton(di);
+      else if (di->CtlID == IDC_KS_VIEW_GRID || di->CtlID == IDC_KS_VIEW_LIST) DrawViewButton(di);
       else break;
       *handled = true;
       return TRUE;
@@ -995,7 +1000,7 @@ INT_PTR CKanjiSearchPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
       if (!grid_) break;
       if (code == GRIDN_SELCHANGE && viewMode_ == 0) OnSelectionChanged();
       else if (code == GRIDN_PICK) CommitChar();
-      else if (code == GRIDN_SETFOCUS) FocusDefault(IDC_GRID);
+      else if (code == GRIDN_SETFOCUS) FocusDefault(IDC_KS_GRID);
       else if (code == GRIDN_ZOOMQUERY) {
         SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, (IsMenuOpen() || IsMovingOrSizing()) ? 1 : 0);
       }
@@ -1013,7 +1018,7 @@ INT_PTR CKanjiSearchPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
         } else if (hdr->code == NM_DBLCLK || hdr->code == NM_RETURN) {
           CommitChar();
         } else if (hdr->code == NM_SETFOCUS) {
-          FocusDefault(IDC_LIST);
+          FocusDefault(IDC_KS_LIST);
         } else if (hdr->code == LVN_KEYDOWN) {
           const auto* kd = reinterpret_cast<const NMLVKEYDOWN*>(lp);
           if (kd->wVKey == VK_RETURN) CommitChar();

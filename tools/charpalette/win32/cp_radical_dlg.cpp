@@ -132,11 +132,11 @@ void PaintListCallback(HWND grid, int topRow) {
   }
 }
 
-void PaintZoomCallback(HWND grid, HWND popup) {
+void RadicalPaintZoomCallback(HWND grid, HWND popup) {
   if (CRadicalTabPage* page = PageOfGrid(grid)) page->PaintZoom(popup);
 }
 
-int SelectableCallback(void* context, int item) {
+int RadicalSelectableCallback(void* context, int item) {
   return static_cast<CRadicalTabPage*>(context)->IsItemSelectable(item) ? 1 : 0;
 }
 
@@ -200,8 +200,8 @@ void CRadicalTabPage::MakeList() {
     const int count = groups_.LastCell(kStrokeGroups - 1) + 1;
     list_->Create(hwnd_, style, 1, ListId(), r.left, r.top, std::max(1, (h - 6 * b) / (kGridCell + 2 * b)), cols,
                   kGridCell, kGridCell, 0, count, 0);
-    list_->SetSelectableEx(SelectableCallback, this);
-    list_->AttachZoom(PaintZoomCallback, &Cp().autoZoom, kGridCell, kGridCell, 3);
+    list_->SetSelectableEx(RadicalSelectableCallback, this);
+    list_->AttachZoom(RadicalPaintZoomCallback, &Cp().autoZoom, kGridCell, kGridCell, 3);
     // The stroke labels run beside the grid's rows.
     RECT g;
     GetWindowRect(list_->GetWindow(), &g);
@@ -218,7 +218,7 @@ void CRadicalTabPage::MakeList() {
     list_->Relayout(w - 6 * b - sb, kRowHeight, r.left, r.top, w, h, 1);
   }
   list_->SetCallbacks(PaintListCallback, nullptr, nullptr, 0, -1);
-  if (tab_ == 0) list_->SetSelectableEx(SelectableCallback, this);
+  if (tab_ == 0) list_->SetSelectableEx(RadicalSelectableCallback, this);
 }
 
 bool CRadicalTabPage::IsItemSelectable(int item) const {

@@ -11,6 +11,7 @@
 #include "tools/charpalette/controls/win32/split_bar.h"
 #include "tools/charpalette/win32/cp_charinfo.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
+#include "tools/charpalette/win32/cp_page_util.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
@@ -20,15 +21,16 @@ using charpalette::CCharGrid;
 using charpalette::CpFontRecord;
 
 enum : int {
-  IDC_GRID = 1102, IDC_COMMIT = 1103, IDC_FONT = 1105, IDC_FACE = 1106, IDC_ZOOM = 1108, IDC_INFO = 1109,
-  IDC_TREE = 1275, IDC_SPLIT = 1282,
+  IDC_SY_GRID = 1102, IDC_SY_COMMIT = 1103, IDC_SY_FONT = 1105, IDC_SY_FACE = 1106,
+  IDC_SY_ZOOM = 1108, IDC_SY_INFO = 1109, IDC_SY_TREE = 1275, IDC_SY_SPLIT = 1282,
 };
-const int kTabOrder[] = {IDC_TREE, IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_FACE, IDC_ZOOM, IDC_INFO, 0};
+const int kSymbolTabOrder[] = {IDC_SY_TREE, IDC_SY_GRID, IDC_SY_COMMIT, IDC_SY_FONT, IDC_SY_FACE,
+                               IDC_SY_ZOOM, IDC_SY_INFO, 0};
 const UINT IDS_CATEGORIES = 20;
 
 CSymbolPage* g_symbols = nullptr;
 
-void PaintGridCallback(HWND grid, int) {
+void SymbolPaintGridCallback(HWND grid, int) {
   if (g_symbols) {
     g_symbols->PaintGrid(grid);
   } else {
@@ -38,15 +40,8 @@ void PaintGridCallback(HWND grid, int) {
   }
 }
 
-void PaintZoomCallback(HWND, HWND popup) {
+void SymbolPaintZoomCallback(HWND, HWND popup) {
   if (g_symbols) g_symbols->PaintZoom(popup);
-}
-
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r = {};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
 }
 
 int Decimal(const std::u16string& text, int def) {
@@ -64,8 +59,6 @@ int Decimal(const std::u16string& text, int def) {
   }
   return v * sign;
 }
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // The tree's two pictures, a closed and an open book, drawn once.
 HIMAGELIST MakeTreeImages() {
@@ -118,7 +111,7 @@ HIMAGELIST MakeTreeImages() {
 }  // namespace
 
 CSymbolPage::CSymbolPage() : CPalettePage(200) {
-  tabOrder_ = kTabOrder;
+  tabOrder_ = kSymbolTabOrder;
   g_symbols = this;
 }
 
@@ -131,16 +124,16 @@ CSymbolPage* CSymbolPage::Instance() { return g_symbols; }
 
 BOOL CSymbolPage::OnInitDialog() {
   CpProgram& cp = Cp();
-  tree_ = Item(IDC_TREE);
-  const std::pair<int, std::wstring> tips[] = {{IDC_FONT, L"フォント"}, {IDC_FACE, L"フォント"},
-                                               {IDC_ZOOM, L"表示倍率"}};
+  tree_ = Item(IDC_SY_TREE);
+  const std::pair<int, std::wstring> tips[] = {{IDC_SY_FONT, L"フォント"}, {IDC_SY_FACE, L"フォント"},
+                                               {IDC_SY_ZOOM, L"表示倍率"}};
   tooltip_ = CpMakeTooltips(hwnd_, tips, 3);
 
   charpalette::CpBuildFontList(kCpFontsSymbol, &symbolFonts_);
-  fonts_.Attach(Item(IDC_FONT));
+  fonts_.Attach(Item(IDC_SY_FONT));
   fonts_.Fill(kCpFontsShiftJis, cp.baseUnit);
 
-  HWND zoom = Item(IDC_ZOOM);
+  HWND zoom = Item(IDC_SY_ZOOM);
   int zoomIndex = 1;
   for (int i = 0; i < kZoomStepCount; ++i) {
     SendMessageW(zoom, CB_ADDSTRING, 0, LPARAM(W(CpZoomSteps()[i].text).c_str()));
@@ -162,13 +155,13 @@ BOOL CSymbolPage::OnInitDialog() {
 
   auto* grid = new CCharGrid(hwnd_);
   RECT tr = ChildRect(hwnd_, tree_);
-  grid->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, IDC_GRID, tr.right + 6, tr.top, 1, 1,
+  grid->Create(hwnd_, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, IDC_SY_GRID, tr.right + 6, tr.top, 1, 1,
                cp.baseUnit, cp.baseUnit, 1, 0, 0);
-  grid->SetCallbacks(PaintGridCallback, nullptr, nullptr, 1, -1);
-  grid->AttachZoom(PaintZoomCallback, &cp.autoZoom, cp.baseUnit, cp.baseUnit, 3);
+  grid->SetCallbacks(SymbolPaintGridCallback, nullptr, nullptr, 1, -1);
+  grid->AttachZoom(SymbolPaintZoomCallback, &cp.autoZoom, cp.baseUnit, cp.baseUnit, 3);
   grid_ = grid;
 
-  split_ = charpalette::CSplitBar::FromWindow(Item(IDC_SPLIT));
+  split_ = charpalette::CSplitBar::FromWindow(Item(IDC_SY_SPLIT));
   if (split_) split_->SetOrientation(5);
 
   LoadSettings();
@@ -197,7 +190,7 @@ void CSymbolPage::LoadSettings() {
   for (int i = 0; i < kZoomStepCount; ++i) {
     if (zoomText == CpZoomSteps()[i].text) {
       cell_ = CpZoomSteps()[i].cell;
-      SendMessageW(Item(IDC_ZOOM), CB_SETCURSEL, WPARAM(i), 0);
+      SendMessageW(Item(IDC_SY_ZOOM), CB_SETCURSEL, WPARAM(i), 0);
     }
   }
   const int pos = Decimal(s.Read(u"記号表選択文字位置", u"0"), 0);
@@ -220,8 +213,8 @@ void CSymbolPage::LoadSettings() {
   }
   fonts_.SelectFace(storedFace_);
   if (item_[branch_] == 0) {
-    EnableWindow(Item(IDC_COMMIT), FALSE);
-    EnableWindow(Item(IDC_INFO), FALSE);
+    EnableWindow(Item(IDC_SY_COMMIT), FALSE);
+    EnableWindow(Item(IDC_SY_INFO), FALSE);
   }
 }
 
@@ -282,11 +275,11 @@ void CSymbolPage::ShowItem(int branch, int item) {
   branch_ = branch;
   item_[branch] = item;
   const bool shows = item > 0;
-  EnableWindow(Item(IDC_COMMIT), shows);
-  EnableWindow(Item(IDC_INFO), shows);
+  EnableWindow(Item(IDC_SY_COMMIT), shows);
+  EnableWindow(Item(IDC_SY_INFO), shows);
   EnableWindow(grid_->GetWindow(), shows);
-  ShowWindow(Item(IDC_FONT), branch == 0 ? SW_SHOW : SW_HIDE);
-  ShowWindow(Item(IDC_FACE), branch == 1 ? SW_SHOW : SW_HIDE);
+  ShowWindow(Item(IDC_SY_FONT), branch == 0 ? SW_SHOW : SW_HIDE);
+  ShowWindow(Item(IDC_SY_FACE), branch == 1 ? SW_SHOW : SW_HIDE);
   codes_.clear();
   if (branch == 0 && item >= 1 && item <= kSymbolCategoryCount) {
     // The category's characters are two-byte Shift-JIS characters.
@@ -297,7 +290,7 @@ void CSymbolPage::ShowItem(int branch, int item) {
   } else if (branch == 1 && item >= 1 && item <= int(special_.size())) {
     const CpSpecialSymbolFont& e = special_[size_t(item - 1)];
     for (uint8_t b : e.codes) codes_.push_back(b);
-    SetWindowTextW(Item(IDC_FACE), W(e.face).c_str());
+    SetWindowTextW(Item(IDC_SY_FACE), W(e.face).c_str());
   }
   grid_->SetCount(0, -1);
   grid_->SetCount(CharCount(), CharCount() > 0 ? 0 : -1);
@@ -312,7 +305,7 @@ void CSymbolPage::Layout() {
   const int u = Cp().baseUnit;
   const int bx = GetSystemMetrics(SM_CXBORDER);
   int columnLeft = rc.right;
-  for (int id : {IDC_COMMIT, IDC_FONT, IDC_FACE, IDC_ZOOM, IDC_INFO}) {
+  for (int id : {IDC_SY_COMMIT, IDC_SY_FONT, IDC_SY_FACE, IDC_SY_ZOOM, IDC_SY_INFO}) {
     HWND w = Item(id);
     const RECT r = ChildRect(hwnd_, w);
     const int left = rc.right - (r.right - r.left) - u / 2 - 4 * bx;
@@ -320,7 +313,7 @@ void CSymbolPage::Layout() {
     columnLeft = std::min(columnLeft, left);
   }
   if (IsIconic(Cp().mainWnd)) return;
-  const RECT bar = ChildRect(hwnd_, Item(IDC_SPLIT));
+  const RECT bar = ChildRect(hwnd_, Item(IDC_SY_SPLIT));
   const RECT range = {8 * bx, bar.top, columnLeft - u, rc.bottom - 8 * bx};
   split_->SetRange(range);
   split_->SetPosition(splitPercent_);
@@ -441,26 +434,26 @@ void CSymbolPage::SaveSettings() {
   s.Write(u"記号表フォント名", CpSettingOfFace(ShownFace()));
   s.Write(u"記号表索引番号", CpFormatPair(branch_, item_[branch_]));
   s.Write(u"記号表索引状態", Ascii(std::to_string(expand_)));
-  s.Write(u"記号表表示倍率", U(CpGetComboText(Item(IDC_ZOOM))));
+  s.Write(u"記号表表示倍率", U(CpGetComboText(Item(IDC_SY_ZOOM))));
   s.Write(u"記号表選択文字位置", Ascii(std::to_string(std::max(0, grid_ ? grid_->GetSelection() : 0))));
   s.Write(u"記号表分割位置", Ascii(std::to_string(splitPercent_)));
 }
 
 bool CSymbolPage::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case IDC_ZOOM:
+    case IDC_SY_ZOOM:
       if (code == CBN_SELCHANGE) {
         const int i = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
         if (i >= 0 && i < kZoomStepCount && CpZoomSteps()[i].cell != cell_) SetCellSize(CpZoomSteps()[i].cell);
         SetFocus(control);
       }
       return true;
-    case IDC_FONT:
+    case IDC_SY_FONT:
       if (code == CBN_SELCHANGE) {
               InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
       }
       return true;
-    case IDC_COMMIT: case IDC_INFO:
+    case IDC_SY_COMMIT: case IDC_SY_INFO:
       if (code == BN_CLICKED) SendMessageW(Cp().mainWnd, WM_COMMAND, WPARAM(id), 0);
       return true;
   }
@@ -475,10 +468,10 @@ INT_PTR CSymbolPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
         if (int(lp) >= 0) CommitChar();
         break;
       case charpalette::GRIDN_SETFOCUS:
-        CpSetDefaultButton(Item(IDC_COMMIT), IDC_COMMIT, true);
+        CpSetDefaultButton(Item(IDC_SY_COMMIT), IDC_SY_COMMIT, true);
         break;
       case charpalette::GRIDN_KILLFOCUS:
-        CpSetDefaultButton(Item(IDC_COMMIT), IDC_COMMIT, false);
+        CpSetDefaultButton(Item(IDC_SY_COMMIT), IDC_SY_COMMIT, false);
         break;
       case charpalette::GRIDN_ZOOMQUERY:
         answer = (splitting_ || IsMenuOpen() || IsMovingOrSizing()) ? 1 : 0;
@@ -494,7 +487,7 @@ INT_PTR CSymbolPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       break;
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-      if (hdr->idFrom == UINT_PTR(IDC_SPLIT)) {
+      if (hdr->idFrom == UINT_PTR(IDC_SY_SPLIT)) {
         const auto* n = reinterpret_cast<const charpalette::SPLITNOTIFY*>(lp);
         if (int(hdr->code) == charpalette::SPLITN_BEGIN) splitting_ = true;
         if (int(hdr->code) == charpalette::SPLITN_END) {
@@ -507,7 +500,7 @@ INT_PTR CSymbolPage::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
         *handled = true;
         return TRUE;
       }
-      if (hdr->idFrom == UINT_PTR(IDC_TREE)) {
+      if (hdr->idFrom == UINT_PTR(IDC_SY_TREE)) {
         if (hdr->code == TVN_ITEMEXPANDEDW || hdr->code == TVN_ITEMEXPANDEDA) {
           const auto* tv = reinterpret_cast<const NMTREEVIEWW*>(lp);
           const int branch = int(tv->itemNew.lParam >> 8) & 1;

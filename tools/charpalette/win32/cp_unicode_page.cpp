@@ -11,36 +11,28 @@
 #include "tools/charpalette/win32/cp_charinfo.h"
 #include "tools/charpalette/win32/cp_code_table.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
+#include "tools/charpalette/win32/cp_page_util.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
 namespace {
 
 enum : int {
-  IDC_HEADER = 1500, IDC_ROWS = 1501, IDC_GRID = 1502, IDC_COMMIT = 1503, IDC_FONT = 1505,
-  IDC_CODE_LABEL = 1506, IDC_CODE = 1507, IDC_BLOCK = 1509, IDC_INFO = 1510, IDC_ENLARGE = 1512,
-  IDC_SPARE = 1513,
+  IDC_UC_HEADER = 1500, IDC_UC_ROWS = 1501, IDC_UC_GRID = 1502, IDC_UC_COMMIT = 1503,
+  IDC_UC_FONT = 1505, IDC_UC_CODE_LABEL = 1506, IDC_UC_CODE = 1507, IDC_UC_BLOCK = 1509,
+  IDC_UC_INFO = 1510, IDC_UC_ENLARGE = 1512, IDC_UC_SPARE = 1513,
 };
-const int kTabOrder[] = {IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_CODE, IDC_BLOCK, IDC_INFO, IDC_ENLARGE,
-                         IDC_SPARE, 0};
+const int kUnicodeTabOrder[] = {IDC_UC_GRID, IDC_UC_COMMIT, IDC_UC_FONT, IDC_UC_CODE, IDC_UC_BLOCK,
+                                IDC_UC_INFO, IDC_UC_ENLARGE, IDC_UC_SPARE, 0};
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
-int64_t Number(const std::u16string& text) {
-  if (text.empty() || text.size() > 9) return -1;
-  int64_t v = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return -1;
-    v = v * 10 + (c - u'0');
-  }
-  return v;
-}
 
 }  // namespace
 
 CUnicodePage::CUnicodePage()
-    : CCodeTablePage(204, {IDC_HEADER, IDC_ROWS, IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_INFO, IDC_ENLARGE, IDC_CODE}) {
-  tabOrder_ = kTabOrder;
+    : CCodeTablePage(204, {IDC_UC_HEADER, IDC_UC_ROWS, IDC_UC_GRID, IDC_UC_COMMIT, IDC_UC_FONT,
+                           IDC_UC_INFO, IDC_UC_ENLARGE, IDC_UC_CODE}) {
+  tabOrder_ = kUnicodeTabOrder;
 }
 
 int CUnicodePage::ItemCount() const { return kUnicodeItemCount; }
@@ -63,16 +55,17 @@ std::wstring CUnicodePage::RowLabel(int firstItem) const {
 }
 
 std::vector<int> CUnicodePage::RightColumn() const {
-  return {IDC_COMMIT, IDC_FONT, IDC_CODE_LABEL, IDC_CODE, IDC_BLOCK, IDC_INFO, IDC_ENLARGE};
+  return {IDC_UC_COMMIT, IDC_UC_FONT, IDC_UC_CODE_LABEL, IDC_UC_CODE, IDC_UC_BLOCK, IDC_UC_INFO,
+          IDC_UC_ENLARGE};
 }
 
 void CUnicodePage::InitPage() {
   CpProgram& cp = Cp();
   CpSettings& s = cp.settings;
-  const std::pair<int, std::wstring> tips[] = {{IDC_FONT, L"フォント"}, {IDC_BLOCK, L"見出し"}};
+  const std::pair<int, std::wstring> tips[] = {{IDC_UC_FONT, L"フォント"}, {IDC_UC_BLOCK, L"見出し"}};
   tooltip_ = CpMakeTooltips(hwnd_, tips, 2);
 
-  HWND blocks = Item(IDC_BLOCK);
+  HWND blocks = Item(IDC_UC_BLOCK);
   const int u = cp.baseUnit;
   SendMessageW(blocks, CB_SETITEMHEIGHT, 0, LPARAM(u + (cp.nt3 ? 6 : 2) * GetSystemMetrics(SM_CYBORDER)));
   size_t widest = 0;
@@ -85,14 +78,14 @@ void CUnicodePage::InitPage() {
   if (kUnicodeBlockCount > 11) dropped += GetSystemMetrics(SM_CXVSCROLL);
   SendMessageW(blocks, CB_SETDROPPEDWIDTH, WPARAM(dropped), 0);
   SendMessageW(blocks, CB_SETCURSEL, 0, 0);
-  SendMessageW(Item(IDC_CODE), EM_LIMITTEXT, 4, 0);
+  SendMessageW(Item(IDC_UC_CODE), EM_LIMITTEXT, 4, 0);
 
   currentCode_ = CpUnicodeStoredCode(Number(s.Read(u"Unicode表文字コード", u"")));
   const std::string face = CpFaceOfSetting(s.Read(u"Unicode表フォント名", u"ＭＳ Ｐゴシック"));
   enlarged_ = s.Read(u"Unicode表文字拡大リスト", u"OFF") == u"ON";
   fonts_.Fill(Cp().options.unicodeAllFonts ? 0u : uint32_t(kCpFontsAnsiAndShiftJis), u);
   fonts_.SelectFace(face);
-  SetChecked(IDC_ENLARGE, enlarged_);
+  SetChecked(IDC_UC_ENLARGE, enlarged_);
   CreateGrid(kUnicodeItemCount, currentCode_ - 0x20);
   LayoutTable();
   OnSelected(currentCode_ - 0x20, false);
@@ -107,7 +100,7 @@ void CUnicodePage::OnSelected(int item, bool fromTyping) {
     SetCodeFieldText(t);
   }
   const int block = CpUnicodeBlockOf(currentCode_);
-  if (block >= 0) SendMessageW(Item(IDC_BLOCK), CB_SETCURSEL, WPARAM(block), 0);
+  if (block >= 0) SendMessageW(Item(IDC_UC_BLOCK), CB_SETCURSEL, WPARAM(block), 0);
 }
 
 void CUnicodePage::OnCodeTyped(const std::wstring& text) {
@@ -122,7 +115,7 @@ void CUnicodePage::OnCodeEnter() {
   const int item = CpCodeOfEnteredText(kCodeUnicode, U(CodeFieldText()), &code) ? CpUnicodeItemOfCode(code) : -1;
   if (item < 0) {
     CpMessageBox(Cp().mainWnd, IDS_CP_BAD_CODE, MB_ICONWARNING);
-    SetFocus(Item(IDC_CODE));
+    SetFocus(Item(IDC_UC_CODE));
     return;
   }
   grid_->Select(item);
@@ -131,7 +124,7 @@ void CUnicodePage::OnCodeEnter() {
 
 bool CUnicodePage::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case IDC_BLOCK:
+    case IDC_UC_BLOCK:
       if (code == CBN_SELCHANGE) {
         const int sel = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
         if (sel >= 0 && sel < kUnicodeBlockCount) {
@@ -143,7 +136,7 @@ bool CUnicodePage::OnCommand(int id, int code, HWND control) {
         }
       }
       return true;
-    case IDC_SPARE:
+    case IDC_UC_SPARE:
       return true;
     case 32803:
       CopyChar();

@@ -6,34 +6,25 @@
 #include "tools/charpalette/win32/cp_charinfo.h"
 #include "tools/charpalette/win32/cp_code_table.h"
 #include "tools/charpalette/win32/cp_ime_link.h"
+#include "tools/charpalette/win32/cp_page_util.h"
 #include "tools/charpalette/win32/cp_program.h"
 
 namespace ovra::cp {
 namespace {
 
 enum : int {
-  IDC_HEADER = 1200, IDC_ROWS = 1201, IDC_GRID = 1202, IDC_COMMIT = 1203, IDC_FONT = 1205,
-  IDC_SYMBOL = 1206, IDC_INFO = 1207, IDC_ENLARGE = 1208,
+  IDC_WC_HEADER = 1200, IDC_WC_ROWS = 1201, IDC_WC_GRID = 1202, IDC_WC_COMMIT = 1203,
+  IDC_WC_FONT = 1205, IDC_WC_SYMBOL = 1206, IDC_WC_INFO = 1207, IDC_WC_ENLARGE = 1208,
 };
-const int kTabOrder[] = {IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_SYMBOL, IDC_INFO, IDC_ENLARGE, 0};
-
-int64_t Number(const std::u16string& text) {
-  if (text.empty() || text.size() > 9) return -1;
-  int64_t v = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return -1;
-    v = v * 10 + (c - u'0');
-  }
-  return v;
-}
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+const int kWesternTabOrder[] = {IDC_WC_GRID, IDC_WC_COMMIT, IDC_WC_FONT, IDC_WC_SYMBOL, IDC_WC_INFO,
+                                IDC_WC_ENLARGE, 0};
 
 }  // namespace
 
 CWesternCodePage::CWesternCodePage()
-    : CCodeTablePage(201, {IDC_HEADER, IDC_ROWS, IDC_GRID, IDC_COMMIT, IDC_FONT, IDC_INFO, IDC_ENLARGE, 0}) {
-  tabOrder_ = kTabOrder;
+    : CCodeTablePage(201, {IDC_WC_HEADER, IDC_WC_ROWS, IDC_WC_GRID, IDC_WC_COMMIT, IDC_WC_FONT,
+                           IDC_WC_INFO, IDC_WC_ENLARGE, 0}) {
+  tabOrder_ = kWesternTabOrder;
 }
 
 int CWesternCodePage::ItemCount() const { return kWesternItemCount; }
@@ -52,20 +43,20 @@ std::wstring CWesternCodePage::RowLabel(int firstItem) const {
 }
 
 std::vector<int> CWesternCodePage::RightColumn() const {
-  return {IDC_COMMIT, IDC_FONT, IDC_SYMBOL, IDC_INFO, IDC_ENLARGE};
+  return {IDC_WC_COMMIT, IDC_WC_FONT, IDC_WC_SYMBOL, IDC_WC_INFO, IDC_WC_ENLARGE};
 }
 
 void CWesternCodePage::InitPage() {
   CpSettings& s = Cp().settings;
-  const std::pair<int, std::wstring> tips[] = {{IDC_FONT, L"フォント"}};
+  const std::pair<int, std::wstring> tips[] = {{IDC_WC_FONT, L"フォント"}};
   tooltip_ = CpMakeTooltips(hwnd_, tips, 1);
   currentCode_ = CpWesternStoredCode(Number(s.Read(u"欧文コード表文字コード", u"")));
   symbolMode_ = s.Read(u"欧文コード表シンボル表示", u"OFF") == u"ON";
   enlarged_ = s.Read(u"欧文コード表文字拡大リスト", u"OFF") == u"ON";
   westernFace_ = CpFaceOfSetting(s.Read(u"欧文コード表欧文フォント名", u"Arial"));
   symbolFace_ = CpFaceOfSetting(s.Read(u"欧文コード表シンボルフォント名", u"Arial"));
-  SetChecked(IDC_SYMBOL, symbolMode_);
-  SetChecked(IDC_ENLARGE, enlarged_);
+  SetChecked(IDC_WC_SYMBOL, symbolMode_);
+  SetChecked(IDC_WC_ENLARGE, enlarged_);
   FillFonts();
   CreateGrid(kWesternItemCount, currentCode_ - 0x20);
   LayoutTable();
@@ -85,9 +76,9 @@ void CWesternCodePage::OnFontChanged() {
 }
 
 bool CWesternCodePage::OnCommand(int id, int code, HWND control) {
-  if (id == IDC_SYMBOL) {
+  if (id == IDC_WC_SYMBOL) {
     if (code == BN_CLICKED) {
-      symbolMode_ = IsChecked(IDC_SYMBOL);
+      symbolMode_ = IsChecked(IDC_WC_SYMBOL);
       FillFonts();
       if (grid_) InvalidateRect(grid_->GetWindow(), nullptr, FALSE);
     }
