@@ -134,10 +134,14 @@ run_tests() {
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
   echo "=== $name: tests"
   # ctest starts the tests it expects to take longest first, after the costs it keeps; a fresh
-  # build has none, so it gets the costs measured on an earlier run (scripts/test-costs/).
-  if [ -f "scripts/test-costs/$preset.txt" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+  # build has none, so it gets the costs measured on an earlier run (scripts/test-costs/, the
+  # 64-bit twin's for a 32-bit build; to refresh them, copy a build's
+  # Testing/Temporary/CTestCostData.txt there).
+  local costs=scripts/test-costs/$preset.txt
+  case $preset in windows) costs=scripts/test-costs/windows64.txt ;; native) costs=scripts/test-costs/native64.txt ;; esac
+  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
     mkdir -p "$dir/Testing/Temporary"
-    cp "scripts/test-costs/$preset.txt" "$dir/Testing/Temporary/CTestCostData.txt"
+    cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
   fi
   local start=$SECONDS
   ctest --test-dir "$dir" -j "$parallel" --output-on-failure --timeout 900 "$@" >"build/$preset.ctest.log" 2>&1
