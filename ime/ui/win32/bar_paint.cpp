@@ -4,13 +4,12 @@
 
 #include "ime/ui/bar_model.h"
 #include "ime/ui/win32/ui_draw.h"
+#include "ime/ui/win32/ui_rects.h"
 
 namespace ovra::ui {
 namespace {
 
-RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
+void PenLine(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
   if (!dc) return;
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, x1, y1, nullptr);
@@ -20,10 +19,10 @@ void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
 
 // A line on the item DC and, black, on the masks.
 void MaskedLine(const BarPaintContext& c, HPEN pen, int x1, int y1, int x2, int y2) {
-  Line(c.dc, pen, x1, y1, x2, y2);
+  PenLine(c.dc, pen, x1, y1, x2, y2);
   HPEN black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-  Line(c.mask, black, x1, y1, x2, y2);
-  Line(c.mask2, black, x1, y1, x2, y2);
+  PenLine(c.mask, black, x1, y1, x2, y2);
+  PenLine(c.mask2, black, x1, y1, x2, y2);
 }
 
 void Dot(const BarPaintContext& c, int x, int y, COLORREF colour) {
@@ -331,11 +330,11 @@ int PaintStrip(CBarStrip& strip, const BarPaintContext& c, HDC extra1, HDC extra
   auto edges = [&](HDC dc) {
     if (!dc) return;
     if (strip.Vertical()) {
-      Line(dc, c.light, r.left, r.top, r.right, r.top);
-      Line(dc, c.dark, r.left, r.bottom - 1, r.right, r.bottom - 1);
+      PenLine(dc, c.light, r.left, r.top, r.right, r.top);
+      PenLine(dc, c.dark, r.left, r.bottom - 1, r.right, r.bottom - 1);
     } else {
-      Line(dc, c.light, r.left, r.top, r.left, r.bottom);
-      Line(dc, c.dark, r.right - 1, r.top, r.right - 1, r.bottom);
+      PenLine(dc, c.light, r.left, r.top, r.left, r.bottom);
+      PenLine(dc, c.dark, r.right - 1, r.top, r.right - 1, r.bottom);
     }
   };
   edges(c.dc);

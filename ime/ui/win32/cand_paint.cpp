@@ -12,18 +12,15 @@
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_state.h"
+#include "ime/ui/win32/ui_text.h"
 #include "ime/ui/win32/ui_wnd_util.h"
 
 namespace ovra::ui {
 namespace {
 
 constexpr char16_t kArrow[] = u"→";
-constexpr char16_t kEllipsis[] = u"…";
 constexpr char16_t kCommentBreak = u'・';
 constexpr char kReadingLabel[] = "\x93\xc7\x82\xdd:";  // 読み: (Shift-JIS)
-constexpr wchar_t kMincho[] = L"ＭＳ 明朝";
-
-LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
 HFONT LabelFont(HWND w) { return GetLong<HFONT>(w, kCandLongLabelFont); }
 
@@ -35,15 +32,9 @@ HFONT MarkFont(int height, bool vertical) {
     lf.lfEscapement = lf.lfOrientation = 2700;
     lstrcpyW(lf.lfFaceName, L"@ＭＳ 明朝");
   } else {
-    lstrcpyW(lf.lfFaceName, kMincho);
+    lstrcpyW(lf.lfFaceName, kCandMincho);
   }
   return CreateFontIndirectW(&lf);
-}
-
-SIZE TextExtent(TEXTDC dc, const std::u16string& s) {
-  SIZE size{0, 0};
-  if (!s.empty()) TextGetExtentW(dc, s.data(), int(s.size()), &size);
-  return size;
 }
 
 // Draws a text, cut with "…" when it is wider than `width`; returns its full extent.
@@ -54,16 +45,16 @@ int CandDrawFitText(TEXTDC dc, const std::u16string& text, int x, int y, int wid
     TextDrawW(dc, x, y, text.data(), int(text.size()));
     return full;
   }
-  int ellipsis = int(TextExtent(dc, kEllipsis).cx);
+  int ellipsis = int(TextExtent(dc, kCandEllipsis).cx);
   CandFit fit = CandFitText(int(text.size()), width,
                             [&](int keep, bool withEllipsis) {
                               std::u16string probe = text.substr(0, size_t(keep));
-                              if (withEllipsis) probe += kEllipsis;
+                              if (withEllipsis) probe += kCandEllipsis;
                               return int(TextExtent(dc, probe).cx);
                             },
                             ellipsis);
   std::u16string shown = text.substr(0, size_t(fit.keep));
-  if (fit.ellipsis) shown += kEllipsis;
+  if (fit.ellipsis) shown += kCandEllipsis;
   if (!shown.empty()) TextDrawW(dc, x, y, shown.data(), int(shown.size()));
   return full;
 }
@@ -97,14 +88,6 @@ void DrawLabelW(HDC dc, HFONT font, int x, int y, const std::u16string& text, CO
   SetTextColor(dc, colour);
   TextOutW(dc, x, y, W(text), int(text.size()));
   SelectObject(dc, old);
-}
-
-SIZE LabelExtent(HDC dc, HFONT font, const std::u16string& text) {
-  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-  SIZE s{0, 0};
-  GetTextExtentPoint32W(dc, W(text), int(text.size()), &s);
-  SelectObject(dc, old);
-  return s;
 }
 
 // The usage-example mark: a small filled triangle at the end of the row (pointing right) or of
@@ -281,9 +264,9 @@ void PaintTitle(PaintState& s) {
   lf.lfHeight = UiState().pixels9pt;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   lf.lfPitchAndFamily = FIXED_PITCH;
-  lstrcpyW(lf.lfFaceName, kMincho);
+  lstrcpyW(lf.lfFaceName, kCandMincho);
   HFONT font = CreateFontIndirectW(&lf);
-  SIZE ext = LabelExtent(s.dc, font, title);
+  SIZE ext = GdiTextExtent(s.dc, font, title);
   int height = t.bottom - t.top;
   int y = ext.cy < s.m.cap - 1 ? (height - ext.cy) / 2 : 0;
   HRGN clip = CreateRectRgn(t.left, t.top, t.right, t.bottom);
@@ -371,7 +354,7 @@ void PaintStatus(PaintState& s) {
     if (s.list->HasReadingLine()) {
       PaintReadingBox(s.dc, s.w, *s.list, s.g, s.m, false, CandWord(s.w, kCandWordHot) == kCandHitReading);
     } else {
-      SIZE label = LabelExtent(s.dc, LabelFont(s.w), u"読み:");
+      SIZE label = GdiTextExtent(s.dc, LabelFont(s.w), u"読み:");
       DrawLabelW(s.dc, LabelFont(s.w), s.m.sb + 1 + label.cx, y, CandReadingText(s.list->Reading()),
                  GetSysColor(COLOR_MENUTEXT));
     }

@@ -26,9 +26,6 @@ const wchar_t kCandClass[] = L"OVRA13Cand";
 
 namespace {
 
-constexpr wchar_t kMincho[] = L"ＭＳ 明朝";
-constexpr char16_t kEllipsis[] = u"…";
-
 // Process-wide state of the candidate windows.
 CandMetrics g_metrics;
 bool g_notTracking = true;
@@ -43,7 +40,7 @@ CandMenuRequest g_request;
 bool g_requestPending = false;
 UINT g_pendingKey = 0;
 
-SIZE Extent(TEXTDC dc, const std::u16string& s) {
+SIZE CandTextExtent(TEXTDC dc, const std::u16string& s) {
   SIZE size{0, 0};
   if (dc && !s.empty()) TextGetExtentW(dc, s.data(), int(s.size()), &size);
   return size;
@@ -67,7 +64,7 @@ HFONT CandCreateLabelFont(int height) {
   lf.lfHeight = height;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   lf.lfPitchAndFamily = FIXED_PITCH;
-  lstrcpyW(lf.lfFaceName, kMincho);
+  lstrcpyW(lf.lfFaceName, kCandMincho);
   return CreateFontIndirectW(&lf);
 }
 
@@ -218,7 +215,7 @@ class WindowMeasure : public CandLineMeasure {
     ReleaseDC(nullptr, screen_);
   }
   int Arrow() override {
-    if (layout_ != kCandLayoutColumns) return int(Extent(dc_, u"→").cx);
+    if (layout_ != kCandLayoutColumns) return int(CandTextExtent(dc_, u"→").cx);
     LOGFONTW lf{};
     lf.lfHeight = -g_metrics.lh;
     lf.lfCharSet = SHIFTJIS_CHARSET;
@@ -241,11 +238,11 @@ class WindowMeasure : public CandLineMeasure {
       if (c == 10) c = u'・';
     return Part(u"（" + text + u"）", n);
   }
-  int Ellipsis() { return int(Extent(dc_, kEllipsis).cx); }
+  int Ellipsis() { return int(CandTextExtent(dc_, kCandEllipsis).cx); }
 
  private:
   int Part(const std::u16string& s, int n) {
-    return int(Extent(dc_, s.substr(0, size_t(std::max(n, 0)))).cx);
+    return int(CandTextExtent(dc_, s.substr(0, size_t(std::max(n, 0)))).cx);
   }
   CandList& list_;
   int layout_;
@@ -317,12 +314,12 @@ void CandResize(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, CandList& list, int 
   (void)uip;
 }
 
-CBarTip* Tip() {
+CBarTip* CandTip() {
   if (!g_tip) g_tip = new CBarTip();
   return g_tip;
 }
 
-void HideTip() {
+void CandHideTip() {
   if (g_tip) g_tip->Hide();
   g_lastTipId = -1;
 }
@@ -386,12 +383,12 @@ void CandClearHover(HWND w) {
   if (hot) CandPaintItem(w, hot, false, false);
 }
 
-void OnHover(HWND w) {
+void CandOnHover(HWND w) {
   HitInfo info = HitAtCursor(w);
   int id = TipIdOf(info.hit, info.predictive);
   if (id >= 0) {
     if (id != g_lastTipId) {
-      CBarTip* tip = Tip();
+      CBarTip* tip = CandTip();
       tip->SetId(id);
       CandRect r = ItemRect(info.g, info.hit);
       RECT item{r.left, r.top, r.right, r.bottom};
@@ -399,7 +396,7 @@ void OnHover(HWND w) {
       g_lastTipId = id;
     }
   } else {
-    HideTip();
+    CandHideTip();
   }
   if (info.hit == kCandHitReading || info.hit == kCandHitSwitch) {
     if (CandWord(w, kCandWordHot) != info.hit) {
@@ -426,13 +423,13 @@ void SelectRow(HWND w, int row) {
 
 void RunKey(HWND w, int kf) { UiEscape(OwnerUi(w), IMEESC_EXECFUNCTION, kf); }
 
-void OnPress(HWND w) {
+void CandOnPress(HWND w) {
   HitInfo info = HitAtCursor(w);
   SetCapture(w);
   GetWindowRect(w, &g_dragRect);
   GetCursorPos(&g_pressCursor);
   SetCandWord(w, kCandWordMouse, kCandHeld);
-  HideTip();
+  CandHideTip();
   SetCandWord(w, kCandWordPressed, info.hit);
   if (IsRow(info.hit)) {
     SelectRow(w, info.hit);
@@ -454,7 +451,7 @@ RECT DraggedRect() {
 
 RECT g_frameShown{};
 
-void OnCapturedMove(HWND w) {
+void CandOnCapturedMove(HWND w) {
   if (CandWord(w, kCandWordMouse) == kCandDragging) {
     RECT r = DraggedRect();
     if (!EqualRect(&r, &g_frameShown)) {
@@ -486,7 +483,7 @@ void PostRequest(HWND w, UINT msg, const CandMenuRequest& request) {
   PostMessageW(w, msg, 1, 0);
 }
 
-RECT ScreenRect(HWND w, const CandRect& r) {
+RECT CandScreenRect(HWND w, const CandRect& r) {
   RECT s{r.left, r.top, r.right, r.bottom};
   MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&s), 2);
   return s;
@@ -504,7 +501,7 @@ void CandToggleZoom(HWND ui, UIPRIVATE* uip) {
   CandMove(ui, uip, imc.Get(), true, false);
 }
 
-void OnRelease(HWND w) {
+void CandOnRelease(HWND w) {
   int state = CandWord(w, kCandWordMouse);
   SetCandWord(w, kCandWordMouse, kCandIdle);
   ReleaseCapture();
@@ -550,7 +547,7 @@ void OnRelease(HWND w) {
       break;
     case kCandHitMenu: {
       CandMenuRequest request;
-      RECT button = ScreenRect(w, info.g.menu);
+      RECT button = CandScreenRect(w, info.g.menu);
       request.pt = {button.left, button.bottom + 1};
       request.alignment = 1;
       request.exclude = button;
@@ -565,7 +562,7 @@ void OnRelease(HWND w) {
       break;
     case kCandHitReading: {
       CandPaintItem(w, pressed, false, false);
-      RECT box = ScreenRect(w, info.g.readingBox);
+      RECT box = CandScreenRect(w, info.g.readingBox);
       CandMenuRequest request;
       request.pt = {box.right, box.top};
       PostRequest(w, kMsgCandReadingMenu, request);
@@ -584,14 +581,14 @@ void CandWndMsg(HWND w, UINT msg, LPARAM lp) {
     if (MouseHeldByMenu()) return;
     switch (HIWORD(lp)) {
       case WM_MOUSEMOVE:
-        if (GetCapture() != w) OnHover(w);
+        if (GetCapture() != w) CandOnHover(w);
         break;
       case WM_LBUTTONDOWN:
-        OnPress(w);
+        CandOnPress(w);
         break;
       case WM_RBUTTONDOWN:
         CandClearHover(w);
-        HideTip();
+        CandHideTip();
         PostMessageW(w, kMsgCandMenu, 0, 0);
         break;
       default:
@@ -600,11 +597,11 @@ void CandWndMsg(HWND w, UINT msg, LPARAM lp) {
     return;
   }
   if (msg == WM_MOUSEMOVE) {
-    OnCapturedMove(w);
+    CandOnCapturedMove(w);
   } else if (msg == WM_LBUTTONUP) {
-    OnRelease(w);
+    CandOnRelease(w);
   } else if (msg == WM_RBUTTONUP) {
-    OnHover(w);
+    CandOnHover(w);
   }
 }
 
@@ -723,7 +720,7 @@ void CandShowReadingMenu(HWND w, POINT pt) {
 }
 
 void OnMenuMessage(HWND w, UINT msg, WPARAM wp) {
-  HideTip();
+  CandHideTip();
   POINT pt{};
   if (wp == 1) {
     if (!g_requestPending) return;  // nothing this window asked for
@@ -923,7 +920,7 @@ void ShowAltReadingMenu(HWND, UIPRIVATE* uip) {
     if (!c.ok()) return;
     g = CandGeometryOf(w, c.list());
   }
-  RECT box = ScreenRect(w, g.readingBox);
+  RECT box = CandScreenRect(w, g.readingBox);
   CandMenuRequest request;
   request.pt = {box.right, box.top};
   PostRequest(w, kMsgCandReadingMenu, request);

@@ -37,6 +37,10 @@ constexpr UINT kMsgCandKey = 1247;          // the key a recorded request asked 
 
 extern const wchar_t kCandClass[];  // "OVRA13Cand"
 
+// The face of the window's marks and labels, and the mark of a cut text.
+inline constexpr wchar_t kCandMincho[] = L"ＭＳ 明朝";
+inline constexpr char16_t kCandEllipsis[] = u"…";
+
 int CandWord(HWND w, int at);
 void SetCandWord(HWND w, int at, int value);
 inline int CandLayoutOf(HWND w) { return CandWord(w, kCandWordLayout); }

@@ -18,6 +18,7 @@
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_menus.h"
 #include "ime/ui/win32/ui_parts.h"
+#include "ime/ui/win32/ui_rects.h"
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
 #include "ime/ui/win32/ui_wnd_util.h"
@@ -38,9 +39,9 @@ constexpr int kLongMoveTop = WndLong(9);  // top of a posted move (1265)
 
 constexpr UINT kMsgCommentMove = 1265;
 constexpr UINT kMsgCommentMenu = 1266;
-constexpr UINT_PTR kFollowTimer = 5;
-constexpr int kDragMove = 1;
-constexpr int kDragResize = 0x4000;
+constexpr UINT_PTR kCommentFollowTimer = 5;
+constexpr int kCommentDragMove = 1;
+constexpr int kCommentDragResize = 0x4000;
 constexpr int kPinTip = 257;
 
 // Process-wide: one comment window is in use at a time.
@@ -79,10 +80,9 @@ void DrawTrackFrame(const RECT& r) {
 
 int LineHeight() { return std::max(UiState().fixedFontHeight, 1); }
 
-SETTINGSBLOCK& S() { return Sb(); }
-bool Pinned() { return S().commentWnd.fixed != 0; }
+bool CommentPinned() { return Sb().commentWnd.fixed != 0; }
 
-void HideTip() {
+void CommentHideTip() {
   if (g_c.tip) g_c.tip->Hide();
   g_c.tipShown = -1;
 }
@@ -100,7 +100,6 @@ RECT ToScreen(HWND w, const PopRect& r) {
   return s;
 }
 
-RECT R(const PopRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 PopRect P(const RECT& r) { return {int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
 
 SIZE MinSize() {
@@ -134,22 +133,16 @@ bool ReadContent(LPINPUTCONTEXT imc, Content* out) {
   return true;
 }
 
-SIZE Extent(TEXTDC dc, const std::u16string& s) {
-  SIZE size{0, 0};
-  if (!s.empty()) TextGetExtentW(dc, s.data(), int(s.size()), &size);
-  return size;
-}
-
 int Draw(TEXTDC dc, const std::u16string& s, int x, int y, bool draw) {
   if (draw && !s.empty()) TextDrawW(dc, x, y, s.data(), int(s.size()));
-  return int(Extent(dc, s).cx);
+  return int(TextExtent(dc, s).cx);
 }
 
 // Measures (and with draw, draws) the comments from (ox, oy); the content size.
 SIZE LayOutComments(TEXTDC dc, const Content& c, bool draw, int ox, int oy) {
   int y = 0, widest = 0;
   // Every row is as high as the clause mark (a space stands in for an empty mark).
-  int row = int(Extent(dc, c.marks.mark.empty() ? std::u16string(u" ") : c.marks.mark).cy);
+  int row = int(TextExtent(dc, c.marks.mark.empty() ? std::u16string(u" ") : c.marks.mark).cy);
   for (const CommentClause& clause : c.clauses) {
     int m = Draw(dc, c.marks.mark, ox, oy + y, draw);
     m += Draw(dc, clause.text, ox + m, oy + y, draw);
@@ -229,7 +222,7 @@ void UpdateBar(HWND w, CScrollWnd*& bar, bool needed, int32_t kind, const PopRec
   bar->Show(IsWindowVisible(w) != 0);
 }
 
-void UpdateBars(HWND w) {
+void UpdateScrollBars(HWND w) {
   const CommentScrollLayout& l = g_c.scroll;
   UpdateBar(w, g_c.vBar, l.vertical, kScrollVertical, l.vRect, g_c.contentHeight, l.view.Height(), l.offsetY);
   UpdateBar(w, g_c.hBar, l.horizontal, kScrollHorizontal, l.hRect, g_c.contentWidth, l.view.Width(), l.offsetX);
@@ -237,19 +230,19 @@ void UpdateBars(HWND w) {
 
 void DrawGrip(HWND w, HDC dc) {
   if (!g_c.scroll.grip) return;
-  RECT r = R(g_c.scroll.gripRect);
+  RECT r = ToRect(g_c.scroll.gripRect);
   DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   (void)w;
 }
 
 // --- Painting -----------------------------------------------------------------------------------
 
-void PaintCaption(HWND w, HDC dc) {
+void CommentPaintCaption(HWND w, HDC dc) {
   RECT strip = g_c.caption;
   strip.bottom -= 1;
   FillRect(dc, &strip, GetSysColorBrush(COLOR_ACTIVECAPTION));
   int pressed = GetLongInt(w, kLongPressed);
-  DrawPinButton(dc, Pinned(), g_c.pin, pressed == 3);
+  DrawPinButton(dc, CommentPinned(), g_c.pin, pressed == 3);
   DrawCloseBox(dc, g_c.close, pressed == 2);
 }
 
@@ -294,7 +287,7 @@ void PaintContent(HWND w, HDC paint) {
   LayOutComments(text, content, true, pad, 0);
   BitBlt(paint, view.left, view.top, view.Width(), view.Height(), mem, g_c.scroll.offsetX,
          g_c.scroll.offsetY, SRCCOPY);
-  if (changed) UpdateBars(w);
+  if (changed) UpdateScrollBars(w);
   DrawGrip(w, paint);
   if (old) TextSelectFont(text, old);
   TextDeleteDC(text);
@@ -304,10 +297,10 @@ void PaintContent(HWND w, HDC paint) {
   DeleteDC(mem);
 }
 
-void OnPaint(HWND w) {
+void CommentOnPaint(HWND w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w, &ps);
-  PaintCaption(w, dc);
+  CommentPaintCaption(w, dc);
   PaintContent(w, dc);
   EndPaint(w, &ps);
   if (int height = g_c.fitHeight) {
@@ -322,7 +315,7 @@ void OnPaint(HWND w) {
 void RedrawButton(HWND w, int which) {
   HDC dc = GetDC(w);
   int pressed = GetLongInt(w, kLongPressed);
-  if (which == 3) DrawPinButton(dc, Pinned(), g_c.pin, pressed == 3);
+  if (which == 3) DrawPinButton(dc, CommentPinned(), g_c.pin, pressed == 3);
   if (which == 2) DrawCloseBox(dc, g_c.close, pressed == 2);
   ReleaseDC(w, dc);
 }
@@ -342,7 +335,7 @@ void OnSize(HWND w) {
   g_c.close = {c.right - (hc - 2), c.top + 1, c.right, c.top + hc - 1};
   g_c.drag = {c.left + hc, c.top, c.right - (hc - 2) - 1, c.top + hc - 1};
   LayOutScroll(w);
-  UpdateBars(w);
+  UpdateScrollBars(w);
 }
 
 // The candidate list as the user sees it: its window, its scroll bar and the usage examples
@@ -389,7 +382,7 @@ POINT HomePoint(UIPRIVATE* uip, LPINPUTCONTEXT imc, SIZE size, RECT* anchor) {
 // Unpinned, the window goes with what it stands beside whenever that moved (not at every move of
 // its own, so that a window the user dragged stays until the list or the application moves).
 void FollowAnchor(HWND w) {
-  if (Pinned() || !IsWindowVisible(w)) return;
+  if (CommentPinned() || !IsWindowVisible(w)) return;
   HWND ui = OwnerUi(w);
   CUiPrivateLock uip(ui);
   CImcLock imc(ContextOfUi(ui));
@@ -434,12 +427,12 @@ LPCWSTR CursorOfPart(int part) {
   }
 }
 
-CBarTip* Tip() {
+CBarTip* CommentTip() {
   if (!g_c.tip) g_c.tip = new CBarTip();
   return g_c.tip;
 }
 
-void OnHover(HWND w) {
+void CommentOnHover(HWND w) {
   POINT pt{};
   GetCursorPos(&pt);
   if (!CImePopupMenu::IsMenuTracking()) {
@@ -447,30 +440,30 @@ void OnHover(HWND w) {
     ScreenToClient(w, &c);
     if (PtInRect(&g_c.pin, c)) {
       if (g_c.tipShown != kPinTip) {
-        CBarTip* tip = Tip();
+        CBarTip* tip = CommentTip();
         tip->SetId(kPinTip);
         tip->ShowBarTip(UiState().instance, w, &g_c.pin, false);
         g_c.tipShown = kPinTip;
       }
     } else {
-      HideTip();
+      CommentHideTip();
     }
   }
   SetCursor(LoadCursor(nullptr, CursorOfPart(FramePartAt(w, pt))));
 }
 
-void OnPress(HWND w) {
+void CommentOnPress(HWND w) {
   POINT pt{};
   GetCursorPos(&pt);
   SetCapture(w);
-  HideTip();
+  CommentHideTip();
   SetLongInt(w, kLongPressed, 0);
   RECT wr{};
   GetWindowRect(w, &wr);
   if (int part = FramePartAt(w, pt)) {
     g_c.track = wr;
     DrawTrackFrame(g_c.track);
-    SetLongInt(w, kLongDrag, kDragResize + part);
+    SetLongInt(w, kLongDrag, kCommentDragResize + part);
     // Distance from the cursor to the edges being dragged.
     g_c.grab = {pt.x - ((part == 1 || part == 5 || part == 8) ? wr.left : wr.right),
                 pt.y - ((part == 2 || part == 5 || part == 6) ? wr.top : wr.bottom)};
@@ -481,7 +474,7 @@ void OnPress(HWND w) {
   if (PtInRect(&g_c.drag, c)) {
     g_c.track = wr;
     DrawTrackFrame(g_c.track);
-    SetLongInt(w, kLongDrag, kDragMove);
+    SetLongInt(w, kLongDrag, kCommentDragMove);
     g_c.grab = {pt.x - wr.left, pt.y - wr.top};
   } else if (PtInRect(&g_c.close, c)) {
     SetLongInt(w, kLongPressed, 2);
@@ -492,19 +485,19 @@ void OnPress(HWND w) {
   }
 }
 
-void OnCapturedMove(HWND w) {
+void CommentOnCapturedMove(HWND w) {
   POINT pt{};
   GetCursorPos(&pt);
   int drag = GetLongInt(w, kLongDrag);
-  if (drag > kDragResize) {
+  if (drag > kCommentDragResize) {
     DrawTrackFrame(g_c.track);
     RECT wr{};
     GetWindowRect(w, &wr);
     SIZE min = MinSize();
-    g_c.track = R(CommentResize(P(wr), drag - kDragResize, pt.x - g_c.grab.x, pt.y - g_c.grab.y,
-                                min.cx, min.cy));
+    g_c.track = ToRect(CommentResize(P(wr), drag - kCommentDragResize, pt.x - g_c.grab.x,
+                                     pt.y - g_c.grab.y, min.cx, min.cy));
     DrawTrackFrame(g_c.track);
-  } else if (drag == kDragMove) {
+  } else if (drag == kCommentDragMove) {
     DrawTrackFrame(g_c.track);
     OffsetRect(&g_c.track, pt.x - g_c.grab.x - g_c.track.left, pt.y - g_c.grab.y - g_c.track.top);
     DrawTrackFrame(g_c.track);
@@ -520,24 +513,24 @@ void OnCapturedMove(HWND w) {
 }
 
 void TogglePin(HWND w) {
-  S().commentWnd.fixed = Pinned() ? 0 : 1;
+  Sb().commentWnd.fixed = CommentPinned() ? 0 : 1;
   InvalidateRect(w, nullptr, FALSE);
 }
 
-void OnRelease(HWND w) {
+void CommentOnRelease(HWND w) {
   if (GetCapture() == w) ReleaseCapture();
   POINT pt{};
   GetCursorPos(&pt);
   int drag = GetLongInt(w, kLongDrag);
   SetLongInt(w, kLongDrag, 0);
-  if (drag > kDragResize) {
+  if (drag > kCommentDragResize) {
     DrawTrackFrame(g_c.track);
     g_c.chosenHeight = g_c.track.bottom - g_c.track.top;
     MoveWindow(w, g_c.track.left, g_c.track.top, g_c.track.right - g_c.track.left,
                g_c.track.bottom - g_c.track.top, TRUE);
     return;
   }
-  if (drag == kDragMove) {
+  if (drag == kCommentDragMove) {
     DrawTrackFrame(g_c.track);
     RECT wr{};
     GetWindowRect(w, &wr);
@@ -555,7 +548,7 @@ void OnRelease(HWND w) {
   const RECT& button = pressed == 2 ? g_c.close : g_c.pin;
   if (!PtInRect(&button, c)) return;
   if (pressed == 3) {
-    S().commentWnd.fixed = Pinned() ? 0 : 1;
+    Sb().commentWnd.fixed = CommentPinned() ? 0 : 1;
     RedrawButton(w, 3);
   } else {
     RedrawButton(w, 2);
@@ -565,19 +558,19 @@ void OnRelease(HWND w) {
   }
 }
 
-bool OnSetCursor(HWND w, LPARAM lp) {
+bool CommentOnSetCursor(HWND w, LPARAM lp) {
   if (MouseHeldByMenu()) return true;
   switch (HIWORD(lp)) {
     case WM_LBUTTONDOWN:
-      OnPress(w);
+      CommentOnPress(w);
       return true;
     case WM_RBUTTONDOWN:
-      HideTip();
+      CommentHideTip();
       PostMessageW(w, kMsgCommentMenu, 0, 0);
       return true;
     case WM_MOUSEMOVE:
       if (GetCapture() == w) return false;
-      OnHover(w);
+      CommentOnHover(w);
       return true;
     default:
       return false;
@@ -595,7 +588,7 @@ void OnScroll(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (!step.changed) return;
   offset = step.offset;
   if (step.tellBar) bar->SetPos(offset, true);
-  RECT view_ = R(g_c.scroll.view);
+  RECT view_ = ToRect(g_c.scroll.view);
   InvalidateRect(w, &view_, FALSE);
 }
 
@@ -610,9 +603,9 @@ void ShowMenu(HWND w) {
     CImcPrivateLock priv(imc.Get());
     if (!priv) return;
   }
-  HideTip();
+  CommentHideTip();
   SetMenuRoutine(kHCommentPin, PinRoutine);
-  MenuTable(kMenuComment)[0].checked = Pinned() ? 1 : 0;
+  MenuTable(kMenuComment)[0].checked = CommentPinned() ? 1 : 0;
   POINT pt{};
   GetCursorPos(&pt);
   MenuPosition position;
@@ -625,7 +618,7 @@ HWND CreateCommentWindow(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   g_c.scroll = CommentScrollLayout();
   DeleteBars();
   g_c.hc = SmallCaptionHeight();
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   int h = LineHeight();
   SIZE size{32 * h, g_c.hc + 3 * h + 2 * GetSystemMetrics(SM_CYDLGFRAME)};
   if (!(sb.commentWnd.size[0] == -1 && sb.commentWnd.size[1] == -1))
@@ -635,7 +628,7 @@ HWND CreateCommentWindow(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   size.cy = std::max(size.cy, min.cy);
   POINT pos;
   bool saved = !(sb.commentWnd.pos[0] == kUnplaced && sb.commentWnd.pos[1] == kUnplaced);
-  if (Pinned() && saved) {
+  if (CommentPinned() && saved) {
     pos = {sb.commentWnd.pos[0], sb.commentWnd.pos[1]};
     KeepPartVisible(&pos, size, g_c.hc, 2 * g_c.hc, 2 * g_c.hc);
   } else {
@@ -649,15 +642,15 @@ HWND CreateCommentWindow(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   SetLong(w, kChildLongOwner, ui);
   OnSize(w);
   ShowWindow(w, SW_SHOWNOACTIVATE);
-  UpdateBars(w);
+  UpdateScrollBars(w);
   return w;
 }
 
 void DestroyCommentWnd(UIPRIVATE* uip) {
   HWND w = uip->commentWnd;
   if (IsLive(w)) {
-    SETTINGSBLOCK& sb = S();
-    if (Pinned()) {
+    SETTINGSBLOCK& sb = Sb();
+    if (CommentPinned()) {
       sb.commentWnd.pos[0] = GetLongInt(w, kLongLeft);
       sb.commentWnd.pos[1] = GetLongInt(w, kLongTop);
     }
@@ -681,7 +674,7 @@ LRESULT CALLBACK CommentWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       delete g_c.tip;
       g_c.tip = nullptr;
       g_c.tipShown = -1;
-      KillTimer(w, kFollowTimer);
+      KillTimer(w, kCommentFollowTimer);
       return DefWindowProcW(w, msg, wp, lp);
     case WM_MOVE: {
       RECT wr{};
@@ -697,23 +690,23 @@ LRESULT CALLBACK CommentWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       OnSize(w);
       return 0;
     case WM_PAINT:
-      OnPaint(w);
+      CommentOnPaint(w);
       return 0;
     case WM_SETCURSOR:
-      if (OnSetCursor(w, lp)) return TRUE;
+      if (CommentOnSetCursor(w, lp)) return TRUE;
       return DefWindowProcW(w, msg, wp, lp);
     case WM_MOUSEMOVE:
-      if (GetCapture() == w) OnCapturedMove(w);
+      if (GetCapture() == w) CommentOnCapturedMove(w);
       return 0;
     case WM_LBUTTONUP:
-      OnRelease(w);
+      CommentOnRelease(w);
       return 0;
     case WM_WINDOWPOSCHANGING:
-      if (!Pinned()) SetTimer(w, kFollowTimer, 50, nullptr);
+      if (!CommentPinned()) SetTimer(w, kCommentFollowTimer, 50, nullptr);
       return DefWindowProcW(w, msg, wp, lp);
     case WM_TIMER:
-      if (wp != kFollowTimer) return 0;
-      KillTimer(w, kFollowTimer);
+      if (wp != kCommentFollowTimer) return 0;
+      KillTimer(w, kCommentFollowTimer);
       FollowAnchor(w);
       return 0;
     case WM_WINDOWPOSCHANGED:
@@ -740,7 +733,7 @@ void CreateCommentWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
     uip->commentWnd = CreateCommentWindow(ui, uip, imc);
     if (!uip->commentWnd) return;
   }
-  RECT view = R(g_c.scroll.view);
+  RECT view = ToRect(g_c.scroll.view);
   InvalidateRect(uip->commentWnd, &view, FALSE);
 }
 

@@ -25,12 +25,12 @@ namespace ovra::ui {
 namespace {
 
 // Window longs of a composition window (long 8 is the owner UI window).
-constexpr int kLongFont = WndLong(3);     // composition font: line window 0 (for all lines), default window
-constexpr int kLongStart = WndLong(4);    // line windows: first character shown
-constexpr int kLongCount = WndLong(5);    // line windows: characters shown
-constexpr int kLongTextDC = WndLong(6);   // line windows: text DC
-constexpr int kLongWinDC = WndLong(7);    // line windows 0-2: the window DC kept for their lifetime
-constexpr int kLongOldFont = WndLong(8);  // font selected into the text DC before the composition font
+constexpr int kCompLongFont = WndLong(3);     // composition font: line window 0 (for all lines), default window
+constexpr int kCompLongStart = WndLong(4);    // line windows: first character shown
+constexpr int kCompLongCount = WndLong(5);    // line windows: characters shown
+constexpr int kCompLongTextDC = WndLong(6);   // line windows: text DC
+constexpr int kCompLongWinDC = WndLong(7);    // line windows 0-2: the window DC kept for their lifetime
+constexpr int kCompLongOldFont = WndLong(8);  // font selected into the text DC before the composition font
 
 constexpr UINT kMsgCompMenu = 1235;
 constexpr wchar_t kCompClass[] = L"OVRA13CompStr";
@@ -53,7 +53,8 @@ int LineIndex(UIPRIVATE* uip, HWND hwnd) {
 }
 
 TEXTFONT LineFont(UIPRIVATE* uip) {
-  return IsLive(uip->lines[0].hwnd) ? GetLong<TEXTFONT>(uip->lines[0].hwnd, kLongFont) : nullptr;
+  return IsLive(uip->lines[0].hwnd) ? GetLong<TEXTFONT>(uip->lines[0].hwnd, kCompLongFont)
+                                    : nullptr;
 }
 
 // WOWHandle16 of WOW32.DLL, bound once per process.
@@ -80,12 +81,12 @@ bool bSameWindow16(HWND a, HWND b) {
 void BindCompLineDC(UIPRIVATE* uip, int n) {
   HWND w = uip->lines[n].hwnd;
   HDC dc = n < kKeptDCs ? GetDC(w) : nullptr;
-  SetLong(w, kLongWinDC, dc);
+  SetLong(w, kCompLongWinDC, dc);
   TEXTDC text = TextCreateDC(dc);
-  SetLong(w, kLongTextDC, text);
-  SetLong<TEXTFONT>(w, kLongOldFont, nullptr);
+  SetLong(w, kCompLongTextDC, text);
+  SetLong<TEXTFONT>(w, kCompLongOldFont, nullptr);
   TEXTFONT font = LineFont(uip);
-  if (n < kKeptDCs && font && text) SetLong(w, kLongOldFont, TextSelectFont(text, font));
+  if (n < kKeptDCs && font && text) SetLong(w, kCompLongOldFont, TextSelectFont(text, font));
 }
 
 void BindCompLineDCs(UIPRIVATE* uip) {
@@ -94,14 +95,14 @@ void BindCompLineDCs(UIPRIVATE* uip) {
 }
 
 void ReleaseCompLineDC(HWND w) {
-  TEXTDC text = GetLong<TEXTDC>(w, kLongTextDC);
-  TEXTFONT old = GetLong<TEXTFONT>(w, kLongOldFont);
+  TEXTDC text = GetLong<TEXTDC>(w, kCompLongTextDC);
+  TEXTFONT old = GetLong<TEXTFONT>(w, kCompLongOldFont);
   if (text && old) TextSelectFont(text, old);
   if (text) TextDeleteDC(text);
-  if (HDC dc = GetLong<HDC>(w, kLongWinDC)) ReleaseDC(w, dc);
-  SetLong<TEXTDC>(w, kLongTextDC, nullptr);
-  SetLong<HDC>(w, kLongWinDC, nullptr);
-  SetLong<TEXTFONT>(w, kLongOldFont, nullptr);
+  if (HDC dc = GetLong<HDC>(w, kCompLongWinDC)) ReleaseDC(w, dc);
+  SetLong<TEXTDC>(w, kCompLongTextDC, nullptr);
+  SetLong<HDC>(w, kCompLongWinDC, nullptr);
+  SetLong<TEXTFONT>(w, kCompLongOldFont, nullptr);
 }
 
 void ReleaseCompLineDCs(UIPRIVATE* uip) {
@@ -112,8 +113,8 @@ void ReleaseCompLineDCs(UIPRIVATE* uip) {
 void DeleteCompFonts(UIPRIVATE* uip) {
   for (HWND w : {uip->lines[0].hwnd, uip->compWnd}) {
     if (!IsLive(w)) continue;
-    DeleteUiTextFont(GetLong<TEXTFONT>(w, kLongFont));
-    SetLong<TEXTFONT>(w, kLongFont, nullptr);
+    DeleteUiTextFont(GetLong<TEXTFONT>(w, kCompLongFont));
+    SetLong<TEXTFONT>(w, kCompLongFont, nullptr);
   }
 }
 
@@ -140,23 +141,23 @@ HWND CreateCompLine(HWND ui, UIPRIVATE* uip, int n) {
 void SetCompWndFont(UIPRIVATE* uip, LPINPUTCONTEXT imc) {
   for (UILINEWND& line : uip->lines) {
     if (!IsLive(line.hwnd)) continue;
-    TEXTDC text = GetLong<TEXTDC>(line.hwnd, kLongTextDC);
-    TEXTFONT old = GetLong<TEXTFONT>(line.hwnd, kLongOldFont);
+    TEXTDC text = GetLong<TEXTDC>(line.hwnd, kCompLongTextDC);
+    TEXTFONT old = GetLong<TEXTFONT>(line.hwnd, kCompLongOldFont);
     if (text && old) TextSelectFont(text, old);
-    SetLong<TEXTFONT>(line.hwnd, kLongOldFont, nullptr);
+    SetLong<TEXTFONT>(line.hwnd, kCompLongOldFont, nullptr);
   }
   DeleteCompFonts(uip);
   if (IsLive(uip->lines[0].hwnd)) {
     LOGFONTA lf = ContextFontA(imc);
     TEXTFONT font = CreateUiTextFont(&lf);
-    SetLong(uip->lines[0].hwnd, kLongFont, font);
+    SetLong(uip->lines[0].hwnd, kCompLongFont, font);
     for (UILINEWND& line : uip->lines) {
       if (!IsLive(line.hwnd)) continue;
-      TEXTDC text = GetLong<TEXTDC>(line.hwnd, kLongTextDC);
-      if (text && font) SetLong(line.hwnd, kLongOldFont, TextSelectFont(text, font));
+      TEXTDC text = GetLong<TEXTDC>(line.hwnd, kCompLongTextDC);
+      if (text && font) SetLong(line.hwnd, kCompLongOldFont, TextSelectFont(text, font));
     }
   }
-  if (IsLive(uip->compWnd)) SetLong(uip->compWnd, kLongFont, CreateUiTextFont(nullptr));
+  if (IsLive(uip->compWnd)) SetLong(uip->compWnd, kCompLongFont, CreateUiTextFont(nullptr));
 }
 
 // The text DC of a line window for one layout step or paint: windows 3-9 take a window DC for
@@ -165,13 +166,13 @@ class LineDC {
  public:
   LineDC(UIPRIVATE* uip, int n) : w_(uip->lines[n].hwnd) {
     if (n < kKeptDCs) {
-      text_ = GetLong<TEXTDC>(w_, kLongTextDC);
-      if (text_ && !GetLong<TEXTFONT>(w_, kLongOldFont) && LineFont(uip))
-        SetLong(w_, kLongOldFont, TextSelectFont(text_, LineFont(uip)));
+      text_ = GetLong<TEXTDC>(w_, kCompLongTextDC);
+      if (text_ && !GetLong<TEXTFONT>(w_, kCompLongOldFont) && LineFont(uip))
+        SetLong(w_, kCompLongOldFont, TextSelectFont(text_, LineFont(uip)));
       return;
     }
     temp_ = GetDC(w_);
-    text_ = GetLong<TEXTDC>(w_, kLongTextDC);
+    text_ = GetLong<TEXTDC>(w_, kCompLongTextDC);
     TextSetWinDC(&text_, temp_);
     if (TEXTFONT font = LineFont(uip)) old_ = TextSelectFont(text_, font);
   }
@@ -180,7 +181,7 @@ class LineDC {
     if (!temp_) return;
     if (old_) TextSelectFont(text_, old_);
     TextSetWinDC(&text_, nullptr);
-    SetLong(w_, kLongTextDC, text_);
+    SetLong(w_, kCompLongTextDC, text_);
     ReleaseDC(w_, temp_);
     temp_ = nullptr;
   }
@@ -284,7 +285,7 @@ void ReportCandPoint(LPINPUTCONTEXT imc, HIMC himc, POINT screen) {
 
 void DrawCompPositioned(HWND w, UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy& copy,
                         TEXTDC dc, int from) {
-  int start = GetLongInt(w, kLongStart), count = GetLongInt(w, kLongCount);
+  int start = GetLongInt(w, kCompLongStart), count = GetLongInt(w, kCompLongCount);
   if (count <= 0 || start < 0 || start + count > int(copy.text.size())) return;
   bool vertical = ContextEscapement(imc) == 2700;
   RECT client{};
@@ -394,7 +395,7 @@ void PaintCompWnd(HWND w) {
   if (w != uip->compWnd) {
     int n = LineIndex(uip.Get(), w);
     if (n >= 0) {
-      TEXTDC text = GetLong<TEXTDC>(w, kLongTextDC);
+      TEXTDC text = GetLong<TEXTDC>(w, kCompLongTextDC);
       TEXTDC local = text;
       bool own = false;
       if (!local) {  // a text DC of its own for this paint
@@ -410,8 +411,8 @@ void PaintCompWnd(HWND w) {
       if (own) {
         TextDeleteDC(local);
       } else {
-        TextSetWinDC(&local, GetLong<HDC>(w, kLongWinDC));
-        SetLong(w, kLongTextDC, local);
+        TextSetWinDC(&local, GetLong<HDC>(w, kCompLongWinDC));
+        SetLong(w, kCompLongTextDC, local);
       }
     }
   } else {
@@ -424,7 +425,7 @@ void PaintCompWnd(HWND w) {
     FillRect(mem, &client, back);
     DeleteObject(back);
     TEXTDC text = TextCreateDC(mem);
-    TEXTFONT font = GetLong<TEXTFONT>(w, kLongFont);
+    TEXTFONT font = GetLong<TEXTFONT>(w, kCompLongFont);
     TEXTFONT old = font ? TextSelectFont(text, font) : nullptr;
     DrawCompDefault(w, uip.Get(), imc.Get(), copy, text);
     UnderlineDefault(mem, text, copy, client.right);
@@ -449,10 +450,10 @@ void LayoutDefault(UIPRIVATE* uip, LPINPUTCONTEXT imc, const CompCopy& copy, boo
   }
   HWND w = uip->compWnd;
   if (!IsLive(w)) return;
-  if (!GetLong<TEXTFONT>(w, kLongFont)) SetLong(w, kLongFont, CreateUiTextFont(nullptr));
+  if (!GetLong<TEXTFONT>(w, kCompLongFont)) SetLong(w, kCompLongFont, CreateUiTextFont(nullptr));
   HDC wdc = GetDC(w);
   TEXTDC text = TextCreateDC(wdc);
-  TEXTFONT font = GetLong<TEXTFONT>(w, kLongFont);
+  TEXTFONT font = GetLong<TEXTFONT>(w, kCompLongFont);
   TEXTFONT old = font ? TextSelectFont(text, font) : nullptr;
   SIZE whole = Extent(text, copy.text.data(), int(copy.text.size()));
   RECT wr{}, cr{};
@@ -548,8 +549,8 @@ void LayoutCompWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool updateNow, 
         UILINEWND& rec = uip->lines[n];
         if (IsLive(rec.hwnd)) {
           rec.rect = {0, 0, 0, 0};
-          SetLongInt(rec.hwnd, kLongStart, 0);
-          SetLongInt(rec.hwnd, kLongCount, 0);
+          SetLongInt(rec.hwnd, kCompLongStart, 0);
+          SetLongInt(rec.hwnd, kCompLongCount, 0);
           ShowWindow(rec.hwnd, SW_HIDE);
         }
         rec.shown = 0;
@@ -580,8 +581,8 @@ void LayoutCompWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool updateNow, 
       // stop or small kana at the start of the next.
       if (fit > 0 && fit < remaining) fit = CompBreakFit(std::u16string_view(text, size_t(remaining)), fit);
       if (fit > 0) fitSize = Extent(dc.Get(), text, fit);
-      SetLongInt(w, kLongStart, lineStart);
-      SetLongInt(w, kLongCount, fit);
+      SetLongInt(w, kCompLongStart, lineStart);
+      SetLongInt(w, kCompLongCount, fit);
       RECT r = vertical ? RECT{x - thickness, y, x, y + (fit ? fitSize.cx : 0)}
                         : RECT{x, y, x + (fit ? fitSize.cx : 0), y + (fit ? fitSize.cy : thickness)};
       uip->lines[n].rect = r;
@@ -643,7 +644,7 @@ std::vector<CompCell> MeasureCells(HWND w, UIPRIVATE* uip, const CompCopy& copy,
   std::vector<CompCell> cells;
   HDC hdc = GetDC(w);
   TEXTDC text = TextCreateDC(hdc);
-  TEXTFONT font = defaultWindow ? GetLong<TEXTFONT>(w, kLongFont) : LineFont(uip);
+  TEXTFONT font = defaultWindow ? GetLong<TEXTFONT>(w, kCompLongFont) : LineFont(uip);
   TEXTFONT old = font ? TextSelectFont(text, font) : nullptr;
   for (int i = start; i < start + count && i < int(copy.text.size()); ++i) {
     SIZE s = Extent(text, &copy.text[i], 1);
@@ -692,7 +693,7 @@ CompHit HitTestComp(HWND w, POINT screen, bool captured) {
     target = uip->lines[line].hwnd;
   }
   if (LineIndex(uip.Get(), target) < 0) return {};
-  int start = GetLongInt(target, kLongStart), count = GetLongInt(target, kLongCount);
+  int start = GetLongInt(target, kCompLongStart), count = GetLongInt(target, kCompLongCount);
   auto cells = MeasureCells(target, uip.Get(), copy, start, std::min(count, length - start), false);
   RECT client{};
   GetClientRect(target, &client);
@@ -750,8 +751,8 @@ void CleanupCompWnd(HWND w) {
     DeleteCompFonts(uip.Get());
   } else {
     ReleaseCompLineDC(w);
-    DeleteUiTextFont(GetLong<TEXTFONT>(w, kLongFont));
-    SetLong<TEXTFONT>(w, kLongFont, nullptr);
+    DeleteUiTextFont(GetLong<TEXTFONT>(w, kCompLongFont));
+    SetLong<TEXTFONT>(w, kCompLongFont, nullptr);
   }
 }
 

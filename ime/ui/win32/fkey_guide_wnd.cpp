@@ -16,6 +16,7 @@
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_menus.h"
 #include "ime/ui/win32/ui_messages.h"
+#include "ime/ui/win32/ui_rects.h"
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
 
@@ -29,14 +30,6 @@ const BARITEMTEMPLATE kGripTemplate = {4, 17, 4, 25, -1, "RSBOX1", 0, 0, 0};
 const BARITEMTEMPLATE kHandleFloating = {4, 17, 4, 25, -1, nullptr, 0, 0, 0};
 const BARITEMTEMPLATE kHandleDocked = {13, 17, 13, 25, -1, nullptr, 0, 0, 0};
 const BARITEMTEMPLATE kToggleTemplate = {12, 17, 12, 25, 514, "BMBTN21_1", 0, 0, 0};
-
-SETTINGSBLOCK& S() { return Sb(); }
-
-BarRect AlongRect(bool vertical, int a0, int a1, int c0, int c1) {
-  return vertical ? BarRect{c0, a0, c1, a1} : BarRect{a0, c0, a1, c1};
-}
-
-RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -53,7 +46,7 @@ CFkeyGuideWnd::~CFkeyGuideWnd() {
 }
 
 int CFkeyGuideWnd::Init() {
-  keyCount_ = GuideKeyCount(S().opt.keyboardType);
+  keyCount_ = GuideKeyCount(Sb().opt.keyboardType);
   for (int i = 0; i < kGuideMaxKeys; ++i) {
     keys_[i].Reset();
     keys_[i].LoadTemplate(BARITEMTEMPLATE{17, 17, 25, 25, -1, kKeyBitmaps[i], 0, 0, 0});
@@ -189,7 +182,7 @@ int CFkeyGuideWnd::SetLayout(int vertical) {
   startGrip_.SetVerticalResize(v);
   endGrip_.SetVerticalResize(v);
   strip_.SetVertical(v);
-  S().toolbar.keyGuideVertical = vertical_;
+  Sb().toolbar.keyGuideVertical = vertical_;
   UpdateMenuTexts();
   return previous;
 }
@@ -248,7 +241,7 @@ void CFkeyGuideWnd::LayoutIn(const RECT& client, bool docked) {
 }
 
 int CFkeyGuideWnd::Relayout() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (!docked_) PlaceWindow();
   RECT client{};
   GetClientRect(&client);
@@ -264,7 +257,7 @@ int CFkeyGuideWnd::Relayout() {
 }
 
 void CFkeyGuideWnd::LoadPlacement() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   large_ = sb.opt.buttonSize ? 1 : 0;
   thickness_ = large_ ? kGuideThicknessLarge : kGuideThickness;
   for (CBarButton* item : {static_cast<CBarButton*>(&startGrip_), static_cast<CBarButton*>(&endGrip_),
@@ -308,7 +301,7 @@ void CFkeyGuideWnd::LoadPlacement() {
 }
 
 void CFkeyGuideWnd::PlaceWindow() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (docked_) return;
   RECT r = windowRect_;
   if (IsRectEmpty(&r)) {
@@ -397,7 +390,7 @@ void CFkeyGuideWnd::StartRefreshTimer() {
 }
 
 void CFkeyGuideWnd::ApplyColours() {
-  SetBarFaceColour(S().opt.color32Fg & 0xFFFFFF);
+  SetBarFaceColour(Sb().opt.color32Fg & 0xFFFFFF);
   DropStyleResources();
   Invalidate(nullptr, false);
 }
@@ -423,7 +416,7 @@ void CFkeyGuideWnd::EnsureHelpers() {
 }
 
 int CFkeyGuideWnd::ShowBar(int command) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (!bIsWindow()) return 0;
   delete tip_;
   tip_ = nullptr;
@@ -476,7 +469,7 @@ int CFkeyGuideWnd::ShowBar(int command) {
 }
 
 void CFkeyGuideWnd::SetDockedState(int docked) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   AppBarClient().SetGuideBar(this);
   if (bIsWindowsNT3()) {
     docked = 0;
@@ -494,7 +487,7 @@ void CFkeyGuideWnd::SetDockedState(int docked) {
 }
 
 int CFkeyGuideWnd::SetDocked(int docked, int edge) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (!TrayManagerWindow() || WindowsEnding()) return 0;
   if (docked && !docked_) {
     rememberedLayout_ = vertical_;
@@ -521,7 +514,7 @@ int CFkeyGuideWnd::SetDocked(int docked, int edge) {
 }
 
 void CFkeyGuideWnd::ChangeLayout(int vertical) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   SetLayout(vertical);
   LoadPlacement();
   if (docked_) {
@@ -547,7 +540,7 @@ void CFkeyGuideWnd::UndockForClose() {
 }
 
 void CFkeyGuideWnd::ToggleExpand() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   sb.toolbar.notLoaded1608 = Expanded() ? 0 : 1;
   windowRect_ = RECT{};
   ShowBar(SW_SHOWNOACTIVATE);
@@ -557,7 +550,7 @@ void CFkeyGuideWnd::OnDroppedDocked(POINT screen) {
   int edge = NormalizeEdge(EdgeFromPoint(screen, 0, 0));
   if (edge != dockedEdge_) DropStyleResources();
   AppBarClient().OnGuideBarDropped(this, screen, thickness_);
-  dockedEdge_ = NormalizeEdge(S().toolbar.keyGuideTaskbarEdge);
+  dockedEdge_ = NormalizeEdge(Sb().toolbar.keyGuideTaskbarEdge);
   if (IsLive(owner_)) StoreGuideBarPlacement(owner_);
 }
 
@@ -656,7 +649,7 @@ RECT CFkeyGuideWnd::DragOutlineRect(POINT screen) {
 }
 
 void CFkeyGuideWnd::OnDragDrop(POINT screen, const RECT& outline) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (docked_) {
     OnDroppedDocked(screen);
     return;

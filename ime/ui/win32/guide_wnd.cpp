@@ -19,6 +19,7 @@
 #include "ime/ui/win32/ui_parts.h"
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
+#include "ime/ui/win32/ui_text.h"
 #include "ime/ui/win32/ui_wnd_util.h"
 
 namespace ovra::ui {
@@ -26,13 +27,13 @@ namespace {
 
 constexpr wchar_t kGuideClass[] = L"OVRA13Guide";
 // Window longs (8 is the owner UI window).
-constexpr int kLongKind = WndLong(3);     // guide kind shown (0 forces a new layout)
-constexpr int kLongCount = WndLong(4);    // list characters (kind 2)
-constexpr int kLongMouse = WndLong(5);    // bit 0 captured, bit 1 moving the window
-constexpr int kLongPart = WndLong(6);     // pressed or tracked part
+constexpr int kGuideLongKind = WndLong(3);     // guide kind shown (0 forces a new layout)
+constexpr int kGuideLongCount = WndLong(4);    // list characters (kind 2)
+constexpr int kGuideLongMouse = WndLong(5);    // bit 0 captured, bit 1 moving the window
+constexpr int kGuideLongPart = WndLong(6);     // pressed or tracked part
 
 constexpr UINT kMsgGuideMenu = 1255;  // wParam 1: below the menu button
-constexpr UINT_PTR kFollowTimer = 5;
+constexpr UINT_PTR kGuideFollowTimer = 5;
 constexpr UINT_PTR kRepeatFirst = 6;
 constexpr UINT_PTR kRepeatNext = 7;
 
@@ -51,8 +52,7 @@ struct GuideState {
 };
 GuideState g_g;
 
-SETTINGSBLOCK& S() { return Sb(); }
-bool Pinned() { return S().guideWnd.fixed != 0; }
+bool GuidePinned() { return Sb().guideWnd.fixed != 0; }
 
 struct GuideData {
   GuideCopy guide;
@@ -93,15 +93,15 @@ GuideMetrics Metrics(HWND w, int kind) {
 
 bool HasCodeChar(const GuideCopy& g) { return g.kind == kGuideCodeInput && g.listCount != 0; }
 
-int PartAt(HWND w, const GuideData& d, POINT client) {
+int GuidePartAt(HWND w, const GuideData& d, POINT client) {
   GuideMetrics m = Metrics(w, int(d.guide.kind));
-  return GuideHitTest(m, int(d.guide.kind), HasCodeChar(d.guide), GetLongInt(w, kLongCount), client.x,
+  return GuideHitTest(m, int(d.guide.kind), HasCodeChar(d.guide), GetLongInt(w, kGuideLongCount), client.x,
                       client.y);
 }
 
 RECT PartRect(HWND w, const GuideData& d, int part) {
   GuideMetrics m = Metrics(w, int(d.guide.kind));
-  PopRect r = GuidePartRect(m, int(d.guide.kind), part, HasCodeChar(d.guide), GetLongInt(w, kLongCount));
+  PopRect r = GuidePartRect(m, int(d.guide.kind), part, HasCodeChar(d.guide), GetLongInt(w, kGuideLongCount));
   return {r.left, r.top, r.right, r.bottom};
 }
 
@@ -112,8 +112,6 @@ const char16_t* CodeSystemLabel(int system) {
     default: return u" ｼﾌﾄJIS ";
   }
 }
-
-LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
 SIZE FixedExtent(HDC dc, const std::u16string& s) {
   SIZE size{0, 0};
@@ -198,7 +196,7 @@ void PaintCodeList(Painter& p) {
     x += FixedExtent(p.dc, g.typed).cx;
   }
   FixedText(p.dc, x, y + 1, u" 】");
-  SetLongInt(p.w, kLongCount, g.listCount);
+  SetLongInt(p.w, kGuideLongCount, g.listCount);
   bool vertical = p.d.font.lfEscapement == 2700;
   TEXTDC text = TextCreateDC(p.dc);
   TEXTFONT font = CharFont(p.d, p.m.H);
@@ -248,13 +246,13 @@ void PaintAll(HWND w, HDC dc, const GuideData& d) {
   RECT c{};
   GetClientRect(w, &c);
   FillRect(dc, &c, GetSysColorBrush(COLOR_MENU));
-  Painter p{w, dc, d, Metrics(w, int(d.guide.kind)), GetLongInt(w, kLongPart)};
-  if (!(GetLongInt(w, kLongMouse) & 1)) p.pressed = 0;
+  Painter p{w, dc, d, Metrics(w, int(d.guide.kind)), GetLongInt(w, kGuideLongPart)};
+  if (!(GetLongInt(w, kGuideLongMouse) & 1)) p.pressed = 0;
   RECT strip{0, 0, c.right, p.m.hg - 1};
   FillRect(dc, &strip, GetSysColorBrush(COLOR_ACTIVECAPTION));
   RECT line{0, p.m.hg - 1, c.right, p.m.hg};
   FillRect(dc, &line, GetSysColorBrush(COLOR_MENU));
-  DrawPinButton(dc, Pinned(), PartRect(w, d, kGuidePin), p.pressed == kGuidePin);
+  DrawPinButton(dc, GuidePinned(), PartRect(w, d, kGuidePin), p.pressed == kGuidePin);
   DrawCloseBox(dc, PartRect(w, d, kGuideClose), p.pressed == kGuideClose);
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
   int kind = int(d.guide.kind);
@@ -271,7 +269,7 @@ void PaintAll(HWND w, HDC dc, const GuideData& d) {
   SelectObject(dc, oldFont);
 }
 
-void OnPaint(HWND w) {
+void GuideOnPaint(HWND w) {
   PAINTSTRUCT ps;
   HDC paint = BeginPaint(w, &ps);
   GuideData d;
@@ -297,7 +295,7 @@ void Redraw(HWND w) {
 
 // --- Tooltips and menus ---------------------------------------------------------------------------
 
-void HideTip() {
+void GuideHideTip() {
   if (g_g.tip) g_g.tip->Hide();
   g_g.tipShown = -1;
 }
@@ -324,12 +322,12 @@ void RoutineJis(UIPRIVATE* uip) { UiPort().Escape(uip->himc, IMEESC_SETCODESYSTE
 void RoutineSjis(UIPRIVATE* uip) { UiPort().Escape(uip->himc, IMEESC_SETCODESYSTEM, 0); }
 void RoutineKuten(UIPRIVATE* uip) { UiPort().Escape(uip->himc, IMEESC_SETCODESYSTEM, 2); }
 void RoutinePin(UIPRIVATE* uip) {
-  S().guideWnd.fixed = Pinned() ? 0 : 1;
+  Sb().guideWnd.fixed = GuidePinned() ? 0 : 1;
   if (IsLive(uip->guideWnd)) InvalidateRect(uip->guideWnd, nullptr, FALSE);
 }
 
 void ShowGuideMenu(HWND w, bool fromButton, bool codeSystemMenu) {
-  HideTip();
+  GuideHideTip();
   GuideData d;
   if (!ReadData(w, &d)) return;
   int32_t table;
@@ -348,7 +346,7 @@ void ShowGuideMenu(HWND w, bool fromButton, bool codeSystemMenu) {
   IMEMENUDEF* systems = MenuTable(kMenuGuideCodeSystem);
   const int checkedIndex = d.codeSystem == 1 ? 0 : d.codeSystem == 2 ? 2 : 1;
   for (int i = 0; i < 3; ++i) systems[i].checked = i == checkedIndex ? 1 : 0;
-  for (int32_t t : {kMenuGuideCode, kMenuGuideList, kMenuGuideListCancel}) SetPinnedCheck(MenuTable(t), Pinned());
+  for (int32_t t : {kMenuGuideCode, kMenuGuideList, kMenuGuideListCancel}) SetPinnedCheck(MenuTable(t), GuidePinned());
   MenuPosition position;
   if (fromButton) {
     position.rect = g_g.menuButton;
@@ -370,14 +368,14 @@ POINT CursorClient(HWND w) {
   return pt;
 }
 
-void OnHover(HWND w) {
+void GuideOnHover(HWND w) {
   if (CImePopupMenu::IsMenuTracking()) return;
   GuideData d;
   if (!ReadData(w, &d)) return;
-  int part = PartAt(w, d, CursorClient(w));
+  int part = GuidePartAt(w, d, CursorClient(w));
   int tip = TipOfPart(part);
   if (tip < 0) {
-    HideTip();
+    GuideHideTip();
     return;
   }
   if (tip == g_g.tipShown) return;
@@ -390,7 +388,7 @@ void OnHover(HWND w) {
 
 bool IsListPart(int part) { return part >= 1 && part <= 10; }
 
-void OnPress(HWND w) {
+void GuideOnPress(HWND w) {
   GuideData d;
   if (!ReadData(w, &d)) return;
   SetCapture(w);
@@ -398,14 +396,14 @@ void OnPress(HWND w) {
   GetCursorPos(&pt);
   GetWindowRect(w, &g_g.moving);
   g_g.grab = {pt.x - g_g.moving.left, pt.y - g_g.moving.top};
-  SetLongInt(w, kLongMouse, 1);
-  HideTip();
-  int part = PartAt(w, d, CursorClient(w));
-  SetLongInt(w, kLongPart, part);
+  SetLongInt(w, kGuideLongMouse, 1);
+  GuideHideTip();
+  int part = GuidePartAt(w, d, CursorClient(w));
+  SetLongInt(w, kGuideLongPart, part);
   if (IsListPart(part)) {
     Escape(w, IMEESC_SETCODELISTPOS, part - 1);
   } else if (part == kGuideDrag) {
-    SetLongInt(w, kLongMouse, 3);
+    SetLongInt(w, kGuideLongMouse, 3);
     DrawMovingFrame(g_g.moving);
   } else if (part == kGuidePrevGroup || part == kGuideNextGroup) {
     Redraw(w);
@@ -415,20 +413,20 @@ void OnPress(HWND w) {
   }
 }
 
-void OnRightPress(HWND w) {
-  HideTip();
+void GuideOnRightPress(HWND w) {
+  GuideHideTip();
   GuideData d;
   if (!ReadData(w, &d)) return;
   if (d.guide.kind != kGuideCodeInput && d.guide.kind != kGuideCodeList) return;
-  int part = PartAt(w, d, CursorClient(w));
+  int part = GuidePartAt(w, d, CursorClient(w));
   if (IsListPart(part)) Escape(w, IMEESC_SETCODELISTPOS, part - 1);
   PostMessageW(w, kMsgGuideMenu, 0, 0);
 }
 
-void OnCapturedMove(HWND w) {
+void GuideOnCapturedMove(HWND w) {
   POINT pt{};
   GetCursorPos(&pt);
-  if (GetLongInt(w, kLongMouse) & 2) {
+  if (GetLongInt(w, kGuideLongMouse) & 2) {
     DrawMovingFrame(g_g.moving);
     OffsetRect(&g_g.moving, pt.x - g_g.grab.x - g_g.moving.left, pt.y - g_g.grab.y - g_g.moving.top);
     DrawMovingFrame(g_g.moving);
@@ -436,23 +434,23 @@ void OnCapturedMove(HWND w) {
   }
   GuideData d;
   if (!ReadData(w, &d)) return;
-  int part = PartAt(w, d, CursorClient(w));
-  int held = GetLongInt(w, kLongPart);
+  int part = GuidePartAt(w, d, CursorClient(w));
+  int held = GetLongInt(w, kGuideLongPart);
   if (part == held) return;
-  SetLongInt(w, kLongPart, 0);
+  SetLongInt(w, kGuideLongPart, 0);
   if (held) Redraw(w);
   // Dragging across the list selects each character passed over.
   if (IsListPart(part)) {
-    SetLongInt(w, kLongPart, part);
+    SetLongInt(w, kGuideLongPart, part);
     Escape(w, IMEESC_SETCODELISTPOS, part - 1);
   }
 }
 
-void OnRelease(HWND w) {
+void GuideOnRelease(HWND w) {
   KillTimer(w, kRepeatFirst);
   KillTimer(w, kRepeatNext);
-  int mouse = GetLongInt(w, kLongMouse);
-  SetLongInt(w, kLongMouse, 0);
+  int mouse = GetLongInt(w, kGuideLongMouse);
+  SetLongInt(w, kGuideLongMouse, 0);
   if (!(mouse & 1)) return;
   if (GetCapture() == w) ReleaseCapture();
   if (mouse & 2) {
@@ -463,11 +461,11 @@ void OnRelease(HWND w) {
     POINT origin{g_g.moving.left, g_g.moving.top};
     KeepPartVisible(&origin, size, g_g.hg, 2 * g_g.hg, 2 * g_g.hg);
     MoveWindow(w, origin.x, origin.y, size.cx, size.cy, TRUE);
-    if (Pinned()) S().guideWnd.pos[0] = origin.x, S().guideWnd.pos[1] = origin.y;
+    if (GuidePinned()) Sb().guideWnd.pos[0] = origin.x, Sb().guideWnd.pos[1] = origin.y;
     return;
   }
-  int part = GetLongInt(w, kLongPart);
-  SetLongInt(w, kLongPart, 0);
+  int part = GetLongInt(w, kGuideLongPart);
+  SetLongInt(w, kGuideLongPart, 0);
   if (!part) return;
   Redraw(w);
   if (IsListPart(part) || part == kGuideCodeChar) {
@@ -476,11 +474,11 @@ void OnRelease(HWND w) {
   }
   switch (part) {
     case kGuidePin: {
-      S().guideWnd.fixed = Pinned() ? 0 : 1;
+      Sb().guideWnd.fixed = GuidePinned() ? 0 : 1;
       RECT wr{};
       GetWindowRect(w, &wr);
-      S().guideWnd.pos[0] = wr.left;
-      S().guideWnd.pos[1] = wr.top;
+      Sb().guideWnd.pos[0] = wr.left;
+      Sb().guideWnd.pos[1] = wr.top;
       Redraw(w);
       break;
     }
@@ -512,10 +510,10 @@ void OnRelease(HWND w) {
 }
 
 void OnRepeat(HWND w, UINT_PTR id) {
-  int part = GetLongInt(w, kLongPart);
+  int part = GetLongInt(w, kGuideLongPart);
   GuideData d;
-  bool still = (GetLongInt(w, kLongMouse) & 1) && (part == kGuidePrevGroup || part == kGuideNextGroup) &&
-               ReadData(w, &d) && PartAt(w, d, CursorClient(w)) == part;
+  bool still = (GetLongInt(w, kGuideLongMouse) & 1) && (part == kGuidePrevGroup || part == kGuideNextGroup) &&
+               ReadData(w, &d) && GuidePartAt(w, d, CursorClient(w)) == part;
   if (!still) {
     KillTimer(w, id);
     return;
@@ -527,17 +525,17 @@ void OnRepeat(HWND w, UINT_PTR id) {
   Escape(w, IMEESC_EXECFUNCTION, part == kGuidePrevGroup ? 113 : 112);
 }
 
-bool OnSetCursor(HWND w, LPARAM lp) {
+bool GuideOnSetCursor(HWND w, LPARAM lp) {
   if (MouseHeldByMenu()) return true;
   switch (HIWORD(lp)) {
     case WM_LBUTTONDOWN:
-      OnPress(w);
+      GuideOnPress(w);
       return true;
     case WM_RBUTTONDOWN:
-      OnRightPress(w);
+      GuideOnRightPress(w);
       return true;
     case WM_MOUSEMOVE:
-      if (GetCapture() != w) OnHover(w);
+      if (GetCapture() != w) GuideOnHover(w);
       return false;
     default:
       return false;
@@ -558,7 +556,7 @@ POINT PlaceBelowApplication(LPINPUTCONTEXT imc, SIZE size) {
 }
 
 void FollowApplication(HWND w) {
-  if (Pinned() || !IsWindowVisible(w)) return;
+  if (GuidePinned() || !IsWindowVisible(w)) return;
   HWND ui = OwnerUi(w);
   CImcLock imc(ContextOfUi(ui));
   if (!imc) return;
@@ -566,7 +564,7 @@ void FollowApplication(HWND w) {
   GetWindowRect(imc->hWnd, &app);
   if (app.left == g_g.lastApp.left && app.bottom == g_g.lastApp.bottom) return;
   g_g.lastApp = app;
-  SetLongInt(w, kLongKind, 0);
+  SetLongInt(w, kGuideLongKind, 0);
   PostMessageW(ui, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
 }
 
@@ -578,32 +576,32 @@ LRESULT CALLBACK GuideWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       delete g_g.tip;
       g_g.tip = nullptr;
       g_g.tipShown = -1;
-      KillTimer(w, kFollowTimer);
+      KillTimer(w, kGuideFollowTimer);
       KillTimer(w, kRepeatFirst);
       KillTimer(w, kRepeatNext);
       return DefWindowProcW(w, msg, wp, lp);
     case WM_PAINT:
-      OnPaint(w);
+      GuideOnPaint(w);
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_SETCURSOR:
-      if (OnSetCursor(w, lp)) return TRUE;
+      if (GuideOnSetCursor(w, lp)) return TRUE;
       return DefWindowProcW(w, msg, wp, lp);
     case WM_MOUSEMOVE:
-      if (GetCapture() == w) OnCapturedMove(w);
+      if (GetCapture() == w) GuideOnCapturedMove(w);
       return 0;
     case WM_LBUTTONUP:
-      OnRelease(w);
+      GuideOnRelease(w);
       return 0;
     case WM_RBUTTONUP:
       return 0;
     case WM_WINDOWPOSCHANGING:
-      if (!Pinned()) SetTimer(w, kFollowTimer, 50, nullptr);
+      if (!GuidePinned()) SetTimer(w, kGuideFollowTimer, 50, nullptr);
       return 0;
     case WM_TIMER:
-      if (wp == kFollowTimer) {
-        KillTimer(w, kFollowTimer);
+      if (wp == kGuideFollowTimer) {
+        KillTimer(w, kGuideFollowTimer);
         FollowApplication(w);
       } else if (wp == kRepeatFirst || wp == kRepeatNext) {
         OnRepeat(w, wp);
@@ -643,7 +641,7 @@ void CreateGuideWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
     if (!block || !ReadGuideCopy(block.Get(), block.Size(), &g)) return;
   }
   int kind = int(g.kind);
-  if (kind != GetLongInt(w, kLongKind) || !IsWindowVisible(w)) {
+  if (kind != GetLongInt(w, kGuideLongKind) || !IsWindowVisible(w)) {
     GuideMetrics m;
     m.hg = g_g.hg;
     m.h = std::max(UiState().fixedFontHalfWidth, 1);
@@ -659,12 +657,12 @@ void CreateGuideWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
     RECT r{0, 0, m.width, m.height};
     AdjustWindowRectEx(&r, DWORD(GetWindowLongW(w, GWL_STYLE)), FALSE, DWORD(GetWindowLongW(w, GWL_EXSTYLE)));
     SIZE size{r.right - r.left, r.bottom - r.top};
-    SetLongInt(w, kLongKind, kind);
-    SetLongInt(w, kLongCount, 0);
-    SETTINGSBLOCK& sb = S();
+    SetLongInt(w, kGuideLongKind, kind);
+    SetLongInt(w, kGuideLongCount, 0);
+    SETTINGSBLOCK& sb = Sb();
     bool saved = !(sb.guideWnd.pos[0] == kUnplaced && sb.guideWnd.pos[1] == kUnplaced);
     POINT pos;
-    if (Pinned() && saved) {
+    if (GuidePinned() && saved) {
       pos = {sb.guideWnd.pos[0], sb.guideWnd.pos[1]};
       KeepPartVisible(&pos, size, g_g.hg, 2 * g_g.hg, 2 * g_g.hg);
       sb.guideWnd.pos[0] = pos.x;
@@ -682,11 +680,11 @@ void CreateGuideWnd(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc) {
 void CloseGuideWnd(UIPRIVATE* uip) {
   HWND w = uip->guideWnd;
   if (IsLive(w)) {
-    if (Pinned()) {
+    if (GuidePinned()) {
       RECT r{};
       GetWindowRect(w, &r);
-      S().guideWnd.pos[0] = r.left;
-      S().guideWnd.pos[1] = r.top;
+      Sb().guideWnd.pos[0] = r.left;
+      Sb().guideWnd.pos[1] = r.top;
     }
     DestroyWindow(w);
   }

@@ -11,6 +11,7 @@
 #include "ime/ui/win32/ui_menus.h"
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_state.h"
+#include "ime/ui/win32/ui_text.h"
 
 namespace ovra::ui {
 namespace {
@@ -22,8 +23,6 @@ constexpr size_t kMaxSubmenus = 32;
 
 CImePopupMenu* g_current = nullptr;
 bool g_tracking = false;
-
-LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
 bool IsMacro(int32_t kf) { return kf >= KF_MACRO_FIRST && kf <= KF_MACRO_LAST; }
 

@@ -22,8 +22,8 @@ const char kPaletteClassName[] = "OVRAPaletteCommonWnd";
 
 namespace {
 
-constexpr int kLongOwner = WndLong(2);
-constexpr int kLongObject = WndLong(7);
+constexpr int kPaletteLongOwner = WndLong(2);
+constexpr int kPaletteLongObject = WndLong(7);
 constexpr int kWindowBytes = WndLong(10);
 
 // The object whose window is being created: its WM_CREATE comes before window long 28 is set.
@@ -66,7 +66,7 @@ CPaletteCommonWnd::~CPaletteCommonWnd() {
   if (gradient_) DeleteObject(gradient_);
   gradient_ = nullptr;
   if (bIsWindow()) {
-    SetWindowLongPtrA(hwnd_, kLongObject, 0);
+    SetWindowLongPtrA(hwnd_, kPaletteLongObject, 0);
     DestroyWindow(hwnd_);
   }
   hwnd_ = nullptr;
@@ -180,8 +180,8 @@ HWND CPaletteCommonWnd::Create(HINSTANCE instance, HWND owner, const char* class
   owner_ = owner;
   if (hwnd) {
     hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, kLongOwner, reinterpret_cast<LONG_PTR>(owner));
-    SetWindowLongPtrA(hwnd, kLongObject, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(hwnd, kPaletteLongOwner, reinterpret_cast<LONG_PTR>(owner));
+    SetWindowLongPtrA(hwnd, kPaletteLongObject, reinterpret_cast<LONG_PTR>(this));
     RefreshWindowRect();
   }
   return hwnd;
@@ -189,11 +189,11 @@ HWND CPaletteCommonWnd::Create(HINSTANCE instance, HWND owner, const char* class
 
 LRESULT CALLBACK CPaletteCommonWnd::PaletteCommonWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (UiState().detaching) return DefWindowProcA(hwnd, msg, wp, lp);
-  auto* self = reinterpret_cast<CPaletteCommonWnd*>(GetWindowLongPtrA(hwnd, kLongObject));
+  auto* self = reinterpret_cast<CPaletteCommonWnd*>(GetWindowLongPtrA(hwnd, kPaletteLongObject));
   if (!self) {
     if (msg != WM_CREATE || !g_createObject) return DefWindowProcA(hwnd, msg, wp, lp);
     self = g_createObject;
-    SetWindowLongPtrA(hwnd, kLongObject, reinterpret_cast<LONG_PTR>(self));
+    SetWindowLongPtrA(hwnd, kPaletteLongObject, reinterpret_cast<LONG_PTR>(self));
   } else if (!self->bIsWindow() && msg != WM_CREATE) {
     // The handle member is set only after CreateWindowEx returns.
     return DefWindowProcA(hwnd, msg, wp, lp);

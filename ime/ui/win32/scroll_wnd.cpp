@@ -4,22 +4,17 @@
 
 #include "common/win32/wnd_long.h"
 #include "ime/ui/win32/ui_draw.h"
+#include "ime/ui/win32/ui_rects.h"
+#include "ime/ui/win32/ui_state.h"
 
 namespace ovra::ui {
 namespace {
 
-constexpr int kLongObject = WndLong(4);
-constexpr int kLongCapture = WndLong(3);
-constexpr int kLongPart = WndLong(5);
+constexpr int kScrollLongObject = WndLong(4);
+constexpr int kScrollLongCapture = WndLong(3);
+constexpr int kScrollLongPart = WndLong(5);
 constexpr UINT_PTR kTimerId = 1;
 bool g_updateAtOnce = true;
-
-bool IsImeMessage(UINT msg) {
-  return (msg >= WM_IME_STARTCOMPOSITION && msg <= WM_IME_COMPOSITION) ||
-         (msg >= WM_IME_SETCONTEXT && msg <= WM_IME_CHAR);
-}
-
-RECT ToRect(const ScrollBox& b) { return {b.left, b.top, b.right, b.bottom}; }
 
 // The system's arrow bitmaps (OBM_UPARROW and the others; their names need OEMRESOURCE): normal,
 // pushed (D) and inactive (I). The left arrow is 32750, the right one 32751.
@@ -38,7 +33,7 @@ CScrollWnd::CScrollWnd(HINSTANCE instance) : instance_(instance) {}
 
 CScrollWnd::~CScrollWnd() {
   if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrW(hwnd_, kLongObject, 0);
+    SetWindowLongPtrW(hwnd_, kScrollLongObject, 0);
     DestroyWindow(hwnd_);
   }
   hwnd_ = nullptr;
@@ -56,7 +51,7 @@ int CScrollWnd::Create(int32_t kind, const RECT& rect, HWND owner, bool reversed
   hwnd_ = CreateWindowExW(WS_EX_LEFT, kScrollClassName, L"", WS_POPUP | WS_DISABLED, rect.left,
                           rect.top, rect.right - rect.left, rect.bottom - rect.top, owner, nullptr,
                           instance_, nullptr);
-  if (hwnd_) SetWindowLongPtrW(hwnd_, kLongObject, reinterpret_cast<LONG_PTR>(this));
+  if (hwnd_) SetWindowLongPtrW(hwnd_, kScrollLongObject, reinterpret_cast<LONG_PTR>(this));
   return 1;
 }
 
@@ -135,7 +130,7 @@ void CScrollWnd::ApplyStep(const ScrollStep& step) {
   if (step.releaseArrow) lastPushed_ = 0;
   if (step.clearPressed) {
     pressed_ = kScrollNone;
-    SetWindowLongPtrW(hwnd_, kLongPart, 0);
+    SetWindowLongPtrW(hwnd_, kScrollLongPart, 0);
   }
   if (step.releaseArrow || step.redraw || step.send) {
     InvalidateRect(hwnd_, nullptr, FALSE);
@@ -145,11 +140,11 @@ void CScrollWnd::ApplyStep(const ScrollStep& step) {
 
 void CScrollWnd::Press() {
   SetCapture(hwnd_);
-  SetWindowLongPtrW(hwnd_, kLongCapture, GetWindowLongPtrW(hwnd_, kLongCapture) | 1);
+  SetWindowLongPtrW(hwnd_, kScrollLongCapture, GetWindowLongPtrW(hwnd_, kScrollLongCapture) | 1);
   ScrollPart part = PartUnderCursor();
   if (part == kScrollNone) return;
   pressed_ = part;
-  SetWindowLongPtrW(hwnd_, kLongPart, part);
+  SetWindowLongPtrW(hwnd_, kScrollLongPart, part);
   if (part == kScrollThumb) {
     tracking_ = 1;
     firstMove_ = true;
@@ -233,11 +228,12 @@ void CScrollWnd::Release() {
   lastPushed_ = 0;
   thumbMoved_ = false;
   if (GetCapture() == hwnd_) ReleaseCapture();
-  SetWindowLongPtrW(hwnd_, kLongCapture, GetWindowLongPtrW(hwnd_, kLongCapture) & ~LONG_PTR(1));
+  SetWindowLongPtrW(hwnd_, kScrollLongCapture,
+                    GetWindowLongPtrW(hwnd_, kScrollLongCapture) & ~LONG_PTR(1));
   KillTimer(hwnd_, kTimerId);
   delayTimer_ = repeatTimer_ = 0;
   pressed_ = kScrollNone;
-  SetWindowLongPtrW(hwnd_, kLongPart, 0);
+  SetWindowLongPtrW(hwnd_, kScrollLongPart, 0);
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -330,7 +326,7 @@ void CScrollWnd::Paint(HDC target) {
 }
 
 LRESULT CALLBACK CScrollWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<CScrollWnd*>(GetWindowLongPtrW(hwnd, kLongObject));
+  auto* self = reinterpret_cast<CScrollWnd*>(GetWindowLongPtrW(hwnd, kScrollLongObject));
   if (msg == WM_ERASEBKGND || IsImeMessage(msg)) return 0;
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
@@ -358,7 +354,7 @@ LRESULT CALLBACK CScrollWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
       self->Release();
       return 0;
     case WM_DESTROY:
-      SetWindowLongPtrW(hwnd, kLongObject, 0);
+      SetWindowLongPtrW(hwnd, kScrollLongObject, 0);
       self->hwnd_ = nullptr;
       return 0;
     default:

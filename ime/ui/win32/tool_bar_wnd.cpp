@@ -18,6 +18,7 @@
 #include "ime/ui/win32/ui_menus.h"
 #include "ime/ui/win32/ui_messages.h"
 #include "ime/ui/win32/ui_parts.h"
+#include "ime/ui/win32/ui_rects.h"
 #include "ime/ui/win32/ui_state.h"
 #include "ime/ui/win32/ui_tips.h"
 
@@ -46,12 +47,6 @@ constexpr int kGroove = 5;
 int g_lastConfigured = -1;
 int g_lastCorrection = 0;
 
-SETTINGSBLOCK& S() { return Sb(); }
-
-BarRect AlongRect(bool vertical, int a0, int a1, int c0, int c1) {
-  return vertical ? BarRect{c0, a0, c1, a1} : BarRect{a0, c0, a1, c1};
-}
-
 }  // namespace
 
 CToolBarWnd::CToolBarWnd() {
@@ -79,7 +74,7 @@ void CToolBarWnd::LoadFixedTemplates() {
   endResize_.LoadTemplate(kResizeTemplate);
   tray_.Reset();
   BARITEMTEMPLATE tray = kTrayTemplate;
-  if (S().opt.noTrayStore) tray.number = -1;  // no tip either
+  if (Sb().opt.noTrayStore) tray.number = -1;  // no tip either
   tray_.LoadTemplate(tray);
   max_.Reset();
   max_.LoadTemplate(kMaxTemplate);
@@ -105,7 +100,7 @@ int CToolBarWnd::Init() {
   modeStrip_.SetVertical(false);
   funcStrip_.SetVertical(false);
   LoadButtons();
-  const uint8_t* engine = S().engine.b;
+  const uint8_t* engine = Sb().engine.b;
   lastWords_ = ModeWords{};
   lastWords_.inputMode = 1;
   lastWords_.charKindFlags = engine[33];
@@ -122,7 +117,7 @@ HWND CToolBarWnd::CreateBar(HINSTANCE instance, HWND ui) {
 // --- Settings, counts and lengths ------------------------------------------------------------
 
 void CToolBarWnd::LoadButtons() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   int32_t setting = sb.opt.buttonCount;
   configured_ = ConfiguredButtonCount(setting);
   HIMC himc = GetOwnerContext();
@@ -149,9 +144,9 @@ void CToolBarWnd::LoadButtons() {
 }
 
 void CToolBarWnd::ComputeCounts() {
-  counts_ = ButtonCounts(S().toolbar.paletteButtons, configured_);
+  counts_ = ButtonCounts(Sb().toolbar.paletteButtons, configured_);
   if (g_lastConfigured != configured_) {
-    if (g_lastConfigured != -1) S().toolbar.attachMark = -1;
+    if (g_lastConfigured != -1) Sb().toolbar.attachMark = -1;
     g_lastConfigured = configured_;
   }
 }
@@ -202,7 +197,7 @@ void CToolBarWnd::SetLarge(bool large) {
   modeStrip_.LayoutDefault(large);
   funcStrip_.LayoutDefault(large);
   tray_.SetBitmap(large ? "BMBTN20L" : "BMBTN20");
-  S().toolbar.attachMark = -1;
+  Sb().toolbar.attachMark = -1;
   if (guide_ && guide_->bIsWindow() && guide_->bIsVisible()) guide_->ShowBar(SW_SHOWNOACTIVATE);
 }
 
@@ -220,12 +215,12 @@ int CToolBarWnd::SetVertical(int vertical) {
   const char* maxName = maximised_ ? "BMBTN21_1" : "BMBTN21";
   std::string name = std::string(maxName) + (large_ ? "L" : "") + (vertical_ ? "H" : "");
   max_.SetBitmap(name.c_str());
-  S().toolbar.paletteVertical = vertical_;
+  Sb().toolbar.paletteVertical = vertical_;
   return previous;
 }
 
 void CToolBarWnd::ApplySettings() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   SetLarge(sb.opt.buttonSize != 0);
   SetVertical(sb.toolbar.paletteVertical != 0);
   SetDocked(sb.toolbar.paletteTaskbar);
@@ -251,7 +246,7 @@ void CToolBarWnd::ApplySettings() {
 
 void CToolBarWnd::PlaceFloating(bool move) {
   if (docked_) return;
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (sb.toolbar.palettePos[0] == kUnplaced || sb.toolbar.palettePos[1] == kUnplaced) {
     RECT work = WorkAreaAtPoint(POINT{0, 0});
     sb.toolbar.palettePos[0] = work.right - 1;
@@ -288,7 +283,7 @@ void CToolBarWnd::PlaceFloating(bool move) {
 }
 
 void CToolBarWnd::Layout() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   maximised_ = sb.toolbar.paletteSize != 0 ? 1 : 0;
   if (docked_)
     LayoutDocked();
@@ -310,7 +305,7 @@ void CToolBarWnd::Layout() {
 }
 
 void CToolBarWnd::LayoutFit(int length) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   bool v = vertical_ != 0;
   int room = length - 4 - FixedLength();
   int allModes = ModeExtent(kModeButtons);
@@ -428,13 +423,13 @@ void CToolBarWnd::MoveTo(int x, int y) {
   RECT r{};
   GetWindowRect(&r);
   Move(x, y, r.right - r.left, r.bottom - r.top, true);
-  S().toolbar.palettePos[0] = x + (r.right - r.left);
-  S().toolbar.palettePos[1] = y + (r.bottom - r.top);
+  Sb().toolbar.palettePos[0] = x + (r.right - r.left);
+  Sb().toolbar.palettePos[1] = y + (r.bottom - r.top);
   if (bIsVisible()) Show(SW_SHOWNOACTIVATE);
 }
 
 void CToolBarWnd::ToggleMaximize() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   maximised_ = maximised_ ? 0 : 1;
   sb.toolbar.paletteSize = maximised_;
   std::string name = std::string(maximised_ ? "BMBTN21_1" : "BMBTN21") + (large_ ? "L" : "") +
@@ -452,7 +447,7 @@ void CToolBarWnd::ToggleMaximize() {
 // --- Showing, docking, turning ------------------------------------------------------------------
 
 int CToolBarWnd::ShowBar(int command) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (!bIsWindow()) return 0;
   if (command == SW_HIDE) {
     hovered_ = nullptr;
@@ -512,7 +507,7 @@ int CToolBarWnd::ShowBar(int command) {
 }
 
 int CToolBarWnd::SetDocked(int docked) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   int previous = docked_;
   bool noTray = bIsWindowsNT3() || !TrayManagerWindow() || WindowsEnding();
   if (noTray) docked = 0;
@@ -527,7 +522,7 @@ int CToolBarWnd::SetDocked(int docked) {
 }
 
 int CToolBarWnd::DockToTaskBar(int dock, int edge) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (!TrayManagerWindow() || WindowsEnding()) return 0;
   sb.toolbar.attachMark = -1;
   if (dock && !docked_) verticalAtDockStart_ = vertical_;
@@ -557,7 +552,7 @@ int CToolBarWnd::DockToTaskBar(int dock, int edge) {
 }
 
 int CToolBarWnd::SetLayout(int vertical) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   SetVertical(vertical);
   ComputeCounts();
   if (!docked_ && !maximised_) sb.toolbar.paletteButtons = counts_.mode + counts_.function;
@@ -578,7 +573,7 @@ int CToolBarWnd::SetLayout(int vertical) {
 }
 
 void CToolBarWnd::RefreshColour() {
-  SetBarFaceColour(S().opt.color32Fg & 0xFFFFFF);
+  SetBarFaceColour(Sb().opt.color32Fg & 0xFFFFFF);
   if (!bIsVisible()) return;
   DropStyleResources();
   Invalidate(nullptr, false);
@@ -610,7 +605,7 @@ void CToolBarWnd::RenderAgain() {
 }
 
 void CToolBarWnd::RefreshUsability() {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (!sb.opt.greyDisabled) return;
   HIMC himc = GetOwnerContext();
   if (!himc) return;
@@ -698,7 +693,7 @@ int CToolBarWnd::MoveSplit(int position) {
   int least = guide_->GetNaturalLength() / 2;
   if (most < least) return 0;
   position = std::max(least, std::min(position, most));
-  S().toolbar.attachMark = position <= least ? -1 : position;
+  Sb().toolbar.attachMark = position <= least ? -1 : position;
   lineStart_ = position;
   Layout();
   RenderAgain();
@@ -758,7 +753,7 @@ void CToolBarWnd::OnItemHover(CBarButton* item, bool same) {
     return;
   }
   if (same && !(item->Number() >= 516 && item->Number() <= 519)) return;
-  if (item->Number() < 0 || !S().opt.toolTips) return;
+  if (item->Number() < 0 || !Sb().opt.toolTips) return;
   if (CImePopupMenu::IsMenuTracking() || !GetOwnerContext()) return;
   if (!tip_) {
     tip_ = new CBarTip();
@@ -808,7 +803,7 @@ void CToolBarWnd::OnItemClick(CBarButton* item) {
   }
   if (flags == kBarActTray) {
     if (bIsWindowsNT3()) {
-      SETTINGSBLOCK& sb = S();
+      SETTINGSBLOCK& sb = Sb();
       maximised_ = 0;
       sb.toolbar.paletteSize = 0;
       sb.toolbar.paletteButtons = 3;
@@ -847,7 +842,7 @@ RECT CToolBarWnd::DragOutlineRect(POINT screen) {
 }
 
 void CToolBarWnd::OnDragDrop(POINT screen, const RECT& outline) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   if (dragKind_ == kDragSplit) {
     MoveSplit(vertical_ ? outline.top : outline.left);
     return;
@@ -885,7 +880,7 @@ void CToolBarWnd::OnDragDrop(POINT screen, const RECT& outline) {
 }
 
 void CToolBarWnd::DockToEdgeAt(POINT screen) {
-  SETTINGSBLOCK& sb = S();
+  SETTINGSBLOCK& sb = Sb();
   int edge = NormalizeEdge(EdgeFromPoint(screen, 0, 0));
   if (edge != ChooseEdge()) {
     DropStyleResources();

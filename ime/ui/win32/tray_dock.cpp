@@ -31,8 +31,6 @@ bool g_usable = true;
 
 bool Windows98OrLater() { return Sb().windowsVersion >= 0x40A; }
 
-uint32_t Value32(HWND hwnd) { return HandleWord(hwnd); }
-
 void PostToTrayManager(UINT msg, WPARAM wp, LPARAM lp) {
   if (HWND tray = TrayManagerWindow()) PostMessageW(tray, msg, wp, lp);
 }
@@ -77,7 +75,7 @@ int RemoveIcon(HWND ui, const HKL layouts[2], bool reset) {
     }
     DropTipAtom();
   } else {
-    sb.tray.clickTarget = Value32(ui);
+    sb.tray.clickTarget = HandleWord(ui);
     PostToTrayManager(TMM_REMOVEICON, reinterpret_cast<WPARAM>(ui), 0);
   }
   sb.tray.iconShown = 0;
@@ -172,7 +170,7 @@ int TrayDock(HWND ui, int state, bool useContext) {
     if (win98) {
       if (IndicatorLive()) {
       } else if (FindWindowA("Indicator", nullptr)) {
-        sb.tray.clickTarget = Value32(ui);
+        sb.tray.clickTarget = HandleWord(ui);
         PostToTrayManager(TMM_REMOVEICON, reinterpret_cast<WPARAM>(ui), 0);
         start = true;
       } else if (TrayManagerWindow()) {
@@ -224,11 +222,11 @@ int TrayDock(HWND ui, int state, bool useContext) {
   } else {
     HWND front = GetForegroundWindow();
     if (!front) front = FindForegroundTarget();
-    sb.tray.foregroundWnd = int32_t(Value32(front));
-    sb.tray.clickTarget = Value32(ui);
+    sb.tray.foregroundWnd = int32_t(HandleWord(front));
+    sb.tray.clickTarget = HandleWord(ui);
     {
       CUiPrivateLock uip(ui);
-      if (uip && uip->toolBar) sb.tray.word41964 = int32_t(Value32(uip->toolBarWnd));
+      if (uip && uip->toolBar) sb.tray.word41964 = int32_t(HandleWord(uip->toolBarWnd));
     }
     PostToTrayManager(TMM_SETICON, reinterpret_cast<WPARAM>(ui), LPARAM(index));
   }

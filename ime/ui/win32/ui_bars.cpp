@@ -15,8 +15,6 @@ namespace {
 constexpr UINT kRaiseFlags = SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE |
                              SWP_NOSIZE;
 
-HIMC ContextOf(HWND ui) { return UiContext(ui); }
-
 void Reshow(HWND hwnd, bool orderOnly = false) {
   if (!IsLive(hwnd) || !IsWindowVisible(hwnd)) return;
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, orderOnly ? (kRaiseFlags & ~SWP_SHOWWINDOW) : kRaiseFlags);
@@ -101,7 +99,7 @@ bool CreateToolBar(HWND ui, UIPRIVATE* uip) { return CreateToolBarObject(ui, uip
 
 void RefreshGuideBar(HWND ui, UIPRIVATE* uip, bool withContext) {
   if (!uip->guideBar) return;
-  CImcLock imc(withContext ? ContextOf(ui) : nullptr);
+  CImcLock imc(withContext ? UiContext(ui) : nullptr);
   int32_t modifiers = 0;
   const uint16_t* row = imc ? GuideRow(imc.Get(), &modifiers) : nullptr;
   RefreshGuideBarRow(uip, row, modifiers);
@@ -110,9 +108,9 @@ void RefreshGuideBar(HWND ui, UIPRIVATE* uip, bool withContext) {
 namespace {
 void RequestGuideRefresh(HWND ui, UIPRIVATE* uip) {
   if (HostFlags().guideRedrawLock && Sb().opt.paletteBackground == 2)
-    PostMessageW(ui, UIMSG_REFRESHGUIDEBAR, ContextOf(ui) ? 1 : 0, 0);
+    PostMessageW(ui, UIMSG_REFRESHGUIDEBAR, UiContext(ui) ? 1 : 0, 0);
   else
-    RefreshGuideBar(ui, uip, ContextOf(ui) != nullptr);
+    RefreshGuideBar(ui, uip, UiContext(ui) != nullptr);
 }
 }  // namespace
 
@@ -205,7 +203,7 @@ int OpenHandwriting(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, bool open, int 
 void UpdateBars(UIPRIVATE* uip, HWND ui, LPINPUTCONTEXT imc, bool activation) {
   SETTINGSBLOCK& sb = Sb();
   if (activation && !uip->toolBar && imc && uip->statusShown) CreateToolBar(ui, uip);
-  HIMC himc = ContextOf(ui);
+  HIMC himc = UiContext(ui);
   bool open = himc && UiPort().GetOpenStatus(himc);
   bool keep = sb.opt.showWhenOff != 0;
   if (uip->toolBar && IsLive(uip->toolBarWnd) && uip->statusShown && (keep || open)) {
@@ -263,7 +261,7 @@ void TakeMenuPosition(UIPRIVATE* uip) {
 }
 
 void ExecUIRequest(UIPRIVATE* uip, HWND ui) {
-  CImcLock imc(ContextOf(ui));
+  CImcLock imc(UiContext(ui));
   if (!imc) return;
   int32_t request;
   {

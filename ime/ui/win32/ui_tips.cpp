@@ -9,6 +9,7 @@
 #include "ime/ui/win32/text_layer.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_state.h"
+#include "ime/ui/win32/ui_text.h"
 
 namespace ovra::ui {
 namespace {
@@ -34,8 +35,6 @@ HFONT BarTipFont() {
     return CreateFontIndirectW(&ncm.lfStatusFont);
   return nullptr;
 }
-
-LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
 // The UI window that owns a bar or child window, and its context.
 HIMC ContextOfOwner(HWND owner) {

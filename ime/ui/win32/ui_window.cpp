@@ -24,9 +24,6 @@ HIMC UiContext(HWND ui) { return UiWindowContext(ui, kUiLongHimc); }
 namespace {
 
 HWND Hwnd32(uint32_t value) { return HandleFromWord<HWND>(value); }
-uint32_t Value32(HWND hwnd) { return HandleWord(hwnd); }
-
-HIMC ContextOf(HWND ui) { return UiContext(ui); }
 
 void OnCreate(HWND ui) {
   SETTINGSBLOCK& sb = Sb();
@@ -49,8 +46,8 @@ void OnCreate(HWND ui) {
   UiState().currentUi = ui;
   // The first live UI window receives the hand-over messages 3044-3046; a second one leaves it.
   if (!IsLive(Hwnd32(sb.handover.uiWnd))) {
-    sb.handover.uiWnd = Value32(ui);
-    sb.stringBox.uiWnd = Value32(ui);
+    sb.handover.uiWnd = HandleWord(ui);
+    sb.stringBox.uiWnd = HandleWord(ui);
   }
 }
 
@@ -107,7 +104,7 @@ bool FirstListHasCandidates(LPINPUTCONTEXT imc) {
   return view.Count() >= 1;
 }
 
-uint32_t GuideKind(LPINPUTCONTEXT imc) {
+uint32_t GuideKindOf(LPINPUTCONTEXT imc) {
   CImccLock guide(imc->hGuideLine);
   if (!guide || guide.Size() < kGuideKindAt + 4) return 0;
   uint32_t kind;
@@ -122,7 +119,7 @@ void OpenGuideOrComment(HWND ui, UIPRIVATE* uip, LPINPUTCONTEXT imc, uint32_t ki
 
 void OnSetContextActive(HWND ui, LPARAM lp) {
   SETTINGSBLOCK& sb = Sb();
-  HIMC himc = ContextOf(ui);
+  HIMC himc = UiContext(ui);
   CUiPrivateLock uip(ui);
   if (!uip) return;
   if (HostFlags().oldHostProcess && bIsWindowsNT3() &&
@@ -145,7 +142,7 @@ void OnSetContextActive(HWND ui, LPARAM lp) {
       CreateCandWnd(ui, uip.Get(), imc.Get());
     CloseGuideWnd(uip.Get());
     CloseCommentWnd(uip.Get());
-    if (lp & ISC_SHOWUIGUIDELINE) OpenGuideOrComment(ui, uip.Get(), imc.Get(), GuideKind(imc.Get()));
+    if (lp & ISC_SHOWUIGUIDELINE) OpenGuideOrComment(ui, uip.Get(), imc.Get(), GuideKindOf(imc.Get()));
     if (sb.opt.zOrderFix) RaiseCompAndCand(uip.Get());
     CopyToolBarPosToContext(uip.Get(), imc.Get());
     if (sb.opt.caretModeShow) ShowModeIndicator(ui, imc.Get(), kIndicatorActivated);
@@ -207,7 +204,7 @@ void OnImeSelect(HWND ui, WPARAM wp) {
     HideIndicator();
     return;
   }
-  HIMC himc = ContextOf(ui);
+  HIMC himc = UiContext(ui);
   {
     CUiPrivateLock uip(ui);
     if (!uip) return;
@@ -253,7 +250,7 @@ bool FromOwnThread() {
 LRESULT OnImeControl(HWND ui, WPARAM sub, LPARAM lp) {
   if (!FromOwnThread()) return 1;
   CUiPrivateLock uip(ui);
-  CImcLock imc(ContextOf(ui));
+  CImcLock imc(UiContext(ui));
   if (!imc || !uip) return 1;
   switch (sub) {
     case IMC_GETCANDIDATEPOS:
@@ -284,7 +281,7 @@ void OnTimer(HWND ui, WPARAM id) {
       state.indicatorTimer = false;
     }
     if (state.indicatorPending) {
-      CImcLock imc(ContextOf(ui));
+      CImcLock imc(UiContext(ui));
       if (imc) {
         state.indicatorPending = false;
         ShowModeIndicator(ui, imc.Get(), kIndicatorTick);
@@ -292,7 +289,7 @@ void OnTimer(HWND ui, WPARAM id) {
     }
     ++state.indicatorTicks;
   } else if (id == kDelayedRequestTimer) {
-    UiPort().PostOlixRequest(ContextOf(ui));
+    UiPort().PostOlixRequest(UiContext(ui));
     KillTimer(ui, kDelayedRequestTimer);
     state.delayedRequestTimer = false;
   }
@@ -321,15 +318,15 @@ void OnActivateApp(HWND ui, WPARAM wp) {
   if (!wp) return;
   UiState().currentUi = ui;
   TellOldTrayManagers();
-  if (!ContextOf(ui)) return;
+  if (!UiContext(ui)) return;
   HWND target = GetForegroundWindow();
   if (!target) target = FindForegroundTarget();
   if (!target) return;
   SETTINGSBLOCK& sb = Sb();
-  sb.tray.foregroundWnd = int32_t(Value32(target));
-  sb.tray.clickTarget = Value32(ui);
+  sb.tray.foregroundWnd = int32_t(HandleWord(target));
+  sb.tray.clickTarget = HandleWord(ui);
   CUiPrivateLock uip(ui);
-  if (uip && uip->toolBar) sb.tray.word41964 = int32_t(Value32(uip->toolBarWnd));
+  if (uip && uip->toolBar) sb.tray.word41964 = int32_t(HandleWord(uip->toolBarWnd));
 }
 
 LRESULT OnHandover(HWND ui, UINT msg) {
@@ -403,7 +400,7 @@ void OnMenuEnd(HWND ui, WPARAM wp) {
   state.menuShown = false;
   state.kfFromMenu = false;
   state.menuForKf = false;
-  CImcLock imc(ContextOf(ui));
+  CImcLock imc(UiContext(ui));
   if (imc) {
     CImcPrivateLock priv(imc.Get());
     if (priv) {
@@ -437,7 +434,7 @@ void OnMenuCallback(HWND ui, LPARAM lp) {
 }
 
 void OnContextCallback(HWND ui, LPARAM lp) {
-  HIMC himc = ContextOf(ui);
+  HIMC himc = UiContext(ui);
   if (!himc) return;
   if (lp == kCallbackToggleOpen) UiPort().SetOpenStatus(himc, !UiPort().GetOpenStatus(himc));
 }
@@ -501,7 +498,7 @@ void OnPositionMessage(HWND ui, UINT msg, LPARAM lp) {
 LRESULT CALLBACK UIWndProc(HWND ui, UINT msg, WPARAM wp, LPARAM lp) {
   UiModuleState& state = UiState();
   if (state.detaching) return DefWindowProcW(ui, msg, wp, lp);
-  HIMC himc = ContextOf(ui);
+  HIMC himc = UiContext(ui);
   if (!himc) {
     switch (msg) {
       case WM_IME_STARTCOMPOSITION:

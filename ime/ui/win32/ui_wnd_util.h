@@ -57,6 +57,13 @@ AttrColors ColorsOfAttr(unsigned attr);
 TEXTFONT CreateUiTextFont(const LOGFONTA* lf);
 void DeleteUiTextFont(TEXTFONT font);
 
+// The extent of a text on a text-layer DC (nothing for an empty text).
+inline SIZE TextExtent(TEXTDC dc, const std::u16string& s) {
+  SIZE size{0, 0};
+  if (!s.empty()) TextGetExtentW(dc, s.data(), int(s.size()), &size);
+  return size;
+}
+
 // Escapes and notifications of a UI window's context (nothing without a context).
 void UiEscape(HWND ui, UINT code, LPARAM value);
 void UiNotify(HWND ui, DWORD action, DWORD index, DWORD value);

@@ -16,6 +16,8 @@
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_parts.h"
 #include "ime/ui/win32/ui_state.h"
+#include "ime/ui/win32/ui_rects.h"
+#include "ime/ui/win32/ui_text.h"
 #include "ime/ui/win32/ui_wnd_util.h"
 
 namespace ovra::ui {
@@ -23,7 +25,7 @@ namespace {
 
 constexpr wchar_t kBoxClass[] = L"OVRA13WordDel";
 constexpr wchar_t kMenuClass[] = L"OVRA13WordDelMenu";
-constexpr int kLongMouse = WndLong(1);  // bit 0 dragging, bit 1 moving the window
+constexpr int kWordDelLongMouse = WndLong(1);  // bit 0 dragging, bit 1 moving the window
 constexpr UINT_PTR kCaptureTimer = 1;
 constexpr int kWordMax = 64;   // characters of the word shown
 
@@ -64,17 +66,6 @@ struct WordDelState {
   bool inMoveFix = false;
 };
 WordDelState g_w;
-
-LPCWSTR W(const char16_t* s) { return reinterpret_cast<LPCWSTR>(s); }
-LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
-
-SIZE Extent(HDC dc, HFONT font, const std::u16string& s) {
-  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-  SIZE size{0, 0};
-  GetTextExtentPoint32W(dc, W(s), int(s.size()), &size);
-  SelectObject(dc, old);
-  return size;
-}
 
 bool Visible() { return IsLive(g_w.box) && IsWindowVisible(g_w.box); }
 
@@ -152,15 +143,13 @@ void LayOutParts() {
   g_w.parts = WordDelGetParts(c.right, c.bottom, GetSystemMetrics(SM_CYCAPTION), CloseWidth(), g_w.a, g_w.h);
 }
 
-RECT R(const PopRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 // Computes the box's size for the word; centres it unless only the size is to change.
 void SizeBox(HWND owner, bool centre) {
   HDC dc = GetDC(nullptr);
   WordDelSizeInput in;
-  in.questionExtent = int(Extent(dc, g_w.messageFont, WordDelQuestion(u"")).cx);
-  in.wordExtent = int(Extent(dc, g_w.wordFont, g_w.word).cx);
-  in.titleExtent = g_w.haveMetrics ? int(Extent(dc, g_w.captionFont, g_w.title).cx) : -1;
+  in.questionExtent = int(GdiTextExtent(dc, g_w.messageFont, WordDelQuestion(u"")).cx);
+  in.wordExtent = int(GdiTextExtent(dc, g_w.wordFont, g_w.word).cx);
+  in.titleExtent = g_w.haveMetrics ? int(GdiTextExtent(dc, g_w.captionFont, g_w.title).cx) : -1;
   ReleaseDC(nullptr, dc);
   in.a = g_w.a;
   in.h = g_w.h;
@@ -223,7 +212,7 @@ void ClipToScreen(int raiseTop) {
 
 void HideBox() {
   if (!IsLive(g_w.box)) return;
-  SetWindowLongPtrW(g_w.box, kLongMouse, 0);
+  SetWindowLongPtrW(g_w.box, kWordDelLongMouse, 0);
   if (g_w.frameShown) ToggleFrame(g_w.frame);
   g_w.frameShown = false;
   ClipCursor(nullptr);
@@ -293,7 +282,7 @@ void StartMouseMove() {
   GetWindowRect(g_w.box, &r);
   if (!g_w.keys.moveMode) g_w.savedRect = r;
   g_w.grab = {cursor.x - r.left, cursor.y - r.top};
-  SetWindowLongPtrW(g_w.box, kLongMouse, 3);
+  SetWindowLongPtrW(g_w.box, kWordDelLongMouse, 3);
   g_w.keys.mouseMove = true;
   ClipToScreen(g_w.grab.y);
   if (g_w.frameShown) ToggleFrame(g_w.frame);
@@ -307,14 +296,14 @@ void EndMouseMove() {
   if (g_w.frameShown) ToggleFrame(g_w.frame);
   g_w.frameShown = false;
   ClipCursor(nullptr);
-  SetWindowLongPtrW(g_w.box, kLongMouse, 0);
+  SetWindowLongPtrW(g_w.box, kWordDelLongMouse, 0);
   g_w.keys.mouseMove = false;
   MoveWindow(g_w.box, g_w.frame.left, g_w.frame.top, g_w.frame.right - g_w.frame.left,
              g_w.frame.bottom - g_w.frame.top, TRUE);
 }
 
 void EndMove(bool cancel) {
-  if (g_w.keys.mouseMove || (GetWindowLongPtrW(g_w.box, kLongMouse) & 2)) EndMouseMove();
+  if (g_w.keys.mouseMove || (GetWindowLongPtrW(g_w.box, kWordDelLongMouse) & 2)) EndMouseMove();
   if (g_w.frameShown) ToggleFrame(g_w.frame);
   g_w.frameShown = false;
   g_w.keys.moveMode = false;
@@ -347,7 +336,7 @@ void Apply(const WordDelKeyResult& r) {
 // --- Painting -------------------------------------------------------------------------------------
 
 void DrawButton(HDC dc, const PopRect& pr, const char16_t* label, bool isDefault, bool pushed) {
-  RECT r = R(pr);
+  RECT r = ToRect(pr);
   int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
   if (pushed) {
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
@@ -376,8 +365,8 @@ void DrawButton(HDC dc, const PopRect& pr, const char16_t* label, bool isDefault
   SelectObject(dc, old);
 }
 
-void PaintCaption(HDC dc) {
-  RECT cap = R(g_w.parts.caption);
+void WordDelPaintCaption(HDC dc) {
+  RECT cap = ToRect(g_w.parts.caption);
   if (g_w.win95) {
     DrawCaption(g_w.box, dc, &cap, DC_TEXT | DC_ICON | (g_w.active ? DC_ACTIVE : 0));
   } else {
@@ -392,7 +381,7 @@ void PaintCaption(HDC dc) {
   DrawTextW(dc, W(g_w.title), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
   int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
-  RECT close = R(g_w.parts.close);
+  RECT close = ToRect(g_w.parts.close);
   InflateRect(&close, -2 * bx, -2 * by);
   DrawCloseBox(dc, close, g_w.pressed == kPartClose && g_w.pressedShown);
 }
@@ -402,13 +391,13 @@ void PaintMessage(HDC dc) {
   GetClientRect(g_w.box, &c);
   const PopRect& area = g_w.parts.message;
   int y = (area.top + area.bottom - g_w.h) / 2;
-  int open = int(Extent(dc, g_w.messageFont, kOpen).cx);
-  int close = int(Extent(dc, g_w.messageFont, kClose).cx);
-  int word = int(Extent(dc, g_w.wordFont, g_w.word).cx);
+  int open = int(GdiTextExtent(dc, g_w.messageFont, kOpen).cx);
+  int close = int(GdiTextExtent(dc, g_w.messageFont, kClose).cx);
+  int word = int(GdiTextExtent(dc, g_w.wordFont, g_w.word).cx);
   int x = std::max(0, int((c.right - (open + word + close)) / 2));
-  int dots = int(Extent(dc, g_w.messageFont, kDots).cx);
+  int dots = int(GdiTextExtent(dc, g_w.messageFont, kDots).cx);
   WordDelCut cut = WordDelFitWord(int(g_w.word.size()), c.right - x - open - 4,
-                                  [&](int n) { return int(Extent(dc, g_w.wordFont, g_w.word.substr(0, size_t(n))).cx); },
+                                  [&](int n) { return int(GdiTextExtent(dc, g_w.wordFont, g_w.word.substr(0, size_t(n))).cx); },
                                   close, dots);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -418,7 +407,7 @@ void PaintMessage(HDC dc) {
   std::u16string head = g_w.word.substr(0, size_t(cut.keep));
   SelectObject(dc, g_w.wordFont ? g_w.wordFont : g_w.messageFont);
   TextOutW(dc, x, y, W(head), int(head.size()));
-  x += int(Extent(dc, g_w.wordFont, head).cx);
+  x += int(GdiTextExtent(dc, g_w.wordFont, head).cx);
   SelectObject(dc, g_w.messageFont);
   if (cut.cut) {
     TextOutW(dc, x, y, W(kDots), 3);
@@ -429,7 +418,7 @@ void PaintMessage(HDC dc) {
   SelectObject(dc, old);
 }
 
-void OnPaint() {
+void WordDelOnPaint() {
   PAINTSTRUCT ps;
   HDC paint = BeginPaint(g_w.box, &ps);
   RECT c{};
@@ -438,7 +427,7 @@ void OnPaint() {
   HBITMAP bmp = CreateCompatibleBitmap(paint, std::max<int>(c.right, 1), std::max<int>(c.bottom, 1));
   HGDIOBJ oldBmp = SelectObject(dc, bmp);
   FillRect(dc, &c, GetSysColorBrush(g_w.win95 ? COLOR_BTNFACE : COLOR_WINDOW));
-  PaintCaption(dc);
+  WordDelPaintCaption(dc);
   PaintMessage(dc);
   bool yesPushed = g_w.pressed == kPartYes && g_w.pressedShown;
   bool noPushed = g_w.pressed == kPartNo && g_w.pressedShown;
@@ -477,7 +466,7 @@ void OnNcPaint() {
 
 // --- Mouse ----------------------------------------------------------------------------------------
 
-int PartAt(POINT screen) {
+int WordDelPartAt(POINT screen) {
   if (g_w.keys.menuShown && IsLive(g_w.menu)) {
     RECT m{};
     GetWindowRect(g_w.menu, &m);
@@ -499,7 +488,7 @@ void OnLeftPress() {
   }
   POINT pt{};
   GetCursorPos(&pt);
-  int part = PartAt(pt);
+  int part = WordDelPartAt(pt);
   if (part == kPartCaption) {
     HideMenu();
     g_w.keys.armed = false;
@@ -531,7 +520,7 @@ void OnLeftPress() {
 void OnMouseMove() {
   POINT pt{};
   GetCursorPos(&pt);
-  if (GetWindowLongPtrW(g_w.box, kLongMouse) & 2) {
+  if (GetWindowLongPtrW(g_w.box, kWordDelLongMouse) & 2) {
     if (g_w.frameShown) ToggleFrame(g_w.frame);
     int w = g_w.frame.right - g_w.frame.left, h = g_w.frame.bottom - g_w.frame.top;
     g_w.frame = {pt.x - g_w.grab.x, pt.y - g_w.grab.y, pt.x - g_w.grab.x + w, pt.y - g_w.grab.y + h};
@@ -539,7 +528,7 @@ void OnMouseMove() {
     g_w.frameShown = true;
     return;
   }
-  int part = PartAt(pt);
+  int part = WordDelPartAt(pt);
   if (g_w.pressed >= 0) {
     bool over = part == g_w.pressed;
     if (over != g_w.pressedShown) {
@@ -558,7 +547,7 @@ void OnMouseMove() {
 }
 
 void OnLeftRelease() {
-  if (GetWindowLongPtrW(g_w.box, kLongMouse) & 2) {
+  if (GetWindowLongPtrW(g_w.box, kWordDelLongMouse) & 2) {
     EndMouseMove();
     g_w.mouseMoveFromPress = false;
     if (g_w.keys.moveMode) EndMove(false);
@@ -571,14 +560,14 @@ void OnLeftRelease() {
   POINT pt{};
   GetCursorPos(&pt);
   InvalidateRect(g_w.box, nullptr, FALSE);
-  if (PartAt(pt) != pressed) return;
+  if (WordDelPartAt(pt) != pressed) return;
   Answer(pressed == kPartYes ? kKfWordDelYes : kKfWordDelNo);
 }
 
-void OnRightPress() {
+void WordDelOnRightPress() {
   POINT pt{};
   GetCursorPos(&pt);
-  int part = PartAt(pt);
+  int part = WordDelPartAt(pt);
   if (part == kPartCaption && !g_w.keys.armed && !g_w.keys.moveMode)
     ShowMenuAt(pt);
   else
@@ -610,7 +599,7 @@ LRESULT CALLBACK WordDelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       DeleteFonts();
       return 0;
     case WM_PAINT:
-      if (w == g_w.box) OnPaint();
+      if (w == g_w.box) WordDelOnPaint();
       else ValidateRect(w, nullptr);
       return 0;
     case WM_NCPAINT:
@@ -635,13 +624,13 @@ LRESULT CALLBACK WordDelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (Visible()) OnLeftRelease();
       return 0;
     case WM_RBUTTONDOWN:
-      if (Visible()) OnRightPress();
+      if (Visible()) WordDelOnRightPress();
       return 0;
     case WM_SETCURSOR:
       if (Visible()) {
         switch (HIWORD(lp)) {
           case WM_LBUTTONDOWN: OnLeftPress(); return TRUE;
-          case WM_RBUTTONDOWN: OnRightPress(); return TRUE;
+          case WM_RBUTTONDOWN: WordDelOnRightPress(); return TRUE;
           default: break;
         }
       }

@@ -35,7 +35,7 @@ int g_lastSelection = -1;
 
 RECT Work(HWND w) { return WorkAreaOfWindow(w); }
 
-SIZE Frame() { return {GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)}; }
+SIZE DlgFrame() { return {GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)}; }
 
 TEXTDC ScreenText(HDC* screen) {
   *screen = GetDC(nullptr);
@@ -163,7 +163,7 @@ void CYoureiWnd::Layout(uintptr_t entries) {
     address_ = entries;
     entries_ = ReadYoureiEntries(entries);
   }
-  SIZE f = Frame();
+  SIZE f = DlgFrame();
   RECT candRect{};
   ::GetWindowRect(cand_, &candRect);
   const bool userPlaced = user_.x != int32_t(0x80000000u);
@@ -602,7 +602,7 @@ void CYoureiWnd::OnMouseMove() {
     RECT work = WorkAreaAtPoint(pt);
     pt.x = std::clamp<int>(pt.x, work.left, work.right);
     pt.y = std::clamp<int>(pt.y, work.top, work.bottom);
-    SIZE f = Frame();
+    SIZE f = DlgFrame();
     int minAlong = 200 + scroll_ + 2 * (vertical_ ? f.cy : f.cx) + (vertical_ ? caption_ : 0);
     int minAcross = 5 * lineHeight_ + 2 * (vertical_ ? f.cx : f.cy) + (vertical_ ? 0 : caption_);
     int minW = vertical_ ? minAcross : minAlong, minH = vertical_ ? minAlong : minAcross;
@@ -638,7 +638,7 @@ void CYoureiWnd::OnButtonUp() {
   POINT c = pt;
   ScreenToClient(&c);
   if (sizing_) {
-    SIZE f = Frame();
+    SIZE f = DlgFrame();
     int w = dragRect_.right - dragRect_.left, h = dragRect_.bottom - dragRect_.top;
     lineLength_ = vertical_ ? h - caption_ - 2 * f.cy : w - 2 * f.cx;
     pageExtent_ = vertical_ ? w - 2 * f.cx : h - caption_ - 2 * f.cy;
