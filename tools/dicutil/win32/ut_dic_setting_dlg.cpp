@@ -8,24 +8,23 @@
 #include "lib/wui/wui_controls.h"
 #include "platform/cp932.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
 namespace ovra::dicutil {
 
 namespace {
 
+namespace dic_setting {
 constexpr int kSetGroup = 1015, kSetList = 1014, kGenList = 1245, kContents = 1012;
 constexpr int kFileGroup = 1169, kFileCheck = 1008, kFileEdit = 1013, kBrowse = 1004;
 constexpr int kHelp = 9;
 // Labels and read-only paths of the set's six dictionaries (user, system, auxiliary 1-4).
 constexpr int kLabels[6] = {1005, 1006, 1007, 1009, 1010, 1011};
 constexpr int kPaths[6] = {1023, 1029, 1030, 1031, 1032, 1033};
+}  // namespace dic_setting
 
-std::wstring Wide(const std::string& sjis) {
-  const std::u16string w = platform::cp932::ToUtf16(sjis);
-  return std::wstring(w.begin(), w.end());
-}
-std::wstring Wide(const std::u16string& w) { return std::wstring(w.begin(), w.end()); }
+using platform::win32::Wide;
 
 }  // namespace
 
@@ -58,10 +57,12 @@ INT_PTR CWinDicSettingDlg::Run(HINSTANCE instance, HWND owner) {
 BOOL CWinDicSettingDlg::OnInitDialog() {
   SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
   const int index = model.Open();
-  HWND gens = Item(kGenList);
+  HWND gens = Item(dic_setting::kGenList);
   if (model.nOlderChoice) {
     for (int32_t g : model.ListedGenerations()) {
-      SendMessageW(gens, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(std::string(UtGenerationListName(g))).c_str()));
+      SendMessageW(
+          gens, CB_ADDSTRING, 0,
+          reinterpret_cast<LPARAM>(WideFromSjis(std::string(UtGenerationListName(g))).c_str()));
     }
     SendMessageW(gens, CB_SETCURSEL, WPARAM(index), 0);
   } else {
@@ -69,18 +70,18 @@ BOOL CWinDicSettingDlg::OnInitDialog() {
   }
   FillSetList();
   const bool fileMode = model.target.nCustom == 1;
-  if (fileMode) SetWindowTextW(Item(kFileEdit), Wide(model.target.customPath).c_str());
+  if (fileMode) SetWindowTextW(Item(dic_setting::kFileEdit), Wide(model.target.customPath).c_str());
   EnableMode(fileMode);
-  SetChecked(kFileCheck, fileMode);
+  SetChecked(dic_setting::kFileCheck, fileMode);
   return TRUE;
 }
 
 void CWinDicSettingDlg::FillSetList() {
-  HWND list = Item(kSetList);
+  HWND list = Item(dic_setting::kSetList);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (const std::string& name : model.SetNames(model.target.nGeneration)) {
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromSjis(name).c_str()));
   }
   ShowSet();
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -90,9 +91,10 @@ void CWinDicSettingDlg::FillSetList() {
 void CWinDicSettingDlg::ShowSet() {
   const UTSETENTRY* e = model.CurrentEntry();
   for (int i = 0; i < 6; ++i) {
-    SetWindowTextW(Item(kPaths[i]), e ? Wide(std::string(e->szPath[i])).c_str() : L"");
+    SetWindowTextW(Item(dic_setting::kPaths[i]),
+                   e ? WideFromSjis(std::string(e->szPath[i])).c_str() : L"");
   }
-  HWND list = Item(kSetList);
+  HWND list = Item(dic_setting::kSetList);
   const int index = CUtDicSettingModel::nIndexOfSet(model.target.nSetNo);
   HDC dc = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
@@ -104,15 +106,15 @@ void CWinDicSettingDlg::ShowSet() {
 }
 
 void CWinDicSettingDlg::EnableMode(bool fileMode) {
-  const int setControls[] = {kSetGroup, kSetList, kContents};
+  const int setControls[] = {dic_setting::kSetGroup, dic_setting::kSetList, dic_setting::kContents};
   for (int id : setControls) EnableWindow(Item(id), !fileMode);
   for (int i = 0; i < 6; ++i) {
-    EnableWindow(Item(kLabels[i]), !fileMode);
-    EnableWindow(Item(kPaths[i]), !fileMode);
+    EnableWindow(Item(dic_setting::kLabels[i]), !fileMode);
+    EnableWindow(Item(dic_setting::kPaths[i]), !fileMode);
   }
-  EnableWindow(Item(kGenList), !fileMode && model.bAnyOlderAvailable());
-  EnableWindow(Item(kFileEdit), fileMode);
-  EnableWindow(Item(kBrowse), fileMode);
+  EnableWindow(Item(dic_setting::kGenList), !fileMode && model.bAnyOlderAvailable());
+  EnableWindow(Item(dic_setting::kFileEdit), fileMode);
+  EnableWindow(Item(dic_setting::kBrowse), fileMode);
 }
 
 void CWinDicSettingDlg::Browse() {
@@ -121,30 +123,30 @@ void CWinDicSettingDlg::Browse() {
   dlg.owner = hwnd_;
   dlg.title = L"辞書ﾌｧｲﾙの参照";
   char text[261] = {};
-  nUtGetDlgItemText(hwnd_, kFileEdit, text, sizeof text);
+  nUtGetDlgItemText(hwnd_, dic_setting::kFileEdit, text, sizeof text);
   CUtFilePath proposed;
   proposed.Path() = CDualString(std::string(text));
   dlg.bSetInitialPath(proposed);
   if (dlg.nDoModal() == 0) {
     model.target.customPath = dlg.path.Path().GetWide();
-    SetWindowTextW(Item(kFileEdit), Wide(model.target.customPath).c_str());
+    SetWindowTextW(Item(dic_setting::kFileEdit), Wide(model.target.customPath).c_str());
   }
 }
 
 void CWinDicSettingDlg::Accept() {
-  const bool fileMode = IsChecked(kFileCheck);
-  const int gen = model.nOlderChoice
-                      ? model.nGenerationOfIndex(int(SendMessageW(Item(kGenList), CB_GETCURSEL, 0, 0)))
-                      : kUtGen13;
+  const bool fileMode = IsChecked(dic_setting::kFileCheck);
+  const int gen = model.nOlderChoice ? model.nGenerationOfIndex(int(SendMessageW(
+                                           Item(dic_setting::kGenList), CB_GETCURSEL, 0, 0)))
+                                     : kUtGen13;
   model.target.nGeneration = gen;
   if (fileMode) {
     char text[261] = {};
-    nUtGetDlgItemText(hwnd_, kFileEdit, text, sizeof text);
+    nUtGetDlgItemText(hwnd_, dic_setting::kFileEdit, text, sizeof text);
     model.target.nCustom = 1;
     model.target.customPath = CDualString(std::string(text)).GetWide();
   } else {
     model.target.nCustom = 0;
-    const int sel = int(SendMessageW(Item(kSetList), LB_GETCURSEL, 0, 0));
+    const int sel = int(SendMessageW(Item(dic_setting::kSetList), LB_GETCURSEL, 0, 0));
     if (sel >= 0) model.target.nSetNo = CUtDicSettingModel::nSetOfIndex(sel);
   }
   End(IDOK);
@@ -152,7 +154,7 @@ void CWinDicSettingDlg::Accept() {
 
 bool CWinDicSettingDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case kSetList:
+    case dic_setting::kSetList:
       if (code == LBN_SELCHANGE) {
         model.ChooseSetIndex(int(SendMessageW(control, LB_GETCURSEL, 0, 0)));
         ShowSet();
@@ -160,23 +162,23 @@ bool CWinDicSettingDlg::OnCommand(int id, int code, HWND control) {
         PostMessageW(hwnd_, WM_COMMAND, IDOK, 0);
       }
       return true;
-    case kGenList:
+    case dic_setting::kGenList:
       if (code == CBN_SELCHANGE) {
         const int sel = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
         model.SwitchGeneration(model.nGenerationOfIndex(sel), model.target.nSetNo);
         FillSetList();
       }
       return true;
-    case kFileCheck:
-      EnableMode(IsChecked(kFileCheck));
+    case dic_setting::kFileCheck:
+      EnableMode(IsChecked(dic_setting::kFileCheck));
       return true;
-    case kBrowse:
+    case dic_setting::kBrowse:
       Browse();
       return true;
     case IDOK:
       Accept();
       return true;
-    case kHelp:
+    case dic_setting::kHelp:
       UtShowHelpTopic(hwnd_, model.nOlderChoice ? 1584 : 8);
       return true;
   }

@@ -8,15 +8,11 @@
 #include "common/util_block.h"
 #include "common/win32/ucs_edit.h"
 #include "platform/cp932.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 
 namespace ovra::dicutil {
 
 namespace {
-
-std::wstring Wide(const char* sjis) {
-  const std::u16string w = platform::cp932::ToUtf16(sjis ? sjis : "");
-  return std::wstring(w.begin(), w.end());
-}
 
 std::string Narrow(const std::wstring& text) {
   return platform::cp932::FromUtf16(std::u16string(text.begin(), text.end()));
@@ -65,7 +61,7 @@ size_t LastCharBytes(const std::string& text) {
 }  // namespace
 
 int nUtTextWidthA(HDC dc, const char* text) {
-  const std::wstring w = Wide(text);
+  const std::wstring w = WideFromSjis(text);
   SIZE size{};
   GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
   return size.cx;
@@ -90,7 +86,7 @@ int UtSetDlgItemTextFit(HWND dialog, int id, const char* text) {
   const int width = ControlWidth(control);
   CtrlDC dc(control);
   if (nUtTextWidthA(dc.dc(), path) < width) {
-    SetWindowTextW(control, Wide(path).c_str());
+    SetWindowTextW(control, WideFromSjis(path).c_str());
     return 0;
   }
   // Separators, stepping over the second byte of double-byte characters.
@@ -119,7 +115,7 @@ int UtSetDlgItemTextFit(HWND dialog, int id, const char* text) {
   char out[265 + 8] = {};
   ut::UtMbsNCpy(out, built.c_str(), 264);
   if (!fitted) UtFitTextEllipsisA(dc.dc(), out, width, "...");
-  SetWindowTextW(control, Wide(out).c_str());
+  SetWindowTextW(control, WideFromSjis(out).c_str());
   return 1;
 }
 
@@ -202,7 +198,7 @@ void UtSetDlgItemTextById(HINSTANCE instance, HWND dialog, int id, int stringId)
   std::string narrow = Narrow(buf);
   char cut[211] = {};
   ut::UtMbsNCpy(cut, narrow.c_str(), 210);
-  SetDlgItemTextW(dialog, id, Wide(cut).c_str());
+  SetDlgItemTextW(dialog, id, WideFromSjis(cut).c_str());
 }
 
 int nUtGetDlgItemText(HWND dialog, int id, char* buffer, int size) {
@@ -218,7 +214,7 @@ int nUtGetDlgItemText(HWND dialog, int id, char* buffer, int size) {
 }
 
 int UtSetDlgItemText(HWND dialog, int id, const char* text) {
-  SetDlgItemTextW(dialog, id, Wide(text).c_str());
+  SetDlgItemTextW(dialog, id, WideFromSjis(text).c_str());
   return 0;
 }
 

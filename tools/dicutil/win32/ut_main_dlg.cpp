@@ -15,9 +15,11 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace main_dlg {
 constexpr int kGroupTab = 1063;
 constexpr int kPageTab = 1001;
 constexpr int kHelpButton = 9;
+}  // namespace main_dlg
 constexpr UINT kAboutCommand = 16;
 constexpr UINT kTabHelpCommand = 32771;
 
@@ -156,8 +158,8 @@ BOOL CWinUtMainDlg::OnInitDialog() {
     pages_[i] = UtCreatePage(i);
     pages_[i].dialog->Create(instance_, MAKEINTRESOURCEW(kUtPages[i].templateId), hwnd_);
   }
-  groupTab_.Subclass(Item(kGroupTab));
-  pageTab_.Subclass(Item(kPageTab));
+  groupTab_.Subclass(Item(main_dlg::kGroupTab));
+  pageTab_.Subclass(Item(main_dlg::kPageTab));
   InsertGroupTabs();
   ShowHidePage(0, 0, 5);
   InsertPageTabs(0);
@@ -271,7 +273,7 @@ bool CWinUtMainDlg::OnCommand(int id, int code, HWND control) {
     case IDCANCEL:
       End(IDCANCEL);
       return true;
-    case kHelpButton:
+    case main_dlg::kHelpButton:
       OnHelpButton();
       return true;
   }
@@ -306,11 +308,12 @@ INT_PTR CWinUtMainDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) 
   switch (msg) {
     case WM_NOTIFY: {
       const NMHDR* n = reinterpret_cast<const NMHDR*>(lp);
-      if (n->idFrom == kGroupTab && n->code == TCN_SELCHANGE) {
+      if (n->idFrom == main_dlg::kGroupTab && n->code == TCN_SELCHANGE) {
         OnSelChangeGroupTab();
-      } else if (n->idFrom == kPageTab && n->code == TCN_SELCHANGE) {
+      } else if (n->idFrom == main_dlg::kPageTab && n->code == TCN_SELCHANGE) {
         bSwitchPage();
-      } else if ((n->idFrom == kGroupTab || n->idFrom == kPageTab) && n->code == NM_CLICK) {
+      } else if ((n->idFrom == main_dlg::kGroupTab || n->idFrom == main_dlg::kPageTab) &&
+                 n->code == NM_CLICK) {
         SetFocus(n->hwndFrom);
       } else {
         return 0;

@@ -192,7 +192,7 @@ void PostKey(HWND target, WORD vk) {
 
 void Picture(HWND window, const wchar_t* name) {
   const std::wstring path = std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp";
-  ovra::test::ShowAndSavePicture(window, path, 300);
+  ovra::test::ShowAndSavePicture(window, path);
 }
 
 namespace {
@@ -248,8 +248,11 @@ void PumpFor(DWORD ms) {
 }
 
 void WaitUntilClosable(HWND dialog) {
-  for (int i = 0; i < 200 && Text(dialog, IDCANCEL) != L"閉じる"; ++i) PumpFor(50);
-  PumpFor(300);
+  // The final report sets the button and then the texts within one message; what it posts to
+  // the dialog (the last report's end) follows in the queue.
+  const DWORD start = GetTickCount();
+  while (Text(dialog, IDCANCEL) != L"閉じる" && GetTickCount() - start < 10000) PumpFor(5);
+  ovra::test::DrainMessages();
 }
 
 HWND CreatePageHost(const wchar_t* caption, int x, int y, int width, int height) {

@@ -50,8 +50,8 @@ bool PumpUntil(const std::function<bool()>& done);
 // Serves this thread's messages for ms milliseconds: a job's reports reach its dialog's
 // controls by messages to this thread, so a plain Sleep would hold the job up.
 void PumpFor(DWORD ms);
-// Serves messages until the progress dialog's button says "閉じる" (at most ten seconds), then
-// a moment more: the button changes before the finished state's texts are set.
+// Serves messages until the progress dialog's button says "閉じる" (at most ten seconds) and
+// what the final report posted has been dispatched.
 void WaitUntilClosable(HWND dialog);
 
 // The help requests that reach the help seam while act() runs.

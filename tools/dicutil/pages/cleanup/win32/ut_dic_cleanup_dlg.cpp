@@ -13,11 +13,13 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace dic_cleanup {
 constexpr int kDicEdit = 1006, kDicSetting = 1008, kExpandBox = 1059;
 constexpr int kPathChars = 260;
 
 // Control and help topic, for F1 and the right click.
 const DWORD kHelpIds[] = {1008, 1339, 1006, 1339, 1169, 1339, 1059, 1340, IDOK, 1378, 0, 0};
+}  // namespace dic_cleanup
 
 }  // namespace
 
@@ -26,7 +28,7 @@ CWinDicCleanupDlg::CWinDicCleanupDlg(CUtDicCleanupOp* op) { op_ = UtPageOperatio
 CWinDicCleanupDlg::~CWinDicCleanupDlg() = default;
 
 BOOL CWinDicCleanupDlg::OnInitDialog() {
-  SendDlgItemMessageW(hwnd_, kDicEdit, EM_LIMITTEXT, kPathChars, 0);
+  SendDlgItemMessageW(hwnd_, dic_cleanup::kDicEdit, EM_LIMITTEXT, dic_cleanup::kPathChars, 0);
   op_->OnRefreshView(this);
   return FALSE;
 }
@@ -36,29 +38,29 @@ void CWinDicCleanupDlg::HidePage() { HideView(); }
 
 void CWinDicCleanupDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(GetDlgItem(hwnd_, kDicEdit));
+  if (focus) SetFocus(GetDlgItem(hwnd_, dic_cleanup::kDicEdit));
 }
 
 void CWinDicCleanupDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
 
 int CWinDicCleanupDlg::GetDicText(CDualString* text) {
-  char buffer[kPathChars + 2] = {};
-  nUtGetDlgItemText(hwnd_, kDicEdit, buffer, sizeof buffer);
+  char buffer[dic_cleanup::kPathChars + 2] = {};
+  nUtGetDlgItemText(hwnd_, dic_cleanup::kDicEdit, buffer, sizeof buffer);
   *text = CDualString(std::string(buffer));
   return static_cast<int>(text->GetNarrow().size());
 }
 
 void CWinDicCleanupDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, dic_cleanup::kDicEdit, copy.GetNarrow().c_str());
 }
 
 bool CWinDicCleanupDlg::bGetExpand() {
-  return IsDlgButtonChecked(hwnd_, kExpandBox) == BST_CHECKED;
+  return IsDlgButtonChecked(hwnd_, dic_cleanup::kExpandBox) == BST_CHECKED;
 }
 
 void CWinDicCleanupDlg::SetExpand(bool expand) {
-  CheckDlgButton(hwnd_, kExpandBox, expand ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hwnd_, dic_cleanup::kExpandBox, expand ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CWinDicCleanupDlg::nRunDicSetting(CUtTargetDic* copy) {
@@ -79,20 +81,20 @@ void CWinDicCleanupDlg::Beep() { MessageBeep(MB_OK); }
 
 bool CWinDicCleanupDlg::OnCommand(int id, int, HWND) {
   switch (id) {
-    case kDicSetting:
+    case dic_cleanup::kDicSetting:
       op_->OnDicSetting(this);
       return true;
     case IDOK: {
       // Enter on 辞書設定 presses it; anywhere else it runs the clean-up.
       const HWND focus = GetFocus();
-      if (focus == GetDlgItem(hwnd_, kDicSetting)) {
-        PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kDicSetting, BN_CLICKED),
+      if (focus == GetDlgItem(hwnd_, dic_cleanup::kDicSetting)) {
+        PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(dic_cleanup::kDicSetting, BN_CLICKED),
                      reinterpret_cast<LPARAM>(focus));
         return true;
       }
       // The input method stays closed while the run asks its questions and shows its dialog.
       nUtSetImeOpenOnFocus(hwnd_, 1);
-      if (!op_->bExecute(this)) SetFocus(GetDlgItem(hwnd_, kDicEdit));
+      if (!op_->bExecute(this)) SetFocus(GetDlgItem(hwnd_, dic_cleanup::kDicEdit));
       nUtSetImeOpenOnFocus(hwnd_, 0);
       return true;
     }
@@ -105,7 +107,7 @@ bool CWinDicCleanupDlg::OnCommand(int id, int, HWND) {
 }
 
 INT_PTR CWinDicCleanupDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
-  return UtHelpMessage(msg, wp, lp, kHelpIds, handled);
+  return UtHelpMessage(msg, wp, lp, dic_cleanup::kHelpIds, handled);
 }
 
 }  // namespace ovra::dicutil

@@ -11,8 +11,10 @@ namespace {
 
 using platform::win32::Wide;
 
+namespace word_comment {
 constexpr int kWordShown = 1131, kYomiShown = 1132, kHinshiShown = 1116;
 constexpr int kAutoCheck = 1042, kRegister = 1110, kHelpButton = 9;
+}  // namespace word_comment
 
 }  // namespace
 
@@ -47,10 +49,10 @@ BOOL CWinWordCommentEditDlg::OnInitDialog() {
 void CWinWordCommentEditDlg::ShowWord(const std::u16string& hyoki, const std::u16string& yomi,
                                       const std::u16string& hinshi) {
   hyoki_ = hyoki;
-  SetDlgItemTextW(hwnd_, kYomiShown, Wide(yomi).c_str());
-  SetDlgItemTextW(hwnd_, kHinshiShown, Wide(hinshi).c_str());
+  SetDlgItemTextW(hwnd_, word_comment::kYomiShown, Wide(yomi).c_str());
+  SetDlgItemTextW(hwnd_, word_comment::kHinshiShown, Wide(hinshi).c_str());
   RECT rc{};
-  GetWindowRect(Item(kWordShown), &rc);
+  GetWindowRect(Item(word_comment::kWordShown), &rc);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
   InvalidateRect(hwnd_, &rc, TRUE);
 }
@@ -83,7 +85,7 @@ int CWinWordCommentEditDlg::nGetCandidate(int index, std::u16string* text) {
   return n;
 }
 
-bool CWinWordCommentEditDlg::bGetAutoReplace() { return IsChecked(kAutoCheck); }
+bool CWinWordCommentEditDlg::bGetAutoReplace() { return IsChecked(word_comment::kAutoCheck); }
 
 void CWinWordCommentEditDlg::SetFields(const UtWordComment& comment) {
   UtSetEditTextW(hwnd_, kUtCmtText, comment.text.c_str());
@@ -92,7 +94,7 @@ void CWinWordCommentEditDlg::SetFields(const UtWordComment& comment) {
         size_t(i) < comment.candidates.size() ? comment.candidates[size_t(i)] : u"";
     UtSetEditTextW(hwnd_, kUtCmtFirstCandidate + i, text.c_str());
   }
-  SetChecked(kAutoCheck, comment.autoReplace != 0);
+  SetChecked(word_comment::kAutoCheck, comment.autoReplace != 0);
 }
 
 void CWinWordCommentEditDlg::EnableButton(int id, bool on) {
@@ -116,7 +118,7 @@ void CWinWordCommentEditDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinWordCommentEditDlg::OnPaint(HDC dc) {
   RECT rc{};
-  GetWindowRect(Item(kWordShown), &rc);
+  GetWindowRect(Item(word_comment::kWordShown), &rc);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
@@ -172,7 +174,7 @@ bool CWinWordCommentEditDlg::OnCommand(int id, int code, HWND) {
     case kUtCmtDown:
       if (code == BN_CLICKED) editor_.OnMoveDown();
       return true;
-    case kRegister:
+    case word_comment::kRegister:
       if (code == BN_CLICKED) editor_.OnRegister();
       return true;
     case kUtCmtNext:
@@ -181,7 +183,7 @@ bool CWinWordCommentEditDlg::OnCommand(int id, int code, HWND) {
     case IDCANCEL:
       editor_.OnCancel();
       return true;
-    case kHelpButton:
+    case word_comment::kHelpButton:
       UtShowHelpTopic(hwnd_, 1280);
       return true;
     default:

@@ -16,8 +16,10 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace dic_create {
 constexpr int kDicEdit = 1006, kBrowse = 1008, kUserRadio = 1060, kSystemRadio = 1061;
 constexpr int kHeadingEdit = 1062, kNote = 1068;
+}  // namespace dic_create
 
 using platform::win32::Wide;
 
@@ -30,8 +32,8 @@ const DWORD CWinDicCreateDlg::kHelpIds[] = {1008, 1341, 1006, 1341, 1169, 1341, 
 CWinDicCreateDlg::CWinDicCreateDlg(CUtDicCreateOp* op) { op_ = UtPageOperation(op, kOpDicCreate, &own_); }
 
 BOOL CWinDicCreateDlg::OnInitDialog() {
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kHeadingEdit), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(dic_create::kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(dic_create::kHeadingEdit), EM_LIMITTEXT, 64, 0);
   op_->OnRefreshView(this);
   SetHeading(UtDefaultDicHeading(nGetDicKind()));
   return FALSE;
@@ -39,20 +41,23 @@ BOOL CWinDicCreateDlg::OnInitDialog() {
 
 void CWinDicCreateDlg::GetDicText(CDualString* text) {
   char buf[261] = {};
-  nUtGetDlgItemText(hwnd_, kDicEdit, buf, sizeof buf);
+  nUtGetDlgItemText(hwnd_, dic_create::kDicEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
 }
 
 void CWinDicCreateDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, dic_create::kDicEdit, copy.GetNarrow().c_str());
 }
 
-int CWinDicCreateDlg::nGetDicKind() { return IsChecked(kUserRadio) ? kUtDicKindUser : kUtDicKindSystem; }
+int CWinDicCreateDlg::nGetDicKind() {
+  return IsChecked(dic_create::kUserRadio) ? kUtDicKindUser : kUtDicKindSystem;
+}
 
 void CWinDicCreateDlg::SetDicKind(int kind) {
   const int other = kind == kUtDicKindUser ? kUtDicKindSystem : kUtDicKindUser;
-  CheckRadioButton(hwnd_, kUserRadio, kSystemRadio, kind == kUtDicKindUser ? kUserRadio : kSystemRadio);
+  CheckRadioButton(hwnd_, dic_create::kUserRadio, dic_create::kSystemRadio,
+                   kind == kUtDicKindUser ? dic_create::kUserRadio : dic_create::kSystemRadio);
   // Only the other kind's own default follows the kind; a heading the user typed stays.
   CDualString heading;
   GetHeading(&heading);
@@ -63,18 +68,18 @@ void CWinDicCreateDlg::SetDicKind(int kind) {
 
 void CWinDicCreateDlg::GetHeading(CDualString* text) {
   char buf[64] = {};
-  nUtGetDlgItemText(hwnd_, kHeadingEdit, buf, sizeof buf);
+  nUtGetDlgItemText(hwnd_, dic_create::kHeadingEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
 }
 
 void CWinDicCreateDlg::SetHeading(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kHeadingEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, dic_create::kHeadingEdit, copy.GetNarrow().c_str());
 }
 
 void CWinDicCreateDlg::SetNote(const CDualString& text) {
   CDualString copy = text;
-  SetDlgItemTextW(hwnd_, kNote, Wide(copy.GetWide()).c_str());
+  SetDlgItemTextW(hwnd_, dic_create::kNote, Wide(copy.GetWide()).c_str());
   // Set after the text: the change notices of the fields clear it, never this write.
   note_ = true;
 }
@@ -83,9 +88,9 @@ void CWinDicCreateDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   SetDicText(CDualString());
   SetHeading(UtDefaultDicHeading(nGetDicKind()));
-  SetDlgItemTextW(hwnd_, kNote, L"");
+  SetDlgItemTextW(hwnd_, dic_create::kNote, L"");
   note_ = false;
-  if (focus) SetFocus(Item(kDicEdit));
+  if (focus) SetFocus(Item(dic_create::kDicEdit));
 }
 
 void CWinDicCreateDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -114,28 +119,29 @@ void CWinDicCreateDlg::Execute() {
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   op_->bExecute(this);
   SetCursor(old != nullptr ? old : LoadCursorW(nullptr, IDC_ARROW));
-  SetFocus(Item(kDicEdit));
+  SetFocus(Item(dic_create::kDicEdit));
 }
 
 bool CWinDicCreateDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case kBrowse:
+    case dic_create::kBrowse:
       if (code == BN_CLICKED) op_->OnBrowseDic(this);
       return true;
-    case kUserRadio:
-    case kSystemRadio:
-      if (code == BN_CLICKED) SetDicKind(id == kUserRadio ? kUtDicKindUser : kUtDicKindSystem);
+    case dic_create::kUserRadio:
+    case dic_create::kSystemRadio:
+      if (code == BN_CLICKED)
+        SetDicKind(id == dic_create::kUserRadio ? kUtDicKindUser : kUtDicKindSystem);
       return true;
-    case kDicEdit:
-    case kHeadingEdit:
+    case dic_create::kDicEdit:
+    case dic_create::kHeadingEdit:
       if (code == EN_CHANGE && note_) {
         note_ = false;
-        SetDlgItemTextW(hwnd_, kNote, L"");
+        SetDlgItemTextW(hwnd_, dic_create::kNote, L"");
       }
       return true;
     case IDOK:
       // Enter on 参照 browses, as a click on it would.
-      if (GetFocus() == Item(kBrowse)) {
+      if (GetFocus() == Item(dic_create::kBrowse)) {
         op_->OnBrowseDic(this);
       } else {
         Execute();

@@ -7,6 +7,7 @@
 #include "tools/dicutil/ut_strings.h"
 #include "tools/dicutil/ut_yorei.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -50,13 +51,6 @@ const UtProgressMember* UtProgressMemberOf(int idd) {
 }
 
 namespace {
-
-std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::wstring W(const CDualString& text) {
-  CDualString copy = text;
-  return W(copy.GetWide());
-}
 
 }  // namespace
 
@@ -138,7 +132,7 @@ void CWinProgressDlg::Finish() {
 // --- Display --------------------------------------------------------------------------------
 
 void CWinProgressDlg::SetItemText(int id, const CDualString& text) {
-  SetDlgItemTextW(hwnd_, id, W(text).c_str());
+  SetDlgItemTextW(hwnd_, id, WideText(text).c_str());
 }
 
 void CWinProgressDlg::SetItemTextFit(int id, const CDualString& text) {
@@ -226,8 +220,8 @@ void CWinProgressDlg::SetWord(const CDualString& word, const CDualString& readin
   const bool kept = display_.bSetWord(w.GetWide(), texts, count);
   textLock_.Unlock();
   if (!kept) return;
-  SetDlgItemTextW(hwnd_, kUtProgYomi, W(reading).c_str());
-  SetDlgItemTextW(hwnd_, kUtProgHinshi, W(hinshi).c_str());
+  SetDlgItemTextW(hwnd_, kUtProgYomi, WideText(reading).c_str());
+  SetDlgItemTextW(hwnd_, kUtProgHinshi, WideText(hinshi).c_str());
   DrawStoredTexts();
 }
 

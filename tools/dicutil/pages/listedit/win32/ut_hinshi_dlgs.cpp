@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win32/wide.h"
 #include "tools/dicutil/pages/frame/ut_messages_text.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -14,7 +15,7 @@ constexpr int kMsgSetHinshi = 36;
 constexpr int kMsgNoKind = 20;
 constexpr int kMsgBadHinshi = 10;
 
-std::wstring W(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::Wide;
 
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
@@ -52,7 +53,7 @@ const DWORD CWinHinshiGridDlg::kHelpIds[] = {
 BOOL CWinHinshiGridDlg::OnInitDialog() {
   for (int code = 1; code <= kUtHinshiCount; ++code) {
     const char16_t* name = UtGetHinshiName(code, 13);
-    if (name != nullptr) SetDlgItemTextW(hwnd_, kUtHinshiFirstBox + code - 1, W(name).c_str());
+    if (name != nullptr) SetDlgItemTextW(hwnd_, kUtHinshiFirstBox + code - 1, Wide(name).c_str());
   }
   ShowSelection();
   grid_.Setup(hwnd_, 6, kUtHinshiFirstBox, kUtHinshiCount, 0, 1);
@@ -206,7 +207,7 @@ BOOL CWinListSearchDlg::OnInitDialog() {
 }
 
 void CWinListSearchDlg::ShowSummary() {
-  SetDlgItemTextW(hwnd_, 1046, W(UtHinshiSummary(record_->generation, flags_)).c_str());
+  SetDlgItemTextW(hwnd_, 1046, Wide(UtHinshiSummary(record_->generation, flags_)).c_str());
 }
 
 bool CWinListSearchDlg::OnCommand(int id, int code, HWND) {

@@ -22,6 +22,7 @@ namespace {
 
 using platform::win32::Wide;
 
+namespace list_edit {
 constexpr int kDicEdit = 1006, kDicSetting = 1008, kStartEdit = 1039, kSearch = 1030;
 constexpr int kPrev = 1031, kNext = 1032, kList = 1033, kRegist = 1049, kDelete = 1048;
 constexpr int kModify = 1036, kConditions = 1053, kComment = 1110;
@@ -31,6 +32,7 @@ constexpr int kNoticeRow = 5;
 // The push buttons that take Enter themselves when they have the focus.
 constexpr int kEnterButtons[] = {kRegist, kDelete, kModify, kConditions, kSearch,
                                  kNext,   kPrev,   kDicSetting, kComment};
+}  // namespace list_edit
 
 const wchar_t kSearchText[] = L"検索(&K)";
 const wchar_t kStopText[] = L"検索中止(&K)";
@@ -55,11 +57,11 @@ CWinListEditDlg::~CWinListEditDlg() {
 }
 
 BOOL CWinListEditDlg::OnInitDialog() {
-  SendMessageW(Item(kStartEdit), EM_LIMITTEXT, 64, 0);
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(list_edit::kStartEdit), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(list_edit::kDicEdit), EM_LIMITTEXT, 260, 0);
   // Rows as high as the list's font; the columns after the first from that height and the
   // list's width.
-  HWND list = Item(kList);
+  HWND list = Item(list_edit::kList);
   HDC dc = GetDC(list);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font);
@@ -76,7 +78,9 @@ BOOL CWinListEditDlg::OnInitDialog() {
   columns_[2] = w - 2 * h;
   columns_[3] = w - h;
   SendMessageW(list, LB_SETITEMHEIGHT, 0, fontHeight_);
-  for (int id : {kRegist, kDelete, kModify, kNext, kPrev, kComment}) EnableWindow(Item(id), FALSE);
+  for (int id : {list_edit::kRegist, list_edit::kDelete, list_edit::kModify, list_edit::kNext,
+                 list_edit::kPrev, list_edit::kComment})
+    EnableWindow(Item(id), FALSE);
   const bool ok = op_->bOnCreate(this);
   EnableMainControls(true);
   PostMessageW(hwnd_, UTWM_LISTFOCUS, ok ? 1 : 0, 0);
@@ -87,30 +91,30 @@ BOOL CWinListEditDlg::OnInitDialog() {
 
 int CWinListEditDlg::GetDicText(CDualString* text) {
   char buf[261] = {};
-  const int n = nUtGetDlgItemText(hwnd_, kDicEdit, buf, sizeof buf);
+  const int n = nUtGetDlgItemText(hwnd_, list_edit::kDicEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
   return n;
 }
 
 void CWinListEditDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, list_edit::kDicEdit, copy.GetNarrow().c_str());
 }
 
 void CWinListEditDlg::GetStartYomi(CDualString* text) {
   char buf[130] = {};
-  nUtGetDlgItemText(hwnd_, kStartEdit, buf, sizeof buf);
+  nUtGetDlgItemText(hwnd_, list_edit::kStartEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
 }
 
 void CWinListEditDlg::SetStartYomi(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kStartEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, list_edit::kStartEdit, copy.GetNarrow().c_str());
 }
 
 void CWinListEditDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(Item(kDicEdit));
+  if (focus) SetFocus(Item(list_edit::kDicEdit));
 }
 
 void CWinListEditDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -123,7 +127,7 @@ void CWinListEditDlg::ShowNoticeRows(const CDualString& text) {
   CDualString copy = text;
   notice_ = copy.GetWide();
   rows_.clear();
-  HWND list = Item(kList);
+  HWND list = Item(list_edit::kList);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (int i = 0; i < kUtListRows; ++i) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(i));
@@ -133,12 +137,15 @@ void CWinListEditDlg::ShowNoticeRows(const CDualString& text) {
 
 void CWinListEditDlg::ResetList() {
   HWND focus = GetFocus();
-  if (focus == Item(kPrev) || focus == Item(kNext)) SetFocus(Item(kSearch));
+  if (focus == Item(list_edit::kPrev) || focus == Item(list_edit::kNext))
+    SetFocus(Item(list_edit::kSearch));
   op_->ResetCache();
   rows_.clear();
   notice_.clear();
-  SendMessageW(Item(kList), LB_RESETCONTENT, 0, 0);
-  for (int id : {kNext, kPrev, kRegist, kDelete, kModify, kComment}) EnableWindow(Item(id), FALSE);
+  SendMessageW(Item(list_edit::kList), LB_RESETCONTENT, 0, 0);
+  for (int id : {list_edit::kNext, list_edit::kPrev, list_edit::kRegist, list_edit::kDelete,
+                 list_edit::kModify, list_edit::kComment})
+    EnableWindow(Item(id), FALSE);
 }
 
 int CWinListEditDlg::nMessageBox(const CDualString& text, int type, int flag) {
@@ -153,21 +160,24 @@ void CWinListEditDlg::Beep() { MessageBeep(MB_OK); }
 void CWinListEditDlg::EnableMainControls(bool on) {
   HWND main = GetParent(hwnd_);
   if (main == nullptr) return;
-  for (int id : {kMainTab, kMainEnd, kMainHelp}) {
+  for (int id : {list_edit::kMainTab, list_edit::kMainEnd, list_edit::kMainHelp}) {
     if (HWND item = GetDlgItem(main, id)) EnableWindow(item, on);
   }
 }
 
 void CWinListEditDlg::SetReadingLook(bool reading) {
-  HWND search = Item(kSearch);
+  HWND search = Item(list_edit::kSearch);
   SetWindowTextW(search, reading ? kStopText : kSearchText);
   SetDefaultStyle(search, true);
-  EnableWindow(Item(kList), !reading);
-  for (int id : {kRegist, kDelete, kModify, kNext, kPrev, kConditions, kDicSetting, kComment}) {
+  EnableWindow(Item(list_edit::kList), !reading);
+  for (int id :
+       {list_edit::kRegist, list_edit::kDelete, list_edit::kModify, list_edit::kNext,
+        list_edit::kPrev, list_edit::kConditions, list_edit::kDicSetting, list_edit::kComment}) {
     if (reading) EnableWindow(Item(id), FALSE);
   }
   if (!reading) {
-    for (int id : {kRegist, kConditions, kDicSetting}) EnableWindow(Item(id), TRUE);
+    for (int id : {list_edit::kRegist, list_edit::kConditions, list_edit::kDicSetting})
+      EnableWindow(Item(id), TRUE);
   }
   EnableMainControls(!reading);
   if (reading) SetFocus(search);
@@ -178,11 +188,11 @@ void CWinListEditDlg::FocusForError(int32_t error) {
     case 4:
     case 6:
     case 7:
-      SetFocus(Item(kStartEdit));
-      SendMessageW(Item(kStartEdit), EM_SETSEL, 0, -1);
+      SetFocus(Item(list_edit::kStartEdit));
+      SendMessageW(Item(list_edit::kStartEdit), EM_SETSEL, 0, -1);
       break;
     default:
-      SetFocus(Item(kDicEdit));
+      SetFocus(Item(list_edit::kDicEdit));
       break;
   }
 }
@@ -192,7 +202,7 @@ void CWinListEditDlg::OnSearch() {
     // 検索中止: the worker stops after the word it reads; an idle one is answered at once.
     op_->RequestStop();
     if (!worker_ || !worker_->bBusy()) PostMessageW(hwnd_, UTWM_LISTREAD, 0, 1);
-    SetDefaultStyle(Item(kSearch), false);
+    SetDefaultStyle(Item(list_edit::kSearch), false);
     return;
   }
   nUtSetImeOpenOnFocus(hwnd_, 1);
@@ -228,14 +238,14 @@ void CWinListEditDlg::BeginRead() {
 void CWinListEditDlg::OnListRead(WPARAM wp, LPARAM lp) {
   if (op_->nReadState() != 1) return;
   SetReadingLook(false);
-  SetDefaultStyle(Item(kSearch), true);
+  SetDefaultStyle(Item(list_edit::kSearch), true);
   const UtListDisplay d = op_->OnListRead(int(wp), int(lp), this);
   Display(d);
 }
 
 void CWinListEditDlg::Display(const UtListDisplay& d) {
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  HWND list = Item(kList);
+  HWND list = Item(list_edit::kList);
   rows_ = d.rows;
   notice_.clear();
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -251,15 +261,16 @@ void CWinListEditDlg::Display(const UtListDisplay& d) {
   }
   SetCursor(cursor != nullptr ? cursor : LoadCursorW(nullptr, IDC_ARROW));
   op_->SetReadState(2);
-  EnableWindow(Item(kPrev), d.prevEnabled);
-  EnableWindow(Item(kNext), d.nextEnabled);
-  for (int id : {kRegist, kConditions, kDicSetting}) EnableWindow(Item(id), TRUE);
+  EnableWindow(Item(list_edit::kPrev), d.prevEnabled);
+  EnableWindow(Item(list_edit::kNext), d.nextEnabled);
+  for (int id : {list_edit::kRegist, list_edit::kConditions, list_edit::kDicSetting})
+    EnableWindow(Item(id), TRUE);
   EnableMainControls(true);
   EnableEdits();
   if (d.searchDone) {
     nUtMessageBox(hwnd_, UtMessageText(kUtListMsgSearchDone),
                   CDualString(std::u16string(u"一覧編集")), MB_OK | MB_ICONINFORMATION);
-    if (rows_.empty()) SetFocus(Item(kStartEdit));
+    if (rows_.empty()) SetFocus(Item(list_edit::kStartEdit));
   }
 }
 
@@ -276,7 +287,7 @@ void CWinListEditDlg::Paging(int next) {
       break;
     default:
       ResetList();
-      SetFocus(Item(kStartEdit));
+      SetFocus(Item(list_edit::kStartEdit));
       break;
   }
 }
@@ -284,7 +295,7 @@ void CWinListEditDlg::Paging(int next) {
 // --- Editing ----------------------------------------------------------------------------------
 
 std::vector<int> CWinListEditDlg::SelectedRows() const {
-  HWND list = Item(kList);
+  HWND list = Item(list_edit::kList);
   int selected[kUtListRows] = {};
   const int n = int(SendMessageW(list, LB_GETSELITEMS, kUtListRows, reinterpret_cast<LPARAM>(selected)));
   std::vector<int> rows;
@@ -299,9 +310,9 @@ void CWinListEditDlg::EnableEdits() {
   const std::vector<int> rows = SelectedRows();
   bool editable = false;
   for (int r : rows) editable |= rows_[size_t(r)].kind != kUtKindSystem;
-  EnableWindow(Item(kDelete), !rows.empty());
-  EnableWindow(Item(kComment), !rows.empty());
-  EnableWindow(Item(kModify), editable);
+  EnableWindow(Item(list_edit::kDelete), !rows.empty());
+  EnableWindow(Item(list_edit::kComment), !rows.empty());
+  EnableWindow(Item(list_edit::kModify), editable);
 }
 
 void CWinListEditDlg::AfterEdit() { Paging(op_->nAfterEdit()); }
@@ -413,7 +424,7 @@ void CWinListEditDlg::OnConditions() {
   if (result != IDOK) return;
   op_->SetSearchConditions(record.kinds, record.flags, record.commentOnly);
   ResetList();
-  EnableWindow(Item(kSearch), TRUE);
+  EnableWindow(Item(list_edit::kSearch), TRUE);
 }
 
 // --- Drawing ----------------------------------------------------------------------------------
@@ -430,7 +441,7 @@ void CWinListEditDlg::DrawRow(const DRAWITEMSTRUCT* item) {
                                         : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   const int row = int(item->itemID);
   if (!notice_.empty()) {
-    if (row == kNoticeRow) {
+    if (row == list_edit::kNoticeRow) {
       RECT t = rc;
       DrawTextW(dc, Wide(notice_).c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
@@ -460,12 +471,12 @@ void CWinListEditDlg::DrawRow(const DRAWITEMSTRUCT* item) {
 
 bool CWinListEditDlg::OnCommand(int id, int code, HWND control) {
   switch (id) {
-    case kSearch:
+    case list_edit::kSearch:
       if (control == nullptr) {
         // The main dialog's Enter: a focused push button of the Enter table takes it itself.
         HWND focus = GetFocus();
-        for (int button : kEnterButtons) {
-          if (button != kSearch && focus == Item(button) && IsWindowEnabled(focus)) {
+        for (int button : list_edit::kEnterButtons) {
+          if (button != list_edit::kSearch && focus == Item(button) && IsWindowEnabled(focus)) {
             PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(focus));
             return true;
           }
@@ -475,38 +486,38 @@ bool CWinListEditDlg::OnCommand(int id, int code, HWND control) {
       }
       OnSearch();
       return true;
-    case kNext:
+    case list_edit::kNext:
       if (code == BN_CLICKED && op_->nReadState() != 1) Paging(op_->nNextPage());
       return true;
-    case kPrev:
+    case list_edit::kPrev:
       if (code == BN_CLICKED && op_->nReadState() != 1) Paging(op_->nPrevPage());
       return true;
-    case kRegist:
+    case list_edit::kRegist:
       if (code == BN_CLICKED && op_->nReadState() != 1) OnRegister();
       return true;
-    case kDelete:
+    case list_edit::kDelete:
       if (code == BN_CLICKED && op_->nReadState() != 1) OnDelete();
-      SetFocus(Item(kList));
+      SetFocus(Item(list_edit::kList));
       return true;
-    case kModify:
+    case list_edit::kModify:
       if (code == BN_CLICKED && op_->nReadState() != 1) OnModify();
       return true;
-    case kComment:
+    case list_edit::kComment:
       if (code == BN_CLICKED && op_->nReadState() != 1) OnComment();
       return true;
-    case kConditions:
+    case list_edit::kConditions:
       if (code == BN_CLICKED && op_->nReadState() != 1) OnConditions();
       return true;
-    case kDicSetting:
+    case list_edit::kDicSetting:
       if (code == BN_CLICKED && op_->nReadState() != 1) op_->bOnDicSetting(this);
       return true;
-    case kList:
+    case list_edit::kList:
       if (code == LBN_SELCHANGE) EnableEdits();
       return true;
-    case kDicEdit:
+    case list_edit::kDicEdit:
       if (code == EN_KILLFOCUS && op_->nReadState() != 1 && op_->bDicTextChanged(this)) ResetList();
       return code == EN_KILLFOCUS;
-    case kStartEdit:
+    case list_edit::kStartEdit:
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) {
         UtPageFieldFocus(control, code, true);
         return true;
@@ -531,19 +542,19 @@ INT_PTR CWinListEditDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled
       *handled = true;
       return TRUE;
     case UTWM_LISTFOCUS:
-      SetFocus(Item(wp == 1 ? kSearch : kDicSetting));
+      SetFocus(Item(wp == 1 ? list_edit::kSearch : list_edit::kDicSetting));
       *handled = true;
       return TRUE;
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-      if (m->CtlID != UINT(kList)) return 0;
+      if (m->CtlID != UINT(list_edit::kList)) return 0;
       m->itemHeight = UINT(fontHeight_);
       *handled = true;
       return TRUE;
     }
     case WM_DRAWITEM: {
       auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-      if (d->CtlID != UINT(kList)) return 0;
+      if (d->CtlID != UINT(list_edit::kList)) return 0;
       DrawRow(d);
       *handled = true;
       return TRUE;

@@ -16,6 +16,7 @@ namespace {
 
 using platform::win32::Wide;
 
+namespace list_word {
 constexpr int kWordEdit = CUtWordFields::kWordEdit, kYomiEdit = CUtWordFields::kYomiEdit;
 constexpr int kCaseCheck = 1011, kStatus = 1130, kAutoCheck = 1190, kModifyButton = 1036;
 constexpr int kNextButton = 1032;
@@ -23,6 +24,7 @@ constexpr int kFirstRadio = CUtWordFields::kFirstRadio, kLastRadio = CUtWordFiel
 constexpr int kHelpButton = 9;
 constexpr int kWordShown = 1131, kYomiShown = 1132, kHinshiShown = 1116, kKindShown = 1149;
 constexpr int kYes = 6, kNo = 7, kAll = 3;
+}  // namespace list_word
 
 const CDualString& Caption() {
   static const CDualString caption{std::u16string(u"一覧編集")};
@@ -43,13 +45,15 @@ void CWinListFieldsDlg::SetFocusTo(int id) {
   HWND item = Item(id);
   if (item == nullptr) return;
   SetFocus(item);
-  if (id == kWordEdit || id == kYomiEdit) SendMessageW(item, EM_SETSEL, 0, -1);
+  if (id == list_word::kWordEdit || id == list_word::kYomiEdit)
+    SendMessageW(item, EM_SETSEL, 0, -1);
 }
 
 void CWinListFieldsDlg::InitFields() {
   fields_.Init(hwnd_);
   // The arrow keys walk the ten buttons as a grid of four columns and check the one reached.
-  grid_.Setup(hwnd_, 4, kFirstRadio, kLastRadio - kFirstRadio + 1, 1, 1);
+  grid_.Setup(hwnd_, 4, list_word::kFirstRadio, list_word::kLastRadio - list_word::kFirstRadio + 1,
+              1, 1);
 }
 
 bool CWinListFieldsDlg::PreTranslateMessage(MSG* msg) {
@@ -63,8 +67,8 @@ INT_PTR CWinListFieldsDlg::HelpMessage(UINT msg, WPARAM wp, LPARAM lp, bool* han
 
 void CWinListFieldsDlg::SetStatusText(const CDualString& text) {
   CDualString copy = text;
-  SetDlgItemTextW(hwnd_, kStatus, Wide(copy.GetWide()).c_str());
-  UpdateWindow(Item(kStatus));
+  SetDlgItemTextW(hwnd_, list_word::kStatus, Wide(copy.GetWide()).c_str());
+  UpdateWindow(Item(list_word::kStatus));
 }
 
 // --- Register (157) ---------------------------------------------------------------------------
@@ -78,11 +82,11 @@ INT_PTR CWinListRegistDlg::Run(HINSTANCE instance, HWND owner) {
   return DoModal(instance, MAKEINTRESOURCEW(157), owner);
 }
 
-bool CWinListRegistDlg::bGetCaseSensitive() { return IsChecked(kCaseCheck); }
+bool CWinListRegistDlg::bGetCaseSensitive() { return IsChecked(list_word::kCaseCheck); }
 
 BOOL CWinListRegistDlg::OnInitDialog() {
   InitFields();
-  SetFocus(Item(kWordEdit));
+  SetFocus(Item(list_word::kWordEdit));
   return FALSE;
 }
 
@@ -98,7 +102,7 @@ bool CWinListRegistDlg::OnCommand(int id, int code, HWND control) {
       // "終了": the page shows its list again, with what was registered.
       End(1);
       return true;
-    case kHelpButton:
+    case list_word::kHelpButton:
       UtShowHelpTopic(hwnd_, 14);
       return true;
     default:
@@ -122,14 +126,16 @@ INT_PTR CWinListModifyDlg::Run(HINSTANCE instance, HWND owner) {
 }
 
 void CWinListModifyDlg::SetAutoBox(bool enabled, bool checked) {
-  EnableWindow(Item(kAutoCheck), enabled);
-  SetChecked(kAutoCheck, checked);
+  EnableWindow(Item(list_word::kAutoCheck), enabled);
+  SetChecked(list_word::kAutoCheck, checked);
 }
 
-bool CWinListModifyDlg::bAutoBoxEnabled() { return IsWindowEnabled(Item(kAutoCheck)) != FALSE; }
-bool CWinListModifyDlg::bAutoBoxChecked() { return IsChecked(kAutoCheck); }
+bool CWinListModifyDlg::bAutoBoxEnabled() {
+  return IsWindowEnabled(Item(list_word::kAutoCheck)) != FALSE;
+}
+bool CWinListModifyDlg::bAutoBoxChecked() { return IsChecked(list_word::kAutoCheck); }
 
-void CWinListModifyDlg::EnableNext(bool on) { EnableWindow(Item(kNextButton), on); }
+void CWinListModifyDlg::EnableNext(bool on) { EnableWindow(Item(list_word::kNextButton), on); }
 
 BOOL CWinListModifyDlg::OnInitDialog() {
   InitFields();
@@ -140,19 +146,19 @@ BOOL CWinListModifyDlg::OnInitDialog() {
 bool CWinListModifyDlg::OnCommand(int id, int code, HWND control) {
   if (bOnFieldCommand(id, code, control)) return true;
   switch (id) {
-    case kModifyButton:
+    case list_word::kModifyButton:
     case IDOK:
       nUtSetImeOpenOnFocus(hwnd_, 1);
       logic_.OnModify();
       nUtSetImeOpenOnFocus(hwnd_, 0);
       return true;
-    case kNextButton:
+    case list_word::kNextButton:
       if (code == BN_CLICKED) logic_.OnNext();
       return true;
     case IDCANCEL:
       logic_.OnCancel();
       return true;
-    case kHelpButton:
+    case list_word::kHelpButton:
       UtShowHelpTopic(hwnd_, 17);
       return true;
     default:
@@ -190,16 +196,16 @@ void CWinListDeleteDlg::SetFocusTo(int id) {
 void CWinListDeleteDlg::ShowWord(const std::u16string& hyoki, const std::u16string& yomi,
                                  const std::u16string& hinshi, const std::u16string& kind) {
   hyoki_ = hyoki;
-  SetDlgItemTextW(hwnd_, kYomiShown, Wide(yomi).c_str());
-  SetDlgItemTextW(hwnd_, kHinshiShown, Wide(hinshi).c_str());
-  SetDlgItemTextW(hwnd_, kKindShown, Wide(kind).c_str());
+  SetDlgItemTextW(hwnd_, list_word::kYomiShown, Wide(yomi).c_str());
+  SetDlgItemTextW(hwnd_, list_word::kHinshiShown, Wide(hinshi).c_str());
+  SetDlgItemTextW(hwnd_, list_word::kKindShown, Wide(kind).c_str());
   RECT rc{};
-  GetWindowRect(Item(kWordShown), &rc);
+  GetWindowRect(Item(list_word::kWordShown), &rc);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
   InvalidateRect(hwnd_, &rc, TRUE);
 }
 
-void CWinListDeleteDlg::EnableDeleteAll(bool on) { EnableWindow(Item(kAll), on); }
+void CWinListDeleteDlg::EnableDeleteAll(bool on) { EnableWindow(Item(list_word::kAll), on); }
 
 BOOL CWinListDeleteDlg::OnInitDialog() {
   logic_.OnInit();
@@ -209,7 +215,7 @@ BOOL CWinListDeleteDlg::OnInitDialog() {
 void CWinListDeleteDlg::OnPaint(HDC dc) {
   // The written form is drawn in the rectangle of the hidden 1131, shortened to fit.
   RECT rc{};
-  GetWindowRect(Item(kWordShown), &rc);
+  GetWindowRect(Item(list_word::kWordShown), &rc);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rc), 2);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font);
@@ -222,20 +228,20 @@ void CWinListDeleteDlg::OnPaint(HDC dc) {
 
 bool CWinListDeleteDlg::OnCommand(int id, int code, HWND) {
   switch (id) {
-    case kYes:
+    case list_word::kYes:
       logic_.OnYes();
       return true;
-    case kNo:
+    case list_word::kNo:
       logic_.OnNo();
       return true;
-    case kAll:
+    case list_word::kAll:
       if (code == BN_CLICKED) logic_.OnAll();
       return true;
     case IDOK:
       // Enter presses the focused answer (いいえ unless the user moved on).
-      if (GetFocus() == Item(kYes)) {
+      if (GetFocus() == Item(list_word::kYes)) {
         logic_.OnYes();
-      } else if (GetFocus() == Item(kAll)) {
+      } else if (GetFocus() == Item(list_word::kAll)) {
         logic_.OnAll();
       } else {
         logic_.OnNo();
@@ -244,7 +250,7 @@ bool CWinListDeleteDlg::OnCommand(int id, int code, HWND) {
     case IDCANCEL:
       logic_.OnCancel();
       return true;
-    case kHelpButton:
+    case list_word::kHelpButton:
       UtShowHelpTopic(hwnd_, 15);
       return true;
     default:

@@ -9,6 +9,7 @@
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -16,6 +17,7 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace dic_merge {
 enum : int {
   kReadEdit = 1054, kWriteEdit = 1055, kWriteSetting = 1056, kReadSetting = 1057,
   kUnregEdit = 1010, kBrowse = 1011, kUnicode = 1150, kComment = 1241, kDetail = 1053,
@@ -26,16 +28,12 @@ constexpr int kPathChars = 260;
 constexpr int kReadingChars = 64;
 constexpr const wchar_t kCaption[] = L"辞書合併";
 constexpr DWORD kDetailHelpTopic = 102;
+}  // namespace dic_merge
 
-CDualString FieldText(HWND dialog, int id, int* length) {
-  char buf[kPathChars + 2] = {};
+CDualString MergeFieldText(HWND dialog, int id, int* length) {
+  char buf[dic_merge::kPathChars + 2] = {};
   *length = nUtGetDlgItemText(dialog, id, buf, sizeof buf);
   return CDualString(std::string(buf));
-}
-
-void SetField(HWND dialog, int id, const CDualString& text) {
-  CDualString copy = text;
-  UtSetDlgItemText(dialog, id, copy.GetNarrow().c_str());
 }
 
 }  // namespace
@@ -53,74 +51,74 @@ int CWinDicMergeDetailDlg::nRunModal(HWND owner) {
 }
 
 BOOL CWinDicMergeDetailDlg::OnInitDialog() {
-  SendMessageW(Item(kStartEdit), EM_LIMITTEXT, kReadingChars, 0);
-  SendMessageW(Item(kEndEdit), EM_LIMITTEXT, kReadingChars, 0);
-  SetFocus(Item(kStartEdit));
-  SetChecked(kAutomatic, false);
-  SetChecked(kAutoAsReg, false);
-  EnableWindow(Item(kAutoAsReg), FALSE);
+  SendMessageW(Item(dic_merge::kStartEdit), EM_LIMITTEXT, dic_merge::kReadingChars, 0);
+  SendMessageW(Item(dic_merge::kEndEdit), EM_LIMITTEXT, dic_merge::kReadingChars, 0);
+  SetFocus(Item(dic_merge::kStartEdit));
+  SetChecked(dic_merge::kAutomatic, false);
+  SetChecked(dic_merge::kAutoAsReg, false);
+  EnableWindow(Item(dic_merge::kAutoAsReg), FALSE);
   op_->OnInitDetail(this);
   return FALSE;
 }
 
 void CWinDicMergeDetailDlg::GetRange(CDualString* start, CDualString* end) {
   int length = 0;
-  *start = FieldText(hwnd_, kStartEdit, &length);
-  *end = FieldText(hwnd_, kEndEdit, &length);
+  *start = MergeFieldText(hwnd_, dic_merge::kStartEdit, &length);
+  *end = MergeFieldText(hwnd_, dic_merge::kEndEdit, &length);
 }
 
 void CWinDicMergeDetailDlg::SetRange(const CDualString& start, const CDualString& end) {
-  SetField(hwnd_, kStartEdit, start);
-  SetField(hwnd_, kEndEdit, end);
+  SetField(hwnd_, dic_merge::kStartEdit, start);
+  SetField(hwnd_, dic_merge::kEndEdit, end);
 }
 
 void CWinDicMergeDetailDlg::GetKinds(int* registered, int* automatic) {
-  *registered = IsChecked(kRegistered) ? 1 : 0;
-  *automatic = IsChecked(kAutomatic) ? 1 : 0;
+  *registered = IsChecked(dic_merge::kRegistered) ? 1 : 0;
+  *automatic = IsChecked(dic_merge::kAutomatic) ? 1 : 0;
 }
 
 void CWinDicMergeDetailDlg::SetKinds(int registered, int automatic) {
-  SetChecked(kRegistered, registered != 0);
+  SetChecked(dic_merge::kRegistered, registered != 0);
   if (!autoAvailable_) return;
-  SetChecked(kAutomatic, automatic != 0);
-  EnableWindow(Item(kAutoAsReg), automatic != 0);
-  if (automatic == 0) SetChecked(kAutoAsReg, false);
+  SetChecked(dic_merge::kAutomatic, automatic != 0);
+  EnableWindow(Item(dic_merge::kAutoAsReg), automatic != 0);
+  if (automatic == 0) SetChecked(dic_merge::kAutoAsReg, false);
 }
 
-bool CWinDicMergeDetailDlg::bGetAutoAsRegistered() { return IsChecked(kAutoAsReg); }
+bool CWinDicMergeDetailDlg::bGetAutoAsRegistered() { return IsChecked(dic_merge::kAutoAsReg); }
 
 void CWinDicMergeDetailDlg::SetAutoAsRegistered(bool on) {
-  SetChecked(kAutoAsReg, on && IsChecked(kAutomatic));
+  SetChecked(dic_merge::kAutoAsReg, on && IsChecked(dic_merge::kAutomatic));
 }
 
 void CWinDicMergeDetailDlg::SetVersion(int version) {
   if (version == 7) {
     if (!autoAvailable_) return;
     // A version 7 dictionary keeps no automatic words.
-    autoKept_ = IsChecked(kAutomatic);
-    autoAsRegKept_ = IsChecked(kAutoAsReg);
+    autoKept_ = IsChecked(dic_merge::kAutomatic);
+    autoAsRegKept_ = IsChecked(dic_merge::kAutoAsReg);
     autoAvailable_ = false;
-    SetChecked(kAutomatic, false);
-    SetChecked(kAutoAsReg, false);
-    EnableWindow(Item(kAutomatic), FALSE);
-    EnableWindow(Item(kAutoAsReg), FALSE);
+    SetChecked(dic_merge::kAutomatic, false);
+    SetChecked(dic_merge::kAutoAsReg, false);
+    EnableWindow(Item(dic_merge::kAutomatic), FALSE);
+    EnableWindow(Item(dic_merge::kAutoAsReg), FALSE);
     return;
   }
   if (autoAvailable_) return;
   autoAvailable_ = true;
-  EnableWindow(Item(kAutomatic), TRUE);
-  SetChecked(kAutomatic, autoKept_);
-  EnableWindow(Item(kAutoAsReg), autoKept_);
-  SetChecked(kAutoAsReg, autoKept_ && autoAsRegKept_);
+  EnableWindow(Item(dic_merge::kAutomatic), TRUE);
+  SetChecked(dic_merge::kAutomatic, autoKept_);
+  EnableWindow(Item(dic_merge::kAutoAsReg), autoKept_);
+  SetChecked(dic_merge::kAutoAsReg, autoKept_ && autoAsRegKept_);
 }
 
 void CWinDicMergeDetailDlg::SetHinshiText(const CDualString& text) {
-  SetField(hwnd_, kHinshiText, text);
+  SetField(hwnd_, dic_merge::kHinshiText, text);
 }
 
 int CWinDicMergeDetailDlg::nRunTargetHinshiDlg(CUtHinshiFilter* filter) {
   CWinTargetHinshiDlg dialog;
-  dialog.SetCaption(kCaption);
+  dialog.SetCaption(dic_merge::kCaption);
   dialog.bSetFilter(*filter);
   const int result = dialog.nUtRunModal(UtInstance(), hwnd_);
   if (result == 0) *filter = dialog.Filter();
@@ -136,32 +134,32 @@ void CWinDicMergeDetailDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinDicMergeDetailDlg::SetFocusTo(int kind, int index) {
   int id = 0;
-  if (kind == 3) id = index == 1 ? kEndEdit : kStartEdit;
-  if (kind == 4) id = index == 1 ? kAutomatic : kRegistered;
-  if (kind == 5) id = kHinshiButton;
+  if (kind == 3) id = index == 1 ? dic_merge::kEndEdit : dic_merge::kStartEdit;
+  if (kind == 4) id = index == 1 ? dic_merge::kAutomatic : dic_merge::kRegistered;
+  if (kind == 5) id = dic_merge::kHinshiButton;
   if (id != 0) SetFocus(Item(id));
 }
 
 bool CWinDicMergeDetailDlg::OnCommand(int id, int code, HWND) {
   switch (id) {
-    case kHinshiButton:
+    case dic_merge::kHinshiButton:
       if (code != BN_CLICKED) return false;
       op_->OnHinshiSetting(this);
       // The button keeps no default look once its dialog is over.
-      SendMessageW(Item(kHinshiButton), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-      SetFocus(Item(kStartEdit));
+      SendMessageW(Item(dic_merge::kHinshiButton), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+      SetFocus(Item(dic_merge::kStartEdit));
       return true;
-    case kAutomatic:
+    case dic_merge::kAutomatic:
       if (code != BN_CLICKED) return false;
-      EnableWindow(Item(kAutoAsReg), IsChecked(kAutomatic));
-      if (!IsChecked(kAutomatic)) SetChecked(kAutoAsReg, false);
+      EnableWindow(Item(dic_merge::kAutoAsReg), IsChecked(dic_merge::kAutomatic));
+      if (!IsChecked(dic_merge::kAutomatic)) SetChecked(dic_merge::kAutoAsReg, false);
       return true;
-    case kStartEdit:
-    case kEndEdit:
+    case dic_merge::kStartEdit:
+    case dic_merge::kEndEdit:
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) UtPageFieldFocus(Item(id), code, true);
       return false;
-    case kHelpButton:
-      UtShowHelpTopic(hwnd_, kDetailHelpTopic);
+    case dic_merge::kHelpButton:
+      UtShowHelpTopic(hwnd_, dic_merge::kDetailHelpTopic);
       return true;
     case IDOK:
       if (op_->bApplyDetail(this)) End(IDOK);
@@ -187,8 +185,8 @@ CWinDicMergeDlg::CWinDicMergeDlg(CUtDicMergeOp* op) { op_ = UtPageOperation(op, 
 CWinDicMergeDlg::~CWinDicMergeDlg() = default;
 
 BOOL CWinDicMergeDlg::OnInitDialog() {
-  for (int id : {kReadEdit, kWriteEdit, kUnregEdit}) {
-    SendMessageW(Item(id), EM_LIMITTEXT, kPathChars, 0);
+  for (int id : {dic_merge::kReadEdit, dic_merge::kWriteEdit, dic_merge::kUnregEdit}) {
+    SendMessageW(Item(id), EM_LIMITTEXT, dic_merge::kPathChars, 0);
   }
   op_->OnRefreshView(this);
   return FALSE;
@@ -196,41 +194,43 @@ BOOL CWinDicMergeDlg::OnInitDialog() {
 
 int CWinDicMergeDlg::GetReadDicText(CDualString* text) {
   int length = 0;
-  *text = FieldText(hwnd_, kReadEdit, &length);
+  *text = MergeFieldText(hwnd_, dic_merge::kReadEdit, &length);
   return length;
 }
 
-void CWinDicMergeDlg::SetReadDicText(const CDualString& text) { SetField(hwnd_, kReadEdit, text); }
+void CWinDicMergeDlg::SetReadDicText(const CDualString& text) {
+  SetField(hwnd_, dic_merge::kReadEdit, text);
+}
 
 int CWinDicMergeDlg::GetWriteDicText(CDualString* text) {
   int length = 0;
-  *text = FieldText(hwnd_, kWriteEdit, &length);
+  *text = MergeFieldText(hwnd_, dic_merge::kWriteEdit, &length);
   return length;
 }
 
 void CWinDicMergeDlg::SetWriteDicText(const CDualString& text) {
-  SetField(hwnd_, kWriteEdit, text);
+  SetField(hwnd_, dic_merge::kWriteEdit, text);
 }
 
 int CWinDicMergeDlg::nGetUnregFile(CDualString* path, int* unicode) {
   int length = 0;
-  *path = FieldText(hwnd_, kUnregEdit, &length);
-  *unicode = IsChecked(kUnicode) ? 1 : 0;
+  *path = MergeFieldText(hwnd_, dic_merge::kUnregEdit, &length);
+  *unicode = IsChecked(dic_merge::kUnicode) ? 1 : 0;
   return length;
 }
 
 bool CWinDicMergeDlg::bSetUnregFile(const CDualString& path, int unicode) {
-  SetField(hwnd_, kUnregEdit, path);
-  SetChecked(kUnicode, unicode != 0);
+  SetField(hwnd_, dic_merge::kUnregEdit, path);
+  SetChecked(dic_merge::kUnicode, unicode != 0);
   return true;
 }
 
-bool CWinDicMergeDlg::bGetCommentFlag() { return IsChecked(kComment); }
-void CWinDicMergeDlg::SetCommentFlag(bool on) { SetChecked(kComment, on); }
+bool CWinDicMergeDlg::bGetCommentFlag() { return IsChecked(dic_merge::kComment); }
+void CWinDicMergeDlg::SetCommentFlag(bool on) { SetChecked(dic_merge::kComment, on); }
 
 void CWinDicMergeDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(Item(kReadEdit));
+  if (focus) SetFocus(Item(dic_merge::kReadEdit));
 }
 
 void CWinDicMergeDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -256,7 +256,7 @@ int CWinDicMergeDlg::nRunFileSetupDlg(CDualString* path, int* unicode) {
   const int result = dialog.nDoModal();
   if (result != 0) return result;
   *path = dialog.path.Path();
-  *unicode = IsChecked(kUnicode) ? 1 : 0;  // the check box keeps its state
+  *unicode = IsChecked(dic_merge::kUnicode) ? 1 : 0;  // the check box keeps its state
   return 0;
 }
 
@@ -278,20 +278,22 @@ int CWinDicMergeDlg::nMessageBox(const CDualString& text, int type, int flag) {
 void CWinDicMergeDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinDicMergeDlg::SetFocusTo(int item) {
-  SetFocus(Item(item == 1 ? kWriteEdit : item == 2 ? kUnregEdit : kReadEdit));
+  SetFocus(Item(item == 1   ? dic_merge::kWriteEdit
+                : item == 2 ? dic_merge::kUnregEdit
+                            : dic_merge::kReadEdit));
 }
 
 bool CWinDicMergeDlg::OnCommand(int id, int code, HWND) {
   switch (id) {
-    case kDetail:
-    case kBrowse:
-    case kReadSetting:
-    case kWriteSetting:
+    case dic_merge::kDetail:
+    case dic_merge::kBrowse:
+    case dic_merge::kReadSetting:
+    case dic_merge::kWriteSetting:
       if (code != BN_CLICKED) return false;
-      if (id == kDetail) op_->OnDetailSetting(this);
-      if (id == kBrowse) op_->OnBrowseOutput(this);
-      if (id == kReadSetting) op_->OnReadDicSetting(this);
-      if (id == kWriteSetting) op_->OnWriteDicSetting(this);
+      if (id == dic_merge::kDetail) op_->OnDetailSetting(this);
+      if (id == dic_merge::kBrowse) op_->OnBrowseOutput(this);
+      if (id == dic_merge::kReadSetting) op_->OnReadDicSetting(this);
+      if (id == dic_merge::kWriteSetting) op_->OnWriteDicSetting(this);
       return true;
     case IDOK:
       // The input method stays closed while the run asks its questions and shows its dialog.
@@ -314,7 +316,9 @@ bool CWinDicMergeDlg::OnCommand(int id, int code, HWND) {
 
 bool CWinDicMergeDlg::PreTranslateMessage(MSG* msg) {
   // Enter on one of the page's buttons presses that button, not "実行".
-  return bUtPressFocusedButton(hwnd_, msg, {kReadSetting, kWriteSetting, kBrowse, kDetail});
+  return bUtPressFocusedButton(
+      hwnd_, msg,
+      {dic_merge::kReadSetting, dic_merge::kWriteSetting, dic_merge::kBrowse, dic_merge::kDetail});
 }
 
 INT_PTR CWinDicMergeDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {

@@ -12,6 +12,7 @@
 #include "tools/dicutil/ut_word_format.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_pages.h"
 #include "tools/dicutil/win32/ut_shell.h"
@@ -20,6 +21,7 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace word_output {
 enum : int {
   kDicEdit = 1006, kDicSetting = 1008, kFileEdit = 1044, kBrowse = 1050, kUnicode = 1150,
   kStart = 1039, kEnd = 1040, kRegistered = 1049, kSystem = 1041, kAuto = 1042,
@@ -27,6 +29,7 @@ enum : int {
 };
 
 const wchar_t kCaption[] = L"単語出力";
+}  // namespace word_output
 
 // The formats offered: the utility's own first, then the other input methods' files the word
 // batch reads.
@@ -45,13 +48,7 @@ const FormatChoice kFormats[] = {
     {UTWFMT_OAKWIN, L"OAK/Win 登録単語ﾌｧｲﾙ"},
 };
 
-std::wstring W(const CDualString& text) {
-  CDualString copy = text;
-  const std::u16string& w = copy.GetWide();
-  return std::wstring(w.begin(), w.end());
-}
-
-CDualString FieldText(HWND dialog, int id, int size) {
+CDualString OutputFieldText(HWND dialog, int id, int size) {
   std::string buf(static_cast<size_t>(size) + 1, '\0');
   const int n = nUtGetDlgItemText(dialog, id, &buf[0], size + 1);
   buf.resize(n > 0 ? static_cast<size_t>(n) : 0);
@@ -70,10 +67,10 @@ CWinWordOutputDlg::CWinWordOutputDlg(CUtWordOutputOp* op)
     : op_(op != nullptr ? op : dynamic_cast<CUtWordOutputOp*>(UtGetOperation(kOpWordOutput))) {}
 
 BOOL CWinWordOutputDlg::OnInitDialog() {
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kFileEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kStart), EM_LIMITTEXT, 64, 0);
-  SendMessageW(Item(kEnd), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(word_output::kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(word_output::kFileEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(word_output::kStart), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(word_output::kEnd), EM_LIMITTEXT, 64, 0);
   HWND combo = Item(kUtOutputFormatCombo);
   for (const FormatChoice& f : kFormats) {
     const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name));
@@ -86,55 +83,57 @@ BOOL CWinWordOutputDlg::OnInitDialog() {
 
 // --- View -----------------------------------------------------------------------------------
 
-void CWinWordOutputDlg::GetDicText(CDualString* text) { *text = FieldText(hwnd_, kDicEdit, 260); }
+void CWinWordOutputDlg::GetDicText(CDualString* text) {
+  *text = OutputFieldText(hwnd_, word_output::kDicEdit, 260);
+}
 
 void CWinWordOutputDlg::SetDicText(const CDualString& text) {
-  SetWindowTextW(Item(kDicEdit), W(text).c_str());
+  SetWindowTextW(Item(word_output::kDicEdit), WideText(text).c_str());
 }
 
 int CWinWordOutputDlg::nGetOutputFile(CDualString* path, int* unicode) {
-  *path = FieldText(hwnd_, kFileEdit, 260);
-  *unicode = IsDlgButtonChecked(hwnd_, kUnicode) == BST_CHECKED ? 1 : 0;
+  *path = OutputFieldText(hwnd_, word_output::kFileEdit, 260);
+  *unicode = IsDlgButtonChecked(hwnd_, word_output::kUnicode) == BST_CHECKED ? 1 : 0;
   return 0;
 }
 
 bool CWinWordOutputDlg::bSetOutputFile(const CDualString& path, int unicode) {
-  SetWindowTextW(Item(kFileEdit), W(path).c_str());
-  SetChecked(kUnicode, unicode != 0);
+  SetWindowTextW(Item(word_output::kFileEdit), WideText(path).c_str());
+  SetChecked(word_output::kUnicode, unicode != 0);
   return true;
 }
 
 void CWinWordOutputDlg::GetRange(CDualString* start, CDualString* end) {
-  *start = FieldText(hwnd_, kStart, 64);
-  *end = FieldText(hwnd_, kEnd, 64);
+  *start = OutputFieldText(hwnd_, word_output::kStart, 64);
+  *end = OutputFieldText(hwnd_, word_output::kEnd, 64);
 }
 
 void CWinWordOutputDlg::SetRange(const CDualString& start, const CDualString& end) {
-  SetWindowTextW(Item(kStart), W(start).c_str());
-  SetWindowTextW(Item(kEnd), W(end).c_str());
+  SetWindowTextW(Item(word_output::kStart), WideText(start).c_str());
+  SetWindowTextW(Item(word_output::kEnd), WideText(end).c_str());
 }
 
 void CWinWordOutputDlg::GetKinds(int* registered, int* system, int* automatic) {
-  *registered = IsDlgButtonChecked(hwnd_, kRegistered) == BST_CHECKED;
-  *system = IsDlgButtonChecked(hwnd_, kSystem) == BST_CHECKED;
-  *automatic = IsDlgButtonChecked(hwnd_, kAuto) == BST_CHECKED;
+  *registered = IsDlgButtonChecked(hwnd_, word_output::kRegistered) == BST_CHECKED;
+  *system = IsDlgButtonChecked(hwnd_, word_output::kSystem) == BST_CHECKED;
+  *automatic = IsDlgButtonChecked(hwnd_, word_output::kAuto) == BST_CHECKED;
 }
 
 void CWinWordOutputDlg::SetKinds(int registered, int system, int automatic) {
-  SetChecked(kRegistered, registered != 0);
-  SetChecked(kSystem, system != 0);
-  SetChecked(kAuto, automatic != 0);
+  SetChecked(word_output::kRegistered, registered != 0);
+  SetChecked(word_output::kSystem, system != 0);
+  SetChecked(word_output::kAuto, automatic != 0);
 }
 
 void CWinWordOutputDlg::GetCommentOptions(int* comments, int* onlyWithComments) {
-  *comments = IsDlgButtonChecked(hwnd_, kComments) == BST_CHECKED;
-  *onlyWithComments = IsDlgButtonChecked(hwnd_, kOnlyComments) == BST_CHECKED;
+  *comments = IsDlgButtonChecked(hwnd_, word_output::kComments) == BST_CHECKED;
+  *onlyWithComments = IsDlgButtonChecked(hwnd_, word_output::kOnlyComments) == BST_CHECKED;
 }
 
 void CWinWordOutputDlg::SetCommentOptions(int comments, int onlyWithComments) {
-  SetChecked(kComments, comments != 0);
-  EnableWindow(Item(kOnlyComments), comments != 0);
-  SetChecked(kOnlyComments, comments != 0 && onlyWithComments != 0);
+  SetChecked(word_output::kComments, comments != 0);
+  EnableWindow(Item(word_output::kOnlyComments), comments != 0);
+  SetChecked(word_output::kOnlyComments, comments != 0 && onlyWithComments != 0);
   // Comments come only in the utility's own format.
   EnableWindow(Item(kUtOutputFormatCombo), comments == 0);
   if (comments != 0) SendMessageW(Item(kUtOutputFormatCombo), CB_SETCURSEL, 0, 0);
@@ -142,23 +141,23 @@ void CWinWordOutputDlg::SetCommentOptions(int comments, int onlyWithComments) {
 
 void CWinWordOutputDlg::SetVersion(int version) {
   if (version <= 7) {
-    if (autoState_ < 0) autoState_ = IsDlgButtonChecked(hwnd_, kAuto) == BST_CHECKED;
-    SetChecked(kAuto, false);
-    EnableWindow(Item(kAuto), FALSE);
+    if (autoState_ < 0) autoState_ = IsDlgButtonChecked(hwnd_, word_output::kAuto) == BST_CHECKED;
+    SetChecked(word_output::kAuto, false);
+    EnableWindow(Item(word_output::kAuto), FALSE);
   } else {
-    EnableWindow(Item(kAuto), TRUE);
-    if (autoState_ >= 0) SetChecked(kAuto, autoState_ != 0);
+    EnableWindow(Item(word_output::kAuto), TRUE);
+    if (autoState_ >= 0) SetChecked(word_output::kAuto, autoState_ != 0);
     autoState_ = -1;
   }
 }
 
 void CWinWordOutputDlg::SetHinshiText(const CDualString& text) {
-  SetDlgItemTextW(hwnd_, kHinshiText, W(text).c_str());
+  SetDlgItemTextW(hwnd_, word_output::kHinshiText, WideText(text).c_str());
 }
 
 void CWinWordOutputDlg::ShowView(int focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus == 1) SetFocus(Item(kDicEdit));
+  if (focus == 1) SetFocus(Item(word_output::kDicEdit));
 }
 
 void CWinWordOutputDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -194,7 +193,7 @@ int CWinWordOutputDlg::nRunFileSetupDlg(CDualString* path, int* unicode) {
 
 int CWinWordOutputDlg::nRunTargetHinshiDlg(CUtHinshiFilter* filter) {
   CWinTargetHinshiDlg dialog;
-  dialog.SetCaption(kCaption);
+  dialog.SetCaption(word_output::kCaption);
   dialog.bSetFilter(*filter);
   const int result = dialog.nUtRunModal(UtInstance(), hwnd_);
   if (result == 0) *filter = dialog.Filter();
@@ -221,12 +220,16 @@ int CWinWordOutputDlg::nMessageBox(const CDualString& text, int type, int flag) 
 void CWinWordOutputDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinWordOutputDlg::SetFocusTo(int kind, int index) {
-  int id = kDicEdit;
+  int id = word_output::kDicEdit;
   switch (kind) {
-    case 1: id = kFileEdit; break;
-    case 2: id = index == 0 ? kStart : kEnd; break;
-    case 3: id = index == 0 ? kRegistered : index == 1 ? kSystem : kAuto; break;
-    case 4: id = kHinshiButton; break;
+    case 1: id = word_output::kFileEdit; break;
+    case 2: id = index == 0 ? word_output::kStart : word_output::kEnd; break;
+    case 3:
+      id = index == 0   ? word_output::kRegistered
+           : index == 1 ? word_output::kSystem
+                        : word_output::kAuto;
+      break;
+    case 4: id = word_output::kHinshiButton; break;
     default: break;
   }
   SetFocus(Item(id));
@@ -254,7 +257,8 @@ void CWinWordOutputDlg::Execute() {
 
 bool CWinWordOutputDlg::OnCommand(int id, int code, HWND control) {
   // The range fields take readings: the input method switches to hiragana while they are typed in.
-  if ((id == kStart || id == kEnd) && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+  if ((id == word_output::kStart || id == word_output::kEnd) &&
+      (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
     UtPageFieldFocus(control, code, true);
     return true;
   }
@@ -267,21 +271,21 @@ bool CWinWordOutputDlg::OnCommand(int id, int code, HWND control) {
       // Esc on a page ends the main dialog as its own Esc does.
       PostMessageW(GetParent(hwnd_), WM_COMMAND, IDCANCEL, 0);
       return true;
-    case kHinshiButton:
+    case word_output::kHinshiButton:
       if (code != BN_CLICKED) return false;
       op_->OnHinshiSetting(this);
-      SetFocus(Item(kHinshiText));
+      SetFocus(Item(word_output::kHinshiText));
       return true;
-    case kDicSetting:
+    case word_output::kDicSetting:
       if (code == BN_CLICKED) op_->OnDicSetting(this);
       return true;
-    case kBrowse:
+    case word_output::kBrowse:
       if (code == BN_CLICKED) op_->OnBrowseOutput(this);
       return true;
-    case kComments:
+    case word_output::kComments:
       if (code == BN_CLICKED) {
-        SetCommentOptions(IsDlgButtonChecked(hwnd_, kComments) == BST_CHECKED,
-                          IsDlgButtonChecked(hwnd_, kOnlyComments) == BST_CHECKED);
+        SetCommentOptions(IsDlgButtonChecked(hwnd_, word_output::kComments) == BST_CHECKED,
+                          IsDlgButtonChecked(hwnd_, word_output::kOnlyComments) == BST_CHECKED);
       }
       return true;
     default:
@@ -291,7 +295,8 @@ bool CWinWordOutputDlg::OnCommand(int id, int code, HWND control) {
 
 bool CWinWordOutputDlg::PreTranslateMessage(MSG* msg) {
   // Enter on one of the page's buttons presses that button, not "実行".
-  return bUtPressFocusedButton(hwnd_, msg, {kDicSetting, kHinshiButton, kBrowse});
+  return bUtPressFocusedButton(
+      hwnd_, msg, {word_output::kDicSetting, word_output::kHinshiButton, word_output::kBrowse});
 }
 
 INT_PTR CWinWordOutputDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {

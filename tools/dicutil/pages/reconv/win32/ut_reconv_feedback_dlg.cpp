@@ -13,7 +13,9 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace reconv_feedback {
 enum : int { kDicEdit = 1006, kDicSetting = 1008, kCreateNew = 1059 };
+}  // namespace reconv_feedback
 
 }  // namespace
 
@@ -25,27 +27,27 @@ CWinReconvFeedbackDlg::CWinReconvFeedbackDlg(CUtReconvFeedbackOp* op)
                         : dynamic_cast<CUtReconvFeedbackOp*>(UtGetOperation(kOpReconvFeedback))) {}
 
 BOOL CWinReconvFeedbackDlg::OnInitDialog() {
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(reconv_feedback::kDicEdit), EM_LIMITTEXT, 260, 0);
   if (op_ != nullptr) op_->OnRefreshView(this);
   return FALSE;
 }
 
 int CWinReconvFeedbackDlg::GetDicText(CDualString* text) {
   char buf[261] = {};
-  const int length = nUtGetDlgItemText(hwnd_, kDicEdit, buf, sizeof buf);
+  const int length = nUtGetDlgItemText(hwnd_, reconv_feedback::kDicEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
   return length;
 }
 
 void CWinReconvFeedbackDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, reconv_feedback::kDicEdit, copy.GetNarrow().c_str());
 }
 
-bool CWinReconvFeedbackDlg::bGetCreateNew() { return IsChecked(kCreateNew); }
+bool CWinReconvFeedbackDlg::bGetCreateNew() { return IsChecked(reconv_feedback::kCreateNew); }
 
 void CWinReconvFeedbackDlg::SetCreateNew(bool on) {
-  CheckDlgButton(hwnd_, kCreateNew, on ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hwnd_, reconv_feedback::kCreateNew, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CWinReconvFeedbackDlg::nRunDicSetting(CUtTargetDic* target) {
@@ -56,7 +58,7 @@ int CWinReconvFeedbackDlg::nRunProgressDlg() { return nUtRunProgressDlg(199, op_
 
 void CWinReconvFeedbackDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(Item(kDicEdit));
+  if (focus) SetFocus(Item(reconv_feedback::kDicEdit));
 }
 
 void CWinReconvFeedbackDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -70,13 +72,13 @@ void CWinReconvFeedbackDlg::Beep() { MessageBeep(MB_OK); }
 
 bool CWinReconvFeedbackDlg::OnCommand(int id, int code, HWND) {
   if (op_ == nullptr) return false;
-  if (id == kDicSetting && code == BN_CLICKED) {
+  if (id == reconv_feedback::kDicSetting && code == BN_CLICKED) {
     op_->OnDicSetting(this);
     return true;
   }
   if (id == IDOK) {
     nUtSetImeOpenOnFocus(hwnd_, 1);
-    if (!op_->bExecute(this)) SetFocus(Item(kDicEdit));
+    if (!op_->bExecute(this)) SetFocus(Item(reconv_feedback::kDicEdit));
     nUtSetImeOpenOnFocus(hwnd_, 0);
     return true;
   }
@@ -90,8 +92,9 @@ bool CWinReconvFeedbackDlg::OnCommand(int id, int code, HWND) {
 bool CWinReconvFeedbackDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
   const HWND focus = GetFocus();
-  if (focus != Item(kDicSetting)) return false;
-  PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kDicSetting, BN_CLICKED), LPARAM(focus));
+  if (focus != Item(reconv_feedback::kDicSetting)) return false;
+  PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(reconv_feedback::kDicSetting, BN_CLICKED),
+               LPARAM(focus));
   return true;
 }
 

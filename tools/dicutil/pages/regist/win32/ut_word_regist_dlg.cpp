@@ -15,8 +15,10 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace word_regist {
 constexpr int kDicEdit = 1006, kDicSetting = 1008, kCaseCheck = 1011, kStatus = 1130;
 constexpr int kWordEdit = CUtWordFields::kWordEdit;
+}  // namespace word_regist
 
 using platform::win32::Wide;
 
@@ -31,7 +33,7 @@ const DWORD CWinWordRegistDlg::kHelpIds[] = {
 CWinWordRegistDlg::CWinWordRegistDlg(CUtWordRegistOp* op) { op_ = UtPageOperation(op, kOpWordRegist, &own_); }
 
 BOOL CWinWordRegistDlg::OnInitDialog() {
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(word_regist::kDicEdit), EM_LIMITTEXT, 260, 0);
   fields_.Init(hwnd_);
   PrefillFromClipboard();
   op_->OnRefreshView(this);
@@ -49,26 +51,26 @@ void CWinWordRegistDlg::PrefillFromClipboard() {
     return;
   }
   UtStripControlW(text);
-  if (text[0] != u'\0') UtSetEditTextW(hwnd_, kWordEdit, text);
+  if (text[0] != u'\0') UtSetEditTextW(hwnd_, word_regist::kWordEdit, text);
 }
 
 void CWinWordRegistDlg::GetDicText(CDualString* text) {
   char buf[261] = {};
-  nUtGetDlgItemText(hwnd_, kDicEdit, buf, sizeof buf);
+  nUtGetDlgItemText(hwnd_, word_regist::kDicEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
 }
 
 void CWinWordRegistDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, word_regist::kDicEdit, copy.GetNarrow().c_str());
 }
 
-bool CWinWordRegistDlg::bGetCaseSensitive() { return IsChecked(kCaseCheck); }
-void CWinWordRegistDlg::SetCaseSensitive(bool on) { SetChecked(kCaseCheck, on); }
+bool CWinWordRegistDlg::bGetCaseSensitive() { return IsChecked(word_regist::kCaseCheck); }
+void CWinWordRegistDlg::SetCaseSensitive(bool on) { SetChecked(word_regist::kCaseCheck, on); }
 
 void CWinWordRegistDlg::SetStatusText(const CDualString& text) {
   CDualString copy = text;
-  SetDlgItemTextW(hwnd_, kStatus, Wide(copy.GetWide()).c_str());
+  SetDlgItemTextW(hwnd_, word_regist::kStatus, Wide(copy.GetWide()).c_str());
 }
 
 int CWinWordRegistDlg::nRunDicSetting(CUtTargetDic* target) {
@@ -77,7 +79,7 @@ int CWinWordRegistDlg::nRunDicSetting(CUtTargetDic* target) {
 
 void CWinWordRegistDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(Item(kDicEdit));
+  if (focus) SetFocus(Item(word_regist::kDicEdit));
 }
 
 void CWinWordRegistDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -92,18 +94,18 @@ void CWinWordRegistDlg::Beep() { MessageBeep(MB_OK); }
 void CWinWordRegistDlg::Execute() {
   nUtSetImeOpenOnFocus(hwnd_, 1);
   if (op_->bExecute(this) != 0) {
-    SetFocus(Item(kWordEdit));
+    SetFocus(Item(word_regist::kWordEdit));
   } else if (const int id = nUtRegistFocusForError(op_->nGetErrorId()); id != 0) {
     SetFocus(Item(id));
     // The text that needs mending is selected, ready to be typed over.
-    if (id != kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
+    if (id != word_regist::kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
   }
   nUtSetImeOpenOnFocus(hwnd_, 0);
 }
 
 bool CWinWordRegistDlg::OnCommand(int id, int code, HWND control) {
   if (fields_.bOnCommand(id, code, control)) return true;
-  if (id == kDicSetting && code == BN_CLICKED) {
+  if (id == word_regist::kDicSetting && code == BN_CLICKED) {
     op_->OnDicSetting(this);
     return true;
   }

@@ -15,6 +15,7 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace yorei_regist {
 constexpr int kDicEdit = 1006, kDicSetting = 1008;
 constexpr int kHyoki1 = 1026, kYomi1 = 1027, kName1 = 1025;
 constexpr int kHyoki2 = 1011, kYomi2 = 1012, kName2 = 1028;
@@ -22,6 +23,7 @@ constexpr int kNotice = 1139, kWordText = 1131, kYomiText = 1132;
 constexpr int kFirstBox = 1144, kHinshiList = 1033, kCombo = 1022, kCaseCheck = 1011;
 constexpr int kFirstRadio = 1069, kLastRadio = 1078, kHelpButton = 9;
 const CDualString kCaption(std::u16string(u"用例登録"));
+}  // namespace yorei_regist
 
 using platform::win32::Wide;
 
@@ -36,7 +38,7 @@ void SetWideText(HWND dialog, int id, const CDualString& text) {
 bool HandleHelp(HWND dialog, UINT msg, WPARAM wp, LPARAM lp, const DWORD* ids, DWORD topic,
                 bool* handled) {
   if (UtHelpMessage(msg, wp, lp, ids, handled)) return true;
-  if (msg == WM_COMMAND && LOWORD(wp) == kHelpButton) {
+  if (msg == WM_COMMAND && LOWORD(wp) == yorei_regist::kHelpButton) {
     UtShowHelpTopic(dialog, topic);
     *handled = true;
     return true;
@@ -74,24 +76,24 @@ const DWORD CWinYoreiRegistDlg::kHelpIds[] = {
 CWinYoreiRegistDlg::CWinYoreiRegistDlg(CUtYoreiRegistOp* op) { op_ = UtPageOperation(op, kOpYoreiRegist, &own_); }
 
 BOOL CWinYoreiRegistDlg::OnInitDialog() {
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kHyoki1), EM_LIMITTEXT, 128, 0);
-  SendMessageW(Item(kHyoki2), EM_LIMITTEXT, 128, 0);
-  SendMessageW(Item(kYomi1), EM_LIMITTEXT, 64, 0);
-  SendMessageW(Item(kYomi2), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(yorei_regist::kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(yorei_regist::kHyoki1), EM_LIMITTEXT, 128, 0);
+  SendMessageW(Item(yorei_regist::kHyoki2), EM_LIMITTEXT, 128, 0);
+  SendMessageW(Item(yorei_regist::kYomi1), EM_LIMITTEXT, 64, 0);
+  SendMessageW(Item(yorei_regist::kYomi2), EM_LIMITTEXT, 64, 0);
   op_->OnInitPage(this);
   return FALSE;
 }
 
 void CWinYoreiRegistDlg::GetDicText(CDualString* text) {
   char buf[261] = {};
-  nUtGetDlgItemText(hwnd_, kDicEdit, buf, sizeof buf);
+  nUtGetDlgItemText(hwnd_, yorei_regist::kDicEdit, buf, sizeof buf);
   *text = CDualString(std::string(buf));
 }
 
 void CWinYoreiRegistDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, yorei_regist::kDicEdit, copy.GetNarrow().c_str());
 }
 
 namespace {
@@ -117,16 +119,32 @@ void SetYomi(HWND dialog, int id, const CDualString& text) {
 }
 }  // namespace
 
-int CWinYoreiRegistDlg::nGetHyoki1(CDualString* t) { return GetHyoki(hwnd_, kHyoki1, t); }
-void CWinYoreiRegistDlg::SetHyoki1(const CDualString& t) { SetHyoki(hwnd_, kHyoki1, t); }
-int CWinYoreiRegistDlg::nGetYomi1(CDualString* t) { return GetYomi(hwnd_, kYomi1, t); }
-void CWinYoreiRegistDlg::SetYomi1(const CDualString& t) { SetYomi(hwnd_, kYomi1, t); }
-int CWinYoreiRegistDlg::nGetHyoki2(CDualString* t) { return GetHyoki(hwnd_, kHyoki2, t); }
-void CWinYoreiRegistDlg::SetHyoki2(const CDualString& t) { SetHyoki(hwnd_, kHyoki2, t); }
-int CWinYoreiRegistDlg::nGetYomi2(CDualString* t) { return GetYomi(hwnd_, kYomi2, t); }
-void CWinYoreiRegistDlg::SetYomi2(const CDualString& t) { SetYomi(hwnd_, kYomi2, t); }
-void CWinYoreiRegistDlg::SetHinshiName1(const CDualString& t) { SetWideText(hwnd_, kName1, t); }
-void CWinYoreiRegistDlg::SetHinshiName2(const CDualString& t) { SetWideText(hwnd_, kName2, t); }
+int CWinYoreiRegistDlg::nGetHyoki1(CDualString* t) {
+  return GetHyoki(hwnd_, yorei_regist::kHyoki1, t);
+}
+void CWinYoreiRegistDlg::SetHyoki1(const CDualString& t) {
+  SetHyoki(hwnd_, yorei_regist::kHyoki1, t);
+}
+int CWinYoreiRegistDlg::nGetYomi1(CDualString* t) {
+  return GetYomi(hwnd_, yorei_regist::kYomi1, t);
+}
+void CWinYoreiRegistDlg::SetYomi1(const CDualString& t) { SetYomi(hwnd_, yorei_regist::kYomi1, t); }
+int CWinYoreiRegistDlg::nGetHyoki2(CDualString* t) {
+  return GetHyoki(hwnd_, yorei_regist::kHyoki2, t);
+}
+void CWinYoreiRegistDlg::SetHyoki2(const CDualString& t) {
+  SetHyoki(hwnd_, yorei_regist::kHyoki2, t);
+}
+int CWinYoreiRegistDlg::nGetYomi2(CDualString* t) {
+  return GetYomi(hwnd_, yorei_regist::kYomi2, t);
+}
+void CWinYoreiRegistDlg::SetYomi2(const CDualString& t) { SetYomi(hwnd_, yorei_regist::kYomi2, t); }
+void CWinYoreiRegistDlg::SetHinshiName1(const CDualString& t) {
+  SetWideText(hwnd_, yorei_regist::kName1, t);
+}
+void CWinYoreiRegistDlg::SetHinshiName2(const CDualString& t) {
+  SetWideText(hwnd_, yorei_regist::kName2, t);
+}
 
 int CWinYoreiRegistDlg::nRunAppendWordDlg(int word) {
   CWinAIAppendMoreDlg dlg(op_, hwnd_);
@@ -149,13 +167,13 @@ int CWinYoreiRegistDlg::nRunDicSetting(CUtTargetDic* target) {
 
 void CWinYoreiRegistDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(Item(kDicEdit));
+  if (focus) SetFocus(Item(yorei_regist::kDicEdit));
 }
 
 void CWinYoreiRegistDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
 
 int CWinYoreiRegistDlg::nMessageBox(const CDualString& text, int type, int help) {
-  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, kCaption, type, help);
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, yorei_regist::kCaption, type, help);
 }
 
 void CWinYoreiRegistDlg::Beep() { MessageBeep(MB_OK); }
@@ -163,27 +181,28 @@ void CWinYoreiRegistDlg::Beep() { MessageBeep(MB_OK); }
 void CWinYoreiRegistDlg::Execute() {
   nUtSetImeOpenOnFocus(hwnd_, 1);
   if (op_->bExecute(this)) {
-    SetFocus(Item(kHyoki1));
+    SetFocus(Item(yorei_regist::kHyoki1));
   } else if (const int id = nUtYoreiFocusForError(op_->nGetErrorId()); id != 0) {
     SetFocus(Item(id));
-    if (id != kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
+    if (id != yorei_regist::kDicEdit) SendMessageW(Item(id), EM_SETSEL, 0, -1);
   }
   nUtSetImeOpenOnFocus(hwnd_, 0);
 }
 
 bool CWinYoreiRegistDlg::OnCommand(int id, int code, HWND control) {
-  if ((id == kYomi1 || id == kYomi2 || id == kHyoki1 || id == kHyoki2) &&
+  if ((id == yorei_regist::kYomi1 || id == yorei_regist::kYomi2 || id == yorei_regist::kHyoki1 ||
+       id == yorei_regist::kHyoki2) &&
       (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
-    UtPageFieldFocus(control, code, id == kYomi1 || id == kYomi2);
+    UtPageFieldFocus(control, code, id == yorei_regist::kYomi1 || id == yorei_regist::kYomi2);
     return true;
   }
-  if (id == kDicSetting && code == BN_CLICKED) {
+  if (id == yorei_regist::kDicSetting && code == BN_CLICKED) {
     op_->OnDicSetting(this);
     return true;
   }
   if (id == IDOK) {
     // Enter on the setting button is that button's command, elsewhere the page's "実行...".
-    if (GetFocus() == Item(kDicSetting)) op_->OnDicSetting(this);
+    if (GetFocus() == Item(yorei_regist::kDicSetting)) op_->OnDicSetting(this);
     else Execute();
     return true;
   }
@@ -231,7 +250,7 @@ bool CWinYoreiInfoDlg::OnCommand(int id, int code, HWND) {
     } else if (r == 0) {
       // The details dialog closes with OK only for a set the operation took: the example no
       // longer carries only the default relations.
-      SetDlgItemTextW(hwnd_, kNotice, L"");
+      SetDlgItemTextW(hwnd_, yorei_regist::kNotice, L"");
     }
     return true;
   }
@@ -252,7 +271,7 @@ INT_PTR CWinYoreiInfoDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handle
 }
 
 int CWinYoreiInfoDlg::nMessageBox(const CDualString& text, int type, int help) {
-  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, kCaption, type, help);
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, yorei_regist::kCaption, type, help);
 }
 
 void CWinYoreiInfoDlg::Beep() { MessageBeep(MB_OK); }
@@ -276,14 +295,14 @@ int CWinYoreiDetailDlg::nSetRelations(const CUtHinshiGroup& group) {
   kept_ = group;
   for (int p = 1; p <= 15; ++p) {
     const uint8_t flag = group.Flag(nUtDetailRelationAt(p));
-    HWND box = Item(kFirstBox + p - 1);
+    HWND box = Item(yorei_regist::kFirstBox + p - 1);
     EnableWindow(box, flag != 0);
-    SetChecked(kFirstBox + p - 1, flag == 1);
+    SetChecked(yorei_regist::kFirstBox + p - 1, flag == 1);
     SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
   }
   const int focus = nUtDetailInitialFocus(group);
   if (focus != 0) {
-    HWND box = Item(kFirstBox + focus - 1);
+    HWND box = Item(yorei_regist::kFirstBox + focus - 1);
     SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_TABSTOP);
     // Posted: the dialog is not shown yet, and its activation would move a focus set now.
     PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(box), TRUE);
@@ -298,13 +317,13 @@ void CWinYoreiDetailDlg::FocusPreview(int position) {
 
 void CWinYoreiDetailDlg::GetRelations(CUtHinshiGroup* out) {
   bool checked[15];
-  for (int p = 1; p <= 15; ++p) checked[p - 1] = IsChecked(kFirstBox + p - 1);
+  for (int p = 1; p <= 15; ++p) checked[p - 1] = IsChecked(yorei_regist::kFirstBox + p - 1);
   *out = UtDetailReadBoxes(kept_, checked);
 }
 
 void CWinYoreiDetailDlg::SetPreview(const std::u16string& text) {
   preview_ = text;
-  SetDlgItemTextW(hwnd_, kNotice, Wide(text).c_str());
+  SetDlgItemTextW(hwnd_, yorei_regist::kNotice, Wide(text).c_str());
 }
 
 bool CWinYoreiDetailDlg::PreTranslateMessage(MSG* msg) {
@@ -318,11 +337,14 @@ bool CWinYoreiDetailDlg::PreTranslateMessage(MSG* msg) {
     default: return false;
   }
   const int id = GetDlgCtrlID(msg->hwnd);
-  if (GetParent(msg->hwnd) != hwnd_ || id < kFirstBox || id > kFirstBox + 14) return false;
+  if (GetParent(msg->hwnd) != hwnd_ || id < yorei_regist::kFirstBox ||
+      id > yorei_regist::kFirstBox + 14)
+    return false;
   bool enabled[15];
-  for (int p = 1; p <= 15; ++p) enabled[p - 1] = IsWindowEnabled(Item(kFirstBox + p - 1)) != 0;
-  const int to = nUtDetailMove(id - kFirstBox + 1, key, enabled);
-  SetFocus(Item(kFirstBox + to - 1));
+  for (int p = 1; p <= 15; ++p)
+    enabled[p - 1] = IsWindowEnabled(Item(yorei_regist::kFirstBox + p - 1)) != 0;
+  const int to = nUtDetailMove(id - yorei_regist::kFirstBox + 1, key, enabled);
+  SetFocus(Item(yorei_regist::kFirstBox + to - 1));
   FocusPreview(to);
   return true;
 }
@@ -330,8 +352,9 @@ bool CWinYoreiDetailDlg::PreTranslateMessage(MSG* msg) {
 void CWinYoreiDetailDlg::OnPaint(HDC) {}
 
 bool CWinYoreiDetailDlg::OnCommand(int id, int code, HWND) {
-  if (id >= kFirstBox && id <= kFirstBox + 14 && (code == BN_CLICKED || code == BN_SETFOCUS)) {
-    FocusPreview(id - kFirstBox + 1);
+  if (id >= yorei_regist::kFirstBox && id <= yorei_regist::kFirstBox + 14 &&
+      (code == BN_CLICKED || code == BN_SETFOCUS)) {
+    FocusPreview(id - yorei_regist::kFirstBox + 1);
     return true;
   }
   if (id == IDOK) {
@@ -353,7 +376,7 @@ INT_PTR CWinYoreiDetailDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* hand
 }
 
 int CWinYoreiDetailDlg::nMessageBox(const CDualString& text, int type, int help) {
-  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, kCaption, type, help);
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, yorei_regist::kCaption, type, help);
 }
 
 void CWinYoreiDetailDlg::Beep() { MessageBeep(MB_OK); }
@@ -371,12 +394,12 @@ BOOL CWinYoreiHinshiSelectDlg::OnInitDialog() {
   SetMessage(word_ == 0 ? u"単語１は複数の品詞を持っています。\n品詞をひとつ選択してください"
                         : u"単語２は複数の品詞を持っています。\n品詞をひとつ選択してください");
   op_->OnInitHinshiSelectDlg(this, word_);
-  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(kHinshiList)), TRUE);
+  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(yorei_regist::kHinshiList)), TRUE);
   return FALSE;
 }
 
 bool CWinYoreiHinshiSelectDlg::bSetHinshiList(const CUtHinshiFilter& found) {
-  HWND list = Item(kHinshiList);
+  HWND list = Item(yorei_regist::kHinshiList);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   codes_.clear();
   for (int code = 1; code <= 41; ++code) {
@@ -391,23 +414,23 @@ bool CWinYoreiHinshiSelectDlg::bSetHinshiList(const CUtHinshiFilter& found) {
 }
 
 int CWinYoreiHinshiSelectDlg::nGetHinshi() {
-  const LRESULT sel = SendMessageW(Item(kHinshiList), LB_GETCURSEL, 0, 0);
+  const LRESULT sel = SendMessageW(Item(yorei_regist::kHinshiList), LB_GETCURSEL, 0, 0);
   if (sel < 0 || size_t(sel) >= codes_.size()) return 0;
   return codes_[size_t(sel)];
 }
 
 void CWinYoreiHinshiSelectDlg::SetWord(const std::u16string& text) {
-  SetDlgItemTextW(hwnd_, kWordText, Wide(text).c_str());
+  SetDlgItemTextW(hwnd_, yorei_regist::kWordText, Wide(text).c_str());
 }
 void CWinYoreiHinshiSelectDlg::SetYomi(const std::string& sjis) {
-  UtSetDlgItemText(hwnd_, kYomiText, sjis.c_str());
+  UtSetDlgItemText(hwnd_, yorei_regist::kYomiText, sjis.c_str());
 }
 void CWinYoreiHinshiSelectDlg::SetMessage(const std::u16string& text) {
-  SetDlgItemTextW(hwnd_, kNotice, Wide(text).c_str());
+  SetDlgItemTextW(hwnd_, yorei_regist::kNotice, Wide(text).c_str());
 }
 
 bool CWinYoreiHinshiSelectDlg::OnCommand(int id, int code, HWND) {
-  if (id == IDOK || (id == kHinshiList && code == LBN_DBLCLK)) {
+  if (id == IDOK || (id == yorei_regist::kHinshiList && code == LBN_DBLCLK)) {
     op_->OnSelectHinshi(this, word_);
     End(IDOK);
     return true;
@@ -425,7 +448,7 @@ INT_PTR CWinYoreiHinshiSelectDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool
 }
 
 int CWinYoreiHinshiSelectDlg::nMessageBox(const CDualString& text, int type, int help) {
-  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, kCaption, type, help);
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, yorei_regist::kCaption, type, help);
 }
 void CWinYoreiHinshiSelectDlg::Beep() { MessageBeep(MB_OK); }
 
@@ -441,30 +464,31 @@ BOOL CWinAIAppendMoreDlg::OnInitDialog() {
   // 単漢字 (code 41) is no word an example joins: the list stops at code 40.
   for (int code = 10; code <= 40; ++code) {
     const char16_t* name = UtGetHinshiName(code, kUtGen13);
-    SendMessageW(Item(kCombo), CB_ADDSTRING, 0,
+    SendMessageW(Item(yorei_regist::kCombo), CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(Wide(name != nullptr ? name : u"").c_str()));
   }
-  SendMessageW(Item(kCombo), CB_SETCURSEL, 0, 0);
+  SendMessageW(Item(yorei_regist::kCombo), CB_SETCURSEL, 0, 0);
   SetComboTabStop(false);
-  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kFirstRadio);
-  grid_.Setup(hwnd_, 4, kFirstRadio, 10, 1, 0);
+  CheckRadioButton(hwnd_, yorei_regist::kFirstRadio, yorei_regist::kLastRadio,
+                   yorei_regist::kFirstRadio);
+  grid_.Setup(hwnd_, 4, yorei_regist::kFirstRadio, 10, 1, 0);
   op_->OnInitAppendWordDlg(this, word_);
-  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(kFirstRadio)), TRUE);
+  PostMessageW(hwnd_, WM_NEXTDLGCTL, WPARAM(Item(yorei_regist::kFirstRadio)), TRUE);
   return FALSE;
 }
 
 void CWinAIAppendMoreDlg::SetComboTabStop(bool on) {
-  HWND combo = Item(kCombo);
+  HWND combo = Item(yorei_regist::kCombo);
   LONG_PTR style = GetWindowLongPtrW(combo, GWL_STYLE);
   style = on ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
   SetWindowLongPtrW(combo, GWL_STYLE, style);
 }
 
-bool CWinAIAppendMoreDlg::bGetCaseSensitive() { return IsChecked(kCaseCheck); }
-void CWinAIAppendMoreDlg::SetCaseSensitive(bool on) { SetChecked(kCaseCheck, on); }
+bool CWinAIAppendMoreDlg::bGetCaseSensitive() { return IsChecked(yorei_regist::kCaseCheck); }
+void CWinAIAppendMoreDlg::SetCaseSensitive(bool on) { SetChecked(yorei_regist::kCaseCheck, on); }
 
 int CWinAIAppendMoreDlg::nGetHinshi() {
-  const int selection = int(SendMessageW(Item(kCombo), CB_GETCURSEL, 0, 0));
+  const int selection = int(SendMessageW(Item(yorei_regist::kCombo), CB_GETCURSEL, 0, 0));
   for (const UTHINSHIRADIO& row : HinshiRadioTable) {
     if (!IsChecked(row.nRadioId)) continue;
     if (row.nRadioId != kUtHinshiOtherRadio) return row.nHinshi;
@@ -476,21 +500,21 @@ int CWinAIAppendMoreDlg::nGetHinshi() {
 void CWinAIAppendMoreDlg::SetHinshi(int code) {
   const UTHINSHIRADIO* row = UtHinshiRadioRow(code);
   if (row == nullptr || code == 41) return;
-  CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, row->nRadioId);
+  CheckRadioButton(hwnd_, yorei_regist::kFirstRadio, yorei_regist::kLastRadio, row->nRadioId);
   const bool other = row->nRadioId == kUtHinshiOtherRadio;
   SetComboTabStop(other);
-  if (other) SendMessageW(Item(kCombo), CB_SETCURSEL, WPARAM(row->nComboIndex), 0);
+  if (other) SendMessageW(Item(yorei_regist::kCombo), CB_SETCURSEL, WPARAM(row->nComboIndex), 0);
 }
 
 void CWinAIAppendMoreDlg::SetWord(const std::u16string& text) {
-  SetDlgItemTextW(hwnd_, kWordText, Wide(text).c_str());
+  SetDlgItemTextW(hwnd_, yorei_regist::kWordText, Wide(text).c_str());
 }
 
 void CWinAIAppendMoreDlg::SetYomi(const std::string& sjis) {
   char buf[265] = {};
   sjis.copy(buf, 64);
-  UtSetDlgItemTextFit2(hwnd_, kYomiText, buf);
-  UtSetDlgItemText(hwnd_, kYomiText, buf);
+  UtSetDlgItemTextFit2(hwnd_, yorei_regist::kYomiText, buf);
+  UtSetDlgItemText(hwnd_, yorei_regist::kYomiText, buf);
 }
 
 bool CWinAIAppendMoreDlg::PreTranslateMessage(MSG* msg) {
@@ -498,12 +522,13 @@ bool CWinAIAppendMoreDlg::PreTranslateMessage(MSG* msg) {
 }
 
 bool CWinAIAppendMoreDlg::OnCommand(int id, int code, HWND) {
-  if (id >= kFirstRadio && id <= kLastRadio && code == BN_CLICKED) {
-    SetComboTabStop(id == kLastRadio);
+  if (id >= yorei_regist::kFirstRadio && id <= yorei_regist::kLastRadio && code == BN_CLICKED) {
+    SetComboTabStop(id == yorei_regist::kLastRadio);
     return true;
   }
-  if (id == kCombo && code == CBN_SETFOCUS) {
-    CheckRadioButton(hwnd_, kFirstRadio, kLastRadio, kLastRadio);
+  if (id == yorei_regist::kCombo && code == CBN_SETFOCUS) {
+    CheckRadioButton(hwnd_, yorei_regist::kFirstRadio, yorei_regist::kLastRadio,
+                     yorei_regist::kLastRadio);
     SetComboTabStop(true);
     return true;
   }
@@ -524,7 +549,7 @@ INT_PTR CWinAIAppendMoreDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* han
 }
 
 int CWinAIAppendMoreDlg::nMessageBox(const CDualString& text, int type, int help) {
-  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, kCaption, type, help);
+  return nUtMessageBoxTyped(UtInstance(), hwnd_, text, yorei_regist::kCaption, type, help);
 }
 void CWinAIAppendMoreDlg::Beep() { MessageBeep(MB_OK); }
 

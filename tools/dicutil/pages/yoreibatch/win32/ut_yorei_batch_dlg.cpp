@@ -8,6 +8,7 @@
 #include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -15,20 +16,11 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace yorei_batch {
 enum : int { kDicEdit = 1006, kDicSetting = 1008, kInputEdit = 1007, kInputBrowse = 1009,
              kReportEdit = 1010, kReportBrowse = 1011, kUnicode = 1150, kRegister = 1049,
              kProofread = 1052, kDelete = 1051 };
-
-CDualString FieldText(HWND dialog, int id) {
-  char buf[261] = {};
-  nUtGetDlgItemText(dialog, id, buf, sizeof buf);
-  return CDualString(std::string(buf));
-}
-
-void SetField(HWND dialog, int id, const CDualString& text) {
-  CDualString copy = text;
-  UtSetDlgItemText(dialog, id, copy.GetNarrow().c_str());
-}
+}  // namespace yorei_batch
 
 std::wstring W(const char16_t* s) {
   std::wstring out;
@@ -46,29 +38,38 @@ CWinYoreiBatchDlg::CWinYoreiBatchDlg(CUtYoreiBatchOp* op)
     : op_(op != nullptr ? op : dynamic_cast<CUtYoreiBatchOp*>(UtGetOperation(5))) {}
 
 BOOL CWinYoreiBatchDlg::OnInitDialog() {
-  for (int id : {kDicEdit, kInputEdit, kReportEdit}) SendMessageW(Item(id), EM_LIMITTEXT, 260, 0);
+  for (int id : {yorei_batch::kDicEdit, yorei_batch::kInputEdit, yorei_batch::kReportEdit})
+    SendMessageW(Item(id), EM_LIMITTEXT, 260, 0);
   if (op_ != nullptr) op_->OnRefreshView(this);
   return FALSE;
 }
 
-void CWinYoreiBatchDlg::GetDicText(CDualString* text) { *text = FieldText(hwnd_, kDicEdit); }
-void CWinYoreiBatchDlg::SetDicText(const CDualString& text) { SetField(hwnd_, kDicEdit, text); }
-void CWinYoreiBatchDlg::GetYoreiFile(CDualString* path) { *path = FieldText(hwnd_, kInputEdit); }
-void CWinYoreiBatchDlg::SetYoreiFile(const CDualString& path) { SetField(hwnd_, kInputEdit, path); }
+void CWinYoreiBatchDlg::GetDicText(CDualString* text) {
+  *text = FieldText(hwnd_, yorei_batch::kDicEdit);
+}
+void CWinYoreiBatchDlg::SetDicText(const CDualString& text) {
+  SetField(hwnd_, yorei_batch::kDicEdit, text);
+}
+void CWinYoreiBatchDlg::GetYoreiFile(CDualString* path) {
+  *path = FieldText(hwnd_, yorei_batch::kInputEdit);
+}
+void CWinYoreiBatchDlg::SetYoreiFile(const CDualString& path) {
+  SetField(hwnd_, yorei_batch::kInputEdit, path);
+}
 
 void CWinYoreiBatchDlg::GetOutputFile(CDualString* path, int* unicode) {
-  *path = FieldText(hwnd_, kReportEdit);
-  *unicode = IsChecked(kUnicode) ? 1 : 0;
+  *path = FieldText(hwnd_, yorei_batch::kReportEdit);
+  *unicode = IsChecked(yorei_batch::kUnicode) ? 1 : 0;
 }
 
 void CWinYoreiBatchDlg::SetOutputFile(const CDualString& path, int unicode) {
-  SetField(hwnd_, kReportEdit, path);
-  SetChecked(kUnicode, unicode != 0);
+  SetField(hwnd_, yorei_batch::kReportEdit, path);
+  SetChecked(yorei_batch::kUnicode, unicode != 0);
 }
 
 void CWinYoreiBatchDlg::ShowView(int focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus != 0) SetFocus(Item(kDicEdit));
+  if (focus != 0) SetFocus(Item(yorei_batch::kDicEdit));
 }
 
 void CWinYoreiBatchDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -103,17 +104,20 @@ int CWinYoreiBatchDlg::nMessageBox(const CDualString& text, int type, int flag) 
 void CWinYoreiBatchDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinYoreiBatchDlg::SetFocusItem(int item) {
-  SetFocus(Item(item == 1 ? kInputEdit : item == 2 ? kReportEdit : kDicEdit));
+  SetFocus(Item(item == 1   ? yorei_batch::kInputEdit
+                : item == 2 ? yorei_batch::kReportEdit
+                            : yorei_batch::kDicEdit));
 }
 
 bool CWinYoreiBatchDlg::OnCommand(int id, int code, HWND) {
   if (op_ == nullptr) return false;
-  if (code == BN_CLICKED && (id == kRegister || id == kProofread || id == kDelete)) {
-    op_->bExecute(this, id == kRegister ? 0 : id == kProofread ? 1 : 2);
+  if (code == BN_CLICKED && (id == yorei_batch::kRegister || id == yorei_batch::kProofread ||
+                             id == yorei_batch::kDelete)) {
+    op_->bExecute(this, id == yorei_batch::kRegister ? 0 : id == yorei_batch::kProofread ? 1 : 2);
     return true;
   }
-  if (code == BN_CLICKED && (id == kInputBrowse || id == kReportBrowse)) {
-    const bool input = id == kInputBrowse;
+  if (code == BN_CLICKED && (id == yorei_batch::kInputBrowse || id == yorei_batch::kReportBrowse)) {
+    const bool input = id == yorei_batch::kInputBrowse;
     CDualString path;
     int unicode = 0;
     if (input) GetYoreiFile(&path);
@@ -123,11 +127,11 @@ bool CWinYoreiBatchDlg::OnCommand(int id, int code, HWND) {
                              : u"ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|ｴﾗｰﾌｧｲﾙ (*.ERR)|*.ERR|すべてのﾌｧｲﾙ (*.*)|*.*||",
                        input ? u"用例ﾌｧｲﾙの参照" : u"出力ﾌｧｲﾙの参照") == 0) {
       if (input) SetYoreiFile(path);
-      else SetField(hwnd_, kReportEdit, path);
+      else SetField(hwnd_, yorei_batch::kReportEdit, path);
     }
     return true;
   }
-  if (id == kDicSetting && code == BN_CLICKED) {
+  if (id == yorei_batch::kDicSetting && code == BN_CLICKED) {
     CUtTargetDic copy;
     CDualString text;
     GetDicText(&text);
@@ -145,7 +149,8 @@ bool CWinYoreiBatchDlg::OnCommand(int id, int code, HWND) {
 bool CWinYoreiBatchDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
   const HWND focus = GetFocus();
-  for (int id : {kDicSetting, kRegister, kDelete, kProofread, kInputBrowse, kReportBrowse}) {
+  for (int id : {yorei_batch::kDicSetting, yorei_batch::kRegister, yorei_batch::kDelete,
+                 yorei_batch::kProofread, yorei_batch::kInputBrowse, yorei_batch::kReportBrowse}) {
     if (focus == Item(id)) {
       PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(focus));
       return true;

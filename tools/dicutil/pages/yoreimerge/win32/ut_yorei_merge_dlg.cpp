@@ -13,10 +13,12 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace yorei_merge {
 enum : int { kReadEdit = 1054, kWriteEdit = 1055, kWriteSetting = 1056, kReadSetting = 1057,
              kLearned = 1058 };
+}  // namespace yorei_merge
 
-CDualString FieldText(HWND dialog, int id, int* length) {
+CDualString YoreiMergeFieldText(HWND dialog, int id, int* length) {
   char buf[261] = {};
   *length = nUtGetDlgItemText(dialog, id, buf, sizeof buf);
   return CDualString(std::string(buf));
@@ -32,38 +34,38 @@ CWinYoreiMergeDlg::CWinYoreiMergeDlg(CUtYoreiMergeOp* op)
     : op_(op != nullptr ? op : dynamic_cast<CUtYoreiMergeOp*>(UtGetOperation(kOpYoreiMerge))) {}
 
 BOOL CWinYoreiMergeDlg::OnInitDialog() {
-  SendMessageW(Item(kReadEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kWriteEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(yorei_merge::kReadEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(yorei_merge::kWriteEdit), EM_LIMITTEXT, 260, 0);
   if (op_ != nullptr) op_->OnInitPage(this);
   return FALSE;
 }
 
 int CWinYoreiMergeDlg::GetReadDicText(CDualString* text) {
   int length = 0;
-  *text = FieldText(hwnd_, kReadEdit, &length);
+  *text = YoreiMergeFieldText(hwnd_, yorei_merge::kReadEdit, &length);
   return length;
 }
 
 void CWinYoreiMergeDlg::SetReadDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kReadEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, yorei_merge::kReadEdit, copy.GetNarrow().c_str());
 }
 
 int CWinYoreiMergeDlg::GetWriteDicText(CDualString* text) {
   int length = 0;
-  *text = FieldText(hwnd_, kWriteEdit, &length);
+  *text = YoreiMergeFieldText(hwnd_, yorei_merge::kWriteEdit, &length);
   return length;
 }
 
 void CWinYoreiMergeDlg::SetWriteDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kWriteEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, yorei_merge::kWriteEdit, copy.GetNarrow().c_str());
 }
 
-bool CWinYoreiMergeDlg::bGetMergeLearned() { return IsChecked(kLearned); }
+bool CWinYoreiMergeDlg::bGetMergeLearned() { return IsChecked(yorei_merge::kLearned); }
 
 void CWinYoreiMergeDlg::SetMergeLearned(bool on) {
-  CheckDlgButton(hwnd_, kLearned, on ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hwnd_, yorei_merge::kLearned, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CWinYoreiMergeDlg::nRunDicSetting(CUtTargetDic* copy, int mode) {
@@ -74,7 +76,7 @@ int CWinYoreiMergeDlg::nRunProgressDlg() { return nUtRunProgressDlg(152, op_, hw
 
 void CWinYoreiMergeDlg::ShowView(bool focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus) SetFocus(Item(kReadEdit));
+  if (focus) SetFocus(Item(yorei_merge::kReadEdit));
 }
 
 void CWinYoreiMergeDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -87,14 +89,14 @@ int CWinYoreiMergeDlg::nMessageBox(const CDualString& text, int type, int flag) 
 void CWinYoreiMergeDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinYoreiMergeDlg::SetFocusTo(int item) {
-  SetFocus(Item(item == 1 ? kWriteEdit : kReadEdit));
+  SetFocus(Item(item == 1 ? yorei_merge::kWriteEdit : yorei_merge::kReadEdit));
 }
 
 bool CWinYoreiMergeDlg::OnCommand(int id, int code, HWND) {
   if (op_ == nullptr) return false;
-  if ((id == kReadSetting || id == kWriteSetting) && code == BN_CLICKED) {
+  if ((id == yorei_merge::kReadSetting || id == yorei_merge::kWriteSetting) && code == BN_CLICKED) {
     nUtGetImeOpen(hwnd_);
-    if (id == kReadSetting) {
+    if (id == yorei_merge::kReadSetting) {
       op_->OnReadDicSetting(this);
     } else {
       op_->OnWriteDicSetting(this);
@@ -118,7 +120,7 @@ bool CWinYoreiMergeDlg::OnCommand(int id, int code, HWND) {
 
 bool CWinYoreiMergeDlg::PreTranslateMessage(MSG* msg) {
   // Enter on one of the page's buttons presses that button, not "実行".
-  return bUtPressFocusedButton(hwnd_, msg, {kReadSetting, kWriteSetting});
+  return bUtPressFocusedButton(hwnd_, msg, {yorei_merge::kReadSetting, yorei_merge::kWriteSetting});
 }
 
 INT_PTR CWinYoreiMergeDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {

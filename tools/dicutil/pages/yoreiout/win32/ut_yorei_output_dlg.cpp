@@ -9,6 +9,7 @@
 #include "tools/dicutil/ut_ime_state.h"
 #include "tools/dicutil/win32/ut_dic_setting_dlg.h"
 #include "tools/dicutil/win32/ut_dlg_routines.h"
+#include "tools/dicutil/win32/ut_dlg_text.h"
 #include "tools/dicutil/win32/ut_msg.h"
 #include "tools/dicutil/win32/ut_shell.h"
 
@@ -16,14 +17,10 @@ namespace ovra::dicutil {
 
 namespace {
 
+namespace yorei_output {
 enum : int { kDicEdit = 1006, kDicSetting = 1008, kFileEdit = 1010, kBrowse = 1050,
              kUnicode = 1150 };
-
-CDualString FieldText(HWND dialog, int id) {
-  char buf[261] = {};
-  nUtGetDlgItemText(dialog, id, buf, sizeof buf);
-  return CDualString(std::string(buf));
-}
+}  // namespace yorei_output
 
 }  // namespace
 
@@ -35,28 +32,30 @@ CWinYoreiOutputDlg::CWinYoreiOutputDlg(CUtYoreiOutputOp* op)
     : op_(op != nullptr ? op : dynamic_cast<CUtYoreiOutputOp*>(UtGetOperation(3))) {}
 
 BOOL CWinYoreiOutputDlg::OnInitDialog() {
-  SendMessageW(Item(kDicEdit), EM_LIMITTEXT, 260, 0);
-  SendMessageW(Item(kFileEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(yorei_output::kDicEdit), EM_LIMITTEXT, 260, 0);
+  SendMessageW(Item(yorei_output::kFileEdit), EM_LIMITTEXT, 260, 0);
   if (op_ != nullptr) op_->OnInitPage(this);
   return FALSE;
 }
 
-void CWinYoreiOutputDlg::GetDicText(CDualString* text) { *text = FieldText(hwnd_, kDicEdit); }
+void CWinYoreiOutputDlg::GetDicText(CDualString* text) {
+  *text = FieldText(hwnd_, yorei_output::kDicEdit);
+}
 
 void CWinYoreiOutputDlg::SetDicText(const CDualString& text) {
   CDualString copy = text;
-  UtSetDlgItemText(hwnd_, kDicEdit, copy.GetNarrow().c_str());
+  UtSetDlgItemText(hwnd_, yorei_output::kDicEdit, copy.GetNarrow().c_str());
 }
 
 int CWinYoreiOutputDlg::nGetOutputFile(CDualString* path, int* unicode) {
-  *path = FieldText(hwnd_, kFileEdit);
-  *unicode = IsChecked(kUnicode) ? 1 : 0;
+  *path = FieldText(hwnd_, yorei_output::kFileEdit);
+  *unicode = IsChecked(yorei_output::kUnicode) ? 1 : 0;
   return int(path->GetNarrow().size());
 }
 
 bool CWinYoreiOutputDlg::bSetOutputFile(const CDualString& path) {
   CDualString copy = path;
-  return UtSetDlgItemText(hwnd_, kFileEdit, copy.GetNarrow().c_str()) != 0;
+  return UtSetDlgItemText(hwnd_, yorei_output::kFileEdit, copy.GetNarrow().c_str()) != 0;
 }
 
 int CWinYoreiOutputDlg::nRunDicSetting(CUtTargetDic* target) {
@@ -82,7 +81,7 @@ int CWinYoreiOutputDlg::nRunProgressDlg() { return nUtRunProgressDlg(153, op_, h
 
 void CWinYoreiOutputDlg::ShowView(int focus) {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  if (focus != 0) SetFocus(Item(kDicEdit));
+  if (focus != 0) SetFocus(Item(yorei_output::kDicEdit));
 }
 
 void CWinYoreiOutputDlg::HideView() { ShowWindow(hwnd_, SW_HIDE); }
@@ -95,16 +94,16 @@ int CWinYoreiOutputDlg::nMessageBox(const CDualString& text, int type, int flag)
 void CWinYoreiOutputDlg::Beep() { MessageBeep(MB_OK); }
 
 void CWinYoreiOutputDlg::SetFocusTo(int which) {
-  SetFocus(Item(which == 1 ? kFileEdit : kDicEdit));
+  SetFocus(Item(which == 1 ? yorei_output::kFileEdit : yorei_output::kDicEdit));
 }
 
 bool CWinYoreiOutputDlg::OnCommand(int id, int code, HWND) {
   if (op_ == nullptr) return false;
-  if (id == kDicSetting && code == BN_CLICKED) {
+  if (id == yorei_output::kDicSetting && code == BN_CLICKED) {
     op_->OnDicSetting(this);
     return true;
   }
-  if (id == kBrowse && code == BN_CLICKED) {
+  if (id == yorei_output::kBrowse && code == BN_CLICKED) {
     op_->OnBrowseOutput(this);
     return true;
   }
@@ -126,7 +125,7 @@ bool CWinYoreiOutputDlg::OnCommand(int id, int code, HWND) {
 
 bool CWinYoreiOutputDlg::PreTranslateMessage(MSG* msg) {
   // Enter on one of the page's buttons presses that button, not "実行".
-  return bUtPressFocusedButton(hwnd_, msg, {kDicSetting, kBrowse});
+  return bUtPressFocusedButton(hwnd_, msg, {yorei_output::kDicSetting, yorei_output::kBrowse});
 }
 
 INT_PTR CWinYoreiOutputDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
