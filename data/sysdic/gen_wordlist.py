@@ -2353,8 +2353,8 @@ def spell_kana_in_every_part_of_speech(reading, moved, note, common, respelt=Non
     adverb and adjectival noun, すぐ as adverb only)."""
     spelt = Spellings(moved)
     for k in list(moved):
-        if (not is_hiragana_only(k[2]) or k[3] in PROPER_NOUNS or k[3] == 41
-                or (reading, k[2]) not in common):
+        if (k[3] in PROPER_NOUNS or k[3] == 41 or (reading, k[2]) not in common
+                or not is_hiragana_only(k[2])):
             continue
         for w in list(moved):
             if (not has_kanji(w[2]) or w[3] != k[3] or w[1] <= k[1]
@@ -2590,15 +2590,23 @@ def head_cuts(written, index):
     return [n for n in lengths if 2 <= n < len(written)]
 
 
+def words_with_heads(words, index):
+    """The words of the kinds the spelling rules change whose written forms may begin with a
+    head of the table of index (head_index), in their order, and the readings of them: the
+    rules of longer words look only at those readings."""
+    found = [w for w in words if w[3] in SPELT_KINDS and head_cuts(w[2], index)]
+    return found, {w[0] for w in found}
+
+
 def spell_kana_first_in_longer_words(words, kana_respelt, note):
     """A word the list spells as a kanji spelling of kana_first with kana after it (お陰さま)
     gets the kana spelling (おかげさま) just before it, added or moved there."""
-    at = None  # (reading, written, part of speech) -> index in out, made when first needed
-    out = list(words)
     index = head_index(kana_respelt)
-    for reading, cost, written, h in words:
-        if h not in SPELT_KINDS:
-            continue
+    found, readings = words_with_heads(words, index)
+    # (reading, written, part of speech) -> index in out, for the readings looked up
+    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words) if w[0] in readings}
+    out = list(words)
+    for reading, cost, written, h in found:
         for cut in head_cuts(written, index):
             head = kana_respelt.get(written[:cut])
             if head is None or not is_hiragana_only(written[cut:]):
@@ -2607,8 +2615,6 @@ def spell_kana_first_in_longer_words(words, kana_respelt, note):
             if reading != head_reading + (to_reading(kata(written[cut:])) or b"?"):
                 break
             key = (reading, kana + written[cut:], h)
-            if at is None:
-                at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
             i = at.get(key)
             if i is None:
                 at[key] = len(out)
@@ -2634,19 +2640,17 @@ def spell_kana_heads_of_compounds(words, kana_first, note):
                 heads[kanji] = kana
     if not heads:
         return words
-    at = None  # (reading, written, part of speech) -> index in out, made when first needed
-    out = list(words)
     index = head_index(heads)
-    for reading, cost, written, h in words:
-        if h not in SPELT_KINDS:
-            continue
+    found, readings = words_with_heads(words, index)
+    # (reading, written, part of speech) -> index in out, for the readings looked up
+    at = {(w[0], w[2], w[3]): i for i, w in enumerate(words) if w[0] in readings}
+    out = list(words)
+    for reading, cost, written, h in found:
         for cut in head_cuts(written, index):
             kana = heads.get(written[:cut])
             tail = written[cut:]
             if kana is None or not all("\u4e00" <= ch <= "\u9fff" for ch in tail):
                 continue
-            if at is None:
-                at = {(w[0], w[2], w[3]): i for i, w in enumerate(words)}
             i = at.get((reading, kana + tail, h))
             if i is not None and out[i][1] >= cost:
                 out[i] = (reading, cost - 1, kana + tail, h)
@@ -3041,19 +3045,17 @@ def spell_by_table(reading, moved, note):
 def spell_longer_words(words, respelt, note):
     """A word the list spells as a respelt word with kana after it (直ぐに, an adverb of its
     own) gains the kana spelling too (すぐに), just before it; gives the added words."""
-    spelt = None  # (reading, written, part of speech) of the words, made when first needed
-    added = []
     index = head_index(respelt)
-    for reading, cost, written, h in words:
-        if h not in SPELT_KINDS:
-            continue
+    found, readings = words_with_heads(words, index)
+    # (reading, written, part of speech) of the words of the readings looked up
+    spelt = {(w[0], w[2], w[3]) for w in words if w[0] in readings}
+    added = []
+    for reading, cost, written, h in found:
         for cut in head_cuts(written, index):
             head = respelt.get(written[:cut])
             if head is None or not is_hiragana_only(written[cut:]):
                 continue
             head_reading, kana = head
-            if spelt is None:
-                spelt = {(w[0], w[2], w[3]) for w in words}
             if (reading == head_reading + (to_reading(kata(written[cut:])) or b"?")
                     and (reading, kana + written[cut:], h) not in spelt):
                 added.append((reading, cost - 1, kana + written[cut:], h))
