@@ -4234,8 +4234,9 @@ def compound_heads(words, heads=COMPOUND_HEADS, cost=COMPOUND_HEAD_COST):
     """Lists each head of COMPOUND_HEADS as a suffix, at COMPOUND_HEAD_COST or the cost it has."""
     out = []
     have = {}
+    listed = {(to_reading(k), h) for k, h in heads}
     for w in words:
-        if w[3] == 21 and (w[0], w[2]) in {(to_reading(k), h) for k, h in heads}:
+        if w[3] == 21 and (w[0], w[2]) in listed:
             have[(w[0], w[2])] = w
             continue
         out.append(w)
@@ -5139,13 +5140,15 @@ def listed_honorifics_first(words, listed, common, notes):
     # same word in two spellings, where the kana would win the tie by its code alone; the
     # spelling EDICT lists goes first, one cost step before the kana, where its plain word is
     # common (not お味御付 of おみおつけ)
+    preferred_written = {w for _, w in preferred}
     listed_at = {}
     for i, w in enumerate(words):
-        if (to_katakana(w[0]), w[2]) in preferred:
+        if w[2] in preferred_written and (to_katakana(w[0]), w[2]) in preferred:
             listed_at.setdefault((w[0], w[1], w[3]), []).append(i)
     tied = 0
     for w in words:
-        for i in listed_at.get((w[0], w[1], w[3]), ()) if is_hiragana_only(w[2]) else ():
+        at = listed_at.get((w[0], w[1], w[3]))
+        for i in at if at and is_hiragana_only(w[2]) else ():
             words[i] = (words[i][0], w[1] - 1) + tuple(words[i][2:])
             tied += 1
     notes["listed polite compounds put before their kana spelling of the same cost"] = tied
