@@ -952,7 +952,8 @@ class Builder:
 
         out = []
         for (reading, written), costs in self.words.items():
-            # only an adjectival noun or a word that is noun and suru noun both has a fold
+            # only an adjectival noun, or a word both noun and suru noun, folds: the others are
+            # given as they are
             if 39 in costs or (9 in costs and 1 in costs):
                 costs = {h: list(v) for h, v in costs.items()}
                 if 39 in costs and 9 not in costs and (reading, written) in self.suru_words:
@@ -2226,7 +2227,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 if first is None:
                     first = min(k[1] for k in moved)
                 w[1] = first - len(first_words) + rank
-        out.extend(tuple(w[:4]) for w in moved)
+        out.extend([tuple(w[:4]) for w in moved])
     out.extend(spell_longer_words(out, respelt, note))
     out = spell_kana_first_in_longer_words(out, kana_respelt, note)
     return spell_kana_heads_of_compounds(out, kana_first, note)
