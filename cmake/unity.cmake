@@ -41,15 +41,11 @@ set(OVRA_NO_UNITY_SOURCES
   tools/settings/win32/tests/color_dialogs_test.cpp
 )
 
-# Libraries whose files define many file-local names alike (the dialogs' control numbers, the
-# kana constants and character-class helpers of the engine's files) compile file by file.
+# Libraries whose files define many file-local names alike (the kana constants and character-class
+# helpers of the engine's files) compile file by file, and so do the demos whose batch would let
+# a <windows.h> macro rename a function of the platform layer.
 set(OVRA_NO_UNITY_TARGETS
-  ovra_strings ovra_platform ovra_dic ovra_core ovra_ce ovra_imc ovra_ime_entry ovra_ui
-  ovra_misc_core ovra_misc_part2 ovra_misc_part2_win32 VXTEX ovra_morphclient
-  ovra_hw_core ovra_hw_palette_win32 ovra_stringbox_win32
-  ovra_charpalette_controls_win32 ovra_charpalette_win32
-  ovra_dicutil_base ovra_dicutil_words ovra_dicutil_win32
-  ovra_settings_core ovra_settings_page2 ovra_settings_romcol
+  ovra_core ovra_settings_core
   ui_typing_demo ui_prediction_demo
 )
 

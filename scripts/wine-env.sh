@@ -4,7 +4,9 @@
 # can run side by side without their windows meeting in each other's pictures.
 # For the suites, scripts/wine-start.sh copies the base prefix of a width into slots
 # ("prefix64.s0", "prefix64.s1" …), each with its own server and display; a test takes a free
-# slot through ovra_in_slot below, which names it in OVRA_WINE_SLOT.
+# slot through ovra_in_slot below, which names it in OVRA_WINE_SLOT. The slots' displays are
+# :140 onwards (64-bit) and :120 onwards (32-bit), or from OVRA_SLOT_DISPLAYS64 and
+# OVRA_SLOT_DISPLAYS where two checkouts run their suites at once.
 _ovra_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export OVRA_WINE_ROOT=${OVRA_WINE_ROOT:-$_ovra_root/build/wine}
 export LOCPATH=$OVRA_WINE_ROOT/locale
@@ -20,7 +22,7 @@ ovra_wine_width() {
     export DISPLAY=${OVRA_DISPLAY64:-:98}
     if [ -n "${OVRA_WINE_SLOT:-}" ]; then
       export WINEPREFIX=$OVRA_WINE_ROOT/prefix64.s$OVRA_WINE_SLOT
-      export DISPLAY=:$((140 + OVRA_WINE_SLOT))
+      export DISPLAY=:$((${OVRA_SLOT_DISPLAYS64:-140} + OVRA_WINE_SLOT))
     fi
     # Debian keeps the 64-bit loader out of PATH; /usr/bin/wine prefers the 32-bit one.
     if [ -x /usr/lib/wine/wine64 ]; then OVRA_WINE=/usr/lib/wine/wine64
@@ -32,7 +34,7 @@ ovra_wine_width() {
     export DISPLAY=${OVRA_DISPLAY:-:97}
     if [ -n "${OVRA_WINE_SLOT:-}" ]; then
       export WINEPREFIX=$OVRA_WINE_ROOT/prefix.s$OVRA_WINE_SLOT
-      export DISPLAY=:$((120 + OVRA_WINE_SLOT))
+      export DISPLAY=:$((${OVRA_SLOT_DISPLAYS:-120} + OVRA_WINE_SLOT))
     fi
     OVRA_WINE=wine
   fi

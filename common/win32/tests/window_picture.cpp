@@ -1,7 +1,5 @@
 #include "common/win32/tests/window_picture.h"
 
-#include <atomic>
-#include <thread>
 
 namespace ovra::test {
 
@@ -55,10 +53,64 @@ void PumpMessages(int ms) {
   }
 }
 
-bool ShowAndSavePicture(HWND window, const std::wstring& path, int settleMs) {
+void DrainMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+namespace {
+
+BOOL CALLBACK FindUnpaintedChild(HWND child, LPARAM lp) {
+  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool Unpainted(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return true;
+  bool found = false;
+  EnumChildWindows(window, FindUnpaintedChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, int limitMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DrainMessages();
+    if (done()) return true;
+    if (GetTickCount() - start > static_cast<DWORD>(limitMs)) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+bool WaitUntilPainted(HWND window, int limitMs) {
+  // Paint messages are made only when nothing else waits, so the queue is emptied first; what
+  // the window posts to itself while painting (a control finishing its layout) is dispatched
+  // the same way.
+  const bool ours = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+  if (ours) RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const bool painted = PumpUntil(
+      [&] {
+        if (ours) RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        MSG msg;
+        return !Unpainted(window) && !(ours && PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+      },
+      limitMs);
+  GdiFlush();
+  return painted;
+}
+
+bool ShowAndSavePicture(HWND window, const std::wstring& path) {
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
-  PumpMessages(settleMs);
+  WaitUntilPainted(window);
   return SaveWindowPicture(window, path);
 }
 
@@ -89,27 +141,48 @@ HWND FindOwnedDialog(DWORD thread, HWND owner) {
   return find.box;
 }
 
+namespace {
+
+// The box being waited for: a timer of the thread that shows it looks for it inside the box's
+// own message loop, so that its picture is taken by the thread that paints it (a screen read
+// from another thread while the box paints can wait on it for good under Wine).
+struct BoxWait {
+  DWORD thread;
+  HWND owner;
+  const std::wstring* path;
+  int button;
+  DWORD start;
+  bool found;
+};
+BoxWait* g_boxWait = nullptr;
+
+void CALLBACK BoxTick(HWND, UINT, UINT_PTR id, DWORD) {
+  BoxWait* w = g_boxWait;
+  if (w == nullptr || w->found) return;
+  HWND box = FindOwnedDialog(w->thread, w->owner);
+  if (box == nullptr) {
+    if (GetTickCount() - w->start > 10000) KillTimer(nullptr, id);
+    return;
+  }
+  KillTimer(nullptr, id);
+  w->found = true;
+  WaitUntilPainted(box);
+  SaveWindowPicture(box, *w->path);
+  PostMessageW(box, WM_COMMAND, w->button, 0);
+}
+
+}  // namespace
+
 bool WithOwnedMessageBox(HWND owner, const std::wstring& path, int button,
                          const std::function<void()>& show) {
-  const DWORD thread = GetCurrentThreadId();
-  std::atomic<bool> done{false};
-  std::atomic<bool> found{false};
-  std::thread watcher([&] {
-    for (int i = 0; i < 200 && !done; ++i) {
-      if (HWND box = FindOwnedDialog(thread, owner)) {
-        Sleep(500);
-        SaveWindowPicture(box, path);
-        PostMessageW(box, WM_COMMAND, button, 0);
-        found = true;
-        return;
-      }
-      Sleep(50);
-    }
-  });
+  BoxWait wait{GetCurrentThreadId(), owner, &path, button, GetTickCount(), false};
+  BoxWait* outer = g_boxWait;
+  g_boxWait = &wait;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, BoxTick);
   show();
-  done = true;
-  watcher.join();
-  return found;
+  KillTimer(nullptr, timer);
+  g_boxWait = outer;
+  return wait.found;
 }
 
 }  // namespace ovra::test

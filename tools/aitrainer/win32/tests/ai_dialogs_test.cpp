@@ -74,7 +74,7 @@ TEST(AiTrainerDialogs, MainDialogSourcesDropsAndClipboard) {
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_SETNAME)), L"辞書１");
   EXPECT_TRUE(Checked(h, IDC_AI_FILE));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDC_AI_FILETYPE)));
-  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_main"), 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_main")));
 
   SendMessageW(GetDlgItem(h, IDC_AI_FOLDER), BM_CLICK, 0, 0);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_AI_FILETYPE)));
@@ -92,7 +92,7 @@ TEST(AiTrainerDialogs, MainDialogSourcesDropsAndClipboard) {
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_PATH)), L"\"a.txt\" \"b.htm\" \"c.txt\" ");
   EXPECT_TRUE(GetWindowLongW(GetDlgItem(h, IDC_AI_PATH), GWL_STYLE) & ES_READONLY);
   EXPECT_EQ(main.files.size(), 3u);
-  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_main_dropped"), 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_main_dropped")));
 
   // A program (its extension after the last dot) is refused with a message.
   ASSERT_EQ(platform::WriteFileAtomic(f.dir.File("report.2000.exe"), "MZ"), platform::Err::kOk);
@@ -117,7 +117,7 @@ TEST(AiTrainerDialogs, MainDialogSourcesDropsAndClipboard) {
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(h, IDC_AI_PATH)));
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_PREVIEW)), clip);
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_PATH_LABEL)), L"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ(&C)");
-  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_main_clipboard"), 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_main_clipboard")));
   DestroyWindow(h);
 }
 
@@ -130,7 +130,7 @@ TEST(AiTrainerDialogs, DetailDefaultsAndRefusal) {
   EXPECT_TRUE(Checked(h, IDC_AI_AI_SIMPLE));
   SendMessageW(GetDlgItem(h, IDC_AI_ALPHA), BM_CLICK, 0, 0);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_AI_DEFAULTS)));
-  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_detail"), 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_detail")));
   SendMessageW(GetDlgItem(h, IDC_AI_DEFAULTS), BM_CLICK, 0, 0);
   EXPECT_FALSE(Checked(h, IDC_AI_ALPHA));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDC_AI_DEFAULTS)));
@@ -154,7 +154,7 @@ TEST(AiTrainerDialogs, DictionarySetShowsPathsAndRefusesAnUnwritableSet) {
   EXPECT_EQ(SendDlgItemMessageW(h, IDC_AI_SETLIST, LB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_SET_AUX1)), L"C:\\OVRA13\\人名.DIC");
   EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_SET_SYSTEM)), L"C:\\OVRA13\\OVRA13SY.DIC");
-  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_dicset"), 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_dicset")));
   SendDlgItemMessageW(h, IDC_AI_SETLIST, LB_SETCURSEL, 1, 0);
   SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_AI_SETLIST, LBN_SELCHANGE),
                reinterpret_cast<LPARAM>(GetDlgItem(h, IDC_AI_SETLIST)));
@@ -205,7 +205,7 @@ TEST(AiTrainerDialogs, RunCountsDocumentsAndCommitsOnClose) {
     HWND h = run.Create(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_RUN), mh);
     ASSERT_TRUE(h);
     ASSERT_TRUE(PumpUntil([&] { return calls.load() > 0; }, 20000));
-    EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_run_during"), 600));
+    EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_run_during")));
     EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_RUN_COUNT)), L"1,234");
     EXPECT_EQ(Text(GetDlgItem(h, IDCANCEL)), L"中止");
     SetEvent(go);
@@ -219,7 +219,7 @@ TEST(AiTrainerDialogs, RunCountsDocumentsAndCommitsOnClose) {
     ASSERT_EQ(run.log.failed.size(), 1u);
     EXPECT_EQ(run.log.failed[0], f.dir.File("unreadable.txt"));
     EXPECT_EQ(run.log.learnt.size(), 2u);
-    EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_run_after"), 400));
+    EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(L"aitrainer_run_after")));
     SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(IsWindow(h));
   }

@@ -1,9 +1,11 @@
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/win32/tests/window_picture.h"
+#include "tools/dicutil/pages/frame/win32/ut_progress_dlg.h"
 #if OVRA_HAVE_UCS_EDIT
 #include "common/win32/ucs_edit.h"
 #include "common/win32/ut_text_lib.h"
@@ -168,7 +170,27 @@ HWND FindDialog(const std::wstring& caption) {
   return f.found;
 }
 
+namespace {
+
+// The progress dialogs whose last report has come through: the job reports on its own thread,
+// turning the button into "閉じる", then setting the texts, then posting the dialog the report's
+// end, which this thread's hook sees when the dialog's loop takes it.
+std::set<HWND> g_lastReported;
+
+LRESULT CALLBACK NoteLastReport(int code, WPARAM removed, LPARAM lp) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && removed == PM_REMOVE && msg->message == ovra::dicutil::UTWM_PROGLAST) {
+    g_lastReported.insert(msg->hwnd);
+  }
+  return CallNextHookEx(nullptr, code, removed, lp);
+}
+
+}  // namespace
+
 bool Drive(const std::vector<Step>& steps, const std::function<void()>& start) {
+  static const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NoteLastReport, nullptr, GetCurrentThreadId());
+  (void)hook;
+  if (g_drive == nullptr) g_lastReported.clear();
   DriveState state;
   state.steps = &steps;
   state.started = GetTickCount();
@@ -248,11 +270,7 @@ void PumpFor(DWORD ms) {
 }
 
 void WaitUntilClosable(HWND dialog) {
-  // The final report sets the button and then the texts within one message; what it posts to
-  // the dialog (the last report's end) follows in the queue.
-  const DWORD start = GetTickCount();
-  while (Text(dialog, IDCANCEL) != L"閉じる" && GetTickCount() - start < 10000) PumpFor(5);
-  ovra::test::DrainMessages();
+  ovra::test::PumpUntil([dialog] { return g_lastReported.count(dialog) != 0; });
 }
 
 HWND CreatePageHost(const wchar_t* caption, int x, int y, int width, int height) {

@@ -50,8 +50,9 @@ bool PumpUntil(const std::function<bool()>& done);
 // Serves this thread's messages for ms milliseconds: a job's reports reach its dialog's
 // controls by messages to this thread, so a plain Sleep would hold the job up.
 void PumpFor(DWORD ms);
-// Serves messages until the progress dialog's button says "閉じる" (at most ten seconds) and
-// what the final report posted has been dispatched.
+// Serves messages until the progress dialog's last report has come through (its button then
+// says "閉じる" and its texts are final), at most ten seconds. The dialog must have opened under
+// Drive.
 void WaitUntilClosable(HWND dialog);
 
 // The help requests that reach the help seam while act() runs.

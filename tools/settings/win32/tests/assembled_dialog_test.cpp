@@ -202,7 +202,7 @@ TEST_F(AssembledDialogTest, EachButtonOfTheStylePageOpensItsDialogAndCancelLeave
     EXPECT_EQ(test::FindOwnedDialog(GetCurrentThreadId(), main), nullptr);
     EXPECT_EQ(State(), before);
   }
-  EXPECT_TRUE(test::ShowAndSavePicture(main, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\settings_assembled_style.bmp", 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(main, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\settings_assembled_style.bmp"));
 }
 
 TEST_F(AssembledDialogTest, TheDialogsAnEditorOpensAreTheEditorsOwn) {

@@ -48,7 +48,7 @@ std::optional<std::u16string> Get(const std::u16string& file, const char16_t* se
 
 // Shows a dialog made modeless and keeps its picture.
 void ShowAndShoot(HWND dialog, const wchar_t* name) {
-  EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name));
 }
 
 struct Shown {

@@ -175,7 +175,7 @@ void DriveDialogs(std::vector<DialogStep> steps, const std::function<void()>& st
   g_inTick = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
   start();
-  PumpMessages(50);
+  DrainMessages();
   KillTimer(nullptr, timer);
   EXPECT_TRUE(g_steps.empty()) << "steps left: " << g_steps.size();
   g_steps.clear();

@@ -161,7 +161,7 @@ TEST_F(DicSetMainTest, TheTabStaysWhileTheBasicSetIsInvalidAndOkReportsTheGroup)
   ASSERT_NE(h, nullptr);
   ASSERT_NE(page_->Hwnd(), nullptr);
   EXPECT_TRUE(IsWindowVisible(page_->Hwnd()));
-  EXPECT_TRUE(test::ShowAndSavePicture(h, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\settings_dicset_main.bmp", 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\settings_dicset_main.bmp"));
   MakeBasic(1);
   CtrlTab();
   EXPECT_EQ(Tab(), 2);

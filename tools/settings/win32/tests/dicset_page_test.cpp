@@ -51,7 +51,7 @@ HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 void Pump(int ms) { test::PumpMessages(ms); }
 
 void Shoot(HWND window, const wchar_t* name) {
-  EXPECT_TRUE(test::ShowAndSavePicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name));
 }
 
 // --- Driving the learning-detail dialog -------------------------------------------------------

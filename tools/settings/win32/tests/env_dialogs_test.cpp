@@ -48,7 +48,7 @@ std::u16string Caption(HWND window) {
 void Pump(int ms) { test::PumpMessages(ms); }
 
 void ShowAndShoot(HWND dialog, const wchar_t* name) {
-  EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name));
 }
 
 // Runs show() (a real message box owned by owner) while a watcher keeps its picture and presses

@@ -812,7 +812,7 @@ void Look(HWND h, const wchar_t* picture) {
   ExpectCaptionsFit(h, 4);
   ExpectItemsFit(h);
   ExpectNothingOverlaps(h);
-  EXPECT_TRUE(test::ShowAndSavePicture(h, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + picture + L".bmp", 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(h, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + picture + L".bmp"));
 }
 
 TEST(InputConvPage1TextTest, EveryCaptionAndItemFitsAndNothingOverlaps) {

@@ -62,7 +62,7 @@ bool SaveShot(HWND window, const wchar_t* name) {
 }
 
 void Shoot(HWND window, const wchar_t* name) {
-  EXPECT_TRUE(test::ShowAndSavePicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name, 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name));
 }
 
 // --- Driving modal dialogs ------------------------------------------------------------------------

@@ -557,13 +557,13 @@ TEST_F(PalettePageTest, PicturesAndLayout) {
   test::ExpectNothingOverlaps(page);
   Mouse(WM_LBUTTONDOWN, Centre(2), MK_LBUTTON);
   Mouse(WM_LBUTTONUP, Centre(2), 0);
-  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette"), 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette")));
   Choose(kPalButtonSize, 1);
   Choose(kPalBackground, 0);
-  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_fine"), 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_fine")));
   // The longest names, at the end of the list.
   ListView_EnsureVisible(GetDlgItem(Page(), kPalFuncList), 80, FALSE);
-  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_list_end"), 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_list_end")));
   DestroyWindow(dlg_->Hwnd());
 
   Put(u"ボタン数", u"30");
@@ -578,7 +578,7 @@ TEST_F(PalettePageTest, PicturesAndLayout) {
   // The fixed elements are gone and buttons from the fourth on are drawn.
   EXPECT_EQ(page_->ButtonRect(2).right, 0);
   EXPECT_GT(page_->ButtonRect(3).right, 0);
-  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_scrolled"), 400));
+  EXPECT_TRUE(test::ShowAndSavePicture(dlg_->Hwnd(), Shot(L"settings_palette_scrolled")));
 }
 
 }  // namespace

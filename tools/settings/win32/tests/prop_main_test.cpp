@@ -652,7 +652,7 @@ TEST_F(PropMainTest, EveryTabShowsWholeAndThePicturesAreKept) {
     SelectObject(dc, old);
     ReleaseDC(tab, dc);
     EXPECT_GT(item.right - item.left, extent.cx) << i;
-    EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(names[i]), 300)) << i;
+    EXPECT_TRUE(test::ShowAndSavePicture(h, Shot(names[i]))) << i;
     // The row beside the tabs is the dialog's face, also before the first tab change.
     RECT client;
     GetClientRect(tab, &client);

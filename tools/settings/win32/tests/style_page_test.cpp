@@ -710,7 +710,7 @@ TEST(StylePageTest, ThePageShowsTheListWithTheCurrentStyleMarked) {
   EXPECT_EQ(SendDlgItemMessageW(page, 2202, LB_GETCURSEL, 0, 0), 1);
   test::ExpectCaptionsFit(page, 9);
   test::ExpectNothingOverlaps(page);
-  EXPECT_TRUE(test::ShowAndSavePicture(f.host.Hwnd(), ShotPath(L"settings_style_page"), 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(f.host.Hwnd(), ShotPath(L"settings_style_page")));
 }
 
 }  // namespace

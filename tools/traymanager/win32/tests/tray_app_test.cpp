@@ -686,7 +686,7 @@ TEST(TrayIconsTest, EveryModeHasItsIconInBothSizesWhereNeeded) {
   }
   HWND sheet = MakeWindow("TrayIconSheet", IconSheetProc);
   SetWindowPos(sheet, HWND_TOPMOST, 20, 20, 730, 256, SWP_SHOWWINDOW);
-  EXPECT_TRUE(test::ShowAndSavePicture(sheet, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\traymanager_icons.bmp", 300));
+  EXPECT_TRUE(test::ShowAndSavePicture(sheet, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\traymanager_icons.bmp"));
   DestroyWindow(sheet);
 }
 

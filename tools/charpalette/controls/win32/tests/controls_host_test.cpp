@@ -673,7 +673,7 @@ TEST_F(ControlsHost, PictureOfTheControls) {
   history_->Select(3);
   codes_->Select(20);
   SetFocus(codes_->GetWindow());
-  EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_host"), 200));
+  EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_host")));
   if (edit_ != nullptr) {
     // The edit field with the focus and a word selected by a double click.
     SetFocus(edit_);
@@ -684,7 +684,7 @@ TEST_F(ControlsHost, PictureOfTheControls) {
     ASSERT_TRUE(UcsEdit2StateForTesting(edit_, &caret, &s0, &s1, &scroll));
     EXPECT_EQ(3, s0);
     EXPECT_EQ(7, s1);
-    EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_edit"), 200));
+    EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_edit")));
   }
   SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
   test::PumpMessages(200);
