@@ -13,12 +13,14 @@ struct NumWord {
   int value;
   bool unit;
 };
-enum WordId {
-  kRei, kZero, kIt, kIchi, kNi, kSan, kJuu, kYon, kYo, kGo, kRok6, kRoku, kShichi, kNana,
-  kHat, kHachi, kKyuu, kKu, kJut, kShi, kHyak, kHyaku, kByaku, kPyaku, kSen, kZen, kMan, kOku,
-  kChou, kWordCount
+enum NumWordId {
+  kNumWordRei, kNumWordZero, kNumWordIt, kNumWordIchi, kNumWordNi, kNumWordSan, kNumWordJuu,
+  kNumWordYon, kNumWordYo, kNumWordGo, kNumWordRok6, kNumWordRoku, kNumWordShichi, kNumWordNana,
+  kNumWordHat, kNumWordHachi, kNumWordKyuu, kNumWordKu, kNumWordJut, kNumWordShi, kNumWordHyak,
+  kNumWordHyaku, kNumWordByaku, kNumWordPyaku, kNumWordSen, kNumWordZen, kNumWordMan, kNumWordOku,
+  kNumWordChou, kNumWordCount
 };
-const NumWord kWords[kWordCount] = {
+const NumWord kWords[kNumWordCount] = {
     {"\xDA\xB2", 0, false},              // ﾚｲ
     {"\xBE\xDE\xDB", 0, false},          // ｾﾞﾛ
     {"\xB2\xAF", 1, false},              // ｲｯ
@@ -80,25 +82,28 @@ struct Places {
 };
 
 bool IsFirstRefused(int w) {
-  return w == kYo || w == kKu || w == kShi || w == kRei || w == kZero || w == kZen ||
-         w == kMan || w == kOku || w == kChou;
+  return w == kNumWordYo || w == kNumWordKu || w == kNumWordShi || w == kNumWordRei ||
+         w == kNumWordZero || w == kNumWordZen || w == kNumWordMan || w == kNumWordOku ||
+         w == kNumWordChou;
 }
 
 bool SequenceOk(int prev, int w) {
-  if (w == kRei || w == kZero) return false;  // only as the first word, where they are refused
+  // only as the first word, where they are refused
+  if (w == kNumWordRei || w == kNumWordZero) return false;
   if (prev < 0) return !IsFirstRefused(w);
   const NumWord& p = kWords[prev];
   const NumWord& c = kWords[w];
-  if (prev == kJut || prev == kHyak) return false;
+  if (prev == kNumWordJut || prev == kNumWordHyak) return false;
   if (!p.unit && !c.unit) return false;
   if (p.unit && c.unit && p.value == c.value) return false;
-  if ((w == kByaku || w == kZen) && prev != kSan) return false;
-  if (w == kPyaku && prev != kRok6 && prev != kHat) return false;
-  if ((w == kSen || w == kZen) && p.unit && prev != kMan && prev != kOku && prev != kChou) {
+  if ((w == kNumWordByaku || w == kNumWordZen) && prev != kNumWordSan) return false;
+  if (w == kNumWordPyaku && prev != kNumWordRok6 && prev != kNumWordHat) return false;
+  if ((w == kNumWordSen || w == kNumWordZen) && p.unit && prev != kNumWordMan &&
+      prev != kNumWordOku && prev != kNumWordChou) {
     return false;
   }
-  if (w == kMan && (prev == kOku || prev == kChou)) return false;
-  if (w == kOku && prev == kChou) return false;
+  if (w == kNumWordMan && (prev == kNumWordOku || prev == kNumWordChou)) return false;
+  if (w == kNumWordOku && prev == kNumWordChou) return false;
   return true;
 }
 
@@ -205,7 +210,7 @@ int ParseKanaNumber(const uint8_t* yomi, int len, char* out, bool valueToo, bool
     const int rest = len - pos;
     bool endsInside = false;
     int taken = -1;
-    for (int w = 0; w < kWordCount; ++w) {
+    for (int w = 0; w < kNumWordCount; ++w) {
       const char* word = kWords[w].yomi;
       const int wl = int(std::strlen(word));
       int k = 0;
