@@ -13,7 +13,6 @@ constexpr uint8_t kNoByte = 0xC9;  // ﾉ
 constexpr int kMaxInvalid = 10;    // unusable records a search passes over
 constexpr int kMaxHeadYomi = 32;
 
-bool IsEndPunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
 bool IsOpenBracket(uint8_t b) { return b == '(' || b == '[' || b == '{' || b == 0xA2; }
 bool IsCloseBracket(uint8_t b) { return b == ')' || b == ']' || b == '}' || b == 0xA3; }
 bool IsAsciiAlnum(uint8_t b) {
@@ -176,8 +175,9 @@ int CDecisionCursor::nCheckChain(int a, int k) {
       bool early = false;
       if (j < h) {
         if (c == '?' || c == '!') early = true;
-        else if (!address && IsEndPunct(c) && (j == 0 || !IsAsciiAlnum(y[j - 1]))) early = true;
-      } else if (!address && IsEndPunct(c)) {
+        else if (!address && IsSentencePunct(c) && (j == 0 || !IsAsciiAlnum(y[j - 1])))
+          early = true;
+      } else if (!address && IsSentencePunct(c)) {
         return last ? result : 0;
       }
       if (early) return i == 0 ? result : 0;
@@ -186,7 +186,7 @@ int CDecisionCursor::nCheckChain(int a, int k) {
       stop_ = 0;
       return 0;
     }
-    if (r == 1 && (y[0] == '!' || y[0] == '?' || IsEndPunct(y[0]))) return 0;
+    if (r == 1 && (y[0] == '!' || y[0] == '?' || IsSentencePunct(y[0]))) return 0;
     if (r == 1 && IsOpenBracket(y[0])) {
       if (i > 0 && depth == 0) return 0;
       ++depth;

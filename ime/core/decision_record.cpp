@@ -4,30 +4,17 @@
 #include <cstring>
 
 #include "common/char_conv.h"
+#include "ime/core/half_kana_bytes.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
 
-// Half-width kana bytes named in the rules.
-constexpr uint8_t kA = 0xB1, kI = 0xB2, kU = 0xB3, kE = 0xB4, kO = 0xB5;
-constexpr uint8_t kKa = 0xB6, kKi = 0xB7, kKu = 0xB8, kKe = 0xB9, kKo = 0xBA;
-constexpr uint8_t kSa = 0xBB, kShi = 0xBC, kSu = 0xBD, kSe = 0xBE, kSo = 0xBF;
-constexpr uint8_t kTa = 0xC0, kChi = 0xC1, kTsu = 0xC2, kTe = 0xC3, kTo = 0xC4;
-constexpr uint8_t kNa = 0xC5, kNi = 0xC6, kNu = 0xC7, kNe = 0xC8, kNo = 0xC9;
-constexpr uint8_t kHa = 0xCA, kHi = 0xCB, kFu = 0xCC, kHe = 0xCD, kHo = 0xCE;
-constexpr uint8_t kMa = 0xCF, kMi = 0xD0, kMu = 0xD1, kMe = 0xD2, kMo = 0xD3;
-constexpr uint8_t kYa = 0xD4, kYo = 0xD6;
-constexpr uint8_t kRa = 0xD7, kRi = 0xD8, kRu = 0xD9, kRe = 0xDA, kRo = 0xDB;
-constexpr uint8_t kWa = 0xDC, kWo = 0xA6, kN = 0xDD, kSmallTsu = 0xAF;
-constexpr uint8_t kDaku = 0xDE, kHandaku = 0xDF;
-
-bool IsEndPunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-bool IsMark(uint8_t b) { return b == kDaku || b == kHandaku; }
 bool OneOf(uint8_t b, std::initializer_list<uint8_t> set) {
   return std::find(set.begin(), set.end(), b) != set.end();
 }
-uint8_t FoldAscii(uint8_t b) { return b >= 'A' && b <= 'Z' ? uint8_t(b + 0x20) : b; }
+uint8_t LowerAscii(uint8_t b) { return b >= 'A' && b <= 'Z' ? uint8_t(b + 0x20) : b; }
 bool Inflects(const WORDATTR& a) { return a.b[12] != 0 || (a.b[11] & 0x02); }
 
 }  // namespace
@@ -57,7 +44,7 @@ int CDecisionRecord::H() const {
 
 bool CDecisionRecord::bSameByte(uint8_t a, uint8_t b) const {
   if (a == b) return true;
-  return bFold() && FoldAscii(a) == FoldAscii(b) &&
+  return bFold() && LowerAscii(a) == LowerAscii(b) &&
          ((a | 0x20) >= 'a' && (a | 0x20) <= 'z');
 }
 
@@ -67,7 +54,7 @@ int CDecisionRecord::nGetTailCover(int n) const {
   const int t = R() - H();
   const int m = std::max(0, std::min(n, t));
   int i = t;
-  while (i > 0 && IsEndPunct(YomiAt(H() + i - 1))) --i;
+  while (i > 0 && IsSentencePunct(YomiAt(H() + i - 1))) --i;
   if (i > 0) {
     WORDATTR a;
     GetWordAttr(&a);
@@ -106,7 +93,7 @@ int CDecisionRecord::nGetHyokiLen(int bPartial, int nLimit) {
     } else {
       len = HW();
       for (int k = 0; k < c; ++k) {
-        if (!IsMark(YomiAt(H() + k))) ++len;
+        if (!IsVoicingMark(YomiAt(H() + k))) ++len;
       }
       len = std::min(len, W());
     }
@@ -154,7 +141,7 @@ void CDecisionRecord::GetWordAttr(WORDATTR* pAttr) const {
   } else if (kind == kHistText || (a.b[10] & 0xC0) ||
              (a.b[10] == 0 && a.b[11] == 0 && a.b[12] == 0)) {
     int n = r;
-    while (n > 0 && IsEndPunct(YomiAt(n - 1))) --n;
+    while (n > 0 && IsSentencePunct(YomiAt(n - 1))) --n;
     if (n >= 1 && n <= 2 && n <= h && W() > 0) {
       const uint32_t cls = GetCharClass(HyokiUnit(0), 0);
       const uint8_t low = uint8_t(cls & 0xFF), mark = uint8_t((cls >> 8) & 0xFF);
@@ -174,7 +161,7 @@ void CDecisionRecord::GetWordAttr(WORDATTR* pAttr) const {
   if (b > 0) {
     int idx = h + b - 1;
     d = YomiAt(idx);
-    if (IsMark(d)) d = YomiAt(idx - 1);
+    if (IsVoicingMark(d)) d = YomiAt(idx - 1);
   }
   const uint8_t g = a.b[12];
   uint8_t code = 0;
@@ -280,7 +267,7 @@ int CDecisionRecord::nGetEndClass(int bPartial, int nLimit) const {
   const int h = H();
   int e = (bPartial ? nCover(bPartial, nLimit) : R() - h) - nGetInflLen(bPartial, nLimit);
   const int L = nGetYomiLen(bPartial, nLimit);
-  if (e > 0 && IsEndPunct(YomiAt(L - 1))) --e;
+  if (e > 0 && IsSentencePunct(YomiAt(L - 1))) --e;
   WORDATTR attr;
   GetWordAttr(&attr);
   const uint8_t A10 = attr.b[10], A11 = attr.b[11], A12 = attr.b[12];
@@ -383,13 +370,13 @@ bool CDecisionRecord::bMatchYomi(const uint8_t* pText, int nLen, int nFlags) {
     for (int i = 0; i < nLen; ++i) {
       if (!bSameByte(pText[i], YomiAt(i))) return false;
     }
-    if (IsMark(YomiAt(nLen)) && !bVoicedPending()) return false;
+    if (IsVoicingMark(YomiAt(nLen)) && !bVoicedPending()) return false;
     matchState_ = 1;
     return true;
   }
   if (nLen > len) {
     if (!(nFlags & (kMatchWhole | kMatchChain))) return false;
-    if (IsMark(pText[len])) return false;
+    if (IsVoicingMark(pText[len])) return false;
   }
   for (int i = 0; i < len; ++i) {
     if (!bSameByte(pText[i], YomiAt(i))) return false;

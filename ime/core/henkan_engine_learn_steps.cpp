@@ -21,14 +21,12 @@ constexpr int kErrRegistered = 9;
 constexpr int kMaxWordYomi = 32;
 constexpr int kMaxWordUnits = 64;
 
-bool IsAsciiLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 bool HasAsciiLetter(const uint8_t* y, int n) {
   for (int i = 0; i < n; ++i) {
     if (IsAsciiLetter(y[i])) return true;
   }
   return false;
 }
-bool IsHiragana(char16_t c) { return c >= 0x3041 && c <= 0x3093; }
 bool IsKatakana(char16_t c) {
   return (c >= 0x30A1 && c <= 0x30F6) || (c >= 0xFF66 && c <= 0xFF6F) || (c >= 0xFF71 && c <= 0xFF9F);
 }

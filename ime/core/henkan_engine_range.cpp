@@ -9,6 +9,7 @@
 #include "ime/core/henkan_engine.h"
 #include "ime/core/number_notation.h"
 #include "ime/core/word_cost.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -99,12 +100,6 @@ bool AsksForAnHour(const uint8_t* y, int pos, int limit) {
          at("\xBD\xB7\xDE") ||                 // すぎ
          at("\xC1\xAE\xB3\xC4\xDE") ||         // ちょうど
          y[pos] == 0xA4 || y[pos] == 0xA1;       // 、 。
-}
-
-int Len16(const char16_t* s, int max) {
-  int n = 0;
-  while (n < max && s[n]) ++n;
-  return n;
 }
 
 bool IsKanjiNumeral(const char16_t* text, int len) {
@@ -364,7 +359,7 @@ int CHenkanEngine::nLookupRange(int a, int b, bool fromAnalysisStart) {
       if (ctr->most && !AsksForAnHour(pYomi, rangeEnd + 1, yomiLimit)) break;
       char16_t both[kNumberBufUnits + 8];
       int f = FormatNumber(kNumKanji, digits, int(std::strlen(digits)), both, false);
-      const int cl = Len16(ctr->written, 8);
+      const int cl = Units(ctr->written, 8);
       if (f < 0 || f + cl > kNumberBufUnits + 7) break;
       std::memcpy(both + f, ctr->written, size_t(cl) * 2);
       f += cl;

@@ -10,16 +10,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/core/half_kana_bytes.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/sentence_analyzer.h"
 
 namespace ovra::core {
 
 namespace {
-
-constexpr uint8_t kKaHalf = 0xB6, kDaku = 0xDE, kHan = 0xDF, kNo = 0xC9, kNa = 0xC5, kTa = 0xC0,
-                  kHa = 0xCA, kTo = 0xC4, kTe = 0xC3, kI = 0xB2, kE = 0xB4, kA = 0xB1, kO = 0xB5,
-                  kMo = 0xD3;
 
 bool IsComma(uint8_t b) { return b == ',' || b == 0xA4; }
 bool IsStop(uint8_t b) { return b == '.' || b == 0xA1; }
@@ -208,7 +205,7 @@ void CHenkanEngine::MarkClauses() {
         const bool comma = (m.punct & 0x20) || (m.punct & 0x80);
         if (n == 1 || (n == 2 && (comma || y[1] == kDaku)) || (n == 3 && comma && y[1] == kDaku))
           mayJoin = false;
-        if (py && (pn == 1 || (pn == 2 && (py[1] == kDaku || py[1] == kHan)))) mayJoin = false;
+        if (py && (pn == 1 || (pn == 2 && (py[1] == kDaku || py[1] == kHandaku)))) mayJoin = false;
         if (!py) mayJoin = false;
       }
     }

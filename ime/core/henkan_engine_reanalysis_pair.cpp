@@ -10,19 +10,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ime/core/half_kana_bytes.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/segment_side.h"
 #include "ime/core/sentence_analyzer.h"
 
 namespace ovra::core {
-
-namespace {
-
-constexpr uint8_t kDaku = 0xDE;
-
-bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->running; }
-
-}  // namespace
 
 // Runs and anchors --------------------------------------------------------------------------
 

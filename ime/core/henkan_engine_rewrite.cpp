@@ -13,12 +13,6 @@
 
 namespace ovra::core {
 
-namespace {
-
-bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->running; }
-
-}  // namespace
-
 int CHenkanEngine::nLogEnd() const {
   const CHenkanContext& c = *pContext;
   int end = 0;

@@ -11,6 +11,7 @@
 #include "ime/core/henkan_engine.h"
 #include "ime/core/segment_side.h"
 #include "ime/core/sentence_analyzer.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -21,7 +22,7 @@ struct Particle {
   uint32_t flag;
 };
 // Particles a tail may carry, in the order they are tried.
-const Particle kParticles[30] = {
+const Particle kTailParticles[30] = {
     {"\xB6\xDE", 1u << 31},  // ｶﾞ
     {"\xC9", 1u << 23},  // ﾉ
     {"\xA6", 1u << 30},  // ｦ
@@ -59,8 +60,6 @@ bool Starts(const uint8_t* t, int n, const char* s) {
   return t && n >= k && std::memcmp(t, s, size_t(k)) == 0;
 }
 
-bool IsComma(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-
 int KindCode(const uint8_t* r, int kind) { return (r && kind != 3) ? r[sg::kClass] : 0; }
 
 }  // namespace
@@ -91,7 +90,7 @@ int CHenkanEngine::nTailOf(int side, const uint8_t** tail) const {
 uint32_t CHenkanEngine::nParticleFlags(const uint8_t* t, int n) {
   if (!t || n <= 0) return 0;
   for (int e = 0; e < 30; ++e) {
-    const Particle& p = kParticles[e];
+    const Particle& p = kTailParticles[e];
     const int len = int(std::strlen(p.yomi));
     for (int j = n - 1; j >= 0; --j) {
       if (len > n - j || std::memcmp(t + j, p.yomi, size_t(len)) != 0) continue;
@@ -160,7 +159,7 @@ bool CHenkanEngine::bTailIsParticle() const {
   const uint8_t* t = nullptr;
   const int n = nTailOf(0, &t);
   if (n == 0) return true;
-  for (const Particle& p : kParticles) {
+  for (const Particle& p : kTailParticles) {
     if (int(std::strlen(p.yomi)) == n && std::memcmp(t, p.yomi, size_t(n)) == 0) return true;
   }
   return false;
@@ -275,7 +274,7 @@ bool CHenkanEngine::bHeadBoundaryOk(const uint8_t* v, const uint8_t* c, int s) c
     }
     if (a - e > 1) {
       if (a == 4 && Starts(y, room, "\xBE\xB2\xB6\xD3")) return true;  // ｾｲｶﾓ
-      const bool comma = IsComma(at(a - 1));
+      const bool comma = IsSentencePunct(at(a - 1));
       if (comma && a - e == 2) return true;
       const int t = a - e - (comma ? 1 : 0);
       const int last = a - (comma ? 1 : 0);
@@ -299,7 +298,7 @@ bool CHenkanEngine::bHeadBoundaryOk(const uint8_t* v, const uint8_t* c, int s) c
   }
   if (vc[12] & 0x4C) {
     const uint8_t last = at(a - 1);
-    const bool sep = last == ' ' || IsComma(last) || last == 0xA5;
+    const bool sep = last == ' ' || IsSentencePunct(last) || last == 0xA5;
     if (a == 1 || (a == 2 && last == 0xDE) || (sep && (a == 2 || (a == 3 && at(a - 2) == 0xDE)))) {
       return false;
     }

@@ -8,6 +8,7 @@
 #include "common/char_conv.h"
 #include "ime/core/henkan_engine.h"
 #include "common/str_routines.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -18,12 +19,6 @@ struct Group {
 };
 constexpr Group kWidthGroups[3] = {
     {0x4, 0x1, 0x2}, {0x40000, 0x10000, 0x20000}, {0x400, 0x100, 0x200}};  // katakana, digits, letters
-
-int Len16(const char16_t* s, int cap) {
-  int n = 0;
-  while (n < cap && s[n]) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -118,7 +113,7 @@ bool CHenkanEngine::bRewriteHead(const uint8_t* yomi, char16_t* headHyoki, int* 
                                  WORDATTR* wordAttr) {
   CHenkanContext& c = *pContext;
   char16_t T[81];
-  const int tl = Len16(headHyoki, 80);
+  const int tl = Units(headHyoki, 80);
   std::memcpy(T, headHyoki, size_t(tl) * 2);
   T[tl] = 0;
   if (!bWidthEligible(T, tl, *flags, wordAttr, false)) return false;

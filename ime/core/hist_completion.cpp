@@ -5,7 +5,9 @@
 
 #include "common/char_conv.h"
 #include "ime/core/cand_records.h"
+#include "ime/core/half_kana_bytes.h"
 #include "ime/core/henkan_context.h"
+#include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
@@ -29,8 +31,6 @@ int PunctClass(uint8_t b) {
   }
 }
 
-bool IsMark(uint8_t b) { return b == 0xDE || b == 0xDF; }
-bool IsHiragana(char16_t c) { return c >= 0x3041 && c <= 0x3093; }
 bool IsIdeograph(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
 int Grade(uint32_t score) { return int((score >> 24) & 0x0F); }
 
@@ -87,7 +87,7 @@ void CHistoryCandFinder::InitList(int count, uint8_t* entries, int capacity, cha
 int CHistoryCandFinder::nSyllables(const uint8_t* y, int n) {
   int s = 0;
   for (int i = 0; i < n; ++i) {
-    if (i > 0 && IsMark(y[i]) && IsVoicedPair(y[i - 1], y[i], 0)) continue;
+    if (i > 0 && IsVoicingMark(y[i]) && IsVoicedPair(y[i - 1], y[i], 0)) continue;
     ++s;
   }
   return s;

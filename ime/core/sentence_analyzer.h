@@ -167,4 +167,7 @@ class CSentenceAnalyzer {
   int16_t breaks_[10] = {};  // break positions of the run being analysed, ended by -1
 };
 
+// Whether a rescan of the analyser is running (the engine may have no analyser).
+inline bool AnalyzerActive(const CSentenceAnalyzer* a) { return a && a->running; }
+
 }  // namespace ovra::core

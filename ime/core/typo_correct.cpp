@@ -12,17 +12,13 @@
 #include <string>
 
 #include "ime/core/core_alloc.h"
+#include "ime/core/half_kana_bytes.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/yomi_text.h"
 
 namespace ovra::core {
 
 namespace {
-
-constexpr uint8_t kU = 0xB3;
-
-bool IsSentencePunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
 // Finds pattern in text; -1 when absent. With noU, a match followed by ｳ does not count.
 int FindBytes(const uint8_t* text, int n, const uint8_t* pat, int m, bool noU) {
@@ -310,7 +306,7 @@ bool CHenkanEngine::bTypoCheckRun() {
     bool kanaKeys = false, letters = false;
     for (int i = 0; i < typo.keyLen; ++i) {
       kanaKeys = kanaKeys || typo.keys[i] > 0xA5;
-      letters = letters || IsLetter(typo.keys[i]);
+      letters = letters || IsAsciiLetter(typo.keys[i]);
     }
     if (!kanaKeys) {
       rekeyed = nRekey() != 0;
@@ -405,14 +401,12 @@ int CHenkanEngine::nReconvertFromWindow() {
 
 namespace {
 
-bool Unconverted(const BUNSETSUREC& r) { return (r.flags & 0x80000000u) && !(r.attr.b[10] & 0x20); }
-
 // An unprotected letter of a clause next to a kana byte or another letter.
 bool LetterNextToKana(const uint8_t* y, const uint8_t* attr, int a, int b) {
   for (int i = a; i < b; ++i) {
-    if (!IsLetter(y[i]) || (attr && (attr[i] & 0x10))) continue;
-    if ((i > a && (IsKanaByte(y[i - 1]) || IsLetter(y[i - 1]))) ||
-        (i + 1 < b && (IsKanaByte(y[i + 1]) || IsLetter(y[i + 1]))))
+    if (!IsAsciiLetter(y[i]) || (attr && (attr[i] & 0x10))) continue;
+    if ((i > a && (IsKanaByte(y[i - 1]) || IsAsciiLetter(y[i - 1]))) ||
+        (i + 1 < b && (IsKanaByte(y[i + 1]) || IsAsciiLetter(y[i + 1]))))
       return true;
   }
   return false;
@@ -425,7 +419,7 @@ bool CHenkanEngine::bTypoVerify(bool rekeyed) {
   const TYPORESULT& b = *TypoBlock();
   // A correction that only makes the particle a reading begins with go away gains nothing.
   const auto Counted = [](const BUNSETSUREC& r, const uint8_t* y, int s, int e) {
-    return Unconverted(r) && !bTypoLeadParticle(r, y, s, e);
+    return IsUnconverted(r) && !bTypoLeadParticle(r, y, s, e);
   };
   int oldCount = 0, L = 0;
   for (int k = 0; k < typo.bClauses; ++k) {
@@ -434,7 +428,7 @@ bool CHenkanEngine::bTypoVerify(bool rekeyed) {
     if (s < 0 || e > typo.bYomiLen || s >= e) continue;
     if (!Counted(r, typo.bYomi, s, e)) continue;
     const uint8_t first = typo.bYomi[s];
-    if (IsKanaByte(first) || (rekeyed && IsLetter(first))) ++oldCount;
+    if (IsKanaByte(first) || (rekeyed && IsAsciiLetter(first))) ++oldCount;
     if (rekeyed && LetterNextToKana(typo.bYomi, typo.bAttr1, s, e)) ++L;
   }
   int newCount = 0, M = 0;
@@ -446,7 +440,7 @@ bool CHenkanEngine::bTypoVerify(bool rekeyed) {
     if (s < 0 || e > c.nYomiLen || s >= e) continue;
     if (!Counted(r, c.pYomi, s, e)) continue;
     const uint8_t first = c.pYomi[s];
-    if (IsKanaByte(first) || (rekeyed && IsLetter(first))) ++newCount;
+    if (IsKanaByte(first) || (rekeyed && IsAsciiLetter(first))) ++newCount;
     if (rekeyed) {
       if (LetterNextToKana(c.pYomi, c.pYomiAttr, s, e)) {
         ++M;
@@ -528,6 +522,5 @@ bool CHenkanEngine::bLastTypoOk() {
   }
   return true;
 }
-
 
 }  // namespace ovra::core

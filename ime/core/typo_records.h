@@ -50,6 +50,11 @@ constexpr uint32_t kTypoLong = 3;     // long-vowel list
 constexpr uint32_t kTypoMark = 4;     // marks in kana typing
 constexpr uint32_t kTypoRekey = 5;    // typed keys read again
 
+// A clause the typo passes take as left unconverted: flag bit 31, and no number.
+inline bool IsUnconverted(const BUNSETSUREC& r) {
+  return (r.flags & 0x80000000u) && !(r.attr.b[10] & 0x20);
+}
+
 // TYPORESULT (16,162 bytes, packed, zero-filled when allocated): the corrected conversion.
 //   0 clause count (0 none, -1 a correction was refused)   2 written length (bytes)
 //   4 written text (201 bytes: UTF-16 and two zero bytes)   205 reading start per clause (101)

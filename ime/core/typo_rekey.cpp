@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kMaxRekeyText = 16;
 
-bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-
 }  // namespace
 
 bool CHenkanEngine::bIsSeparator(uint8_t b) {
@@ -134,7 +132,7 @@ int CHenkanEngine::nRekeyLength(int i, int spot) const {
     }
     if (j == i && i > 0) {
       const uint8_t b0 = c.pYomi[s];
-      const bool leading = IsLetter(b0) || (b0 == 0xDD && IsKanaByte(c.pYomi[s + 1]));
+      const bool leading = IsAsciiLetter(b0) || (b0 == 0xDD && IsKanaByte(c.pYomi[s + 1]));
       if (!leading || !(c.pBunsetsu[i - 1].attr.b[10] & 0x20)) return 0;
       const uint8_t after = c.pYomi[s + 1];
       if ((after >= 0xA7 && after <= 0xAF) || (after >= 0xE2 && after <= 0xE4)) return 0;
@@ -184,7 +182,7 @@ bool CHenkanEngine::bRekeyRange(int d) {
     if (req.outKeysUsed < req.count) {
       const uint8_t last = c.pKeys[e];
       bool letter = false;
-      for (int i = 0; i < len; ++i) letter = letter || IsLetter(req.outYomi[i]);
+      for (int i = 0; i < len; ++i) letter = letter || IsAsciiLetter(req.outYomi[i]);
       if ((last != 'n' && last != 'N') || req.outKeysUsed != req.count - 1 || len >= 120) continue;
       // In a run the table left letters in, the n is taken as the ﾝ it stands for; in clean kana
       // it is ﾝ only when the keys after it leave it alone.

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ime/core/half_kana_bytes.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/kana_literal.h"
 
 namespace ovra::core {
 
 namespace {
-
-std::string HB(const char* utf8) { return HalfKanaBytes(utf8); }
 
 struct NRow {
   const char* pattern;
@@ -47,14 +46,14 @@ struct Tables {
   std::string iWords[9];
   Tables() {
     for (int i = 0; i < 13; ++i) {
-      n[i][0] = HB(kNRows[i].pattern);
-      n[i][1] = HB(kNRows[i].replacement);
-      lng[i] = HB(kLongRows[i]);
+      n[i][0] = HalfKanaBytes(kNRows[i].pattern);
+      n[i][1] = HalfKanaBytes(kNRows[i].replacement);
+      lng[i] = HalfKanaBytes(kLongRows[i]);
     }
-    for (int i = 0; i < 36; ++i) doubled[i] = HB(kDoubledRows[i]);
+    for (int i = 0; i < 36; ++i) doubled[i] = HalfKanaBytes(kDoubledRows[i]);
     for (int i = 0; i < 9; ++i) {
-      longWords[i] = HB(kLongWords[i]);
-      iWords[i] = HB(kIWords[i]);
+      longWords[i] = HalfKanaBytes(kLongWords[i]);
+      iWords[i] = HalfKanaBytes(kIWords[i]);
     }
   }
 };
@@ -63,19 +62,10 @@ const Tables& T() {
   return t;
 }
 
-constexpr uint8_t kA = 0xB1, kI = 0xB2, kU = 0xB3, kE = 0xB4, kO = 0xB5;
-constexpr uint8_t kKa = 0xB6, kKu = 0xB8, kKe = 0xB9, kKo = 0xBA, kSa = 0xBB, kShi = 0xBC;
-constexpr uint8_t kSe = 0xBE, kSo = 0xBF, kTa = 0xC0, kChi = 0xC1, kTsu = 0xC2, kTe = 0xC3;
-constexpr uint8_t kTo = 0xC4, kNa = 0xC5, kNi = 0xC6, kNo = 0xC9, kHa = 0xCA, kHi = 0xCB;
-constexpr uint8_t kFu = 0xCC, kHe = 0xCD, kHo = 0xCE, kMo = 0xD3, kYo = 0xD6, kWa = 0xDC;
-constexpr uint8_t kWo = 0xA6, kN = 0xDD, kSmallTsu = 0xAF, kDaku = 0xDE, kHandaku = 0xDF;
-
 bool Among(uint8_t b, std::initializer_list<uint8_t> set) {
   return std::find(set.begin(), set.end(), b) != set.end();
 }
 bool IsAtoN(uint8_t b) { return b >= kA && b <= kN; }
-bool IsSmallKana(uint8_t b) { return (b >= 0xA7 && b <= 0xAF) || (b >= 0xE2 && b <= 0xE4); }
-bool Unconverted(const BUNSETSUREC& r) { return (r.flags & 0x80000000u) && !(r.attr.b[10] & 0x20); }
 
 }  // namespace
 
@@ -304,7 +294,7 @@ int CHenkanEngine::nRuleN() {
     }
     if (after && (before->attr.b[10] & 0x88) && (own->attr.b[10] & 0x80) &&
         (after->attr.b[12] & 0x80) && (after->attr.b[14] & 0x08) &&
-        bTypoMatchAt(nTypoClauseStart(k + 1), HB("ﾅｻｲ")))
+        bTypoMatchAt(nTypoClauseStart(k + 1), HalfKanaBytes("ﾅｻｲ")))
       ok = false;
     if (ch == cc && (ch == kN || ch == kSmallTsu) && in + 3 < typo.yomiLen) ok = false;
     if (!ok) return Skip();
@@ -426,10 +416,11 @@ int CHenkanEngine::nRuleLongVowel() {
         if (bTypoMatchAt(in, w) && int(w.size()) > clen) word = true;
       }
       const BUNSETSUREC* own = pTypoClause(k);
-      ok = clen == plen || (own && Unconverted(*own)) || word;
+      ok = clen == plen || (own && IsUnconverted(*own)) || word;
     }
-  } else if (e == 7 && clen == 4 && bTypoMatchAt(start, HB("ﾍﾝ"))) {
-    ok = nTypoClauseHead(k + 1) == 2 && bTypoMatchAt(nTypoClauseStart(k + 1), HB("ﾌﾞ"));
+  } else if (e == 7 && clen == 4 && bTypoMatchAt(start, HalfKanaBytes("ﾍﾝ"))) {
+    ok = nTypoClauseHead(k + 1) == 2 &&
+         bTypoMatchAt(nTypoClauseStart(k + 1), HalfKanaBytes("ﾌﾞ"));
   }
   if (!ok) return Skip();
   const int unitKeys = nTypoKeyStart(in + plen) - std::max<int>(0, typo.map[in]);
@@ -480,7 +471,7 @@ bool CHenkanEngine::bMarkCondition(bool handaku) const {
   const int k = nClauseAt(in);
   const BUNSETSUREC* own = pTypoClause(k);
   const bool haRow = p >= kHa && p <= kHo;
-  if (own && Unconverted(*own)) {
+  if (own && IsUnconverted(*own)) {
     return haRow || (handaku && ((p >= kKa && p <= kKo) || (p >= kSa && p <= kSo) ||
                                  (p >= kTa && p <= kTo)));
   }
@@ -510,7 +501,7 @@ bool CHenkanEngine::bRuleTsuToSmallTsu() {
   const BUNSETSUREC* own = pTypoClause(k);
   const int end = nTypoClauseStart(k) + nTypoClauseLen(k);
   bool ok = false;
-  if (own && Unconverted(*own)) {
+  if (own && IsUnconverted(*own)) {
     ok = true;
   } else if (end == in + 1) {
     ok = nTypoClauseLen(k) == 2 && TypoByte(in - 1) != kI;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ime/core/half_kana_bytes.h"
 #include "ime/core/henkan_engine.h"
 #include "ime/core/kana_literal.h"
 #include "ime/core/yomi_text.h"
@@ -16,19 +17,15 @@ namespace ovra::core {
 
 namespace {
 
-bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-bool IsSentencePunct(uint8_t b) { return b == ',' || b == '.' || b == 0xA1 || b == 0xA4; }
-bool IsSmallKana(uint8_t b) { return (b >= 0xA7 && b <= 0xAF) || (b >= 0xE2 && b <= 0xE4); }
-bool Unconverted(const BUNSETSUREC& r) { return (r.flags & 0x80000000u) && !(r.attr.b[10] & 0x20); }
-
-std::string HB(const char* utf8) { return HalfKanaBytes(utf8); }
 const std::string* Conjunctions() {
-  static const std::string k[3] = {HB("ﾏﾀﾊ"), HB("ｵﾖﾋﾞ"), HB("ﾓｼｸﾊ")};
+  static const std::string k[3] = {HalfKanaBytes("ﾏﾀﾊ"), HalfKanaBytes("ｵﾖﾋﾞ"),
+                                   HalfKanaBytes("ﾓｼｸﾊ")};
   return k;
 }
 const std::string* Contracted() {
-  static const std::string k[9] = {HB("ｷｮ"),  HB("ｼｬ"),   HB("ｼｭ"),   HB("ｼｮ"),  HB("ﾁｬ"),
-                                   HB("ﾁｮ"), HB("ｼﾞｬ"), HB("ｼﾞｭ"), HB("ｼﾞｮ")};
+  static const std::string k[9] = {HalfKanaBytes("ｷｮ"),   HalfKanaBytes("ｼｬ"),   HalfKanaBytes("ｼｭ"),
+                                   HalfKanaBytes("ｼｮ"),   HalfKanaBytes("ﾁｬ"),   HalfKanaBytes("ﾁｮ"),
+                                   HalfKanaBytes("ｼﾞｬ"), HalfKanaBytes("ｼﾞｭ"), HalfKanaBytes("ｼﾞｮ")};
   return k;
 }
 bool InSymbolSet(uint8_t b) {
@@ -162,9 +159,9 @@ bool CHenkanEngine::bSpotLetters(int k0) {
   for (int k = k0; k < nSpotClauses(); ++k) {
     if (!(b.rec[k].flags & 0x84000000u)) continue;
     for (int i = nSpotStart(k); i < nSpotEnd(k); ++i) {
-      if (!IsLetter(c.pYomi[i]) || (c.pYomiAttr[i] & 0x10)) continue;
+      if (!IsAsciiLetter(c.pYomi[i]) || (c.pYomiAttr[i] & 0x10)) continue;
       int p = i + 1;
-      while (p < c.nYomiLen && (IsLetter(c.pYomi[p]) || !bSpotKeyed(p))) ++p;
+      while (p < c.nYomiLen && (IsAsciiLetter(c.pYomi[p]) || !bSpotKeyed(p))) ++p;
       return bSetSpot(p);
     }
   }
@@ -189,7 +186,7 @@ bool CHenkanEngine::bSpotKanaOnly(int k0) {
   const CHenkanContext& c = *pContext;
   const TYPORESULT& b = *TypoBlock();
   for (int k = k0; k < nSpotClauses(); ++k) {
-    if (!Unconverted(b.rec[k])) continue;
+    if (!IsUnconverted(b.rec[k])) continue;
     const int s = nSpotStart(k), e = nSpotEnd(k);
     bool kana = s < e;
     for (int i = s; i < e && kana; ++i) kana = IsKanaByte(c.pYomi[i]);
@@ -243,7 +240,7 @@ bool CHenkanEngine::bSpotConnection(int k0) {
       if ((na[12] && !(na[12] & 0x30)) || (((na[12] & 0x30) || (na[11] & 0x02)) && nHead <= 2)) {
         const bool exception = (na[12] & 0x80) && nHead == 4 && c.pYomi[s] == 0xB5 &&
                                ns + 4 <= c.nYomiLen &&
-                               std::memcmp(c.pYomi + ns, HB("ｸﾀﾞｻ").data(), 4) == 0;
+                               std::memcmp(c.pYomi + ns, HalfKanaBytes("ｸﾀﾞｻ").data(), 4) == 0;
         if (!exception) return bSetSpot(ns);
       }
       if (((na[11] & 0xD0) || (na[10] >= 64 && na[9] > 1 && (ra[10] < 64 || ra[9] < 2))) &&
