@@ -25,10 +25,7 @@ const HonorificRow kHonorifics[4] = {
     {"\xC1\xAC\xDD", 3, {u"ちゃん", nullptr}},
 };
 
-const uint8_t* Cond(const uint8_t* r) { return r + sg::kAttr; }
 bool NoTail(const uint8_t* r) { return r[sg::kHead] == r[sg::kLen]; }
-
-int WordId(const uint8_t* r) { return int16_t(uint16_t(r[sg::kCand] | (r[sg::kCand + 1] << 8))); }
 
 }  // namespace
 
@@ -53,12 +50,12 @@ int CHenkanEngine::nHonorificRule(int a, int d) {
     const int n = int(std::strlen(h.yomi));
     if (p[sg::kHead] == h.head && room >= n && std::memcmp(ry, h.yomi, size_t(n)) == 0) row = i + 1;
   }
-  const uint8_t* sc = Cond(s);
+  const uint8_t* sc = SegCond(s);
   if (row == 0) {
     if (!(m > 0 && (o == 1 || (m == 1 && o > 0)))) return 2;
     if (NoTail(s) && bNameClass(sc) && bNameClass2(k)) return 2;
     const bool plain =
-        !(sc[10] & 0x08) && !(Cond(p)[10] & 0x08) && (s[sg::kClass] != 8 || !(s[1] & 0x20)) && sc[11] < 32;
+        !(sc[10] & 0x08) && !(SegCond(p)[10] & 0x08) && (s[sg::kClass] != 8 || !(s[1] & 0x20)) && sc[11] < 32;
     if (!plain) return 2;
   }
   if (!((o == 1 && NoTail(s) && bNameClass(sc)) || (m == 1 && bNameClass2(k)) || row != 0)) return 2;
@@ -75,11 +72,11 @@ int CHenkanEngine::nHonorificRule(int a, int d) {
   for (int n = 0; n < 64 && !chosen; ++n) {
     const uint8_t* v = pGetSegVariant(L, a, n);
     if (!v) break;
-    if (!NoTail(v) || !(Cond(v)[10] & 0x80) || !leftFits(Cond(v))) continue;
+    if (!NoTail(v) || !(SegCond(v)[10] & 0x80) || !leftFits(SegCond(v))) continue;
     if (v[sg::kPre1] != s[sg::kPre1] || v[sg::kPre2] != s[sg::kPre2] || v[sg::kKind]) continue;
     const uint8_t* ls = pResultSeg[2];
-    if (resultMode == 1 && (!ls || WordId(ls) != WordId(v))) continue;
-    if (pLeftResult && pLeftResult->state && ls && WordId(ls) != WordId(v)) continue;
+    if (resultMode == 1 && (!ls || SegWordId(ls) != SegWordId(v))) continue;
+    if (pLeftResult && pLeftResult->state && ls && SegWordId(ls) != SegWordId(v)) continue;
     sideNumber = 0;
     searchFirst = int16_t(start + v[sg::kPre1] + v[sg::kPre2]);
     searchLast = int16_t(start + v[sg::kHead] - 1);
@@ -117,7 +114,7 @@ int CHenkanEngine::nHonorificPair(int a, int row) {
     const uint8_t* w = pGetSegVariant(R, a, n);
     if (!w) break;
     if (w[sg::kKind]) continue;
-    if (row >= 1 ? !(Cond(w)[10] & 0x08) : !bNameClass2(Cond(w))) continue;
+    if (row >= 1 ? !(SegCond(w)[10] & 0x08) : !bNameClass2(SegCond(w))) continue;
     sideNumber = 1;
     if (R == 3) notedWordPos = int16_t(nGetSegOffset(3, a));
     searchFirst = int16_t(start + w[sg::kPre1] + w[sg::kPre2]);

@@ -15,13 +15,7 @@ namespace ovra::core {
 
 namespace {
 
-int Group(int pos) { return pos / 3; }
-
 bool IsKai(const char16_t* w) { return w[0] == u'会' && w[1] == 0; }
-
-int Tail(const uint8_t* r) { return r ? int(r[sg::kLen]) - int(r[sg::kHead]) : 0; }
-
-const uint8_t* Cond(const uint8_t* r) { return r + sg::kAttr; }
 
 }  // namespace
 
@@ -46,7 +40,7 @@ bool CHenkanEngine::bPositionUsable(int kind, int pos) const {
 }
 
 void CHenkanEngine::UpdateVariantKind() {
-  SEGREC& v = segFirstAlt[Group(std::clamp<int>(pairCurPos, 0, 5))];
+  SEGREC& v = segFirstAlt[PairGroup(std::clamp<int>(pairCurPos, 0, 5))];
   std::memcpy(v.b + sg::kAttr, savedVariantCond, sizeof(savedVariantCond));
   v.b[sg::kClass] = uint8_t(nClauseClass(v.b));
 }
@@ -87,16 +81,16 @@ bool CHenkanEngine::bPairClassAgrees() const {
   const CANDENTRY* le = CacheEntry(leftEntry);
   const CANDENTRY* re = CacheEntry(rightEntry);
   if (!lr || !rr || !le || !re) return false;
-  const uint8_t* lc = Cond(lr);
-  const uint8_t* rc = Cond(rr);
+  const uint8_t* lc = SegCond(lr);
+  const uint8_t* rc = SegCond(rr);
   const uint8_t* la = le->attr;
   const uint8_t* ra = re->attr;
   auto marked = [](const uint8_t* x) { return (x[10] & 0x80) != 0; };
   const uint8_t* side = pSideLeft ? pSideLeft->pRecord : nullptr;
-  if (bSpanTest() && (lc[10] & 0xCC) && !Tail(lr) && Tail(side)) return false;
+  if (bSpanTest() && (lc[10] & 0xCC) && !SegTailLen(lr) && SegTailLen(side)) return false;
   switch (pContext->agreeMode) {
     case 1:
-      if (marked(lc) && (lc[9] & 0x80) && marked(rc) && (rc[9] & 0x40) && !Tail(lr) &&
+      if (marked(lc) && (lc[9] & 0x80) && marked(rc) && (rc[9] & 0x40) && !SegTailLen(lr) &&
           !(marked(la) && (la[9] & 0x80) && marked(ra) && (ra[9] & 0x40))) {
         return false;
       }
@@ -109,7 +103,7 @@ bool CHenkanEngine::bPairClassAgrees() const {
       }
       return true;
     case 0:
-      if (marked(lc) && (lc[9] & 0x80) && marked(rc) && (rc[9] & 0x40) && !Tail(lr)) {
+      if (marked(lc) && (lc[9] & 0x80) && marked(rc) && (rc[9] & 0x40) && !SegTailLen(lr)) {
         if (!(marked(la) && (la[9] & 0x80) && marked(ra) && (ra[9] & 0x40))) {
           const uint8_t* rs = pSideRight ? pSideRight->pRecord : nullptr;
           if (!rs || rs[sg::kHead] - rs[sg::kPre2] != 1 || !(ra[10] & 0x08) || ByteAt(notedWordPos) != 0xBC) {
@@ -230,14 +224,14 @@ int CHenkanEngine::nListPositions(int m, int16_t* out) {
         push(pairChosen[1]);
         break;
       case 2: {
-        const int g = Group(cur);
+        const int g = PairGroup(cur);
         const int other = 1 - g;
         for (int sweep = 0; sweep < 4; ++sweep) {
           const bool mine = sweep == 0 || sweep == 2;
           const bool wantPreferred = sweep < 2;
           const int from = mine ? cur : pairChosen[other];
           if (from < 0) continue;
-          const int base = Group(from) * 3;
+          const int base = PairGroup(from) * 3;
           for (int k = 0; k < 3; ++k) {
             const int p = base + (from - base + k) % 3;
             if ((preferred[p] != 0) == wantPreferred) push(p);
@@ -247,8 +241,8 @@ int CHenkanEngine::nListPositions(int m, int16_t* out) {
       }
       case 4:
         if (cur != 0) push(cur);
-        if (Group(cur) == 1) push(pairChosen[0]);
-        if (L == 1 && Group(cur) == 0 && pairChosen[1] >= 0) {
+        if (PairGroup(cur) == 1) push(pairChosen[0]);
+        if (L == 1 && PairGroup(cur) == 0 && pairChosen[1] >= 0) {
           const int p = pairChosen[1];
           if (nGetSegOffset(4, p) == nGetSegOffset(4, cur) &&
               !(cur == 0 && nGetSegOffset(3, p) == nGetSegOffset(3, cur))) {
@@ -264,20 +258,20 @@ int CHenkanEngine::nListPositions(int m, int16_t* out) {
   for (int i = 0; i < n; ++i) {
     const int p = raw[i];
     if (!preferred[p]) {
-      const int c = pairChosen[Group(p)] >= 0 ? pairChosen[Group(p)] : p;
+      const int c = pairChosen[PairGroup(p)] >= 0 ? pairChosen[PairGroup(p)] : p;
       if (nTotalLen(p) < nTotalLen(c)) continue;
-      if (Tail(pGetSeg(R, p)) > Tail(pGetSeg(R, c))) continue;
+      if (SegTailLen(pGetSeg(R, p)) > SegTailLen(pGetSeg(R, c))) continue;
       const int cr = nGetSegOffset(R, c);
       if (ByteAt(cr - 1) == 0xC9) continue;
       const uint8_t* crec = pGetSeg(R, c);
       if (crec && crec[sg::kHead] == 2 && ByteAt(cr) == 0xC4 && ByteAt(cr + 1) == 0xB3) continue;
       const uint8_t* lr = pGetSeg(L, p);
-      if (lr && lr[sg::kLen] == 2 && lr[sg::kHead] == 1 && lr[sg::kPart] == 2 && Cond(lr)[12] >= 4) continue;
+      if (lr && lr[sg::kLen] == 2 && lr[sg::kHead] == 1 && lr[sg::kPart] == 2 && SegCond(lr)[12] >= 4) continue;
     }
-    if (Group(p) != Group(cur)) {
+    if (PairGroup(p) != PairGroup(cur)) {
       if (L == 1 && R == 3) continue;
       if (L == 2 && R == 3) {
-        if (Group(p) == 0) {
+        if (PairGroup(p) == 0) {
           const PAIRRESULT& r1 = pairResult[1];
           const uint8_t* s1 = pResultSeg[1];
           if (nGetSegOffset(3, cur) >= nGetSegOffset(4, p)) continue;
@@ -297,7 +291,7 @@ int CHenkanEngine::nPairCheck(int L, int R, int m) {
   pSideLeft->nKind = int16_t(L);
   pSideRight->nKind = int16_t(R);
   // A run of more than five equal bytes (a line of marks, a long ー) pairs with nothing.
-  const int gs = aGroupStart[Group(std::clamp<int>(pairCurPos, 0, 5))];
+  const int gs = aGroupStart[PairGroup(std::clamp<int>(pairCurPos, 0, 5))];
   if (gs < 100) {
     int run = 1;
     for (int i = gs + 1; i < yomiLimit && ByteAt(i) == ByteAt(gs); ++i) ++run;
@@ -312,7 +306,7 @@ int CHenkanEngine::nPairCheck(int L, int R, int m) {
   const int n = nListPositions(m, list);
   for (int i = 0; i < n; ++i) {
     const int e = list[i];
-    const int chosen = pairChosen[Group(e)];
+    const int chosen = pairChosen[PairGroup(e)];
     if (!(e >= pairCurPos || (chosen >= 0 && nTotalLen(e) >= nTotalLen(chosen)))) continue;
     if (fSinglePosition && e != pairCurPos) continue;
     const uint8_t* right = pGetSeg(R, e);
@@ -337,7 +331,7 @@ int CHenkanEngine::nPairCheck(int L, int R, int m) {
     if (e != pairCurPos) {
       pairCurPos = int16_t(e);
       pairPrevPos = -1;
-      pairChosen[Group(e)] = int16_t(e);
+      pairChosen[PairGroup(e)] = int16_t(e);
     }
     return r;
   }
@@ -371,7 +365,7 @@ void CHenkanEngine::KeepPairResult() {
   std::memcpy(r2.attr, pairAlt.attr, sizeof(r2.attr));
   r2.state = 1;
   pairState = 13;
-  if (Group(pairSavedPos) != Group(pairCurPos)) ClearResult(1);
+  if (PairGroup(pairSavedPos) != PairGroup(pairCurPos)) ClearResult(1);
 }
 
 namespace {
@@ -400,9 +394,9 @@ int CHenkanEngine::nPairStep() {
     const uint8_t* rec2 = pGetSeg(2, cur);
     const uint8_t* c3 = pGetSegCond(3, cur);
     const int h3 = nGetSegHyokiLen(3, cur);
-    if (r && r[sg::kUsed] && Cond(r)[10] > 63 && !Tail(r) && r2.attr[10] > 63 && (r2.attr[0] & 0x07) &&
+    if (r && r[sg::kUsed] && SegCond(r)[10] > 63 && !SegTailLen(r) && r2.attr[10] > 63 && (r2.attr[0] & 0x07) &&
         Units(r2.written, 82) == 3 && ByteAt(s + n - 3) == 0xC0 && ByteAt(s + n - 2) == 0xDE &&
-        ByteAt(s + n - 1) == 0xB2 && c2 && rec2 && c2[10] > 63 && !Tail(rec2) &&
+        ByteAt(s + n - 1) == 0xB2 && c2 && rec2 && c2[10] > 63 && !SegTailLen(rec2) &&
         nGetSegHyokiLen(2, cur) == 2 && c3 && c3[10] > 63 && ((h3 == 3 && (c3[0] & 0x07)) || h3 == 2)) {
       ClearResult(1);
       ClearResult(2);
@@ -489,7 +483,7 @@ int CHenkanEngine::nPairStateStep() {
       setup(st == 11 ? 2 : 5, 1);
       const int cur = pairCurPos;
       const uint8_t* rec = pGetSeg(2, cur);
-      if (cur != 0 && rec && !Tail(rec) && (Cond(rec)[10] & 0xCC) &&
+      if (cur != 0 && rec && !SegTailLen(rec) && (SegCond(rec)[10] & 0xCC) &&
           ((r2.attr[12] & 0x30) || (r2.attr[11] & 0x02))) {
         nPairCheck(st == 11 ? 10 : 1, 2, 0);
       }
@@ -510,7 +504,7 @@ int CHenkanEngine::nPairStateStep() {
     }
     case 16: {
       setup(5, 2);
-      if (Group(pairCurPos) == 1 && nPairCheck(0, 1, 0) == 1) {
+      if (PairGroup(pairCurPos) == 1 && nPairCheck(0, 1, 0) == 1) {
         FollowUpCopy(*this);
         pairState = 15;
         return 2;
@@ -541,7 +535,7 @@ int CHenkanEngine::nPairStateStep() {
 }
 
 void CHenkanEngine::GroupOneFollowUp() {
-  if (Group(pairCurPos) != 1 || pairResult[0].state || pairResult[1].state) return;
+  if (PairGroup(pairCurPos) != 1 || pairResult[0].state || pairResult[1].state) return;
   if (nPairCheck(0, 1, 5) == 1) FollowUpCopy(*this);
 }
 
@@ -551,8 +545,8 @@ void CHenkanEngine::AlternativeChoice(int st) {
   bool take;
   if (st == 8 || st == 9) {
     int a = r2.strength[2], c = r2.strength[0];
-    if (Group(saved) != Group(cur)) {
-      if (Group(cur) == 1 || !preferred[cur])
+    if (PairGroup(saved) != PairGroup(cur)) {
+      if (PairGroup(cur) == 1 || !preferred[cur])
         c = 99;
       else
         a = 99;

@@ -11,25 +11,10 @@
 
 namespace ovra::core {
 
-namespace {
-
-int Group(int pos) { return pos / 3; }
-
-int Tail(const uint8_t* r) { return r ? int(r[sg::kLen]) - int(r[sg::kHead]) : 0; }
-
-const uint8_t* Cond(const uint8_t* r) { return r + sg::kAttr; }
-
-int WordId(const uint8_t* r, int kind) {
-  if (!r || kind == 3) return -1;
-  return int16_t(uint16_t(r[sg::kCand] | (r[sg::kCand + 1] << 8)));
-}
-
-}  // namespace
-
 int CHenkanEngine::nMatchCandPairs() {
   const int lf = nSideFirstEntry(0), rf = nSideFirstEntry(1);
   if (lf < 0 || rf < 0 || !pSideLeft->pRecord) return 2;
-  const uint8_t* lc = Cond(pSideLeft->pRecord);
+  const uint8_t* lc = SegCond(pSideLeft->pRecord);
   const bool rightOuter = lc[12] || (lc[11] & 0x02);
   const int outer = rightOuter ? rf : lf;
   const int inner = rightOuter ? lf : rf;
@@ -75,13 +60,13 @@ int CHenkanEngine::nMatchRight(int p) {
     if (w[sg::kPre1] != cur[sg::kPre1] || w[sg::kPre2] != cur[sg::kPre2]) continue;
     if (w[sg::kKind]) {
       const uint8_t* at = pGetSeg(R, pairCurPos);
-      if (R == 2 || !at || nTotalLen(p) != nTotalLen(pairCurPos) || Tail(at) < Tail(pGetSeg(3, p)) ||
-          !bSpanTest()) {
+      if (R == 2 || !at || nTotalLen(p) != nTotalLen(pairCurPos) ||
+          SegTailLen(at) < SegTailLen(pGetSeg(3, p)) || !bSpanTest()) {
         continue;
       }
     }
     if (R == 3) {
-      if (Cond(w)[11] & 0x08) continue;
+      if (SegCond(w)[11] & 0x08) continue;
       notedWordPos = int16_t(nGetSegOffset(3, p));
     }
     const int start = nGetSegOffset(R, p);
@@ -95,8 +80,8 @@ int CHenkanEngine::nMatchRight(int p) {
     pSideRight->pRecord = w;
     pSearchRec = w;
     if (R == 3) {
-      const uint8_t* lc = Cond(pSideLeft->pRecord);
-      const uint8_t* wc = Cond(w);
+      const uint8_t* lc = SegCond(pSideLeft->pRecord);
+      const uint8_t* wc = SegCond(w);
       if (!bSpanTest() && !bConnects(lc, wc)) continue;
       if (L == 2) {
         auto loose = [](const uint8_t* c) { return !(c[8] & 0x10) || (c[9] > 1 && (c[10] & 0x80)); };
@@ -133,7 +118,7 @@ int CHenkanEngine::nMatchLeftWord() {
   for (int n = 0; n < 64; ++n) {
     const uint8_t* w = pGetSegVariant(R, a, n);
     if (!w) break;
-    const uint8_t* c = Cond(w);
+    const uint8_t* c = SegCond(w);
     if (c[11] & 0x08) continue;
     if (!(c[8] & 0x08)) summary |= 2;
     if (!(c[8] & 0x10) || (c[9] > 1 && (c[10] & 0x80))) summary |= 1;
@@ -146,13 +131,13 @@ int CHenkanEngine::nMatchLeftWord() {
     if (!v) break;
     if (v[sg::kPre1] != cur[sg::kPre1] || v[sg::kPre2] != cur[sg::kPre2]) continue;
     if (v[sg::kKind]) {
-      if (WordId(v, 2) != WordId(cur, 2)) continue;
+      if (SegWordId(v) != SegWordId(cur)) continue;
       if (nGetSegOffset(R + 1, a) == nGetSegOffset(R + 1, pairCurPos) &&
           v[sg::kPre1] + v[sg::kPre2] == nGetSegLen(2, pairCurPos)) {
         continue;
       }
     }
-    if (resultMode == 1 && WordId(v, 2) != WordId(resultSeg, 2)) continue;
+    if (resultMode == 1 && SegWordId(v) != SegWordId(resultSeg)) continue;
     const int start = nGetSegOffset(2, a);
     sideNumber = 0;
     searchFirst = int16_t(start + v[sg::kPre1] + v[sg::kPre2]);
@@ -161,7 +146,7 @@ int CHenkanEngine::nMatchLeftWord() {
         !bLeftBoundaryOk(ByteAt(start + v[sg::kLen] - 1), ByteAt(start + v[sg::kLen]), v)) {
       continue;
     }
-    const uint8_t* c = Cond(v);
+    const uint8_t* c = SegCond(v);
     const bool loose = !(c[8] & 0x10) || ((c[10] & 0x80) && c[9] > 1);
     if ((c[8] & 0x08) && !(summary & 2) && !(loose && (summary & 1))) continue;
     const int d = nSearchLeftRecord(v, true);
@@ -170,7 +155,8 @@ int CHenkanEngine::nMatchLeftWord() {
     LockSlot(0);
     int h = nMatchRight(a);
     UnlockSlot(0);
-    if (h != 2 && R == 3 && Group(a) == 1 && Group(a) != Group(pairCurPos) && !bCrossGroupOk()) {
+    if (h != 2 && R == 3 && PairGroup(a) == 1 && PairGroup(a) != PairGroup(pairCurPos) &&
+        !bCrossGroupOk()) {
       if (resultMode == 3) {
         if (h != 1) {
           ClearResult(3);
@@ -205,8 +191,8 @@ int CHenkanEngine::nSearchLeftRecord(const uint8_t* v, bool promote) {
 int CHenkanEngine::nTryWholeLeft(const uint8_t* v, int a) {
   const uint8_t* cur = pCurLeftRec;
   if (!v || !cur || v[sg::kPre1] != cur[sg::kPre1] || v[sg::kPre2] != cur[sg::kPre2]) return 2;
-  if (v[sg::kKind] && Group(a) != Group(pairCurPos)) return 2;
-  const uint8_t* c = Cond(v);
+  if (v[sg::kKind] && PairGroup(a) != PairGroup(pairCurPos)) return 2;
+  const uint8_t* c = SegCond(v);
   if (pSideRight->nKind == 3 && c[12] && !(c[12] & 0x38)) return 2;
   const int start = nGetSegOffset(pSideLeft->nKind, a);
   sideNumber = 0;
@@ -224,7 +210,7 @@ int CHenkanEngine::nTryWholeLeft(const uint8_t* v, int a) {
 int CHenkanEngine::nMatchLeftWhole() {
   const int a = analysedPos;
   const int L = pSideLeft->nKind;
-  const int g = Group(std::clamp(a, 0, 5));
+  const int g = PairGroup(std::clamp(a, 0, 5));
   if (pLeftResult->state == 0) {
     const int r = nTryWholeLeft(pGetSegVariant(L, a, 0), a);
     if (r != 2) {
