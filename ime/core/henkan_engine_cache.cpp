@@ -99,7 +99,7 @@ void CHenkanEngine::ResetSearchCache() {
 
 namespace {
 
-void MoveToFront(int16_t* order, int slot) {
+void MoveSlotToFront(int16_t* order, int slot) {
   int at = 0;
   while (at < kCacheSlots && order[at] != slot) ++at;
   if (at == kCacheSlots) return;
@@ -175,7 +175,7 @@ int CHenkanEngine::bCacheLookup(int side, const uint8_t* yomi, const uint8_t* co
       if (s->mode != mode || s->extra != uint16_t(extra) || !SameYomi(s->yomiKey, yomi)) continue;
       if (std::memcmp(s->condKey, cond16, 16) != 0) continue;
       if (mode == 3 && s->candId != candId) continue;
-      MoveToFront(cacheOrder, i);
+      MoveSlotToFront(cacheOrder, i);
       sideSlot[side] = int16_t(i);
       return 0;
     }
@@ -197,7 +197,7 @@ int CHenkanEngine::bCacheLookup(int side, const uint8_t* yomi, const uint8_t* co
   FreeSlotEntries(*this, pick);
   CANDCACHESLOT* s = CacheSlot(pick);
   ClearSlot(s);
-  MoveToFront(cacheOrder, pick);
+  MoveSlotToFront(cacheOrder, pick);
   sideSlot[side] = int16_t(pick);
   int n = 0;
   while (n < 60 && yomi[n]) {

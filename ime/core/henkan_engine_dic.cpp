@@ -63,7 +63,7 @@ char16_t GetUnit(const uint8_t* p) { return char16_t(p[0] | (p[1] << 8)); }
 uint8_t* BracketList(uint8_t* entry, bool closing) { return entry + (closing ? 38 : 2); }
 const uint8_t* BracketList(const uint8_t* entry, bool closing) { return entry + (closing ? 38 : 2); }
 
-void CopyList(const uint8_t* list, int maxUnits, char16_t* out) {
+void UnpackList(const uint8_t* list, int maxUnits, char16_t* out) {
   int n = 0;
   for (; n < maxUnits; ++n) {
     const char16_t c = GetUnit(list + 2 * n);
@@ -730,7 +730,7 @@ bool CHenkanEngine::GetBracketCands(uint8_t key, char16_t* out) const {
   if (!pContext->optSymbolTables) return false;
   for (const auto& e : pContext->awBracketSets) {
     if (e[0] && (e[0] == key || e[1] == key)) {
-      CopyList(BracketList(e, e[1] == key), 18, out);
+      UnpackList(BracketList(e, e[1] == key), 18, out);
       return out[0] != 0;
     }
   }
@@ -780,7 +780,7 @@ bool CHenkanEngine::GetSymbolCands(uint8_t key, char16_t* out) const {
   out[0] = 0;
   const int i = nSymbolKey(key);
   if (i < 0) return false;
-  CopyList(pContext->abSymbolSets[i] + 1, 11, out);
+  UnpackList(pContext->abSymbolSets[i] + 1, 11, out);
   return out[0] != 0;
 }
 

@@ -494,11 +494,11 @@ namespace {
 // Verbs that make a compound particle with the particle に before them, and how the compound
 // is written: において and における in kana, に対して and に従って with their kanji (read alone,
 // たいして and したがって are the adverb and the conjunction, 置いて the verb).
-struct NiCompound {
+struct NiCompoundForm {
   const char* yomi;
   const char16_t* hyoki;
 };
-const NiCompound kNiCompounds[] = {
+const NiCompoundForm kNiCompoundForms[] = {
     {"\xC0\xB2\xBC\xC3", u"対して"}, {"\xC0\xB2\xBD\xD9", u"対する"}, {"\xC0\xB2\xBC", u"対し"},
     {"\xB5\xB2\xC3", u"おいて"}, {"\xB5\xB9\xD9", u"おける"},
     {"\xBC\xC0\xB6\xDE\xAF\xC3", u"従って"}, {"\xBC\xC0\xB6\xDE\xB2", u"従い"},
@@ -513,7 +513,7 @@ void CHenkanEngine::CompoundParticleAfterNi(const SEGREC& s) {
   if (!(prevClauseTe & 2) || s.b[sg::kKind] || nLeftPos == 0) return;
   const uint8_t* y = pYomi + nLeftPos;
   const int n = s.len();
-  for (const NiCompound& k : kNiCompounds) {
+  for (const NiCompoundForm& k : kNiCompoundForms) {
     const int m = int(std::strlen(k.yomi));
     if (m > n || std::memcmp(y, k.yomi, size_t(m)) != 0) continue;
     int rest = n - m;
