@@ -5,6 +5,8 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
+#include "tools/settings/profile_keys.h"
+#include "tools/settings/settings_text.h"
 #include "tools/settings/style_file.h"
 
 namespace ovra::settings {
@@ -42,15 +44,6 @@ constexpr uint32_t kBasicColors[48] = {
     0x400000, 0x804000, 0x004000, 0x004040, 0x000080, 0x000040, 0x400040, 0x400080,
     0x000000, 0x808000, 0x808040, 0x808080, 0x408080, 0xC0C0C0, 0x400040, 0xFFFFFF,
 };
-
-constexpr const char* kEmptyEntry = "FFFFFFFFFFFFFF";
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Two digits; a pair that is not hexadecimal reads as 0.
 int HexByte(const std::string& s, size_t pos) {
@@ -220,7 +213,7 @@ bool DisplayColorModel::bColorsModified() const {
 
 std::string DisplayColorModel::BuildDispColorText() const {
   std::string entries[40];
-  for (std::string& e : entries) e = kEmptyEntry;
+  for (std::string& e : entries) e = kEmptyColourEntry;
   for (int i = 0; i < kColorItems; ++i) {
     const DISPCOLORITEM& item = current_[i];
     std::string e;

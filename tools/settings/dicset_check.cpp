@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "tools/settings/settings_strings.h"
+#include "tools/settings/settings_text.h"
 
 namespace ovra::settings {
 namespace {
@@ -23,7 +24,6 @@ constexpr uint32_t kUserFlag = 256 + 44;
 constexpr uint32_t kReadBytes = kUserFlag + 2;
 
 std::u16string S(int id) { return SettingsString(id); }
-std::u16string U(const std::string& sjis) { return platform::cp932::ToUtf16(sjis); }
 
 std::u16string SlotName(int slot) {
   switch (slot) {
@@ -55,7 +55,9 @@ size_t NextChar(const std::string& s, size_t i) {
   return i + ((platform::cp932::IsLeadByte(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1);
 }
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAsciiChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Groups of equal texts among items (empty ones skipped): each group lists its members in order.
 std::vector<std::vector<int>> EqualGroups(const std::vector<std::string>& items) {
@@ -185,7 +187,7 @@ bool bSameIgnoringCase(const std::string& a, const std::string& b) {
     const size_t next = NextChar(a, i);
     if (next - i == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+    } else if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) {
       return false;
     }
     i = next;

@@ -10,7 +10,9 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/system.h"
+#include "tools/settings/profile_keys.h"
 #include "tools/settings/settings_strings.h"
+#include "tools/settings/settings_text.h"
 #include "tools/settings/style_file.h"
 
 namespace ovra::settings {
@@ -18,8 +20,6 @@ namespace ovra::settings {
 using platform::RegRoot;
 
 namespace {
-
-constexpr char16_t kEnvSection[] = u"環境";
 
 std::function<bool(const std::u16string&)>& WriteHook() {
   static std::function<bool(const std::u16string&)> hook;
@@ -29,11 +29,6 @@ std::function<bool(const std::u16string&)>& WriteHook() {
 bool HookFails(const std::u16string& name) {
   const auto& hook = WriteHook();
   return hook && hook(name);
-}
-
-std::u16string Decimal(int v) {
-  const std::string s = std::to_string(v);
-  return std::u16string(s.begin(), s.end());
 }
 
 std::u16string FileName(int n) { return u"File" + Decimal(n); }

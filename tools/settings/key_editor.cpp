@@ -47,7 +47,7 @@ std::u16string KeyName(uint16_t key) {
 }
 
 // A function's display name, empty when it has none.
-std::u16string FuncName(int func) {
+std::u16string FuncLabel(int func) {
   const int position = KeyFuncListPosition(func);
   return position < 0 ? std::u16string() : std::u16string(KeyFuncName(position));
 }
@@ -116,7 +116,7 @@ std::vector<uint32_t> KeyGridRows(const CKeyAssignList& list, int view, int filt
 std::u16string KeyGridCellText(const CKeyAssignList& list, int view, uint32_t value, int column) {
   if (view == kFunctionView) {
     const int func = FuncOf(value);
-    if (column == 0) return FuncName(func);
+    if (column == 0) return FuncLabel(func);
     const int state = column - 1;
     if (!IsKeyFuncValid(state, func)) return kInvalidText;
     const uint16_t key = list.nGetAssigned(value, state, false);
@@ -126,7 +126,7 @@ std::u16string KeyGridCellText(const CKeyAssignList& list, int view, uint32_t va
   const uint16_t key = static_cast<uint16_t>(value);
   if (column == 0) return KeyName(key);
   const uint16_t func = list.nGetAssigned(key, column - 1, true);
-  const std::u16string name = func == kNoKey ? std::u16string() : FuncName(func);
+  const std::u16string name = func == kNoKey ? std::u16string() : FuncLabel(func);
   return name.empty() ? kNoAssignText : name;
 }
 

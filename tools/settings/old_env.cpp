@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "tools/settings/profile_keys.h"
 
 namespace ovra::settings {
 
@@ -12,8 +13,6 @@ namespace {
 
 using platform::RegRoot;
 
-const char16_t kEnvSection[] = u"環境";
-const char16_t kStyleSection[] = u"スタイル";
 const char16_t kCurrentStyleKey[] = u"{DD8DBB8C-CC82-5883-835E-8343838B0000}";
 constexpr int kListEntries = 30;
 
@@ -28,7 +27,7 @@ std::u16string ListKey(int generation) {
   return OvraKey(generation == 13 ? u"13.0" : u"12.0") + u"\\Profile";
 }
 
-std::u16string Cut(std::u16string s, size_t n) {
+std::u16string Truncated(std::u16string s, size_t n) {
   if (s.size() > n) s.resize(n);
   return s;
 }
@@ -50,7 +49,7 @@ bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b) {
   return true;
 }
 
-std::u16string Read(const platform::ProfileDocument& doc, const char16_t* section,
+std::u16string ReadOr(const platform::ProfileDocument& doc, const char16_t* section,
                     const std::u16string& key, const std::u16string& def) {
   std::u16string v;
   return doc.GetString(section, key, &v) ? v : def;
@@ -75,20 +74,20 @@ COldEnvInfo::COldEnvInfo()
 int COldEnvInfo::nGetEnvVersion(const std::u16string& path) {
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(path))) return 0;
-  const std::u16string id = Read(doc, kEnvSection, u"IDCode", u"failure");
+  const std::u16string id = ReadOr(doc, kEnvSection, u"IDCode", u"failure");
   if (id == u"failure" || id == u"OVRASTYLE" || id.compare(0, 4, u"OVRA") != 0) return 0;
-  const int word = nEnvVersionWord(Read(doc, kEnvSection, u"Version", u"failure"));
+  const int word = nEnvVersionWord(ReadOr(doc, kEnvSection, u"Version", u"failure"));
   return word == 0 ? 0 : word + 8;
 }
 
 int COldEnvInfo::nGetStyleVersion(const std::u16string& path) {
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(path))) return 0;
-  const std::u16string id = Read(doc, kEnvSection, u"IDCode", u"failure");
+  const std::u16string id = ReadOr(doc, kEnvSection, u"IDCode", u"failure");
   // Style files carry the generation after the nine letters ("OVRASTYLE12", "OVRASTYLE13"),
   // as every style reader tests them; a bare "OVRASTYLE" is one too.
   if (id.compare(0, 9, u"OVRASTYLE") != 0 && id != u"OVRA9") return 0;
-  const std::u16string version = Read(doc, kEnvSection, u"Version", u"failure");
+  const std::u16string version = ReadOr(doc, kEnvSection, u"Version", u"failure");
   if (version == u"5.00") return 13;
   if (version == u"4.00") return 12;
   if (version == u"3.00") return 11;
@@ -108,7 +107,7 @@ void COldEnvInfo::GetCurrentStyle(const std::u16string& envFile, std::u16string*
     const int n = platform::GetProfileInt(kStyleSection, u"スタイルNo", -1, envFile);
     if (n < 0) return;
     const std::u16string text =
-        Cut(Read(doc, kStyleSection, kStyleSection + FullWidthNumber(n), u"failure"), 291);
+        Truncated(ReadOr(doc, kStyleSection, kStyleSection + FullWidthNumber(n), u"failure"), 291);
     if (text == u"failure") return;
     // A name may hold commas: the path is what follows the comma after which a file exists.
     for (size_t comma = text.find(u','); comma != std::u16string::npos;
@@ -122,7 +121,7 @@ void COldEnvInfo::GetCurrentStyle(const std::u16string& envFile, std::u16string*
     }
     return;
   }
-  const std::u16string current = Cut(Read(doc, kStyleSection, kCurrentStyleKey, u"failure"), 30);
+  const std::u16string current = Truncated(ReadOr(doc, kStyleSection, kCurrentStyleKey, u"failure"), 30);
   platform::ProfileDocument listDoc;
   const platform::ProfileDocument* list = &doc;
   if ((generation == 10 && perUser10_) || (generation == 11 && perUser11_)) {
@@ -133,7 +132,7 @@ void COldEnvInfo::GetCurrentStyle(const std::u16string& envFile, std::u16string*
   }
   for (int n = 1; n <= kListEntries; ++n) {
     const std::u16string text =
-        Cut(Read(*list, kStyleSection, kStyleSection + FullWidthNumber(n), u"failure"), 291);
+        Truncated(ReadOr(*list, kStyleSection, kStyleSection + FullWidthNumber(n), u"failure"), 291);
     if (text == u"failure") return;
     if (text.compare(0, current.size(), current) == 0 && text.size() > current.size()) {
       *styleName = current;
@@ -150,7 +149,7 @@ void COldEnvInfo::InsertStyleFirst(const std::u16string& envFile, const std::u16
   for (int n = kListEntries - 1; n >= 1; --n) {
     std::u16string v;
     if (doc.GetString(kStyleSection, kStyleSection + FullWidthNumber(n), &v)) {
-      doc.SetString(kStyleSection, kStyleSection + FullWidthNumber(n + 1), Cut(v, 290));
+      doc.SetString(kStyleSection, kStyleSection + FullWidthNumber(n + 1), Truncated(v, 290));
     }
   }
   doc.SetString(kStyleSection, kStyleSection + FullWidthNumber(1), name + u"," + path);
@@ -169,11 +168,11 @@ std::u16string COldEnvInfo::FindInList(int generation, const std::u16string&, co
       if (!platform::Ok(platform::RegGetString(root, ListKey(generation), Number(have, n), &v))) {
         continue;
       }
-      v = Cut(v, ignoreCase ? 260 : 30);
+      v = Truncated(v, ignoreCase ? 260 : 30);
       if (ignoreCase ? EqualsIgnoringCase(v, value) : v == value) {
         std::u16string out;
         platform::RegGetString(root, ListKey(generation), Number(give, n), &out);
-        return Cut(out, ignoreCase ? 30 : 260);
+        return Truncated(out, ignoreCase ? 30 : 260);
       }
     }
     if (root == RegRoot::kLocalMachine) break;
@@ -201,10 +200,10 @@ void COldEnvInfo::GetActiveEnv12(std::u16string* path, std::u16string* name) con
   }
   const int n = static_cast<int>(active);
   if (platform::Ok(platform::RegGetString(hive12_, ListKey(12), Number(u"file", n), path))) {
-    *path = Cut(*path, 260);
+    *path = Truncated(*path, 260);
   }
   if (platform::Ok(platform::RegGetString(hive12_, ListKey(12), Number(u"Name", n), name))) {
-    *name = Cut(*name, 30);
+    *name = Truncated(*name, 30);
   }
 }
 
@@ -217,7 +216,7 @@ std::u16string COldEnvInfo::OldEnvFile(const char16_t* product, bool perUser,
                                              u"PrivateFolder", &folder))) {
       return u"";
     }
-    return Cut(folder, 260) + u"\\" + privateName;
+    return Truncated(folder, 260) + u"\\" + privateName;
   }
   return platform::WindowsFolder() + u"\\" + sharedName;
 }

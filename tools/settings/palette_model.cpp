@@ -46,14 +46,14 @@ const PaletteFunc kFuncs[kPaletteFuncCount] = {
 
 const int kDefaultCodes[kPaletteDefaultCount] = {34, 180, 188, 182, 178, 65, 179, 144, 176};
 
-const char16_t kSection[] = u"ＯＶＲＡパレット";
+const char16_t kPaletteSection[] = u"ＯＶＲＡパレット";
 
-struct WordKey {
+struct PaletteWordKey {
   const char16_t* key;
   const char16_t* words[3];  // ends at the first null
 };
 // The five options in their order of writing; a value is the index of its word.
-const WordKey kOptionKeys[5] = {
+const PaletteWordKey kOptionKeys[5] = {
     {u"日本語入力オフで表示", {u"しない", u"する"}},
     {u"ボタンサイズ", {u"標準", u"精細"}},
     {u"ツールヒント表示", {u"しない", u"する"}},
@@ -213,16 +213,16 @@ bool ReadPaletteSection(PALETTESETTINGS* s, const std::u16string& envFile) {
   if (!platform::Ok(doc.Load(file))) return false;
   for (int i = 0; i < 5; ++i) {
     std::u16string v;
-    if (!doc.GetString(kSection, kOptionKeys[i].key, &v)) continue;
+    if (!doc.GetString(kPaletteSection, kOptionKeys[i].key, &v)) continue;
     for (int w = 0; w < 3 && kOptionKeys[i].words[w] != nullptr; ++w) {
       if (v == kOptionKeys[i].words[w]) SetPaletteOption(s, i, w);
     }
   }
-  const int count = doc.GetInt(kSection, u"ボタン数", s->count);
+  const int count = doc.GetInt(kPaletteSection, u"ボタン数", s->count);
   // Without a button list the bar keeps the buttons it has (a new settings file shows the
   // default bar, not an empty one).
   std::u16string list;
-  if (doc.GetString(kSection, u"ボタン列", &list)) {
+  if (doc.GetString(kPaletteSection, u"ボタン列", &list)) {
     if (list.size() > 1023) list.resize(1023);
     ParsePaletteButtonList(s, count, list);
   }
@@ -251,12 +251,12 @@ bool WritePaletteSection(const PALETTESETTINGS& s, const std::u16string& envFile
   for (int i = 0; i < 5; ++i) {
     const int v = PaletteOption(s, i);
     const int words = kOptionKeys[i].words[2] != nullptr ? 3 : 2;
-    ok = doc.SetString(kSection, kOptionKeys[i].key,
+    ok = doc.SetString(kPaletteSection, kOptionKeys[i].key,
                        v >= 0 && v < words ? kOptionKeys[i].words[v] : u"") && ok;
   }
   const std::string count = std::to_string(Clamp(s.count, 0, kPaletteMaxButtons));
-  ok = doc.SetString(kSection, u"ボタン数", std::u16string(count.begin(), count.end())) && ok;
-  ok = doc.SetString(kSection, u"ボタン列", PaletteButtonListText(s)) && ok;
+  ok = doc.SetString(kPaletteSection, u"ボタン数", std::u16string(count.begin(), count.end())) && ok;
+  ok = doc.SetString(kPaletteSection, u"ボタン列", PaletteButtonListText(s)) && ok;
   return ok && platform::Ok(doc.Save(file));
 }
 

@@ -10,13 +10,14 @@
 #include "common/env_items.h"
 #include "common/user_profile.h"
 #include "tools/settings/conv_options1.h"
+#include "tools/settings/profile_keys.h"
+#include "tools/settings/settings_text.h"
 #include "tools/settings/style_file.h"
 
 namespace ovra::settings {
 
 namespace {
 
-const char16_t kSection[] = u"入力・変換";
 const char16_t kNoEntry[] = u"NoEntry";
 const char16_t kEnd[] = u"end";
 const char16_t kCopy[] = u"__CopyAsSame__";
@@ -255,8 +256,9 @@ std::vector<MigrationRow> BuildTable() {
 constexpr int kWidthRow = 23;        // "半角全角変換"
 constexpr int kGroupRows = 10;       // the placeholder and the nine keys after it
 
-bool Read(const platform::ProfileDocument& doc, const std::u16string& key, std::u16string* value) {
-  if (!doc.GetString(kSection, key, value)) return false;
+bool ReadConvValue(const platform::ProfileDocument& doc, const std::u16string& key,
+                   std::u16string* value) {
+  if (!doc.GetString(kConvSection, key, value)) return false;
   // As a 4,096-byte buffer holds it.
   const std::string bytes = platform::cp932::FromUtf16(*value);
   if (bytes.size() > 4095) *value = platform::cp932::ToUtf16(bytes.substr(0, 4095));
@@ -276,14 +278,14 @@ struct Writer {
   platform::ProfileDocument* doc;
   bool ok = true;
   void Put(const std::u16string& key, const std::u16string& value) {
-    if (!doc->SetString(kSection, key, value)) ok = false;
+    if (!doc->SetString(kConvSection, key, value)) ok = false;
   }
-  void Delete(const std::u16string& key) { doc->DeleteKey(kSection, key); }
+  void Delete(const std::u16string& key) { doc->DeleteKey(kConvSection, key); }
   // The old value under another key, or the key deleted when the old one is missing.
   void CopyOrDelete(const platform::ProfileDocument& src, const std::u16string& from,
                     const std::u16string& to) {
     std::u16string v;
-    if (Read(src, from, &v)) {
+    if (ReadConvValue(src, from, &v)) {
       Put(to, v);
     } else {
       Delete(to);
@@ -317,7 +319,7 @@ void ApplyWidthGroup(const platform::ProfileDocument& src, int v, bool on, Write
   w->Put(u"学習記号指定文字", kEmptyQuoted);
   if (v <= 3) {
     std::u16string digits;
-    Read(src, u"半角変換文字種", &digits);
+    ReadConvValue(src, u"半角変換文字種", &digits);
     const char16_t* kinds[3] = {u"半角全角カタカナ指定", u"半角全角英字指定", u"半角全角数字指定"};
     for (int i = 0; i < 3 && i < static_cast<int>(digits.size()); ++i) {
       if (digits[i] == u'0') w->Put(kinds[i], u"しない");
@@ -326,7 +328,7 @@ void ApplyWidthGroup(const platform::ProfileDocument& src, int v, bool on, Write
     if (digits.size() > 3 && digits[3] == u'0') w->Put(u"半角記号指定文字", kEmptyQuoted);
     if (digits.size() > 3 && digits[3] == u'1') {
       std::u16string kept;
-      if (Read(src, u"半角変換対象外文字", &kept)) {
+      if (ReadConvValue(src, u"半角変換対象外文字", &kept)) {
         const std::u16string rest = Quoted(Without(GroupSymbols(), kept));
         if (on) {
           w->Put(u"半角記号指定文字", rest);
@@ -339,7 +341,7 @@ void ApplyWidthGroup(const platform::ProfileDocument& src, int v, bool on, Write
     w->Put(u"全角記号指定文字", kEmptyQuoted);
     w->CopyOrDelete(src, u"入力中文字への半角変換適応", u"入力中文字への半角全角変換適応");
     std::u16string user;
-    if (!on && Read(src, u"ユーザー単語への半角変換適応", &user) && user == u"しない") {
+    if (!on && ReadConvValue(src, u"ユーザー単語への半角変換適応", &user) && user == u"しない") {
       w->Put(u"ユーザー単語への半角全角変換適応", u"する");
     } else {
       w->CopyOrDelete(src, u"ユーザー単語への半角変換適応", u"ユーザー単語への半角全角変換適応");
@@ -352,21 +354,21 @@ void ApplyWidthGroup(const platform::ProfileDocument& src, int v, bool on, Write
     for (const char16_t* key : {u"半角全角カタカナ指定", u"半角全角英字指定", u"半角全角数字指定",
                                 u"入力中文字への半角全角変換適応", u"ユーザー単語への半角全角変換適応",
                                 u"後変換操作への半角全角変換適応"}) {
-      if (Read(src, key, &value)) w->Put(key, value);
+      if (ReadConvValue(src, key, &value)) w->Put(key, value);
     }
     for (const char16_t* key : {u"半角記号指定文字", u"全角記号指定文字"}) {
-      w->Put(key, Read(src, key, &value) ? Quoted(value) : kEmptyQuoted);
+      w->Put(key, ReadConvValue(src, key, &value) ? Quoted(value) : kEmptyQuoted);
     }
     return;
   }
-  if (Read(src, u"半角全角カタカナ指定", &value)) {
+  if (ReadConvValue(src, u"半角全角カタカナ指定", &value)) {
     w->Put(u"半角全角カタカナ指定", value == u"しない" ? u"学習" : value);
   }
   for (const char16_t* key : {u"半角全角英字指定", u"半角全角数字指定"}) {
-    if (Read(src, key, &value)) w->Put(key, value == u"半角" ? u"学習" : value);
+    if (ReadConvValue(src, key, &value)) w->Put(key, value == u"半角" ? u"学習" : value);
   }
   w->Put(u"半角記号指定文字", kEmptyQuoted);
-  if (Read(src, u"半角記号指定文字", &value)) {
+  if (ReadConvValue(src, u"半角記号指定文字", &value)) {
     std::u16string half, learnt;
     for (char16_t c : value) {
       if (c == u' ') continue;
@@ -379,10 +381,10 @@ void ApplyWidthGroup(const platform::ProfileDocument& src, int v, bool on, Write
     w->Put(u"半角記号指定文字", Quoted(half));
     w->Put(u"学習記号指定文字", Quoted(learnt));
   }
-  w->Put(u"全角記号指定文字", Read(src, u"全角記号指定文字", &value) ? Quoted(value) : kEmptyQuoted);
+  w->Put(u"全角記号指定文字", ReadConvValue(src, u"全角記号指定文字", &value) ? Quoted(value) : kEmptyQuoted);
   w->CopyOrDelete(src, u"入力中文字への半角全角変換適応", u"入力中文字への半角全角変換適応");
   w->CopyOrDelete(src, u"後変換操作への半角全角変換適応", u"後変換操作への半角全角変換適応");
-  if (Read(src, u"ユーザー単語への半角全角変換適応", &value)) {
+  if (ReadConvValue(src, u"ユーザー単語への半角全角変換適応", &value)) {
     w->Put(u"ユーザー単語への半角全角変換適応", value == u"しない" ? u"する" : value);
   } else {
     w->Delete(u"ユーザー単語への半角全角変換適応");
@@ -397,7 +399,7 @@ void MigrateRow(const MigrationRow& row, const platform::ProfileDocument& src, i
     return;
   }
   std::u16string old;
-  if (!Read(src, row.key[c], &old)) return;
+  if (!ReadConvValue(src, row.key[c], &old)) return;
   for (const std::vector<std::u16string>& entry : row.values) {
     if (entry[c] == kEnd || entry[c] == kNoEntry) return;
     if (old == row.def[c]) {
@@ -466,7 +468,7 @@ int bConvertInputSettings(const MigrationRecord& record) {
       continue;
     }
     std::u16string old;
-    if (!Read(src, row.key[kMigrationColumns - v], &old)) continue;
+    if (!ReadConvValue(src, row.key[kMigrationColumns - v], &old)) continue;
     if (old == u"する" || old == u"しない") ApplyWidthGroup(src, v, old == u"する", &w);
     w.Put(row.key[0], u"する");
   }
@@ -493,7 +495,7 @@ int bCarryShiftAlpha(const std::u16string& newStyle, const std::u16string& newSe
   if (platform::GetProfileString(kStyleTableSection, u"ローマ字", u"\x01", newStyle) == u"\x01") return 0;
   const bool on = platform::GetProfileString(kStyleTableSection, u"ローマ字シフトキー自動英字入力",
                                              u"", oldStyle) == u"する";
-  return platform::Ok(platform::WriteProfileString(kSection, u"ローマ字シフトキー自動英字入力",
+  return platform::Ok(platform::WriteProfileString(kConvSection, u"ローマ字シフトキー自動英字入力",
                                                    on ? u"する" : u"しない", newSettings))
              ? 1
              : 0;
@@ -503,9 +505,7 @@ int bCarryShiftAlpha(const std::u16string& newStyle, const std::u16string& newSe
 
 namespace {
 
-const char16_t kCaption[] = u"ﾌﾟﾛﾊﾟﾃｨｺﾝﾊﾞｰﾄ";
-
-std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
+const char16_t kPropCaption[] = u"ﾌﾟﾛﾊﾟﾃｨｺﾝﾊﾞｰﾄ";
 
 bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
   if (a.size() != b.size()) return false;
@@ -519,7 +519,7 @@ bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
 }
 
 int Refuse(PropConvertHost& host, const std::u16string& text, bool warning, int field, int* focus) {
-  host.Show(kCaption, text, warning);
+  host.Show(kPropCaption, text, warning);
   *focus = field;
   return 0;
 }
@@ -605,18 +605,18 @@ bool bRunPropertyConversion(const PropConvertRequest& r, PropConvertHost& host,
                             const COldEnvInfo& oldEnv) {
   for (const RegisteredEnv& e : host.Environments()) {
     if (SameIgnoringCase(e.name, r.name)) {
-      host.Show(kCaption, u"既存の名称は指定できません", false);
+      host.Show(kPropCaption, u"既存の名称は指定できません", false);
       return false;
     }
     if (SameIgnoringCase(e.file, r.destination)) {
-      host.Show(kCaption, u"すでに登録されている環境ﾌｧｲﾙです", false);
+      host.Show(kPropCaption, u"すでに登録されている環境ﾌｧｲﾙです", false);
       return false;
     }
   }
   const std::string destination = Sjis(r.destination);
   auto cannotCreate = [&] {
     ut::nUtDeleteFile(destination);
-    host.Show(kCaption, u"ﾌｧｲﾙを作成できませんでした", false);
+    host.Show(kPropCaption, u"ﾌｧｲﾙを作成できませんでした", false);
     return false;
   };
   if (platform::FileExists(r.destination) &&
@@ -625,14 +625,14 @@ bool bRunPropertyConversion(const PropConvertRequest& r, PropConvertHost& host,
   }
   if (!host.bSaveCurrentAs(r.destination)) return cannotCreate();
   if (!host.bAddProfile(r.destination) || !host.bSetProfileName(r.destination, r.name)) {
-    host.Show(kCaption, u"登録できませんでした", false);
+    host.Show(kPropCaption, u"登録できませんでした", false);
     return false;
   }
   host.AddEnvironment(r.destination, r.name);
   const MigrationRecord record{r.source, r.destination};
   // The environment stands; a migration that could not be saved is reported all the same.
   if (!(r.input ? bConvertInputSettings(record) : bWriteDefaultInputSettings(record))) {
-    host.Show(kCaption, u"ﾌｧｲﾙを作成できませんでした", false);
+    host.Show(kPropCaption, u"ﾌｧｲﾙを作成できませんでした", false);
   }
   if (r.styleEnabled && r.style) {
     std::u16string oldStyle, oldName;

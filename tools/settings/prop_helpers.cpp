@@ -15,7 +15,7 @@ namespace ovra::settings {
 
 namespace {
 
-int HexDigit(char c) {
+int UpperHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
@@ -36,7 +36,7 @@ size_t LastCharStart(const std::string& text) {
 }  // namespace
 
 int nHexByte(char high, char low) {
-  const int h = HexDigit(high), l = HexDigit(low);
+  const int h = UpperHexDigit(high), l = UpperHexDigit(low);
   if (h < 0 || l < 0) return -1;
   return h * 16 + l;
 }

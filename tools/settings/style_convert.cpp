@@ -9,7 +9,9 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
+#include "tools/settings/profile_keys.h"
 #include "tools/settings/romaji_model.h"
+#include "tools/settings/settings_text.h"
 #include "tools/settings/style_file.h"
 #include "tools/settings/style_list.h"
 #include "tools/settings/style_tables.h"
@@ -22,8 +24,6 @@ const char16_t kKeyValue[] = u"キー";
 const char16_t kRomajiValue[] = u"ローマ字";
 const char16_t kDisplayValue[] = u"表示色";
 const char16_t kUserValue[] = u"ユーザ定義色";
-const char16_t kKanaKeyFlag[] = u"９８標準カナキーへの機能割付";
-const char16_t kMKeyboardFlag[] = u"Ｍ式キーボード対応";
 const char16_t kYes[] = u"する";
 constexpr size_t kRomajiBufferSize = 18385;
 
@@ -32,7 +32,7 @@ bool FlagSet(const platform::ProfileDocument& doc, const char16_t* key) {
   return doc.GetString(kStyleTableSection, key, &v) && v == kYes;
 }
 
-uint16_t Word(const std::string& text, size_t pos) {
+uint16_t WordAt(const std::string& text, size_t pos) {
   // A field that does not read is an empty key, as the style files' readers take it.
   return static_cast<uint16_t>(nParseHexField(text, pos, 4));
 }
@@ -59,7 +59,7 @@ bool RemapOldKeySlots(const std::string& value, OldFunctionKeys* out) {
   // A table of 160 slots stands for one of 224 whose last 64 slots are empty.
   std::string text = value;
   text.resize(1792, 'f');
-  auto slot = [&](int n, int k) { return Word(text, static_cast<size_t>(n) * 8 + k * 4); };
+  auto slot = [&](int n, int k) { return WordAt(text, static_cast<size_t>(n) * 8 + k * 4); };
   std::memset(out->keys, 0xFF, sizeof out->keys);
   // Keys of several old slots packed into one function, empty ones left out.
   auto pack = [&](int func, std::initializer_list<int> slots) {
@@ -95,7 +95,9 @@ bool RemapOldKeySlots(const std::string& value, OldFunctionKeys* out) {
 
 void ReadOldFunctionKeys(const std::string& value, OldFunctionKeys* out) {
   for (int f = 0; f < 256; ++f) {
-    for (int k = 0; k < 4; ++k) out->keys[f][k] = Word(value, static_cast<size_t>(f) * 16 + k * 4);
+    for (int k = 0; k < 4; ++k) {
+      out->keys[f][k] = WordAt(value, static_cast<size_t>(f) * 16 + k * 4);
+    }
   }
 }
 
@@ -236,7 +238,7 @@ int nConvertRomajiTable(const std::u16string& source, const std::u16string& dest
     r[0] = static_cast<uint8_t>(code);
     r[1] = static_cast<uint8_t>(code >> 8);
     for (int b = 0; b < 5; ++b) r[2 + b] = static_cast<uint8_t>(nParseHexField(value, pos + 4 + 2 * b, 2));
-    const uint16_t mods = Word(value, pos + 14);
+    const uint16_t mods = WordAt(value, pos + 14);
     r[7] = static_cast<uint8_t>(mods);
     r[8] = static_cast<uint8_t>(mods >> 8);
     records.insert(records.end(), r, r + 9);
@@ -256,12 +258,11 @@ int nConvertRomajiTable(const std::u16string& source, const std::u16string& dest
 // --- Colours ---------------------------------------------------------------------------------
 
 namespace {
-const char kEmptyEntry[] = "FFFFFFFFFFFFFF";
 
-std::string Entry(const std::string& text, int n) {
+std::string ColourEntry(const std::string& text, int n) {
   const size_t at = static_cast<size_t>(n) * 14;
   // An entry the old table does not hold in full is empty.
-  return at + 14 <= text.size() ? text.substr(at, 14) : std::string(kEmptyEntry);
+  return at + 14 <= text.size() ? text.substr(at, 14) : std::string(kEmptyColourEntry);
 }
 }  // namespace
 
@@ -307,7 +308,7 @@ void ConvertColoursV9to11(int version, const std::string& oldDisplay, const std:
       } else if (n == 10) {
         out->display += "0FFFFFF0FF0000";
       } else {
-        out->display += kFrom[n] < 0 ? std::string(kEmptyEntry) : Entry(oldDisplay, kFrom[n]);
+        out->display += kFrom[n] < 0 ? std::string(kEmptyColourEntry) : ColourEntry(oldDisplay, kFrom[n]);
       }
     }
   }
@@ -351,7 +352,7 @@ int nConvertColourTables(size_t bufferSize, const std::u16string& source,
 
 namespace {
 
-const char16_t kCaption[] = u"ｽﾀｲﾙｺﾝﾊﾞｰﾄ";
+const char16_t kStyleCaption[] = u"ｽﾀｲﾙｺﾝﾊﾞｰﾄ";
 
 std::u16string TrimUpper(const std::u16string& s) {
   size_t b = 0, e = s.size();
@@ -364,14 +365,12 @@ std::u16string TrimUpper(const std::u16string& s) {
   return out;
 }
 
-std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
-
 bool EndsWith(const std::u16string& s, const std::u16string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 int Fail(StyleConvertHost& host, const char16_t* text, int field, int* focus) {
-  host.Show(kCaption, text, true);
+  host.Show(kStyleCaption, text, true);
   *focus = field;
   return 0;
 }
@@ -413,7 +412,7 @@ int nValidateConversion(StyleConvertRequest* r, StyleConvertHost& host, int* foc
     return Fail(host, u"OVRA13ｽﾀｲﾙのﾌｧｲﾙ名が不適切です", kStyleFieldDestination, focus);
   }
   if (platform::FileExists(r->destination)) {
-    if (!host.AskYesNo(kCaption, u"同じ名前のﾌｧｲﾙがすでに存在します。\n上書きしてよろしいですか？")) {
+    if (!host.AskYesNo(kStyleCaption, u"同じ名前のﾌｧｲﾙがすでに存在します。\n上書きしてよろしいですか？")) {
       *focus = kStyleFieldRun;
       return 0;
     }
@@ -435,12 +434,12 @@ int bRunConversion(const StyleConvertRequest& r, int version, StyleConvertHost& 
                    bool* listed) {
   *listed = false;
   if (ut::nUtCheckFile(Sjis(r.source)) != 0) {
-    host.Show(kCaption, version == 8 ? u"OVRA8W.INIが見つかりません" : u"変換元のｽﾀｲﾙが見つかりません",
+    host.Show(kStyleCaption, version == 8 ? u"OVRA8W.INIが見つかりません" : u"変換元のｽﾀｲﾙが見つかりません",
               true);
     return 0;
   }
   if (!bWriteStyleIdentity(r.destination)) {
-    host.Show(kCaption, u"ﾌｧｲﾙを作成できません", true);
+    host.Show(kStyleCaption, u"ﾌｧｲﾙを作成できません", true);
     return 0;
   }
   int missing = 0;
@@ -463,13 +462,13 @@ int bRunConversion(const StyleConvertRequest& r, int version, StyleConvertHost& 
         break;
     }
     if (result < 0) {
-      host.Show(kCaption, u"ﾌｧｲﾙを作成できません", true);
+      host.Show(kStyleCaption, u"ﾌｧｲﾙを作成できません", true);
       return 0;
     }
     if (result == 0) missing |= kind.bit;
   }
   if (missing != 0) {
-    host.Show(kCaption, MissingTablesMessage(missing, version == 8), true);
+    host.Show(kStyleCaption, MissingTablesMessage(missing, version == 8), true);
     if (missing == 7) return 0;
   }
   if (host.nStyleCount() >= 30) {

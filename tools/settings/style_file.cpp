@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
+#include "tools/settings/settings_text.h"
 
 namespace ovra::settings {
 
@@ -12,7 +13,7 @@ const char16_t kStyleTableSection[] = u"カスタマイズ";
 namespace {
 
 // A value as the product's fixed buffers see it: at most size - 1 characters.
-std::u16string Cut(std::u16string s, size_t size) {
+std::u16string FitBuffer(std::u16string s, size_t size) {
   if (s.size() > size - 1) s.resize(size - 1);
   return s;
 }
@@ -27,16 +28,9 @@ bool ReadIdentity(const std::u16string& path, size_t idSize, size_t versionSize,
   if (!platform::Ok(doc.Load(path))) return false;
   doc.GetString(kStyleIdSection, u"IDCode", &out->id);
   doc.GetString(kStyleIdSection, u"Version", &out->version);
-  out->id = Cut(out->id, idSize);
-  out->version = Cut(out->version, versionSize);
+  out->id = FitBuffer(out->id, idSize);
+  out->version = FitBuffer(out->version, versionSize);
   return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include "platform/cp932.h"
 #include "platform/profile.h"
+#include "tools/settings/profile_keys.h"
 
 namespace ovra::settings {
 
 namespace {
-const char16_t kSection[] = u"スタイル";
 const char16_t kCurrentKey[] = u"現在のスタイル";
 
-std::string Cut(const std::string& s, size_t size) {
+std::string FitSjisBuffer(const std::string& s, size_t size) {
   // A fixed buffer of size bytes keeps size - 1 of them, never half a character.
   std::string out(size, '\0');
   ut::UtMbsNCpy(&out[0], s.c_str(), size - 1);
@@ -17,7 +17,7 @@ std::string Cut(const std::string& s, size_t size) {
   return out;
 }
 
-std::u16string Quoted(const std::string& value) {
+std::u16string QuotedIfLeadingBlank(const std::string& value) {
   const std::u16string v = platform::cp932::ToUtf16(value);
   // The profile reading drops leading blanks unless the value is quoted.
   return !v.empty() && v[0] == u' ' ? u"\"" + v + u"\"" : v;
@@ -27,7 +27,7 @@ std::u16string Quoted(const std::string& value) {
 std::u16string StyleKeyName(int number) {
   std::u16string digits;
   for (int n = number; n > 0; n /= 10) digits.insert(digits.begin(), static_cast<char16_t>(u'０' + n % 10));
-  return kSection + digits;
+  return kStyleSection + digits;
 }
 
 bool SplitStyleValue(const std::string& value, std::string* name, std::string* path,
@@ -55,11 +55,11 @@ StyleList ReadStyleList(const std::u16string& settingsFile,
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(settingsFile))) return list;
   std::u16string v;
-  if (doc.GetString(kSection, kCurrentKey, &v)) {
-    list.currentName = Cut(platform::cp932::FromUtf16(v), 31);
+  if (doc.GetString(kStyleSection, kCurrentKey, &v)) {
+    list.currentName = FitSjisBuffer(platform::cp932::FromUtf16(v), 31);
   }
   for (int n = 1; n <= kMaxStyles; ++n) {
-    if (!doc.GetString(kSection, StyleKeyName(n), &v)) break;
+    if (!doc.GetString(kStyleSection, StyleKeyName(n), &v)) break;
     StyleEntry e;
     e.number = n;
     e.raw = platform::cp932::FromUtf16(v);
@@ -95,7 +95,7 @@ bool WriteStyleList(const std::u16string& settingsFile, const StyleList& page, i
   std::vector<std::string> targetNames;
   std::u16string v;
   for (int n = 1; n <= kMaxStyles; ++n) {
-    if (!doc.GetString(kSection, StyleKeyName(n), &v)) break;
+    if (!doc.GetString(kStyleSection, StyleKeyName(n), &v)) break;
     std::string name, path;
     const std::string raw = platform::cp932::FromUtf16(v);
     targetNames.push_back(SplitStyleValue(raw, &name, &path, fs) ? name : raw);
@@ -115,14 +115,14 @@ bool WriteStyleList(const std::u16string& settingsFile, const StyleList& page, i
       number = next++;
     }
     const std::string value = e.usable ? e.name + "," + e.path : e.raw;
-    if (!doc.SetString(kSection, StyleKeyName(number), Quoted(value))) return false;
+    if (!doc.SetString(kStyleSection, StyleKeyName(number), QuotedIfLeadingBlank(value))) return false;
   }
   const std::string current =
       page.current >= 0 && page.current < static_cast<int>(page.entries.size())
           ? page.entries[page.current].name
           : std::string();
-  if (!doc.SetString(kSection, kCurrentKey, Quoted(current))) return false;
-  for (int n = next; n <= kMaxStyles; ++n) doc.DeleteKey(kSection, StyleKeyName(n));
+  if (!doc.SetString(kStyleSection, kCurrentKey, QuotedIfLeadingBlank(current))) return false;
+  for (int n = next; n <= kMaxStyles; ++n) doc.DeleteKey(kStyleSection, StyleKeyName(n));
   return platform::Ok(doc.Save(settingsFile));
 }
 

@@ -8,15 +8,14 @@
 #include "platform/profile.h"
 #include "tools/settings/color_model.h"
 #include "tools/settings/key_model.h"
+#include "tools/settings/profile_keys.h"
 #include "tools/settings/romaji_model.h"
 #include "tools/settings/settings_strings.h"
+#include "tools/settings/settings_text.h"
 #include "tools/settings/style_file.h"
 
 namespace ovra::settings {
 namespace {
-
-std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
-std::u16string U(const std::string& s) { return platform::cp932::ToUtf16(s); }
 
 char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
@@ -34,8 +33,6 @@ const char16_t kKeyTable[] = u"キー";
 const char16_t kRomajiTable[] = u"ローマ字";
 const char16_t kDisplayColours[] = u"表示色";
 const char16_t kUserColours[] = u"ユーザ定義色";
-const char16_t kKanaKeyFlag[] = u"９８標準カナキーへの機能割付";
-const char16_t kMKeyboardFlag[] = u"Ｍ式キーボード対応";
 const char16_t kFlagOn[] = u"する";
 
 // The tables of a style, read whole before anything is written, so that a new file that

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "tools/settings/env_profiles.h"
 #include "tools/settings/settings_strings.h"
+#include "tools/settings/settings_text.h"
 
 namespace ovra::settings {
 
@@ -34,11 +35,6 @@ std::u16string FilePart(const std::u16string& path) {
 bool SameName(const std::u16string& a, const std::u16string& b) { return SamePath(a, b); }
 
 std::u16string Str(int id) { return SettingsString(id); }
-
-std::u16string Decimal(int v) {
-  const std::string s = std::to_string(v);
-  return std::u16string(s.begin(), s.end());
-}
 
 }  // namespace
 
