@@ -7,27 +7,26 @@
 #include "common/user_profile.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
+#include "tools/settings/conv_option_words.h"
+#include "tools/settings/profile_keys.h"
 
 namespace ovra::settings {
 
 namespace {
 
-const char16_t kSection[] = u"入力・変換";
 constexpr uint8_t kSymbols[kWidthSymbols] = {
     0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C,
     0x2D, 0x2E, 0x2F, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x5B, 0x5C, 0x5D,
     0x5E, 0x5F, 0x60, 0x7B, 0x7C, 0x7D, 0x7E, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5,
 };
 
-using Words = std::vector<const char16_t*>;
-const Words kYesNo = {u"しない", u"する"};
-const Words kWidthWords = {u"しない", u"半角", u"全角", u"学習"};
+const OptionWords kWidthWords = {u"しない", u"半角", u"全角", u"学習"};
 
 // A field stored as one of its words (the word's position is the value).
 struct WordKey {
   const char16_t* key;
   int field;
-  Words words;
+  OptionWords words;
 };
 // A run of fields stored as "0"/"1" characters.
 struct BitKey {
@@ -62,7 +61,7 @@ const WordKey kProofWords[] = {
     {u"校正支援仮名遣い", 33, kYesNo},
 };
 const char16_t kVendorKey[] = u"校正支援機種依存文字";
-const Words kVendorWords = {u"000", u"010", u"100", u"001", u"101"};
+const OptionWords kVendorWords = {u"000", u"010", u"100", u"001", u"101"};
 const char16_t kHomonymKey[] = u"校正支援同音語用例";
 const char16_t kDelayKey[] = u"同音語用例の遅延表示";
 const WordKey kWidth[] = {
@@ -84,21 +83,21 @@ const WordKey kTail[] = {
     {u"推測変換候補の表示", 87, kYesNo},
 };
 const char16_t kCommitKey[] = u"確定語保存";
-const Words kCommitWords = {u"しない", u"メモリ", u"する(学習のみ)", u"する(全て)"};
+const OptionWords kCommitWords = {u"しない", u"メモリ", u"する(学習のみ)", u"する(全て)"};
 const char16_t kFreqKey[] = u"推測変換候補の表示頻度";
-const Words kFreqWords = {u"0", u"1", u"2"};
+const OptionWords kFreqWords = {u"0", u"1", u"2"};
 
 // A value as a 33-byte buffer holds it (the words are all shorter).
-bool ReadKey(const platform::ProfileDocument& doc, const char16_t* key, std::string* value,
+bool ReadSjisKey(const platform::ProfileDocument& doc, const char16_t* key, std::string* value,
              size_t buffer = 33) {
   std::u16string v;
-  if (!doc.GetString(kSection, key, &v)) return false;
+  if (!doc.GetString(kConvSection, key, &v)) return false;
   *value = platform::cp932::FromUtf16(v);
   if (value->size() > buffer - 1) value->resize(buffer - 1);
   return true;
 }
 
-int WordIndex(const Words& words, const std::string& value) {
+int SjisWordIndex(const OptionWords& words, const std::string& value) {
   for (size_t i = 0; i < words.size(); ++i) {
     if (platform::cp932::FromUtf16(words[i]) == value) return static_cast<int>(i);
   }
@@ -106,24 +105,20 @@ int WordIndex(const Words& words, const std::string& value) {
 }
 
 template <typename T>
-void ReadWord(const platform::ProfileDocument& doc, const char16_t* key, const Words& words,
+void ReadWord(const platform::ProfileDocument& doc, const char16_t* key, const OptionWords& words,
               T* field) {
   std::string value;
-  if (!ReadKey(doc, key, &value)) return;
-  const int i = WordIndex(words, value);
+  if (!ReadSjisKey(doc, key, &value)) return;
+  const int i = SjisWordIndex(words, value);
   if (i >= 0) *field = static_cast<T>(i);
 }
 
 void ReadBits(const platform::ProfileDocument& doc, const BitKey& bits, CONVOPTIONS1* r) {
   std::string value;
-  if (!ReadKey(doc, bits.key, &value) || value.size() < bits.fields.size()) return;
+  if (!ReadSjisKey(doc, bits.key, &value) || value.size() < bits.fields.size()) return;
   for (size_t i = 0; i < bits.fields.size(); ++i) {
     if (value[i] == '0' || value[i] == '1') (*r)[bits.fields[i]] = static_cast<int16_t>(value[i] - '0');
   }
-}
-
-std::u16string WordOf(const Words& words, int value) {
-  return value >= 0 && value < static_cast<int>(words.size()) ? words[value] : u"";
 }
 
 std::u16string BitsOf(const BitKey& bits, const CONVOPTIONS1& r) {
@@ -230,14 +225,14 @@ int ReadConvOptions1File(CONVOPTIONS1* r, const std::u16string& envFile) {
   ReadWord(doc, kHomonymKey, kYesNo, &(*r)[35]);
   if ((*r)[35] == 1) {
     std::string delay;
-    if (!ReadKey(doc, kDelayKey, &delay) || delay != platform::cp932::FromUtf16(u"しない")) {
+    if (!ReadSjisKey(doc, kDelayKey, &delay) || delay != platform::cp932::FromUtf16(u"しない")) {
       (*r)[35] = 2;
     }
   }
   for (const WordKey& w : kWidth) ReadWord(doc, w.key, w.words, &(*r)[w.field]);
   std::string symbols[3];
   bool present[3];
-  for (int k = 0; k < 3; ++k) present[k] = ReadKey(doc, kSymbolKeys[k], &symbols[k], 51);
+  for (int k = 0; k < 3; ++k) present[k] = ReadSjisKey(doc, kSymbolKeys[k], &symbols[k], 51);
   if (present[0]) {
     ClearSymbols(r);
     MarkWidthSymbols(r, symbols[0], 1);
@@ -261,7 +256,7 @@ int WriteConvOptions1File(const CONVOPTIONS1& r, const std::u16string& envFile) 
   if (!platform::Ok(doc.Load(envFile))) return 0;
   bool ok = true;
   auto put = [&](const char16_t* key, const std::u16string& value) {
-    ok = doc.SetString(kSection, key, value) && ok;
+    ok = doc.SetString(kConvSection, key, value) && ok;
   };
   auto word = [&](const WordKey& w) { put(w.key, WordOf(w.words, r[w.field])); };
   for (const WordKey& w : kHead) word(w);
@@ -328,7 +323,7 @@ void GetLiveConvOptions1(OptionsLive& live, CONVOPTIONS1* r, const std::u16strin
   if (homonym == 0 || homonym == 1) (*r)[35] = static_cast<int16_t>(homonym);
   if ((*r)[35] == 1) {
     (*r)[35] = 2;
-    const std::u16string delay = platform::GetProfileString(kSection, kDelayKey, u"\x01", envFile);
+    const std::u16string delay = platform::GetProfileString(kConvSection, kDelayKey, u"\x01", envFile);
     if (delay == u"しない") (*r)[35] = 1;
   }
   same(109, 36, 1);
@@ -392,7 +387,7 @@ void SetLiveConvOptions1(OptionsLive& live, const CONVOPTIONS1& r, const std::u1
   const bool homonym = r[35] == 1 || r[35] == 2;
   live.Set(298, homonym ? 1 : 0);
   if (homonym) {
-    platform::WriteProfileString(kSection, kDelayKey, r[35] == 2 ? u"する" : u"しない", envFile);
+    platform::WriteProfileString(kConvSection, kDelayKey, r[35] == 2 ? u"する" : u"しない", envFile);
   }
   live.Set(108, r[36]);
   for (int k = 0; k < 3; ++k) {
@@ -405,7 +400,7 @@ void SetLiveConvOptions1(OptionsLive& live, const CONVOPTIONS1& r, const std::u1
   live.Set(59, BitSet(r, {82, 83, 84, 85}));
   live.Set(256, r[86]);
   live.Set(296, r[87]);
-  platform::WriteProfileString(kSection, kCommitKey, WordOf(kCommitWords, r.commitSave).c_str(),
+  platform::WriteProfileString(kConvSection, kCommitKey, WordOf(kCommitWords, r.commitSave).c_str(),
                                envFile);
   live.Set(704, r.predictFreq);
 }

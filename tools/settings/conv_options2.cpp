@@ -7,20 +7,18 @@
 #include "common/util_block.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
+#include "tools/settings/conv_option_words.h"
+#include "tools/settings/profile_keys.h"
 
 namespace ovra::settings {
 
 namespace {
 
-const char16_t kSection[] = u"入力・変換";
-using Words = std::vector<const char16_t*>;
-const Words kYesNo = {u"しない", u"する"};
-
-struct WordKey {
+struct SectionWordKey {
   const char16_t* section;
   const char16_t* key;
   int field;
-  Words words;
+  OptionWords words;
 };
 
 const char16_t* const kSpaceWords[3] = {u"11010", u"11111", u"00000"};
@@ -28,7 +26,7 @@ const char16_t* const kShiftComplement[3] = {u"00101", u"00000", u"11111"};
 const char16_t kToggleKey[] = u"スペースキー／シフトスペースキー全角入力トグル";
 const char16_t* const kBorders[6][2] = {{u"（", u"）"}, {u"〔", u"〕"}, {u"［", u"］"},
                                         {u"｛", u"｝"}, {u"《", u"》"}, {u"【", u"】"}};
-const Words kMarks = {u"※", u"●", u"◎", u"○", u"★", u"☆", u"†", u"‡"};
+const OptionWords kMarks = {u"※", u"●", u"◎", u"○", u"★", u"☆", u"†", u"‡"};
 // Fields 15-18 are written in the order 18, 17, 16, 15.
 const std::pair<const char16_t*, int> kWidthCand[4] = {
     {u"半角全角記号候補の追加", 18}, {u"半角全角数字候補の追加", 17},
@@ -36,34 +34,34 @@ const std::pair<const char16_t*, int> kWidthCand[4] = {
 // Fields 19-23 as the live bit set.
 constexpr int kPostConvBits[5] = {1, 2, 8, 4, 16};
 
-const WordKey kKeys1[] = {
-    {kSection, u"テンキー半角入力", 1, kYesNo},
-    {kSection, u"ローマ字立ち直り", 2, {u"しない", u"する", u"自動"}},
+const SectionWordKey kKeys1[] = {
+    {kConvSection, u"テンキー半角入力", 1, kYesNo},
+    {kConvSection, u"ローマ字立ち直り", 2, {u"しない", u"する", u"自動"}},
 };
-const WordKey kKeys2[] = {
-    {kSection, u"自動カナロック", 6, kYesNo},
-    {kSection, u"助詞立ち直り優先", 7, kYesNo},
-    {kSection, u"ローマ字シフトキー自動英字入力", 8, kYesNo},
-    {kSection, u"カーソル位置の前後を参照して変換", 9, kYesNo},
+const SectionWordKey kKeys2[] = {
+    {kConvSection, u"自動カナロック", 6, kYesNo},
+    {kConvSection, u"助詞立ち直り優先", 7, kYesNo},
+    {kConvSection, u"ローマ字シフトキー自動英字入力", 8, kYesNo},
+    {kConvSection, u"カーソル位置の前後を参照して変換", 9, kYesNo},
 };
-const WordKey kCandSelect = {kSection, u"カナ入力時次候補選択", 12, {u"選択", u"入力"}};
-const WordKey kCandSize = {kSection, u"候補表示サイズ", 13, {u"標準", u"拡大"}};
-const WordKey kShortcut = {kSection, u"省入力候補の追加", 14, kYesNo};
-const WordKey kErrors[] = {
-    {kSection, u"エラーメッセージ", 29, {u"非表示", u"表示"}},
-    {kSection, u"エラー音", 30, {u"鳴らさない", u"鳴らす"}},
+const SectionWordKey kCandSelect = {kConvSection, u"カナ入力時次候補選択", 12, {u"選択", u"入力"}};
+const SectionWordKey kCandSize = {kConvSection, u"候補表示サイズ", 13, {u"標準", u"拡大"}};
+const SectionWordKey kShortcut = {kConvSection, u"省入力候補の追加", 14, kYesNo};
+const SectionWordKey kErrors[] = {
+    {kConvSection, u"エラーメッセージ", 29, {u"非表示", u"表示"}},
+    {kConvSection, u"エラー音", 30, {u"鳴らさない", u"鳴らす"}},
 };
-const WordKey kCommentPos = {kSection, u"コメント位置", 26, {u"指摘個所", u"専用ウィンドウ"}};
-const WordKey kUrl[] = {
-    {kSection, u"URLトリガー変換(http:)", 37, kYesNo},
-    {kSection, u"URLトリガー変換(mailto:)", 38, kYesNo},
+const SectionWordKey kCommentPos = {kConvSection, u"コメント位置", 26, {u"指摘個所", u"専用ウィンドウ"}};
+const SectionWordKey kUrl[] = {
+    {kConvSection, u"URLトリガー変換(http:)", 37, kYesNo},
+    {kConvSection, u"URLトリガー変換(mailto:)", 38, kYesNo},
 };
-const WordKey kTail[] = {
-    {kSection, u"コード体系", 31, {u"シフトJIS", u"JIS", u"区点"}},
-    {kSection, u"独語・仏語キーボード", 32, {u"OVRA9互換", u"Windows互換"}},
+const SectionWordKey kLastKeys[] = {
+    {kConvSection, u"コード体系", 31, {u"シフトJIS", u"JIS", u"区点"}},
+    {kConvSection, u"独語・仏語キーボード", 32, {u"OVRA9互換", u"Windows互換"}},
     {u"パレット共通", u"オープンモード", 33, {u"固有", u"共通"}},
-    {kSection, u"ＯＶＲＡを標準で使用する確認", 34, kYesNo},
-    {kSection, u"解析スレッド使用", 35, kYesNo},
+    {kConvSection, u"ＯＶＲＡを標準で使用する確認", 34, kYesNo},
+    {kConvSection, u"解析スレッド使用", 35, kYesNo},
     {u"文字パレット", u"送信方式", 36, {u"メッセージ", u"アクティブ"}},
 };
 
@@ -80,14 +78,14 @@ bool ReadKey(const platform::ProfileDocument& doc, const char16_t* section, cons
   return true;
 }
 
-int WordIndex(const Words& words, const std::u16string& value) {
+int WordIndex(const OptionWords& words, const std::u16string& value) {
   for (size_t i = 0; i < words.size(); ++i) {
     if (value == words[i]) return static_cast<int>(i);
   }
   return -1;
 }
 
-void ReadWord(const platform::ProfileDocument& doc, const WordKey& w, CONVOPTIONS2* r) {
+void ReadWordKey(const platform::ProfileDocument& doc, const SectionWordKey& w, CONVOPTIONS2* r) {
   std::u16string v;
   if (!ReadKey(doc, w.section, w.key, &v) || v.empty()) return;
   const int i = WordIndex(w.words, v);
@@ -104,10 +102,6 @@ void SetCommentMark(CONVOPTIONS2* r, const std::u16string& mark) {
     SetConvOption2(r, 27, 8);
     ut::UtMbsNCpy(r->customMark, platform::cp932::FromUtf16(mark).c_str(), sizeof r->customMark - 1);
   }
-}
-
-std::u16string WordOf(const Words& words, int value) {
-  return value >= 0 && value < static_cast<int>(words.size()) ? words[value] : u"";
 }
 
 }  // namespace
@@ -143,73 +137,73 @@ int ReadConvOptions2File(CONVOPTIONS2* r, const std::u16string& envFile) {
   platform::ProfileDocument doc;
   if (!platform::Ok(doc.Load(envFile))) return 0;
   std::u16string v;
-  for (const WordKey& w : kKeys1) ReadWord(doc, w, r);
-  if (ReadKey(doc, kSection, u"スペースキー全角入力", &v)) {
+  for (const SectionWordKey& w : kKeys1) ReadWordKey(doc, w, r);
+  if (ReadKey(doc, kConvSection, u"スペースキー全角入力", &v)) {
     for (int i = 0; i < 3; ++i) {
       if (v == kSpaceWords[i]) SetConvOption2(r, 3, i);
     }
   }
-  if (ReadKey(doc, kSection, u"シフトスペースキー全角入力", &v) && !v.empty()) {
+  if (ReadKey(doc, kConvSection, u"シフトスペースキー全角入力", &v) && !v.empty()) {
     if (v != u"00000") {
       SetConvOption2(r, 4, 0);
     } else if (ConvOption2(*r, 3) == 1) {
       std::u16string toggle;
-      if (ReadKey(doc, kSection, kToggleKey, &toggle)) SetConvOption2(r, 4, toggle == u"する" ? 0 : 1);
+      if (ReadKey(doc, kConvSection, kToggleKey, &toggle)) SetConvOption2(r, 4, toggle == u"する" ? 0 : 1);
     } else {
       SetConvOption2(r, 4, 1);
     }
   }
-  if (ReadKey(doc, kSection, u"固定入力確定優先", &v)) {
+  if (ReadKey(doc, kConvSection, u"固定入力確定優先", &v)) {
     if (v == u"00000") SetConvOption2(r, 5, 0);
     if (v == u"11111") SetConvOption2(r, 5, 1);
   }
-  for (const WordKey& w : kKeys2) ReadWord(doc, w, r);
-  if (ReadKey(doc, kSection, u"カーソル位置モード表示", &v)) {
+  for (const SectionWordKey& w : kKeys2) ReadWordKey(doc, w, r);
+  if (ReadKey(doc, kConvSection, u"カーソル位置モード表示", &v)) {
     if (v == u"しない") {
       SetConvOption2(r, 10, 0);
     } else if (v == u"する") {
       std::u16string detail;
-      if (ReadKey(doc, kSection, u"カーソル位置モード表示詳細", &detail)) {
+      if (ReadKey(doc, kConvSection, u"カーソル位置モード表示詳細", &detail)) {
         if (detail == u"しない") SetConvOption2(r, 10, 1);
         if (detail == u"する") SetConvOption2(r, 10, 2);
       }
     }
   }
-  if (ReadKey(doc, kSection, u"次候補表示までの変換回数", &v) && !v.empty()) {
+  if (ReadKey(doc, kConvSection, u"次候補表示までの変換回数", &v) && !v.empty()) {
     int value = v[0] >= u'0' && v[0] <= u'9' ? v[0] - u'0' : 2;
     if (v.size() > 1 && v[1] >= u'0' && v[1] <= u'9') value = value * 10 + (v[1] - u'0');
     SetConvOption2(r, 11, value);
   }
-  ReadWord(doc, kCandSelect, r);
-  ReadWord(doc, kCandSize, r);
-  ReadWord(doc, kShortcut, r);
+  ReadWordKey(doc, kCandSelect, r);
+  ReadWordKey(doc, kCandSize, r);
+  ReadWordKey(doc, kShortcut, r);
   for (const auto& wc : kWidthCand) {
-    if (ReadKey(doc, kSection, wc.first, &v)) {
+    if (ReadKey(doc, kConvSection, wc.first, &v)) {
       if (v == u"00") SetConvOption2(r, wc.second, 0);
       if (v == u"11") SetConvOption2(r, wc.second, 1);
     }
   }
-  if (ReadKey(doc, kSection, u"後変換候補の追加", &v)) {
+  if (ReadKey(doc, kConvSection, u"後変換候補の追加", &v)) {
     for (size_t i = 0; i < 5 && i < v.size(); ++i) {
       if (v[i] == u'0' || v[i] == u'1') SetConvOption2(r, 19 + static_cast<int>(i), v[i] - u'0');
     }
   }
-  if (ReadKey(doc, kSection, u"かな英字置換候補の追加", &v) && !v.empty()) {
+  if (ReadKey(doc, kConvSection, u"かな英字置換候補の追加", &v) && !v.empty()) {
     int bits = 0;
     if (v.size() > 0 && v[0] == u'1') bits += 2;
     if (v.size() > 1 && v[1] == u'1') bits += 1;
     SetConvOption2(r, 24, bits);
   }
-  for (const WordKey& w : kErrors) ReadWord(doc, w, r);
-  if (ReadKey(doc, kSection, u"コメント境界マーク", &v)) {
+  for (const SectionWordKey& w : kErrors) ReadWordKey(doc, w, r);
+  if (ReadKey(doc, kConvSection, u"コメント境界マーク", &v)) {
     for (int i = 0; i < 6; ++i) {
       if (v == std::u16string(kBorders[i][0]) + kBorders[i][1]) SetConvOption2(r, 25, i);
     }
   }
-  ReadWord(doc, kCommentPos, r);
-  if (ReadKey(doc, kSection, u"コメントマーク", &v) && !v.empty()) SetCommentMark(r, v);
-  for (const WordKey& w : kUrl) ReadWord(doc, w, r);
-  for (const WordKey& w : kTail) ReadWord(doc, w, r);
+  ReadWordKey(doc, kCommentPos, r);
+  if (ReadKey(doc, kConvSection, u"コメントマーク", &v) && !v.empty()) SetCommentMark(r, v);
+  for (const SectionWordKey& w : kUrl) ReadWordKey(doc, w, r);
+  for (const SectionWordKey& w : kLastKeys) ReadWordKey(doc, w, r);
   return 1;
 }
 
@@ -220,47 +214,47 @@ int WriteConvOptions2File(const CONVOPTIONS2& r, const std::u16string& envFile) 
   auto put = [&](const char16_t* section, const char16_t* key, const std::u16string& value) {
     ok = doc.SetString(section, key, value) && ok;
   };
-  auto word = [&](const WordKey& w) { put(w.section, w.key, WordOf(w.words, ConvOption2(r, w.field))); };
+  auto word = [&](const SectionWordKey& w) { put(w.section, w.key, WordOf(w.words, ConvOption2(r, w.field))); };
   const int f3 = ConvOption2(r, 3), f4 = ConvOption2(r, 4);
-  for (const WordKey& w : kKeys1) word(w);
-  put(kSection, u"スペースキー全角入力", f3 >= 0 && f3 < 3 ? kSpaceWords[f3] : u"");
-  put(kSection, u"シフトスペースキー全角入力",
+  for (const SectionWordKey& w : kKeys1) word(w);
+  put(kConvSection, u"スペースキー全角入力", f3 >= 0 && f3 < 3 ? kSpaceWords[f3] : u"");
+  put(kConvSection, u"シフトスペースキー全角入力",
       f4 == 1 ? u"00000" : (f4 == 0 && f3 >= 0 && f3 < 3) ? kShiftComplement[f3] : u"");
-  if (f4 == 1 || (f4 == 0 && f3 == 1)) put(kSection, kToggleKey, f4 == 1 ? u"しない" : u"する");
+  if (f4 == 1 || (f4 == 0 && f3 == 1)) put(kConvSection, kToggleKey, f4 == 1 ? u"しない" : u"する");
   const int f5 = ConvOption2(r, 5);
-  put(kSection, u"固定入力確定優先", f5 == 0 ? u"00000" : f5 == 1 ? u"11111" : u"");
-  for (const WordKey& w : kKeys2) word(w);
+  put(kConvSection, u"固定入力確定優先", f5 == 0 ? u"00000" : f5 == 1 ? u"11111" : u"");
+  for (const SectionWordKey& w : kKeys2) word(w);
   const int f10 = ConvOption2(r, 10);
-  put(kSection, u"カーソル位置モード表示", f10 == 0 ? u"しない" : (f10 == 1 || f10 == 2) ? u"する" : u"");
-  put(kSection, u"カーソル位置モード表示詳細",
+  put(kConvSection, u"カーソル位置モード表示", f10 == 0 ? u"しない" : (f10 == 1 || f10 == 2) ? u"する" : u"");
+  put(kConvSection, u"カーソル位置モード表示詳細",
       (f10 == 0 || f10 == 1) ? u"しない" : f10 == 2 ? u"する" : u"");
   const int f11 = ConvOption2(r, 11);
-  put(kSection, u"次候補表示までの変換回数",
+  put(kConvSection, u"次候補表示までの変換回数",
       f11 >= 0 && f11 <= 99 ? platform::cp932::ToUtf16(std::to_string(f11)) : u"");
   word(kCandSelect);
   word(kCandSize);
   word(kShortcut);
   for (const auto& wc : kWidthCand) {
     const int v = ConvOption2(r, wc.second);
-    put(kSection, wc.first, v == 0 ? u"00" : v == 1 ? u"11" : u"");
+    put(kConvSection, wc.first, v == 0 ? u"00" : v == 1 ? u"11" : u"");
   }
   std::u16string post;
   for (int f = 19; f <= 23; ++f) post += ConvOption2(r, f) == 1 ? u'1' : u'0';
-  put(kSection, u"後変換候補の追加", post);
+  put(kConvSection, u"後変換候補の追加", post);
   const int f24 = ConvOption2(r, 24);
-  put(kSection, u"かな英字置換候補の追加",
+  put(kConvSection, u"かな英字置換候補の追加",
       std::u16string(1, (f24 & 2) ? u'1' : u'0') + ((f24 & 1) ? u'1' : u'0'));
-  for (const WordKey& w : kErrors) word(w);
+  for (const SectionWordKey& w : kErrors) word(w);
   const int f25 = ConvOption2(r, 25);
-  put(kSection, u"コメント境界マーク",
+  put(kConvSection, u"コメント境界マーク",
       f25 >= 0 && f25 < 6 ? std::u16string(kBorders[f25][0]) + kBorders[f25][1] : u"");
   word(kCommentPos);
   const int f27 = ConvOption2(r, 27);
-  put(kSection, u"コメントマーク",
+  put(kConvSection, u"コメントマーク",
       f27 == 8 ? platform::cp932::ToUtf16(std::string(r.customMark, strnlen(r.customMark, 14)))
                : WordOf(kMarks, f27));
-  for (const WordKey& w : kUrl) word(w);
-  for (const WordKey& w : kTail) word(w);
+  for (const SectionWordKey& w : kUrl) word(w);
+  for (const SectionWordKey& w : kLastKeys) word(w);
   if (!ok) return 0;
   return platform::Ok(doc.Save(envFile)) ? 1 : 0;
 }
@@ -285,7 +279,7 @@ void GetLiveConvOptions2(WideOptionsLive& live, CONVOPTIONS2* r, const std::u16s
     SetConvOption2(r, 4, 1);
   } else {
     std::u16string toggle;
-    if (ReadKey(doc, kSection, kToggleKey, &toggle, 256)) SetConvOption2(r, 4, toggle == u"する" ? 0 : 1);
+    if (ReadKey(doc, kConvSection, kToggleKey, &toggle, 256)) SetConvOption2(r, 4, toggle == u"する" ? 0 : 1);
   }
   const int fixed = live.Get(159);
   if (fixed == 0) SetConvOption2(r, 5, 0);
@@ -302,8 +296,8 @@ void GetLiveConvOptions2(WideOptionsLive& live, CONVOPTIONS2* r, const std::u16s
   }
   const int count = live.Get(36);
   if (count >= 0) SetConvOption2(r, 11, count);
-  ReadWord(doc, kCandSize, r);
-  ReadWord(doc, kCandSelect, r);
+  ReadWordKey(doc, kCandSize, r);
+  ReadWordKey(doc, kCandSelect, r);
   same(287, 14, 1);
   for (int i = 0; i < 4; ++i) {
     const int v = live.GetIndexed(293, i);
@@ -329,11 +323,11 @@ void GetLiveConvOptions2(WideOptionsLive& live, CONVOPTIONS2* r, const std::u16s
     SetConvOption2(r, 38, (url >> 1) & 1);
   }
   same(17, 31, 2);
-  ReadWord(doc, kTail[1], r);
-  ReadWord(doc, kTail[2], r);
+  ReadWordKey(doc, kLastKeys[1], r);
+  ReadWordKey(doc, kLastKeys[2], r);
   same(183, 34, 1);
   same(703, 35, 1);
-  ReadWord(doc, kTail[5], r);
+  ReadWordKey(doc, kLastKeys[5], r);
 }
 
 void SetLiveConvOptions2(WideOptionsLive& live, const CONVOPTIONS2& r) {
