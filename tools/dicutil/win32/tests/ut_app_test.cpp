@@ -42,10 +42,10 @@ TEST_F(CWinUtAppTest, SecondCopyBringsTheFirstsLastPopupToTheFront) {
   HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 20,
                                200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetForegroundWindow(other);
-  ovra::test::PumpMessages(100);
+  ovra::test::PumpUntil([&] { return GetForegroundWindow() == other; }, 5000);
   CWinUtApp second(GetModuleHandleW(nullptr), "");
   EXPECT_EQ(second.bUtCheckSingleInstance(), -1);
-  ovra::test::PumpMessages(100);
+  ovra::test::PumpUntil([&] { return GetForegroundWindow() == popup; }, 5000);
   EXPECT_EQ(GetForegroundWindow(), popup);
   DestroyWindow(other);
   DestroyWindow(popup);

@@ -88,7 +88,8 @@ TEST_F(DlgRoutinesTest, EllipsisResultIsNarrowerThanItsLimit) {
 
 TEST_F(DlgRoutinesTest, PercentBarPixels) {
   HWND bar = Static(110, 202, 12, 100);
-  ovra::test::PumpMessages(100);
+  // Its own paint would cover the bar drawn into it.
+  ovra::test::WaitUntilPainted(host_);
   auto pixel = [&](int x) {
     HDC dc = GetDC(bar);
     const COLORREF c = GetPixel(dc, x, 6);

@@ -33,7 +33,7 @@ void ClickTab(HWND tab, int index) {
   const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(tab, WM_LBUTTONUP, 0, at);
-  ovra::test::PumpMessages(50);
+  ovra::test::DrainMessages();
 }
 
 // Ctrl(+Shift)+Tab as the keyboard gives it to the focused window.
@@ -114,19 +114,19 @@ TEST(CWinUtMainDlgTest, TabsKeysEnterAndHelp) {
           SetDlgItemTextW(dlg.PageWindow(0), 1006, L"");
           SetFocus(GetDlgItem(dlg.PageWindow(0), 1039));
           SendMessageW(h, WM_COMMAND, IDOK, 0);
-          ovra::test::PumpMessages(50);
+          ovra::test::DrainMessages();
           EXPECT_EQ(GetFocus(), GetDlgItem(dlg.PageWindow(0), 1006));
           EXPECT_TRUE(IsWindowVisible(h));
           ClickTab(groups, 2);
           SendMessageW(h, WM_COMMAND, IDOK, 0);
-          ovra::test::PumpMessages(50);
+          ovra::test::DrainMessages();
           for (int p = 0; p < 3; ++p) EXPECT_TRUE(IsWindow(dlg.PageWindow(nUtPageIndex(2, p))));
           EXPECT_TRUE(IsWindowVisible(h));
           // The merge page runs its merge: with its fields empty it only beeps and puts the
           // focus on the read dictionary; the page and the main dialog stay.
           ClickTab(groups, 3);
           SendMessageW(h, WM_COMMAND, IDOK, 0);
-          ovra::test::PumpMessages(50);
+          ovra::test::DrainMessages();
           EXPECT_TRUE(IsWindow(dlg.PageWindow(nUtPageIndex(3, 0))));
           EXPECT_EQ(GetFocus(), GetDlgItem(dlg.PageWindow(nUtPageIndex(3, 0)), 1054));
           EXPECT_TRUE(IsWindowVisible(h));

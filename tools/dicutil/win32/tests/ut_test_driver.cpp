@@ -149,11 +149,8 @@ std::wstring CloseStrayWindows(const std::wstring& caption, bool* cleared) {
     seen += OwnerOf(w);
     PostMessageW(w, WM_CLOSE, 0, 0);
   }
-  bool gone = stray.empty();
-  for (int i = 0; i < 200 && !gone; ++i) {
-    PumpFor(50);
-    gone = StrayWindows(caption).empty();
-  }
+  const bool gone =
+      stray.empty() || ovra::test::PumpUntil([&] { return StrayWindows(caption).empty(); }, 10000);
   if (cleared) *cleared = gone;
   return seen;
 }
@@ -196,7 +193,7 @@ bool Drive(const std::vector<Step>& steps, const std::function<void()>& start) {
   state.started = GetTickCount();
   DriveState* outer = g_drive;
   g_drive = &state;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 60, Tick);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
   start();
   KillTimer(nullptr, timer);
   g_drive = outer;

@@ -19,13 +19,17 @@ namespace {
 
 using namespace ovra::dicutil;
 
-using ut_test::PumpFor;
 using ut_test::WaitUntilClosable;
 
-// A dictionary that takes every word; slow enough that a stop can come between two words.
+// A dictionary that takes every word. Held, it takes the first at once and each later one only
+// once the test lets it go, so that a stop comes between two words.
 class SlowDic : public CUtWordBatchDic {
  public:
-  int delayMs = 0;
+  SlowDic() : release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~SlowDic() override { CloseHandle(release); }
+  bool held = false;
+  HANDLE release;
+  int taken = 0;
   void SetDicPath(const CDualString& t) override { name = t; }
   int nCheckVersion(int32_t* error) override {
     *error = 0;
@@ -39,7 +43,8 @@ class SlowDic : public CUtWordBatchDic {
   }
   void EndAccess(bool) override {}
   int nAddWord(const UTWORDBUF&, int32_t*) override {
-    if (delayMs > 0) Sleep(delayMs);
+    // The limit keeps a test that never lets go from holding the job for good.
+    if (held && taken++ > 0) WaitForSingleObject(release, 10000);
     return 0;
   }
   int nDeleteWord(const UTWORDBUF&, int32_t* msg) override {
@@ -76,6 +81,7 @@ class WordBatchDlgTest : public testing::Test {
     words_ = Win(file);
   }
   void TearDown() override {
+    SetEvent(dic_->release);
     page_.reset();
     DestroyWindow(host_);
   }
@@ -134,17 +140,20 @@ TEST_F(WordBatchDlgTest, ARunFinishesAndCloses) {
 }
 
 TEST_F(WordBatchDlgTest, AStopTurnsTheButtonIntoClose) {
-  dic_->delayMs = 100;
+  dic_->held = true;
   page_->SetDicText(CDualString(std::u16string(u"C:\\OVRA\\user.dic")));
   page_->SetWordFile(CDualString(words_), 0);
   std::wstring status, running;
   const bool driven = ut_test::Drive(
       {{L"単語一括処理",
         [&](HWND dlg) {
-          PumpFor(300);
+          // The first word's count shows while the second is held.
+          ut_test::PumpUntil([&] { return ut_test::Text(dlg, 1126) == L"1"; });
           running = ut_test::Text(dlg, IDCANCEL);
           ut_test::Picture(dlg, L"dicutil_batch_progress_running");
           ut_test::Click(dlg, IDCANCEL);
+          ut_test::PumpUntil([&] { return op_->bCancelRequested(); });
+          SetEvent(dic_->release);
           WaitUntilClosable(dlg);
           status = ut_test::Text(dlg, 1130);
           ut_test::Picture(dlg, L"dicutil_batch_progress_stopped");

@@ -16,10 +16,9 @@ namespace {
 
 using namespace ovra::dicutil;
 
-using ut_test::PumpFor;
 using ut_test::WaitUntilClosable;
 
-// Steps that take a moment each; the scan fails at its third step when asked to.
+// The scan fails at its third step when asked to.
 class ScriptDic : public CUtCleanupDic {
  public:
   bool fail = false;
@@ -34,13 +33,11 @@ class ScriptDic : public CUtCleanupDic {
     endedFailed = failed;
   }
   int nScan(CUtTargetDic*, int32_t* position, int32_t*) override {
-    Sleep(20);
     ++*position;
     if (fail && *position == 3) return -1;
     return *position >= 8 ? 1 : 0;
   }
   int nRewrite(CUtTargetDic*, int32_t* position, int32_t* percent, int32_t*) override {
-    Sleep(20);
     *percent = (++*position) * 25;
     return *position >= 4 ? 1 : 0;
   }
@@ -107,7 +104,8 @@ TEST_F(CleanupDlgTest, RunsFinishOrFailWithTheirStatus) {
                 warnings.push_back(ut_test::Text(box, 0xFFFF));
                 if (warnings.size() == 1) ut_test::Picture(box, L"dicutil_cleanup_warning");
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
-                PumpFor(100);
+                // Gone before the next look, so that it is not answered twice.
+                ut_test::PumpUntil([box] { return !IsWindowVisible(box); });
               }
               return op_->bReported();
             });

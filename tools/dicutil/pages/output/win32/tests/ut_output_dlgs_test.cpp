@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/tests/temp_dir.h"
+#include "common/win32/tests/window_picture.h"
 #include "tools/dicutil/pages/frame/win32/ut_progress_dlg.h"
 #include "tools/dicutil/pages/listedit/win32/ut_hinshi_dlgs.h"
 #include "tools/dicutil/pages/output/win32/ut_word_output_dlg.h"
@@ -170,7 +171,7 @@ TEST_F(OutputDlgsTest, CommentOutputShowsDialog195) {
                         drawn = MarkedPixels(h, 1158, 1131);
                         CheckDlgButton(h, 1158, BST_UNCHECKED);
                         SendMessageW(h, WM_COMMAND, MAKEWPARAM(1158, BN_CLICKED), 0);
-                        ut_test::PumpFor(100);
+                        ovra::test::WaitUntilPainted(h);
                         leftOver = MarkedPixels(h, 1158, 1131);
                         Click(h, IDCANCEL);
                       }}},
