@@ -141,7 +141,7 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
   std::vector<bool> zoomInked;
   bool zoomShown = false;
   const int r = RunWith("5", {NoImeStep(&warning), {kTitle, [&](HWND main) {
-    ovra::test::PumpMessages(300);
+    ovra::test::WaitUntilPainted(main);
     RECT rc;
     GetWindowRect(main, &rc);
     size = {rc.right - rc.left, rc.bottom - rc.top};
@@ -154,7 +154,8 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
     historyCount = box->Grid(0)->GetMetric(5);
     SetFocus(box->Grid(0)->GetWindow());
     box->Grid(0)->Select(1);
-    ovra::test::PumpMessages(200);
+    // The cells' ink is read from the screen.
+    ovra::test::WaitUntilPainted(main);
     face = ut_test::Text(box->Hwnd(), 1609);
     inkedCells = InkedCells(box->Grid(0));
     ut_test::Picture(main, L"charpalette_main_charbox");
@@ -162,10 +163,14 @@ TEST_F(CpAppTest, MainDialogWithTheCharacterBox) {
     // the cell (not under the mouse).
     SetCursorPos(5, 1000);
     Cp().autoZoom = 1;
-    ovra::test::PumpMessages(1400);
-    HWND zoom = box->Grid(0)->Zoom() ? box->Grid(0)->Zoom()->Window() : nullptr;
-    zoomShown = zoom != nullptr && IsWindowVisible(zoom);
+    HWND zoom = nullptr;
+    // The grid's zoom timer shows the view.
+    zoomShown = ovra::test::PumpUntil([&] {
+      zoom = box->Grid(0)->Zoom() ? box->Grid(0)->Zoom()->Window() : nullptr;
+      return zoom != nullptr && IsWindowVisible(zoom);
+    }, 5000);
     if (zoomShown) {
+      ovra::test::WaitUntilPainted(zoom);
       zoomInked = InkedCells(zoom, 1);
       ut_test::Picture(zoom, L"charpalette_zoom");
     }
@@ -335,7 +340,7 @@ TEST_F(CpAppTest, TabFollowsThePagesOrderThenLeavesIt) {
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
       }
-      ovra::test::PumpMessages(50);
+      ovra::test::DrainMessages();
       HWND f = GetFocus();
       return f ? GetDlgCtrlID(f) : 0;
     };

@@ -242,21 +242,21 @@ TEST_F(CpKanjiTest, RadicalDialogTabsJumpsPlacesAndAnswer) {
     SendMessageW(dlg, WM_COMMAND, 34003, 0);
     SetDlgItemTextW(page(), 72, L"4");
     Press(page(), 73);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     fourStrokes = preview->GetRadical();
     ut_test::Picture(dlg, L"charpalette_radical_strokes");
     // 部首名: the jump by reading.
     SendMessageW(dlg, WM_COMMAND, 34003, 0);
     SetField(page(), 77, u"にんべん");
     Press(page(), 78);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     byName = preview->GetRadical();
     ut_test::Picture(dlg, L"charpalette_radical_names");
     // 漢字参照: 休 splits into its radicals.
     SendMessageW(dlg, WM_COMMAND, 34003, 0);
     SetField(page(), 80, u"休");
     Press(page(), 81);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     parts = charpalette::CCharGrid::FromWindow(GetDlgItem(page(), 82))->GetMetric(5);
     ut_test::Picture(dlg, L"charpalette_radical_kanji");
     // The place: from 下, one step up gives 指定しない, two steps 上.
@@ -271,7 +271,7 @@ TEST_F(CpKanjiTest, RadicalDialogTabsJumpsPlacesAndAnswer) {
       SendMessageW(pv, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 3));
       SendMessageW(pv, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - steps * u));
       SendMessageW(pv, WM_LBUTTONUP, 0, MAKELPARAM(x, y - steps * u));
-      ovra::test::PumpMessages(50);
+      ovra::test::DrainMessages();
       return preview->GetPosition();
     };
     oneUp = drag(1);
@@ -281,7 +281,7 @@ TEST_F(CpKanjiTest, RadicalDialogTabsJumpsPlacesAndAnswer) {
     SendMessageW(dlg, WM_COMMAND, 34004, 0);
     SetField(page(), 77, u"にんべん");
     Press(page(), 78);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     SendMessageW(GetDlgItem(dlg, 65), CB_SETCURSEL, kPlaceLeft, 0);
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(65, CBN_SELCHANGE), LPARAM(GetDlgItem(dlg, 65)));
     ut_test::Click(dlg, 62);

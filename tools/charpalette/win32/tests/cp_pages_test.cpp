@@ -63,7 +63,7 @@ class CpPagesTest : public testing::Test {
     std::vector<ut_test::Step> steps = {
         {kTitle, [](HWND box) { ut_test::Click(box, IDOK); }},  // no input method in this prefix
         {kTitle, [act, closeAfter = more.empty()](HWND main) {
-           ovra::test::PumpMessages(300);
+           ovra::test::WaitUntilPainted(main);
            act(main);
            if (closeAfter) PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
          }}};
@@ -99,13 +99,12 @@ Page* PageWith(HWND main, int id) {
 // Types a code into a field as keys do, character by character.
 void Type(HWND field, const std::wstring& text) {
   SetFocus(field);
-  ovra::test::PumpMessages(60);  // the field selects its text when it gets the focus
+  ovra::test::DrainMessages();  // the field selects its text when it gets the focus
   SetWindowTextW(field, L"");
   for (wchar_t c : text) {
     SendMessageW(field, WM_CHAR, WPARAM(c), 1);
-    ovra::test::PumpMessages(60);
+    ovra::test::DrainMessages();
   }
-  ovra::test::PumpMessages(150);
 }
 
 // What the committed history received last.
@@ -145,14 +144,14 @@ TEST_F(CpPagesTest, JapaneseTableShowsTheStartCodeAndFollowsTypedCodes) {
   RunPalette("/SIGN:2:82a0", [&](HWND main) {
     auto* page = PageWith<CJapaneseCodePage>(main, 1302);
     ASSERT_NE(page, nullptr);
-    ovra::test::PumpMessages(300);
+    ovra::test::DrainMessages();
     startSystem = page->CodeSystem();
     startCode = CpJCodeOfItem(page->CodeSystem(), page->GetSelection(), page->Enlarged());
     startField = ut_test::Text(page->Hwnd(), 1310);
     ut_test::Picture(main, L"charpalette_japanese");
     for (const Case& c : cases) {
       page->SetCodeSystem(c.system);
-      ovra::test::PumpMessages(100);
+      ovra::test::DrainMessages();
       Type(GetDlgItem(page->Hwnd(), 1310), c.typed);
       seen.push_back({CpJCodeOfItem(page->CodeSystem(), page->GetSelection(), page->Enlarged()), page->CurrentChar(),
                       ut_test::Text(page->Hwnd(), 1310)});
@@ -164,7 +163,7 @@ TEST_F(CpPagesTest, JapaneseTableShowsTheStartCodeAndFollowsTypedCodes) {
     // 文字拡大: 区点 in eight columns, the decades in two rows.
     page->SetCodeSystem(kCodeKuten);
     SendMessageW(GetDlgItem(page->Hwnd(), 1315), BM_CLICK, 0, 0);
-    ovra::test::PumpMessages(300);
+    ovra::test::DrainMessages();
     ut_test::Picture(main, L"charpalette_japanese_kuten8");
   });
   EXPECT_EQ(startSystem, kCodeSjis);
@@ -202,7 +201,7 @@ TEST_F(CpPagesTest, JapaneseTableRefusesAnEnteredCodeItDoesNotHave) {
         ut_test::Click(box, IDOK);
       }},
       {kTitle, [&](HWND main) {
-        ovra::test::PumpMessages(200);
+        ovra::test::DrainMessages();
         auto* page = PageWith<CJapaneseCodePage>(main, 1302);
         after = page ? page->CurrentCode() : 0;
         PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
@@ -249,12 +248,12 @@ TEST_F(CpPagesTest, UnicodeTableJumpsToTypedCodesAndStepsOverTheSurrogates) {
     HWND grid = page->Grid()->GetWindow();
     SetFocus(grid);
     page->Grid()->Select(0xD7FF - 0x20);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     SendMessageW(grid, WM_KEYDOWN, VK_RIGHT, 1);
-    ovra::test::PumpMessages(150);
+    ovra::test::DrainMessages();
     afterRight = page->CurrentCode();
     SendMessageW(grid, WM_KEYDOWN, VK_LEFT, 1);
-    ovra::test::PumpMessages(150);
+    ovra::test::DrainMessages();
     afterLeft = page->CurrentCode();
     // 確定 with the input method there (the history shows what went).
     Type(GetDlgItem(page->Hwnd(), 1507), L"4E");
@@ -320,13 +319,13 @@ TEST_F(CpPagesTest, WesternTableCommitsTheByteOfItsFont) {
     ASSERT_NE(page, nullptr);
     SetFocus(page->Grid()->GetWindow());
     page->Grid()->Select(0x41 - 0x20);
-    ovra::test::PumpMessages(200);
+    ovra::test::DrainMessages();
     ut_test::Picture(main, L"charpalette_western");
     SendMessageW(page->Grid()->GetWindow(), WM_KEYDOWN, VK_RETURN, 1);  // a pick commits
-    ovra::test::PumpMessages(200);
+    ovra::test::DrainMessages();
     committed = LastCommitted();
     SendMessageW(GetDlgItem(page->Hwnd(), 1206), BM_CLICK, 0, 0);
-    ovra::test::PumpMessages(300);
+    ovra::test::DrainMessages();
     symbolFonts = page->Fonts().GetCount();
     ut_test::Picture(main, L"charpalette_western_symbol");
   });
@@ -350,19 +349,19 @@ TEST_F(CpPagesTest, SymbolTableListsTheInstalledBuiltInFontsAndCommitsItsCategor
     ASSERT_NE(page, nullptr);
     names = Names(page);
     page->SelectTreeItem(0, 6);  // 単位
-    ovra::test::PumpMessages(200);
+    ovra::test::DrainMessages();
     count = page->CharCount();
     SetFocus(page->Grid()->GetWindow());
     page->Grid()->Select(count - 2);
-    ovra::test::PumpMessages(200);
+    ovra::test::DrainMessages();
     ut_test::Picture(main, L"charpalette_symbol");
     SendMessageW(main, WM_COMMAND, 1103, 0);
     committed = LastCommitted();
     page->SelectTreeItem(1, 3);  // Wingdings
-    ovra::test::PumpMessages(300);
+    ovra::test::DrainMessages();
     ut_test::Picture(main, L"charpalette_symbol_special");
     page->SelectTreeItem(0, 0);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     rootGreysCommit = !IsWindowEnabled(GetDlgItem(page->Hwnd(), 1103)) && page->GetSelection() < 0;
   });
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Marlett", u"Symbol", u"Wingdings"}));
@@ -387,7 +386,7 @@ TEST_F(CpPagesTest, SymbolTableReadsTheSpecialEntriesOfTheSettingsAcrossAGap) {
     face = ut_test::Text(page->Hwnd(), 1106);
     SetFocus(page->Grid()->GetWindow());
     page->Grid()->Select(4);
-    ovra::test::PumpMessages(200);
+    ovra::test::DrainMessages();
     SendMessageW(main, WM_COMMAND, 1103, 0);
     committed = LastCommitted();
   });

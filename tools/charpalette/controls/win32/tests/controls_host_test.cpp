@@ -239,19 +239,19 @@ class ControlsHost : public ::testing::Test {
     SendMessageA(combo_, CB_SETCURSEL, 0, 0);
     ShowWindow(host_, SW_SHOW);
     UpdateWindow(host_);
-    test::PumpMessages(100);
+    test::WaitUntilPainted(host_);
     data_.notes.clear();
   }
 
   void TearDown() override {
     if (host_ != nullptr) DestroyWindow(host_);
-    test::PumpMessages(20);
+    test::DrainMessages();
     g_data = nullptr;
   }
 
   // The notifications of one code posted since the last look.
   std::vector<LPARAM> Notes(int code) {
-    test::PumpMessages(20);
+    test::DrainMessages();
     std::vector<LPARAM> out;
     for (auto& n : data_.notes)
       if (n.first == code) out.push_back(n.second);
@@ -416,13 +416,13 @@ TEST_F(ControlsHost, KeysMoveTheSelectionOverUnselectableCells) {
   SendMessageW(g, WM_KEYDOWN, VK_END, 0);
   EXPECT_EQ(0x3096 - 0x3041, codes_->GetSelection());
   SendMessageW(g, WM_KEYDOWN, VK_DOWN, 0);  // nothing below: no move, nothing posted
-  test::PumpMessages(20);
+  test::DrainMessages();
   data_.notes.clear();
   SendMessageW(g, WM_KEYDOWN, VK_RIGHT, 0);
   EXPECT_TRUE(Notes(GRIDN_SELCHANGE).empty());
   SendMessageW(g, WM_KEYDOWN, VK_HOME, 0);
   EXPECT_EQ(0, codes_->GetSelection());
-  test::PumpMessages(20);
+  test::DrainMessages();
   data_.notes.clear();
   SendMessageW(g, WM_KEYDOWN, VK_RETURN, 0);
   ASSERT_EQ(1u, Notes(GRIDN_PICK).size());
@@ -482,7 +482,10 @@ TEST_F(ControlsHost, TheZoomPopupShowsBesideTheSelectedCell) {
   SetFocus(g);
   history_->Select(1);
   SetCursorPos(5, 700);
-  test::PumpMessages(1400);
+  // The grid's zoom timer shows the popup.
+  test::PumpUntil([&] {
+    return history_->Zoom() != nullptr && IsWindowVisible(history_->Zoom()->Window());
+  }, 5000);
   ASSERT_NE(nullptr, history_->Zoom());
   HWND popup = history_->Zoom()->Window();
   ASSERT_NE(nullptr, popup);
@@ -495,10 +498,12 @@ TEST_F(ControlsHost, TheZoomPopupShowsBesideTheSelectedCell) {
   EXPECT_GT(pr.left, gr.left + history_->GetCellSize().cx);
   EXPECT_EQ(kCell * 3 + 2 * GetSystemMetrics(SM_CXBORDER), pr.right - pr.left);
   // The picture: the host with the popup over it.
+  test::WaitUntilPainted(host_);
+  test::WaitUntilPainted(popup);
   EXPECT_TRUE(test::SaveWindowPicture(host_, Shot(L"cp_controls_zoom")));
   // Leaving the grid hides it.
   SetFocus(codes_->GetWindow());
-  test::PumpMessages(50);
+  test::DrainMessages();
   EXPECT_FALSE(IsWindowVisible(popup));
 }
 
@@ -517,7 +522,8 @@ TEST_F(ControlsHost, ADragFromTheHistoryCopiesIntoTheRegisteredList) {
   SendMessageW(src, WM_MOUSEMOVE, MK_LBUTTON, Point(over.x, over.y));
   EXPECT_TRUE(history_->IsDragging());
   EXPECT_EQ(1, history_->DropEffect());  // another grid: a copy by default
-  test::PumpMessages(50);
+  // The drag image is drawn on the screen as the mouse moves; a paint still due would cover it.
+  test::DrainMessages();
   // The drag image is on the screen now.
   EXPECT_TRUE(test::SaveWindowPicture(host_, Shot(L"cp_controls_drag")));
   SendMessageW(src, WM_LBUTTONUP, 0, Point(over.x, over.y));
@@ -687,7 +693,10 @@ TEST_F(ControlsHost, PictureOfTheControls) {
     EXPECT_TRUE(test::ShowAndSavePicture(host_, Shot(L"cp_controls_edit")));
   }
   SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
-  test::PumpMessages(200);
+  COMBOBOXINFO list = {sizeof list};
+  GetComboBoxInfo(combo_, &list);
+  test::WaitUntilPainted(host_);
+  if (list.hwndList != nullptr) test::WaitUntilPainted(list.hwndList);
   EXPECT_TRUE(test::SaveWindowPicture(host_, Shot(L"cp_controls_font_list")));
   SendMessageW(combo_, CB_SHOWDROPDOWN, FALSE, 0);
 }
