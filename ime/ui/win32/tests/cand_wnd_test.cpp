@@ -29,10 +29,27 @@ std::vector<std::u16string> Texts(int n) {
 // Keys that reach the system's input: a low-level keyboard hook of the test thread records
 // every key press, wherever it would go.
 std::vector<DWORD> g_keysPressed;
+// A key nothing uses, pressed after what is under test: once the hook has seen it go down and
+// up, it has seen every key pressed before it. The hook keeps it from going further.
+constexpr DWORD kLastKey = 0xE8;
+int g_lastKeySeen = 0;
 LRESULT CALLBACK RecordKeys(int code, WPARAM wp, LPARAM lp) {
-  if (code == HC_ACTION && (wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN))
-    g_keysPressed.push_back(reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp)->vkCode);
+  const DWORD vk = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp)->vkCode;
+  if (code == HC_ACTION && vk == kLastKey) {
+    ++g_lastKeySeen;
+    return 1;
+  }
+  if (code == HC_ACTION && (wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN)) g_keysPressed.push_back(vk);
   return CallNextHookEx(nullptr, code, wp, lp);
+}
+// Dispatches what the windows posted, then waits until every key they pressed has reached the
+// hook (RecordKeys must be installed).
+void WaitForKeys() {
+  Pump();
+  g_lastKeySeen = 0;
+  keybd_event(BYTE(kLastKey), 0, 0, 0);
+  keybd_event(BYTE(kLastKey), 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(PumpUntil([] { return g_lastKeySeen >= 2; }, 5000)) << "the keys reach the hook";
 }
 
 // What a popup menu of the module showed while it was open: its visible item texts and the
@@ -68,8 +85,8 @@ class CandWndTest : public UiWindowFixture {
     ctx_->SetCandidates(spec);
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
     HWND cand = Private().candWnd;
-    if (cand) UpdateWindow(cand);
-    Pump(30);
+    Pump();
+    if (cand) Settle(cand);
     return cand;
   }
   // The list's header words after the window wrote its grid back.
@@ -195,7 +212,7 @@ TEST_F(CandWndTest, RowsOfTwelveCandidatesShowTenRowsAndAScrollWindow) {
   // Labels 1. to 9. and 0., and the indicator 1/12 right-aligned in the status strip (three
   // digits and the slash back from its right edge).
   RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  Pump(30);
+  Settle(cand);
   const CandMetrics& m = CandMetricsNow();
   const char16_t* labels[] = {u"1.", u"2.", u"3.", u"4.", u"5.", u"6.", u"7.", u"8.", u"9.", u"0."};
   for (int r = 1; r < 10; ++r)  // the first row is selected: another background
@@ -252,7 +269,7 @@ TEST_F(CandWndTest, TheSelectedRowIsFilledWithTheHighlightColour) {
   HWND cand = Open(spec);
   ASSERT_TRUE(IsWindow(cand));
   RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  Pump(30);
+  Settle(cand);
   const CandMetrics& m = CandMetricsNow();
   int rowTop = m.listTop + 2 * (m.lh + 2);
   RECT client{};
@@ -382,7 +399,7 @@ TEST_F(CandWndTest, AForgedMenuRequestOrKeyDoesNothing) {
   SendMessageW(cand, kMsgCandReadingMenu, 1, 0x12345678);
   SendMessageW(cand, kMsgCandKey, 0, VK_RETURN);
   SendMessageW(cand, kMsgCandKey, 0, VK_DOWN);
-  Pump(200);
+  WaitForKeys();
   KillTimer(nullptr, timer);
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(g_shown.opened, 0) << "a forged request opened a menu";
@@ -444,7 +461,7 @@ class CandWndMouseTest : public CandWndTest {
     // The menu's loop has ended only when its owner has let it go; a click before then finds
     // the window still in its menu state (a loaded machine gets there late).
     PumpUntil([] { return CImePopupMenu::Current() == nullptr; }, 5000);
-    Pump(30);
+    Pump();
   }
   std::vector<int> KeyFunctions() {
     std::vector<int> keys;
@@ -604,7 +621,7 @@ TEST_F(CandWndMouseTest, TheReadingBoxOpensTheReadingMenuAndOnlyAskedKeysArePres
   // Forged: no key was asked for.
   SendMessageW(cand, kMsgCandKey, 0, VK_RETURN);
   SendMessageW(cand, kMsgCandKey, 0, VK_DOWN);
-  Pump(50);
+  WaitForKeys();
   EXPECT_TRUE(g_keysPressed.empty()) << "a forged 1247 pressed key " << (g_keysPressed.empty() ? 0 : g_keysPressed[0]);
   CandGeometry g;
   {
@@ -625,13 +642,13 @@ TEST_F(CandWndMouseTest, TheReadingBoxOpensTheReadingMenuAndOnlyAskedKeysArePres
   ClientToScreen(cand, &corner);
   EXPECT_EQ(g_shown.rect.left, corner.x);
   EXPECT_EQ(g_shown.rect.top, corner.y);
-  Pump(50);
+  WaitForKeys();
   EXPECT_EQ(g_keysPressed, (std::vector<DWORD>{VK_DOWN})) << "one Down key into the menu";
   EXPECT_TRUE(Port().escapes.empty()) << "a closed menu chooses nothing";
   // The key was asked for once: again it presses nothing.
   g_keysPressed.clear();
   SendMessageW(cand, kMsgCandKey, 0, VK_DOWN);
-  Pump(50);
+  WaitForKeys();
   EXPECT_TRUE(g_keysPressed.empty());
   UnhookWindowsHookEx(hook);
 }
@@ -700,7 +717,7 @@ TEST_F(CandWndMouseTest, DraggingTheThumbPagesThroughTheList) {
   HWND cand = Open(spec);
   ASSERT_TRUE(IsWindow(cand));
   RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  Pump(30);
+  Settle(cand);
   UIPRIVATE p = Private();
   ASSERT_NE(p.candScroll, nullptr);
   HWND bar = p.candScroll->Hwnd();
@@ -877,7 +894,7 @@ class CandLookTest : public CandWndTest, public ::testing::WithParamInterface<bo
     if (cand) {
       SetWindowPos(cand, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       RedrawWindow(cand, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-      Pump(30);
+      Settle(cand);
     }
     return cand;
   }

@@ -37,7 +37,7 @@ class CompWndTest : public UiWindowFixture {
   void Compose(const std::u16string& text, const std::vector<uint8_t>& attrs, bool placeholder = false) {
     ctx_->SetComposition(text, attrs, placeholder);
     SendMessageW(ui_, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    Pump(50);
+    Pump();
   }
   POINT Screen(POINT client) {
     ClientToScreen(ctx_->host(), &client);
@@ -70,8 +70,7 @@ TEST_F(CompWndTest, APositionedCompositionShowsAtTheFormPointAndReportsTheTarget
   EXPECT_GT(r.right - r.left, 40);  // four full-width characters
   // After painting, the context learns where the candidate window belongs: the bottom-left of
   // the target clause, in client coordinates of the application window.
-  UpdateWindow(p.lines[0].hwnd);
-  Pump(50);
+  Settle(p.lines[0].hwnd);
   ASSERT_FALSE(Port().candForms.empty());
   const CANDIDATEFORM& form = Port().candForms.back();
   EXPECT_EQ(form.dwStyle, DWORD(CFS_CANDIDATEPOS));
@@ -98,8 +97,7 @@ TEST_F(CompWndTest, AVerticalFontLaysTheTextInAColumnLeftOfThePoint) {
   EXPECT_EQ(r.right, at.x);
   EXPECT_EQ(r.top, at.y);
   EXPECT_GT(r.bottom - r.top, 2 * (r.right - r.left));  // three characters down one column
-  UpdateWindow(p.lines[0].hwnd);
-  Pump(50);
+  Settle(p.lines[0].hwnd);
   // The whole column is painted in the target clause's colour.
   EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), kCyan);
   EXPECT_EQ(ScreenPixel(r.right - 2, r.bottom - 2), kCyan);
@@ -277,8 +275,7 @@ TEST_F(CompWndTest, TheDefaultWindowStaysWithinItsEditorAndKeepsItsTextOffTheFra
       EXPECT_EQ(textWidth, 50 * half);
     }
     // The characters, blue on white, lie inside the margins, and the last line is not cut.
-    UpdateWindow(p.compWnd);
-    Pump(30);
+    Settle(p.compWnd);
     POINT origin{0, 0};
     ClientToScreen(p.compWnd, &origin);
     RECT ink{client.right, client.bottom, -1, -1};
@@ -359,8 +356,7 @@ TEST_F(CompWndTest, TheDefaultWindowStandsBelowTheApplicationAndIsAtMost25Charac
   EXPECT_EQ(p.compX, r.left);
   // With the candidate window hidden and no target clause, the candidate position is set below
   // the first character.
-  UpdateWindow(p.compWnd);
-  Pump(50);
+  Settle(p.compWnd);
   ASSERT_FALSE(Port().candForms.empty());
   POINT expect{margin, margin};
   ClientToScreen(p.compWnd, &expect);

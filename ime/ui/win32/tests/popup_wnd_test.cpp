@@ -68,9 +68,9 @@ class CommentWndTest : public PopupWndTest {
     g.commentIndex = {0, end, end};
     ctx_->SetGuide(g);
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
-    Pump(30);
+    Pump();
     HWND w = Private().commentWnd;
-    if (w) UpdateWindow(w);
+    if (w) Settle(w);
     return w;
   }
   static RECT Client(HWND w) {
@@ -121,8 +121,7 @@ TEST_F(CommentWndTest, TheWindowIsNoTallerThanItsNotes) {
   const int threeLines = Caption() + 3 * h + 2 * GetSystemMetrics(SM_CYDLGFRAME);
   HWND w = Show(1);
   ASSERT_TRUE(IsWindow(w));
-  Pump(30);
-  UpdateWindow(w);
+  Settle(w);
   RECT c = Client(w);
   int inkBottom = -1;
   for (int y = c.top + Caption(); y < c.bottom; ++y)
@@ -131,7 +130,7 @@ TEST_F(CommentWndTest, TheWindowIsNoTallerThanItsNotes) {
   ASSERT_GE(inkBottom, 0) << "no text seen";
   EXPECT_LT(c.bottom - 1 - inkBottom, h / 2) << "an empty band below the notes";
   EXPECT_EQ(Show(6), w);
-  Pump(30);
+  Pump();
   RECT r{};
   GetWindowRect(w, &r);
   EXPECT_EQ(r.bottom - r.top, threeLines);
@@ -152,7 +151,7 @@ TEST_F(CommentWndTest, MoreLinesThanTheViewHoldsBringAVerticalScrollBar) {
   EXPECT_EQ(scrollBars(), 0);
   // New comments in the same window: the content grows past the view.
   EXPECT_EQ(Show(6), w);
-  Pump(30);
+  Pump();
   EXPECT_EQ(scrollBars(), 1);
 }
 
@@ -211,12 +210,10 @@ TEST_F(CommentWndTest, TheHorizontalBarsArrowsPointTheWayTheirClicksScroll) {
   SendMessageW(ui_, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
   HWND w = Private().commentWnd;
   ASSERT_TRUE(IsWindow(w));
-  UpdateWindow(w);
-  Pump(30);
+  Settle(w);
   HWND bar = CommentBar(w, true);
   ASSERT_NE(bar, nullptr);
-  UpdateWindow(bar);
-  Pump(30);
+  Settle(bar);
   auto* scroll = reinterpret_cast<CScrollWnd*>(GetWindowLongPtrW(bar, WndLong(4)));
   ASSERT_NE(scroll, nullptr);
   RECT r{};
@@ -239,7 +236,7 @@ TEST_F(CommentWndTest, TheHorizontalBarsArrowsPointTheWayTheirClicksScroll) {
     SetCursorPos(e.middle.x, e.middle.y);
     SendMessageW(bar, WM_SETCURSOR, WPARAM(bar), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     SendMessageW(bar, WM_LBUTTONUP, 0, 0);
-    Pump(30);
+    Settle(bar);
     EXPECT_EQ((scroll->GetPos() > before) - (scroll->GetPos() < before), e.step) << "a click on the " << e.end << " button";
   }
   SetCursorPos(600, 600);
@@ -250,7 +247,7 @@ TEST_F(CommentWndTest, TheNotesStandBesideTheCandidateListWithinTheWorkArea) {
   spec.texts = {u"意外な", u"以外な", u"異界な"};
   ctx_->SetCandidates(spec);
   SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  Pump(30);
+  Pump();
   HWND cand = Private().candWnd;
   ASSERT_TRUE(IsWindow(cand));
   ASSERT_TRUE(IsWindowVisible(cand));
@@ -312,8 +309,8 @@ class GuideWndTest : public PopupWndTest {
     ctx_->SetGuide(g);
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
     HWND w = Private().guideWnd;
-    if (w) UpdateWindow(w);
-    Pump(30);
+    Pump();
+    if (w) Settle(w);
     return w;
   }
   static int Hg() { return std::max(14, GetSystemMetrics(SM_CYCAPTION) * 3 / 4) + 1; }
@@ -441,7 +438,7 @@ class WordDelTest : public PopupWndTest {
       if (priv) priv->uiRequest = request;
     });
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
-    Pump(20);
+    Pump();
   }
   HWND Ask(const std::u16string& word, bool predictive = false) {
     ctx_->Edit([&](LPINPUTCONTEXT, IMCPRIVATE* priv) {
@@ -452,7 +449,7 @@ class WordDelTest : public PopupWndTest {
     });
     Request(13);
     HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui_, kUiLongWordDelete));
-    if (box) UpdateWindow(box);
+    if (box) Settle(box);
     return box;
   }
   uint32_t BoxInContext() {
@@ -607,7 +604,7 @@ class YoureiWndTest : public PopupWndTest {
   HWND Open() {
     ctx_->SetCandidates(spec_);
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-    Pump(30);
+    if (HWND cand = Private().candWnd) Settle(cand);
     return Private().candWnd;
   }
   // The engine's answer to key function 94: the list asks to show the examples.
@@ -616,7 +613,8 @@ class YoureiWndTest : public PopupWndTest {
     ctx_->SetCandidates(spec_);
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
     spec_.exampleRequest = 0;
-    Pump(30);
+    if (HWND cand = Private().candWnd) Settle(cand);
+    if (Yourei() && Yourei()->bIsVisible()) Settle(Yourei()->Hwnd());
   }
   CYoureiWnd* Yourei() { return Private().yourei; }
   std::unique_ptr<CStrTable> a_, b_;
@@ -668,8 +666,7 @@ TEST_F(YoureiWndTest, ClickingAnEntrySelectsItsCandidateAndTheCloseButtonAsksToC
   ASSERT_NE(y, nullptr);
   ASSERT_TRUE(y->bIsVisible());
   EXPECT_FALSE(y->Wraps());
-  UpdateWindow(y->Hwnd());
-  Pump(30);
+  Settle(y->Hwnd());
   // The second entry (汽車) lies below the first: one title line and one row further down.
   RECT client{};
   GetClientRect(y->Hwnd(), &client);
@@ -697,7 +694,8 @@ TEST_F(YoureiWndTest, WithoutTheDelayedDisplayTheKeyboardNeverOpensIt) {
   Open();
   EXPECT_EQ(Yourei(), nullptr);
   Port().Clear();
-  Pump(1700);
+  // Waits that nothing comes: the keyboard would have opened it at the end of the delay.
+  Pump(kYoureiDelayMs + 200);
   EXPECT_TRUE(Escapes(IMEESC_EXECFUNCTION).empty());
 }
 
@@ -713,7 +711,7 @@ TEST_F(YoureiWndTest, TitlesReadOnTheirBarsAndKeepOffTheBorders) {
   ASSERT_TRUE(y->bIsVisible());
   SetWindowPos(y->Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RedrawWindow(y->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  Pump(30);
+  Settle(y->Hwnd());
   ASSERT_EQ(y->EntryPositions().size(), 2u);
   RECT client{};
   GetClientRect(y->Hwnd(), &client);

@@ -51,16 +51,25 @@ class UiBarsTest : public ::testing::Test {
   // The status window opens: the UI window creates and shows its tool bar.
   CToolBarWnd* OpenToolBar() {
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
-    Pump(50);
-    CUiPrivateLock uip(ui_);
-    return uip ? uip->toolBar : nullptr;
+    CToolBarWnd* bar = nullptr;
+    // A new UI window under a busy Wine may want a moment before its status window opens.
+    PumpUntil([&] {
+      CUiPrivateLock uip(ui_);
+      bar = uip ? uip->toolBar : nullptr;
+      return bar != nullptr;
+    }, 5000);
+    return bar;
   }
   CFkeyGuideWnd* OpenGuideBar() {
     ctx_.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->uiRequest = kUiReqGuideBar; });
     SendMessageW(ui_, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
-    Pump(50);
-    CUiPrivateLock uip(ui_);
-    return uip ? uip->guideBar : nullptr;
+    CFkeyGuideWnd* bar = nullptr;
+    PumpUntil([&] {
+      CUiPrivateLock uip(ui_);
+      bar = uip ? uip->guideBar : nullptr;
+      return bar != nullptr;
+    }, 5000);
+    return bar;
   }
   static POINT Centre(CPaletteCommonWnd& bar, const CBarButton& item) {
     POINT p{(item.GetRect().left + item.GetRect().right) / 2, (item.GetRect().top + item.GetRect().bottom) / 2};
@@ -77,7 +86,7 @@ class UiBarsTest : public ::testing::Test {
     bar.ScreenToClient(&to);
     SendMessageW(bar.Hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
     SendMessageW(bar.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    Pump(30);
+    Pump();
   }
   std::vector<LPARAM> KeyFunctionsRun() {
     std::vector<LPARAM> out;
@@ -183,7 +192,7 @@ TEST_F(UiBarsTest, ClickAndDragAreTwoAndThreePixels) {
   SendMessageW(bar->Hwnd(), WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
   bar->ScreenToClient(&b);
   SendMessageW(bar->Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
-  Pump(30);
+  Pump();
   EXPECT_TRUE(KeyFunctionsRun().empty());
 }
 
@@ -399,11 +408,6 @@ TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) 
     DestroyWindow(ui_);
     ui_ = CreateUiWindow(ctx_.himc());
     CToolBarWnd* tool = OpenToolBar();
-    if (!tool) {
-      // A new UI window under a busy Wine may want a moment before its status window opens.
-      Pump(200);
-      tool = OpenToolBar();
-    }
     ASSERT_TRUE(tool) << f.name;
     if (f.docked == 2) {
       ASSERT_EQ(tool->DockToTaskBar(1, 3), 1);
@@ -422,8 +426,7 @@ TEST_F(UiBarsTest, EveryFormOfTheGuideBarFitsItsWorkAreaAndKeepsItsLabelsApart) 
       tool->RenderAgain();
     }
     InvalidateRect(painted, nullptr, FALSE);
-    UpdateWindow(painted);
-    Pump(30);
+    Settle(painted);
     ExpectReadableGuide(*guide, painted, f.name);
     if (f.docked == 2) tool->DockToTaskBar(0, -1);
     if (f.docked) guide->SetDocked(0, -1);
@@ -454,8 +457,7 @@ TEST_F(UiBarsTest, GuideBarLabelsAreDrawnInsideTheirKeys) {
     guide->SetKeyFunctions(kConversionRow, 0);
     SetWindowPos(guide->Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(guide->Hwnd(), nullptr, FALSE);
-    UpdateWindow(guide->Hwnd());
-    Pump(50);
+    Settle(guide->Hwnd());
     RECT client{};
     GetClientRect(guide->Hwnd(), &client);
     int w = client.right, h = client.bottom;
@@ -606,7 +608,7 @@ TEST_F(UiBarsTest, TwoBarsOnOneEdgeWithOneLineShareOneApplicationBar) {
   CFkeyGuideWnd* guide = OpenGuideBar();
   ASSERT_TRUE(guide);
   EXPECT_EQ(guide->SetDocked(1, 3), 1);
-  Pump(50);
+  Pump();
   EXPECT_TRUE(guide->IsCombined());
   EXPECT_EQ(FakeTrayRegistered(), (std::set<int>{0})) << "the guide bar's own application bar is removed";
   EXPECT_FALSE(IsWindowVisible(guide->Hwnd())) << "the tool bar draws the line";

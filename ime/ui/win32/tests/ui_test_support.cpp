@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/win32/monitor_win32.h"
+#include "common/win32/tests/window_picture.h"
 #include "ime/ui/win32/app_bar_client.h"
 #include "ime/ui/win32/ui_draw.h"
 #include "ime/ui/win32/ui_state.h"
@@ -352,6 +353,60 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
     if (GetTickCount() - start >= ms) return false;
     Sleep(5);
   }
+}
+
+bool Settle(HWND w) {
+  Pump();
+  return ovra::test::WaitUntilPainted(w);
+}
+
+void SettleAll() {
+  Pump();
+  std::vector<HWND> shown;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
+    if (IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&shown));
+  for (HWND w : shown)
+    if (IsWindow(w)) ovra::test::WaitUntilPainted(w);
+}
+
+namespace {
+
+// The timer a PumpUntilTimer waits for, seen by the thread's message hook as it is taken from
+// the queue (it is dispatched right after).
+HWND g_timerWindow = nullptr;
+UINT_PTR g_timerId = 0;
+bool g_timerSeen = false;
+
+LRESULT CALLBACK SeeTimer(int code, WPARAM wp, LPARAM lp) {
+  const MSG* m = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_TIMER && m->hwnd == g_timerWindow &&
+      m->wParam == g_timerId)
+    g_timerSeen = true;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+bool PumpUntilTimer(HWND w, UINT_PTR id, DWORD ms) {
+  g_timerWindow = w;
+  g_timerId = id;
+  g_timerSeen = false;
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, SeeTimer, nullptr, GetCurrentThreadId());
+  const bool seen = PumpUntil([] { return g_timerSeen; }, ms);
+  UnhookWindowsHookEx(hook);
+  Pump();
+  return seen;
+}
+
+void MoveCursor(int x, int y) {
+  SetCursorPos(x, y);
+  PumpUntil([&] {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == x && at.y == y;
+  }, 2000);
 }
 
 bool SaveScreenBmp(const RECT& r, const std::string& path) {

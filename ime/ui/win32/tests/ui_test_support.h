@@ -191,6 +191,16 @@ void Pump(DWORD ms = 0);
 // Pumps until `done` holds or `ms` have passed; true when it holds. Waits for what a timer
 // brings about, so a loaded machine makes a test slower, not failing.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000);
+// Dispatches what the thread's windows posted, then lets `w` and its children paint: a test
+// reads the screen only after the window drew what it reads.
+bool Settle(HWND w);
+// Pumps until the thread has dispatched timer `id` of `w` (what the timer brings about has
+// happened, or has not happened for good); true when it came within `ms`.
+bool PumpUntilTimer(HWND w, UINT_PTR id, DWORD ms = 10000);
+// Settle for every shown top-level window of the thread: what a picture of the screen needs.
+void SettleAll();
+// Puts the cursor at a screen point and pumps until the system reports it there.
+void MoveCursor(int x, int y);
 
 // Keeps a rectangle of the screen as a 24-bit BMP file; prints where.
 bool SaveScreenBmp(const RECT& r, const std::string& path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/win32/monitor_win32.h"
+#include "common/win32/tests/window_picture.h"
 #include "ime/ui/win32/companion_libs.h"
 #include "ime/ui/win32/default_ime_dlg.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
@@ -239,7 +240,8 @@ TEST(ToolTipTest, AVerticalTipDrawsWithAFaceThatHasItsGlyphs) {
   RECT r = tip.WindowRect();
   EXPECT_GT(r.bottom - r.top, 2 * (r.right - r.left));
   // Its column keeps clear of the border.
-  Pump(300);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
+  ASSERT_TRUE(Settle(tip.Hwnd()));
   RECT client{};
   GetClientRect(tip.Hwnd(), &client);
   MapWindowPoints(tip.Hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -261,7 +263,7 @@ TEST(PredictTipTest, TheTextKeepsAMarginInsideTheBorder) {
   ASSERT_EQ(tip.ShowAt(TestInstance(), ctx.host(), POINT{200, 300}), 1);
   for (bool grown : {false, true}) {
     if (grown) tip.OnTimer(10);  // the two seconds have passed
-    Pump(300);
+    ASSERT_TRUE(Settle(tip.Hwnd()));
     ASSERT_TRUE(IsWindowVisible(tip.Hwnd()));
     EXPECT_EQ(tip.Expanded(), grown);
     RECT client{};
@@ -295,8 +297,7 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   // A bar owned by the UI window, under the cursor.
   HWND bar = CreateWindowExW(0, L"OvraUiTestHost", L"bar", WS_POPUP | WS_VISIBLE, 400, 400, 200, 30,
                              ui, nullptr, TestInstance(), nullptr);
-  SetCursorPos(450, 410);
-  Pump(50);
+  MoveCursor(450, 410);
   ctx.queries.keys[88] = 0x1000 | 0x153;
   CBarTip tip;
   tip.SetId(88);
@@ -334,14 +335,13 @@ TEST(ToolTipTest, ABarTipShowsNameKeyAndValue) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip.Hwnd()); }));
   // Moving off the item during the delay shows nothing; coming back shows it.
   tip.SetId(88);
-  SetCursorPos(450, 410);
-  Pump(50);
+  MoveCursor(450, 410);
   tip.ShowBarTip(TestInstance(), bar, &item, true);
-  SetCursorPos(580, 410);
-  Pump(700);
+  MoveCursor(580, 410);
+  // The delay's end, where the tip would have shown (its show timer, 2 in ui_tips.cpp).
+  EXPECT_TRUE(PumpUntilTimer(tip.Hwnd(), 2));
   EXPECT_FALSE(IsWindowVisible(tip.Hwnd()));
-  SetCursorPos(450, 410);
-  Pump(50);
+  MoveCursor(450, 410);
   EXPECT_EQ(tip.ShowBarTip(TestInstance(), bar, &item, true), 88);
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tip.Hwnd()) != FALSE; }));
   DestroyWindow(bar);
@@ -364,32 +364,47 @@ TEST(ModeIndicatorTest, BitmapsHaveTheirSizes) {
   }
 }
 
-// Answers the dialog from another thread: check box as asked, then the button.
-void AnswerDialog(bool dontAskAgain, int button) {
-  // Up to 20 s: a loaded machine under Wine can take seconds to show a dialog.
-  for (int i = 0; i < 1000; ++i) {
-    HWND dialog = FindWindowW(nullptr, L"OVRA13");
-    if (dialog && IsWindowVisible(dialog)) {
-      if (dontAskAgain) SendMessageW(GetDlgItem(dialog, kIdcDontAskAgain), BM_CLICK, 0, 0);
-      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-      return;
-    }
-    Sleep(20);
+// The dialog being answered: a timer of the thread that shows it looks for it inside the
+// dialog's own message loop, so that it is read (its pixels too) by the thread that paints it.
+struct DialogAnswer {
+  std::function<void(HWND)> inspect;
+  int button;
+  DWORD start;
+};
+DialogAnswer* g_answer = nullptr;
+
+void CALLBACK AnswerTick(HWND, UINT, UINT_PTR id, DWORD) {
+  DialogAnswer* a = g_answer;
+  if (a == nullptr) return;
+  HWND dialog = FindWindowW(nullptr, L"OVRA13");
+  if (!dialog || !IsWindowVisible(dialog)) {
+    // Up to 20 s: a loaded machine under Wine can take seconds to show a dialog.
+    if (GetTickCount() - a->start > 20000) KillTimer(nullptr, id);
+    return;
   }
+  KillTimer(nullptr, id);
+  g_answer = nullptr;
+  ovra::test::WaitUntilPainted(dialog);
+  if (a->inspect) a->inspect(dialog);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(a->button, BN_CLICKED), 0);
 }
 
-// Looks at the dialog from another thread while it runs, then closes it with "いいえ(&N)".
-void InspectDialog(const std::function<void(HWND)>& inspect) {
-  for (int i = 0; i < 1000; ++i) {
-    HWND dialog = FindWindowW(nullptr, L"OVRA13");
-    if (dialog && IsWindowVisible(dialog)) {
-      Sleep(300);  // painted
-      inspect(dialog);
-      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      return;
-    }
-    Sleep(20);
-  }
+// Shows the dialog; once it shows and has painted, runs `inspect` on it, then presses `button`.
+int ShowDefaultImeDialogAnswered(int button, const std::function<void(HWND)>& inspect) {
+  DialogAnswer answer{inspect, button, GetTickCount()};
+  g_answer = &answer;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, AnswerTick);
+  const int result = ShowDefaultImeDialog(TestInstance(), nullptr);
+  KillTimer(nullptr, timer);
+  g_answer = nullptr;
+  return result;
+}
+
+// Answers the dialog: check box as asked, then the button.
+int ShowDefaultImeDialogAnswered(bool dontAskAgain, int button) {
+  return ShowDefaultImeDialogAnswered(button, [&](HWND dialog) {
+    if (dontAskAgain) SendMessageW(GetDlgItem(dialog, kIdcDontAskAgain), BM_CLICK, 0, 0);
+  });
 }
 
 // A colour on the way between two others (a caption's gradient), channel by channel.
@@ -450,7 +465,7 @@ TEST(DefaultImeDialogTest, TheDialogShowsItsCaptionAndEveryLineOfItsTexts) {
   LONG style = 0;
   DialogFit asLaidOut, wider;
   std::vector<std::wstring> texts;
-  std::thread look(InspectDialog, [&](HWND dialog) {
+  EXPECT_EQ(ShowDefaultImeDialogAnswered(IDCANCEL, [&](HWND dialog) {
     style = GetWindowLongW(dialog, GWL_STYLE);
     for (HWND control : {dialog, GetDlgItem(dialog, kIdcDefImeQuestion), GetDlgItem(dialog, kIdcDontAskAgain),
                          GetDlgItem(dialog, IDOK), GetDlgItem(dialog, IDCANCEL)}) {
@@ -480,9 +495,7 @@ TEST(DefaultImeDialogTest, TheDialogShowsItsCaptionAndEveryLineOfItsTexts) {
     for (int id : {kIdcDefImeQuestion, kIdcDontAskAgain})
       SendMessageW(GetDlgItem(dialog, id), WM_SETFONT, 0, FALSE);
     DeleteObject(wide);
-  });
-  EXPECT_EQ(ShowDefaultImeDialog(TestInstance(), nullptr), 1);
-  look.join();
+  }), 1);
   ASSERT_EQ(texts.size(), 5u);
   EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_GE(captionShare, 50) << "the title bar is drawn";
@@ -537,9 +550,7 @@ TEST(UiResourceTest, EveryButtonTipHasItsText) {
 TEST(DefaultImeDialogTest, NoWithTheBoxCheckedStopsTheQuestion) {
   Port().Clear();
   Port().block->makeDefaultConfirm = 1;
-  std::thread answer(AnswerDialog, true, IDCANCEL);
-  EXPECT_EQ(ShowDefaultImeDialog(TestInstance(), nullptr), 1);
-  answer.join();
+  EXPECT_EQ(ShowDefaultImeDialogAnswered(true, IDCANCEL), 1);
   EXPECT_EQ(Port().block->makeDefaultConfirm, 0);
   EXPECT_EQ(Port().defaultSet, 0);
 }
@@ -548,9 +559,7 @@ TEST(DefaultImeDialogTest, YesWithoutTheModulesLayoutOnlyStoresTheBox) {
   Port().Clear();
   Port().block->makeDefaultConfirm = 0;
   ASSERT_EQ(FindOwnKeyboardLayout(0), nullptr) << "the module is not installed for the tests";
-  std::thread answer(AnswerDialog, false, IDOK);
-  EXPECT_EQ(ShowDefaultImeDialog(TestInstance(), nullptr), 1);
-  answer.join();
+  EXPECT_EQ(ShowDefaultImeDialogAnswered(false, IDOK), 1);
   EXPECT_EQ(Port().block->makeDefaultConfirm, 1);
   EXPECT_EQ(Port().defaultSet, 0);
 }

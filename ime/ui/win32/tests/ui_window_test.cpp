@@ -231,7 +231,7 @@ TEST_F(UiWindowTest, AForgedMenuCallbackDoesNothing) {
   PostMessageW(ui, UIMSG_SHOWMENU, 0, reinterpret_cast<LPARAM>(MenuTable(kMenuIme)));
   PostMessageW(ui, UIMSG_SHOWSUBMENU, 1, 0x7FFF);
   PostMessageW(ui, UIMSG_TRAYRCLICK, 1, LPARAM(0xDEADBEEF));
-  Pump(50);
+  Pump();
   EXPECT_TRUE(Port().escapes.empty());
   EXPECT_TRUE(Port().openCalls.empty());
   EXPECT_TRUE(IsWindow(ui));
@@ -239,7 +239,7 @@ TEST_F(UiWindowTest, AForgedMenuCallbackDoesNothing) {
   // The module's own path: the system menu chose command 770 (compound words, person names).
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->menuCommand = 770; });
   SendMessageW(ui, WM_IME_NOTIFY, IMN_PRIVATE, 2);
-  Pump(50);
+  Pump();
   ASSERT_EQ(Port().escapes.size(), 2u);
   EXPECT_EQ(Port().escapes[0].code, IMEESC_SETCOMPOUNDDETAIL);
   EXPECT_EQ(Port().escapes[0].value, 1);
@@ -252,7 +252,7 @@ TEST_F(UiWindowTest, AForgedMenuCallbackDoesNothing) {
   // A key-function entry goes by UIMSG_RUNKEYFUNC; the tool bar's callback by its number.
   ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->menuCommand = 4621; });
   SendMessageW(ui, WM_IME_NOTIFY, IMN_PRIVATE, 2);
-  Pump(50);
+  Pump();
   ASSERT_EQ(Port().escapes.size(), 3u);
   EXPECT_EQ(Port().escapes[2].code, IMEESC_EXECFUNCTION);
   EXPECT_EQ(Port().escapes[2].value, 29);
@@ -454,7 +454,7 @@ TEST_F(UiWindowTest, TheCompositionIsHandedToAProgramOfTheSuite) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   HWND peer = nullptr;
-  for (int i = 0; i < 1000 && !peer; ++i, Sleep(20)) peer = FindWindowA("OvraCopyDataPeer", "OvraPeerWindow");
+  PumpUntil([&] { return (peer = FindWindowA("OvraCopyDataPeer", "OvraPeerWindow")) != nullptr; }, 20000);
   ASSERT_TRUE(peer);
 
   TestContext ctx;
@@ -510,7 +510,7 @@ TEST_F(UiWindowTest, AHungProgramOfTheSuiteDoesNotHoldTheHandOut) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   HWND peer = nullptr;
-  for (int i = 0; i < 1000 && !peer; ++i, Sleep(20)) peer = FindWindowA("OvraCopyDataPeer", "OvraHungPeer");
+  PumpUntil([&] { return (peer = FindWindowA("OvraCopyDataPeer", "OvraHungPeer")) != nullptr; }, 20000);
   ASSERT_TRUE(peer);
 
   TestContext ctx;
