@@ -83,25 +83,25 @@ struct BarScene {
     ui = CreateUiWindow(ctx.himc());
     Port().open.insert(ctx.himc());
     SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
-    Pump(30);
+    Pump();
     CUiPrivateLock uip(ui);
     tool = uip->toolBar;
   }
   void OpenGuide() {
     ctx.Edit([](LPINPUTCONTEXT, IMCPRIVATE* priv) { priv->uiRequest = kUiReqGuideBar; });
     SendMessageW(ui, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
-    Pump(30);
+    Pump();
     CUiPrivateLock uip(ui);
     guide = uip->guideBar;
   }
 };
 
-void Settle(HWND hwnd) {
+void Repaint(HWND hwnd) {
   if (hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
   }
-  Pump(150);
+  SettleAll();
 }
 
 // A picture put together from pieces of the screen (each bar is taken while the settings that
@@ -162,7 +162,7 @@ void ToolBarStyles() {
   Canvas canvas(width, 340);
   RECT area{20, 20, 20 + width, 20 + 340};
   HWND desktop = MakeDesktop(area, true);
-  Pump(100);
+  SettleAll();
   canvas.Grab(area, 0, 0);
   SETTINGSBLOCK& sb = *Port().block;
   for (int i = 0; i < 6; ++i) {
@@ -190,9 +190,8 @@ void ToolBarStyles() {
     scene.OpenTool();
     if (scene.tool) {
       scene.tool->RenderAgain();
-      Settle(scene.tool->Hwnd());
-      Pump(200);
-      Settle(scene.tool->Hwnd());
+      Repaint(scene.tool->Hwnd());
+      Repaint(scene.tool->Hwnd());
     }
     if (i == 4) {
       canvas.Grab(row, width - 40, 0);
@@ -203,7 +202,7 @@ void ToolBarStyles() {
     }
   }
   DestroyWindow(desktop);
-  Pump(100);
+  Pump();
   canvas.Save(g_folder + "\\bar_toolbar.bmp");
 }
 
@@ -238,9 +237,8 @@ CFkeyGuideWnd* ShowGuide(BarScene& scene, const GuideLook& look, POINT corner) {
   if (scene.guide) {
     scene.guide->SetKeyFunctions(look.row ? look.row : kRow, 0);
     scene.guide->Relayout();
-    Settle(scene.guide->Hwnd());
-    Pump(150);
-    Settle(scene.guide->Hwnd());
+    Repaint(scene.guide->Hwnd());
+    Repaint(scene.guide->Hwnd());
   }
   return scene.guide;
 }
@@ -262,7 +260,7 @@ void GuideBars() {
     canvas.Grab(row, 0, i * rowHeight);
   }
   DestroyWindow(desktop);
-  Pump(100);
+  Pump();
   canvas.Save(g_folder + "\\bar_guide.bmp");
 
   // The vertical forms side by side at the right of the screen, over its whole height.
@@ -278,7 +276,7 @@ void GuideBars() {
     column.Grab(part, i * columnWidth, 0);
   }
   DestroyWindow(backdrop);
-  Pump(100);
+  Pump();
   column.Save(g_folder + "\\bar_guide_vertical.bmp");
 }
 
@@ -302,10 +300,10 @@ void DockedLine() {
       scene.guide->SetKeyFunctions(kRow, 0);
       scene.guide->SetDocked(1, 3);
     }
-    Pump(300);
+    SettleAll();
     if (scene.tool) {
       scene.tool->RenderAgain();
-      Settle(scene.tool->Hwnd());
+      Repaint(scene.tool->Hwnd());
     }
     SaveScreenBmp(area, g_folder + "\\bar_docked.bmp");
     if (scene.tool) scene.tool->DockToTaskBar(0, -1);

@@ -111,10 +111,10 @@ HWND StartComposing(TestContext& ctx, bool openCandidates) {
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
   if (openCandidates) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  Pump(200);
+  Pump();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
-  Pump(100);
+  SettleAll();
   return ui;
 }
 
@@ -122,7 +122,7 @@ void EndScene(HWND ui, HWND editor) {
   if (ui) DestroyWindow(ui);
   ShowWindow(editor, SW_HIDE);
   DestroyWindow(editor);
-  Pump(50);
+  Pump();
 }
 
 UIPRIVATE PrivateOf(HWND ui) {

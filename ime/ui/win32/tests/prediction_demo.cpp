@@ -51,7 +51,7 @@ bool PredictThroughTheEngine(EngineRoad& road) {
   road.Type(himc, ui, "watasitatinogakkou");
   road.Key(himc, ui, VK_SPACE, ' ');
   road.Key(himc, ui, VK_RETURN, '\r');
-  Pump(100);
+  SettleAll();
   const std::u16string committed = ResultText(himc);
   std::printf("committed: %s\n", platform::Utf16ToUtf8(committed).c_str());
   bool ok = committed.size() >= 4;
@@ -63,7 +63,7 @@ bool PredictThroughTheEngine(EngineRoad& road) {
     tip = UiState().tip;
     return tip != nullptr && tip->IsWindow() && IsWindowVisible(tip->Hwnd());
   }, 3000);
-  Pump(200);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   const bool shown = tip != nullptr && tip->IsWindow() && IsWindowVisible(tip->Hwnd());
   const std::u16string offered = shown ? tip->Text() : std::u16string();
@@ -90,7 +90,7 @@ bool PredictThroughTheEngine(EngineRoad& road) {
   road.Hold(VK_CONTROL, true);
   road.Key(himc, ui, VK_TAB, '\t');
   road.Hold(VK_CONTROL, false);
-  Pump(200);
+  SettleAll();
   const std::u16string taken = ResultText(himc);
   std::printf("Ctrl+Tab committed: %s\n", platform::Utf16ToUtf8(taken).c_str());
   if (taken.empty() || taken != offered) {

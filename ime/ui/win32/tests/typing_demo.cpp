@@ -112,7 +112,7 @@ void Compose(HWND ui, TestContext& ctx, const std::u16string& text, const std::v
              const std::vector<uint32_t>& clauses = {}) {
   ctx.SetComposition(text, attrs, false, clauses);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  Pump(120);
+  SettleAll();
 }
 
 // The candidates of a clause as the entry layer writes them, the second one selected (the
@@ -150,20 +150,20 @@ bool TypeKishaThroughTheEngine(EngineRoad& road) {
   SetFormAtCaret(himc, caretX);
   HWND ui = CreateUiWindow(himc);
   road.Type(himc, ui, "kisha");
-  Pump(100);
+  SettleAll();
   road.Key(himc, ui, VK_SPACE, ' ');
-  Pump(100);
+  SettleAll();
   road.Key(himc, ui, VK_SPACE, ' ');
   // A loaded machine can take longer than any fixed pause to show the list.
   PumpUntil([&] {
     HWND cand = PrivateOf(ui).candWnd;
     return cand && IsWindowVisible(cand);
   }, 5000);
-  Pump(100);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
   Refresh(p.lines[0].hwnd);
-  Pump(100);
+  SettleAll();
   std::vector<std::u16string> listed = ListedCandidates(himc);
   bool ok = p.candWnd && IsWindowVisible(p.candWnd);
   if (!ok) std::printf("no candidate window after kisha, Space, Space\n");
@@ -209,7 +209,7 @@ bool TypeNoteThroughTheEngine(EngineRoad& road) {
   HWND ui = CreateUiWindow(himc);
   road.Type(himc, ui, "igainakekka");
   road.Key(himc, ui, VK_SPACE, ' ');
-  Pump(200);
+  SettleAll();
   CompCopy copy;
   {
     CImcLock imc(himc);
@@ -272,11 +272,11 @@ bool TypeSentenceWithNote(Converter& conv) {
     HWND note = PrivateOf(ui).commentWnd;
     return note && IsWindowVisible(note);
   }, 5000);
-  Pump(100);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
   Refresh(p.commentWnd);
-  Pump(100);
+  SettleAll();
   std::printf("%s: %s, note: %s\n", platform::Utf16ToUtf8(reading).c_str(),
               platform::Utf16ToUtf8(text).c_str(), platform::Utf16ToUtf8(comments).c_str());
   bool ok = !comments.empty() && p.commentWnd && IsWindowVisible(p.commentWnd);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/imeesc.h"
+#include "common/win32/tests/window_picture.h"
 #include "ime/ui/win32/scroll_wnd.h"
 #include "ime/ui/win32/default_ime_dlg.h"
 #include "ime/ui/win32/tests/ui_test_support.h"
@@ -147,7 +148,8 @@ void ShowWidgets(TestContext& ctx) {
   predict.SetKeyLabels(u"Shift+Enter", u"Tab");
   predict.SetPredictText(u"今日は良い天気ですね");
   predict.ShowAt(TestInstance(), g_scene, POINT{270, 225});
-  Pump(2300);  // the prediction tip grows to show its keys after two seconds
+  // The prediction tip grows to show its keys after two seconds.
+  PumpUntil([&] { return predict.Expanded(); });
   CToolTipWnd vertical;
   vertical.SetHoverCheck(false);
   vertical.SetVertical(true);
@@ -161,33 +163,50 @@ void ShowWidgets(TestContext& ctx) {
   HWND ui = CreateUiWindow(ctx.himc());
   HWND barWnd = CreateWindowExW(0, L"OvraUiTestHost", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 430, 320,
                                 120, 24, ui, nullptr, TestInstance(), nullptr);
-  SetCursorPos(450, 330);
+  MoveCursor(450, 330);
   RECT item{0, 0, 120, 24};
-  Pump(100);
   bar.ShowBarTip(TestInstance(), barWnd, &item, true);
-  Pump(800);
+  PumpUntil([&] { return IsWindowVisible(bar.Hwnd()) != FALSE; });
   RedrawWindow(g_scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump(200);
+  SettleAll();
   SaveScreen(RECT{sceneRect.left, sceneRect.top, sceneRect.right + 40, sceneRect.bottom + 30}, "ui_widgets");
   DestroyWindow(barWnd);
   DestroyWindow(ui);
   DestroyWindow(g_scene);
-  Pump(100);
+  Pump();
 }
 
+// The shown menu windows of this thread (the menu and the submenus open).
+std::vector<HWND> ShownMenus() {
+  std::vector<HWND> out;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+    if (IsWindowVisible(w) && GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) out.push_back(w);
+  return out;
+}
+
+// Served by the menu's own loop: once the menu shows, steps into the second entry's submenu;
+// once that shows too, keeps the picture of both painted and closes them.
 int g_menuStep = 0;
+DWORD g_menuStart = 0;
 void CALLBACK MenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ++g_menuStep;
   auto key = [](WORD vk) {
     keybd_event(BYTE(vk), 0, 0, 0);
     keybd_event(BYTE(vk), 0, KEYEVENTF_KEYUP, 0);
   };
-  if (g_menuStep == 1) {
+  const std::vector<HWND> menus = ShownMenus();
+  if (g_menuStep == 0 && !menus.empty()) {
+    ++g_menuStep;
     key(VK_DOWN);
     key(VK_DOWN);
     key(VK_RIGHT);
-  } else if (g_menuStep == 3) {
+  } else if (g_menuStep == 1 && menus.size() >= 2) {
+    ++g_menuStep;
+    KillTimer(nullptr, id);
+    for (HWND menu : menus) ovra::test::WaitUntilPainted(menu);
     SaveScreen(RECT{20, 20, 540, 400}, "ui_menu");
+    EndMenu();
+  } else if (GetTickCount() - g_menuStart > 20000) {
     KillTimer(nullptr, id);
     EndMenu();
   }
@@ -204,16 +223,23 @@ void ShowMenu(TestContext& ctx) {
   MenuPosition position;
   position.rect = {30, 30, 30, 30};
   SetForegroundWindow(ctx.host());
-  SetTimer(nullptr, 0, 400, MenuTimer);
+  g_menuStart = GetTickCount();
+  SetTimer(nullptr, 0, 5, MenuTimer);
   ShowImeMenu(ui, &position, kMenuNone, 0, false);
-  Pump(100);
+  Pump();
   DestroyWindow(ui);
 }
 
+// Served by the dialog's own loop: once the dialog shows and has painted, keeps its picture.
+DWORD g_dialogStart = 0;
 void CALLBACK DialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
   HWND dialog = FindWindowW(nullptr, L"OVRA13");
-  if (!dialog) return;
+  if (!dialog || !IsWindowVisible(dialog)) {
+    if (GetTickCount() - g_dialogStart > 20000) KillTimer(nullptr, id);
+    return;
+  }
+  KillTimer(nullptr, id);
+  ovra::test::WaitUntilPainted(dialog);
   RECT r{};
   GetWindowRect(dialog, &r);
   InflateRect(&r, 8, 8);
@@ -238,7 +264,8 @@ int main(int argc, char** argv) {
     ShowWidgets(ctx);
     ShowMenu(ctx);
   }
-  SetTimer(nullptr, 0, 500, DialogTimer);
+  g_dialogStart = GetTickCount();
+  SetTimer(nullptr, 0, 5, DialogTimer);
   ShowDefaultImeDialog(TestInstance(), nullptr);
   TearDownUi();
   return 0;

@@ -51,13 +51,13 @@ void ShowComposition() {
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  Pump(100);
+  SettleAll();
   SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
-  Pump(200);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
-  Pump(100);
+  SettleAll();
   RECT editorRect = WindowRectOf(editor);
   RECT comp = Union(editorRect, p.lines[0].hwnd);
   Save(Inflated(comp, 6), "ui_composition");
@@ -117,7 +117,7 @@ void ShowDefaultComposition() {
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  Pump(200);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Save(Inflated(Union(WindowRectOf(editor), p.compWnd), 6), "ui_comp_default");
   EndScene(ui, editor);
@@ -139,10 +139,10 @@ void ShowCommentAndGuide() {
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
-  Pump(200);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.commentWnd);
-  Pump(100);
+  SettleAll();
   RECT all = Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.commentWnd);
   Save(Inflated(all, 6), "ui_comment");
   // The guide of code input: the code typed so far and its underscore, the character it gives.
@@ -155,10 +155,10 @@ void ShowCommentAndGuide() {
   code.chars = u"あ";
   ctx.SetGuide(code);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
-  Pump(150);
+  SettleAll();
   p = PrivateOf(ui);
   Refresh(p.guideWnd);
-  Pump(100);
+  SettleAll();
   RECT guide = WindowRectOf(p.guideWnd);
   // The code list below it, with its current character.
   GuideSpec list;
@@ -172,12 +172,12 @@ void ShowCommentAndGuide() {
   HWND second = CreateUiWindow(ctx.himc());
   ctx.SetGuide(list);
   SendMessageW(second, WM_IME_NOTIFY, IMN_GUIDELINE, 0);
-  Pump(150);
+  SettleAll();
   UIPRIVATE q = PrivateOf(second);
   if (q.guideWnd) {
     MoveWindow(q.guideWnd, guide.left, guide.bottom + 8, guide.right - guide.left, guide.bottom - guide.top, TRUE);
     Refresh(q.guideWnd);
-    Pump(100);
+    SettleAll();
     guide = Union(guide, q.guideWnd);
   }
   Save(Inflated(guide, 6), "ui_guide");
@@ -211,17 +211,17 @@ void ShowExamples() {
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
-  Pump(100);
+  SettleAll();
   // The engine's answer to the pause on the candidate: show the examples, wrapped.
   spec.exampleRequest = 1;
   ctx.SetCandidates(spec);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
-  Pump(200);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
   HWND examples = p.yourei ? p.yourei->Hwnd() : nullptr;
   Refresh(examples);
-  Pump(100);
+  SettleAll();
   RECT all = Union(Union(Union(WindowRectOf(editor), p.lines[0].hwnd), p.candWnd), examples);
   Save(Inflated(all, 6), "ui_yourei");
   EndScene(ui, editor);
@@ -241,11 +241,11 @@ void ShowWordDelete() {
   });
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
-  Pump(200);
+  SettleAll();
   HWND box = reinterpret_cast<HWND>(GetWindowLongPtrW(ui, kUiLongWordDelete));
   if (box) {
     Refresh(box);
-    Pump(100);
+    SettleAll();
     Save(Inflated(WindowRectOf(box), 6), "ui_worddel");
     SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
   }
@@ -255,13 +255,15 @@ void ShowWordDelete() {
 // The candidate list of きしゃ with its reading line, and its menu opened by a right click on a
 // row: the picture is taken while the menu is open, then the menu is closed.
 RECT g_menuScene{};
+bool g_menuSaved = false;
 void CALLBACK CandMenuTimer(HWND, UINT, UINT_PTR id, DWORD) {
   HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr);
   while (menu && !IsWindowVisible(menu)) menu = FindWindowExW(nullptr, menu, L"#32768", nullptr);
   if (!menu || !CImePopupMenu::Current()) return;
   KillTimer(nullptr, id);
-  Pump(50);
+  SettleAll();
   Save(Inflated(Union(g_menuScene, menu), 6), "ui_cand_menu");
+  g_menuSaved = true;
   EndMenu();
 }
 
@@ -281,22 +283,25 @@ void ShowCandidateMenu() {
   HWND ui = CreateUiWindow(ctx.himc());
   SendMessageW(ui, WM_IME_STARTCOMPOSITION, 0, 0);
   SendMessageW(ui, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  Pump(100);
+  SettleAll();
   SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
   SendMessageW(ui, WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
-  Pump(200);
+  SettleAll();
   UIPRIVATE p = PrivateOf(ui);
   Refresh(p.candWnd);
-  Pump(100);
+  SettleAll();
   g_menuScene = Union(WindowRectOf(editor), p.candWnd);
   if (p.candScroll) g_menuScene = Union(g_menuScene, p.candScroll->Hwnd());
   // A right click on the third row.
   RECT cand = WindowRectOf(p.candWnd);
   SetCursorPos(cand.left + 40, cand.top + (cand.bottom - cand.top) / 3);
-  SetTimer(nullptr, 0, 300, CandMenuTimer);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, CandMenuTimer);
   SendMessageW(p.candWnd, WM_SETCURSOR, WPARAM(p.candWnd), MAKELPARAM(HTERROR, WM_MOUSEMOVE));
   SendMessageW(p.candWnd, WM_SETCURSOR, WPARAM(p.candWnd), MAKELPARAM(HTERROR, WM_RBUTTONDOWN));
-  Pump(1500);
+  // The click opens the menu from a message the list posts itself; the timer, served by the
+  // menu's own loop, keeps the picture and closes it.
+  PumpUntil([] { return g_menuSaved && CImePopupMenu::Current() == nullptr; });
+  KillTimer(nullptr, timer);
   SetCursorPos(1200, 1000);
   EndScene(ui, editor);
 }
