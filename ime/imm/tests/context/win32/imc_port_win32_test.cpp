@@ -66,13 +66,15 @@ class Win32PortTest : public ::testing::Test {
     DestroyWindow(wnd_);
     SetDefaultImcPort(nullptr);
   }
+  // Dispatches the thread's messages until `done` holds, for at most `ms`; without a `done`,
+  // until none is waiting.
   void Pump(DWORD ms, bool (*done)() = nullptr) {
     const DWORD start = GetTickCount();
     MSG msg;
-    while (GetTickCount() - start < ms) {
+    for (;;) {
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      if (done && done()) return;
-      Sleep(10);
+      if (!done || done() || GetTickCount() - start >= ms) return;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
   }
   HWND wnd_ = nullptr;
@@ -119,7 +121,8 @@ TEST_F(Win32PortTest, MessagesBeyondTheManagersListAllReachTheWindow) {
   ASSERT_EQ(count, 14u);
   // What the manager does with a count above its list: it takes them from the context.
   ASSERT_TRUE(ImmGenerateMessage(himc_));
-  Pump(200);
+  Pump(5000, [] { return g_received.size() >= 14u; });
+  Pump(0);  // and any more than those
   ASSERT_EQ(g_received.size(), 14u);
   EXPECT_EQ(g_received[0].message, UINT(WM_IME_NOTIFY));
   EXPECT_EQ(g_received[0].wParam, WPARAM(IMN_SETCONVERSIONMODE));
@@ -146,7 +149,7 @@ TEST_F(Win32PortTest, TheGuideTimerClearsATimedGuideAfterTwoSeconds) {
     c.ShowTimedGuide(2, 0, text, source);
     c.Raise(0);
   }
-  Pump(100);
+  Pump(0);
   g_received.clear();
   {
     CWinUICtrlr c(himc_, false, false);
