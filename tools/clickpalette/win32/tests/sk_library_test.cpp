@@ -200,7 +200,7 @@ TEST_F(ClickPaletteTest, SheetsByIdentifierAndTheLastSheetAfterAClose) {
   EXPECT_EQ(r.bottom - r.top, 200);
   for (int sheet = 0; sheet < kSheetCount; ++sheet) {
     lib.set(p, IdFromSheet(sheet));
-    test::PumpMessages(150);
+    test::WaitUntilPainted(p);
     test::SaveWindowPicture(p, Shot((L"sk_sheet" + std::to_wstring(sheet)).c_str()));
   }
   EXPECT_EQ(lib.get(p), -10);
@@ -232,7 +232,7 @@ TEST_F(ClickPaletteTest, ALargePaletteShowsTheLargePictures) {
   ASSERT_NE(p, nullptr);
   // At the screen's top left, so the whole palette is on the screen the picture is taken from.
   SetWindowPos(p, nullptr, 10, 10, 750, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-  test::PumpMessages(200);
+  test::WaitUntilPainted(p);
   test::SaveWindowPicture(p, Shot(L"sk_sheet0_large"));
   // Later tests open the palette at its first size.
   SetWindowPos(p, nullptr, 0, 0, 500, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -275,7 +275,7 @@ TEST_F(ClickPaletteTest, ClosingTellsTheOwnerAfterTheOpenFlagIsCleared) {
   g_closedNotices = 0;
   SendMessageW(p, SKM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(p));
-  test::PumpMessages(50);
+  test::DrainMessages();
   EXPECT_EQ(g_closedNotices, 1);
   EXPECT_EQ(g_stateAtClose, 0);
   ui::CUiPrivateLock uip(owner_);
@@ -299,7 +299,7 @@ class ClickPaletteInputTest : public ClickPaletteTest {
                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(app_);
     SetFocus(app_);
-    test::PumpMessages(100);
+    test::PumpUntil([&] { return GetForegroundWindow() == app_; }, 5000);
   }
   void TearDown() override {
     if (palette_ && IsWindow(palette_)) ClosePalette(palette_);
@@ -313,7 +313,7 @@ class ClickPaletteInputTest : public ClickPaletteTest {
     Block()->clickPalette.size[1] = 200;
     palette_ = OpenPalette(GetModuleHandleW(nullptr), owner_, sheetId);
     ASSERT_NE(palette_, nullptr);
-    test::PumpMessages(150);
+    test::WaitUntilPainted(palette_);
   }
   POINT KeyCentre(int block, int key, bool fullWidth = true) {
     RECT rc;
@@ -324,23 +324,34 @@ class ClickPaletteInputTest : public ClickPaletteTest {
     ClientToScreen(palette_, &pt);
     return pt;
   }
+  // Mouse input, handled before this returns: the palette is a disabled window, whose mouse
+  // messages the system turns into cursor requests, so the thread's mouse hook tells when the
+  // input has been taken from the queue; what its handling posted is dispatched after.
   static void Mouse(DWORD flags) {
+    static const HHOOK hook =
+        SetWindowsHookExW(WH_MOUSE, NoteMouse, nullptr, GetCurrentThreadId());
+    (void)hook;
+    const int before = g_mouseTaken;
     INPUT in{};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
     SendInput(1, &in, sizeof(in));
+    test::PumpUntil([before] { return g_mouseTaken != before; }, 5000);
+    test::DrainMessages();
   }
+  static LRESULT CALLBACK NoteMouse(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION) ++g_mouseTaken;
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  static inline int g_mouseTaken = 0;
   static void MoveTo(POINT pt) {
     SetCursorPos(pt.x, pt.y);
     Mouse(MOUSEEVENTF_MOVE);  // a zero move makes the system ask for the cursor shape
-    test::PumpMessages(30);
   }
   void Click(POINT pt) {
     MoveTo(pt);
     Mouse(MOUSEEVENTF_LEFTDOWN);
-    test::PumpMessages(60);
     Mouse(MOUSEEVENTF_LEFTUP);
-    test::PumpMessages(100);
   }
   HWND app_ = nullptr;
   HWND palette_ = nullptr;
@@ -396,10 +407,8 @@ TEST_F(ClickPaletteInputTest, ThePressOnTheCloseBoxMustEndThere) {
   ClientToScreen(palette_, &close);
   MoveTo(close);
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  test::PumpMessages(60);
   MoveTo(KeyCentre(10, 0));
   Mouse(MOUSEEVENTF_LEFTUP);
-  test::PumpMessages(100);
   EXPECT_TRUE(IsWindow(palette_));
   EXPECT_TRUE(g_sent.empty());
   Click(close);
@@ -409,15 +418,17 @@ TEST_F(ClickPaletteInputTest, ThePressOnTheCloseBoxMustEndThere) {
 TEST_F(ClickPaletteInputTest, HoldingBackSpaceRepeatsKeyDownsAndEndsWithOneKeyUp) {
   Open(-2);
   MoveTo(KeyCentre(3, 0));
+  auto count = [](UINT message) {
+    int n = 0;
+    for (const auto& k : g_keys) n += k.second == VK_BACK && k.first == message ? 1 : 0;
+    return n;
+  };
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  test::PumpMessages(2000);
+  // Held until the key has repeated.
+  test::PumpUntil([&] { return count(WM_KEYDOWN) >= 2; }, 10000);
   Mouse(MOUSEEVENTF_LEFTUP);
-  test::PumpMessages(200);
-  int downs = 0, ups = 0;
-  for (const auto& k : g_keys) {
-    if (k.second != VK_BACK) continue;
-    (k.first == WM_KEYDOWN ? downs : ups)++;
-  }
+  test::PumpUntil([&] { return count(WM_KEYUP) >= 1; }, 5000);
+  const int downs = count(WM_KEYDOWN), ups = count(WM_KEYUP);
   EXPECT_GE(downs, 2);
   EXPECT_EQ(ups, 1);
   ASSERT_FALSE(g_keys.empty());
@@ -430,10 +441,11 @@ TEST_F(ClickPaletteInputTest, HoldingATextKeyRepeatsItsTextAndSendsItOnRelease) 
   Open(-2);
   MoveTo(KeyCentre(10, 0));  // あ
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  test::PumpMessages(1500);
+  // Held until the text has repeated.
+  test::PumpUntil([] { return !g_sent.empty(); }, 10000);
   const size_t whileHeld = g_sent.size();
   Mouse(MOUSEEVENTF_LEFTUP);
-  test::PumpMessages(200);
+  test::PumpUntil([&] { return g_sent.size() > whileHeld; }, 5000);
   EXPECT_GE(whileHeld, 1u);
   EXPECT_EQ(g_sent.size(), whileHeld + 1);
   for (const Sent& s : g_sent) {
@@ -447,13 +459,13 @@ TEST_F(ClickPaletteInputTest, ATipNamesTheKeyUnderTheCursor) {
   MoveTo(KeyCentre(3, 0));
   // The tip shows after the hover delay; a loaded machine may take longer to get there.
   HWND tip = nullptr;
-  for (int waited = 0; waited < 5000; waited += 100) {
-    test::PumpMessages(100);
+  test::PumpUntil([&] {
     tip = FindWindowW(L"OVRA13ToolTip", nullptr);
-    if (tip && IsWindowVisible(tip)) break;
-  }
+    return tip && IsWindowVisible(tip);
+  }, 5000);
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(IsWindowVisible(tip));
+  test::WaitUntilPainted(tip);
   test::SaveWindowPicture(tip, Shot(L"sk_key_tip"));
 }
 
@@ -476,6 +488,8 @@ void CALLBACK MenuShot(HWND, UINT, UINT_PTR id, DWORD) {
   if (!menu || !IsWindowVisible(menu)) return;
   KillTimer(nullptr, id);
   g_menuSeen = true;
+  test::WaitUntilPainted(g_menuPalette);
+  test::WaitUntilPainted(menu);
   RECT pr, mr, both;
   GetWindowRect(g_menuPalette, &pr);
   GetWindowRect(menu, &mr);
@@ -493,9 +507,9 @@ TEST_F(ClickPaletteInputTest, TheDateMenuListsEveryFormatAndItsChoiceIsKept) {
   Open(-9);
   g_menuPalette = palette_;
   g_menuSeen = false;
-  SetTimer(nullptr, 0, 300, MenuShot);
+  SetTimer(nullptr, 0, 10, MenuShot);
   Click(KeyCentre(39, 1));
-  test::PumpMessages(200);
+  test::PumpUntil([] { return g_menuSeen; }, 5000);
   EXPECT_TRUE(g_menuSeen);
   EXPECT_TRUE(g_sent.empty());  // choosing opens a menu, sends nothing
   // A format chosen from the menu is what the date key sends from then on.
