@@ -461,8 +461,23 @@ struct SecondClick {
   DWORD since = 0;
   bool opened = false, closed = false, stayedClosed = false, done = false;
   int popups = 0;  // menus the system reports opened
+  int releases = 0;  // left-button releases taken from the queue
 };
 SecondClick g_click;
+
+// Counts the releases as the thread takes them, whichever loop (the menu's or the program's)
+// does.
+LRESULT CALLBACK CountReleases(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && (wp == WM_LBUTTONUP || wp == WM_NCLBUTTONUP)) ++g_click.releases;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The first menu window shown; null when none.
+HWND VisibleMenu() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
 
 // The box's window, watched for the menu loops it enters.
 WNDPROC g_boxProc = nullptr;
@@ -481,10 +496,8 @@ void CALLBACK SecondClickTick(HWND, UINT, UINT_PTR id, DWORD) {
   };
   switch (c.phase) {
     case 0:
-      if (waited >= 500) {  // the window has reached the screen
-        MouseClick(c.at);
-        next(1);
-      }
+      MouseClick(c.at);
+      next(1);
       break;
     case 1:
       if (VisibleMenus() > 0) {
@@ -495,9 +508,12 @@ void CALLBACK SecondClickTick(HWND, UINT, UINT_PTR id, DWORD) {
       }
       break;
     case 2:
-      if (waited >= 300) {
+      // Timers come after paints: a menu still unpainted has not settled in its loop yet.
+      if (HWND menu = VisibleMenu(); menu != nullptr && !GetUpdateRect(menu, nullptr, FALSE)) {
         MouseClick(c.at);
         next(3);
+      } else if (waited > 5000) {
+        next(5);
       }
       break;
     case 3:
@@ -509,7 +525,9 @@ void CALLBACK SecondClickTick(HWND, UINT, UINT_PTR id, DWORD) {
       }
       break;
     case 4:
-      if (waited >= 800) {
+      // Once the second release has been taken and its effects dispatched (this timer comes
+      // only then), a menu opened again would show.
+      if (c.releases >= 2 || waited > 5000) {
         c.stayedClosed = VisibleMenus() == 0;
         next(5);
       }
@@ -536,6 +554,9 @@ TEST_F(StringBoxTest, ASecondClickOnTheSettingsButtonClosesItsMenu) {
   g_click = SecondClick{};
   Run({{kTitle, [&](HWND main) {
     SetForegroundWindow(main);
+    ovra::test::PumpUntil([main] { return GetForegroundWindow() == main; }, 5000);
+    // The clicks go where the window shows.
+    ovra::test::WaitUntilPainted(main);
     RECT r{};
     GetWindowRect(Box(main)->SettingsButton().Hwnd(), &r);
     g_click.main = main;
@@ -543,7 +564,8 @@ TEST_F(StringBoxTest, ASecondClickOnTheSettingsButtonClosesItsMenu) {
     g_click.since = GetTickCount();
     g_boxProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountMenuLoops)));
-    SetTimer(nullptr, 0, 100, SecondClickTick);
+    const HHOOK releases = SetWindowsHookExW(WH_MOUSE, CountReleases, nullptr, GetCurrentThreadId());
+    SetTimer(nullptr, 0, 10, SecondClickTick);
     // The driver closes what shows once its steps are done: this one lasts until the clicks are.
     const DWORD end = GetTickCount() + 15000;
     while (!g_click.done && int(end - GetTickCount()) > 0) {
@@ -554,6 +576,7 @@ TEST_F(StringBoxTest, ASecondClickOnTheSettingsButtonClosesItsMenu) {
       }
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
+    UnhookWindowsHookEx(releases);
     SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_boxProc));
   }}});
   EXPECT_TRUE(g_click.done);
