@@ -104,15 +104,12 @@ HWND MakeWindow(const char* className, WNDPROC proc) {
   return CreateWindowA(className, className, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
-void Pump(int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) continue;  // the tray window's end in this process
-      DispatchMessageW(&m);
-    }
-    Sleep(5);
+// Dispatches the thread's messages until none is waiting.
+void Drain() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) continue;  // the tray window's end in this process
+    DispatchMessageW(&m);
   }
 }
 
@@ -190,11 +187,13 @@ long WaitEnd(HANDLE process, DWORD ms) {
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    Drain();
     if (done()) return true;
-    Pump(20);
+    if (Clock::now() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
-  return done();
 }
 
 using TrayProgramTest = BlockFixture;
@@ -231,7 +230,7 @@ TEST_F(TrayProgramTest, AsksALiveEarlierWindowToCloseButLeavesAnotherProgramsWin
   ASSERT_TRUE(process);
   EXPECT_EQ(WaitEnd(process, 10000), 0);
   CloseHandle(process);
-  Pump(50);
+  Drain();  // what the ended program posted is queued already
   EXPECT_EQ(g_earlierMessages, std::vector<UINT>{WM_DESTROY});
   EXPECT_EQ(Sb().tray.trayWnd, HandleWord(earlier));
   DestroyWindow(earlier);
@@ -244,7 +243,7 @@ TEST_F(TrayProgramTest, AsksALiveEarlierWindowToCloseButLeavesAnotherProgramsWin
   process = StartProgram();
   ASSERT_TRUE(process);
   ASSERT_TRUE(WaitFor([&] { return Sb().tray.trayWnd != HandleWord(other); }, 10000));
-  Pump(50);
+  Drain();  // a close of the earlier window would be posted before the new one's start
   EXPECT_TRUE(g_earlierMessages.empty());
   EXPECT_TRUE(IsWindow(other));
   PostMessageW(HandleFromWord<HWND>(Sb().tray.trayWnd), WM_DESTROY, 0, 0);
@@ -266,7 +265,7 @@ class TrayWindowTest : public BlockFixture {
   }
   void TearDown() override {
     TrayFinish();
-    Pump(10);
+    Drain();
     SetTrayShell(nullptr);
     BlockFixture::TearDown();
   }
@@ -372,7 +371,9 @@ TEST_F(TrayWindowTest, HandsButtonPressesToTheUiWindowAfterAShortDelay) {
     const auto sent = Clock::now();
     Send(TMM_ICONCALLBACK, kTrayIconUid, c.mouse);
     EXPECT_EQ(Sb().tray.clickPending, c.expected ? 1 : 0) << c.mouse;
-    Pump(250);
+    // A press that is ignored starts no timer: nothing more can come than what is queued.
+    if (c.expected) WaitFor([] { return !g_uiMessages.empty(); }, 5000);
+    Drain();
     if (!c.expected) {
       EXPECT_TRUE(g_uiMessages.empty()) << c.mouse;
       continue;
@@ -384,7 +385,7 @@ TEST_F(TrayWindowTest, HandsButtonPressesToTheUiWindowAfterAShortDelay) {
   // Another icon id counts for nothing.
   g_uiMessages.clear();
   Send(TMM_ICONCALLBACK, 7, WM_RBUTTONDOWN);
-  Pump(150);
+  Drain();  // another id starts no timer
   EXPECT_TRUE(g_uiMessages.empty());
 }
 
@@ -392,11 +393,11 @@ TEST_F(TrayWindowTest, AClickForAWindowThatIsNoUiWindowIsDroppedAndNotLeftPendin
   HWND other = Keep(MakeWindow("SomeEditorFrame", RecordingProc));
   Sb().tray.clickTarget = HandleWord(other);
   Send(TMM_ICONCALLBACK, kTrayIconUid, WM_LBUTTONDOWN);
-  Pump(200);
+  WaitFor([&] { return Sb().tray.clickPending == 0; }, 5000);
   EXPECT_EQ(Sb().tray.clickPending, 0);
   Sb().tray.clickTarget = 0;
   Send(TMM_ICONCALLBACK, kTrayIconUid, WM_RBUTTONDOWN);
-  Pump(200);
+  WaitFor([&] { return Sb().tray.clickPending == 0; }, 5000);
   EXPECT_EQ(Sb().tray.clickPending, 0);
 }
 
