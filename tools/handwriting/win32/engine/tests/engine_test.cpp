@@ -30,24 +30,23 @@ std::wstring BinFolder() {
   return p.substr(0, p.find_last_of(L"\\/") + 1);
 }
 
-void Pump(int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  do {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) continue;
-      DispatchMessageW(&m);
-    }
-    Sleep(5);
-  } while (Clock::now() < end);
+// Dispatches the thread's messages until none is waiting.
+void Drain() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) continue;
+    DispatchMessageW(&m);
+  }
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    Drain();
     if (done()) return true;
-    Pump(20);
+    if (Clock::now() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
-  return done();
 }
 
 // --- Palettes: windows that log the answers they get, in the order they come ------------------
@@ -231,7 +230,7 @@ TEST_F(EngineTest, OnlyTheNewestRequestOfAPaletteIsRecognised) {
   Request r[4];
   for (Request& x : r) Make(&x, BuildRequest(Ten(), 300, 300));
   for (const Request& x : r) Post(x, p_);
-  Pump(0);
+  Drain();
   ASSERT_TRUE(WaitFor([] { return g_answers.size() >= 4; }, 10000));
   const std::vector<Answer> expect = {
       {p_, r[0].n, 200}, {p_, r[1].n, 200}, {p_, r[2].n, 200}, {p_, r[3].n, 0}};

@@ -120,34 +120,43 @@ bool RecordStart(const std::u16string& line) {
   return false;
 }
 
+int g_mouseTaken = 0;
+LRESULT CALLBACK NoteMouse(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION) ++g_mouseTaken;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Mouse input, handled before this returns: the palette is a disabled window, whose mouse
+// messages the system turns into cursor requests, so the thread's mouse hook tells when the
+// input has been taken from the queue; what its handling posted is dispatched after.
 void Mouse(DWORD flags) {
+  static const HHOOK hook = SetWindowsHookExW(WH_MOUSE, NoteMouse, nullptr, GetCurrentThreadId());
+  (void)hook;
+  const int before = g_mouseTaken;
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
   SendInput(1, &in, sizeof(in));
+  ovra::test::PumpUntil([before] { return g_mouseTaken != before; }, 5000);
+  ovra::test::DrainMessages();
 }
-void MoveTo(POINT pt, int settle = 20) {
+void MoveTo(POINT pt) {
   SetCursorPos(pt.x, pt.y);
   Mouse(MOUSEEVENTF_MOVE);
-  ovra::test::PumpMessages(settle);
 }
 // A stroke written with the mouse from a to b in steps.
 void Stroke(POINT a, POINT b) {
   MoveTo(a);
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  ovra::test::PumpMessages(30);
   for (int i = 1; i <= 12; ++i) {
-    MoveTo({a.x + (b.x - a.x) * i / 12, a.y + (b.y - a.y) * i / 12}, 10);
+    MoveTo({a.x + (b.x - a.x) * i / 12, a.y + (b.y - a.y) * i / 12});
   }
   Mouse(MOUSEEVENTF_LEFTUP);
-  ovra::test::PumpMessages(60);
 }
 void Click(POINT pt) {
-  MoveTo(pt, 40);
+  MoveTo(pt);
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  ovra::test::PumpMessages(60);
   Mouse(MOUSEEVENTF_LEFTUP);
-  ovra::test::PumpMessages(120);
 }
 
 class HwPaletteTest : public testing::Test {
@@ -240,7 +249,15 @@ class HwPaletteTest : public testing::Test {
     GetClientRect(Palette()->Pad()->Hwnd(), &c);
     Stroke(PadPoint(c.right / 5, c.bottom / 2), PadPoint(c.right * 4 / 5, c.bottom / 2));
     Stroke(PadPoint(c.right / 2, c.bottom / 6), PadPoint(c.right / 2, c.bottom * 5 / 6));
-    ovra::test::PumpMessages(200);
+    WaitRecognised(2);
+  }
+  // Until the engine has been asked about `strokes` strokes (the palette asks once its delay
+  // after the last stroke is over) and its answer, posted, has been taken.
+  static void WaitRecognised(size_t strokes) {
+    ovra::test::PumpUntil([strokes] {
+      return !g_requests.empty() && g_requests.back().strokes == strokes;
+    }, 10000);
+    ovra::test::DrainMessages();
   }
 
   HWND ui_ = nullptr, toolBar_ = nullptr, palette_ = nullptr;
@@ -272,7 +289,7 @@ TEST_F(HwPaletteTest, FirstOpenSitsAtTheToolBarAndIsStoredAtOnce) {
   ASSERT_TRUE(HwAttach());
   palette_ = HwOpen(ui_, nullptr, 1, 1);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(palette_);
   EXPECT_FALSE(IsWindowEnabled(palette_));
   EXPECT_TRUE(IsWindowVisible(palette_));
   RECT r;
@@ -298,7 +315,7 @@ TEST_F(HwPaletteTest, FirstOpenSitsAtTheToolBarAndIsStoredAtOnce) {
 TEST_F(HwPaletteTest, InkIsRecognisedAndACandidateIsEntered) {
   palette_ = HwOpen(ui_, nullptr, 1, 1);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(palette_);
   WriteJu();
   ASSERT_EQ(Palette()->Pad()->StrokeCount(), 2);
   ASSERT_FALSE(g_requests.empty());
@@ -313,12 +330,18 @@ TEST_F(HwPaletteTest, InkIsRecognisedAndACandidateIsEntered) {
   EXPECT_EQ(list[1], u"＋");
   EXPECT_EQ(list[2], u"+");
   // The tip of ＋ names it.
-  MoveTo(CellCentre(1), 50);
-  ovra::test::PumpMessages(700);
+  MoveTo(CellCentre(1));
+  // The list's tip timer shows the tip.
+  ovra::test::PumpUntil([] {
+    HWND shown = FindWindowW(L"OVRA13ToolTip", nullptr);
+    return Hw().tip->Text() == u"正符号,加算記号" && shown && IsWindowVisible(shown);
+  }, 5000);
   EXPECT_EQ(Hw().tip->Text(), u"正符号,加算記号");
   HWND tip = FindWindowW(L"OVRA13ToolTip", nullptr);
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(IsWindowVisible(tip));
+  ovra::test::WaitUntilPainted(palette_);
+  ovra::test::WaitUntilPainted(tip);
   ovra::test::SaveWindowPicture(palette_, Shot(L"hw_palette_ink"));
   ovra::test::SaveWindowPicture(tip, Shot(L"hw_candidate_tip"));
   Click(CellCentre(0));
@@ -335,7 +358,7 @@ TEST_F(HwPaletteTest, ButtonsUndoAndClearWithoutTakingTheFocus) {
   SetFocus(app);
   palette_ = HwOpen(ui_, app, 1, 1);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(palette_);
   WriteJu();
   ASSERT_EQ(Palette()->Pad()->StrokeCount(), 2);
   const size_t sent = g_requests.size();
@@ -346,17 +369,15 @@ TEST_F(HwPaletteTest, ButtonsUndoAndClearWithoutTakingTheFocus) {
     return p;
   };
   Click(centre(3));  // 戻す: the last stroke goes and recognition runs again
-  ovra::test::PumpMessages(150);
+  WaitRecognised(1);
   EXPECT_EQ(Palette()->Pad()->StrokeCount(), 1);
   EXPECT_GT(g_requests.size(), sent);
   EXPECT_EQ(g_requests.back().strokes, 1u);
   // A press released outside the button sends nothing.
-  MoveTo(centre(4), 40);
+  MoveTo(centre(4));
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  ovra::test::PumpMessages(60);
-  MoveTo(PadPoint(10, 10), 40);
+  MoveTo(PadPoint(10, 10));
   Mouse(MOUSEEVENTF_LEFTUP);
-  ovra::test::PumpMessages(100);
   EXPECT_EQ(Palette()->Pad()->StrokeCount(), 1);
   Click(centre(4));  // 消去: pad and list are emptied
   EXPECT_EQ(Palette()->Pad()->StrokeCount(), 0);
@@ -370,7 +391,7 @@ TEST_F(HwPaletteTest, ButtonsUndoAndClearWithoutTakingTheFocus) {
 TEST_F(HwPaletteTest, AReopenByTheModuleShowsThePreviousStrokesAndCandidates) {
   palette_ = HwOpen(ui_, nullptr, 1, 1);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(palette_);
   WriteJu();
   const StrokeList before = Palette()->Pad()->Strokes();
   const auto candidates = Palette()->Bar()->Candidates();
@@ -378,7 +399,7 @@ TEST_F(HwPaletteTest, AReopenByTheModuleShowsThePreviousStrokesAndCandidates) {
   HwClose(palette_, 0);
   palette_ = HwOpen(ui_, nullptr, 0, 0);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(palette_);
   const StrokeList after = Palette()->Pad()->Strokes();
   ASSERT_EQ(after.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -422,7 +443,7 @@ TEST_F(HwPaletteTest, StrokesSavedElsewhereReachAnUntouchedReopenedPalette) {
     saveElsewhere(1);
     palette_ = HwOpen(ui_, nullptr, 1, c.userRequest);
     ASSERT_NE(palette_, nullptr);
-    ovra::test::PumpMessages(100);
+    ovra::test::WaitUntilPainted(palette_);
     if (c.touch) {
       RECT r;
       GetClientRect(Palette()->Pad()->Hwnd(), &r);
@@ -431,7 +452,7 @@ TEST_F(HwPaletteTest, StrokesSavedElsewhereReachAnUntouchedReopenedPalette) {
     }
     saveElsewhere(3);
     PostMessageW(palette_, saved, 0, 0);
-    ovra::test::PumpMessages(100);
+    ovra::test::DrainMessages();
     EXPECT_EQ(Palette()->Pad()->Strokes().size(), c.strokesAfter);
     HwClose(palette_, 0);
   }
@@ -477,7 +498,7 @@ TEST_F(HwPaletteTest, TheFullScreenNoticeComesOnceAProcess) {
   });
   EXPECT_TRUE(shown);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(palette_);
   HwClose(palette_, 0);
   shown = ovra::test::WithOwnedMessageBox(app, Shot(L"hw_notice_again"), IDOK, [&] {
     palette_ = HwOpen(ui_, app, 2, 1);
@@ -496,7 +517,7 @@ TEST_F(HwPaletteTest, FullScreenFormDocksABarAndTakesInkOverTheScreen) {
   Block()->handwriting.inkColor = 9;
   palette_ = HwOpen(ui_, nullptr, 2, 1);
   ASSERT_NE(palette_, nullptr);
-  ovra::test::PumpMessages(300);
+  ovra::test::WaitUntilPainted(palette_);
   EXPECT_EQ(HwGetForm(palette_), 2);
   RECT r, wa;
   GetWindowRect(palette_, &r);
@@ -505,7 +526,8 @@ TEST_F(HwPaletteTest, FullScreenFormDocksABarAndTakesInkOverTheScreen) {
   EXPECT_EQ(r.bottom, wa.bottom);
   EXPECT_EQ(r.right - r.left, wa.right - wa.left);
   Stroke({300, 200}, {500, 260});
-  ovra::test::PumpMessages(200);
+  WaitRecognised(1);
+  ovra::test::WaitUntilPainted(palette_);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetPixel(screen, 400, 230), RGB(255, 0, 0));  // the ink is on the screen
   ReleaseDC(nullptr, screen);
