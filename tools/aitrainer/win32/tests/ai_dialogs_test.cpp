@@ -111,7 +111,7 @@ TEST(AiTrainerDialogs, MainDialogSourcesDropsAndClipboard) {
   GlobalUnlock(g);
   SetClipboardData(CF_UNICODETEXT, g);
   CloseClipboard();
-  test::PumpMessages(100);
+  test::DrainMessages();
   SendMessageW(GetDlgItem(h, IDC_AI_CLIPBOARD), BM_CLICK, 0, 0);
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(h, IDC_AI_PREVIEW)));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(h, IDC_AI_PATH)));
@@ -168,11 +168,7 @@ TEST(AiTrainerDialogs, DictionarySetShowsPathsAndRefusesAnUnwritableSet) {
 
 template <typename F>
 bool PumpUntil(F done, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (done()) return true;
-    test::PumpMessages(20);
-  }
-  return done();
+  return test::PumpUntil(done, ms);
 }
 
 TEST(AiTrainerDialogs, RunCountsDocumentsAndCommitsOnClose) {
@@ -209,8 +205,9 @@ TEST(AiTrainerDialogs, RunCountsDocumentsAndCommitsOnClose) {
     EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_RUN_COUNT)), L"1,234");
     EXPECT_EQ(Text(GetDlgItem(h, IDCANCEL)), L"中止");
     SetEvent(go);
+    // The worker sets the last texts before it says it runs no more.
     ASSERT_TRUE(PumpUntil([&] { return !run.Running(); }, 30000));
-    test::PumpMessages(200);
+    test::DrainMessages();
     EXPECT_TRUE(run.Succeeded());
     EXPECT_EQ(Text(h), L"AI辞書ﾄﾚｰﾅｰ　実行中  3/3");
     EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_RUN_STATUS)), L"終了しました");
@@ -235,9 +232,11 @@ TEST(AiTrainerDialogs, AbortDiscardsTheWorkingCopyAndAFailedCommitKeepsIt) {
   HWND mh = main.Create(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_MAIN), nullptr);
   main.sourceKind = kSourceFile;
   main.files = {Data("plain_sjis.TXT")};
-  f.ctx.learnText = [](CTrainerRunDlg& dlg, const std::u16string&) {
+  std::atomic<bool> learning{false};
+  f.ctx.learnText = [&learning](CTrainerRunDlg& dlg, const std::u16string&) {
     dlg.AddLearnt(5);
-    while (!dlg.Aborted()) Sleep(10);
+    learning = true;
+    while (!dlg.Aborted()) Sleep(5);  // the worker has nothing to wait on but the flag
     return true;
   };
   bool committed = false;
@@ -247,10 +246,10 @@ TEST(AiTrainerDialogs, AbortDiscardsTheWorkingCopyAndAFailedCommitKeepsIt) {
   {
     CTrainerRunDlg run(f.ctx, main, 0, L"辞書１");
     HWND h = run.Create(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_RUN), mh);
-    test::PumpMessages(200);
+    ASSERT_TRUE(PumpUntil([&] { return learning.load(); }, 20000));
     SendMessageW(h, WM_COMMAND, IDCANCEL, 0);  // while running: abort only
     ASSERT_TRUE(PumpUntil([&] { return !run.Running(); }, 20000));
-    test::PumpMessages(100);
+    test::DrainMessages();
     EXPECT_TRUE(IsWindow(h));
     EXPECT_EQ(Text(GetDlgItem(h, IDC_AI_RUN_STATUS)), L"中止しました");
     EXPECT_EQ(run.log.count, 0);
@@ -270,7 +269,7 @@ TEST(AiTrainerDialogs, AbortDiscardsTheWorkingCopyAndAFailedCommitKeepsIt) {
     CTrainerRunDlg run(f.ctx, main, 0, L"辞書１");
     HWND h = run.Create(f.ctx.instance, MAKEINTRESOURCEW(IDD_AI_RUN), mh);
     ASSERT_TRUE(PumpUntil([&] { return !run.Running(); }, 20000));
-    test::PumpMessages(100);
+    test::DrainMessages();
     EXPECT_TRUE(test::WithOwnedMessageBox(h, Shot(L"aitrainer_commit_failed"), IDOK, [&] {
       SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     }));
@@ -352,9 +351,9 @@ TEST(AiTrainerApp, ASecondStartRaisesTheFirst) {
   HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 20,
                                200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetForegroundWindow(other);
-  test::PumpMessages(100);
+  test::PumpUntil([&] { return GetForegroundWindow() == other; }, 5000);
   EXPECT_TRUE(RaiseRunningInstance(L"OVRA13AI辞書ﾄﾚｰﾅｰ"));
-  test::PumpMessages(100);
+  test::PumpUntil([&] { return GetForegroundWindow() == first; }, 5000);
   EXPECT_EQ(GetForegroundWindow(), first);
   DestroyWindow(other);
   DestroyWindow(first);
@@ -373,12 +372,9 @@ TEST(AiTrainerApp, WithoutTheInstallationTheProgramSaysItCannotRun) {
   std::wstring line = L"\"" + exe + L"\"";
   ASSERT_TRUE(CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   HWND box = nullptr;
-  for (int i = 0; i < 300 && !box; ++i) {
-    box = FindWindowW(L"#32770", L"AI辞書ﾄﾚｰﾅｰ");
-    if (!box) Sleep(50);
-  }
+  test::PumpUntil([&] { return (box = FindWindowW(L"#32770", L"AI辞書ﾄﾚｰﾅｰ")) != nullptr; }, 15000);
   ASSERT_TRUE(box);
-  Sleep(300);
+  test::WaitUntilPainted(box);
   test::SaveWindowPicture(box, Shot(L"aitrainer_cannot_run"));
   EXPECT_FALSE(FindWindowW(nullptr, L"OVRA13AI辞書ﾄﾚｰﾅｰ"));
   PostMessageW(box, WM_COMMAND, IDOK, 0);

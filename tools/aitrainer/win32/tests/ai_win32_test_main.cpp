@@ -11,14 +11,14 @@ int main(int argc, char** argv) {
   CreateDirectoryW(OVRA_SCREENSHOT_DIR, nullptr);
   // Right after the display's server starts, the first windows of a process are sometimes
   // refused for a moment: wait until a window can be made before the dialogs are tried.
-  for (int i = 0; i < 100; ++i) {
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 5000;) {
     HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     if (probe) {
       DestroyWindow(probe);
       break;
     }
-    Sleep(50);
+    Sleep(5);  // nothing to wait on: the server takes the window once it is ready
   }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
