@@ -128,8 +128,7 @@ class AssembledDialogTest : public ::testing::Test {
     HWND h = dlg_->Create(Module(), MAKEINTRESOURCEW(kMainTemplate), nullptr);
     if (h == nullptr) return nullptr;
     ShowWindow(h, SW_SHOW);
-    UpdateWindow(h);
-    test::PumpMessages(100);
+    test::WaitUntilPainted(h);
     return h;
   }
   CStylePage& Page() const { return *static_cast<CStylePage*>(dlg_->Page(kStyleTab)); }
@@ -198,7 +197,7 @@ TEST_F(AssembledDialogTest, EachButtonOfTheStylePageOpensItsDialogAndCancelLeave
                          }}},
                        [&] { Click(page, c.button); }, false);
     EXPECT_TRUE(shown);
-    test::PumpMessages(50);
+    test::DrainMessages();
     EXPECT_EQ(test::FindOwnedDialog(GetCurrentThreadId(), main), nullptr);
     EXPECT_EQ(State(), before);
   }

@@ -48,15 +48,13 @@ void Choose(HWND dialog, int id, int index) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void Pump(int ms) { test::PumpMessages(ms); }
-
 bool SaveShot(HWND window, const wchar_t* name) {
   return test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp");
 }
 
 void ShootModal(HWND dialog, const wchar_t* name) {
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Pump(300);
+  EXPECT_TRUE(test::WaitUntilPainted(dialog));
   EXPECT_TRUE(SaveShot(dialog, name));
 }
 

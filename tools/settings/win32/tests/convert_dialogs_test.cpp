@@ -36,7 +36,6 @@ using test::Press;
 using test::SetText;
 using test::Text;
 
-void Pump(int ms) { test::PumpMessages(ms); }
 
 std::optional<std::u16string> Get(const std::u16string& file, const char16_t* section, const char16_t* key) {
   platform::ProfileDocument doc;
@@ -353,7 +352,7 @@ TEST(PropertyConvertDialogTest, ARefusedSourceShowsItsMessageAndKeepsTheDialog) 
     ASSERT_NE(h, nullptr);
     if (first) {
       ShowWindow(h, SW_SHOW);
-      Pump(200);
+      test::WaitUntilPainted(h);
       host.owner = h;
       host.picture = L"settings_prop_convert_message.bmp";
       first = false;
@@ -476,7 +475,7 @@ TEST(StyleConvertDialogTest, ARefusedSourceOrAFailedWriteKeepsTheDialogWithItsMe
     ASSERT_NE(h, nullptr);
     if (first) {
       ShowWindow(h, SW_SHOW);
-      Pump(200);
+      test::WaitUntilPainted(h);
       host.owner = h;
       host.picture = L"settings_style_convert_message.bmp";
       first = false;

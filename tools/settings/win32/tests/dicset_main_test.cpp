@@ -171,7 +171,7 @@ TEST_F(DicSetMainTest, TheTabStaysWhileTheBasicSetIsInvalidAndOkReportsTheGroup)
   CtrlTab();
   EXPECT_EQ(Tab(), 3);
   SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  test::PumpMessages(50);
+  test::DrainMessages();
   EXPECT_GT(live_.sets, 0);
   ASSERT_EQ(module_.notices.size(), 1u);
   EXPECT_EQ(module_.notices[0] & 0x2u, 0x2u);

@@ -48,7 +48,6 @@ std::u16string Text(HWND window) {
 }
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
-void Pump(int ms) { test::PumpMessages(ms); }
 
 void Shoot(HWND window, const wchar_t* name) {
   EXPECT_TRUE(test::ShowAndSavePicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name));
@@ -97,7 +96,7 @@ void Drive(const std::u16string& caption, std::function<void(HWND)> act, const s
   g_ticks = 0;
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
   start();
-  Pump(50);
+  test::DrainMessages();
   KillTimer(nullptr, timer);
   EXPECT_FALSE(g_act) << "the dialog did not show";
   g_act = nullptr;
@@ -184,7 +183,7 @@ MenuVisit VisitMenu(wchar_t key, const std::function<void()>& open) {
   g_menu.key = key;
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, ReadMenu);
   open();
-  Pump(50);
+  test::DrainMessages();
   KillTimer(nullptr, timer);
   return g_menu;
 }
@@ -340,7 +339,7 @@ class DicSetPageTest : public ::testing::Test {
     ASSERT_NE(edit, nullptr);
     SetWindowTextW(edit, W(text));
     Key(edit, endKey);
-    Pump(30);
+    test::DrainMessages();
   }
   void LiveOn() { PropGlobals().liveLink = 1; }
   // A right click on set n's label as the mouse gives it: the press, with the release waiting.
@@ -387,12 +386,12 @@ TEST_F(DicSetPageTest, FirstDisplayShowsTheBasicSetWithTheBookAndEveryName) {
   EXPECT_FALSE(page_.bIsModified());
   // The heading of the focused field's dictionary: the module cannot say, so the file's own.
   SetFocus(GetDlgItem(page, kIdSystemDic));
-  Pump(30);
+  test::DrainMessages();
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kIdDicHeading)));
   EXPECT_EQ(Text(GetDlgItem(page, kIdDicHeading)), u"標準システム辞書 第１３版");
   Shoot(host_.Hwnd(), L"settings_dicset.bmp");
   SetFocus(Tree());
-  Pump(30);
+  test::DrainMessages();
   EXPECT_EQ(Text(GetDlgItem(page, kIdDicHeading)), u"");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kIdDicHeading)));
 }
@@ -550,7 +549,7 @@ TEST_F(DicSetPageTest, ADoubleClickMakesTheBasicSetWithTheBook) {
   SendMessageW(Tree(), WM_LBUTTONUP, 0, at);
   SendMessageW(Tree(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
   SendMessageW(Tree(), WM_LBUTTONUP, 0, at);
-  Pump(30);
+  test::DrainMessages();
   EXPECT_EQ(page_.current(), 4);
   EXPECT_EQ(page_.working().basicSet, 4);
   EXPECT_EQ(page_.ItemImage(4), 0);
@@ -618,14 +617,14 @@ TEST_F(DicSetPageTest, KeysEnterOnAButtonTabAtTheEdgesAndFocusEdges) {
   }, [&] {
     MSG enter = {GetDlgItem(page, kIdLearnDetail), WM_KEYDOWN, VK_RETURN, 0};
     EXPECT_TRUE(page_.PreTranslateMessage(&enter));
-    Pump(100);
+    test::DrainMessages();
   });
   EXPECT_TRUE(opened);
   // Enter on 基本辞書ｾｯﾄ makes the selected set the basic one.
   ASSERT_TRUE(Choose(7));
   MSG enterBasic = {GetDlgItem(page, kIdBasicSet), WM_KEYDOWN, VK_RETURN, 0};
   EXPECT_TRUE(page_.PreTranslateMessage(&enterBasic));
-  Pump(50);
+  test::DrainMessages();
   EXPECT_EQ(page_.working().basicSet, 7);
   MSG enterOnField = {GetDlgItem(page, kIdSystemDic), WM_KEYDOWN, VK_RETURN, 0};
   EXPECT_FALSE(page_.PreTranslateMessage(&enterOnField));
@@ -822,7 +821,7 @@ TEST_F(DicSetPageTest, ARightClickSelectsTheSetAndItsMenuRenamesItOrShowsTheTree
     if (edit != nullptr) {
       EXPECT_EQ(Text(edit), Label(c.set));
       Key(edit, VK_ESCAPE);
-      Pump(30);
+      test::DrainMessages();
     }
     ASSERT_EQ(help.size(), c.helps ? 1u : 0u);
     if (c.helps) {

@@ -10,10 +10,8 @@
 #undef GetProfileString
 #undef RegDeleteKey
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/user_profile.h"
@@ -45,7 +43,6 @@ std::u16string Caption(HWND window) {
 
 
 
-void Pump(int ms) { test::PumpMessages(ms); }
 
 void ShowAndShoot(HWND dialog, const wchar_t* name) {
   EXPECT_TRUE(test::ShowAndSavePicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name));
@@ -209,7 +206,7 @@ TEST_F(EnvDialogsTest, RemovingEntryTwoOfFiveKeepsTheOthersWithTheirNamesAndTheA
   EXPECT_EQ(Text(h, 1392), Path(2));
   prompt.picture = L"settings_env_list_question.bmp";
   ShowWindow(h, SW_SHOW);
-  Pump(100);
+  test::WaitUntilPainted(h);
   Press(h, 1353);
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].caption, u"環境設定の削除");
@@ -271,7 +268,7 @@ TEST_F(EnvDialogsTest, AFailedRegistryWriteKeepsTheOldListAndSaysSo) {
   HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kEnvListTemplate), nullptr);
   ASSERT_NE(h, nullptr);
   ShowWindow(h, SW_SHOW);
-  Pump(100);
+  test::WaitUntilPainted(h);
   const std::vector<std::u16string> names = RegisteredNames();
   bool failed = false;
   SetProfileWriteHookForTesting([&](const std::u16string& name) {
@@ -490,7 +487,7 @@ TEST_F(EnvDialogsTest, RegisteringTheCurrentSettingsMakesAValidFileAndSwitchesTo
   prompt.answer = false;
   prompt.picture = L"settings_env_save_question.bmp";
   ShowWindow(h, SW_SHOW);
-  Pump(100);
+  test::WaitUntilPainted(h);
   Press(h, IDOK);
   ASSERT_TRUE(IsWindow(h));
   ASSERT_EQ(prompt.shown.size(), 1u);
@@ -691,7 +688,7 @@ TEST_F(EnvDialogsTest, ExecutingTheSwitchEndsWithZeroOrOneAndItsMessage) {
     HWND h = dlg.Create(Module(), MAKEINTRESOURCEW(kUserEnvTemplate), nullptr);
     ASSERT_NE(h, nullptr);
     ShowWindow(h, SW_SHOW);
-    Pump(100);
+    test::WaitUntilPainted(h);
     prompt.picture = L"settings_user_env_message.bmp";
     CheckDlgButton(h, 1145, BST_CHECKED);
     Press(h, 1145);
@@ -740,22 +737,35 @@ TEST_F(EnvDialogsTest, TheFolderQuestionTakesOnlyAnAbsolutePath) {
   }
 }
 
-// Clicks buttons of the first dialog the owner shows, from another thread, one after another.
-void ClickInDialog(HWND owner, std::vector<int> buttons, std::thread* clicker) {
-  const DWORD thread = GetCurrentThreadId();
-  *clicker = std::thread([=] {
-    for (int i = 0; i < 200; ++i) {
-      if (HWND box = test::FindOwnedDialog(thread, owner)) {
-        Sleep(200);
-        for (int id : buttons) {
-          SendMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0);
-          Sleep(100);
-        }
-        return;
-      }
-      Sleep(50);
-    }
-  });
+// The clicks waiting for the first dialog the owner shows.
+struct OwnedClicks {
+  HWND owner;
+  std::vector<int> buttons;
+  DWORD start;
+  bool clicked;
+} g_clicks;
+
+// Looks for the dialog from a timer that the dialog's own loop serves: once it shows, its
+// initialisation is over and it takes clicks.
+void CALLBACK ClickTick(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = test::FindOwnedDialog(GetCurrentThreadId(), g_clicks.owner);
+  if (box == nullptr) {
+    if (GetTickCount() - g_clicks.start > 10000) KillTimer(nullptr, id);
+    return;
+  }
+  KillTimer(nullptr, id);
+  g_clicks.clicked = true;
+  for (int button : g_clicks.buttons) SendMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
+}
+
+// Runs show(), which opens a dialog owned by `owner` and waits for it, and clicks its buttons
+// one after another once it shows.
+void ClickInDialog(HWND owner, std::vector<int> buttons, const std::function<void()>& show) {
+  g_clicks = OwnedClicks{owner, std::move(buttons), GetTickCount(), false};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, ClickTick);
+  show();
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_clicks.clicked) << "no dialog showed";
 }
 
 TEST_F(EnvDialogsTest, TheSettingsDialogEndsAfterAPerUserSwitchOnly) {
@@ -763,24 +773,17 @@ TEST_F(EnvDialogsTest, TheSettingsDialogEndsAfterAPerUserSwitchOnly) {
   HWND owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                              Module(), nullptr);
   ASSERT_NE(owner, nullptr);
-  std::thread clicker;
   // Cancel: nothing switched, the settings dialog stays.
-  ClickInDialog(owner, {IDCANCEL}, &clicker);
-  EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt));
-  clicker.join();
+  ClickInDialog(owner, {IDCANCEL}, [&] { EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt)); });
   EXPECT_EQ(host.ended, 0);
   EXPECT_EQ(g.libPerUser, 0);
   // 固有環境 and 実行: switched, and the settings dialog ends.
-  ClickInDialog(owner, {1145, 1147}, &clicker);
-  EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt));
-  clicker.join();
+  ClickInDialog(owner, {1145, 1147}, [&] { EXPECT_TRUE(RunEnvironmentCommand(0x20, owner, host, g, prompt)); });
   EXPECT_EQ(host.ended, 1);
   EXPECT_EQ(g.libPerUser, 1);
   EXPECT_EQ(host.pushed, 1);
   // A registration refills the combo.
-  ClickInDialog(owner, {IDOK}, &clicker);
-  EXPECT_TRUE(RunEnvironmentCommand(64, owner, host, g, prompt));
-  clicker.join();
+  ClickInDialog(owner, {IDOK}, [&] { EXPECT_TRUE(RunEnvironmentCommand(64, owner, host, g, prompt)); });
   EXPECT_EQ(host.refreshed, 1);
   EXPECT_EQ(host.saved.size(), 1u);
   EXPECT_FALSE(RunEnvironmentCommand(112, owner, host, g, prompt));

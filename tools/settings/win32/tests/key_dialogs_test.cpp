@@ -105,11 +105,8 @@ std::u16string Cell(HWND dialog, int row, int column) {
   return std::u16string(buffer, buffer + lstrlenW(buffer));
 }
 
-void Pump(int ms) { test::PumpMessages(ms); }
-
 void Shoot(HWND dialog, const wchar_t* name) {
-  UpdateWindow(dialog);
-  Pump(300);
+  EXPECT_TRUE(test::WaitUntilPainted(dialog));
   EXPECT_TRUE(test::SaveWindowPicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp"));
 }
 

@@ -8,12 +8,10 @@
 // The profile writer of platform/, not the system's.
 #undef WriteProfileString
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -131,28 +129,25 @@ struct PageFixture {
     SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     SetWindowPos(page.Hwnd(), HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     ShowWindow(h, SW_SHOW);
-    Pump(100);
+    Pump();
+    test::WaitUntilPainted(h);
     return page.Hwnd();
   }
 
-  // The messages as the main dialog's loop offers them: the page first, then the dialog
-  // manager.
-  void Pump(int ms) {
-    const DWORD end = GetTickCount() + ms;
+  // The messages as the main dialog's loop offers them, until none waits: the page first,
+  // then the dialog manager.
+  void Pump() {
     MSG msg;
-    while (GetTickCount() < end) {
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (page.PreTranslateMessage(&msg)) continue;
-        // The main dialog's own pre-translation switches tabs on Ctrl+Tab.
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
-          ++tabSwitches;
-          continue;
-        }
-        if (host.Hwnd() != nullptr && IsDialogMessageW(host.Hwnd(), &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (page.PreTranslateMessage(&msg)) continue;
+      // The main dialog's own pre-translation switches tabs on Ctrl+Tab.
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+        ++tabSwitches;
+        continue;
       }
-      Sleep(10);
+      if (host.Hwnd() != nullptr && IsDialogMessageW(host.Hwnd(), &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
   }
 
@@ -165,66 +160,26 @@ struct PageFixture {
     SetKeyboardState(keys);
     PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
     PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
-    Pump(150);
+    Pump();
     keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
   }
 };
 
-// The visible dialog of our thread with the caption, found from another thread.
-struct DialogSearch {
-  std::wstring caption;
-  HWND found;
-};
-BOOL CALLBACK FindCaptioned(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<DialogSearch*>(lp);
-  wchar_t cls[32] = L"", text[128] = L"";
-  GetClassNameW(h, cls, 32);
-  // Without sending a message: the test thread may be waiting for this one.
-  InternalGetWindowText(h, text, 128);
-  if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(h) && s->caption == text) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
+// Runs start(), which opens a modal dialog with the caption; `act` sees it, then it is
+// cancelled. False when it did not show.
+bool CancelModal(const std::u16string& caption, const std::function<void(HWND)>& act,
+                 const std::function<void()>& start) {
+  bool seen = false;
+  test::DriveDialogs({{caption,
+                       [&](HWND d) {
+                         if (act) act(d);
+                         seen = true;
+                         PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                       }}},
+                     start);
+  return seen;
 }
-
-// Watches for a modal dialog with the caption while the test thread runs it; `act` sees it
-// (on the watcher's thread), then it is cancelled.
-class ModalWatcher {
- public:
-  ModalWatcher(std::wstring caption, std::function<void(HWND)> act)
-      : thread_(GetCurrentThreadId()), caption_(std::move(caption)), act_(std::move(act)) {
-    watcher_ = std::thread([this] {
-      for (int i = 0; i < 200 && !stop_; ++i) {
-        DialogSearch s = {caption_, nullptr};
-        EnumThreadWindows(thread_, FindCaptioned, reinterpret_cast<LPARAM>(&s));
-        if (s.found != nullptr) {
-          Sleep(300);
-          if (act_) act_(s.found);
-          seen_ = true;
-          PostMessageW(s.found, WM_COMMAND, IDCANCEL, 0);
-          return;
-        }
-        Sleep(50);
-      }
-    });
-  }
-  ~ModalWatcher() { Join(); }
-  // The modal run is over when the test thread gets here: stop looking.
-  bool Join() {
-    stop_ = true;
-    if (watcher_.joinable()) watcher_.join();
-    return seen_;
-  }
-
- private:
-  DWORD thread_;
-  std::wstring caption_;
-  std::function<void(HWND)> act_;
-  std::atomic<bool> seen_{false}, stop_{false};
-  std::thread watcher_;
-};
 
 // The setters of the first page in the order the running module receives them.
 const std::vector<int> kSetterOrder = {315, 317, 313, 89,  63,  65,  18,  27,  29,  31,  39,  43,
@@ -341,10 +296,10 @@ TEST(InputConvPage1Test, EachCheckBoxEnablesItsSettingButton) {
 TEST(InputConvPage1Test, EnterOnAPageButtonOpensItsDialogInsteadOfTheMainDialogsOk) {
   const struct {
     int button;
-    const wchar_t* caption;
+    const char16_t* caption;
   } cases[] = {
-      {1013, L"入力支援 設定"},   {1044, L"校正支援 設定"}, {1046, L"半角全角変換 設定"},
-      {1048, L"句読点変換 設定"}, {1526, L"省入力/推測変換 設定"},
+      {1013, u"入力支援 設定"},   {1044, u"校正支援 設定"}, {1046, u"半角全角変換 設定"},
+      {1048, u"句読点変換 設定"}, {1526, u"省入力/推測変換 設定"},
   };
   PageFixture f(fixtures::Values{{u"句読点変換", u"する"}});
   HWND page = f.Open();
@@ -353,9 +308,7 @@ TEST(InputConvPage1Test, EnterOnAPageButtonOpensItsDialogInsteadOfTheMainDialogs
     SCOPED_TRACE(c.button);
     SetFocus(GetDlgItem(page, c.button));
     ASSERT_EQ(GetFocus(), GetDlgItem(page, c.button));
-    ModalWatcher watcher(c.caption, nullptr);
-    f.Key(VK_RETURN);
-    EXPECT_TRUE(watcher.Join());
+    EXPECT_TRUE(CancelModal(c.caption, nullptr, [&] { f.Key(VK_RETURN); }));
     EXPECT_EQ(f.host.oks, 0);
   }
   // Enter on a list is the main dialog's OK.
@@ -372,16 +325,17 @@ TEST(InputConvPage1Test, ADialogThatCannotStartSaysSoUnderItsOwnCaption) {
   ASSERT_NE(strings, nullptr);
   SetPropInstance(strings);
   std::wstring text;
-  {
-    ModalWatcher watcher(L"半角全角変換 設定", [&](HWND box) {
-      wchar_t buffer[100] = L"";
-      GetDlgItemTextW(box, 0xFFFF, buffer, 100);
-      text = buffer;
-    });
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), 0);
-    f.Pump(100);
-    EXPECT_TRUE(watcher.Join());
-  }
+  EXPECT_TRUE(CancelModal(
+      u"半角全角変換 設定",
+      [&](HWND box) {
+        wchar_t buffer[100] = L"";
+        GetDlgItemTextW(box, 0xFFFF, buffer, 100);
+        text = buffer;
+      },
+      [&] {
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), 0);
+        f.Pump();
+      }));
   SetPropInstance(nullptr);
   FreeLibrary(strings);
   EXPECT_EQ(text, L"起動できませんでした");
@@ -510,7 +464,7 @@ TEST(InputConvPage1Test, ThePagesOwnOkAndCancelGoToTheMainDialog) {
   ASSERT_NE(page, nullptr);
   SendMessageW(page, WM_COMMAND, IDCANCEL, 0);
   SendMessageW(page, WM_COMMAND, IDOK, 0);
-  f.Pump(100);
+  f.Pump();
   EXPECT_TRUE(IsWindow(page));
   EXPECT_EQ(f.host.cancels, 1);
   EXPECT_EQ(f.host.oks, 1);
@@ -738,40 +692,38 @@ TEST(InputConvPage1Test, CancellingEveryDialogLeavesThePageUnmodifiedAndAnOkMark
   ASSERT_NE(page, nullptr);
   const struct {
     int button;
-    const wchar_t* caption;
+    const char16_t* caption;
   } cases[] = {
-      {1013, L"入力支援 設定"},   {1044, L"校正支援 設定"}, {1046, L"半角全角変換 設定"},
-      {1048, L"句読点変換 設定"}, {1526, L"省入力/推測変換 設定"},
+      {1013, u"入力支援 設定"},   {1044, u"校正支援 設定"}, {1046, u"半角全角変換 設定"},
+      {1048, u"句読点変換 設定"}, {1526, u"省入力/推測変換 設定"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    ModalWatcher watcher(c.caption, [](HWND d) {
-      // Changed and then cancelled.
-      SendMessageW(GetDlgItem(d, 1010), BM_SETCHECK, BST_UNCHECKED, 0);
-      SendMessageW(GetDlgItem(d, 1004), CB_SETCURSEL, 0, 0);
-    });
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
-    f.Pump(100);
-    EXPECT_TRUE(watcher.Join());
+    EXPECT_TRUE(CancelModal(
+        c.caption,
+        [](HWND d) {
+          // Changed and then cancelled.
+          SendMessageW(GetDlgItem(d, 1010), BM_SETCHECK, BST_UNCHECKED, 0);
+          SendMessageW(GetDlgItem(d, 1004), CB_SETCURSEL, 0, 0);
+        },
+        [&] {
+          PostMessageW(page, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+          f.Pump();
+        }));
   }
   EXPECT_FALSE(f.page.bIsModified());
   // OK in the punctuation dialog with a box changed.
-  std::atomic<bool> seen{false};
-  std::thread ok([&] {
-    for (int i = 0; i < 200 && !seen; ++i) {
-      DialogSearch s = {L"句読点変換 設定", nullptr};
-      EnumThreadWindows(GetWindowThreadProcessId(page, nullptr), FindCaptioned, reinterpret_cast<LPARAM>(&s));
-      if (s.found != nullptr) {
-        SendMessageW(GetDlgItem(s.found, 1011), BM_SETCHECK, BST_CHECKED, 0);
-        PostMessageW(s.found, WM_COMMAND, IDOK, 0);
-        seen = true;
-      }
-      Sleep(50);
-    }
-  });
-  PostMessageW(page, WM_COMMAND, MAKEWPARAM(1048, BN_CLICKED), 0);
-  f.Pump(100);
-  ok.join();
+  bool seen = false;
+  test::DriveDialogs({{u"句読点変換 設定",
+                       [&](HWND d) {
+                         SendMessageW(GetDlgItem(d, 1011), BM_SETCHECK, BST_CHECKED, 0);
+                         PostMessageW(d, WM_COMMAND, IDOK, 0);
+                         seen = true;
+                       }}},
+                     [&] {
+                       PostMessageW(page, WM_COMMAND, MAKEWPARAM(1048, BN_CLICKED), 0);
+                       f.Pump();
+                     });
   EXPECT_TRUE(seen);
   EXPECT_TRUE(f.page.bIsModified());
   EXPECT_EQ(f.page.value()[83], 1);
@@ -824,7 +776,8 @@ TEST(InputConvPage1TextTest, EveryCaptionAndItemFitsAndNothingOverlaps) {
     ExpectCaptionsFit(page, 4);
     ExpectItemsFit(page);
     ExpectNothingOverlaps(page);
-    f.Pump(300);
+    f.Pump();
+    EXPECT_TRUE(test::WaitUntilPainted(f.host.Hwnd()));
     EXPECT_TRUE(SaveShot(f.host.Hwnd(), L"settings_page1"));
   }
   CONVOPTIONS1 record;

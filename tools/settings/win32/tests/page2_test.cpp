@@ -55,7 +55,6 @@ void Choose(HWND dialog, int id, int index) {
 
 int Selection(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)); }
 
-void Pump(int ms) { test::PumpMessages(ms); }
 
 bool SaveShot(HWND window, const wchar_t* name) {
   return ovra::test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name);
@@ -73,8 +72,7 @@ void Drive(std::vector<Step> steps, const std::function<void()>& start) { test::
 
 // The picture of a dialog shown by a modal loop (painted first).
 void ShootModal(HWND dialog, const wchar_t* name) {
-  UpdateWindow(dialog);
-  Pump(300);
+  EXPECT_TRUE(test::WaitUntilPainted(dialog));
   EXPECT_TRUE(SaveShot(dialog, name));
 }
 
@@ -398,7 +396,7 @@ TEST_F(Page2Test, KeysEnterOnAButtonTabAtTheEdgesAndFocusEdges) {
   Drive({{u"候補ｳｨﾝﾄﾞｳ 設定", [&](HWND d) { opened = true; Press(d, IDCANCEL); }}}, [&] {
     MSG enter = {GetDlgItem(page, 1441), WM_KEYDOWN, VK_RETURN, 0};
     EXPECT_TRUE(page_.PreTranslateKey(enter));
-    Pump(100);
+    test::DrainMessages();
   });
   EXPECT_TRUE(opened);
   EXPECT_FALSE(host_.closed);
@@ -438,7 +436,7 @@ TEST_F(Page2Test, KeysEnterOnAButtonTabAtTheEdgesAndFocusEdges) {
 
   // The page's own OK goes to the settings dialog.
   Press(page, IDOK);
-  Pump(50);
+  test::DrainMessages();
   EXPECT_TRUE(host_.closed);
 }
 

@@ -9,12 +9,10 @@
 #undef WriteProfileString
 #undef GetProfileString
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/win32/tests/dialog_layout.h"
@@ -54,32 +52,45 @@ std::vector<int> Codes(const PALETTESETTINGS& s) {
   return codes;
 }
 
-// Runs show(), which opens a message box on this thread; a watcher keeps its text (and its
-// picture when a name is given) and presses `button`. Empty text when no box came.
-std::wstring WithBox(HWND owner, const wchar_t* picture, int button, const std::function<void()>& show) {
-  const DWORD thread = GetCurrentThreadId();
-  std::atomic<bool> done{false};
+// The message box being waited for.
+struct BoxVisit {
+  HWND owner;
+  const wchar_t* picture;
+  int button;
   std::wstring text;
-  std::thread watcher([&] {
-    for (int i = 0; i < 100 && !done; ++i) {
-      if (HWND box = test::FindOwnedDialog(thread, owner)) {
-        wchar_t buffer[512] = L"";
-        GetDlgItemTextW(box, 0xFFFF, buffer, 512);
-        text = buffer;
-        if (picture != nullptr) {
-          Sleep(300);
-          test::SaveWindowPicture(box, Shot(picture));
-        }
-        PostMessageW(box, WM_COMMAND, button, 0);
-        return;
-      }
-      Sleep(30);
-    }
-  });
+  bool found;
+};
+BoxVisit* g_box = nullptr;
+
+// Looks from a timer that the box's own loop serves, so that its picture is taken by the
+// thread that paints it.
+void CALLBACK BoxTick(HWND, UINT, UINT_PTR, DWORD) {
+  BoxVisit* v = g_box;
+  if (v == nullptr || v->found) return;
+  HWND box = test::FindOwnedDialog(GetCurrentThreadId(), v->owner);
+  if (box == nullptr) return;
+  v->found = true;
+  wchar_t buffer[512] = L"";
+  GetDlgItemTextW(box, 0xFFFF, buffer, 512);
+  v->text = buffer;
+  if (v->picture != nullptr) {
+    test::WaitUntilPainted(box);
+    test::SaveWindowPicture(box, Shot(v->picture));
+  }
+  PostMessageW(box, WM_COMMAND, v->button, 0);
+}
+
+// Runs show(), which opens a message box on this thread; its text is kept (and its picture
+// when a name is given) and `button` pressed. Empty text when no box came.
+std::wstring WithBox(HWND owner, const wchar_t* picture, int button, const std::function<void()>& show) {
+  BoxVisit visit{owner, picture, button, L"", false};
+  BoxVisit* outer = g_box;
+  g_box = &visit;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, BoxTick);
   show();
-  done = true;
-  watcher.join();
-  return text;
+  KillTimer(nullptr, timer);
+  g_box = outer;
+  return visit.text;
 }
 
 class PalettePageTest : public ::testing::Test {
@@ -476,7 +487,7 @@ TEST_F(PalettePageTest, KeysCrossToTheDialogAndPressThePagesButtons) {
   // Enter on 登録 adds, not OK of the dialog.
   SelectRows({0});
   EXPECT_TRUE(key(GetDlgItem(Page(), kPalAdd), VK_RETURN, false));
-  test::PumpMessages(100);
+  test::DrainMessages();
   EXPECT_EQ(page_->current().count, 10);
   EXPECT_FALSE(key(GetDlgItem(Page(), kPalFuncList), VK_RETURN, false));
 }
@@ -516,8 +527,7 @@ TEST_F(PalettePageTest, PreviewDrawsTheFacesOfTheButtons) {
     Put(u"ボタンサイズ", size ? u"精細" : u"標準");
     Open();
     ShowWindow(dlg_->Hwnd(), SW_SHOWNOACTIVATE);
-    UpdateWindow(dlg_->Hwnd());
-    test::PumpMessages(300);
+    test::WaitUntilPainted(dlg_->Hwnd());
     const int face = size ? 24 : 16;
     for (int button = 0; button < 3; ++button) {
       SCOPED_TRACE(button);

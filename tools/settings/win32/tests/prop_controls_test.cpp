@@ -26,8 +26,6 @@ constexpr int kDialog = 900, kButton = 1384, kList = 1100, kListBox = 1101, kLab
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
-void Pump(int ms) { test::PumpMessages(ms); }
-
 class CommonControls : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -79,8 +77,7 @@ struct Fixture {
   Fixture() {
     h = dlg.Create(Module(), MAKEINTRESOURCEW(kDialog), nullptr);
     SetWindowPos(h, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    UpdateWindow(h);
-    Pump(200);
+    test::WaitUntilPainted(h);
   }
   ~Fixture() { DestroyWindow(h); }
 };
@@ -105,6 +102,9 @@ bool PopupMenuVisible() {
   return menu && IsWindowVisible(menu);
 }
 
+// The last click has reached its window: no mouse button message waits any more.
+bool ClickHandled() { return HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) == 0; }
+
 // What the timers see while the button's menu runs its own loop.
 struct MenuWatch {
   HWND dialog = nullptr;
@@ -116,12 +116,25 @@ struct MenuWatch {
   bool openAfterFourthClick = false;
   POINT elsewhere{};
   bool pictureSaved = false;
+  bool busy = false;
+  DWORD start = 0;
 } g_watch;
 
 void CALLBACK WatchMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  // The picture pumps messages, which may bring this timer again.
+  if (g_watch.busy) return;
+  // Each step looks once the click before it has been handled: the first one once the menu
+  // shows (or, if it never does, after a while, to record that).
+  const bool late = GetTickCount() - g_watch.start > 3000;
+  if (!ClickHandled() && !late) return;
+  if (g_watch.step == 0 && !PopupMenuVisible() && !late) return;
+  g_watch.start = GetTickCount();
+  g_watch.busy = true;
   switch (g_watch.step++) {
     case 0:
       g_watch.openAfterFirstClick = PopupMenuVisible();
+      if (HWND menu = FindWindowW(L"#32768", nullptr)) ovra::test::WaitUntilPainted(menu);
+      ovra::test::WaitUntilPainted(g_watch.dialog);
       g_watch.pictureSaved = ovra::test::SaveWindowPicture(
           g_watch.dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\settings_shared_controls.bmp");
       ClickAt(g_watch.button);  // on the button while its menu is open
@@ -145,6 +158,7 @@ void CALLBACK WatchMenu(HWND, UINT, UINT_PTR id, DWORD) {
       KillTimer(nullptr, id);
       break;
   }
+  g_watch.busy = false;
 }
 
 TEST(CMenuButtonTest, AClickWhileTheMenuIsOpenClosesItWithoutReopening) {
@@ -157,7 +171,7 @@ TEST(CMenuButtonTest, AClickWhileTheMenuIsOpenClosesItWithoutReopening) {
   for (const wchar_t* n : names) f.dlg.box.AddItem(n);
   f.dlg.box.SetCurSel(2);
   SetFocus(f.dlg.list.Hwnd());
-  Pump(200);
+  test::WaitUntilPainted(f.h);
 
   g_watch = MenuWatch{};
   g_watch.dialog = f.h;
@@ -165,9 +179,11 @@ TEST(CMenuButtonTest, AClickWhileTheMenuIsOpenClosesItWithoutReopening) {
   RECT label;
   GetWindowRect(GetDlgItem(f.h, kLabel), &label);
   g_watch.elsewhere = POINT{label.right + 10, label.top};  // the dialog's empty top right
-  SetTimer(nullptr, 0, 700, WatchMenu);
+  g_watch.start = GetTickCount();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, WatchMenu);
   ClickAt(g_watch.button);
-  Pump(5000);
+  EXPECT_TRUE(test::PumpUntil([] { return g_watch.step > 4; }, 20000));
+  KillTimer(nullptr, timer);
   EXPECT_TRUE(g_watch.openAfterFirstClick);
   EXPECT_TRUE(g_watch.pictureSaved);
   EXPECT_FALSE(g_watch.openAfterSecondClick);
@@ -226,8 +242,7 @@ TEST(CPropListCtrlTest, MaskedCellsDrawGreyAndGreyBackedAsTheCurrentCell) {
   f.dlg.list.SetCurrentColumn(1);
   f.dlg.list.SelectItem(1);  // row 1: "Enter", "*****" (current), "確定"
   InvalidateRect(list, nullptr, TRUE);
-  UpdateWindow(list);
-  Pump(150);
+  test::WaitUntilPainted(list);
   const COLORREF window = GetSysColor(COLOR_WINDOW);
   const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
   const int greySum = Sum(grey);

@@ -8,12 +8,10 @@
 #include <commctrl.h>
 #undef RegDeleteKey
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include "common/user_profile.h"
@@ -53,6 +51,38 @@ std::wstring TabText(HWND tab, int index) {
   item.cchTextMax = 64;
   SendMessageW(tab, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
   return buffer;
+}
+
+// A window of this thread being waited for while a modal loop runs.
+struct ShownWait {
+  const wchar_t* caption;
+  std::function<void(HWND)> act;
+  bool seen;
+};
+ShownWait* g_shown = nullptr;
+
+// Looks from a timer that the window's own loop serves: the window is set up once it shows,
+// and what act() reads or pictures is read on the thread that paints it.
+void CALLBACK ShownTick(HWND, UINT, UINT_PTR, DWORD) {
+  ShownWait* w = g_shown;
+  if (w == nullptr || w->seen) return;
+  HWND h = FindWindowW(nullptr, w->caption);
+  if (h == nullptr || !IsWindowVisible(h) || GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId()) return;
+  w->seen = true;
+  w->act(h);
+}
+
+// Runs start(), during which act() runs once on the window with the caption when it shows.
+// False when it did not show.
+bool WhenShown(const wchar_t* caption, std::function<void(HWND)> act, const std::function<void()>& start) {
+  ShownWait wait{caption, std::move(act), false};
+  ShownWait* outer = g_shown;
+  g_shown = &wait;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, ShownTick);
+  start();
+  KillTimer(nullptr, timer);
+  g_shown = outer;
+  return wait.seen;
 }
 
 // The running module: contexts by window (the own context unless associated otherwise), open
@@ -255,27 +285,20 @@ TEST(PropMainModeTest, ModesOpenTheirTabsAndOthersShowNothing) {
 // it with Cancel.
 TEST_F(PropMainTest, TheEntryOpensTheModesTabAndGivesTheIndexBack) {
   Register(3, 1);
-  std::atomic<int> seenTab{-2};
+  int seenTab = -2;
   std::wstring seenCaption, seenCombo;
   const auto run = [&](uint32_t mode, int* profile) {
-    std::atomic<bool> done{false};
-    std::thread watcher([&] {
-      for (int i = 0; i < 200 && !done; ++i) {
-        HWND h = FindWindowW(nullptr, L"OVRA13ﾌﾟﾛﾊﾟﾃｨ");
-        if (h != nullptr && IsWindowVisible(h)) {
+    int result = -100;
+    WhenShown(
+        L"OVRA13ﾌﾟﾛﾊﾟﾃｨ",
+        [&](HWND h) {
           HWND tab = GetDlgItem(h, kIdTab);
           seenTab = static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
           seenCaption = TabText(tab, seenTab);
           seenCombo = ItemText(GetDlgItem(h, kIdEnvCombo));
           PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
-          return;
-        }
-        Sleep(25);
-      }
-    });
-    const int result = RunOvraProperty(module_, nullptr, mode, nullptr, 0, profile);
-    done = true;
-    watcher.join();
+        },
+        [&] { result = RunOvraProperty(module_, nullptr, mode, nullptr, 0, profile); });
     return result;
   };
 
@@ -667,26 +690,20 @@ TEST_F(PropMainTest, TheVersionBoxAndTheMessagesArePictured) {
   ASSERT_TRUE(Open(0, 0) != nullptr);
   HWND h = dlg_->Hwnd();
   ShowWindow(h, SW_SHOW);
-  test::PumpMessages(100);
-  // The about box, run from the system menu, pictured by a watcher and closed.
-  std::atomic<bool> found{false};
-  std::thread watcher([&] {
-    for (int i = 0; i < 200; ++i) {
-      HWND box = FindWindowW(nullptr, L"OVRA13ﾌﾟﾛﾊﾟﾃｨのﾊﾞｰｼﾞｮﾝ情報");
-      if (box != nullptr && IsWindowVisible(box)) {
-        Sleep(300);
+  test::WaitUntilPainted(h);
+  // The about box, run from the system menu, pictured and closed.
+  bool found = false;
+  WhenShown(
+      L"OVRA13ﾌﾟﾛﾊﾟﾃｨのﾊﾞｰｼﾞｮﾝ情報",
+      [&](HWND box) {
+        test::WaitUntilPainted(box);
         test::SaveWindowPicture(box, Shot(L"settings_main_about"));
         wchar_t version[64] = L"";
         GetDlgItemTextW(box, 1002, version, 64);
         found = std::wstring(version).find(L"13") != std::wstring::npos;
         PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      Sleep(25);
-    }
-  });
-  SendMessageW(h, WM_SYSCOMMAND, kSysAbout, 0);
-  watcher.join();
+      },
+      [&] { SendMessageW(h, WM_SYSCOMMAND, kSysAbout, 0); });
   EXPECT_TRUE(found);
 
   // The system menu carries the per-user command and the about box.
@@ -785,22 +802,11 @@ TEST(PropLibraryTest, TenOpeningsLeaveTheHostsObjectsAsTheyWere) {
     wui::CWuiLibrary lib(OVRA_SETTINGS_DLL);
     auto entry = lib.Proc<Entry>("OVRAProperty");
     if (entry == nullptr) return -100;
-    std::atomic<bool> done{false};
-    std::thread watcher([&] {
-      for (int i = 0; i < 400 && !done; ++i) {
-        HWND h = FindWindowW(nullptr, L"OVRA13ﾌﾟﾛﾊﾟﾃｨ");
-        if (h != nullptr && IsWindowVisible(h)) {
-          Sleep(50);
-          PostMessageW(h, WM_COMMAND, button, 0);
-          return;
-        }
-        Sleep(10);
-      }
-    });
     int profile = -1;
-    const int result = entry(nullptr, mode, nullptr, 0, &profile);
-    done = true;
-    watcher.join();
+    int result = -100;
+    WhenShown(
+        L"OVRA13ﾌﾟﾛﾊﾟﾃｨ", [&](HWND h) { PostMessageW(h, WM_COMMAND, button, 0); },
+        [&] { result = entry(nullptr, mode, nullptr, 0, &profile); });
     return result;
   };
   ASSERT_EQ(open(2, IDCANCEL), 0);

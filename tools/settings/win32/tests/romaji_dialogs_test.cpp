@@ -50,15 +50,12 @@ void Press(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void Pump(int ms) { test::PumpMessages(ms); }
-
 bool SaveShot(HWND window, const wchar_t* name) {
   return test::SaveWindowPicture(window, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\" + name + L".bmp");
 }
 
 void ShootModal(HWND dialog, const wchar_t* name) {
-  UpdateWindow(dialog);
-  Pump(300);
+  EXPECT_TRUE(test::WaitUntilPainted(dialog));
   EXPECT_TRUE(SaveShot(dialog, name));
 }
 
@@ -601,22 +598,22 @@ TEST(RomajiEntryImeTest, FieldsSetTheModuleModesAndClosingPutsThemBack) {
     ASSERT_NE(d, nullptr);
     ShowWindow(d, SW_SHOW);
     SetFocus(GetDlgItem(d, kRomajiField));
-    Pump(50);
+    test::DrainMessages();
     EXPECT_EQ(Take(modes), (Calls{"get", "open?", "conv=1", "sub=3", "release",  // creation
                                   "get", "conv=1", "sub=3", "open", "release"}));  // romaji field
     // The user switches the mode while typing the romaji.
     modes.conv = 9;
     modes.sub = 4;
     SetFocus(GetDlgItem(d, kKanaField));
-    Pump(50);
+    test::DrainMessages();
     EXPECT_EQ(Take(modes), (Calls{"get", "conv?", "sub?", "release",              // romaji field left
                                   "get", "conv=1", "sub=1", "open", "release"}));  // kana field
     SetFocus(GetDlgItem(d, kRomajiField));
-    Pump(50);
+    test::DrainMessages();
     EXPECT_EQ(Take(modes), (Calls{"get", "conv?", "sub?", "release",  // kana field left
                                   "get", "conv=9", "sub=4", "open", "release"}));
     DestroyWindow(d);
-    Pump(50);
+    test::DrainMessages();
     Calls closing = Take(modes);
     // Where the focus leaves the field before the dialog goes, the field keeps its modes first.
     const Calls left = {"get", "conv?", "sub?", "release"};
@@ -641,7 +638,7 @@ TEST(RomajiEntryImeTest, NothingBoundLeavesTheInputMethodAlone) {
   SetFocus(GetDlgItem(d, kKanaField));
   SetFocus(GetDlgItem(d, kRomajiField));
   DestroyWindow(d);
-  Pump(20);
+  test::DrainMessages();
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ struct PageFixture {
     MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&area), 2);
     SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     SetWindowPos(page.Hwnd(), HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    test::PumpMessages(100);
+    test::WaitUntilPainted(h);
     return page.Hwnd();
   }
   std::u16string Entry(const char16_t* key) const {
