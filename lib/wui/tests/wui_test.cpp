@@ -87,6 +87,7 @@ class MainDialog : public CWuiDialog {
   RecordingEdit pageEdit;
   bool focusBefore = false;  // on the page's edit before the key
   bool focusAfter = false;   // still there after it
+  DWORD timerStart = 0;
 
   bool PreTranslateMessage(MSG* msg) override { return Offer("main", msg, consume); }
 
@@ -99,7 +100,9 @@ class MainDialog : public CWuiDialog {
     if (msg == WM_DRAWITEM) ++drawsSeen;
     if (msg == WM_TIMER) {
       // Once the loop runs and the dialog is active: the focus on the page's edit, then a Tab
-      // key for the loop.
+      // key for the loop. Activation is polled (nothing tells the dialog when the system has
+      // made it the foreground window); after a while the test goes on and the checks tell.
+      if (GetForegroundWindow() != Hwnd() && GetTickCount() - timerStart < 5000) return 0;
       KillTimer(Hwnd(), wp);
       HWND edit = page.Item(IDC_WUI_PAGE_EDIT);
       SetFocus(edit);
@@ -158,8 +161,7 @@ TEST(CWuiWndTest, NotificationsReachTheSubclassedChildAndNotTheParent) {
   ASSERT_TRUE(label.SubclassDlgItem(IDC_WUI_LABEL, h));
   ShowWindow(h, SW_SHOW);
   InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(h);
   EXPECT_GT(button.draws, 0);
   EXPECT_EQ(dlg.drawsSeen, 0);
   EXPECT_GT(label.colours, 0);
@@ -187,7 +189,8 @@ class ModalMain : public MainDialog {
     page.Create(Module(), MAKEINTRESOURCEW(IDD_WUI_PAGE), Hwnd());
     pageEdit.SubclassDlgItem(IDC_WUI_PAGE_EDIT, page.Hwnd());
     ShowWindow(page.Hwnd(), SW_SHOW);
-    SetTimer(Hwnd(), 1, 300, nullptr);
+    timerStart = GetTickCount();
+    SetTimer(Hwnd(), 1, 5, nullptr);
     return TRUE;
   }
 };
