@@ -4,9 +4,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "common/win32/tests/window_picture.h"
 #include "common/win32/util_browse.h"
@@ -18,6 +16,34 @@
 namespace ovra::ut {
 namespace {
 
+// What the look at the file dialog found.
+struct BrowseVisit {
+  DWORD start;
+  bool found;
+  std::wstring folder;
+} g_visit;
+
+// Looks from a timer that the file dialog's own loop serves: the dialog is set up once it
+// shows, and its picture is taken by the thread that paints it.
+void CALLBACK VisitBrowse(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_visit.found) return;
+  HWND dialog = FindWindowW(L"#32770", UtBrowseDicTitle());
+  if (dialog == nullptr || !IsWindowVisible(dialog)) return;
+  // The folder's list is a view the dialog makes once it browses to the folder.
+  if (FindWindowExW(dialog, nullptr, L"SHELLDLL_DefView", nullptr) == nullptr &&
+      GetTickCount() - g_visit.start < 10000) {
+    return;
+  }
+  KillTimer(nullptr, id);
+  g_visit.found = true;
+  ovra::test::WaitUntilPainted(dialog);
+  wchar_t path[MAX_PATH] = L"";
+  SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
+  g_visit.folder = path;
+  ovra::test::SaveWindowPicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\browse_dic_dialog.bmp");
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 
 TEST(BrowseDialogTest, OpensInTheNearestExistingFolderOfTheStartPath) {
   platform_test::TempDir dir;
@@ -26,29 +52,14 @@ TEST(BrowseDialogTest, OpensInTheNearestExistingFolderOfTheStartPath) {
   // The file's own folder is gone: the dialog opens one level up.
   const std::string start = platform::cp932::FromUtf16(sub + u"\\GONE\\USER.DIC");
 
-  std::atomic<bool> found{false};
-  std::wstring folder;
-  std::thread watcher([&] {
-    for (int i = 0; i < 200 && !found; ++i) {
-      HWND dialog = FindWindowW(L"#32770", UtBrowseDicTitle());
-      if (dialog != nullptr) {
-        Sleep(700);  // let it paint its list
-        wchar_t path[MAX_PATH] = L"";
-        SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
-        folder = path;
-        ovra::test::SaveWindowPicture(dialog, std::wstring(OVRA_SCREENSHOT_DIR) + L"\\browse_dic_dialog.bmp");
-        found = true;
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-      }
-      Sleep(50);
-    }
-  });
+  g_visit = BrowseVisit{GetTickCount(), false, L""};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, VisitBrowse);
   char out[261] = "";
   const bool chosen = bUtBrowseDicFile(nullptr, out, start.c_str());
-  watcher.join();
+  KillTimer(nullptr, timer);
   EXPECT_FALSE(chosen);  // cancelled
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(g_visit.found);
+  const std::wstring folder = g_visit.folder;
   const std::u16string want = sub;
   std::wstring got = folder;
   if (!got.empty() && got.back() == L'\\') got.pop_back();

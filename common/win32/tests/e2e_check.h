@@ -47,14 +47,55 @@ inline void Pump(DWORD ms, bool (*preTranslate)(MSG*) = nullptr) {
   }
 }
 
+// Dispatches the application's messages until none is waiting.
+inline void Drain(bool (*preTranslate)(MSG*) = nullptr) { Pump(0, preTranslate); }
+
 // Pumps until done() holds or the time is up; true when it holds.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+inline bool PumpUntil(const std::function<bool()>& done, DWORD ms, bool (*preTranslate)(MSG*) = nullptr) {
   const DWORD end = GetTickCount() + ms;
-  while (!done()) {
+  for (;;) {
+    Drain(preTranslate);
+    if (done()) return true;
     if (int(end - GetTickCount()) <= 0) return false;
-    Pump(10);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
-  return true;
+}
+
+inline BOOL CALLBACK FindUnpaintedChild(HWND child, LPARAM lp) {
+  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Whether a window or one of its shown children still has something to paint.
+inline bool Unpainted(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return true;
+  bool found = false;
+  EnumChildWindows(window, FindUnpaintedChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+inline BOOL CALLBACK FindUnpaintedWindow(HWND w, LPARAM lp) {
+  if (IsWindowVisible(w) && Unpainted(w)) *reinterpret_cast<bool*>(lp) = true;
+  return TRUE;
+}
+
+// Pumps until `window` (of any thread) and every shown window of this thread (the input
+// method's windows among them) have painted what they had to, with nothing left to dispatch;
+// false when something was still unpainted after `ms`.
+inline bool WaitPainted(HWND window, DWORD ms = 5000, bool (*preTranslate)(MSG*) = nullptr) {
+  const bool painted = PumpUntil(
+      [&] {
+        bool unpainted = window != nullptr && Unpainted(window);
+        EnumThreadWindows(GetCurrentThreadId(), FindUnpaintedWindow, reinterpret_cast<LPARAM>(&unpainted));
+        MSG m;
+        return !unpainted && !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+      },
+      ms, preTranslate);
+  GdiFlush();
+  return painted;
 }
 
 // One key pressed and released through the system's input queue.
@@ -69,11 +110,34 @@ inline void SendKey(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
 }
 
+// The key releases this thread's loop has taken from its queue.
+inline int g_keyUpsTaken = 0;
+inline LRESULT CALLBACK CountKeyUps(int code, WPARAM wp, LPARAM lp) {
+  const MSG* m = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && (m->message == WM_KEYUP || m->message == WM_SYSKEYUP)) {
+    ++g_keyUpsTaken;
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// One key pressed and released, and the application's loop run until it has taken the release
+// and dispatched everything the key brought about (what the input method posts included).
+// False when the release did not come within `ms`.
+inline bool PressKey(WORD vk, bool (*preTranslate)(MSG*) = nullptr, DWORD ms = 5000) {
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId());
+  const int before = g_keyUpsTaken;
+  SendKey(vk);
+  const bool taken = PumpUntil([&] { return g_keyUpsTaken > before; }, ms, preTranslate);
+  UnhookWindowsHookEx(hook);
+  Drain(preTranslate);
+  return taken;
+}
+
 // The picture of a window, taken from the screen by scripts/ime-e2e.sh: NAME.ready in the
 // folder holds the rectangle, the script answers with NAME.done. Nothing without a folder.
 inline void Shot(const std::wstring& folder, const wchar_t* name, HWND window) {
   if (folder.empty()) return;
-  Pump(400);
+  WaitPainted(window);
   RECT r{};
   GetWindowRect(window, &r);
   const std::wstring ready = folder + L"\\" + name + L".ready";

@@ -74,14 +74,16 @@ inline std::vector<HWND> UiWindowsOfThread() {
 // system sends it on Windows. *how says which road showed it.
 inline HWND ShowToolBar(HWND edit, std::wstring* how) {
   if (HWND bar = ToolBarWindow(nullptr)) return bar;
+  // The request reaches the module's UI window by sent messages, which shows the bar or posts
+  // what shows it: once nothing is left to dispatch, the bar is there or this road is closed.
   if (HWND ime = ImmGetDefaultIMEWnd(edit)) SendMessageW(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
-  Pump(300);
+  Drain();
   if (HWND bar = ToolBarWindow(nullptr)) {
     *how = L"IMC_OPENSTATUSWINDOW";
     return bar;
   }
   for (HWND ui : UiWindowsOfThread()) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
-  Pump(300);
+  PumpUntil([] { return ToolBarWindow(nullptr) != nullptr; }, 3000);
   *how = L"IMN_OPENSTATUSWINDOW to the UI window";
   return ToolBarWindow(nullptr);
 }
@@ -107,7 +109,7 @@ inline void ClickBarToggle(HWND bar) {
   ScreenToClient(bar, &client);
   SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
   SetCursorPos(0, 0);
-  Pump(300);
+  WaitPainted(bar);
 }
 
 // The tool bar showing all its buttons: a bar cut short is widened with its end button.
@@ -126,21 +128,27 @@ inline void MouseEvent(DWORD flags) {
   SendInput(1, &in, sizeof(in));
 }
 
+// The mouse input sent has reached the window under the cursor (the bar is a window of this
+// thread) and everything it brought about is dispatched.
+inline void TakeMouse() {
+  PumpUntil([] { return HIWORD(GetQueueStatus(QS_MOUSE)) == 0; }, 2000);
+}
+
 // The mouse moved to a screen point: the system sends the window there its cursor request and
 // the move.
 inline void MouseTo(POINT screen) {
   SetCursorPos(screen.x, screen.y);
   MouseEvent(MOUSEEVENTF_MOVE);
-  Pump(10);
+  TakeMouse();
 }
 
 inline void ClickAt(POINT screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   MouseTo(screen);
-  Pump(50);
   MouseEvent(down);
-  Pump(60);
+  TakeMouse();
   MouseEvent(up);
-  Pump(300);
+  TakeMouse();
+  WaitPainted(nullptr);
 }
 
 // --- Tips -----------------------------------------------------------------------------------
@@ -176,7 +184,9 @@ inline bool FindByTip(HWND bar, const wchar_t* name, POINT* at, std::wstring* se
                           : POINT{(r.left + r.right) / 2, r.top + along};
     MouseTo(p);
     // A tip already shown stays while the cursor is on its button and goes at once when it
-    // leaves; the tip of a new button comes after its delay.
+    // leaves; the tip of a new button comes after its delay. The bar notices the leaving on its
+    // hover timer, and while the cursor stays on the same button nothing at all happens, so no
+    // event tells the two apart: this wait stays a time, a little over the timer's period.
     Pump(30);
     std::wstring tip = ShownTipText();
     if (!tip.empty() && FirstLine(tip) == last) continue;

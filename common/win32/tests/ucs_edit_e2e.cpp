@@ -28,7 +28,6 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
 using ovra::e2e::Check;
-using ovra::e2e::SendKey;
 
 // The application's loop: the control's keys through its pre-translation, then the input
 // method's road (TranslateMessage) and dispatch.
@@ -37,7 +36,8 @@ bool PreTranslateUcs(MSG* m) {
   return e != nullptr && e->PreTranslateMessage(m);
 }
 
-void Pump(DWORD ms) { ovra::e2e::Pump(ms, PreTranslateUcs); }
+void Drain() { ovra::e2e::Drain(PreTranslateUcs); }
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) { return ovra::e2e::PumpUntil(done, ms, PreTranslateUcs); }
 using ovra::e2e::g_failures;
 using ovra::e2e::Utf8;
 int g_changes = 0;
@@ -53,8 +53,7 @@ void Type(const std::wstring& keys) {
     if (c >= L'a' && c <= L'z') vk = WORD(L'A' + (c - L'a'));
     if (c == L' ') vk = VK_SPACE;
     if (c == L'\n') vk = VK_RETURN;
-    SendKey(vk);
-    Pump(150);
+    ovra::e2e::PressKey(vk, PreTranslateUcs);
   }
 }
 
@@ -114,10 +113,9 @@ bool Done(const wchar_t* name) {
 
 void Shot(const wchar_t* name, RECT r) {
   if (g_shots.empty()) return;
-  Pump(300);
+  ovra::e2e::WaitPainted(g_main, 5000, PreTranslateUcs);
   WriteReady(name, r);
-  const DWORD end = GetTickCount() + 10000;
-  while (!Done(name) && int(end - GetTickCount()) > 0) Pump(50);
+  PumpUntil([&] { return Done(name); }, 10000);
 }
 
 // The control's menu, pictured while it is open: timers run inside the menu's own loop.
@@ -132,20 +130,31 @@ void CALLBACK MenuShotDone(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
+// Once the menu shows and has painted (the menu's loop paints before it serves a timer).
 void CALLBACK MenuShotReady(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu == nullptr || !IsWindowVisible(menu) || GetUpdateRect(menu, nullptr, FALSE)) {
+    if (int(g_menuDeadline - GetTickCount()) <= 0) {
+      KillTimer(nullptr, id);
+      EndMenu();
+    }
+    return;
+  }
   KillTimer(nullptr, id);
+  GdiFlush();
   WriteReady(g_menuShot, g_menuArea);
-  SetTimer(nullptr, 0, 100, MenuShotDone);
+  SetTimer(nullptr, 0, 10, MenuShotDone);
 }
 
 void ShotOfMenu(const wchar_t* name, RECT r) {
   g_menuShot = name;
   g_menuArea = r;
   g_menuDeadline = GetTickCount() + 12000;
-  SetTimer(nullptr, 0, 700, MenuShotReady);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, MenuShotReady);
   SendMessageW(g_edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 8));
   SendMessageW(g_edit, WM_RBUTTONUP, 0, MAKELPARAM(40, 8));
-  Pump(100);
+  KillTimer(nullptr, timer);
+  Drain();
 }
 
 // The module's own requests to the control, seen with their answers as the module got them.
@@ -172,14 +181,13 @@ LRESULT CALLBACK WatchRequests(int code, WPARAM wp, LPARAM lp) {
 std::vector<Seen> PressAndWatch(WORD vk) {
   g_seen.clear();
   HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchRequests, nullptr, GetCurrentThreadId());
-  SendKey(vk);
-  Pump(600);
+  ovra::e2e::PressKey(vk, PreTranslateUcs);
   UnhookWindowsHookEx(watch);
   if (HIMC himc = ImmGetContext(g_edit)) {
     ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     ImmReleaseContext(g_edit, himc);
   }
-  Pump(200);
+  Drain();
   return g_seen;
 }
 
@@ -238,7 +246,7 @@ int RunChecks() {
   SetForegroundWindow(g_main);
   SetActiveWindow(g_main);
   SetFocus(g_edit);
-  Pump(200);
+  PumpUntil([] { return GetForegroundWindow() == g_main && GetFocus() == g_edit; }, 5000);
 
   wchar_t ime[MAX_PATH] = {};
   ImmGetIMEFileNameW(GetKeyboardLayout(0), ime, MAX_PATH);
@@ -249,7 +257,7 @@ int RunChecks() {
                            IME_SMODE_PHRASEPREDICT);
     ImmReleaseContext(g_edit, himc);
   }
-  Pump(200);
+  Drain();
 
   g_msgReconvert = RegisterWindowMessageA("Ovra Message for ReconvertString");
   g_msgFeed = RegisterWindowMessageA("Ovra Message for DocumentFeed");
@@ -346,7 +354,7 @@ int RunChecks() {
           std::to_wstring(q.head.dwCompStrLen);
   }
   SendMessageW(g_edit, WM_COMMAND, 106, 0);
-  Pump(500);
+  PumpUntil([] { return !Composition().empty(); }, 5000);
   const std::wstring again = Composition();
   Check(handed == L"range 0+2", "the record handed over covers the selection", handed);
   Check(how == L"set-string caps 7, query 1, range after the query 0+2",
@@ -358,7 +366,7 @@ int RunChecks() {
     ImmNotifyIME(himc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     ImmReleaseContext(g_edit, himc);
   }
-  Pump(200);
+  Drain();
 
   DestroyWindow(g_main);
   DeleteObject(font);

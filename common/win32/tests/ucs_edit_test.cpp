@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <imm.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -78,7 +79,8 @@ class UcsEditTest : public ::testing::Test {
     SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SetForegroundWindow(host_);
     SetFocus(sibling_);
-    ovra::test::PumpMessages(50);
+    // The activation's own messages come first, so that the counts start after them.
+    ovra::test::PumpUntil([&] { return GetForegroundWindow() == host_; }, 2000);
     g_changes = 0;
     g_setFocus = 0;
   }
@@ -355,15 +357,23 @@ TEST_F(UcsEditTest, ShiftArrowsGrowShrinkAndFlipTheSelection) {
   EXPECT_EQ(Text(), u"漢c def");
 }
 
+// The pop-up menu being shown, when one is.
+HWND ShownMenu() {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+}
+
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  if (ShownMenu() == nullptr) return;
   KillTimer(nullptr, id);
   EndMenu();
 }
 
 TEST_F(UcsEditTest, MenuKeyOpensTheMenuAtTheMiddle) {
   SetFocus(sibling_);
-  SetTimer(nullptr, 0, 300, CloseMenu);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, CloseMenu);
   EXPECT_EQ(SendMessageA(edit_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit_), -1), 1);
+  KillTimer(nullptr, timer);
   EXPECT_EQ(GetFocus(), edit_);
 }
 
@@ -564,6 +574,7 @@ TEST_F(UcsEditRequestTest, ForgedRecordsAndForeignSendersAreRefused) {
   LRESULT answers[3] = {-1, -1, -1};
   Record r = {};
   r.head.dwSize = sizeof r;
+  std::atomic<bool> asked{false};
   std::thread other([&] {
     DWORD_PTR a = 0;
     SendMessageTimeoutA(edit_, reconvert_, 4, 0, SMTO_BLOCK, 5000, &a);
@@ -572,9 +583,9 @@ TEST_F(UcsEditRequestTest, ForgedRecordsAndForeignSendersAreRefused) {
     answers[1] = static_cast<LRESULT>(a);
     SendMessageTimeoutA(edit_, WM_IME_REQUEST, 4, reinterpret_cast<LPARAM>(&r), SMTO_BLOCK, 5000, &a);
     answers[2] = static_cast<LRESULT>(a);
+    asked = true;
   });
-  const DWORD end = GetTickCount() + 6000;
-  while (answers[2] == -1 && GetTickCount() < end) ovra::test::PumpMessages(20);
+  ovra::test::PumpUntil([&] { return asked.load(); }, 16000);
   other.join();
   EXPECT_EQ(answers[0], 0);
   EXPECT_EQ(answers[1], 0);
@@ -599,7 +610,11 @@ std::wstring g_menuPath;
 HWND g_menuHost = nullptr;
 
 void CALLBACK MenuPicture(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menu = ShownMenu();
+  if (menu == nullptr) return;
   KillTimer(nullptr, id);
+  ovra::test::WaitUntilPainted(menu);
+  ovra::test::WaitUntilPainted(g_menuHost);
   ovra::test::SaveWindowPicture(g_menuHost, g_menuPath);
   EndMenu();
 }
@@ -615,21 +630,22 @@ TEST_F(UcsEditTest, Pictures) {
   Selection(&from, &to, &caret);
   EXPECT_EQ(from, 0);
   EXPECT_GT(to, 2);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(host_);
   const std::wstring dir = OVRA_SCREENSHOT_DIR;
   EXPECT_TRUE(ovra::test::SaveWindowPicture(host_, dir + L"\\ucsedit_selection.bmp"));
 
   // The menu, pictured while it is open (timers run inside its loop), then closed.
   g_menuPath = dir + L"\\ucsedit_menu.bmp";
   g_menuHost = host_;
-  SetTimer(nullptr, 0, 600, MenuPicture);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, MenuPicture);
   SendMessageA(edit_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 10));
   SendMessageA(edit_, WM_RBUTTONUP, 0, MAKELPARAM(30, 10));
+  KillTimer(nullptr, timer);
   EXPECT_NE(GetFileAttributesW(g_menuPath.c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Disabled: grey text on light grey.
   EnableWindow(edit_, FALSE);
-  ovra::test::PumpMessages(200);
+  ovra::test::WaitUntilPainted(host_);
   EXPECT_TRUE(ovra::test::SaveWindowPicture(host_, dir + L"\\ucsedit_disabled.bmp"));
 }
 
