@@ -256,11 +256,15 @@ int main(int argc, char** argv) {
   if (!hwnd) return 3;
   UpdateWindow(hwnd);
   if (argc > 1) {
-    // Let the window reach the screen, then copy what it shows.
+    // Let the window paint everything it has to (nothing left to dispatch, no update region),
+    // then copy what it shows.
     MSG msg;
-    for (int i = 0; i < 20; ++i) {
+    const DWORD start = GetTickCount();
+    for (;;) {
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      Sleep(25);
+      if (!GetUpdateRect(hwnd, nullptr, FALSE) && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+      if (GetTickCount() - start > 5000) break;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     bool ok = SaveBmp(hwnd, argv[1]);

@@ -48,7 +48,9 @@ class QuickRegDialogTest : public ::testing::Test {
     if (h != nullptr) {
       ShowWindow(h, SW_SHOW);
       SetForegroundWindow(h);
-      test::PumpMessages(50);
+      // The focus checks need the dialog active, the pictures it painted.
+      test::PumpUntil([&] { return GetForegroundWindow() == h; }, 2000);
+      test::WaitUntilPainted(h);
     }
     return h;
   }
@@ -56,7 +58,7 @@ class QuickRegDialogTest : public ::testing::Test {
     if (dialog_ && dialog_->Hwnd() != nullptr && IsWindow(dialog_->Hwnd()))
       DestroyWindow(dialog_->Hwnd());
     dialog_.reset();
-    test::PumpMessages(20);
+    test::DrainMessages();
   }
   static std::wstring Text(HWND h, int id) {
     wchar_t buf[128] = {};
@@ -115,7 +117,7 @@ TEST_F(QuickRegDialogTest, ARegisteredWordClosesTheDialog) {
   SetText(h, IDC_QR_READING, L"はと");
   SendDlgItemMessageW(h, IDC_QR_STYLE, CB_SETCURSEL, 1, 0);
   PressRegister(h);
-  test::PumpMessages(20);
+  test::DrainMessages();
   EXPECT_FALSE(IsWindow(h));
   ASSERT_EQ(1u, target_.calls.size());
   EXPECT_EQ(u"はと", target_.calls[0].first);

@@ -388,7 +388,7 @@ int wmain() {
                               top, nullptr, nullptr, nullptr);
   SetForegroundWindow(top);
   SetFocus(edit);
-  Pump(200);
+  ovra::e2e::PumpUntil([&] { return GetForegroundWindow() == top && GetFocus() == edit; }, 5000);
 
   COvraLib lib;
   Check(lib.Load(), "the client loads OVRALIB.DLL");
