@@ -41,11 +41,9 @@ set(OVRA_NO_UNITY_SOURCES
   tools/settings/win32/tests/color_dialogs_test.cpp
 )
 
-# Libraries whose files define many file-local names alike (the kana constants and character-class
-# helpers of the engine's files) compile file by file, and so do the demos whose batch would let
-# a <windows.h> macro rename a function of the platform layer.
+# The demos whose batch would let a <windows.h> macro rename a function of the platform layer
+# compile file by file.
 set(OVRA_NO_UNITY_TARGETS
-  ovra_core ovra_settings_core
   ui_typing_demo ui_prediction_demo
 )
 
