@@ -39,10 +39,10 @@ host=$root/build/native64
 # cores, up to the point where the machine's memory and the servers' turns are the limit.
 wine_slots=$(( jobs < 4 ? 4 : (jobs > 8 ? 8 : jobs) ))
 
-declare -a summary
-declare -a timings
-declare -a slowest
-declare -a failure_output
+summary=()
+timings=()
+slowest=()
+failure_output=()
 status=0
 timings+=("setup: $((SECONDS - stage_start)) s")
 

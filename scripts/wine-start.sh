@@ -102,6 +102,31 @@ fi
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
 base=$WINEPREFIX
+# Wine's own libraries and programs make up nearly all of a prefix (some 700 MB) and nothing
+# writes them once the prefix is made: a slot's prefix shares them with the base prefix (hard
+# links) and gets copies of everything else, so what a test writes (the registry, installed
+# files, settings) stays in its slot.
+declare -A wine_file=()
+while IFS= read -r name; do wine_file[${name,,}]=1; done < <(
+  find /usr/lib /usr/lib32 /usr/local/lib /opt -maxdepth 5 -type d -name '*-windows' -path '*wine*' \
+    -exec ls {} \; 2>/dev/null)
+copy_prefix() {  # base prefix -> slot prefix
+  local src=$1 dst=$2 f name
+  cp -al "$src" "$dst"
+  # One pair of processes per prefix: starting a process per file costs more than the copying
+  # once several slots are made at once. The other slots' links touch the files' status as tar
+  # reads them, never their contents.
+  (cd "$src" && find . -type f -print0) | while IFS= read -r -d '' f; do
+    case $f in
+      ./drive_c/windows/winsxs/*) continue ;;
+      ./drive_c/windows/*)
+        name=${f##*/}
+        [ -n "${wine_file[${name,,}]:-}" ] && continue ;;
+    esac
+    printf '%s\0' "$f"
+  done | (cd "$src" && tar -c --warning=no-file-changed --null -T - -f - || [ $? = 1 ]) |
+    (cd "$dst" && tar -x --unlink-first -f -)
+}
 start_slot() {
   local n=$1
   OVRA_WINE_SLOT=$n ovra_wine_width "$bits"
@@ -110,8 +135,8 @@ start_slot() {
   wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$ime wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX" "$ime"
-  cp -a "$base" "$WINEPREFIX"
-  cp -a "$base" "$ime"
+  copy_prefix "$base" "$WINEPREFIX"
+  copy_prefix "$base" "$ime"
   local pidfile=$OVRA_WINE_ROOT/xvfb$bits.s$n.pid
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
     Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &

@@ -45,7 +45,8 @@ using ovra::e2e::Describe;
 using ovra::e2e::ShowEveryButton;
 using ovra::e2e::ShowToolBar;
 using ovra::e2e::ToolBarWindow;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
+using ovra::e2e::PressKey;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::SendKey;
 using ovra::e2e::g_failures;
@@ -57,6 +58,12 @@ LARGE_INTEGER g_changedAt = {};
 // Asks the program's thread (also while a modal dialog runs in it) for the open status of a
 // window's input context: 1 open, 0 closed, -1 no context.
 constexpr UINT kAskOpenStatus = WM_APP + 1;
+// Asks an application of this program for the key releases its loop has taken.
+constexpr UINT kAskKeyUps = WM_APP + 2;
+
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -76,6 +83,8 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         MoveWindow(g_edit, 8, 8, LOWORD(lp) - 16, HIWORD(lp) - 16, TRUE);
       }
       return 0;
+    case kAskKeyUps:
+      return ovra::e2e::g_keyUpsTaken;
     case kAskOpenStatus: {
       HWND w = reinterpret_cast<HWND>(wp);
       HIMC himc = ImmGetContext(w);
@@ -112,19 +121,41 @@ HWND MakeWindow(const wchar_t* title, int x, int y) {
   return top;
 }
 
-// Pumps until the edit control changed (or the time is up); true when it changed.
-bool PumpUntilChanged(LONG before, DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  while (g_changes == before && int(end - GetTickCount()) > 0) Pump(5);
-  Pump(20);  // the key-up and what follows it
-  return g_changes != before;
+// The window the keys go to: the one activated last (this program's or the second
+// application's).
+HWND g_typingTo = nullptr;
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
+
+// The window is the foreground one and its thread gave the edit control the keyboard: the keys
+// sent now are the control's.
+bool Activated(HWND top, HWND edit) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  return GetForegroundWindow() == top &&
+         GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) && gui.hwndFocus == edit;
 }
 
 void Activate(HWND top, HWND edit) {
   SetForegroundWindow(top);
   SetActiveWindow(top);
   SetFocus(edit);
-  Pump(100);
+  PumpUntil([&] { return Activated(top, edit); }, kWait);
+  // The second application's thread activates its window on messages of its own.
+  if (GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) SyncWith(top);
+  g_typingTo = top;
+}
+
+// The key releases the second application has taken (-1 when it does not answer).
+LONG KeyUpsOf(HWND top) {
+  DWORD_PTR taken = 0;
+  if (!SendMessageTimeoutW(top, kAskKeyUps, 0, 0, SMTO_ABORTIFHUNG, kWait, &taken)) return -1;
+  return LONG(taken);
 }
 
 WORD VkOf(wchar_t c) {
@@ -137,17 +168,27 @@ WORD VkOf(wchar_t c) {
   return WORD(c);
 }
 
-// Types the keys and pumps after each; the time from each SendInput to the control's change.
+// Types the keys into the window activated last, each once the application's loop has taken
+// the previous key's release (the input method works each key out before that); the time from
+// each SendInput to this program's control's change.
 std::vector<double> Type(const std::wstring& keys) {
   std::vector<double> ms;
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
+  const bool own = g_typingTo == nullptr || GetWindowThreadProcessId(g_typingTo, nullptr) == GetCurrentThreadId();
   for (wchar_t c : keys) {
+    if (!own) {
+      const LONG before = KeyUpsOf(g_typingTo);
+      SendKey(VkOf(c));
+      PumpUntil([&] { return KeyUpsOf(g_typingTo) != before; }, kWait);
+      SyncWith(g_typingTo);
+      continue;
+    }
     const LONG before = g_changes;
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    SendKey(VkOf(c));
-    if (PumpUntilChanged(before, 1500)) {
+    PressKey(VkOf(c), nullptr, kWait);
+    if (g_changes != before) {
       ms.push_back(double(g_changedAt.QuadPart - start.QuadPart) * 1000.0 / double(freq.QuadPart));
     }
   }
@@ -176,7 +217,7 @@ void OpenInput(HWND edit) {
   ImmSetConversionStatus(himc, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN,
                          IME_SMODE_PHRASEPREDICT);
   ImmReleaseContext(edit, himc);
-  Pump(100);
+  Drain();
 }
 
 // True when no window of the thread (this one unless told) waits to be painted.
@@ -351,10 +392,6 @@ std::wstring Forms(HWND edit) {
   return s;
 }
 
-// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
-// its condition holds).
-constexpr DWORD kWait = 10000;
-
 // "kisha", Space, Space: the list of the reading opens beside the caret with its homonyms;
 // Escape then takes the composition back.
 void CheckCandidates(HWND edit) {
@@ -427,11 +464,11 @@ bool StartChild(ChildApp* app, const char* what) {
     return false;
   }
   // The window is found once its edit control exists too.
-  for (int i = 0; i < 200 && app->edit == nullptr; ++i) {
-    Pump(50);
+  PumpUntil([&] {
     app->window = FindWindowW(kClass, kChildTitle);
     app->edit = app->window ? FindWindowExW(app->window, nullptr, L"EDIT", nullptr) : nullptr;
-  }
+    return app->edit != nullptr || WaitForSingleObject(app->pi.hProcess, 0) == WAIT_OBJECT_0;
+  }, kWait);
   DWORD code = 0;
   GetExitCodeProcess(app->pi.hProcess, &code);
   wchar_t state[48];
@@ -443,6 +480,7 @@ bool StartChild(ChildApp* app, const char* what) {
 
 // Closes the second application and waits for it to end.
 void EndChild(ChildApp* app) {
+  if (g_typingTo == app->window) g_typingTo = nullptr;
   if (app->window != nullptr) PostMessageW(app->window, WM_CLOSE, 0, 0);
   if (app->pi.hProcess == nullptr) return;
   WaitForSingleObject(app->pi.hProcess, 5000);
@@ -597,7 +635,7 @@ bool WaitFor(Done done, DWORD ms) {
   const DWORD end = GetTickCount() + ms;
   while (!done()) {
     if (int(end - GetTickCount()) <= 0) return false;
-    Sleep(50);
+    Sleep(5);
   }
   return true;
 }
@@ -712,7 +750,6 @@ DWORD WINAPI DriveSettings(void* param) {
 std::wstring TypeInto(HWND top, HWND edit, const std::wstring& keys) {
   SetWindowTextW(edit, L"");
   Activate(top, edit);
-  Pump(300);
   Type(keys);
   return EditText(edit);
 }
@@ -757,7 +794,8 @@ void CheckSettingsFromMenu(HWND edit) {
   Check(ended, "the drive of the dialog ended");
   if (!ended) TerminateThread(driver, 1);
   CloseHandle(driver);
-  Pump(200);
+  // Once what the dialog left as it went is dispatched, the input method is on again.
+  PumpUntil([&] { return ImmGetOpenStatus(himc) != FALSE; }, kWait);
 
   Check(drive.opened, "プロパティ(&R) opens the dialog \"OVRA13ﾌﾟﾛﾊﾟﾃｨ\"", drive.trouble);
   if (drive.opened) {
@@ -818,9 +856,10 @@ void ReloadModuleSettings(HWND edit) {
   HIMC himc = ImmGetContext(edit);
   int count = 0, active = 0;
   ovra::GetProfileInfo(&count, &active, -1, nullptr);
+  // The module reads them inside the call; what it posts to its windows is dispatched here.
   lib.NotifyPropertyChange(himc, 0x8010 | 0x000C | 0x0002, active);
   ImmReleaseContext(edit, himc);
-  Pump(200);
+  Drain();
 }
 
 const wchar_t kStyleEditorTitle[] = L"OVRA13ﾛｰﾏ字ｶｽﾀﾏｲｽﾞ";
@@ -872,6 +911,12 @@ bool WaitGone(HWND w, DWORD ms = kWait) {
 // A click on a button as the mouse gives it.
 void Click(HWND top, int id) {
   if (HWND button = FindControl(top, id)) PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// A click on a button whose work opens no window, back once the dialog's thread has done it.
+void ClickAndWait(HWND top, int id) {
+  DWORD_PTR r = 0;
+  if (HWND button = FindControl(top, id)) SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
 }
 
 // Text typed into an edit field over what it held.
@@ -1027,8 +1072,9 @@ bool RunSettingsScript(HWND edit, const SettingsFileKeeper& keeper, const char* 
   const bool ended = WaitForSingleObject(driver, 0) == WAIT_OBJECT_0;
   if (!ended) TerminateThread(driver, 1);
   CloseHandle(driver);
+  // Once what the dialog left as it went is dispatched, the input method is on again.
+  PumpUntil([&] { return ImmGetOpenStatus(himc) != FALSE; }, kWait);
   ImmReleaseContext(edit, himc);
-  Pump(300);
   const bool ok = ended && drive.opened && drive.scripted && drive.closedByOk && drive.trouble.empty();
   Check(ok, what, ended ? drive.trouble : L"the drive did not end in 120 s");
   return ok;
@@ -1055,8 +1101,7 @@ bool MakeUserStyle(ScriptDrive& d, HWND dialog, const std::wstring& styleFile) {
     // Another style was current: the new one (listed first) is chosen as the current one.
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(kStyleList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    Click(dialog, kStyleSelect);
-    Sleep(500);
+    ClickAndWait(dialog, kStyleSelect);
   }
   return d.Expect(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) >= 1; }, kWait),
                   L"the new style is not listed");
@@ -1128,8 +1173,15 @@ void CheckRomajiFromEditor(HWND edit) {
     // field has the focus first, then Tab moves it to the kana field.
     ShotWithToolBar(L"typing_romaji_add_romaji", add);
     romajiWords = FieldWords(GetDlgItem(add, kRomajiField));
-    PostMessageW(add, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(add, kKanaField)), TRUE);
-    Sleep(300);
+    HWND kana = GetDlgItem(add, kKanaField);
+    PostMessageW(add, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(kana), TRUE);
+    // The field sets its modes as it takes the focus, within the message that moved it there.
+    WaitFor([&] {
+      GUITHREADINFO gui = {};
+      gui.cbSize = sizeof gui;
+      return GetGUIThreadInfo(GetWindowThreadProcessId(add, nullptr), &gui) && gui.hwndFocus == kana;
+    }, kWait);
+    SyncWith(add);
     ShotWithToolBar(L"typing_romaji_add_kana", add);
     kanaWords = FieldWords(GetDlgItem(add, kKanaField));
     Click(add, IDOK);
@@ -1175,20 +1227,21 @@ void SendCtrlKey(WORD vk) {
 std::wstring ReadingAndCtrlJ(HWND edit, std::wstring* composed) {
   SetWindowTextW(edit, L"");
   Activate(g_main, edit);
-  Pump(300);
   Type(L"kyou");
   const std::wstring typed = Composition(edit);
+  // Whether Ctrl+J commits or is ignored, the input method has worked it out once the loop took
+  // both releases.
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, ovra::e2e::CountKeyUps, nullptr, GetCurrentThreadId());
+  const int released = ovra::e2e::g_keyUpsTaken;
   SendCtrlKey('J');
-  PumpUntilChanged(g_changes, 1500);
-  Pump(300);
+  PumpUntil([&] { return ovra::e2e::g_keyUpsTaken >= released + 2; }, kWait);
+  UnhookWindowsHookEx(hook);
+  Drain();
   *composed = Composition(edit);
   if (typed != L"きょう") *composed = L"(\"kyou\" composed \"" + typed + L"\") " + *composed;
   // The control shows a composition in place, as part of its text: what it keeps is what is
   // left once the composition is cancelled.
-  if (!Composition(edit).empty()) {
-    Type(L"\x1B");
-    Pump(300);
-  }
+  if (!Composition(edit).empty()) Type(L"\x1B");
   return EditText(edit);
 }
 
@@ -1265,7 +1318,6 @@ void CheckPaletteButtons(HWND edit) {
   constexpr int kAdded = 3;
 
   Activate(g_main, edit);
-  Pump(500);
   std::wstring seen, how;
   HWND bar = ShowToolBar(edit, &how);
   ToolBarWindow(&seen);
@@ -1297,7 +1349,15 @@ void CheckPaletteButtons(HWND edit) {
       item.state = LVIS_SELECTED;
       SendMessageW(list, LVM_SETITEMSTATE, WPARAM(i), reinterpret_cast<LPARAM>(&item));
       Click(dialog, kPaletteAdd);
-      if (HWND box = WaitForDialog(L"OVRAﾊﾟﾚｯﾄ設定", 800)) {
+      // The page clears the list's selection once it added the function, and says so in a box
+      // first when the bar already has it.
+      HWND box = nullptr;
+      WaitFor([&] {
+        DWORD_PTR chosen = 1;
+        SendMessageTimeoutW(list, LVM_GETSELECTEDCOUNT, 0, 0, SMTO_ABORTIFHUNG, kWait, &chosen);
+        return (box = WaitForDialog(L"OVRAﾊﾟﾚｯﾄ設定", 0)) != nullptr || chosen == 0;
+      }, kWait);
+      if (box != nullptr) {
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         WaitGone(box);
         continue;
@@ -1312,9 +1372,10 @@ void CheckPaletteButtons(HWND edit) {
   });
   if (driven) {
     Activate(g_main, edit);
-    Pump(1000);
     seen.clear();
     bar = ShowToolBar(edit, &how);
+    // The module lays the bar out again from the settings the dialog left.
+    PumpUntil([&] { return (bar = ToolBarWindow(nullptr)) != nullptr && ovra::e2e::Width(bar) != before.right - before.left; }, kWait);
     ToolBarWindow(&seen);
     RECT after = {};
     if (bar != nullptr) GetWindowRect(bar, &after);
@@ -1337,6 +1398,9 @@ int RunChecks() {
   g_main = MakeWindow(L"OVRA13 typing", 40, 40);
   HWND edit = g_edit;
   Activate(g_main, edit);
+  // A loaded machine may still be loading the module for the thread's layout when the window is
+  // up.
+  PumpUntil([] { return !ImeFileName().empty(); }, kWait);
   const std::wstring ime = ImeFileName();
   wchar_t layout[16];
   wsprintfW(layout, L" (layout %08lX)", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))));
@@ -1378,7 +1442,6 @@ int RunChecks() {
   ChildApp app;
   if (StartChild(&app, "the second application is up")) {
     Activate(app.window, app.edit);
-    Pump(300);
     Type(L"ai");
     Activate(g_main, edit);
     Type(L"u");
@@ -1429,6 +1492,8 @@ int RunChild() {
   // The window was activated before its edit control existed; the keys are for the control.
   SetFocus(g_edit);
   OpenInput(g_edit);
+  // The first application types once this loop took each key's release.
+  SetWindowsHookExW(WH_GETMESSAGE, ovra::e2e::CountKeyUps, nullptr, GetCurrentThreadId());
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);

@@ -22,9 +22,9 @@ namespace {
 
 using ovra::e2e::Check;
 using ovra::e2e::g_failures;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
+using ovra::e2e::PressKey;
 using ovra::e2e::PumpUntil;
-using ovra::e2e::SendKey;
 using ovra::e2e::Utf8;
 
 const wchar_t kClass[] = L"OvraReconvE2E";
@@ -32,6 +32,9 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 WNDPROC g_editProc = nullptr;
 std::wstring g_shots;
+// How long a step may take before it counts as failed (each wait ends as soon as its condition
+// holds).
+constexpr DWORD kWait = 10000;
 int g_feeds = 0, g_reconverts = 0, g_confirms = 0;
 
 std::wstring EditText() {
@@ -110,7 +113,7 @@ void MakeWindow() {
   SendMessageW(g_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   SetForegroundWindow(g_main);
   SetFocus(g_edit);
-  Pump(200);
+  PumpUntil([] { return GetForegroundWindow() == g_main && GetFocus() == g_edit; }, kWait);
 }
 
 std::wstring Composition() {
@@ -153,14 +156,13 @@ void OpenInput() {
   ImmSetConversionStatus(himc, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN,
                          IME_SMODE_PHRASEPREDICT);
   ImmReleaseContext(g_edit, himc);
-  Pump(100);
+  Drain();
 }
 
 void CheckReconversion() {
   SetWindowTextW(g_edit, L"今日は晴れ");
   SendMessageW(g_edit, EM_SETSEL, 0, 2);
-  Pump(100);
-  SendKey(VK_CONVERT);
+  PressKey(VK_CONVERT);
   PumpUntil([] { return !Composition().empty(); }, 3000);
   const std::wstring taken = Composition();
   Check(g_reconverts > 0 && g_confirms > 0, "the input method asked for the text and confirmed its range",
@@ -168,10 +170,9 @@ void CheckReconversion() {
   Check(taken == L"今日", "the selected word comes back as the composition", taken);
 
   // The candidates of its reading: Space steps to the next one, the list opens on the next.
-  SendKey(VK_SPACE);
-  Pump(300);
-  SendKey(VK_SPACE);
-  Pump(300);
+  // The input method works each key out before the loop takes its release.
+  PressKey(VK_SPACE);
+  PressKey(VK_SPACE);
   DWORD selection = 0;
   const std::vector<std::wstring> listed = Candidates(&selection);
   bool hasKyo = false;
@@ -179,9 +180,8 @@ void CheckReconversion() {
   Check(hasKyo && listed.size() > 2, "the candidates of きょう are listed", Joined(listed));
   ovra::e2e::Shot(g_shots, L"reconvert_candidates", g_main);
   const std::wstring chosen = selection < listed.size() ? listed[selection] : std::wstring();
-  SendKey(VK_RETURN);
+  PressKey(VK_RETURN);
   PumpUntil([] { return Composition().empty(); }, 2000);
-  Pump(200);
   Check(!chosen.empty() && chosen != L"今日" && EditText() == chosen + L"は晴れ",
         "the committed candidate replaces the word and the rest stays",
         EditText() + L" (chosen " + chosen + L")");
@@ -202,9 +202,10 @@ bool SetContextOption(const wchar_t* value) {
   HIMC himc = ImmGetContext(g_edit);
   int count = 0, active = 0;
   ovra::GetProfileInfo(&count, &active, -1, nullptr);
+  // The module reads the file inside the call; what it posts to its windows is dispatched here.
   lib.NotifyPropertyChange(himc, 0x8010 | 0x000C | 0x0002, active);
   ImmReleaseContext(g_edit, himc);
-  Pump(300);
+  Drain();
   return true;
 }
 
@@ -216,16 +217,13 @@ void CheckDocumentFeedAndTyping() {
   OpenInput();
   SetWindowTextW(g_edit, L"明日は");
   SendMessageW(g_edit, EM_SETSEL, 3, 3);
-  Pump(100);
   const int before = g_feeds;
-  for (const wchar_t* k = L"AME"; *k; ++k) SendKey(WORD(*k));
-  Pump(200);
-  SendKey(VK_SPACE);
+  for (const wchar_t* k = L"AME"; *k; ++k) PressKey(WORD(*k));
+  PressKey(VK_SPACE);
   PumpUntil([] { return Composition() != L"あめ"; }, 2000);
   const std::wstring converted = Composition();
-  SendKey(VK_RETURN);
+  PressKey(VK_RETURN);
   PumpUntil([] { return Composition().empty(); }, 2000);
-  Pump(200);
   Check(g_feeds > before, "with the option on, typing asks for the text before the caret",
         std::to_string(g_feeds - before) + " request(s)");
   Check(EditText() == L"明日は雨", "typing goes on after the text before the caret",
