@@ -57,7 +57,7 @@ rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/OVRA13/OVRA13U1.DIC
 # The program asks for pictures and drops through files in a folder of its run (other runs may
 # be asking at the same time, on other displays); the pictures join the others at the end.
 pictures=$build/screenshots
-shots=$pictures/.run-$bits-${OVRA_WINE_SLOT:-0}
+shots=$pictures/.run-$bits-${OVRA_WINE_SLOT:-0}-$$
 rm -rf "$shots"
 mkdir -p "$shots"
 # The server of this prefix runs detached, so that nothing keeps the caller's pipes open.

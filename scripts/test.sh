@@ -19,9 +19,11 @@
 #   native     32-bit Linux                                        where 32-bit programs run
 #
 # native64 goes first: the other builds take its word list, dictionaries and dictionary builder
-# instead of making them again. The builds are made without debug information, test programs
-# without optimisation and with GoogleTest precompiled (cmake/ovra.cmake). The Wine suites run
-# in parallel slots, each a Wine prefix with its own server and X display (scripts/wine-start.sh).
+# instead of making them again. The builds are made with Ninja, in unity batches, without debug
+# information (the sanitizer build with line tables only), the 64-bit Windows twins at -O1 and
+# test code without optimisation (CMakePresets.json, cmake/ovra.cmake, cmake/unity.cmake). The
+# Wine suites run in parallel slots, each a Wine prefix with its own server and X display
+# (scripts/wine-start.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

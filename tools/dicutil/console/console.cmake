@@ -10,9 +10,14 @@ if(OVRA_WINDOWS)
   target_link_libraries(ovra13dicut PRIVATE shell32)
 endif()
 add_dependencies(ovra13dicut OVRA13DE)
+# The parts work in folders of their own and run side by side (each runs dozens of programs,
+# which under Wine start slowly).
 if(Python3_Interpreter_FOUND)
-  add_test(NAME ovra13dicut_cli
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/tests/dicut_test.py
-            $<TARGET_FILE:ovra13dicut> $<TARGET_FILE:ovra13conv> ${CMAKE_CURRENT_BINARY_DIR}/ovra13dicut_cli
-            "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  foreach(part user system lists bad)
+    add_test(NAME ovra13dicut_cli_${part}
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/tests/dicut_test.py
+              $<TARGET_FILE:ovra13dicut> $<TARGET_FILE:ovra13conv> ${CMAKE_CURRENT_BINARY_DIR}/ovra13dicut_cli
+              "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    set_tests_properties(ovra13dicut_cli_${part} PROPERTIES ENVIRONMENT OVRA_DICUT_PARTS=${part})
+  endforeach()
 endif()
