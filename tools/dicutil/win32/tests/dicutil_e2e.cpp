@@ -8,6 +8,7 @@
 // Prints one line per check ("ok" or "FAIL") and ends with the number of failures.
 #include <windows.h>
 #include <imm.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <functional>
@@ -25,11 +26,58 @@ const wchar_t kSettingTitle[] = L"辞書設定";
 const wchar_t kMenuItem[] = L"辞書ユーティリティ(&U)";
 
 using ovra::e2e::Check;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
+using ovra::e2e::PressKey;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
 using ovra::e2e::Utf8;
 std::wstring g_shots;
+
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
+
+// The window is the foreground one and its thread gave the edit control the keyboard: the menu
+// and the keys sent now are the control's.
+bool Activated(HWND top, HWND edit) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  return GetForegroundWindow() == top &&
+         GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) && gui.hwndFocus == edit;
+}
+
+// The processes of the utility's program other than the one with the id `except`.
+int OtherCopies(DWORD except) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  int n = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID != except && lstrcmpiW(entry.szExeFile, L"OVRA13UT.EXE") == 0) ++n;
+  }
+  CloseHandle(snapshot);
+  return n;
+}
+
+// The process a window belongs to, to wait for its end (null when it cannot be opened).
+HANDLE ProcessOf(HWND w) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  return OpenProcess(SYNCHRONIZE, FALSE, pid);
+}
+
+bool Ended(HANDLE process) {
+  return process != nullptr && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+}
 
 // Top-level windows of other processes with a title.
 std::vector<HWND> WindowsTitled(const wchar_t* title) {
@@ -70,21 +118,12 @@ HWND VisibleChild(HWND top, int id) {
 }
 
 // The picture of a window, taken by the script from the screen (NAME.ready holds the rectangle).
+// The window's thread first finishes what it was doing (a window of another program may still be
+// setting itself up), then the picture waits until the window has painted.
 void Shot(const wchar_t* name, HWND window) {
   if (g_shots.empty()) return;
-  Pump(400);
-  RECT r{};
-  GetWindowRect(window, &r);
-  const std::wstring ready = g_shots + L"\\" + name + L".ready";
-  const std::wstring done = g_shots + L"\\" + name + L".done";
-  DeleteFileW(done.c_str());
-  if (FILE* f = _wfopen((ready + L".tmp").c_str(), L"w")) {
-    std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-    std::fclose(f);
-    MoveFileW((ready + L".tmp").c_str(), ready.c_str());
-  }
-  PumpUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
-  DeleteFileW(done.c_str());
+  if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) SyncWith(window);
+  ovra::e2e::Shot(g_shots, name, window);
 }
 
 UINT MenuCommand(HIMC himc, std::wstring* seen) {
@@ -141,11 +180,11 @@ int Run() {
                               nullptr, wc.hInstance, nullptr);
   SetForegroundWindow(top);
   SetFocus(edit);
-  Pump(300);
+  PumpUntil([&] { return Activated(top, edit); }, kWait);
   HIMC himc = ImmGetContext(edit);
   // The menu's key functions run in an input context that is open, as the user has it typing.
   ImmSetOpenStatus(himc, TRUE);
-  Pump(200);
+  Drain();
   std::wstring items;
   const UINT command = MenuCommand(himc, &items);
   Check(command != 0, "the input method's menu offers 辞書ユーティリティ(&U)", items);
@@ -157,16 +196,22 @@ int Run() {
   Check(started, "the menu item starts OVRA13UT.EXE, its window \"OVRA13辞書ﾕｰﾃｨﾘﾃｨ\" shows");
   if (!started) return g_failures;
   HWND utility = WindowsTitled(kUtilityTitle).front();
+  HANDLE process = ProcessOf(utility);
+  DWORD first = 0;
+  GetWindowThreadProcessId(utility, &first);
   Shot(L"dicutil_e2e_main", utility);
 
   // The 辞書設定 button of the page shown opens the dictionary settings.
-  HWND button = VisibleChild(utility, 1008);
+  HWND button = nullptr;
+  PumpUntil([&] { return (button = VisibleChild(utility, 1008)) != nullptr; }, kWait);
   Check(button != nullptr, "the page shown has its 辞書設定 button");
   if (button) PostMessageW(button, BM_CLICK, 0, 0);
-  const bool opened = PumpUntil([] { return !WindowsTitled(kSettingTitle).empty(); }, 10000);
+  const bool opened = PumpUntil([] { return !WindowsTitled(kSettingTitle).empty(); }, kWait);
   Check(opened, "辞書設定 opens the dictionary settings dialog");
   HWND setting = opened ? WindowsTitled(kSettingTitle).front() : nullptr;
   if (setting) {
+    // The dialog fills its list while it starts: its thread is done once it is at its messages.
+    SyncWith(setting);
     HWND list = GetDlgItem(setting, 1014);
     const int count = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
     std::vector<std::wstring> listed;
@@ -183,22 +228,31 @@ int Run() {
 
   // A second click while the dialog shows: the running copy's dialog comes to the front.
   SetForegroundWindow(top);
-  Pump(300);
+  SetFocus(edit);
+  PumpUntil([&] { return Activated(top, edit); }, kWait);
   ImmNotifyIME(himc, NI_IMEMENUSELECTED, command, 0);
   HWND front = nullptr;
   const bool fronted = PumpUntil([&] {
     front = GetForegroundWindow();
     return setting ? front == setting : front == utility;
   }, 15000);
-  Pump(2000);  // time for a second copy to show up, if one were started
+  // The click starts the program again, and the copy started finds the running one, brings its
+  // dialog to the front and ends. A copy that stayed would be a second one, whether or not its
+  // window shows yet.
+  int others = -1;
+  const bool alone = PumpUntil([&] { return (others = OtherCopies(first)) == 0; }, kWait);
   Check(fronted, "a second click brings the running utility's dialog to the front");
-  Check(WindowsTitled(kUtilityTitle).size() == 1, "and starts no second copy");
+  Check(alone && WindowsTitled(kUtilityTitle).size() == 1, "and starts no second copy",
+        std::to_string(others) + " other process(es) of the program, " +
+            std::to_string(WindowsTitled(kUtilityTitle).size()) + " window(s)");
 
   if (setting) PostMessageW(setting, WM_COMMAND, IDCANCEL, 0);
-  PumpUntil([] { return WindowsTitled(kSettingTitle).empty(); }, 5000);
+  PumpUntil([] { return WindowsTitled(kSettingTitle).empty(); }, kWait);
   PostMessageW(utility, WM_COMMAND, IDCANCEL, 0);
-  const bool ended = PumpUntil([] { return WindowsTitled(kUtilityTitle).empty(); }, 10000);
+  const bool ended =
+      PumpUntil([&] { return WindowsTitled(kUtilityTitle).empty() && Ended(process); }, kWait);
   Check(ended, "終了 ends the utility");
+  if (process) CloseHandle(process);
   ImmReleaseContext(edit, himc);
   DestroyWindow(top);
   return g_failures;
@@ -256,24 +310,31 @@ int RunRegist() {
     SetForegroundWindow(top);
     SetActiveWindow(top);
     SetFocus(edit);
-    Pump(300);
-  };
-  auto type = [&](const std::wstring& keys) {
-    for (wchar_t c : keys) {
-      ovra::e2e::SendKey(c == L' ' ? VK_SPACE : c == L'\n' ? VK_RETURN : WORD(L'A' + (c - L'a')));
-      Pump(60);
-    }
-    Pump(500);
+    PumpUntil([&] { return Activated(top, edit); }, kWait);
   };
   auto editText = [&] {
     wchar_t text[256] = {};
     GetWindowTextW(edit, text, 256);
     return std::wstring(text);
   };
+  auto composing = [&] {
+    HIMC context = ImmGetContext(edit);
+    const LONG bytes = context ? ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0) : 0;
+    if (context) ImmReleaseContext(edit, context);
+    return bytes > 0;
+  };
+  // Each key once the loop has taken the previous one's release (the input method works each key
+  // out before that); the Enter at the end hands the converted text to the control.
+  auto type = [&](const std::wstring& keys) {
+    for (wchar_t c : keys) {
+      PressKey(c == L' ' ? VK_SPACE : c == L'\n' ? VK_RETURN : WORD(L'A' + (c - L'a')), nullptr, kWait);
+    }
+    PumpUntil([&] { return !composing() && !editText().empty(); }, kWait);
+  };
   activate();
   HIMC himc = ImmGetContext(edit);
   ImmSetOpenStatus(himc, TRUE);
-  Pump(200);
+  Drain();
 
   // Before: the module converts the reading without the word.
   type(std::wstring(kKeys) + L" \n");
@@ -291,7 +352,11 @@ int RunRegist() {
   Check(started, "the menu item starts the utility");
   if (!started) return g_failures;
   HWND utility = WindowsTitled(kUtilityTitle).front();
-  HWND page = RegistrationPage(utility);
+  HANDLE process = ProcessOf(utility);
+  // The utility sets its pages up while it starts: its thread is done once it is at its messages.
+  SyncWith(utility);
+  HWND page = nullptr;
+  PumpUntil([&] { return (page = RegistrationPage(utility)) != nullptr; }, kWait);
   Check(page != nullptr, "the utility has its registration page");
   if (page == nullptr) return g_failures;
   const std::string dic = FieldText(page, 1006);
@@ -308,13 +373,15 @@ int RunRegist() {
   const bool registered = PumpUntil([&] { return FieldText(page, 1009).empty(); }, 15000);
   Check(registered, "実行 registers the word and empties the fields", FieldText(page, 1009));
 
+  // The utility closes its dictionaries as its program ends; the typing after reads them.
   PostMessageW(utility, WM_COMMAND, IDCANCEL, 0);
-  PumpUntil([] { return WindowsTitled(kUtilityTitle).empty(); }, 10000);
+  PumpUntil([&] { return WindowsTitled(kUtilityTitle).empty() && Ended(process); }, kWait);
+  if (process) CloseHandle(process);
 
   // After: the running module gives the word.
   activate();
   ImmSetOpenStatus(himc, TRUE);
-  Pump(200);
+  Drain();
   type(std::wstring(kKeys) + L" \n");
   const std::wstring after = editText();
   Check(after == kWord, "the running module converts the reading into the registered word", after);

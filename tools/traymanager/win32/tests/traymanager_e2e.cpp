@@ -25,12 +25,34 @@ namespace {
 
 const wchar_t kClass[] = L"OvraTrayManagerE2E";
 using ovra::e2e::Check;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::SendKey;
+using ovra::e2e::WaitPainted;
 using ovra::e2e::g_failures;
 
 std::wstring g_shots;
+// The test's window: its thread runs the module's menus.
+HWND g_top = nullptr;
+
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
+
+// The window is the foreground one and its thread gave the edit control the keyboard.
+bool Activated(HWND top, HWND edit) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  return GetForegroundWindow() == top && GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) &&
+         gui.hwndFocus == edit;
+}
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
@@ -82,11 +104,13 @@ std::vector<HWND> UiWindowsOfThread() {
 // that request on, so the UI window also gets the notification Windows sends it.
 HWND ShowToolBar(HWND edit) {
   if (HWND bar = ToolBarWindow()) return bar;
+  // The request reaches the module's UI window by sent messages, which shows the bar or posts
+  // what shows it: once nothing is left to dispatch, the bar is there or this road is closed.
   if (HWND ime = ImmGetDefaultIMEWnd(edit)) SendMessageW(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
-  Pump(300);
+  Drain();
   if (HWND bar = ToolBarWindow()) return bar;
   for (HWND ui : UiWindowsOfThread()) SendMessageW(ui, WM_IME_NOTIFY, IMN_OPENSTATUSWINDOW, 0);
-  Pump(300);
+  PumpUntil([] { return ToolBarWindow() != nullptr; }, kWait);
   return ToolBarWindow();
 }
 
@@ -99,12 +123,15 @@ int MenuWindows() {
   return n;
 }
 
+// Waits until `n` menus show and the menu loop that shows them (the test's own thread) is back at
+// its messages, done with what opened the last one: a key sent then is the menu's.
 bool WaitMenus(int n, DWORD ms) {
   const DWORD end = GetTickCount() + ms;
   while (MenuWindows() < n) {
     if (int(end - GetTickCount()) <= 0) return false;
-    Sleep(20);
+    Sleep(5);
   }
+  SyncWith(g_top);
   return true;
 }
 
@@ -112,14 +139,12 @@ bool WaitMenus(int n, DWORD ms) {
 // parameter) with the keyboard, as a user does, while the menu loop runs on the test's own
 // thread (the menu belongs to the module's UI window there).
 DWORD WINAPI ChoosePaletteItem(void* letter) {
-  if (!WaitMenus(1, 10000)) return 1;
-  Sleep(300);
+  if (!WaitMenus(1, kWait)) return 1;
   SendKey('P');
-  if (!WaitMenus(2, 5000)) {
+  if (!WaitMenus(2, kWait)) {
     SendKey(VK_ESCAPE);
     return 2;
   }
-  Sleep(300);
   SendKey(WORD(reinterpret_cast<uintptr_t>(letter)));
   return 0;
 }
@@ -145,25 +170,33 @@ RECT BlockRect(const ovra::SETTINGSBLOCK* sb, size_t offset) {
 }
 
 // The module's menu opened with a right press on the tool bar's grip, and an item of its パレット
-// submenu chosen; 0 when the keys reached the menu.
-DWORD MenuChoice(HWND bar, char letter) {
+// submenu chosen; 0 when the keys reached the menu. The item docks the bar (タスクバー化 1) or
+// undocks it (0), the module asking the tray manager with sent messages while the menu's command
+// runs on this thread: the wait ends once the setting follows the choice, the tray manager's
+// thread has finished what it was doing and this thread has dispatched and painted what came of
+// it.
+DWORD MenuChoice(ovra::SETTINGSBLOCK* sb, HWND bar, char letter, HWND tray) {
   HANDLE chooser = CreateThread(nullptr, 0, ChoosePaletteItem, reinterpret_cast<void*>(uintptr_t(letter)), 0, nullptr);
   RECT r;
   GetWindowRect(bar, &r);
   SetCursorPos(r.left + 4, r.top + (r.bottom - r.top) / 2);
   SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
-  PumpUntil([&] { return WaitForSingleObject(chooser, 0) == WAIT_OBJECT_0; }, 20000);
+  PumpUntil([&] { return WaitForSingleObject(chooser, 0) == WAIT_OBJECT_0; }, 2 * kWait);
   DWORD chose = 99;
   GetExitCodeThread(chooser, &chose);
   CloseHandle(chooser);
-  Pump(1500);
+  const int32_t docked = letter == 'L' ? 1 : 0;
+  PumpUntil([&] { return MenuWindows() == 0 && sb->toolbar.paletteTaskbar == docked; }, kWait);
+  SyncWith(tray);
+  WaitPainted(ToolBarWindow());
   return chose;
 }
 
 // A click on the floating tool bar's small button that puts the bar into the notification area
 // (the upper of the two at the bar's right end). The bar is disabled, as the input method's
-// windows are: the press comes as WM_SETCURSOR with the mouse message.
-void ClickTrayButton(HWND bar) {
+// windows are: the press comes as WM_SETCURSOR with the mouse message. The click is taken when
+// the bar's state says it lives in the notification area.
+void ClickTrayButton(ovra::SETTINGSBLOCK* sb, HWND bar) {
   RECT r;
   GetWindowRect(bar, &r);
   const POINT at = {r.right - 16, r.top + 5};
@@ -174,7 +207,7 @@ void ClickTrayButton(HWND bar) {
   ScreenToClient(bar, &client);
   SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
   SetCursorPos(0, 0);
-  Pump(800);
+  PumpUntil([&] { return sb->toolbar.paletteState == 1; }, kWait);
 }
 
 // What this system's shell answers to each application-bar request of the tray manager (Wine's
@@ -220,12 +253,14 @@ int Run() {
                              nullptr, nullptr, wc.hInstance, nullptr);
   HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 8, 8, 370, 40, top, nullptr,
                               wc.hInstance, nullptr);
+  g_top = top;
   SetForegroundWindow(top);
   SetFocus(edit);
+  PumpUntil([&] { return Activated(top, edit); }, kWait);
   HIMC himc = ImmGetContext(edit);
   ImmSetOpenStatus(himc, TRUE);
   ImmReleaseContext(edit, himc);
-  Pump(500);
+  Drain();
 
   sb = ovra::OpenSettingsBlockView();
   Check(sb != nullptr, "the module's settings block is mapped");
@@ -266,9 +301,16 @@ int Run() {
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   RECT before;
   GetWindowRect(bar, &before);
-  SetWindowPos(bar, nullptr, 200, cy - (before.bottom - before.top) - 10, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Pump(300);
+  const POINT place = {200, cy - (before.bottom - before.top) - 10};
+  SetWindowPos(bar, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpUntil(
+      [&] {
+        RECT now;
+        GetWindowRect(bar, &now);
+        return now.left == place.x && now.top == place.y;
+      },
+      kWait);
+  WaitPainted(bar);
   // A press and release without a move on the bar's grip, so that the bar takes its new place
   // as the one it docks from.
   {
@@ -280,13 +322,13 @@ int Run() {
     POINT client = at;
     ScreenToClient(bar, &client);
     SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
-    Pump(300);
+    WaitPainted(bar);
   }
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
 
   RECT r;
-  Check(MenuChoice(bar, 'L') == 0, "the menu's パレット > タスクバーと結合 is chosen");
+  Check(MenuChoice(sb, bar, 'L', tray) == 0, "the menu's パレット > タスクバーと結合 is chosen");
 
   bar = ToolBarWindow();
   Check(bar != nullptr, "the tool bar is still shown");
@@ -316,12 +358,15 @@ int Run() {
 
   // Undocked again, the bar goes into the notification area: the tray manager shows the icon of
   // the input mode, and a mode change moves trayIconId.
-  Check(MenuChoice(bar, 'S') == 0, "the menu's パレット > タスクバーから分離 is chosen");
+  Check(MenuChoice(sb, bar, 'S', tray) == 0, "the menu's パレット > タスクバーから分離 is chosen");
   bar = ToolBarWindow();
   Check(bar != nullptr && sb->toolbar.paletteTaskbar == 0, "the tool bar floats again");
   if (bar == nullptr) return g_failures;
-  ClickTrayButton(bar);
-  PumpUntil([&] { return sb->tray.iconId != -1; }, 5000);
+  ClickTrayButton(sb, bar);
+  // The tray manager shows the icon on messages the module posts it and then writes the icon's
+  // number into the settings block; it finishes that message before the number is read.
+  PumpUntil([&] { return sb->tray.iconId != -1; }, kWait);
+  SyncWith(tray);
   const int32_t first = sb->tray.iconId;
   Check(sb->toolbar.paletteState == 1 && first >= 102 && first <= 125,
         "the tray button puts the bar into the notification area with a mode icon",
@@ -332,7 +377,8 @@ int Run() {
   const DWORD katakana = IME_CMODE_NATIVE | IME_CMODE_KATAKANA | IME_CMODE_FULLSHAPE;
   ImmSetConversionStatus(himc, conversion == katakana ? (IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE) : katakana, sentence);
   ImmReleaseContext(edit, himc);
-  PumpUntil([&] { return sb->tray.iconId != first; }, 5000);
+  PumpUntil([&] { return sb->tray.iconId != first; }, kWait);
+  SyncWith(tray);
   // 全角ｶﾀｶﾅ shows icon 104, ひらがな 103.
   const int32_t expected = conversion == katakana ? 103 : 104;
   Check(sb->tray.iconId == expected, "a mode change moves trayIconId",
@@ -340,7 +386,7 @@ int Run() {
   ShellAnswers(top);
 
   DestroyWindow(top);
-  Pump(300);
+  Drain();
   return g_failures;
 }
 
