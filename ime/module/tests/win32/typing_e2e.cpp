@@ -1402,7 +1402,7 @@ int RunChecks() {
   // up.
   PumpUntil([] { return !ImeFileName().empty(); }, kWait);
   const std::wstring ime = ImeFileName();
-  wchar_t layout[16];
+  wchar_t layout[32];
   wsprintfW(layout, L" (layout %08lX)", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))));
   Check(lstrcmpiW(ime.c_str(), L"OVRA13W.IME") == 0, "the layout's input method is OVRA13W.IME", ime + layout);
   Check(ImmIsIME(GetKeyboardLayout(0)) != FALSE, "the layout is an input method");

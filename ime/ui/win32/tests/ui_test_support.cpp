@@ -360,13 +360,19 @@ bool Settle(HWND w) {
   return ovra::test::WaitUntilPainted(w);
 }
 
+namespace {
+
+BOOL CALLBACK CollectShown(HWND w, LPARAM lp) {
+  if (IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+  return TRUE;
+}
+
+}  // namespace
+
 void SettleAll() {
   Pump();
   std::vector<HWND> shown;
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
-    if (IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&shown));
+  EnumThreadWindows(GetCurrentThreadId(), CollectShown, reinterpret_cast<LPARAM>(&shown));
   for (HWND w : shown)
     if (IsWindow(w)) ovra::test::WaitUntilPainted(w);
 }
