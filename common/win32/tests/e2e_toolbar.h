@@ -170,10 +170,43 @@ inline std::wstring ShownTipText() {
 // The first line of a tip's text.
 inline std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L"\r\n")); }
 
+inline bool IsTipWindow(HWND w) {
+  wchar_t cls[32] = {};
+  return w != nullptr && GetClassNameW(w, cls, 32) != 0 && lstrcmpW(cls, L"OVRA13ToolTip") == 0;
+}
+
+// The timer messages this thread's loop has taken for the module's shown tip windows. A shown
+// tip of the bar looks at the cursor on each of its timer's ticks and goes when the cursor has
+// left its button.
+inline int g_tipTicks = 0;
+inline LRESULT CALLBACK CountTipTicks(int code, WPARAM wp, LPARAM lp) {
+  const MSG* m = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_TIMER && IsWindowVisible(m->hwnd) &&
+      IsTipWindow(m->hwnd)) {
+    ++g_tipTicks;
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The times a tip window of this thread has been given its lines: the bar gives them when the
+// cursor comes onto a button that has a tip, and the tip shows them after its delay. Where the
+// bar gave none, no tip is coming.
+inline int g_tipRequests = 0;
+inline LRESULT CALLBACK CountTipRequests(int code, WPARAM wp, LPARAM lp) {
+  const CWPSTRUCT* c = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && c->message == WM_SETTEXT && IsTipWindow(c->hwnd)) ++g_tipRequests;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 // Moves the mouse along the bar's middle line and reads the tip at each place where one shows;
 // true with the screen point of the button whose tip's first line is `name`. *seen collects the
-// tips read. A tip shows after its delay, so each place waits for one a little.
+// tips read. A tip shows after its delay, so a place where the bar asked for one waits for it.
 inline bool FindByTip(HWND bar, const wchar_t* name, POINT* at, std::wstring* seen) {
+  HHOOK ticksHook = SetWindowsHookExW(WH_GETMESSAGE, CountTipTicks, nullptr, GetCurrentThreadId());
+  HHOOK requestsHook = SetWindowsHookExW(WH_CALLWNDPROC, CountTipRequests, nullptr, GetCurrentThreadId());
+  // The requests for a tip up to the last one seen shown: a later one has its tip still to come.
+  int answered = g_tipRequests;
+  bool found = false;
   RECT r;
   GetWindowRect(bar, &r);
   const bool lying = r.right - r.left >= r.bottom - r.top;
@@ -182,15 +215,21 @@ inline bool FindByTip(HWND bar, const wchar_t* name, POINT* at, std::wstring* se
   for (int along = 3; along < length - 2; along += 4) {
     const POINT p = lying ? POINT{r.left + along, (r.top + r.bottom) / 2}
                           : POINT{(r.left + r.right) / 2, r.top + along};
+    const int ticks = g_tipTicks;
     MouseTo(p);
-    // A tip already shown stays while the cursor is on its button and goes at once when it
-    // leaves; the tip of a new button comes after its delay. The bar notices the leaving on its
-    // hover timer, and while the cursor stays on the same button nothing at all happens, so no
-    // event tells the two apart: this wait stays a time, a little over the timer's period.
-    Pump(30);
+    // A tip already shown stays while the cursor is on its button and goes on its timer's next
+    // tick once the cursor has left it; the tip of a new button comes after its delay. A tip
+    // still shown is believed only once it has looked at the cursor where it is now.
+    PumpUntil([&] { return ShownTipText().empty() || g_tipTicks != ticks; }, 10000);
     std::wstring tip = ShownTipText();
+    if (!tip.empty()) answered = g_tipRequests;
     if (!tip.empty() && FirstLine(tip) == last) continue;
-    PumpUntil([&] { return !(tip = ShownTipText()).empty(); }, 900);
+    // A tip asked for here or at a place before that has not shown yet comes after its delay. A
+    // tip that does not show in time leaves its request open, and the next place waits again.
+    if (tip.empty() && g_tipRequests != answered) {
+      PumpUntil([&] { return !(tip = ShownTipText()).empty(); }, 2000);
+      if (!tip.empty()) answered = g_tipRequests;
+    }
     if (tip.empty()) {
       last.clear();
       continue;
@@ -201,10 +240,13 @@ inline bool FindByTip(HWND bar, const wchar_t* name, POINT* at, std::wstring* se
     if (seen) *seen += (seen->empty() ? L"" : L" | ") + line;
     if (line == name) {
       *at = p;
-      return true;
+      found = true;
+      break;
     }
   }
-  return false;
+  UnhookWindowsHookEx(requestsHook);
+  UnhookWindowsHookEx(ticksHook);
+  return found;
 }
 
 // Finds a button of the tool bar by its tip (showing every button first when it is not among

@@ -31,10 +31,20 @@ const wchar_t kClass[] = L"OvraCharPaletteE2E";
 const wchar_t kTitle[] = L"OVRA13文字ﾊﾟﾚｯﾄ";
 
 using ovra::e2e::Check;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
 std::wstring g_shots;
+// How long a step may take before it counts as failed (each wait ends as soon as its condition
+// holds).
+constexpr DWORD kWait = 10000;
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
 
 HWND PaletteWindow() {
   struct Walk {
@@ -155,7 +165,8 @@ int Run() {
   // The input method's window for the hand-over comes with an open context, as the user types.
   HIMC himc = ImmGetContext(edit);
   ImmSetOpenStatus(himc, TRUE);
-  Pump(500);
+  // The edit control is the active one, with the keyboard, before the palette starts.
+  PumpUntil([&] { return GetForegroundWindow() == top && GetFocus() == edit; }, kWait);
 
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -171,9 +182,15 @@ int Run() {
   PumpUntil([&] { return (palette = PaletteWindow()) != nullptr; }, 30000);
   Check(palette != nullptr, "the palette's main dialog shows (no message about the input method)");
   if (palette) {
-    Pump(800);
+    // The box's 確定 comes on once the box has an entry selected; the palette has handled all
+    // it had before the picture.
+    HWND commit = nullptr;
+    PumpUntil([&] {
+      commit = VisibleChild(palette, 1607);
+      return commit != nullptr && IsWindowEnabled(commit);
+    }, kWait);
+    SyncWith(palette);
     ovra::e2e::Shot(g_shots, L"charpalette_e2e_main", palette);
-    HWND commit = VisibleChild(palette, 1607);
     Check(commit != nullptr && IsWindowEnabled(commit), "the character box's 確定 is there and enabled");
     if (commit) PostMessageW(commit, BM_CLICK, 0, 0);
     wchar_t text[64] = {};
@@ -199,13 +216,17 @@ int Run() {
     PumpUntil([&] { return (reg = OtherProcessDialog(L"単語登録")) != nullptr; }, 15000);
     Check(reg != nullptr, "単語登録 opens the registration dialog");
     if (reg) {
-      Pump(500);
+      // The dialog fills its word and its part of speech as it starts (each read comes back
+      // once the dialog's thread has answered it).
+      PumpUntil([&] { return !FieldText(reg, 1001).empty() && !FieldText(reg, 1003).empty(); }, kWait);
       ovra::e2e::Shot(g_shots, L"charpalette_e2e_wordreg", reg);
       Check(FieldText(reg, 1001) == L"鳩", "the dialog's word is the selected character", FieldText(reg, 1001));
       Check(FieldText(reg, 1003) == L"名詞", "the part of speech offered is 名詞", FieldText(reg, 1003));
-      // 登録 without a reading is refused in place.
-      PostMessageW(GetDlgItem(reg, IDOK), BM_CLICK, 0, 0);
-      Pump(1000);
+      // 登録 without a reading is refused in place: the click comes back once the dialog has
+      // acted on it.
+      DWORD_PTR clicked = 0;
+      SendMessageTimeoutW(GetDlgItem(reg, IDOK), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kWait, &clicked);
+      Drain();
       Check(IsWindow(reg) && IsWindowVisible(reg), "登録 without a reading keeps the dialog open");
       SendMessageW(GetDlgItem(reg, 1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"はと"));
       PostMessageW(GetDlgItem(reg, IDOK), BM_CLICK, 0, 0);
@@ -239,9 +260,16 @@ int Run() {
     }, 10000);
     Check(field != nullptr && std::wstring(code) == L"82A0", "the Japanese code table shows 82A0",
           std::wstring(code));
-    Pump(500);
+    // The code table's 確定 is there once the page is; the palette has handled all it had
+    // before the picture.
+    HWND commitCode = nullptr;
+    PumpUntil([&] {
+      commitCode = VisibleChild(palette, 1303);
+      return commitCode != nullptr && IsWindowEnabled(commitCode);
+    }, kWait);
+    SyncWith(palette);
     ovra::e2e::Shot(g_shots, L"charpalette_e2e_japanese", palette);
-    if (HWND commitCode = VisibleChild(palette, 1303)) PostMessageW(commitCode, BM_CLICK, 0, 0);
+    if (commitCode) PostMessageW(commitCode, BM_CLICK, 0, 0);
     PumpUntil([&] {
       GetWindowTextW(edit, text, 64);
       return std::wstring(text).size() >= 2;

@@ -21,12 +21,19 @@
 namespace {
 
 using ovra::e2e::Check;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
 using ovra::e2e::PumpUntil;
+using ovra::e2e::WaitPainted;
 using ovra::e2e::g_failures;
+using ovra::e2e::g_keyUpsTaken;
 namespace sk = ovra::sk;
 std::wstring g_shots;
 HWND g_palette = nullptr;
+// How long a step may take before it counts as failed (each wait ends as soon as its condition
+// holds).
+constexpr DWORD kWait = 10000;
+// The mouse messages this thread's loop has taken from its queue.
+int g_mouseTaken = 0;
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
@@ -47,14 +54,29 @@ HWND FindPalette() {
   return walk.found;
 }
 
+LRESULT CALLBACK NoteMouse(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION) ++g_mouseTaken;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Mouse input, handled before this returns: the palette is a disabled window, whose mouse
+// messages the system turns into cursor requests, so the thread's mouse hook tells when the
+// input has been taken from the queue; what its handling posted is dispatched after.
 void Mouse(DWORD flags) {
+  const int before = g_mouseTaken;
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
   SendInput(1, &in, sizeof(in));
+  PumpUntil([before] { return g_mouseTaken != before; }, kWait);
+  Drain();
 }
 
-void ClickKey(int block, int key, bool fullWidth = true) {
+// A click on a key of the palette, done when the loop has taken the release and dispatched what
+// the palette did about it. A key that stands for a keyboard key (確定/改行 without a
+// composition) sends that key through the system's input queue: `keysSent` says how many, and
+// the click also waits until the loop has taken their releases.
+void ClickKey(int block, int key, bool fullWidth = true, int keysSent = 0) {
   RECT rc;
   GetClientRect(g_palette, &rc);
   const sk::Regions r = sk::ComputeRegions(rc.right, rc.bottom, GetSystemMetrics(SM_CYCAPTION));
@@ -63,11 +85,10 @@ void ClickKey(int block, int key, bool fullWidth = true) {
   ClientToScreen(g_palette, &pt);
   SetCursorPos(pt.x, pt.y);
   Mouse(MOUSEEVENTF_MOVE);
-  Pump(50);
   Mouse(MOUSEEVENTF_LEFTDOWN);
-  Pump(60);
+  const int keyUps = g_keyUpsTaken;
   Mouse(MOUSEEVENTF_LEFTUP);
-  Pump(300);
+  PumpUntil([&] { return g_keyUpsTaken - keyUps >= keysSent; }, kWait);
 }
 
 std::wstring Text(HWND edit) {
@@ -98,7 +119,10 @@ int Run() {
   SetFocus(edit);
   HIMC himc = ImmGetContext(edit);
   ImmSetOpenStatus(himc, TRUE);
-  Pump(500);
+  PumpUntil([&] { return GetForegroundWindow() == top && GetFocus() == edit; }, kWait);
+  // The clicks' mouse messages and the keys the palette sends, as this thread's loop takes them.
+  HHOOK mouseHook = SetWindowsHookExW(WH_MOUSE, NoteMouse, nullptr, GetCurrentThreadId());
+  HHOOK keyHook = SetWindowsHookExW(WH_GETMESSAGE, ovra::e2e::CountKeyUps, nullptr, GetCurrentThreadId());
 
   // The palette as a user opens it: the tool bar's button whose tip names it.
   std::wstring how, seen;
@@ -113,7 +137,7 @@ int Run() {
   const bool clicked = ovra::e2e::ClickBarButtonByTip(bar, L"ｸﾘｯｸﾊﾟﾚｯﾄ", &seen);
   Check(clicked, "the tool bar has a button whose tip says ｸﾘｯｸﾊﾟﾚｯﾄ", seen);
   if (!clicked) return g_failures;
-  PumpUntil([] { return (g_palette = FindPalette()) != nullptr; }, 5000);
+  PumpUntil([] { return (g_palette = FindPalette()) != nullptr; }, kWait);
   Check(g_palette != nullptr, "the tool bar's button opens the click palette");
   if (!g_palette) return g_failures;
   Check(GetForegroundWindow() == foreground && GetFocus() == focus,
@@ -157,7 +181,7 @@ int Run() {
   ClickKey(2, 3);   // 確定/改行 with a composition: commits, no new line
   std::wstring t = Text(edit);
   Check(!t.empty() && t.find(L"\r\n") == std::wstring::npos, "確定 commits the conversion and adds no line", Shown(t));
-  ClickKey(2, 3);   // without a composition: a new line
+  ClickKey(2, 3, true, 1);  // without a composition: a new line, Return sent as a key
   t = Text(edit);
   Check(t.find(L"\r\n") != std::wstring::npos, "確定/改行 without a composition makes a new line", Shown(t));
   Check(GetForegroundWindow() == foreground && GetFocus() == focus,
@@ -165,7 +189,7 @@ int Run() {
 
   if (setSheet) {
     setSheet(g_palette, -3);
-    Pump(200);
+    WaitPainted(g_palette);
     ClickKey(1, 0);  // to half width
     if (columns) {
       ClickKey(22, 4, false);  // ガ
@@ -182,14 +206,18 @@ int Run() {
     ovra::e2e::Shot(g_shots, L"clickpalette_e2e_half", g_palette);
     ClickKey(1, 0);  // back to full width, as the next run expects
     setSheet(g_palette, -10);
-    Pump(200);
+    WaitPainted(g_palette);
     ClickKey(48, 8);
     t = Text(edit);
     Check(t.size() >= 7 && t.substr(t.size() - 7) == L"m(_ _)m", "an emoticon arrives whole", Shown(t));
   }
   SendMessageW(g_palette, 1282, 0, 0);  // close
-  Pump(200);
+  // The palette goes inside the call; what its closing posted (the module's notice) is
+  // dispatched before the check.
+  PumpUntil([] { return FindPalette() == nullptr; }, kWait);
   Check(FindPalette() == nullptr, "the palette closes");
+  UnhookWindowsHookEx(keyHook);
+  UnhookWindowsHookEx(mouseHook);
   ImmReleaseContext(edit, himc);
   DestroyWindow(top);
   return g_failures;

@@ -22,23 +22,26 @@ namespace {
 const wchar_t kClass[] = L"OvraStringBoxE2E";
 const wchar_t kTitle[] = L"OVRA13文字列ﾎﾞｯｸｽ";
 using ovra::e2e::Check;
-using ovra::e2e::Pump;
+using ovra::e2e::PressKey;
 using ovra::e2e::PumpUntil;
-using ovra::e2e::SendKey;
 using ovra::e2e::g_failures;
 
 std::wstring g_shots;
+// How long a step may take before it counts as failed (each wait ends as soon as its condition
+// holds).
+constexpr DWORD kWait = 10000;
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
+// Types the keys, each once the loop has taken the previous key's release (the input method
+// works each key out before that) and dispatched what the key brought about.
 void Type(const std::wstring& keys) {
   for (wchar_t c : keys) {
     WORD vk = WORD(c);
     if (c >= L'a' && c <= L'z') vk = WORD(L'A' + (c - L'a'));
     if (c == L' ') vk = VK_SPACE;
     if (c == L'\n') vk = VK_RETURN;
-    SendKey(vk);
-    Pump(150);
+    PressKey(vk, nullptr, kWait);
   }
 }
 
@@ -56,14 +59,35 @@ int CountBoxes() {
   return walk.count;
 }
 
-bool Start(const std::wstring& path) {
+// Starts the string box; *process (when asked for) is the started process, for a wait on its end.
+bool Start(const std::wstring& path, HANDLE* process = nullptr) {
   std::wstring line = L"\"" + path + L"\"";
   STARTUPINFOW si{sizeof si};
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
   CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  if (process != nullptr) {
+    *process = pi.hProcess;
+  } else {
+    CloseHandle(pi.hProcess);
+  }
   return true;
+}
+
+// Whether a started process has ended.
+bool Ended(HANDLE process) { return process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
+
+// A command of the box, sent: it comes back once the box has acted on it.
+void Command(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(box, msg, wp, lp, SMTO_ABORTIFHUNG, kWait, &r);
 }
 
 std::wstring EditText(HWND edit) {
@@ -88,9 +112,9 @@ int Run() {
   HIMC himc = ImmGetContext(edit);
   ImmSetOpenStatus(himc, TRUE);
   ImmReleaseContext(edit, himc);
-  Pump(500);
+  // The keys go to the edit control once its window is the active one and it has the keyboard.
+  PumpUntil([&] { return GetForegroundWindow() == top && GetFocus() == edit; }, kWait);
   Type(L"kyou \n");
-  Pump(500);
   const std::wstring typed = EditText(edit);
   Check(!typed.empty(), "a word typed and committed in the edit control", typed);
 
@@ -101,12 +125,16 @@ int Run() {
   // A user's first run: no strings registered by an earlier run of this prefix.
   const std::u16string earlier = ovra::sbox::RegisteredStringsPath();
   if (!earlier.empty()) DeleteFileW(reinterpret_cast<const wchar_t*>(earlier.c_str()));
-  Check(Start(path), "OVRA13SB.EXE starts");
+  HANDLE boxProcess = nullptr;
+  Check(Start(path, &boxProcess), "OVRA13SB.EXE starts");
   HWND box = nullptr;
   PumpUntil([&] { return (box = FindWindowW(nullptr, kTitle)) != nullptr && IsWindowVisible(box); }, 30000);
   Check(box != nullptr, "the string box shows");
   if (box == nullptr) return g_failures;
-  Pump(800);
+  // The box fills its lists before it shows; its 確定 comes on once the history list has taken
+  // the focus and selected its head entry.
+  PumpUntil([&] { return IsWindowEnabled(GetDlgItem(box, 1007)) != FALSE; }, kWait);
+  SyncWith(box);
   HWND history = GetDlgItem(box, 1000);
   const int entries = int(SendMessageW(history, LB_GETCOUNT, 0, 0));
   Check(entries >= 1, "the committed word is in the history list", std::to_string(entries));
@@ -114,34 +142,42 @@ int Run() {
 
   // 確定 on the head entry (selected as the list took the focus) types it again.
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(1007, BN_CLICKED), LPARAM(GetDlgItem(box, 1007)));
-  PumpUntil([&] { return EditText(edit) == typed + typed; }, 5000);
+  PumpUntil([&] { return EditText(edit) == typed + typed; }, kWait);
   Check(EditText(edit) == typed + typed, "確定 types the entry into the edit control again", EditText(edit));
 
-  Check(Start(path), "a second start runs");
-  Pump(2000);
+  // The second start hands over to the running box (it brings the box to the front) and ends;
+  // the box has handled the hand-over before the count.
+  HANDLE second = nullptr;
+  Check(Start(path, &second), "a second start runs");
+  PumpUntil([&] { return Ended(second); }, kWait);
+  if (second) CloseHandle(second);
+  SyncWith(box);
   Check(CountBoxes() == 1, "a second start leaves one string box");
 
   // 登録 >> keeps the entry in the registered list across a restart.
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), LPARAM(GetDlgItem(box, 1003)));
-  Pump(500);
+  Command(box, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), LPARAM(GetDlgItem(box, 1003)));
+  // 閉じる saves the registered strings and the settings, closes the window and ends the
+  // program: the next start must not find this one still running.
   auto close = [&] {
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(8, BN_CLICKED), LPARAM(GetDlgItem(box, 8)));
-    PumpUntil([&] { return !IsWindow(box); }, 5000);
+    PumpUntil([&] { return !IsWindow(box) && Ended(boxProcess); }, kWait);
+    if (boxProcess) CloseHandle(boxProcess);
+    boxProcess = nullptr;
   };
   close();
   Check(!IsWindow(box), "閉じる ends the string box");
-  Check(Start(path), "the string box starts again");
+  Check(Start(path, &boxProcess), "the string box starts again");
   box = nullptr;
   PumpUntil([&] { return (box = FindWindowW(nullptr, kTitle)) != nullptr && IsWindowVisible(box); }, 30000);
   Check(box != nullptr, "the string box shows again");
   if (box == nullptr) return g_failures;
-  Pump(800);
+  // The box fills its lists before it shows; it has handled all it had before the count.
+  SyncWith(box);
   const int registered = int(SendMessageW(GetDlgItem(box, 1001), LB_GETCOUNT, 0, 0));
   Check(registered == 2, "the registered string came back (and the blank row)", std::to_string(registered));
 
   // 確定履歴ｵﾌ switches the module's history off and is saved.
-  PostMessageW(box, WM_SYSCOMMAND, 128, 0);
-  Pump(500);
+  Command(box, WM_SYSCOMMAND, 128, 0);
   const bool ticked = (GetMenuState(GetSystemMenu(box, FALSE), 128, MF_BYCOMMAND) & MF_CHECKED) != 0;
   Check(ticked, "確定履歴ｵﾌ is ticked");
   Check(SendMessageW(GetDlgItem(box, 1000), LB_GETCOUNT, 0, 0) == 0, "the history list is emptied");
