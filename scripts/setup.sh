@@ -2,10 +2,10 @@
 # Installs what the builds and tests need on a Debian machine (run as root, or with sudo
 # available). Does nothing when everything is there already.
 #
-# Every machine gets what the 64-bit builds and the shipped 32-bit Windows build need. The
-# 32-bit native build and 32-bit Wine are installed only where the kernel runs 32-bit programs
-# (scripts/ia32.sh): elsewhere they could not run, and a Wine prefix would set up its 32-bit
-# side for nothing.
+# Every machine gets what the 64-bit builds, the shipped 32-bit Windows build and the 32-bit
+# compiler need. The 32-bit native build's libraries and 32-bit Wine are installed only where
+# the kernel runs 32-bit programs (scripts/ia32.sh): elsewhere they could not run, and a Wine
+# prefix would set up its 32-bit side for nothing.
 set -euo pipefail
 here=$(dirname "$0")
 
@@ -24,10 +24,13 @@ packages=(
 )
 # npm fetches the handwriting templates' kanji strokes; nodejs may bring it already.
 if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
-# The 32-bit native build links GoogleTest of its width (its benchmarks are the 64-bit build's;
-# MeCab's library exists for one width at a time, so its tool is left out there).
+# The 32-bit native build: its compiler everywhere (where 32-bit programs cannot run, the code
+# only it compiles is still compiled), GoogleTest of its width where its tests run (its
+# benchmarks are the 64-bit build's; MeCab's library exists for one width at a time, so its tool
+# is left out there).
+packages+=(g++-multilib)
 if [ "$(bash "$here/ia32.sh")" = native ]; then
-  packages+=(g++-multilib wine32:i386 libgtest-dev:i386)
+  packages+=(wine32:i386 libgtest-dev:i386)
 fi
 
 # A package installed for both architectures answers only to its qualified name.

@@ -16,7 +16,9 @@
 #                                                                  checks that need no execution
 #                                                                  (exports, resources against the
 #                                                                  64-bit twins)
-#   native     32-bit Linux                                        where 32-bit programs run
+#   native     32-bit Linux                                        where 32-bit programs run;
+#                                                                  elsewhere only its POSIX-only
+#                                                                  code is compiled
 #
 # native64 goes first: the other builds take its word list, dictionaries and dictionary builder
 # instead of making them again. The builds are made with Ninja, in unity batches, without debug
@@ -103,7 +105,8 @@ build() {
   if [ -s "$dir/left-out.txt" ]; then
     while IFS= read -r line; do summary+=("$name: left out $line"); done < "$dir/left-out.txt"
   fi
-  if ! cmake --build --preset "$preset" -j "$jobs" ${target:+--target "$target"} >>"$log" 2>&1; then
+  # shellcheck disable=SC2086  # $target: the targets' names, split on purpose
+  if ! cmake --build --preset "$preset" -j "$jobs" ${target:+--target $target} >>"$log" 2>&1; then
     grep -E -A3 '^FAILED|error:|Error ' "$log" | head -60
     summary+=("$name: BUILD FAILED (see $log)"); status=1
     timings+=("$name build: $((SECONDS - start)) s (failed)")
@@ -228,7 +231,14 @@ if [ "$ia32" = native ]; then
     run_tests "native (32-bit Linux)" native "$jobs"
   fi
 else
-  summary+=("native (32-bit): not built: $why32; its suite ran as native64 and in the sanitizer build")
+  # Only this build compiles the POSIX side of the platform layer (and the console utility's
+  # arguments) for 32 bits: that much compiles here too, so its errors show on every machine.
+  # The rest of it is the portable code the 32-bit Windows build compiles, and its data tools
+  # would have to run here.
+  if target="ovra_platform ovra13dicut" \
+       build "native (32-bit), the code only it compiles" native -DOVRA_HOST_BUILD="$host"; then
+    summary+=("native (32-bit): its POSIX-only code compiled (the platform layer, the console utility); not run: $why32; its suite ran as native64 and in the sanitizer build")
+  fi
 fi
 
 if [ ${#failure_output[@]} -gt 0 ]; then
