@@ -28,9 +28,12 @@
 namespace {
 
 using ovra::e2e::Check;
-using ovra::e2e::Pump;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
+
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
 
 const wchar_t kMainTitle[] = L"OVRA13AI辞書ﾄﾚｰﾅｰ";
 // Controls of the trainer's dialogs (tools/aitrainer/win32/ai_resource.h).
@@ -172,6 +175,13 @@ void Click(HWND dialog, int id) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
+
 // Drops files on a point of the screen through the script (scripts/xdnd-drop.c over X): true
 // when the drop was made. The files must lie on drive Z: (the machine's own folders).
 bool DropOnScreen(POINT at, const std::vector<std::wstring>& files) {
@@ -235,7 +245,11 @@ RunSeen FollowRun(HWND main, const wchar_t* shotDuring, const wchar_t* shotAfter
   if (last.find(L'/') != std::wstring::npos && (seen.counts.empty() || seen.counts.back() != last)) {
     seen.counts.push_back(last);
   }
-  Pump(300);
+  // The worker names the button 閉じる, then gives the status the run ended with.
+  PumpUntil([&] {
+    const std::wstring status = WindowText(GetDlgItem(seen.dialog, kRunStatus));
+    return status == L"終了しました" || status == L"中止しました";
+  }, kWait);
   seen.status = WindowText(GetDlgItem(seen.dialog, kRunStatus));
   seen.count = WindowText(GetDlgItem(seen.dialog, kRunCount));
   if (shotAfter != nullptr) ovra::e2e::Shot(g_shots, shotAfter, seen.dialog);
@@ -246,13 +260,22 @@ RunSeen FollowRun(HWND main, const wchar_t* shotDuring, const wchar_t* shotAfter
 bool CloseRun(HWND main, const RunSeen& run) {
   Click(run.dialog, IDCANCEL);
   PumpUntil([&] { return !IsWindow(run.dialog) || !IsWindowVisible(run.dialog); }, 30000);
-  Pump(800);
+  // Back at its messages, the trainer is through with the run: the words committed, the report
+  // written. A message box it opens on the way disables the main dialog at once and shows when
+  // its own loop runs, so a disabled main dialog means one is coming.
+  SyncWith(main);
   HWND other = OtherWindow(main);
-  if (other == nullptr) return true;
-  ovra::e2e::Shot(g_shots, L"aitrainer_e2e_unexpected", other);
-  Check(false, "no message after closing the running dialog", WindowText(other));
-  PostMessageW(other, WM_COMMAND, IDOK, 0);
-  Pump(500);
+  if (other == nullptr && !IsWindowEnabled(main)) {
+    PumpUntil([&] { return (other = OtherWindow(main)) != nullptr; }, kWait);
+  }
+  if (other == nullptr && IsWindowEnabled(main)) return true;
+  if (other != nullptr) ovra::e2e::Shot(g_shots, L"aitrainer_e2e_unexpected", other);
+  Check(false, "no message after closing the running dialog",
+        other != nullptr ? WindowText(other) : std::wstring(L"(the main dialog stays disabled)"));
+  if (other != nullptr) {
+    PostMessageW(other, WM_COMMAND, IDOK, 0);
+    PumpUntil([&] { return !IsWindow(other) || !IsWindowVisible(other); }, kWait);
+  }
   return false;
 }
 
@@ -316,21 +339,24 @@ int Run() {
   }, 30000);
   Check(main != nullptr, "the trainer's main dialog shows");
   if (main == nullptr) return g_failures;
-  Pump(800);
+  SyncWith(main);
   ovra::e2e::Shot(g_shots, L"aitrainer_e2e_main", main);
 
   // A second start raises the first and ends.
   HWND mine = CreateWindowExW(0, L"STATIC", L"aitrainer e2e", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 500, 200,
                               80, nullptr, nullptr, nullptr, nullptr);
   SetForegroundWindow(mine);
-  Pump(500);
+  PumpUntil([&] { return GetForegroundWindow() == mine; }, kWait);
   PROCESS_INFORMATION second{};
   Check(Start(&second), "a second start runs");
   const bool ended = WaitForSingleObject(second.hProcess, 20000) == WAIT_OBJECT_0;
   Check(ended, "the second start ends");
   CloseHandle(second.hThread);
   CloseHandle(second.hProcess);
-  Pump(800);
+  // The second start brought the first to the front before it ended; the first has taken its
+  // activation once it is back at its messages.
+  PumpUntil([&] { return GetForegroundWindow() == main; }, kWait);
+  SyncWith(main);
   Check(TopWindows(kMainTitle).size() == 1, "one main dialog after the second start");
   Check(GetForegroundWindow() == main, "the second start brought the first to the front");
   DestroyWindow(mine);
@@ -338,7 +364,7 @@ int Run() {
   // The folder run.
   SendMessageW(GetDlgItem(main, kFolderRadio), BM_CLICK, 0, 0);
   SendMessageW(GetDlgItem(main, kPath), WM_SETTEXT, 0, LPARAM(docs.c_str()));
-  Pump(300);
+  SyncWith(main);
   ovra::e2e::Shot(g_shots, L"aitrainer_e2e_folder", main);
   // Our documents are read in moments: the picture of a run under way is taken of the long one.
   RunSeen run = FollowRun(main, nullptr, L"aitrainer_e2e_run_after");
@@ -410,9 +436,11 @@ int Run() {
     SetClipboardData(CF_UNICODETEXT, g);
     CloseClipboard();
   }
-  Pump(500);
+  // The trainer, a viewer of the clipboard, hears of the change before it is back at its
+  // messages.
+  SyncWith(main);
   SendMessageW(GetDlgItem(main, kClipboardRadio), BM_CLICK, 0, 0);
-  Pump(500);
+  SyncWith(main);
   ovra::e2e::Shot(g_shots, L"aitrainer_e2e_clipboard", main);
   RunSeen clip = FollowRun(main, nullptr, L"aitrainer_e2e_clipboard_after");
   Check(clip.status == L"終了しました", "the clipboard run ends as finished", clip.status);
@@ -424,7 +452,7 @@ int Run() {
 
   // Three files dropped on the main dialog while Folder is selected switch it to File.
   SendMessageW(GetDlgItem(main, kFolderRadio), BM_CLICK, 0, 0);
-  Pump(300);
+  SyncWith(main);
   const std::wstring dropDir = g_shots + L"\\aitrainer_e2e_dropped";
   CreateDirectoryW(dropDir.c_str(), nullptr);
   std::vector<std::wstring> dropped;
@@ -437,7 +465,7 @@ int Run() {
   const POINT at{(pathRect.left + pathRect.right) / 2, (pathRect.top + pathRect.bottom) / 2};
   if (DropOnScreen(at, dropped)) {
     // The source switches first, the list of names follows.
-    PumpUntil([&] { return !WindowText(GetDlgItem(main, kPath)).empty(); }, 5000);
+    PumpUntil([&] { return !WindowText(GetDlgItem(main, kPath)).empty(); }, kWait);
     Check(SendMessageW(GetDlgItem(main, kFileRadio), BM_GETCHECK, 0, 0) == BST_CHECKED,
           "three dropped files switch the source to File");
     const std::wstring shown = WindowText(GetDlgItem(main, kPath));

@@ -47,11 +47,15 @@ using ovra::e2e::ClickAt;
 using ovra::e2e::Describe;
 using ovra::e2e::MouseEvent;
 using ovra::e2e::MouseTo;
-using ovra::e2e::Pump;
+using ovra::e2e::Drain;
 using ovra::e2e::PumpUntil;
+using ovra::e2e::TakeMouse;
+using ovra::e2e::WaitPainted;
 using ovra::e2e::g_failures;
 std::wstring g_shots;
-constexpr DWORD kWait = 8000;
+// How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
+// its condition holds).
+constexpr DWORD kWait = 10000;
 const wchar_t kMainTitle[] = L"OVRA13 handwriting";
 const wchar_t kChildTitle[] = L"OVRA13 handwriting (second application)";
 
@@ -120,12 +124,14 @@ void ClickRect(HWND w, const hw::Rect& r) {
   ClickAt(ToScreen(w, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
-// One stroke through screen points, a mouse position every few pixels as a hand gives them.
+// One stroke through screen points, a mouse position every few pixels as a hand gives them. The
+// pad starts a stroke where the cursor is when it takes the press, so the press is taken before
+// the cursor moves on; each move is taken before the next (MouseTo).
 void StrokeScreen(const std::vector<POINT>& points) {
   if (points.empty()) return;
   MouseTo(points[0]);
   MouseEvent(MOUSEEVENTF_LEFTDOWN);
-  Pump(30);
+  TakeMouse();
   for (size_t i = 1; i < points.size(); ++i) {
     const POINT a = points[i - 1], b = points[i];
     const int steps = std::max(1, int(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y))) / 6);
@@ -133,7 +139,7 @@ void StrokeScreen(const std::vector<POINT>& points) {
   }
   if (points.size() == 1) MouseTo(points[0]);
   MouseEvent(MOUSEEVENTF_LEFTUP);
-  Pump(60);
+  TakeMouse();
 }
 
 // One stroke from (x1, y1) to (x2, y2) in fractions of the pad's client area.
@@ -148,6 +154,40 @@ void Stroke(HWND pad, double x1, double y1, double x2, double y2) {
 void DrawJu(HWND pad) {
   Stroke(pad, 0.12, 0.40, 0.88, 0.40);
   Stroke(pad, 0.50, 0.08, 0.50, 0.94);
+}
+
+// The palettes' recognition as this thread's loop takes it: the end of a stroke on a pad sets its
+// palette's timer anew, which fires once the delay after the last stroke is over and makes the
+// palette ask the recogniser; the recogniser answers each question with a message posted back.
+int g_asked = 0, g_answers = 0;
+int g_askedSinceStroke = 0;  // questions since the last end of a stroke
+
+LRESULT CALLBACK NoteRecognition(int code, WPARAM wp, LPARAM lp) {
+  const MSG* m = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m->hwnd != nullptr) {
+    if (m->message == WM_LBUTTONUP && IsClass(m->hwnd, L"OvraTegakiControl")) {
+      g_askedSinceStroke = 0;
+    } else if (m->message == WM_TIMER && m->wParam == 1 && IsClass(m->hwnd, L"OVRATegakiPalette")) {
+      ++g_asked;
+      ++g_askedSinceStroke;
+    } else if (m->message == hw::TGM_RESULT && IsClass(m->hwnd, L"OVRATegakiPalette")) {
+      ++g_answers;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Strokes drawn by draw(), then the loop run until the palette has asked about them (its delay
+// after the last stroke is over), has taken the answer to every question it asked meanwhile and
+// has painted the candidates. False when the answer did not come in time.
+template <typename Draw>
+bool DrawAndRecognise(HWND palette, Draw draw) {
+  const int asked = g_asked, answers = g_answers;
+  draw();
+  const bool answered = PumpUntil(
+      [&] { return g_askedSinceStroke > 0 && g_answers - answers >= g_asked - asked; }, kWait);
+  WaitPainted(palette);
+  return answered;
 }
 
 std::wstring Text(HWND edit) {
@@ -292,38 +332,59 @@ std::wstring CommandLineOf(DWORD process) {
 class Helper {
  public:
   template <typename F>
-  explicit Helper(F f) : thread_([this, f] { done_ = f(); }) {}
+  explicit Helper(F f) : thread_([this, f] {
+    done_ = f();
+    finished_ = true;
+  }) {}
   ~Helper() { Join(); }
   bool Join() {
     if (thread_.joinable()) thread_.join();
     return done_;
   }
+  // The thread under test runs its loop until the helper is through: the window the helper
+  // waits for may come from a message still to be dispatched.
+  bool Wait() {
+    PumpUntil([this] { return finished_.load(); }, 3 * kWait);
+    return Join();
+  }
 
  private:
-  std::atomic<bool> done_{false};
+  std::atomic<bool> done_{false}, finished_{false};
   std::thread thread_;
 };
 
-HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, DWORD ms) {
+// Polls until done() holds (or the time is up) on a helper thread, which has no loop to run.
+template <typename Done>
+bool WaitFor(Done done, DWORD ms) {
   const DWORD end = GetTickCount() + ms;
-  for (;;) {
-    HWND w = FindWindowW(cls, title);
-    if (w != nullptr && IsWindowVisible(w)) return w;
-    if (int(end - GetTickCount()) <= 0) return nullptr;
-    Sleep(50);
+  while (!done()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Sleep(5);
   }
+  return true;
 }
 
-// A control of a dialog clicked with the mouse.
+HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, DWORD ms) {
+  HWND w = nullptr;
+  WaitFor([&] { return (w = FindWindowW(cls, title)) != nullptr && IsWindowVisible(w); }, ms);
+  return w != nullptr && IsWindowVisible(w) ? w : nullptr;
+}
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: a dialog found shown has finished setting itself up and runs its loop.
+void SyncWith(HWND w) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+}
+
+// A control of a dialog clicked with the mouse. The input waits in the dialog thread's queue in
+// the order it was sent; the caller waits for what the click does.
 void ClickControl(HWND dialog, int id) {
   RECT r;
   GetWindowRect(GetDlgItem(dialog, id), &r);
   MouseTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  Sleep(50);
   MouseEvent(MOUSEEVENTF_LEFTDOWN);
-  Sleep(60);
   MouseEvent(MOUSEEVENTF_LEFTUP);
-  Sleep(200);
 }
 
 HWND MakeApplication(const wchar_t* title, int x, int y, HWND* edit) {
@@ -342,20 +403,30 @@ HWND MakeApplication(const wchar_t* title, int x, int y, HWND* edit) {
   HIMC himc = ImmGetContext(*edit);
   ImmSetOpenStatus(himc, TRUE);
   ImmReleaseContext(*edit, himc);
-  Pump(500);
+  // The module comes to the thread as the control takes the focus: its windows are there once
+  // the window is the active one and what the focus brought about is dispatched.
+  PumpUntil([&] {
+    return GetForegroundWindow() == top && GetFocus() == *edit && !ovra::e2e::UiWindowsOfThread().empty();
+  }, kWait);
+  WaitPainted(top);
   return top;
+}
+
+// What the control holds, with the composition waiting in it.
+std::wstring Entered(HWND edit) {
+  HIMC himc = ImmGetContext(edit);
+  wchar_t typed[64] = {};
+  ImmGetCompositionStringW(himc, GCS_COMPSTR, typed, sizeof(typed) - sizeof(wchar_t));
+  ImmReleaseContext(edit, himc);
+  return Text(edit) + typed;
 }
 
 // The candidate clicked in the bar's first cell (its top-left corner holds a whole glyph) is
 // entered into the control, or waits in its composition.
 std::wstring EnterFirstCandidate(HWND bar, HWND edit) {
   ClickAt(ToScreen(bar, 10, 12));
-  PumpUntil([&] { return !Text(edit).empty(); }, 3000);
-  HIMC himc = ImmGetContext(edit);
-  wchar_t typed[64] = {};
-  ImmGetCompositionStringW(himc, GCS_COMPSTR, typed, sizeof(typed) - sizeof(wchar_t));
-  ImmReleaseContext(edit, himc);
-  return Text(edit) + typed;
+  PumpUntil([&] { return !Entered(edit).empty(); }, kWait);
+  return Entered(edit);
 }
 
 // --- The second application -----------------------------------------------------------------
@@ -404,7 +475,7 @@ int RunChild() {
 // Windows tells them when another application becomes active (Wine does not).
 void TellDeactivated() {
   for (HWND ui : ovra::e2e::UiWindowsOfThread()) SendMessageW(ui, WM_IME_SETCONTEXT, 0, ISC_SHOWUIALL);
-  Pump(200);
+  Drain();
 }
 
 // The application active again after another one was: the module's UI windows get the
@@ -413,8 +484,9 @@ void TellDeactivated() {
 void Activate(HWND top, HWND edit) {
   SetForegroundWindow(top);
   SetFocus(edit);
+  PumpUntil([&] { return GetForegroundWindow() == top && GetFocus() == edit; }, kWait);
   for (HWND ui : ovra::e2e::UiWindowsOfThread()) SendMessageW(ui, WM_IME_SETCONTEXT, 1, ISC_SHOWUIALL);
-  Pump(300);
+  Drain();
 }
 
 struct Palette {
@@ -423,11 +495,14 @@ struct Palette {
 };
 
 // The normal form's layout as the palette's layout code gives it for the window's client area.
+// The palette is taken once the thread has dispatched what it had (the module may close a palette
+// and open another on messages it posted) and everything shown has painted.
 Palette Find() {
   Palette p;
-  PumpUntil([&] { return (p.window = FindTop(L"OVRATegakiPalette")) != nullptr; }, kWait);
+  PumpUntil([&] { return FindTop(L"OVRATegakiPalette") != nullptr; }, kWait);
+  WaitPainted(FindTop(L"OVRATegakiPalette"));
+  p.window = FindTop(L"OVRATegakiPalette");
   if (!p.window) return p;
-  Pump(300);
   p.pad = FindChild(p.window, L"OvraTegakiControl");
   p.bar = FindChild(p.window, L"OVRA_HwListBar");
   RECT c{}, bar{};
@@ -453,8 +528,7 @@ bool Same(const hw::Rect& a, const hw::Rect& b) {
 // A second application (a second copy of this program) gets the palette the module reopens
 // there, with this one's strokes and candidates: 十 written here, not entered.
 void CheckSecondApplication(const Palette& p) {
-  DrawJu(p.pad);
-  Pump(2500);
+  DrawAndRecognise(p.window, [&] { DrawJu(p.pad); });
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   wchar_t temp[MAX_PATH];
@@ -475,6 +549,7 @@ void CheckSecondApplication(const Palette& p) {
   PumpUntil([&] { return (second = FindTopOfProcess(L"OVRATegakiPalette", pi.dwProcessId)) != nullptr; }, 20000);
   Check(second != nullptr, "the module opens a palette in the second application");
   TellDeactivated();
+  PumpUntil([] { return FindTop(L"OVRATegakiPalette") == nullptr; }, kWait);
   Check(FindTop(L"OVRATegakiPalette") == nullptr, "this application's palette closes when it loses the foreground",
         CacheSummary());
   const bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
@@ -499,6 +574,8 @@ void CheckSecondApplication(const Palette& p) {
 }
 
 int Run() {
+  // The loop's messages tell when the palette has its candidates (DrawAndRecognise).
+  SetWindowsHookExW(WH_GETMESSAGE, NoteRecognition, nullptr, GetCurrentThreadId());
   HWND edit = nullptr;
   HWND top = MakeApplication(kMainTitle, 40, 40, &edit);
   ovra::SETTINGSBLOCK* sb = ovra::OpenSettingsBlockView();
@@ -547,8 +624,8 @@ int Run() {
   if (!p.pad || !p.bar) return g_failures;
 
   // --- 十 written and entered -------------------------------------------------------------------
-  DrawJu(p.pad);
-  Pump(2500);  // the automatic recognition waits its delay after the last stroke
+  // The automatic recognition waits its delay after the last stroke.
+  DrawAndRecognise(p.window, [&] { DrawJu(p.pad); });
   Check(CountPixels(p.pad, InkColour(hs)) > 100, "the strokes show in the ink colour");
   ovra::e2e::Shot(g_shots, L"hw_e2e_ink", p.window);
   std::wstring entered = EnterFirstCandidate(p.bar, edit);
@@ -568,31 +645,37 @@ int Run() {
   // --- 文字パレット on 漢 ------------------------------------------------------------------------
   ClickRect(p.window, p.layout.buttons[4]);  // 消去
   std::wstring why;
-  if (DrawFromDictionary(p.pad, 0x8ABF, &why)) {
-    Pump(2500);
+  bool drawn = false;
+  DrawAndRecognise(p.window, [&] { drawn = DrawFromDictionary(p.pad, 0x8ABF, &why); });
+  if (drawn) {
     ovra::e2e::Shot(g_shots, L"hw_e2e_kan", p.window);
     // The candidate's menu: its third item (after 入力 and a separator) is 文字パレット....
     Helper menu([] {
       HWND m = WaitForWindow(L"#32768", nullptr, kWait);
       if (m == nullptr) return false;
-      Sleep(300);
-      HMENU h = reinterpret_cast<HMENU>(SendMessageW(m, 0x01E1 /* MN_GETHMENU */, 0, 0));
+      // The menu answers once the thread under test runs the menu's loop, its items laid out.
+      HMENU h = nullptr;
       RECT item{};
-      if (h == nullptr || !GetMenuItemRect(nullptr, h, 2, &item)) {
+      WaitFor([&] {
+        DWORD_PTR r = 0;
+        SendMessageTimeoutW(m, 0x01E1 /* MN_GETHMENU */, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
+        h = reinterpret_cast<HMENU>(r);
+        return h != nullptr && GetMenuItemRect(nullptr, h, 2, &item) && !IsRectEmpty(&item);
+      }, kWait);
+      if (h == nullptr || IsRectEmpty(&item)) {
         ovra::e2e::SendKey(VK_DOWN);
         ovra::e2e::SendKey(VK_DOWN);
         ovra::e2e::SendKey(VK_RETURN);
         return true;
       }
+      // The loop takes the move (which selects the item), the press and the release in order.
       MouseTo(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-      Sleep(100);
       MouseEvent(MOUSEEVENTF_LEFTDOWN);
-      Sleep(60);
       MouseEvent(MOUSEEVENTF_LEFTUP);
       return true;
     });
     ClickAt(ToScreen(p.bar, 10, 12), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    Check(menu.Join(), "a right click on the first candidate opens its menu");
+    Check(menu.Wait(), "a right click on the first candidate opens its menu");
     HWND cp = nullptr;
     PumpUntil([&] { return (cp = FindWindowW(nullptr, L"OVRA13文字ﾊﾟﾚｯﾄ")) != nullptr; }, 15000);
     Check(cp != nullptr, "文字パレット starts the character palette");
@@ -612,7 +695,7 @@ int Run() {
       PostMessageW(cp, WM_CLOSE, 0, 0);
       HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, process);
       if (h) {
-        WaitForSingleObject(h, 5000);
+        WaitForSingleObject(h, kWait);
         CloseHandle(h);
       }
     }
@@ -638,20 +721,21 @@ int Run() {
     Helper dialog([] {
       HWND d = WaitForWindow(L"#32770", L"手書き文字入力 ﾌﾟﾛﾊﾟﾃｨ", kWait);
       if (d == nullptr) return false;
-      Sleep(300);
+      SyncWith(d);
       ovra::e2e::Shot(g_shots, L"hw_e2e_properties", d);
       if (SendMessageW(GetDlgItem(d, 1018), BM_GETCHECK, 0, 0) == BST_CHECKED) ClickControl(d, 1018);
+      // The Windows colours off, the dialog enables the ink's list.
       HWND inks = GetDlgItem(d, 1006);
-      for (int i = 0; i < 40 && !IsWindowEnabled(inks); ++i) Sleep(50);
+      WaitFor([&] { return IsWindowEnabled(inks) != FALSE; }, kWait);
       SendMessageW(inks, CB_SETCURSEL, 12, 0);  // blue
       SendMessageW(d, WM_COMMAND, MAKEWPARAM(1006, CBN_SELCHANGE), reinterpret_cast<LPARAM>(inks));
-      Sleep(200);
       ovra::e2e::Shot(g_shots, L"hw_e2e_properties_blue", d);
       ClickControl(d, IDOK);
+      WaitFor([&] { return !IsWindow(d); }, kWait);
       return true;
     });
     ClickRect(p.window, p.layout.buttons[2]);  // 設定: the dialog runs here until OK
-    Check(dialog.Join(), "設定 at the place of the layout code opens the properties dialog");
+    Check(dialog.Wait(), "設定 at the place of the layout code opens the properties dialog");
   }
   Check(hs.windowsColors == 0 && hs.inkColor == 12, "the settings hold the Windows colours off and blue ink",
         L"Windows colours " + Number(hs.windowsColors) + L", ink " + Number(hs.inkColor));
@@ -662,7 +746,7 @@ int Run() {
   Check(p.window != nullptr, "after the dialog the palette is there again");
   if (!p.window) return g_failures;
   ClickRect(p.window, p.layout.buttons[6]);  // 閉じる
-  PumpUntil([] { return FindTop(L"OVRATegakiPalette") == nullptr; }, 3000);
+  PumpUntil([] { return FindTop(L"OVRATegakiPalette") == nullptr; }, kWait);
   Check(FindTop(L"OVRATegakiPalette") == nullptr, "閉じる closes the palette");
   seen.clear();
   toolBar = ovra::e2e::ShowToolBar(edit, &how);
@@ -680,14 +764,15 @@ int Run() {
     Helper notice([] {
       HWND d = WaitForWindow(L"#32770", L"手書き文字入力 ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞ", kWait);
       if (d == nullptr) return false;
-      Sleep(300);
+      SyncWith(d);
       ovra::e2e::Shot(g_shots, L"hw_e2e_notice", d);
       ClickControl(d, IDOK);
+      WaitFor([&] { return !IsWindow(d); }, kWait);
       return true;
     });
+    // The module opens the full-screen form, and the notice with it, on a message it posts.
     ClickRect(p.window, p.layout.buttons[1]);  // ﾌﾙｽｸﾘｰﾝ
-    Pump(500);
-    Check(notice.Join(), "ﾌﾙｽｸﾘｰﾝ shows the full-screen notice");
+    Check(notice.Wait(), "ﾌﾙｽｸﾘｰﾝ shows the full-screen notice");
   }
   HWND docked = nullptr;
   PumpUntil([&] {
@@ -720,7 +805,14 @@ int Run() {
     GetClientRect(docked, &c);
     const hw::HwPaletteLayout full = hw::HwLayoutFull(c.right, c.bottom, hw::kEdgeBottom, false, 0, 0);
     ClickRect(docked, full.buttons[1]);
-    Pump(500);
+    // The module closes the full-screen form (its pad over the screen with it) and opens the
+    // normal one on a message it posts.
+    PumpUntil([] {
+      HWND w = FindTop(L"OVRATegakiPalette");
+      RECT r{};
+      return FindTop(L"OvraTegakiControl") == nullptr && w && GetWindowRect(w, &r) &&
+             r.bottom - r.top != hw::kDockedBarThickness;
+    }, kWait);
   }
 
   // --- Back in the normal form -----------------------------------------------------------------
