@@ -61,6 +61,34 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD ms, bool (*preTra
   }
 }
 
+// Waits, without running this thread's loop, until done() holds (what another thread or
+// process does); false when the time is up.
+template <typename Done>
+bool WaitFor(Done done, DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (!done()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Sleep(5);
+  }
+  return true;
+}
+
+// A message sent to a window of another thread comes back once that thread is at its messages
+// again: everything it was doing when the message came is done.
+inline void SyncWith(HWND w, DWORD ms = 10000) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &r);
+}
+
+// The window is the foreground one and its thread gave `focus` the keyboard: the keys sent now
+// are that control's.
+inline bool Activated(HWND top, HWND focus) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  return GetForegroundWindow() == top &&
+         GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) && gui.hwndFocus == focus;
+}
+
 inline BOOL CALLBACK FindUnpaintedChild(HWND child, LPARAM lp) {
   if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
     *reinterpret_cast<bool*>(lp) = true;

@@ -41,6 +41,9 @@ HWND g_main = nullptr;
 HWND g_edit = nullptr;
 std::wstring g_shots;
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
+using ovra::e2e::Activated;
+using ovra::e2e::WaitFor;
 using ovra::e2e::Describe;
 using ovra::e2e::ShowEveryButton;
 using ovra::e2e::ShowToolBar;
@@ -124,22 +127,6 @@ HWND MakeWindow(const wchar_t* title, int x, int y) {
 // The window the keys go to: the one activated last (this program's or the second
 // application's).
 HWND g_typingTo = nullptr;
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: everything it was doing when the message came is done.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
-}
-
-// The window is the foreground one and its thread gave the edit control the keyboard: the keys
-// sent now are the control's.
-bool Activated(HWND top, HWND edit) {
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
-  return GetForegroundWindow() == top &&
-         GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) && gui.hwndFocus == edit;
-}
 
 void Activate(HWND top, HWND edit) {
   SetForegroundWindow(top);
@@ -627,17 +614,6 @@ HWND FindControl(HWND top, int id) {
   } find = {id, nullptr};
   EnumChildWindows(top, Find::Child, reinterpret_cast<LPARAM>(&find));
   return find.found;
-}
-
-// Waits in this thread (which owns no window) for done(), polling; true when it came in time.
-template <class Done>
-bool WaitFor(Done done, DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  while (!done()) {
-    if (int(end - GetTickCount()) <= 0) return false;
-    Sleep(5);
-  }
-  return true;
 }
 
 // What the user does in the dialog, driven from a thread of its own while the dialog runs modally

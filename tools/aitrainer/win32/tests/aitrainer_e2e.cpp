@@ -28,6 +28,7 @@
 namespace {
 
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
 
@@ -173,13 +174,6 @@ HWND OtherWindow(HWND main) {
 
 void Click(HWND dialog, int id) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
-}
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: everything it was doing when the message came is done.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
 }
 
 // Drops files on a point of the screen through the script (scripts/xdnd-drop.c over X): true

@@ -31,6 +31,7 @@ const wchar_t kClass[] = L"OvraCharPaletteE2E";
 const wchar_t kTitle[] = L"OVRA13文字ﾊﾟﾚｯﾄ";
 
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
 using ovra::e2e::Drain;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
@@ -38,13 +39,6 @@ std::wstring g_shots;
 // How long a step may take before it counts as failed (each wait ends as soon as its condition
 // holds).
 constexpr DWORD kWait = 10000;
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: everything it was doing when the message came is done.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
-}
 
 HWND PaletteWindow() {
   struct Walk {

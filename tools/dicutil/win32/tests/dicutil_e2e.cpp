@@ -26,6 +26,8 @@ const wchar_t kSettingTitle[] = L"辞書設定";
 const wchar_t kMenuItem[] = L"辞書ユーティリティ(&U)";
 
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
+using ovra::e2e::Activated;
 using ovra::e2e::Drain;
 using ovra::e2e::PressKey;
 using ovra::e2e::PumpUntil;
@@ -36,22 +38,6 @@ std::wstring g_shots;
 // How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
 // its condition holds).
 constexpr DWORD kWait = 10000;
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: everything it was doing when the message came is done.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
-}
-
-// The window is the foreground one and its thread gave the edit control the keyboard: the menu
-// and the keys sent now are the control's.
-bool Activated(HWND top, HWND edit) {
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
-  return GetForegroundWindow() == top &&
-         GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) && gui.hwndFocus == edit;
-}
 
 // The processes of the utility's program other than the one with the id `except`.
 int OtherCopies(DWORD except) {

@@ -43,6 +43,8 @@
 namespace {
 
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
+using ovra::e2e::WaitFor;
 using ovra::e2e::ClickAt;
 using ovra::e2e::Describe;
 using ovra::e2e::MouseEvent;
@@ -353,28 +355,10 @@ class Helper {
   std::thread thread_;
 };
 
-// Polls until done() holds (or the time is up) on a helper thread, which has no loop to run.
-template <typename Done>
-bool WaitFor(Done done, DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  while (!done()) {
-    if (int(end - GetTickCount()) <= 0) return false;
-    Sleep(5);
-  }
-  return true;
-}
-
 HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, DWORD ms) {
   HWND w = nullptr;
   WaitFor([&] { return (w = FindWindowW(cls, title)) != nullptr && IsWindowVisible(w); }, ms);
   return w != nullptr && IsWindowVisible(w) ? w : nullptr;
-}
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: a dialog found shown has finished setting itself up and runs its loop.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
 }
 
 // A control of a dialog clicked with the mouse. The input waits in the dialog thread's queue in

@@ -22,6 +22,7 @@ namespace {
 const wchar_t kClass[] = L"OvraStringBoxE2E";
 const wchar_t kTitle[] = L"OVRA13文字列ﾎﾞｯｸｽ";
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
 using ovra::e2e::PressKey;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::g_failures;
@@ -76,13 +77,6 @@ bool Start(const std::wstring& path, HANDLE* process = nullptr) {
 
 // Whether a started process has ended.
 bool Ended(HANDLE process) { return process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: everything it was doing when the message came is done.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
-}
 
 // A command of the box, sent: it comes back once the box has acted on it.
 void Command(HWND box, UINT msg, WPARAM wp, LPARAM lp) {

@@ -25,6 +25,8 @@ namespace {
 
 const wchar_t kClass[] = L"OvraTrayManagerE2E";
 using ovra::e2e::Check;
+using ovra::e2e::SyncWith;
+using ovra::e2e::Activated;
 using ovra::e2e::Drain;
 using ovra::e2e::PumpUntil;
 using ovra::e2e::SendKey;
@@ -38,21 +40,6 @@ HWND g_top = nullptr;
 // How long a step may take before it counts as failed (an upper bound: each wait ends as soon as
 // its condition holds).
 constexpr DWORD kWait = 10000;
-
-// A message sent to a window of another thread comes back once that thread is at its messages
-// again: everything it was doing when the message came is done.
-void SyncWith(HWND w) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &r);
-}
-
-// The window is the foreground one and its thread gave the edit control the keyboard.
-bool Activated(HWND top, HWND edit) {
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
-  return GetForegroundWindow() == top && GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui) &&
-         gui.hwndFocus == edit;
-}
 
 LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
