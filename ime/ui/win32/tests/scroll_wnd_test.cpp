@@ -164,8 +164,8 @@ TEST_F(ScrollWndTest, EachArrowPointsTheWayItsClickScrolls) {
   for (const auto& bar : kBars) {
     SCOPED_TRACE(bar.name);
     Make(bar.rect, bar.kind, bar.reversed);
-    UpdateWindow(scroll_->Hwnd());
-    Pump(30);
+    // The arrows are read back from the screen.
+    Settle(scroll_->Hwnd());
     const bool horizontal = bar.kind == kScrollHorizontal;
     const RECT& r = bar.rect;
     const int arrow = horizontal ? hArrow : vArrow;
