@@ -160,6 +160,10 @@ int SendLocked(int type, CDicEngine* engine, CDicEngine* engine2, void* record) 
   r.szRangeStart[kUtRangeBytes - 1] = '\0';
   r.szRangeEnd[kUtRangeBytes - 1] = '\0';
   r.szListPos[kUtListPosBytes - 1] = '\0';
+  // Word enumeration stores the number of words of the current reading through the pointer at
+  // +48; the listing pages group a reading's words by it, so without it they would step to the
+  // next reading after two words.
+  int32_t wordCount = 0;
   switch (type) {
     case UTREQ_CHECKDIC:
       p.nArg44 = AccessMask(r.nValue2);
@@ -181,6 +185,7 @@ int SendLocked(int type, CDicEngine* engine, CDicEngine* engine2, void* record) 
       } else {
         p.nArg44 = r.nValue2 == 3 || r.nValue2 == 6 ? 1 : r.nValue2;
       }
+      p.pArg48 = &wordCount;
       p.pRec80 = &listing;
       p.pRec84 = r.hinshiFlags;
       p.pRec88 = r.attr;
@@ -288,7 +293,7 @@ int SendLocked(int type, CDicEngine* engine, CDicEngine* engine2, void* record) 
       return 0;
     case UTREQ_GETWORDS:
     case UTREQ_GETWORDS2:
-      r.nValue1 = p.nArg48;
+      r.nValue1 = wordCount;
       r.nValue3 = p.nProgress;
       TakeCodeAndKind(&r.word1, key1);
       r.word1.nExtra = p.nFlag24;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <fstream>
 #include <iterator>
@@ -267,6 +268,40 @@ TEST_F(WordOutputTest, ThreeWordsGiveTheHeaderAndThreeLines) {
   EXPECT_EQ(p.button, u"閉じる");
   EXPECT_TRUE(op_->bCancel());
   EXPECT_EQ(TargetSetting(), dicPath_);  // written back after the run
+}
+
+TEST_F(WordOutputTest, EveryWordOfAReadingIsListed) {
+  // Readings with one to five words: the page walks a reading's words by the count the engine
+  // gives for it, so a reading of more than two words shows whether that count arrives.
+  const std::vector<std::tuple<const char*, std::u16string, int>> words = {
+      {"ｱｵ", u"青", 1},   {"ｱｵ", u"碧", 1},   {"ｱｵ", u"蒼", 1},   {"ｱｵ", u"襖", 1},
+      {"ｱｵ", u"粟生", 1}, {"ｱｶ", u"赤", 1},   {"ｱｻ", u"朝", 1},   {"ｱｻ", u"麻", 1},
+      {"ｱｻ", u"浅", 1},   {"ｲﾇ", u"犬", 1},   {"ｲﾇ", u"戌", 1},   {"ｳﾐ", u"海", 1},
+      {"ｳﾐ", u"膿", 1},   {"ｳﾐ", u"湖", 1},   {"ｳﾐ", u"生み", 1},
+  };
+  AddWords(words);
+  // Plain listing (dialog 151) and the listing with comments (dialog 195).
+  for (int comments : {0, 1}) {
+    page_->comments = comments;
+    page_->dialogs.clear();
+    ASSERT_TRUE(op_->bExecute(page_.get())) << comments << ": " << op_->nGetErrorId();
+    const std::string bytes = ReadBytes(outNative_);
+    const size_t body = bytes.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos) << comments;
+    std::multiset<std::string> listed;
+    std::string rest = bytes.substr(body + 4);
+    for (size_t pos; (pos = rest.find("\r\n")) != std::string::npos; rest.erase(0, pos + 2)) {
+      const std::string line = rest.substr(0, pos);
+      const size_t tab = line.find('\t');
+      ASSERT_NE(tab, std::string::npos) << line;
+      listed.insert(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+    }
+    std::multiset<std::string> expected;
+    for (const auto& word : words) expected.insert(Sjis(std::get<1>(word)));
+    EXPECT_EQ(listed, expected) << comments;
+    EXPECT_EQ(page_->progress->counts[kUtProgCount1], static_cast<int64_t>(words.size()))
+        << comments;
+  }
 }
 
 TEST_F(WordOutputTest, CommentsComeWithTheirWordsInDialog195) {

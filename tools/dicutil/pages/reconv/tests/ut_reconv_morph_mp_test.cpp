@@ -161,6 +161,23 @@ TEST_F(ReconvMpTest, FedWordsAreFoundByTheAnalysisClient) {
   EXPECT_EQ(f.yomi, u"ｶﾞﾗﾄﾞﾘ");
 }
 
+TEST_F(ReconvMpTest, EveryWordOfAReadingIsFed) {
+  // The run walks a reading's words by the count the engine gives for it: readings of one,
+  // three and five words, each word unknown to the system lexicon.
+  const std::vector<std::pair<const char16_t*, const char16_t*>> words = {
+      {u"ｱｵ", u"青沼"},   {u"ｱｵ", u"碧沼"},   {u"ｱｵ", u"蒼沼"}, {u"ｱｵ", u"襖沼"},
+      {u"ｱｵ", u"粟生沼"}, {u"ｱｶ", u"赤沼"},   {u"ｲﾇ", u"犬沼"}, {u"ｲﾇ", u"戌沼"},
+      {u"ｲﾇ", u"狗沼"},
+  };
+  for (const auto& [yomi, hyoki] : words) AddWord(yomi, hyoki, 1, 2);
+  auto op = MakeOp();
+  FakePage page(op.get());
+  page.dic = dic_;
+  ASSERT_TRUE(op->bExecute(&page)) << op->nGetErrorId();
+  EXPECT_TRUE(op->bCompleted());
+  EXPECT_EQ(op->nRegistered(), static_cast<int>(words.size()));
+}
+
 TEST_F(ReconvMpTest, RefusalsOfRealFiles) {
   AddWord(u"ｻﾝﾒｲ", u"燦鳴", 1, 2);
   const std::string native = platform::Utf16ToUtf8(dir_.File("OVRA13MU.LEX"));
