@@ -180,12 +180,14 @@ class MorphEngine {
     auto sit = g_systems.find(path);
     if (sit != g_systems.end() && sit->second.first == key) {
       system = sit->second.second;
+      CheckPair();
       return;
     }
     auto uit = g_users.find(path);
     if (uit != g_users.end() && uit->second.first == key) {
       user = uit->second.second;
       userPath = path;
+      CheckPair();
       return;
     }
     if (HasSystemMagic(path)) {
@@ -207,6 +209,19 @@ class MorphEngine {
       user = loaded;
       userPath = path;
     }
+    CheckPair();
+  }
+
+  // A user lexicon whose context ids do not fit the system lexicon would make the analysis
+  // read outside the connection matrix. It is dropped and refused, whichever of the two was
+  // appended last; the system lexicon stays, so analysis goes on without the user's words.
+  void CheckPair() {
+    if (!system || !user) return;
+    std::string error;
+    if (user->lex.FitsSystem(system->lex, &error)) return;
+    user.reset();
+    userPath.clear();
+    Throw(MORPH_ERR_LEXICON);
   }
 
   void Analyze(const std::u16string& text, std::vector<uint32_t> byteOf, uint32_t start,
@@ -548,8 +563,9 @@ int CMorph::bUTAppendWord(const CMorphWord& word, CMorphWordSet& set, int, int) 
   // and suffix codes, which the table's rows give context ids.
   int code = word.code_ == 525 ? 30 : word.code_ == 526 ? 37 : word.code_;
   const ovra::mp::LexCodeDefault* ids =
-      code >= 1 && code <= 78 ? engine_->system->lex.CodeDefault(static_cast<uint32_t>(code))
-                              : nullptr;
+      code >= 1 && code <= ovra::mp::kMaxUserCode
+          ? engine_->system->lex.CodeDefault(static_cast<uint32_t>(code))
+          : nullptr;
   if (!ids) throw CMorphException(MORPH_ERR_HINCODE);
   // An equal word is there already: nothing to write.
   const ovra::mp::WordIndex& idx = engine_->user->lex.index;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace ovra::mp {
 
@@ -28,7 +29,12 @@ bool UserLexicon::Parse(const std::string& bytes, std::string* error) {
     Raw w;
     std::memcpy(&w.r, bytes.data() + off, sizeof w.r);
     size_t units = size_t{w.r.surfaceLen} + w.r.readingLen;
-    if (w.r.surfaceLen == 0 || off + sizeof w.r + units * 2 > bytes.size()) break;
+    if (units * 2 > bytes.size() - off - sizeof w.r) break;  // cut short by an interrupted write
+    if (w.r.surfaceLen == 0 || w.r.surfaceLen > kMaxUserWordUnits || w.r.readingLen == 0 ||
+        w.r.readingLen > kMaxUserWordUnits || w.r.code == 0 || w.r.code > kMaxUserCode) {
+      *error = "user lexicon damaged: bad word record at offset " + std::to_string(off);
+      return false;
+    }
     w.surface.resize(w.r.surfaceLen);
     w.reading.resize(w.r.readingLen);
     std::memcpy(&w.surface[0], bytes.data() + off + sizeof w.r, w.r.surfaceLen * 2);
@@ -60,6 +66,19 @@ bool UserLexicon::Parse(const std::string& bytes, std::string* error) {
     maxSurface = std::max<uint32_t>(maxSurface, e.surfaceLen);
   }
   index = WordIndex(entries.data(), static_cast<uint32_t>(entries.size()), pool.data(), maxSurface);
+  return true;
+}
+
+bool UserLexicon::FitsSystem(const SystemLexicon& system, std::string* error) const {
+  for (const LexEntry& e : entries) {
+    // The same rule the system lexicon's own words are held to (Connect's matrix bounds).
+    if (e.leftId >= system.rightSize() || e.rightId >= system.leftSize()) {
+      *error = "user lexicon damaged: context ids " + std::to_string(e.leftId) + "/" +
+               std::to_string(e.rightId) + " outside the system lexicon's " +
+               std::to_string(system.rightSize()) + "x" + std::to_string(system.leftSize());
+      return false;
+    }
+  }
   return true;
 }
 

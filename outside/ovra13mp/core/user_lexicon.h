@@ -4,7 +4,10 @@
 //
 //   UserLexHeader (80 bytes) | { UserLexRecord (12 bytes), surface, reading (UTF-16) }...
 //
-// A record cut short at the end (a write interrupted) is ignored when reading.
+// A record cut short at the end (a write interrupted) is ignored when reading; any other record
+// that breaks what the writer guarantees (lengths 1-255, a code a user word may have, context
+// ids inside the system lexicon's matrix) refuses the whole file, since the analyser indexes
+// the connection matrix with those ids unchecked.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,8 @@
 namespace ovra::mp {
 
 constexpr char kUserLexMagic[8] = {'O', 'V', 'M', 'P', 'U', 'S', 'R', '1'};
+constexpr uint16_t kMaxUserWordUnits = 255;  // written form and reading alike
+constexpr uint16_t kMaxUserCode = 78;        // part-of-speech codes 1..78 only
 
 struct UserLexHeader {
   char magic[8];
@@ -44,8 +49,12 @@ struct UserLexicon {
   uint32_t maxSurface = 0;
   WordIndex index;
 
-  // False with a message for a file that is no user lexicon.
+  // False with a message for a file that is no user lexicon or a damaged one.
   bool Parse(const std::string& bytes, std::string* error);
+  // False with a message when a word's context ids fall outside the system lexicon's
+  // connection matrix. The ids can only be checked against the system lexicon they are used
+  // with, which may be appended before or after this one.
+  bool FitsSystem(const SystemLexicon& system, std::string* error) const;
 };
 
 std::string UserLexiconImage(const std::string& heading);

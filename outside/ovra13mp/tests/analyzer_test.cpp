@@ -6,6 +6,7 @@
 
 #include "outside/ovra13mp/core/morph.h"
 #include "outside/ovra13mp/core/number_reading.h"
+#include "outside/ovra13mp/core/user_lexicon.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/utf.h"
@@ -244,6 +245,70 @@ TEST_F(AnalyzerTest, UserLexiconWordsAreFoundByTheNextAnalysisOfAnotherAnalyser)
   key.SetKeyHyoki(u"鵺野原", -1);
   ASSERT_EQ(other.bGetWord(key, set, 1), 1);
   platform::DeleteFile(platform::Utf8ToUtf16(path));
+}
+
+// A user lexicon is read from the user's folder, where anything may damage it. Its context ids
+// index the system lexicon's connection matrix, so a record with ids outside it, or one that
+// breaks the writer's own limits, refuses the file with the lexicon error whichever of the two
+// lexicons is appended last; the system lexicon goes on serving. Only a record cut short at the
+// end (an interrupted append) is left out quietly.
+TEST_F(AnalyzerTest, DamagedUserLexiconIsRefusedAndTheSystemLexiconStillServes) {
+  using ovra::mp::LexCodeDefault;
+  using ovra::mp::UserLexiconRecord;
+  const std::string good =
+      UserLexiconRecord(u"鵺野原", u"ヌエノハラ", 10, LexCodeDefault{0, 0, -3000, 1});
+  struct Case {
+    const char* what;
+    std::string tail;  // after the heading and one good word
+    bool refused;
+  } cases[] = {
+      {"left id past the matrix", UserLexiconRecord(u"鵺", u"ヌエ", 10, {0xFFFF, 0, 0, 1}), true},
+      {"right id past the matrix", UserLexiconRecord(u"鵺", u"ヌエ", 10, {0, 0xFFFF, 0, 1}), true},
+      {"code no user word has", UserLexiconRecord(u"鵺", u"ヌエ", 999, {0, 0, 0, 1}), true},
+      {"empty reading", UserLexiconRecord(u"鵺", u"", 10, {0, 0, 0, 1}), true},
+      {"empty written form", UserLexiconRecord(u"", u"ヌエ", 10, {0, 0, 0, 1}) + good, true},
+      {"record cut short at the end",
+       UserLexiconRecord(u"鵺", u"ヌエ", 10, {0, 0, 0, 1}).substr(0, 15), false},
+  };
+  const std::string dir = platform::Utf16ToUtf8(platform::TempFolder());
+  const std::u16string text = u"鵺野原で鵺を見た";
+  int n = 0;
+  for (const Case& c : cases) {
+    for (bool userFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (userFirst ? ", user lexicon first" : ", system first"));
+      // A path of its own per run: the analyser keeps loaded lexicons by path, size and time.
+      const std::string path = dir + "/ovra_mp_damaged_MU_" + std::to_string(n++) + ".LEX";
+      ASSERT_EQ(platform::WriteFileAtomic(platform::Utf8ToUtf16(path),
+                                          ovra::mp::UserLexiconImage("test") + good + c.tail),
+                platform::Err::kOk);
+      CMorph m;
+      ASSERT_EQ(m.bClearDic(), 1);
+      int refusals = 0;
+      for (const char* lex : userFirst ? std::vector<const char*>{path.c_str(), OVRA_MP_LEX}
+                                       : std::vector<const char*>{OVRA_MP_LEX, path.c_str()}) {
+        try {
+          EXPECT_EQ(m.bAppendDic(lex, -1, MORPH_MB_SJIS), 1);
+        } catch (const CMorphException& e) {
+          EXPECT_EQ(e.nGetErrorCode(), MORPH_ERR_LEXICON);
+          ++refusals;
+        }
+      }
+      EXPECT_EQ(refusals, c.refused ? 1 : 0);
+      EXPECT_EQ(m.bCheckDic(), 1);
+      CMorphResult r;
+      ASSERT_EQ(m.bAnalyzeExec(text.data(), static_cast<int>(text.size()), r), 1);
+      int covered = 0;
+      CMorphMorph mm;
+      for (int i = 0; r.bGetMorph(0, 0, i, mm); ++i) covered += mm.nGetLength();
+      EXPECT_EQ(covered, static_cast<int>(text.size()));
+      // None of a refused file's words is used, the good one included.
+      CMorphWord key;
+      CMorphWordSet set;
+      key.SetKeyHyoki(u"鵺野原", -1);
+      EXPECT_EQ(m.bGetWord(key, set, 1), c.refused ? 0 : 1);
+      platform::DeleteFile(platform::Utf8ToUtf16(path));
+    }
+  }
 }
 
 }  // namespace
