@@ -2,6 +2,7 @@
 // normaliser and the string converter. The tables follow JIS X 0201 / 0208.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "lib/misc/misc_ctype.h"
@@ -325,7 +326,9 @@ int VXMAPI CH_ToFullWidthW(uint32_t arg) {
 
 uint32_t VXMAPI CH_ToHalfWidthW(char16_t c) { return HalfWidthOf(c); }
 
-int VXMAPI CH_ConvertStringW(char16_t* dst, const char16_t* src, int n, uint32_t flags) {
+namespace {
+
+int ConvertString(char16_t* dst, const char16_t* src, int n, uint32_t flags) {
   std::u16string cur(src);
   if (flags == 0) {
     if (n < 0 || cur.size() > static_cast<size_t>(n)) return 0;
@@ -378,6 +381,19 @@ int VXMAPI CH_ConvertStringW(char16_t* dst, const char16_t* src, int n, uint32_t
   // takes all n units.
   std::memcpy(dst, cur.c_str(), (cur.size() + 1) * sizeof(char16_t));
   return static_cast<int>(cur.size());
+}
+
+}  // namespace
+
+int VXMAPI CH_ConvertStringW(char16_t* dst, const char16_t* src, int n, uint32_t flags) {
+  // The function answers failure with 0, so a null string is a failure, not a fault, and
+  // nothing may be thrown into a caller that knows no C++ (a failed allocation included).
+  if (!dst || !src) return 0;
+  try {
+    return ConvertString(dst, src, n, flags);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "lib/misc/misc_ctype.h"
@@ -260,7 +261,9 @@ int VXMAPI STR_NICollW(const u16* a, const u16* b, size_t n) { return STR_NICmpW
 int VXMAPI STR_CompareExA(const char* a, const char* b, uint32_t flags) {
   if (!flags) return Sign(std::strcmp(a, b));
   auto fold = [flags](const char* s) {
-    std::string t(s);
+    // Read like strcmp reads it (a null string faults as it would there); a std::string made
+    // from null would throw into a caller that knows no C++ instead.
+    std::string t(s, std::strlen(s));
     if (flags & 1) {
       for (size_t i = 0; i < t.size(); ++i) {
         uchar c = static_cast<uchar>(t[i]);
@@ -308,7 +311,11 @@ int VXMAPI STR_CompareExA(const char* a, const char* b, uint32_t flags) {
     }
     return t;
   };
-  return Sign(std::strcmp(fold(a).c_str(), fold(b).c_str()));
+  try {
+    return Sign(std::strcmp(fold(a).c_str(), fold(b).c_str()));
+  } catch (const std::bad_alloc&) {
+    return Sign(std::strcmp(a, b));  // no room for the folded copies: the plain comparison
+  }
 }
 
 int VXMAPI STR_CompareExW(const u16* a, const u16* b, int kind) {

@@ -47,6 +47,17 @@ TEST(ChConvertTest, ConvertStringKeepsToTheLimitAndTerminates) {
   EXPECT_EQ(CH_ConvertStringW(out, u"abcd", 3, 0), 0);
 }
 
+// Callers are C programs: a null string must come back as the failure value, with every flag
+// combination, rather than as an exception that ends the caller's process.
+TEST(ChConvertTest, ConvertStringAnswersNullStringsWithFailure) {
+  char16_t out[8] = {u'#'};
+  for (uint32_t flags : {0x0u, 0x1u, 0x4u, 0x8u, 0x10u, 0x3u}) {
+    EXPECT_EQ(CH_ConvertStringW(out, nullptr, 7, flags), 0) << flags;
+    EXPECT_EQ(CH_ConvertStringW(nullptr, u"abc", 7, flags), 0) << flags;
+    EXPECT_EQ(out[0], u'#') << flags;
+  }
+}
+
 TEST(ChWidthTest, NormalizeStringMergesMarks) {
   struct Case {
     const char16_t* src;
