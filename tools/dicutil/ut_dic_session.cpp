@@ -196,13 +196,13 @@ void UtResolveSettingsFiles() {
   f = UTSETTINGSFILES{};
   std::u16string folder;
   f.path[UtGenerationIndex(kUtGen10)] =
-      bUtOlderPerUser(kUtGen10, &folder) ? folder + u"\\OVRA10PV.INI" : u"OVRA10W.INI";
+      bUtOlderPerUser(kUtGen10, &folder) ? UtJoinPath(folder, u"OVRA10PV.INI") : u"OVRA10W.INI";
   f.path[UtGenerationIndex(kUtGen11)] =
-      bUtOlderPerUser(kUtGen11, &folder) ? folder + u"\\OVRA11PV.INI" : u"OVRA11W.INI";
+      bUtOlderPerUser(kUtGen11, &folder) ? UtJoinPath(folder, u"OVRA11PV.INI") : u"OVRA11W.INI";
   f.path[UtGenerationIndex(kUtGen12)] = UtVersion12EnvFile();
   std::u16string privateFolder;
   if (IsPrivateFolderUsed(&privateFolder)) {
-    f.perUserFolder = privateFolder + u"\\";
+    f.perUserFolder = UtJoinPath(privateFolder, u"");
     f.perUser = true;
   }
   std::u16string active;

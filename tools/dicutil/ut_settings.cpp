@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "tools/dicutil/ut_settings_section.h"
+#include "tools/dicutil/ut_strings.h"
 
 namespace ovra::dicutil {
 namespace {
@@ -123,7 +124,7 @@ bool bUtReadCaseSensitive() { return ReadFlag(kSecDic, kKeyCase); }
 std::u16string UtComposeHelpPath(const std::u16string& folder) {
   const size_t folderBytes = platform::cp932::FromUtf16(folder).size();
   const size_t nameBytes = sizeof(kHelpName) / sizeof(kHelpName[0]) - 1;
-  if (folderBytes + nameBytes < 259) return folder + u"\\" + kHelpName;
+  if (folderBytes + nameBytes < 259) return UtJoinPath(folder, kHelpName);
   return folder;
 }
 

@@ -231,6 +231,18 @@ int nUtStrMatchI(const char* a, const char* b) {
 
 std::u16string UtPathFromSjis(const char* path) { return platform::cp932::ToUtf16(path); }
 
+std::u16string UtJoinPath(const std::u16string& folder, const std::u16string& name) {
+  // In UTF-16 a separator is never part of another character, as it can be in Shift-JIS.
+  auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (folder.empty()) return name;
+  size_t skip = 0;
+  while (skip < name.size() && separator(name[skip])) ++skip;
+  std::u16string path = folder;
+  if (!separator(path.back())) path += u'\\';
+  path.append(name, skip, std::u16string::npos);
+  return path;
+}
+
 int nUtCheckReadOnly(const char* path) {
   platform::FileInfo info;
   if (!platform::Ok(platform::GetFileInfo(UtPathFromSjis(path), &info))) return -1;

@@ -80,4 +80,11 @@ int nUtAccess(const char* path, int mode);
 // Shift-JIS path to the platform's UTF-16 form.
 std::u16string UtPathFromSjis(const char* path);
 
+// A folder and a file name joined by exactly one "\\". Folders come with and without their
+// trailing separator (the installer stores the install folder without one, the per-user folder
+// is kept with one), and a missing or a doubled separator names another file, so every folder
+// and file name of the utility meet here. An empty folder leaves the name as it is; an empty
+// name gives the folder with its separator.
+std::u16string UtJoinPath(const std::u16string& folder, const std::u16string& name);
+
 }  // namespace ovra::dicutil

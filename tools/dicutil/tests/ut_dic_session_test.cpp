@@ -501,6 +501,22 @@ TEST_F(CUtDicSessionTest, OlderGenerationsFindTheirPerUserSettings) {
   EXPECT_EQ(UtSettingsFiles().path[UtGenerationIndex(11)], u"C:\\p11\\OVRA11PV.INI");
   EXPECT_EQ(UtSettingsFiles().path[UtGenerationIndex(10)], u"OVRA10W.INI");
   EXPECT_EQ(UtSettingsFiles().path[UtGenerationIndex(268)], u"");
+  // A folder stored with its trailing separator names the same files; the current
+  // generation's per-user folder is kept with exactly one.
+  const std::u16string key13 = ovra::ProductKey();
+  ASSERT_TRUE(platform::Ok(platform::RegSetDword(RegRoot::kCurrentUser, key13, u"UsePrivate", 1)));
+  for (const char16_t* suffix : {u"", u"\\"}) {
+    platform::RegSetString(RegRoot::kCurrentUser, key11, u"PrivateFolder",
+                           std::u16string(u"C:\\p11") + suffix);
+    platform::RegSetString(RegRoot::kCurrentUser, key13, u"PrivateFolder",
+                           std::u16string(u"D:\\Me") + suffix);
+    UtResolveSettingsFiles();
+    EXPECT_EQ(UtSettingsFiles().path[UtGenerationIndex(11)], u"C:\\p11\\OVRA11PV.INI");
+    EXPECT_TRUE(UtSettingsFiles().perUser);
+    EXPECT_EQ(UtSettingsFiles().perUserFolder, u"D:\\Me\\");
+  }
+  platform::RegDeleteValue(RegRoot::kCurrentUser, key13, u"UsePrivate");
+  platform::RegDeleteValue(RegRoot::kCurrentUser, key13, u"PrivateFolder");
   platform::RegDeleteKey(RegRoot::kCurrentUser, key11);
   platform::RegDeleteKey(RegRoot::kCurrentUser, key10);
   // Without the keys both use the bare names the Windows folder holds.

@@ -134,6 +134,7 @@ TEST_F(UtSettingsTest, FlagKeys) {
 
 TEST_F(UtSettingsTest, HelpFileInTheInstallFolder) {
   EXPECT_EQ(UtComposeHelpPath(u"C:\\OVRA13"), u"C:\\OVRA13\\Ovra13ut.hlp");
+  EXPECT_EQ(UtComposeHelpPath(u"C:\\OVRA13\\"), u"C:\\OVRA13\\Ovra13ut.hlp");
   // 246 + 12 bytes is below 259; 247 + 12 is not.
   EXPECT_EQ(UtComposeHelpPath(std::u16string(246, u'f')),
             std::u16string(246, u'f') + u"\\Ovra13ut.hlp");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/tests/temp_dir.h"
@@ -219,6 +220,30 @@ TEST(UtCompareTest, ReadOnlyAndAccess) {
   EXPECT_EQ(nUtAccess(file.c_str(), 0), 0);
   EXPECT_EQ(nUtAccess(file.c_str(), 6), 0);
   EXPECT_EQ(nUtAccess(missing.c_str(), 0), -1);
+}
+
+TEST(UtPathTest, FolderAndNameJoinWithOneSeparator) {
+  struct Case {
+    const char16_t* folder;
+    const char16_t* name;
+    const char16_t* path;
+  } cases[] = {
+      {u"C:\\Suite", u"OVRA13MP.LEX", u"C:\\Suite\\OVRA13MP.LEX"},    // as the installer stores it
+      {u"C:\\Suite\\", u"OVRA13MP.LEX", u"C:\\Suite\\OVRA13MP.LEX"},  // kept with its separator
+      {u"C:\\Suite\\", u"\\OVRA13MP.LEX", u"C:\\Suite\\OVRA13MP.LEX"},
+      {u"C:\\", u"a.ini", u"C:\\a.ini"},
+      {u"C:", u"a.ini", u"C:\\a.ini"},
+      {u"\\\\srv\\share", u"a.ini", u"\\\\srv\\share\\a.ini"},
+      {u"Z:/tmp/x/", u"a.ini", u"Z:/tmp/x/a.ini"},
+      {u"D:\\表", u"a.ini", u"D:\\表\\a.ini"},  // 表's second Shift-JIS byte is 0x5C
+      {u"D:\\Me", u"", u"D:\\Me\\"},
+      {u"D:\\Me\\", u"", u"D:\\Me\\"},
+      {u"", u"OVRA13MP.LEX", u"OVRA13MP.LEX"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UtJoinPath(c.folder, c.name), c.path)
+        << platform::cp932::FromUtf16(c.folder) << " + " << platform::cp932::FromUtf16(c.name);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_hinshi.h"
 #include "tools/dicutil/ut_settings.h"
+#include "tools/dicutil/ut_strings.h"
 #include "tools/dicutil/ut_text_file.h"
 #include "tools/dicutil/ut_word_key.h"
 
@@ -78,15 +79,15 @@ void UtSetMorphFactory(UtMorphFactory factory) { UtMorphFactoryRef() = std::move
 
 CUtReconvFeedbackOp::CUtReconvFeedbackOp() {
   target_.nGeneration = kUtGen13;
-  const std::string folder = CUtFilePath::InstallFolder();
-  systemPath_ = CDualString(folder + "OVRA13MP.LEX");
+  const std::u16string folder = UtPathFromSjis(CUtFilePath::InstallFolder().c_str());
+  systemPath_ = CDualString(UtJoinPath(folder, u"OVRA13MP.LEX"));
   // The re-conversion dictionary is the user's own: with per-user settings it lives in their
   // folder, where the analysis client looks for it too.
   const UTSETTINGSFILES& files = UtSettingsFiles();
   if (files.perUser && !files.perUserFolder.empty()) {
-    reconvPath_ = CDualString(files.perUserFolder + u"OVRA13MU.LEX");
+    reconvPath_ = CDualString(UtJoinPath(files.perUserFolder, u"OVRA13MU.LEX"));
   } else {
-    reconvPath_ = CDualString(folder + "OVRA13MU.LEX");
+    reconvPath_ = CDualString(UtJoinPath(folder, u"OVRA13MU.LEX"));
   }
   ResetRun(0);
 }

@@ -314,20 +314,23 @@ TEST_F(ReconvTest, AFailedCreationKeepsTheOldFile) {
 
 
 TEST_F(ReconvTest, TheReconversionDictionaryFollowsThePerUserFolder) {
-  CUtFilePath::SetInstallFolderForTesting("C:\\Suite\\");
   const UTSETTINGSFILES saved = UtSettingsFiles();
   struct Case {
+    const char* install;  // as registered: the installer stores it without a separator
     bool perUser;
     const char16_t* folder;
     const char16_t* reconv;
   };
-  for (const Case& c : std::vector<Case>{{false, u"", u"C:\\Suite\\OVRA13MU.LEX"},
-                                         {true, u"D:\\Me\\", u"D:\\Me\\OVRA13MU.LEX"},
-                                         {true, u"", u"C:\\Suite\\OVRA13MU.LEX"}}) {
+  for (const Case& c : std::vector<Case>{{"C:\\Suite\\", false, u"", u"C:\\Suite\\OVRA13MU.LEX"},
+                                         {"C:\\Suite", false, u"", u"C:\\Suite\\OVRA13MU.LEX"},
+                                         {"C:\\Suite", true, u"D:\\Me\\", u"D:\\Me\\OVRA13MU.LEX"},
+                                         {"C:\\Suite", true, u"D:\\Me", u"D:\\Me\\OVRA13MU.LEX"},
+                                         {"C:\\Suite", true, u"", u"C:\\Suite\\OVRA13MU.LEX"}}) {
+    CUtFilePath::SetInstallFolderForTesting(c.install);
     UtSettingsFiles().perUser = c.perUser;
     UtSettingsFiles().perUserFolder = c.folder;
     CUtReconvFeedbackOp op;
-    EXPECT_EQ(Text(op.ReconvPath()), c.reconv) << c.perUser;
+    EXPECT_EQ(Text(op.ReconvPath()), c.reconv) << c.install << " " << c.perUser;
   }
   UtSettingsFiles() = saved;
   CUtFilePath::SetInstallFolderForTesting("");

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/user_profile.h"
+#include "platform/registry.h"
 #include "platform/utf.h"
 #include "tools/dicutil/pages/reconv/tests/ut_reconv_test_views.h"
 #include "tools/dicutil/tests/conn_test_util.h"
@@ -23,6 +25,7 @@ namespace {
 
 using conn_test::Sjis;
 using reconv_test::FakePage;
+using reconv_test::Text;
 
 TEST(ReconvMpCodes, AnalyserCodesBecomeTheFeedbacksCases) {
   struct Case {
@@ -176,6 +179,31 @@ TEST_F(ReconvMpTest, EveryWordOfAReadingIsFed) {
   ASSERT_TRUE(op->bExecute(&page)) << op->nGetErrorId();
   EXPECT_TRUE(op->bCompleted());
   EXPECT_EQ(op->nRegistered(), static_cast<int>(words.size()));
+}
+
+TEST_F(ReconvMpTest, TheLexiconsAreFoundInTheRegisteredInstallFolder) {
+  // The page's own paths, from the folder registered for the product: the installer stores it
+  // without a trailing separator; a folder stored with one names the same files.
+  AddWord(u"ｻﾝﾒｲ", u"燦鳴", 1, 2);
+  const std::u16string key = MakerKey() + u"\\Common\\SETUP\\Folder";
+  const std::u16string folder = conn_test::WinPath(dir_.Path());
+  ASSERT_FALSE(folder.empty());
+  ASSERT_NE(folder.back(), u'\\');
+  int registered = 1;  // the first run makes the re-conversion dictionary and feeds the word
+  for (const std::u16string& stored : {folder, folder + u"\\"}) {
+    ASSERT_EQ(platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"Ovra13", stored),
+              platform::Err::kOk);
+    auto op = std::make_unique<CUtReconvFeedbackOp>();
+    EXPECT_EQ(Text(op->ReconvPath()), File("OVRA13MU.LEX")) << Sjis(stored);
+    FakePage page(op.get());
+    page.dic = dic_;
+    ASSERT_TRUE(op->bExecute(&page)) << Sjis(stored) << ": " << op->nGetErrorId();
+    EXPECT_TRUE(op->bCompleted()) << Sjis(stored);
+    EXPECT_TRUE(page.progress->messages.empty()) << Sjis(stored);
+    EXPECT_EQ(op->nRegistered(), registered) << Sjis(stored);
+    registered = 0;
+  }
+  platform::RegDeleteValue(platform::RegRoot::kLocalMachine, key, u"Ovra13");
 }
 
 TEST_F(ReconvMpTest, RefusalsOfRealFiles) {
