@@ -479,19 +479,21 @@ bool MapThroughLayout(TXIDC* ctx, int32_t* x, int32_t* y, bool negative, const i
   ScratchArray<int32_t> X(count + 1), Y(count + 1);
   if (!X.ok() || !Y.ok()) return false;
   int32_t sum = 0;
-  int points = negative ? count : count;
+  // Positions (negative options) bound every character on both sides: count + 1 of them, the
+  // last one where the line ends, so the last character gets its advance too. Only an x
+  // array is a position array; y advances stay one per character.
+  int points = negative && dx ? count + 1 : count;
   for (int k = 0; k < points; ++k) {
     sum = negative ? (dx ? dx[k] : 0) : sum + (dx ? dx[k] : 0);
     X[k] = *x + sum;
-    Y[k] = *y + (dy ? dy[k] : 0);
+    Y[k] = *y + (dy && k < count ? dy[k] : 0);
     TransformPoint(b.position, &X[k], &Y[k]);
     if (rotation == 90 || rotation == 270) std::swap(X[k], Y[k]);
   }
   if (xs) {
     if (negative) {
       ox = X[0];
-      for (int k = 0; k + 1 < count; ++k) xs[k] = X[k + 1] - X[k];
-      xs[count - 1] = 0;
+      for (int k = 0; k < count; ++k) xs[k] = X[k + 1] - X[k];
     } else {
       for (int k = 0; k < count; ++k) {
         int32_t prev = k == 0 ? (rotation == 90 || rotation == 270 ? oy : ox) : X[k - 1];

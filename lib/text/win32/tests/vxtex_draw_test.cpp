@@ -193,6 +193,32 @@ TEST(VxtexLayoutTest, OriginAndPointsGoThroughTheLayout) {
   EXPECT_EQ(ours.Pixels(), gdi.Pixels());
 }
 
+// Negative options hand positions instead of advances: count + 1 of them, the last where the
+// line ends. Through a coordinate layout the last character's advance comes from the last two
+// positions; an underline, which runs over the sum of the advances, shows it reaching the end.
+TEST(VxtexLayoutTest, NegativeOptionsTakeTheLinesEndPositionToo) {
+  const Api& api = TheApi();
+  static TXILAYOUTDESC desc{};
+  desc.ratios[0] = desc.ratios[1] = desc.ratios[2] = desc.ratios[3] = 1;
+  TXIFONTSPEC spec = LatinSpec("DejaVu Sans");
+  spec.underline = 1;
+  const int32_t positions[4] = {0, 40, 80, 120};
+  const int32_t advances[3] = {40, 40, 40};
+  MemoryBitmap byPositions(200, 60, 24), byAdvances(200, 60, 24);
+  for (MemoryBitmap* bmp : {&byPositions, &byAdvances}) {
+    bmp->Fill(0xFFFFFF);
+    Context ctx(bmp->dc());
+    EXPECT_EQ(api.TXISetLayout(ctx.get(), &desc), nullptr);
+    SelectedFont font(ctx.get(), spec, Layout(0, 0, 0), Scale(20));
+    const bool negative = bmp == &byPositions;
+    ASSERT_EQ(api.TXIDrawText(ctx.get(), 20, 30, negative ? -16 : 0, nullptr, u"iWm", 3,
+                              negative ? positions : advances, nullptr, 0),
+              1);
+  }
+  EXPECT_GE(byPositions.InkBounds().right, 20 + 120 - 1);  // the underline under the whole line
+  EXPECT_EQ(byPositions.Pixels(), byAdvances.Pixels());
+}
+
 // User-defined characters of an extended area go to the area's companion face, as their own
 // run; the measurement follows the drawing.
 TEST(VxtexRunTest, ExtendedUserDefinedCharactersFormTheirOwnRun) {
