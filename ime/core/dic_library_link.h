@@ -12,6 +12,14 @@
 
 namespace ovra::core {
 
+// Refusals of bOpen that the link finds before the engine is asked, each with a value of its
+// own: the engine answers every overlong path with its bad-argument error (0), which says nothing
+// of the cause.
+constexpr int kLinkErrNoSjis = -1;        // a path has characters code page 932 cannot hold
+constexpr int kLinkErrNotOpen = -2;       // the engine took the paths, but the set is not open
+constexpr int kLinkErrSysPathLong = -3;   // the system path is over dic::kMaxPathBytes bytes
+constexpr int kLinkErrUserPathLong = -4;  // the user path is over dic::kMaxUserPathBytes bytes
+
 class CDicLibraryLink : public IDicLink {
  public:
   // lib must be loaded and stay loaded for the link's life.
@@ -27,7 +35,7 @@ class CDicLibraryLink : public IDicLink {
 
   // Starts the engine instance and opens set slot 0 with a system dictionary and a user
   // dictionary (an empty user path gives the set a dictionary in memory). False with the
-  // engine's error in *error.
+  // engine's error in *error, or one of the link's own refusals above.
   bool bOpen(const std::u16string& systemPath, const std::u16string& userPath, int* error) {
     *error = 0;
     DICPARAM init = {};
@@ -38,12 +46,20 @@ class CDicLibraryLink : public IDicLink {
     bool lossy = false;
     sys_ = platform::cp932::FromUtf16(systemPath, &lossy);
     if (lossy) {
-      *error = -1;
+      *error = kLinkErrNoSjis;
+      return false;
+    }
+    if (sys_.size() > static_cast<size_t>(dic::kMaxPathBytes)) {
+      *error = kLinkErrSysPathLong;
       return false;
     }
     user_ = platform::cp932::FromUtf16(userPath, &lossy);
     if (lossy) {
-      *error = -1;
+      *error = kLinkErrNoSjis;
+      return false;
+    }
+    if (user_.size() > static_cast<size_t>(dic::kMaxUserPathBytes)) {
+      *error = kLinkErrUserPathLong;
       return false;
     }
     dic::DICSETPATHS paths = {};
@@ -61,7 +77,7 @@ class CDicLibraryLink : public IDicLink {
     DICPARAM check = {};
     check.pRec2 = slot;
     if (!bDicCommand(dic::DICCMD_ISSETOPEN, &check) || check.nFlag != 1) {
-      *error = check.nResult ? check.nResult : -2;
+      *error = check.nResult ? check.nResult : kLinkErrNotOpen;
       return false;
     }
     DICPARAM cur = {};

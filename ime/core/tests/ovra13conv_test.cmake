@@ -73,6 +73,34 @@ foreach(case missing empty foreign cut sys)
       --dic "${sys}" --user "${${case}}")
 endforeach()
 
+# A path the set cannot take is refused with its cause, never as an unexplained engine error:
+# a user dictionary's path holds at most 259 bytes, a system dictionary's 260, and a path must
+# have a Shift-JIS form. (The path as the program sees it, padded to the length wanted.)
+function(path_of_length out bytes)
+  native_path(head "${WORK}/")
+  string(LENGTH "${head}" used)
+  math(EXPR pad "${bytes} - ${used} - 4")
+  string(REPEAT "p" ${pad} name)
+  set(${out} "${head}${name}.dic" PARENT_SCOPE)
+endfunction()
+path_of_length(user259 259)
+path_of_length(user260 260)
+path_of_length(sys261 261)
+run(user_path_259 "きょう\n" 1 "^今日\n$" "user dictionary.*: no such file \\(engine error 3\\)"
+    --dic "${sys}" --user "${user259}")
+run(user_path_260 "きょう\n" 1 "^今日\n$"
+    "user dictionary.*: the path is longer than 259 bytes in Shift-JIS, more than a user dictionary's path can be; converting with the system dictionary alone"
+    --dic "${sys}" --user "${user260}")
+run(system_path_261 "きょう\n" 1 "^$" "system dictionary.*: the path is longer than 260 bytes in Shift-JIS"
+    --dic "${sys261}")
+# (A Windows program's command line is in the code page already, so only here can a path
+# without a Shift-JIS form reach the program.)
+if(NOT EMULATOR)
+  run(user_path_no_sjis "きょう\n" 1 "^今日\n$"
+      "user dictionary.*café.dic: the path has characters that Shift-JIS \\(code page 932\\) cannot hold; converting"
+      --dic "${sys}" --user "${WORK}/café.dic")
+endif()
+
 # Input as it comes: a byte-order mark, decomposed kana, the archaic ヷ-row, a line longer than
 # one conversion holds.
 run(bom "﻿きょうはいいてんきです\n" 0 "${ok_re}" "^$" --dic "${sys}")

@@ -144,19 +144,42 @@ bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
   return true;
 }
 
-// What an engine error says about a dictionary that cannot be opened.
-const char* DicErrorText(int error) {
+// Why a dictionary cannot be opened: the link's own refusals (negative) and the engine's errors.
+// Every refusal names its cause, so that a user knows what to change.
+std::string DicErrorText(int error) {
   using namespace ovra::dic;
   switch (error) {
+    case ovra::core::kLinkErrNoSjis:
+      return "the path has characters that Shift-JIS (code page 932) cannot hold";
+    case ovra::core::kLinkErrSysPathLong:
+      return "the path is longer than " + std::to_string(kMaxPathBytes) +
+             " bytes in Shift-JIS, more than a dictionary path can be";
+    case ovra::core::kLinkErrUserPathLong:
+      return "the path is longer than " + std::to_string(kMaxUserPathBytes) +
+             " bytes in Shift-JIS, more than a user dictionary's path can be";
+    case ovra::core::kLinkErrNotOpen: return "the set was not opened (refused without an error)";
+  }
+  switch (static_cast<uint32_t>(error)) {
+    case DICERR_BADARG: return "refused by the dictionary engine as a bad argument";
+    case DICERR_IO: return "cannot be read";
+    case DICERR_WRITEPROTECT: return "on a write-protected medium";
     case DICERR_NOTFOUND: return "no such file";
     case DICERR_INUSE: return "in use by another program";
     case DICERR_BADFORMAT: return "not a dictionary, or damaged";
     case DICERR_BADVERSION: return "a dictionary of an unknown version";
     case DICERR_NOSET: return "a user dictionary given as the system dictionary, or the reverse";
-    case DICERR_IO:
-    case DICERR_NOTREADY: return "cannot be read";
-    default: return "cannot be used";
+    case DICERR_NOSYSDIC: return "no system dictionary, or a dictionary the set needs is missing";
+    case DICERR_NOCONVERTER: return "an older-format dictionary, and its converter is missing";
+    case DICERR_NOMEMORY: return "out of memory";
+    case DICERR_NOTREADY: return "the drive is not ready";
+    default: return "refused by the dictionary engine (error " + std::to_string(error) + ")";
   }
+}
+
+// The cause and, for an engine error, its number (the link's own refusals have none).
+std::string DicRefusal(int error) {
+  if (error < 0) return DicErrorText(error);
+  return DicErrorText(error) + " (engine error " + std::to_string(error) + ")";
 }
 
 // Opens set slot 0 with the dictionaries and reads each of them once (a set opens its files
@@ -278,14 +301,14 @@ int main(int argc, char** argv) {
     // Which of the two it is: a damaged user dictionary must not take the system one down.
     const int userError = error;
     if (userPath.empty() || !OpenAndCheck(dic, sys, u"", &error)) {
-      std::fprintf(stderr, "ovra13conv: system dictionary %s: %s (engine error %d)\n",
-                   platform::Utf16ToUtf8(sys).c_str(), DicErrorText(error), error);
+      std::fprintf(stderr, "ovra13conv: system dictionary %s: %s\n",
+                   platform::Utf16ToUtf8(sys).c_str(), DicRefusal(error).c_str());
       return 1;
     }
     std::fprintf(stderr,
-                 "ovra13conv: user dictionary %s: %s (engine error %d); converting with the "
-                 "system dictionary alone\n",
-                 userPath.c_str(), DicErrorText(userError), userError);
+                 "ovra13conv: user dictionary %s: %s; converting with the system dictionary "
+                 "alone\n",
+                 userPath.c_str(), DicRefusal(userError).c_str());
     status = 1;
   }
   CHenkanOwnerBase owner;
