@@ -344,6 +344,9 @@ class CHenkanEngine {
   int nYomiToKana(const uint8_t* yomi, int len, char16_t* out, int maxUnits, int source,
                   int useDisplay) const;
   void EnableLanes();
+  // The enable flags of the filling's first stage: the lane tests decide when the first lane's
+  // look-up is kept, else only the first lane is filled.
+  void FirstStageLanes(bool keepFirst);
   // The enable flags of a group's lanes from lane `from` on (its second lane when 0).
   void EnableGroupLanes(int group, int from = 0);
   bool bTrapFree(int lane) const;

@@ -184,6 +184,17 @@ int CHenkanEngine::nCompoundLaneValue(int lane) {
 
 // The staged filling ----------------------------------------------------------------------------
 
+// Without the first lane's look-up at this group start no split can be weighed against the
+// first lane, in either group: every other lane is left out, group 1's first lane included
+// (stage 3 would otherwise still extend it and stage 4 re-enable the rest of its group).
+void CHenkanEngine::FirstStageLanes(bool keepFirst) {
+  if (keepFirst) {
+    EnableLanes();
+    return;
+  }
+  for (int L = 1; L < kLanes; ++L) laneEnabled[L] = 0;
+}
+
 int CHenkanEngine::nFillLanes() {
   for (int16_t& e : laneEnabled) e = 1;
   for (int16_t& l : laneLooked) l = 0;
@@ -213,11 +224,7 @@ int CHenkanEngine::nFillLanes() {
       while (!repeat && !stagesDone) {
         switch (stageCounter++) {
           case 1:
-            if (it.bKeepFirst()) {
-              EnableLanes();
-            } else {
-              for (int L = 1; L < kLanes; ++L) laneEnabled[L] = 0;
-            }
+            FirstStageLanes(it.bKeepFirst());
             if (laneEnabled[1] && segLane[1].len()) {
               ExtendLane(1);
               repeat = true;

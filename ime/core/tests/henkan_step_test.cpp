@@ -190,6 +190,33 @@ TEST_F(StepFixture, LaneTrapsAndTests) {
   EXPECT_EQ(engine->nLaneTestB(0), 20);
 }
 
+// The first stage of the filling: with the first lane's look-up kept the lane tests decide
+// (in compound mode every lane runs); without it only lane 0 runs, and group 1 is left out
+// whole, its first lane too.
+TEST_F(StepFixture, FirstStageLeavesOutEveryLaneButTheFirstWithoutItsLookUp) {
+  SetReading("ｶﾞｯｺｳﾆｲｸ");
+  ASSERT_EQ(engine->nResetHenkan(0), 1);
+  struct Case {
+    bool keepFirst;
+    int convMode;
+    int16_t enabled[kLanes];
+  } cases[] = {
+      {false, 1, {1, 0, 0, 0, 0, 0}},
+      {false, 0, {1, 0, 0, 0, 0, 0}},
+      {true, 1, {1, 1, 1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    ctx->convMode = c.convMode;
+    for (int16_t& e : engine->laneEnabled) e = 1;  // as every filling starts
+    engine->FirstStageLanes(c.keepFirst);
+    for (int L = 0; L < kLanes; ++L) {
+      EXPECT_EQ(engine->laneEnabled[L], c.enabled[L])
+          << "lane " << L << ", keep " << c.keepFirst << ", mode " << c.convMode;
+    }
+  }
+  ctx->convMode = 0;
+}
+
 TEST_F(StepFixture, WidthRewriteFollowsTheSettings) {
   // Two clauses: ｶﾞﾐ written ガミ, then 手. Katakana is set to half width.
   LayGamiTe();
