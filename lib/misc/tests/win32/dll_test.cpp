@@ -133,6 +133,10 @@ TEST(DllCharTest, CharactersByOrdinal) {
   EXPECT_EQ(conv(out, u"\u30F4\u30A1", 7, 0x8), 3);
   EXPECT_EQ(std::u16string(out), u"\uFF73\uFF9E\uFF67");
   EXPECT_EQ(conv(out, u"a", 7, 0x3), 0);
+  // A null string answers failure, not an exception that would end this process.
+  EXPECT_EQ(conv(out, nullptr, 7, 0x4), 0);
+  EXPECT_EQ(conv(out, nullptr, 7, 0), 0);
+  EXPECT_EQ(conv(nullptr, u"a", 7, 0x1), 0);
   auto norm = Fn<int (*)(char16_t*, WStr)>(20);
   norm(out, u"\uFF73\uFF9E\uFF8A\uFF9Fabc");
   EXPECT_EQ(std::u16string(out), u"\u30F4\u30D1ABC");
