@@ -93,6 +93,12 @@ run(user_path_260 "きょう\n" 1 "^今日\n$"
     --dic "${sys}" --user "${user260}")
 run(system_path_261 "きょう\n" 1 "^$" "system dictionary.*: the path is longer than 260 bytes in Shift-JIS"
     --dic "${sys261}")
+# Typed through the module: the same causes, before the module is asked.
+run(romaji_user_path_260 "kyou\n" 1 "^$"
+    "user dictionary.*: the path is longer than 259 bytes in Shift-JIS, more than a user dictionary's path can be"
+    --romaji --dic "${sys}" --user "${user260}")
+run(romaji_system_path_261 "kyou\n" 1 "^$" "system dictionary.*: the path is longer than 260 bytes in Shift-JIS"
+    --romaji --dic "${sys261}")
 # (A Windows program's command line is in the code page already, so only here can a path
 # without a Shift-JIS form reach the program.)
 if(NOT EMULATOR)

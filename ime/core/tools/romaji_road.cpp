@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/dictionary/dic_param.h"
 #include "ime/ce/ce_api.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
@@ -98,11 +99,35 @@ int RunRomajiRoad(const std::u16string& sysPath, const std::string& userPath, bo
     std::fprintf(stderr, "ovra13conv: OVRA13W cannot be loaded (or lacks an entry)\n");
     return 1;
   }
-  bool lossy = false;
-  const std::string sys = platform::cp932::FromUtf16(sysPath, &lossy);
-  if (lossy) {
-    std::fprintf(stderr, "ovra13conv: the dictionary path has no Shift-JIS form\n");
-    return 1;
+  // The module takes both paths in Shift-JIS and within the set's limits; a path it could not
+  // take is refused here with its cause, never as a set that does not open.
+  std::string sys, user;
+  const struct {
+    const char* role;
+    std::u16string path;
+    std::string* out;
+    size_t most;
+  } paths[] = {
+      {"system dictionary", sysPath, &sys, static_cast<size_t>(dic::kMaxPathBytes)},
+      {"user dictionary", platform::Utf8ToUtf16(userPath), &user,
+       static_cast<size_t>(dic::kMaxUserPathBytes)},
+  };
+  for (const auto& p : paths) {
+    bool lossy = false;
+    *p.out = platform::cp932::FromUtf16(p.path, &lossy);
+    std::string what;
+    if (lossy) {
+      what = "the path has characters that Shift-JIS (code page 932) cannot hold";
+    } else if (p.out->size() > p.most) {
+      what = "the path is longer than " + std::to_string(p.most) +
+             " bytes in Shift-JIS, more than " +
+             (p.out == &user ? "a user dictionary's path" : "a dictionary path") + " can be";
+    }
+    if (!what.empty()) {
+      std::fprintf(stderr, "ovra13conv: %s %s: %s\n", p.role,
+                   platform::Utf16ToUtf8(p.path).c_str(), what.c_str());
+      return 1;
+    }
   }
   // The open block: private key tables, set 0 with the system dictionary and the user
   // dictionary (none given: one in memory), the other fields at their defaults.
@@ -110,7 +135,7 @@ int RunRomajiRoad(const std::u16string& sysPath, const std::string& userPath, bo
   std::memset(block, 0xFF, sizeof(block));
   std::memset(block + ce::openp::kShareFlag, 0, 4);
   static const char kNone[] = "";
-  ce::SetOpenPointer(block, ce::openp::kSetPaths, userPath.c_str());
+  ce::SetOpenPointer(block, ce::openp::kSetPaths, user.c_str());
   ce::SetOpenPointer(block, ce::openp::kSetPaths + 64, sys.c_str());
   for (int i = 2; i < 6; ++i) ce::SetOpenPointer(block, ce::openp::kSetPaths + 64 * i, kNone);
   // The set's on/off flag is its learning switch: without --learn a commit learns nothing, so
@@ -130,7 +155,14 @@ int RunRomajiRoad(const std::u16string& sysPath, const std::string& userPath, bo
   q.nSub1 = 0;
   m.cmmu(ce::CECMD_IS_DICSET_OPEN, instance, &q);
   if (q.nValue != 1) {
-    std::fprintf(stderr, "ovra13conv: %s cannot be opened\n", platform::Utf16ToUtf8(sysPath).c_str());
+    // The module says no more than that the set is not open: name both of its dictionaries.
+    if (userPath.empty()) {
+      std::fprintf(stderr, "ovra13conv: the dictionary set of %s cannot be opened\n",
+                   platform::Utf16ToUtf8(sysPath).c_str());
+    } else {
+      std::fprintf(stderr, "ovra13conv: the dictionary set of %s and %s cannot be opened\n",
+                   platform::Utf16ToUtf8(sysPath).c_str(), userPath.c_str());
+    }
     m.close(instance);
     return 1;
   }
