@@ -14,7 +14,7 @@ CDualString::CDualString(const char16_t* wide, int count) : wideValid_(true) {
 
 CDualString::CDualString(const std::string& narrow) : narrow_(narrow), narrowValid_(true) {}
 
-const std::string& CDualString::GetNarrow() {
+const std::string& CDualString::GetNarrow() & {
   if (!narrowValid_) {
     narrow_ = platform::cp932::FromUtf16(wide_);
     narrowValid_ = true;
@@ -22,12 +22,16 @@ const std::string& CDualString::GetNarrow() {
   return narrow_;
 }
 
-const std::u16string& CDualString::GetWide() {
+const std::u16string& CDualString::GetWide() & {
   if (!wideValid_) {
     wide_ = platform::cp932::ToUtf16(narrow_);
     wideValid_ = true;
   }
   return wide_;
 }
+
+std::string CDualString::GetNarrow() && { return GetNarrow(); }
+
+std::u16string CDualString::GetWide() && { return GetWide(); }
 
 }  // namespace ovra

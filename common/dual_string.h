@@ -17,8 +17,12 @@ class CDualString {
   CDualString(const CDualString&) = default;
   CDualString& operator=(const CDualString&) = default;
 
-  const std::string& GetNarrow();
-  const std::u16string& GetWide();
+  // A named value lends its sides by reference. A temporary gives a copy instead: a reference
+  // to its side (a local bound to it, a loop over it) would outlive the temporary's buffer.
+  const std::string& GetNarrow() &;
+  std::string GetNarrow() &&;
+  const std::u16string& GetWide() &;
+  std::u16string GetWide() &&;
 
  private:
   std::string narrow_;

@@ -115,11 +115,12 @@ HWND CWinUtMainDlg::PageWindow(int index) const {
 }
 
 BOOL CWinUtMainDlg::OnInitDialog() {
-  // The version entry of the system menu.
-  const CDualString about = UtLoadString(instance_, 101, 255);
-  if (!CDualString(about).GetNarrow().empty()) {
+  // The version entry of the system menu. Its text is read from a value that lives until the
+  // menu has copied it.
+  CDualString about = UtLoadString(instance_, 101, 255);
+  if (!about.GetNarrow().empty()) {
     HMENU sys = GetSystemMenu(hwnd_, FALSE);
-    const std::u16string& w = CDualString(about).GetWide();
+    const std::u16string& w = about.GetWide();
     AppendMenuW(sys, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(sys, MF_STRING, kAboutCommand, std::wstring(w.begin(), w.end()).c_str());
   }

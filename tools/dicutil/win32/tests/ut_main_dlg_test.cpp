@@ -227,6 +227,32 @@ TEST(CWinUtMainDlgTest, ThePagesWorkOnTheFactorysOperations) {
   UtDeleteOpFactory();
 }
 
+// The version entry of the system menu carries string 101 as the string table holds it, after
+// a separator, at every start: its text must be whole, not read from a freed buffer.
+TEST(CWinUtMainDlgTest, TheSystemMenuHasTheVersionEntry) {
+  for (int start = 0; start < 3; ++start) {
+    CWinUtMainDlg dlg;
+    dlg.openEngines = [](int32_t*) { return true; };
+    dlg.createOperations = [] { return true; };
+    std::wstring entry;
+    UINT before = 0;
+    ASSERT_TRUE(Drive({{kTitle, [&](HWND h) {
+                          HMENU sys = GetSystemMenu(h, FALSE);
+                          wchar_t text[64] = {};
+                          GetMenuStringW(sys, 16, text, 64, MF_BYCOMMAND);
+                          entry = text;
+                          const int count = GetMenuItemCount(sys);
+                          for (int i = 1; i < count; ++i) {
+                            if (GetMenuItemID(sys, i) == 16) before = GetMenuState(sys, i - 1, MF_BYPOSITION);
+                          }
+                          Click(h, IDCANCEL);
+                        }}},
+                      [&] { dlg.Run(GetModuleHandleW(nullptr)); }));
+    EXPECT_EQ(entry, L"ﾊﾞｰｼﾞｮﾝ情報 (&A)...") << start;
+    EXPECT_TRUE(before & MF_SEPARATOR) << start;
+  }
+}
+
 TEST(CWinUtMainDlgTest, FailingEnginesShowTheirMessageAndEndWithMinusOne) {
   CWinUtMainDlg dlg;
   dlg.openEngines = [](int32_t* message) {
