@@ -41,6 +41,8 @@ if(OVRA_WINDOWS)
       ${misc2_dir}/win32/tests/net_drive_test.cpp
       ${misc2_dir}/win32/tests/fl_fullpath_test.cpp
     LIBS ovra_misc_part2_win32 ovra_test_temp_dir)
+  # A library of the suite stands in for the resource meter in the current folder.
+  add_dependencies(misc_part2_win32_tests OVRA13DA)
 endif()
 
 if(OVRA_WINDOWS)

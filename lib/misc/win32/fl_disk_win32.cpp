@@ -57,6 +57,25 @@ bool CurrentRoot(std::string* root) {
   return false;
 }
 
+// "VXRSCH32.DLL" in the folder of the module holding this code; null when it is not there.
+HMODULE LoadMeterLibrary() {
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&LoadMeterLibrary), &self)) {
+    return nullptr;
+  }
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  std::wstring file(path, n);
+  const size_t slash = file.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return nullptr;
+  file.resize(slash + 1);
+  file += L"VXRSCH32.DLL";
+  return LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 }  // namespace
 
 namespace misc {
@@ -315,8 +334,9 @@ int32_t VXMAPI FL_IsFloppyDiskDriveW(const char16_t* path) {
 int32_t VXMAPI SYS_GetFreeResources(int32_t kind) {
   if (frame::IsNt()) return 100;
   // The resource meter is an outside library the suite does not ship; without it every kind
-  // reads as fully free.
-  static HMODULE meter = LoadLibraryA("VXRSCH32.DLL");
+  // reads as fully free. It is looked for beside this library only: by its bare name the search
+  // would go on to the current folder and PATH, where any file of that name would be run.
+  static HMODULE meter = LoadMeterLibrary();
   using Entry = int32_t(WINAPI*)(int32_t);
   static Entry entry =
       meter == nullptr ? nullptr

@@ -65,9 +65,30 @@ TEST(FlDiskTest, DisksAndDriveTests) {
   EXPECT_EQ(misc::FloppyKindOfMediaType(1), 2);
   EXPECT_EQ(misc::FloppyKindOfMediaType(22), 0);
   EXPECT_EQ(SYS_GetFreeResources(0), 100);
+}
+
+// The resource meter is not shipped: a file of its name in the current folder (any library will
+// do as the stand-in) is not loaded, and every kind reads as fully free. The library is looked
+// for once per process, so this is the only test here that asks on the Windows 95/98 path.
+TEST(FlDiskTest, TheMeterLibraryIsNotTakenFromTheCurrentFolder) {
+  wchar_t exe[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  std::wstring stand = exe;
+  stand.resize(stand.find_last_of(L'\\') + 1);
+  stand += L"OVRA13DA.DLL";
+  platform_test::TempDir dir;
+  const std::u16string decoy = dir.File("VXRSCH32.DLL");
+  ASSERT_TRUE(CopyFileW(stand.c_str(), reinterpret_cast<const wchar_t*>(decoy.c_str()), FALSE));
+  wchar_t saved[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(dir.Path().c_str())));
+  ASSERT_EQ(GetModuleHandleW(L"VXRSCH32.DLL"), nullptr);
   frame::SetNtFlag(false);
-  EXPECT_EQ(SYS_GetFreeResources(1), 100);  // the meter library is not shipped
+  EXPECT_EQ(SYS_GetFreeResources(1), 100);
+  EXPECT_EQ(GetModuleHandleW(L"VXRSCH32.DLL"), nullptr);
   frame::SetNtFlag(true);
+  SetCurrentDirectoryW(saved);
 }
 
 }  // namespace
