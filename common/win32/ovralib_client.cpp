@@ -31,12 +31,12 @@ F As(FARPROC p) {
 
 bool COvraLib::Load(const std::wstring& folder) {
   Free();
+  // Only the folder's own file: by its bare name the search would go on to the current folder
+  // and PATH, where any file of that name would be run in this process.
   const std::wstring dir = folder.empty() ? OwnFolder() : folder;
-  if (!dir.empty()) {
-    const std::wstring path = dir + (dir.back() == L'\\' ? L"" : L"\\") + kLibraryName;
-    module_ = LoadLibraryW(path.c_str());
-  }
-  if (module_ == nullptr) module_ = LoadLibraryW(kLibraryName);
+  if (dir.empty()) return false;
+  const std::wstring path = dir + (dir.back() == L'\\' ? L"" : L"\\") + kLibraryName;
+  module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   return module_ != nullptr;
 }
 

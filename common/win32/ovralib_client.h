@@ -22,8 +22,8 @@ class COvraLib {
   COvraLib(const COvraLib&) = delete;
   COvraLib& operator=(const COvraLib&) = delete;
 
-  // Loads "OVRALIB.DLL" from the folder (the folder of the code that calls, when empty), then by
-  // its bare name; true when loaded.
+  // Loads "OVRALIB.DLL" from the folder (the folder of the code that calls, when empty) and from
+  // nowhere else; true when loaded.
   bool Load(const std::wstring& folder = std::wstring());
   void Free();
   bool Loaded() const { return module_ != nullptr; }
