@@ -21,6 +21,7 @@
 #include "tools/dicutil/pages/reconv/win32/ut_reconv_morph_load.h"
 #include "tools/dicutil/pages/reconv/win32/ut_reconv_feedback_dlg.h"
 #include "tools/dicutil/tests/conn_test_util.h"
+#include "tools/dicutil/ut_file_path.h"
 #include "tools/dicutil/ut_request.h"
 #include "tools/dicutil/ut_settings.h"
 #include "tools/dicutil/win32/tests/ut_test_driver.h"
@@ -158,8 +159,32 @@ TEST_F(ReconvDlgTest, ThePageFeedsARegisteredWordAndSaysWhenNoAnalyserIsThere) {
   DestroyWindow(host);
 }
 
+// The analyser is taken from the install folder only. With an install folder that lacks it, a
+// file of its name in the current folder (another library of the suite as the stand-in) and the
+// one beside this program are both left alone, and the feedback has no analyser. (Once the
+// analyser is loaded it stays for the process, so this comes before the test that loads it.)
+TEST_F(ReconvDlgTest, TheAnalyserIsTakenFromTheInstallFolderOnly) {
+  ASSERT_EQ(GetModuleHandleW(L"Ovra13mp.dll"), nullptr);
+  const std::u16string program = conn_test::WinPath(platform::ExecutableFolder());
+  const std::u16string current = File("current");
+  ASSERT_TRUE(CreateDirectoryW(Wide(current).c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(Wide(program + u"\\OVRA13DA.DLL").c_str(),
+                        Wide(current + u"\\Ovra13mp.dll").c_str(), FALSE));
+  wchar_t saved[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryW(Wide(current).c_str()));
+  CUtFilePath::SetInstallFolderForTesting(Sjis(conn_test::WinPath(dir_.Path())));
+  UtRegisterMorphLibrary();
+  EXPECT_EQ(UtMorphFactoryRef()(), nullptr);
+  EXPECT_EQ(GetModuleHandleW(L"Ovra13mp.dll"), nullptr);
+  CUtFilePath::SetInstallFolderForTesting("");
+  SetCurrentDirectoryW(saved);
+}
+
 TEST_F(ReconvDlgTest, TheRealAnalyserIsLoadedOnlyWhenThePageNeedsIt) {
   AddWord();
+  // The analyser of this build is in the program's folder, which stands for the install folder.
+  CUtFilePath::SetInstallFolderForTesting(Sjis(conn_test::WinPath(platform::ExecutableFolder())));
   UtRegisterMorphLibrary();
   EXPECT_EQ(GetModuleHandleW(L"Ovra13mp.dll"), nullptr);
   // The system lexicon of this build; no re-conversion dictionary yet.
@@ -213,6 +238,7 @@ TEST_F(ReconvDlgTest, TheRealAnalyserIsLoadedOnlyWhenThePageNeedsIt) {
   morph->bUTTerm();
   DestroyWindow(page.Hwnd());
   DestroyWindow(host);
+  CUtFilePath::SetInstallFolderForTesting("");
 }
 
 }  // namespace
