@@ -27,11 +27,14 @@ namespace {
 
 std::string Sjis(const std::u16string& s) { return platform::cp932::FromUtf16(s); }
 
-// The document reader OVRA13DA, when it is there with all four entries.
+// The document reader OVRA13DA, when it is there with all four entries. It is optional, so it
+// is looked for in the install folder (ending in a backslash) only: by its bare name the search
+// would go on to the current folder and PATH, where any file of that name would be run.
 class CReader : public DocumentReader {
  public:
-  bool Load() {
-    module_ = LoadLibraryW(L"OVRA13DA.DLL");
+  bool Load(const std::u16string& installFolder) {
+    const std::u16string path = installFolder + u"OVRA13DA.DLL";
+    module_ = LoadLibraryExW(platform::win32::Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module_) return false;
     get_ = reinterpret_cast<da::GetVDATextDataFn>(reinterpret_cast<void*>(GetProcAddress(module_, "GetVDATextData")));
     free_ = reinterpret_cast<da::FreeVDATextDataFn>(reinterpret_cast<void*>(GetProcAddress(module_, "FreeVDATextData")));
@@ -159,7 +162,7 @@ int Main(HINSTANCE instance) {
   std::unique_ptr<CReader> reader;
   if (DetectDocumentFilters(&wordReadable)) {
     reader = std::make_unique<CReader>();
-    if (reader->Load()) {
+    if (reader->Load(install)) {
       reader->OfferKinds(ctx, wordReadable);
       ctx.reader = reader.get();
     } else {

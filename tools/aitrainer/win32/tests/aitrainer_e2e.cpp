@@ -14,6 +14,7 @@
 #undef WriteProfileString
 #include <imm.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "common/user_profile.h"
 #include "common/win32/tests/e2e_check.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -127,12 +129,26 @@ std::wstring Convert(const std::wstring& userDic, const std::wstring& reading,
 
 PROCESS_INFORMATION g_trainer{};
 
-bool Start(PROCESS_INFORMATION* pi) {
+bool Start(PROCESS_INFORMATION* pi, const wchar_t* currentFolder = nullptr) {
   const std::wstring path = g_bin + L"\\OVRA13AL.EXE";
   std::wstring line = L"\"" + path + L"\"";
   STARTUPINFOW si{sizeof si};
-  return CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) !=
-         FALSE;
+  return CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, currentFolder, &si,
+                        pi) != FALSE;
+}
+
+// The full path of the module of that name the process has loaded; empty when it has none.
+std::wstring LoadedModule(DWORD process, const wchar_t* name) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+  if (snap == INVALID_HANDLE_VALUE) return L"(no module list)";
+  std::wstring found;
+  MODULEENTRY32W m{};
+  m.dwSize = sizeof m;
+  for (BOOL more = Module32FirstW(snap, &m); more; more = Module32NextW(snap, &m)) {
+    if (lstrcmpiW(m.szModule, name) == 0) found = m.szExePath;
+  }
+  CloseHandle(snap);
+  return found;
 }
 
 std::vector<HWND> TopWindows(const wchar_t* title) {
@@ -281,6 +297,43 @@ int Reports(const std::string& log) {
   return n;
 }
 
+// The document reader is optional and taken from the install folder only: with an install
+// folder that has the lexicon but not the reader, neither the reader beside the program nor a
+// file of its name in the trainer's current folder is loaded, and the trainer runs without it.
+void ReaderOnlyFromTheInstallFolder(const std::wstring& root) {
+  const std::wstring install = root + L"\\install", current = root + L"\\current";
+  for (const std::wstring& d : {install, current}) CreateDirectoryW(d.c_str(), nullptr);
+  CopyFileW((g_bin + L"\\OVRA13MP.LEX").c_str(), (install + L"\\OVRA13MP.LEX").c_str(), FALSE);
+  CopyFileW((g_bin + L"\\OVRA13DA.DLL").c_str(), (current + L"\\OVRA13DA.DLL").c_str(), FALSE);
+  std::u16string was;
+  ovra::GetInstallFolder(u"OVRA13", &was);
+  const std::u16string key = ovra::MakerKey() + u"\\Common\\SETUP\\Folder";
+  const std::u16string moved(install.begin(), install.end());
+  platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"OVRA13", moved);
+  std::u16string now;
+  ovra::GetInstallFolder(u"OVRA13", &now);
+  Check(now == moved, "the install folder is moved to one without the document reader");
+  PROCESS_INFORMATION pi{};
+  const bool started = Start(&pi, current.c_str());
+  Check(started, "the trainer starts in a folder with a file of the reader's name");
+  if (started) {
+    HWND main = nullptr;
+    PumpUntil([&] {
+      std::vector<HWND> w = TopWindows(kMainTitle);
+      main = w.empty() ? nullptr : w[0];
+      return main != nullptr;
+    }, 30000);
+    Check(main != nullptr, "the trainer's main dialog shows without the document reader");
+    const std::wstring reader = LoadedModule(pi.dwProcessId, L"OVRA13DA.DLL");
+    Check(reader.empty(), "no document reader is loaded from outside the install folder", reader);
+    if (main != nullptr) PostMessageW(main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  platform::RegSetString(platform::RegRoot::kLocalMachine, key, u"OVRA13", was);
+}
+
 int Run() {
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -335,6 +388,9 @@ int Run() {
   if (main == nullptr) return g_failures;
   SyncWith(main);
   ovra::e2e::Shot(g_shots, L"aitrainer_e2e_main", main);
+  const std::wstring reader = LoadedModule(g_trainer.dwProcessId, L"OVRA13DA.DLL");
+  Check(lstrcmpiW(reader.c_str(), (g_bin + L"\\OVRA13DA.DLL").c_str()) == 0,
+        "the document reader is loaded from the install folder", reader);
 
   // A second start raises the first and ends.
   HWND mine = CreateWindowExW(0, L"STATIC", L"aitrainer e2e", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 500, 200,
@@ -478,6 +534,7 @@ int Run() {
   Check(kept == will, "the conversion learnt in another process during the run is kept", kept);
   const std::wstring registered = Convert(userDic, L"かまばんにん");
   Check(registered == L"窯番人", "the word the module registered during the run is kept", registered);
+  ReaderOnlyFromTheInstallFolder(root);
   return g_failures;
 }
 
