@@ -165,6 +165,18 @@ std::vector<HWND> TopWindows(const wchar_t* title) {
   return walk.found;
 }
 
+// The trainer's main dialog once it shows (the program starts slowly on a loaded machine);
+// nullptr when it did not.
+HWND WaitForMainDialog() {
+  HWND main = nullptr;
+  PumpUntil([&] {
+    std::vector<HWND> w = TopWindows(kMainTitle);
+    main = w.empty() ? nullptr : w[0];
+    return main != nullptr;
+  }, 30000);
+  return main;
+}
+
 // A visible top-level window of the trainer other than its main dialog (the running dialog, or
 // a message box), the first found.
 HWND OtherWindow(HWND main) {
@@ -317,12 +329,7 @@ void ReaderOnlyFromTheInstallFolder(const std::wstring& root) {
   const bool started = Start(&pi, current.c_str());
   Check(started, "the trainer starts in a folder with a file of the reader's name");
   if (started) {
-    HWND main = nullptr;
-    PumpUntil([&] {
-      std::vector<HWND> w = TopWindows(kMainTitle);
-      main = w.empty() ? nullptr : w[0];
-      return main != nullptr;
-    }, 30000);
+    HWND main = WaitForMainDialog();
     Check(main != nullptr, "the trainer's main dialog shows without the document reader");
     const std::wstring reader = LoadedModule(pi.dwProcessId, L"OVRA13DA.DLL");
     Check(reader.empty(), "no document reader is loaded from outside the install folder", reader);
@@ -378,12 +385,7 @@ int Run() {
     Check(false, "OVRA13AL.EXE starts");
     return g_failures;
   }
-  HWND main = nullptr;
-  PumpUntil([&] {
-    std::vector<HWND> w = TopWindows(kMainTitle);
-    main = w.empty() ? nullptr : w[0];
-    return main != nullptr;
-  }, 30000);
+  HWND main = WaitForMainDialog();
   Check(main != nullptr, "the trainer's main dialog shows");
   if (main == nullptr) return g_failures;
   SyncWith(main);
