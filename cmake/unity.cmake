@@ -59,17 +59,13 @@ function(ovra_folders_of dir out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# Libraries of the list above named here are compiled in batches all the same: a developer
-# who folds their clashing names checks them with -DOVRA_UNITY_TRY="lib1;lib2" first.
-set(OVRA_UNITY_TRY "" CACHE STRING "Libraries of OVRA_NO_UNITY_TARGETS to compile in batches anyway")
-
 function(ovra_apply_unity_exclusions)
   ovra_folders_of(${PROJECT_SOURCE_DIR} folders)
   list(TRANSFORM OVRA_NO_UNITY_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
   set_source_files_properties(${files} DIRECTORY ${folders}
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   foreach(target ${OVRA_NO_UNITY_TARGETS})
-    if(TARGET ${target} AND NOT target IN_LIST OVRA_UNITY_TRY)
+    if(TARGET ${target})
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   endforeach()

@@ -20,6 +20,21 @@ constexpr int kLinkErrNotOpen = -2;       // the engine took the paths, but the 
 constexpr int kLinkErrSysPathLong = -3;   // the system path is over dic::kMaxPathBytes bytes
 constexpr int kLinkErrUserPathLong = -4;  // the user path is over dic::kMaxUserPathBytes bytes
 
+// What one of the link's own refusals says to a user (empty for an engine error).
+inline std::string LinkRefusalText(int error) {
+  switch (error) {
+    case kLinkErrNoSjis: return "the path has characters that Shift-JIS (code page 932) cannot hold";
+    case kLinkErrSysPathLong:
+      return "the path is longer than " + std::to_string(dic::kMaxPathBytes) +
+             " bytes in Shift-JIS, more than a dictionary path can be";
+    case kLinkErrUserPathLong:
+      return "the path is longer than " + std::to_string(dic::kMaxUserPathBytes) +
+             " bytes in Shift-JIS, more than a user dictionary's path can be";
+    case kLinkErrNotOpen: return "the set was not opened (refused without an error)";
+    default: return std::string();
+  }
+}
+
 class CDicLibraryLink : public IDicLink {
  public:
   // lib must be loaded and stay loaded for the link's life.
@@ -33,6 +48,23 @@ class CDicLibraryLink : public IDicLink {
     return lib_.pImeCommand(&obj_, code, p);
   }
 
+  // The Shift-JIS forms of a set's system and user paths, as the engine takes them: 0, or the
+  // link's refusal when a path has no such form or is longer than the engine's limit, with
+  // *ofUser telling whether the refusal is the user path's.
+  static int nSjisPaths(const std::u16string& systemPath, const std::u16string& userPath,
+                        std::string* sys, std::string* user, bool* ofUser = nullptr) {
+    bool lossy = false;
+    if (ofUser) *ofUser = false;
+    *sys = platform::cp932::FromUtf16(systemPath, &lossy);
+    if (lossy) return kLinkErrNoSjis;
+    if (sys->size() > static_cast<size_t>(dic::kMaxPathBytes)) return kLinkErrSysPathLong;
+    if (ofUser) *ofUser = true;
+    *user = platform::cp932::FromUtf16(userPath, &lossy);
+    if (lossy) return kLinkErrNoSjis;
+    if (user->size() > static_cast<size_t>(dic::kMaxUserPathBytes)) return kLinkErrUserPathLong;
+    return 0;
+  }
+
   // Starts the engine instance and opens set slot 0 with a system dictionary and a user
   // dictionary (an empty user path gives the set a dictionary in memory). False with the
   // engine's error in *error, or one of the link's own refusals above.
@@ -43,25 +75,7 @@ class CDicLibraryLink : public IDicLink {
       *error = init.nResult;
       return false;
     }
-    bool lossy = false;
-    sys_ = platform::cp932::FromUtf16(systemPath, &lossy);
-    if (lossy) {
-      *error = kLinkErrNoSjis;
-      return false;
-    }
-    if (sys_.size() > static_cast<size_t>(dic::kMaxPathBytes)) {
-      *error = kLinkErrSysPathLong;
-      return false;
-    }
-    user_ = platform::cp932::FromUtf16(userPath, &lossy);
-    if (lossy) {
-      *error = kLinkErrNoSjis;
-      return false;
-    }
-    if (user_.size() > static_cast<size_t>(dic::kMaxUserPathBytes)) {
-      *error = kLinkErrUserPathLong;
-      return false;
-    }
+    if ((*error = nSjisPaths(systemPath, userPath, &sys_, &user_)) != 0) return false;
     dic::DICSETPATHS paths = {};
     paths.nSlot = 0;
     paths.pszPath[0] = const_cast<char*>(user_.c_str());

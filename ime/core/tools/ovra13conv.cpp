@@ -148,17 +148,7 @@ bool ToYomi(const std::u16string& text, std::string* yomi, std::string* attr) {
 // Every refusal names its cause, so that a user knows what to change.
 std::string DicErrorText(int error) {
   using namespace ovra::dic;
-  switch (error) {
-    case ovra::core::kLinkErrNoSjis:
-      return "the path has characters that Shift-JIS (code page 932) cannot hold";
-    case ovra::core::kLinkErrSysPathLong:
-      return "the path is longer than " + std::to_string(kMaxPathBytes) +
-             " bytes in Shift-JIS, more than a dictionary path can be";
-    case ovra::core::kLinkErrUserPathLong:
-      return "the path is longer than " + std::to_string(kMaxUserPathBytes) +
-             " bytes in Shift-JIS, more than a user dictionary's path can be";
-    case ovra::core::kLinkErrNotOpen: return "the set was not opened (refused without an error)";
-  }
+  if (error < 0) return ovra::core::LinkRefusalText(error);
   switch (static_cast<uint32_t>(error)) {
     case DICERR_BADARG: return "refused by the dictionary engine as a bad argument";
     case DICERR_IO: return "cannot be read";

@@ -10,10 +10,10 @@
 #include <iostream>
 #include <string>
 
-#include "engine/dictionary/dic_param.h"
 #include "ime/ce/ce_api.h"
 #include "ime/ce/ce_commands.h"
 #include "ime/ce/ce_types.h"
+#include "ime/core/dic_library_link.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/library.h"
@@ -102,32 +102,15 @@ int RunRomajiRoad(const std::u16string& sysPath, const std::string& userPath, bo
   // The module takes both paths in Shift-JIS and within the set's limits; a path it could not
   // take is refused here with its cause, never as a set that does not open.
   std::string sys, user;
-  const struct {
-    const char* role;
-    std::u16string path;
-    std::string* out;
-    size_t most;
-  } paths[] = {
-      {"system dictionary", sysPath, &sys, static_cast<size_t>(dic::kMaxPathBytes)},
-      {"user dictionary", platform::Utf8ToUtf16(userPath), &user,
-       static_cast<size_t>(dic::kMaxUserPathBytes)},
-  };
-  for (const auto& p : paths) {
-    bool lossy = false;
-    *p.out = platform::cp932::FromUtf16(p.path, &lossy);
-    std::string what;
-    if (lossy) {
-      what = "the path has characters that Shift-JIS (code page 932) cannot hold";
-    } else if (p.out->size() > p.most) {
-      what = "the path is longer than " + std::to_string(p.most) +
-             " bytes in Shift-JIS, more than " +
-             (p.out == &user ? "a user dictionary's path" : "a dictionary path") + " can be";
-    }
-    if (!what.empty()) {
-      std::fprintf(stderr, "ovra13conv: %s %s: %s\n", p.role,
-                   platform::Utf16ToUtf8(p.path).c_str(), what.c_str());
-      return 1;
-    }
+  bool userPathAtFault = false;
+  const int refused = core::CDicLibraryLink::nSjisPaths(sysPath, platform::Utf8ToUtf16(userPath),
+                                                        &sys, &user, &userPathAtFault);
+  if (refused != 0) {
+    std::fprintf(stderr, "ovra13conv: %s %s: %s\n",
+                 userPathAtFault ? "user dictionary" : "system dictionary",
+                 userPathAtFault ? userPath.c_str() : platform::Utf16ToUtf8(sysPath).c_str(),
+                 core::LinkRefusalText(refused).c_str());
+    return 1;
   }
   // The open block: private key tables, set 0 with the system dictionary and the user
   // dictionary (none given: one in memory), the other fields at their defaults.
