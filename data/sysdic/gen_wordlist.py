@@ -1543,6 +1543,7 @@ def order_predicates(reading, moved, predicate_order):
 # written: pairs that software text and everyday text use the other way round (機能/昨日,
 # 補完/保管, 選択/洗濯, 構文/公文) are left to the collocations and topics of data/relations.
 NOUN_ORDER = [
+    ("かた", "方", "型"),
     ("おんど", "温度", "音頭"),
     ("きゅうりょう", "給料", "丘陵"),
     ("こうちょう", "校長", "紅潮"),

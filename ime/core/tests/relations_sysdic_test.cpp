@@ -724,7 +724,7 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｼｵｶﾞﾐﾁﾃｷﾀ", u"潮が満ちてきた", u"塩が満ちてきた"},
       {"ｺﾉﾐﾁｦｲｸﾄｴｷﾆﾃﾞﾙ", u"この道を行くと駅に出る", u"この未知を行くと駅に出る"},
       {"ﾐﾁｶﾞﾜｶﾗﾅｸﾅｯﾀ", u"道が分からなくなった", u"未知が分からなくなった"},
-      {"ｶﾀｦﾓﾑ", u"肩を揉む", u"型を揉む"},
+      {"ｶﾀｦﾓﾑ", u"肩を揉む", u"方を揉む"},
       {"ﾏﾄﾞｶﾞﾜﾉｾｷｦﾖﾔｸｼﾀ", u"窓側の席を予約した", u"窓側の積を予約した"},
       {"ﾏﾁﾉｻｲｶｲﾊﾂｶﾞｽｽﾑ", u"町の再開発が進む", u"町の再開発が進む"},
       // the endings of casual talk speak for daily life as an everyday word does; a sentence of
@@ -1149,7 +1149,7 @@ TEST(RelationsSysdicTest, IdiomsOfATieInKanji) {
       {"ｲｼｬﾓｻｼﾞｦﾅｹﾞﾀ", u"医者もさじを投げた"},
       {"ｽｽﾞﾒﾉﾅﾐﾀﾞ", u"雀の涙"},
       {"ﾁﾘﾉｼﾞｭｷﾞｮｳ", u"地理の授業"},
-      {"ｶﾀﾉｾｯﾃｲ", u"型の設定"},
+      {"ｱﾉｶﾀﾉｵﾊﾅｼ", u"あの方のお話"},
       {"ﾆﾓﾂｶﾞｵﾓｲ", u"荷物が重い"},
       {"ｲｯｶｹﾞﾂﾏｴ", u"一か月前"},
       {"ﾃｶﾞﾃﾞﾙ", u"手が出る"},
@@ -1235,9 +1235,9 @@ TEST(RelationsSysdicTest, TheMatterAfterADemonstrativeOrAPredicate) {
 // verb of its own stay.
 TEST(RelationsSysdicTest, AVerbOverASuffixOfOneKanaAtAClausesStart) {
   const Expected rows[] = {
-      {"ﾃﾞｰﾀﾆｺﾄﾅﾙｶﾀ", u"データに異なる型"},
+      {"ﾃﾞｰﾀﾆｺﾄﾅﾙﾊﾞｱｲ", u"データに異なる場合"},
       {"ﾊﾞｰｼﾞｮﾝﾆﾖｯﾃｺﾄﾅﾙ", u"バージョンによって異なる"},
-      {"ｶﾀｶﾞｺﾄﾅﾙ", u"型が異なる"},
+      {"ｲｹﾝｶﾞｺﾄﾅﾙ", u"意見が異なる"},
       {"ｻﾝｺﾄﾅﾙ", u"三個となる"},
       {"ｲｯｺﾆﾅﾙ", u"一個になる"},
       {"ｾﾝﾀｸｷﾆｲﾚﾙ", u"洗濯機に入れる"},
@@ -1290,6 +1290,22 @@ TEST(RelationsSysdicTest, AdverbsThatAreNounsTakeParticles) {
       {"ﾄｷﾄﾞｷﾊｱﾒｶﾞﾌﾙ", u"時々は雨が降る"},
       {"ｶﾚﾉｲｳｺﾄﾊｲﾂﾓﾀﾀﾞｼｲ", u"彼の言うことはいつも正しい"},
       {"ｲﾂﾓﾊﾔｸｵｷﾙ", u"いつも早く起きる"},
+  };
+  ExpectConversions(rows);
+}
+
+// かた is first the person or the side (方), which everyday text writes after a verb or の far
+// more often than software text writes a type (型); 型 keeps its compounds and the pairs that
+// name it.
+TEST(RelationsSysdicTest, KataIsAPersonUnlessItsPairsNameAType) {
+  const Expected rows[] = {
+      {"ｺﾞｷﾎﾞｳﾉｶﾀﾊｵﾓｳｼｺﾐｸﾀﾞｻｲ", u"ご希望の方はお申し込みください"},
+      {"ｲﾀﾀﾞｲﾀｶﾀﾆﾌﾟﾚｾﾞﾝﾄｼﾏｽ", u"いただいた方にプレゼントします"},
+      {"ﾊｼﾞﾒﾃﾉｶﾀﾃﾞﾓｱﾝｼﾝﾃﾞｽ", u"初めての方でも安心です"},
+      {"ﾃﾞｰﾀｶﾞﾀﾉﾍﾝｶﾝ", u"データ型の変換"},
+      {"ﾋｷｽｳﾉｶﾀｶﾞﾁｶﾞｳ", u"引数の型が違う"},
+      {"ｶﾀｦｸｽﾞｽ", u"型を崩す"},
+      {"ｶﾀｶﾞｺﾙ", u"肩が凝る"},
   };
   ExpectConversions(rows);
 }
@@ -1871,7 +1887,7 @@ TEST(RelationsSysdicTest, NoQuotingTtoAfterTheClassicalNegative) {
 // After an adnominal with nothing attached (そんな, どういう) the noun spelling the stretch is
 // meant, not a noun of one kana with a case particle (子+と); after the demonstratives in の the
 // noun of one kana with its particle stays (この子と遊ぶ), and so does a longer noun's split
-// (この型は).
+// (この方は).
 TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
   const Expected rows[] = {
       {"ｿﾝﾅｺﾄｲﾜﾚﾃﾓｺﾏﾙﾖ", u"そんなこと言われても困るよ"},  // not 子と
@@ -1879,7 +1895,7 @@ TEST(RelationsSysdicTest, TheFormNounKotoAfterAnAdnominal) {
       {"ｺﾝﾅｺﾄ", u"こんなこと"},
       {"ｺﾉｺﾄｱｿﾌﾞ", u"この子と遊ぶ"},
       {"ｺﾄﾞﾓﾄｱｿﾌﾞ", u"子どもと遊ぶ"},
-      {"ｺﾉｶﾀﾊ", u"この型は"},
+      {"ｺﾉｶﾀﾊ", u"この方は"},
   };
   ExpectConversions(rows);
 }
