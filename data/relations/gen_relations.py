@@ -419,7 +419,7 @@ def documentation_counts(path):
 
 
 def everyday_marks(words, general_path, common_path, counts, everyday,
-                   margin=EVERYDAY_MARGIN):
+                   margin=EVERYDAY_MARGIN, news=None):
     """(key, code) of the marked nouns (see EVERYDAY_MARGIN): for each reading, its first
     common noun (DOCUMENTATION_CODE) and the commonest everyday homophone (EVERYDAY_CODE) that
     qualify, under each of their common noun parts of speech.  counts: documentation_counts();
@@ -438,15 +438,20 @@ def everyday_marks(words, general_path, common_path, counts, everyday,
         first = min(costs, key=lambda w: (costs[w], w))
         g = general.get((reading, first))
         counted = counts.get((reading, first), 0)
-        if g is None or counted < EVERYDAY_COUNTED:
+        if counted < EVERYDAY_COUNTED:
             continue
         best = None
         for written in sorted(costs):
             h = general.get((reading, written))
-            if (written == first or h is None or h + margin > g or written not in common
-                    or (reading, written) not in everyday
-                    or counted <= 2 * counts.get((reading, written), 0)):
+            if written == first or counted <= 2 * counts.get((reading, written), 0):
                 continue
+            if not newspaper_everyday(news or {}, common, reading, first, written) and (
+                    g is None or h is None or h + margin > g or written not in common
+                    or (reading, written) not in everyday):
+                continue
+            # the newspaper's word the general costs do not know ranks as common as the first
+            if h is None:
+                h = g if g is not None else 0
             if best is None or h < best[0]:
                 best = (h, written)
         if best is None:
@@ -456,6 +461,37 @@ def everyday_marks(words, general_path, common_path, counts, everyday,
         marks += [((reading, best[1], n), EVERYDAY_CODE) for n in EVERYDAY_NOUNS
                   if words.has(reading, best[1], n)]
     return marks
+
+
+# A homophone in kanji that the newspaper ranks among its NEWS_EVERYDAY_RANK commonest sets of
+# 500 words, where the documentation's first noun is in kanji, unranked and not marked common by
+# EDICT, is an everyday word of its reading too (就職 against 修飾, 設備 against 接尾): JMdict's
+# newspaper ranks (data/sysdic/news_ranks.tsv).  Two ranked nouns say nothing: the ranks are of
+# the news of the 1990s (協調 nf03 against 強調 nf26), and a kana spelling (こと, ここ) is
+# ranked under its kanji, if at all.
+NEWS_EVERYDAY_RANK = 12
+
+
+def read_news(path):
+    """(reading, written) -> the newspaper's rank, of data/sysdic/news_ranks.tsv."""
+    news = {}
+    if os.path.exists(path):
+        for cols in rows(path):
+            r = wl.to_reading(wl.kata(cols[0]))
+            if r is not None:
+                news[(r, cols[1])] = int(cols[2])
+    return news
+
+
+def newspaper_everyday(news, common, reading, first, written):
+    rank = news.get((reading, written))
+    return (rank is not None and rank <= NEWS_EVERYDAY_RANK and (reading, first) not in news
+            and first not in common and kanji_only(first) and kanji_only(written))
+
+
+def kanji_only(text):
+    """A word of two kanji or more alone: a single kanji is as often a piece of a compound."""
+    return len(text) >= 2 and all(wl.has_kanji(c) for c in text)
 
 
 # the shortest prefix of kanji a compound puts before a partner noun (全面 of 全面禁煙, 写真 of
@@ -735,7 +771,8 @@ def main(argv):
     for key, code in everyday_marks(words, os.path.join(sysdic, "general_costs.tsv"),
                                      os.path.join(sysdic, "common_words.tsv"),
                                      documentation_counts(os.path.join(sysdic, "word_freq.tsv")),
-                                     everyday):
+                                     everyday, news=read_news(os.path.join(sysdic,
+                                                                           "news_ranks.tsv"))):
         entry(key)["mark"] = code
 
     out = io.StringIO()

@@ -1310,6 +1310,18 @@ TEST(RelationsSysdicTest, KataIsAPersonUnlessItsPairsNameAType) {
   ExpectConversions(rows);
 }
 
+// A noun the newspaper counts among its commonest words is the everyday homophone of a field's
+// word that the documentation counts first: where the sentence speaks of daily life it comes
+// back; grammar keeps its own word.
+TEST(RelationsSysdicTest, NewspaperWordsAreTheEverydayHomophones) {
+  const Expected rows[] = {
+      {"ﾑｽｺｶﾞｼｭｳｼｮｸｼﾀ", u"息子が就職した"},
+      {"ﾑｽﾒﾉｼｭｳｼｮｸｶﾞｷﾏｯﾀ", u"娘の就職が決まった"},
+      {"ｹｲﾖｳｼｦｼｭｳｼｮｸｽﾙ", u"形容詞を修飾する"},
+  };
+  ExpectConversions(rows);
+}
+
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
