@@ -98,6 +98,9 @@ class CHenkanEngine {
   // The cost class from which the lanes call a native word rare where its reading runs across
   // common words (the pair preference of the lanes, the third lane of the emit step).
   static constexpr int kRareCrossClass = 118;
+  // How many cost classes commoner a shorter word with a case particle must be than the word
+  // that spells the same stretch whole, for the split to take the stretch.
+  static constexpr int kParticleSplitMargin = 30;
 
   // The longest particle or particle chain a reading of n bytes begins with (0: none).
   static int nLeadParticlePrefix(const uint8_t* yomi, int n);

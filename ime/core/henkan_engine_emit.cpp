@@ -1084,6 +1084,22 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
   if (pa < 0 || (afterAdnominal && segAlt[x][pa].head() == 1)) return;
   const int slot = segAlt[x][pa].cand();
   if (slot < 0) return;
+  // The whole word's cost, while the lane still reads it: a common word whose last kana is と
+  // keeps it where the shorter word is not far commoner (仕事, not 死後+と; 生徒たち, not 正と),
+  // and so does one in が where the reading ends (映画, not 英が, as a word is converted alone);
+  // before a predicate が is the subject's (甲斐がある, not 絵画|ある). A rare word gives its kana
+  // up (枯れ葉 of かれは), and は and で after a noun are particles far more often than a word's
+  // end, where the costs, made of documentation, rank 家 no commoner than 家出.
+  const SEGREC& split = segAlt[x][pa];
+  const uint8_t* particle = pYomi + gs + split.head();
+  const bool to = split.tail() == 1 && particle[0] == 0xC4;
+  const bool ga = split.tail() == 2 && particle[0] == 0xB6 && particle[1] == 0xDE &&
+                  gs + segLane[x].len() >= yomiLimit;
+  const int whole = to || ga ? nSegCost(2, x) : -1;
+  const SEGREC savedSeg = segLane[x];
+  const WORDREC savedWord = wordLane[x];
+  SEGREC savedAlt[kAltSlots];
+  std::copy(std::begin(segAlt[x]), std::end(segAlt[x]), savedAlt);
   SetupContinuation(cls, x);
   if (bResolveEntryWord(slot, cls)) {
     const WORDREC w = ChosenWordRec();
@@ -1093,6 +1109,12 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
     uint8_t copy[kEntriesPerLane];
     std::memcpy(copy, list, sizeof(copy));
     GiveAlternatives(x, copy);
+    const int shorter = nSegCost(2, x);
+    if (whole >= 0 && shorter >= 0 && shorter > whole - kParticleSplitMargin) {
+      segLane[x] = savedSeg;
+      wordLane[x] = savedWord;
+      std::copy(std::begin(savedAlt), std::end(savedAlt), segAlt[x]);
+    }
   }
   anaBase = -1;
 }

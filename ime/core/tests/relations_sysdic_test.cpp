@@ -1322,6 +1322,25 @@ TEST(RelationsSysdicTest, NewspaperWordsAreTheEverydayHomophones) {
   ExpectConversions(rows);
 }
 
+// A common noun whose last kana is と keeps it against a rarer word with the case particle, and
+// one in が where the reading ends, as a user converts a word alone; が before a predicate, は and
+// で after a noun stay particles, and a rare word gives its kana up.
+TEST(RelationsSysdicTest, CommonNounsKeepTheirLastKanaToAndGa) {
+  const Expected rows[] = {
+      {"ｼｺﾞﾄ", u"仕事"},
+      {"ｴｲｶﾞ", u"映画"},
+      {"ﾐﾅﾄ", u"港"},
+      {"ｾｲﾄ", u"生徒"},
+      {"ｹｲﾄ", u"毛糸"},
+      {"ｶｲｶﾞｱﾙ", u"甲斐が有る"},
+      {"ｼｺﾞﾄｶﾞｴﾘﾆﾎﾝﾔﾆﾖｯﾀ", u"仕事帰りに本屋に寄った"},
+      {"ﾄﾓﾀﾞﾁﾄ", u"友達と"},
+      {"ｶﾚﾊｶﾞｯｺｳﾆｲｸ", u"彼は学校に行く"},
+      {"ｲｴﾃﾞﾕｯｸﾘｽｺﾞｽ", u"家でゆっくり過ごす"},
+  };
+  ExpectConversions(rows);
+}
+
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
