@@ -371,7 +371,9 @@ for k in ("%",):
     att(k, ["NUM"], "NOM")
 for k in (",", ".", "｡", "､"):
     att(k, ["ANY"] + ALLEND, "PUNCT")
-att("ｦ", NPA + ["P.nom"], "P.wo")
+# wo also after made (kyou made wo furikaeru, ryoukin made wo goshoukai): else the kana of made
+# and wo went to a noun (料金+間出を)
+att("ｦ", NPA + ["P.nom", "P.made"], "P.wo")
 att("ｭｳ", ["A.stem"], "A.cont")
 att("ｯｹ", ["TA.conc", "DA.conc", "AN.anc"], "P.fin")
 att("ｯﾀｯﾃ", NP + CONC, "P.conj")
