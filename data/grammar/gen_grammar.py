@@ -441,7 +441,7 @@ for k in ("ｶﾗｻﾞﾙ", "ｶﾗｽﾞ", "ｶﾗﾇ", "ｶﾚ"):
 att("ｶﾛ", ["ASTEM"], "A.vol")
 # The case particle ga takes nothing attached after it but ii (hou ga ii) and punctuation: junbi
 # ga de|kishi dai would otherwise read ga + de as one clause.
-att("ｶﾞ", NPA + ["P.no", "P.nom"], "P.ga")
+att("ｶﾞ", NPA + ["P.no", "P.nom", "P.mo"], "P.ga")
 att("ｶﾞ", PCONC + DA + ["VOL"], "P.conj")
 att("ｶﾞﾀ", CONT, "ASTEM", 0x01)
 att("ｷ", ["P.te"], "KV.cont")
@@ -738,8 +738,11 @@ adjective_like("ﾅ", [IKE_STEM], [("ｶｯ", "eT"), ("ｸ", "cont"), ("ｹﾚ",
 for k, out in (("ﾏｾ", "MS.irr"), ("ﾏｽ", "MS.conc"), ("ﾏｼ", "MS.cont")):
     att(k, [IKE_STEM], out)
 att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], AN_ATT)
+# mo is a topic particle that the subject's ga may follow (dare mo ga, dore mo ga, izure mo ga),
+# which wa never takes: else the kana of mo and ga went to a noun (誰も+顔+も for だれもがおもい)
+MO = "P.mo"
 att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.no", "P.nom",
-               "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT, "P.top")
+               "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT, MO)
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
 # The parallel や joins a noun to the next one (パンやご飯) and no particle follows it: a noun
@@ -825,7 +828,7 @@ def token_class_form(token):
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
                   "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case"}
 
 

@@ -1341,6 +1341,21 @@ TEST(RelationsSysdicTest, CommonNounsKeepTheirLastKanaToAndGa) {
   ExpectConversions(rows);
 }
 
+// まで takes を (料金までを) and も the subject's が (誰もが) as written Japanese does; without them
+// the kana went to nouns (料金+間出を, 誰も+顔+も). が still does not follow は or a bare も
+// before a verb of its own (私も頑張る).
+TEST(RelationsSysdicTest, WoAfterMadeAndGaAfterMo) {
+  const Expected rows[] = {
+      {"ﾘｮｳｷﾝﾏﾃﾞｦｺﾞｼｮｳｶｲｲﾀｼﾏｽ", u"料金までをご紹介いたします"},
+      {"ｷｮｳﾏﾃﾞｦﾌﾘｶｴﾙ", u"今日までを振り返る"},
+      {"ﾀﾞﾚﾓｶﾞｵﾓｲﾏｽ", u"誰もが思います"},
+      {"ｲｽﾞﾚﾓｶﾞｽﾊﾞﾗｼｲ", u"いずれもが素晴らしい"},
+      {"ﾜﾀｼﾓｶﾞﾝﾊﾞﾙ", u"私も頑張る"},
+      {"ｷｮｳﾓｶﾞﾝﾊﾞﾛｳ", u"今日も頑張ろう"},
+  };
+  ExpectConversions(rows);
+}
+
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
