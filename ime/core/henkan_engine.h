@@ -100,7 +100,7 @@ class CHenkanEngine {
   static constexpr int kRareCrossClass = 118;
   // How many cost classes commoner a shorter word with a case particle must be than the word
   // that spells the same stretch whole, for the split to take the stretch.
-  static constexpr int kParticleSplitMargin = 30;
+  static constexpr int kParticleSplitMargin = 35;
 
   // The longest particle or particle chain a reading of n bytes begins with (0: none).
   static int nLeadParticlePrefix(const uint8_t* yomi, int n);

@@ -1332,6 +1332,7 @@ TEST(RelationsSysdicTest, CommonNounsKeepTheirLastKanaToAndGa) {
       {"ﾐﾅﾄ", u"港"},
       {"ｾｲﾄ", u"生徒"},
       {"ｹｲﾄ", u"毛糸"},
+      {"ｷｮｳﾄ", u"京都"},
       {"ｶｲｶﾞｱﾙ", u"甲斐が有る"},
       {"ｼｺﾞﾄｶﾞｴﾘﾆﾎﾝﾔﾆﾖｯﾀ", u"仕事帰りに本屋に寄った"},
       {"ﾄﾓﾀﾞﾁﾄ", u"友達と"},
