@@ -5251,6 +5251,40 @@ def add_edict_katakana_adjectival(builder, pairs):
     builder.notes["katakana nouns made adjectival nouns too"] = made
 
 
+# Compounds of one reading and part of speech at one cost that end in the same kanji (the
+# compounds EDICT lists, made at one cost, and those of a noun and a suffix) go in the order of
+# the words before that kanji: 紹介状 before 照会状, as 紹介 is far commoner than 照会, where the
+# order of their bytes decided before.  Compounds whose last kanji differ (免税店, 免税点) stay
+# as they were: the documentation counts rank the suffixes of tables and points (表, 点) first.
+def break_ties_by_parts(words, notes=None):
+    cost = {}
+    for r, c, w, h in words:
+        if c < cost.get((r, w), c + 1):
+            cost[(r, w)] = c
+    groups = {}
+    for i, (r, c, w, h) in enumerate(words):
+        if len(w) >= 3 and all(has_kanji(ch) for ch in w):
+            groups.setdefault((r, c, h, w[-1]), []).append(i)
+    out = list(words)
+    for (r, c, h, last), members in groups.items():
+        if len(members) < 2:
+            continue
+        scored = []
+        for i in members:
+            w = words[i][2]
+            heads = [cost[(r[:j], w[:-1])] for j in range(1, len(r)) if (r[:j], w[:-1]) in cost]
+            scored.append((not heads, min(heads, default=0), w.encode("utf-8"), i))
+        scored.sort()
+        if [i for *_, i in scored] == sorted(members, key=lambda i: words[i][2].encode("utf-8")):
+            continue
+        for rank, (*_, i) in enumerate(scored):
+            out[i] = (r, c + rank, words[i][2], h)
+        if notes is not None:
+            notes["tied compounds ordered by their heads"] = notes.get(
+                "tied compounds ordered by their heads", 0) + 1
+    return out
+
+
 def read_rows(path, columns):
     """The rows of a table of gen_common.py: tuples of its columns."""
     rows = set()
@@ -5443,6 +5477,7 @@ def main():
         words = place_name_honorifics(words, read_surnames(args.surnames), b.notes, taken)
         words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)
         words = person_noun_honorifics(words, b.notes, taken)
+    words = break_ties_by_parts(words, b.notes)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}

@@ -1394,6 +1394,23 @@ class HonorificTest(unittest.TestCase):
         cheap = wl.compound_heads([(zeme, 5000, "攻め", 21)], [("ゼメ", "攻め")], 6000)
         self.assertEqual(cheap, [(zeme, 5000, "攻め", 21)])
 
+    def test_tied_compounds_go_in_the_order_of_their_heads(self):
+        # 紹介状 before 照会状 at one cost, as 紹介 is the commoner head; compounds with another
+        # last kanji (免税店, 免税点) or no head of the list, and other costs, stay as they were
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_wordlist as wl
+        r = wl.to_reading
+        jou, shoukai, ten = r("ショウカイジョウ"), r("ショウカイ"), r("メンゼイテン")
+        words = [(jou, 9500, "照会状", 1), (jou, 9500, "紹介状", 1), (jou, 9500, "詳解状", 1),
+                 (jou, 9000, "商会状", 1),
+                 (shoukai, -3000, "紹介", 9), (shoukai, 1200, "照会", 9),
+                 (ten, 9500, "免税点", 1), (ten, 9500, "免税店", 1)]
+        out = dict(((x, w), c) for x, c, w, h in wl.break_ties_by_parts(words))
+        self.assertEqual([out[(jou, w)] for w in ("紹介状", "照会状", "詳解状", "商会状")],
+                         [9500, 9501, 9502, 9000])
+        self.assertEqual(out[(ten, "免税点")], 9500)
+        self.assertEqual(out[(ten, "免税店")], 9500)
+
     def test_a_spelling_of_mixed_kana_goes_after_the_kanji_of_its_reading(self):
         # コイのぼり after 鯉のぼり, ゴロあわせ after 語呂合わせ; a spelling in one script
         # (ジャガイモ), a reading with no kanji spelling and a verb stem keep their costs
