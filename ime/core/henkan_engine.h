@@ -101,6 +101,8 @@ class CHenkanEngine {
   // How many cost classes commoner a shorter word with a case particle must be than the word
   // that spells the same stretch whole, for the split to take the stretch.
   static constexpr int kParticleSplitMargin = 35;
+  // How many cost classes commoner a word with まで must be than the word in ま with で.
+  static constexpr int kMadeSplitMargin = 15;
 
   // The longest particle or particle chain a reading of n bytes begins with (0: none).
   static int nLeadParticlePrefix(const uint8_t* yomi, int n);
@@ -1300,6 +1302,7 @@ class CHenkanEngine {
   void SetupContinuation(int cls, int lane);
   bool bResolveEntryWord(int slot, int row);
   void PreferParticleSplit(int x, int cls, const uint8_t* list);
+  void PreferMadeSplit(int x, int cls, const uint8_t* list);
   int nUnlistedLen();
   // The length of an unlisted stretch read as a loan word, cut before a listed loan word it runs
   // into (n when it runs into none).

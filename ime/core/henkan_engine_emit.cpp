@@ -1081,7 +1081,11 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
                               !(before.A(10) & 0x80) && !before.b[sg::kKind] && gs > 0 &&
                               ByteAt(gs - 1) != 0xC9;  // ﾉ
   const int pa = PickerA(x, segLane[x]);
-  if (pa < 0 || (afterAdnominal && segAlt[x][pa].head() == 1)) return;
+  if (pa < 0) {
+    PreferMadeSplit(x, cls, list);
+    return;
+  }
+  if (afterAdnominal && segAlt[x][pa].head() == 1) return;
   const int slot = segAlt[x][pa].cand();
   if (slot < 0) return;
   // The whole word's cost, while the lane still reads it: a common word whose last kana is と
@@ -1111,6 +1115,54 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
     GiveAlternatives(x, copy);
     const int shorter = nSegCost(2, x);
     if (whole >= 0 && shorter >= 0 && shorter > whole - kParticleSplitMargin) {
+      segLane[x] = savedSeg;
+      wordLane[x] = savedWord;
+      std::copy(std::begin(savedAlt), std::end(savedAlt), segAlt[x]);
+    }
+  }
+  anaBase = -1;
+}
+
+// A word whose last kana is ま before で (遊馬+で, 浅間+で, 生間+で) against the word before it with
+// まで (明日まで, 朝まで, 意見まで): the longer word has the stretch, as the longest match gives
+// it, unless the shorter word is clearly the commoner (白浜で stays, 白羽 being commoner only by
+// the documentation's few classes); a one-kana word (木 of きまで) counts as unknown and leaves
+// the longer word its place.
+void CHenkanEngine::PreferMadeSplit(int x, int cls, const uint8_t* list) {
+  const SEGREC& s = segLane[x];
+  const uint8_t* y = pYomi + aGroupStart[x / 3];
+  if (s.b[sg::kKind] || s.head() < 3 || s.tail() < 2 || y[s.head() - 1] != 0xCF ||
+      y[s.head()] != 0xC3 || y[s.head() + 1] != 0xDE) {
+    return;
+  }
+  int alt = -1;
+  for (int i = 0; i < kAltSlots && segAlt[x][i].b[0]; ++i) {
+    const SEGREC& a = segAlt[x][i];
+    if (!a.b[sg::kKind] && a.head() == s.head() - 1 && a.len() == s.len()) {
+      alt = i;
+      break;
+    }
+  }
+  if (alt < 0) return;
+  const int slot = segAlt[x][alt].cand();
+  if (slot < 0) return;
+  const int whole = nSegCost(2, x);
+  if (whole < 0) return;
+  const SEGREC savedSeg = segLane[x];
+  const WORDREC savedWord = wordLane[x];
+  SEGREC savedAlt[kAltSlots];
+  std::copy(std::begin(segAlt[x]), std::end(segAlt[x]), savedAlt);
+  SetupContinuation(cls, x);
+  if (bResolveEntryWord(slot, cls)) {
+    const WORDREC w = ChosenWordRec();
+    uint8_t attrs[kCondBytes];
+    std::memcpy(attrs, chosenCond, kCondBytes);
+    LaneFill(x, slot, attrs, Entry(slot).b[we::kAttCount], w);
+    uint8_t copy[kEntriesPerLane];
+    std::memcpy(copy, list, sizeof(copy));
+    GiveAlternatives(x, copy);
+    const int shorter = nSegCost(2, x);
+    if (shorter < 0 || shorter > whole - kMadeSplitMargin) {
       segLane[x] = savedSeg;
       wordLane[x] = savedWord;
       std::copy(std::begin(savedAlt), std::end(savedAlt), segAlt[x]);

@@ -1357,6 +1357,20 @@ TEST(RelationsSysdicTest, WoAfterMadeAndGaAfterMo) {
   ExpectConversions(rows);
 }
 
+// A common word with まで against a rare word in ま with で (明日まで, not 遊馬で; 朝まで, not 浅間で);
+// where the two are near in commonness the longer word keeps the stretch (白浜で泳ぐ).
+TEST(RelationsSysdicTest, MadeAfterACommonWord) {
+  const Expected rows[] = {
+      {"ｱｼﾀﾏﾃﾞ", u"明日まで"},
+      {"ｱｻﾏﾃﾞ", u"朝まで"},
+      {"ｲｹﾝﾏﾃﾞ", u"意見まで"},
+      {"ｷｮｳﾏﾃﾞﾉ", u"今日までの"},
+      {"ｶｼﾞﾏﾃﾞﾉ", u"家事までの"},
+      {"ｼﾗﾊﾏﾃﾞｵﾖｸﾞ", u"白浜で泳ぐ"},
+  };
+  ExpectConversions(rows);
+}
+
 // An hour of a clock is read where the words after it ask for a time; a common noun of its kana
 // keeps the reading elsewhere. The native numerals ひと and ふた count with everyday counters.
 TEST(RelationsSysdicTest, NumbersWithTheirCounters) {
