@@ -1302,7 +1302,7 @@ class CHenkanEngine {
   void SetupContinuation(int cls, int lane);
   bool bResolveEntryWord(int slot, int row);
   void PreferParticleSplit(int x, int cls, const uint8_t* list);
-  void PreferMadeSplit(int x, int cls, const uint8_t* list);
+  void PreferMadeSplit(int x, int cls, const uint8_t* list);  // まで and しか
   int nUnlistedLen();
   // The length of an unlisted stretch read as a loan word, cut before a listed loan word it runs
   // into (n when it runs into none).

@@ -1123,18 +1123,19 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
   anaBase = -1;
 }
 
-// A word whose last kana is ま before で (遊馬+で, 浅間+で, 生間+で) against the word before it with
-// まで (明日まで, 朝まで, 意見まで): the longer word has the stretch, as the longest match gives
-// it, unless the shorter word is clearly the commoner (白浜で stays, 白羽 being commoner only by
-// the documentation's few classes); a one-kana word (木 of きまで) counts as unknown and leaves
-// the longer word its place.
+// A word whose last kana begins a particle of two kana, before the particle's second kana (遊馬+で
+// against 明日+まで, 哀史+か against 愛+しか): the longer word has the stretch, as the longest
+// match gives it, unless the shorter word is clearly the commoner (白浜で stays, 白羽 being
+// commoner only by the documentation's few classes); a one-kana word (木 of きまで) counts as
+// unknown and leaves the longer word its place.
 void CHenkanEngine::PreferMadeSplit(int x, int cls, const uint8_t* list) {
   const SEGREC& s = segLane[x];
   const uint8_t* y = pYomi + aGroupStart[x / 3];
-  if (s.b[sg::kKind] || s.head() < 3 || s.tail() < 2 || y[s.head() - 1] != 0xCF ||
-      y[s.head()] != 0xC3 || y[s.head() + 1] != 0xDE) {
-    return;
-  }
+  if (s.b[sg::kKind] || s.head() < 3 || s.tail() < 1) return;
+  const uint8_t last = y[s.head() - 1];
+  const bool made = last == 0xCF && s.tail() >= 2 && y[s.head()] == 0xC3 && y[s.head() + 1] == 0xDE;
+  const bool shika = last == 0xBC && y[s.head()] == 0xB6;  // ｼ+ｶ
+  if (!made && !shika) return;
   int alt = -1;
   for (int i = 0; i < kAltSlots && segAlt[x][i].b[0]; ++i) {
     const SEGREC& a = segAlt[x][i];

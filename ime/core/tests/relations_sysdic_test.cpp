@@ -1357,9 +1357,10 @@ TEST(RelationsSysdicTest, WoAfterMadeAndGaAfterMo) {
   ExpectConversions(rows);
 }
 
-// A common word with まで against a rare word in ま with で (明日まで, not 遊馬で; 朝まで, not 浅間で);
-// where the two are near in commonness the longer word keeps the stretch (白浜で泳ぐ).
-TEST(RelationsSysdicTest, MadeAfterACommonWord) {
+// A common word with まで or しか against a rare word in ま with で or in し with か (明日まで, not
+// 遊馬で; 愛しか, not 哀史か); where the two are near in commonness the longer word keeps the
+// stretch (白浜で泳ぐ).
+TEST(RelationsSysdicTest, MadeAndShikaAfterACommonWord) {
   const Expected rows[] = {
       {"ｱｼﾀﾏﾃﾞ", u"明日まで"},
       {"ｱｻﾏﾃﾞ", u"朝まで"},
@@ -1367,6 +1368,9 @@ TEST(RelationsSysdicTest, MadeAfterACommonWord) {
       {"ｷｮｳﾏﾃﾞﾉ", u"今日までの"},
       {"ｶｼﾞﾏﾃﾞﾉ", u"家事までの"},
       {"ｼﾗﾊﾏﾃﾞｵﾖｸﾞ", u"白浜で泳ぐ"},
+      {"ｱｲｼｶﾅｲ", u"愛しかない"},
+      {"ﾐｽﾞｼｶﾉﾒﾅｲ", u"水しか飲めない"},
+      {"ｲﾏｼｶﾅｲ", u"今しかない"},
   };
   ExpectConversions(rows);
 }
