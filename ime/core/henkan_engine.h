@@ -1303,6 +1303,8 @@ class CHenkanEngine {
   bool bResolveEntryWord(int slot, int row);
   void PreferParticleSplit(int x, int cls, const uint8_t* list);
   void PreferMadeSplit(int x, int cls, const uint8_t* list);  // まで and しか
+  void TakeLaneAlternative(int x, int cls, const uint8_t* list, int slot, int whole, int margin,
+                           bool unknownTaken);
   int nUnlistedLen();
   // The length of an unlisted stretch read as a loan word, cut before a listed loan word it runs
   // into (n when it runs into none).

@@ -1099,7 +1099,16 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
   const bool to = split.tail() == 1 && particle[0] == 0xC4;
   const bool ga = split.tail() == 2 && particle[0] == 0xB6 && particle[1] == 0xDE &&
                   gs + segLane[x].len() >= yomiLimit;
-  const int whole = to || ga ? nSegCost(2, x) : -1;
+  TakeLaneAlternative(x, cls, list, slot, to || ga ? nSegCost(2, x) : -1, kParticleSplitMargin,
+                      true);
+}
+
+// Reads lane x as the alternative entry `slot`, its word looked up as the choice does, where the
+// alternative's word is at least `margin` cost classes commoner than `whole`, the cost of what
+// the lane read; a `whole` below 0 takes the alternative whatever it costs, and an alternative
+// of unknown cost (a word of one kana) is taken as `unknownTaken` says.
+void CHenkanEngine::TakeLaneAlternative(int x, int cls, const uint8_t* list, int slot, int whole,
+                                        int margin, bool unknownTaken) {
   const SEGREC savedSeg = segLane[x];
   const WORDREC savedWord = wordLane[x];
   SEGREC savedAlt[kAltSlots];
@@ -1114,7 +1123,8 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
     std::memcpy(copy, list, sizeof(copy));
     GiveAlternatives(x, copy);
     const int shorter = nSegCost(2, x);
-    if (whole >= 0 && shorter >= 0 && shorter > whole - kParticleSplitMargin) {
+    const bool taken = whole < 0 || (shorter < 0 ? unknownTaken : shorter <= whole - margin);
+    if (!taken) {
       segLane[x] = savedSeg;
       wordLane[x] = savedWord;
       std::copy(std::begin(savedAlt), std::end(savedAlt), segAlt[x]);
@@ -1149,27 +1159,7 @@ void CHenkanEngine::PreferMadeSplit(int x, int cls, const uint8_t* list) {
   if (slot < 0) return;
   const int whole = nSegCost(2, x);
   if (whole < 0) return;
-  const SEGREC savedSeg = segLane[x];
-  const WORDREC savedWord = wordLane[x];
-  SEGREC savedAlt[kAltSlots];
-  std::copy(std::begin(segAlt[x]), std::end(segAlt[x]), savedAlt);
-  SetupContinuation(cls, x);
-  if (bResolveEntryWord(slot, cls)) {
-    const WORDREC w = ChosenWordRec();
-    uint8_t attrs[kCondBytes];
-    std::memcpy(attrs, chosenCond, kCondBytes);
-    LaneFill(x, slot, attrs, Entry(slot).b[we::kAttCount], w);
-    uint8_t copy[kEntriesPerLane];
-    std::memcpy(copy, list, sizeof(copy));
-    GiveAlternatives(x, copy);
-    const int shorter = nSegCost(2, x);
-    if (shorter < 0 || shorter > whole - kMadeSplitMargin) {
-      segLane[x] = savedSeg;
-      wordLane[x] = savedWord;
-      std::copy(std::begin(savedAlt), std::end(savedAlt), segAlt[x]);
-    }
-  }
-  anaBase = -1;
+  TakeLaneAlternative(x, cls, list, slot, whole, kMadeSplitMargin, false);
 }
 
 void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, const WORDREC& nextWord,
