@@ -456,8 +456,12 @@ for k in ("ｸﾗｲ", "ｸﾞﾗｲ"):
     att(k, NP + PCONC, "P.adv")
 att("ｸﾙ", ["P.te"], "KV.conc")
 att("ｸﾚ", ["P.te"], "V1.stem")
+# The concessive particles take mo (iku kedo mo, zannen da kedomo, shinagara mo, shiritsutsu mo):
+# a class of their own beside the other conjunctive particles, which mo never follows; else mo
+# went to a noun (ながら+喪, だけど+喪)
+CONJ_MO = "P.cmo"
 for k in ("ｹﾄﾞ", "ｹﾚﾄﾞ"):
-    att(k, PCONC + DA, "P.conj")
+    att(k, PCONC + DA, CONJ_MO)
 att("ｹ", ["STEM.K"], "V5.e")
 att("ｹﾚ", ["ASTEM"], "A.cond")
 att("ｹﾘｬ", ["ASTEM", "A.stem"], "A.cond")
@@ -565,7 +569,7 @@ att("ﾁﾏｯ", PAST, "V5.eT")
 # the kana of the noun after it (についてた|遺作 for について|対策)
 COMPOUND_TE = "P.cte"
 att("ﾂｲﾃ", ["P.ni"], COMPOUND_TE)
-att("ﾂﾂ", CONT, "P.conj")
+att("ﾂﾂ", CONT, CONJ_MO)
 att("ﾂﾓﾘ", ATTRIB, "NOM")
 att("ﾂﾞﾗ", CONT, "ASTEM", 0x01)
 att("ﾃ", PAST + ["A.cont"], "P.te")
@@ -639,7 +643,7 @@ for k in ("ﾅｷｬ", "ﾅｹﾘｬ"):
 att("ﾅｻ", NEGPRED, "NOM")
 # nagara after a noun (zannen nagara, kodomo nagara), not after an adverbial particle: 喪+のみ
 # +ながら took the kana of a verb's continuative (お茶でも|飲みながら)
-att("ﾅｶﾞﾗ", CONT + [t for t in NP if t != "P.adv"], "P.conj")
+att("ﾅｶﾞﾗ", CONT + [t for t in NP if t != "P.adv"], CONJ_MO)
 att("ﾅｻｲ", CONT, "P.fin")
 att("ﾅｻﾙ", CONT, "V5.conc")
 for k in ("ﾅｿﾞ", "ﾅﾄﾞ", "ﾅﾝ", "ﾅﾝｶ", "ﾅﾝﾃ"):
@@ -742,7 +746,7 @@ att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], AN_ATT)
 # which wa never takes: else the kana of mo and ga went to a noun (誰も+顔+も for だれもがおもい)
 MO = "P.mo"
 att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.no", "P.nom",
-               "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT, MO)
+               "A.cont", "AN.cont", "NU.cont", "DA.cont", CONJ_MO] + CONT, MO)
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
 # The parallel や joins a noun to the next one (パンやご飯) and no particle follows it: a noun
@@ -828,7 +832,7 @@ def token_class_form(token):
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "P.cmo": "P.conj", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
                   "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case"}
 
 

@@ -1342,10 +1342,11 @@ TEST(RelationsSysdicTest, CommonNounsKeepTheirLastKanaToAndGa) {
   ExpectConversions(rows);
 }
 
-// まで takes を (料金までを) and も the subject's が (誰もが) as written Japanese does; without them
-// the kana went to nouns (料金+間出を, 誰も+顔+も). が still does not follow は or a bare も
-// before a verb of its own (私も頑張る).
-TEST(RelationsSysdicTest, WoAfterMadeAndGaAfterMo) {
+// まで takes を (料金までを), も the subject's が (誰もが), and the concessive ながら, けど and つつ take
+// も (飲みながらも) as written Japanese does; without them the kana went to nouns (料金+間出を,
+// 誰も+顔+も, ながら+喪). が still does not follow は or a bare も before a verb of its own
+// (私も頑張る).
+TEST(RelationsSysdicTest, ParticlesAfterParticles) {
   const Expected rows[] = {
       {"ﾘｮｳｷﾝﾏﾃﾞｦｺﾞｼｮｳｶｲｲﾀｼﾏｽ", u"料金までをご紹介いたします"},
       {"ｷｮｳﾏﾃﾞｦﾌﾘｶｴﾙ", u"今日までを振り返る"},
@@ -1353,6 +1354,10 @@ TEST(RelationsSysdicTest, WoAfterMadeAndGaAfterMo) {
       {"ｲｽﾞﾚﾓｶﾞｽﾊﾞﾗｼｲ", u"いずれもが素晴らしい"},
       {"ﾜﾀｼﾓｶﾞﾝﾊﾞﾙ", u"私も頑張る"},
       {"ｷｮｳﾓｶﾞﾝﾊﾞﾛｳ", u"今日も頑張ろう"},
+      {"ﾉﾐﾅｶﾞﾗﾓﾀﾉｼﾑ", u"飲みながらも楽しむ"},
+      {"ｻﾞﾝﾈﾝﾀﾞｹﾄﾞﾓﾂｷﾞｶﾞｱﾙ", u"残念だけども次がある"},
+      {"ｼﾘﾂﾂﾓﾔﾒﾗﾚﾅｲ", u"知りつつもやめられない"},
+      {"ﾀﾍﾞﾅｶﾞﾗﾊﾅｽ", u"食べながら話す"},
   };
   ExpectConversions(rows);
 }
