@@ -1141,11 +1141,15 @@ void CHenkanEngine::TakeLaneAlternative(int x, int cls, const uint8_t* list, int
 void CHenkanEngine::PreferMadeSplit(int x, int cls, const uint8_t* list) {
   const SEGREC& s = segLane[x];
   const uint8_t* y = pYomi + aGroupStart[x / 3];
-  if (s.b[sg::kKind] || s.head() < 3 || s.tail() < 1) return;
+  if (s.b[sg::kKind] || s.head() < 3) return;
   const uint8_t last = y[s.head() - 1];
   const bool made = last == 0xCF && s.tail() >= 2 && y[s.head()] == 0xC3 && y[s.head() + 1] == 0xDE;
-  const bool shika = last == 0xBC && y[s.head()] == 0xB6;  // ｼ+ｶ
-  if (!made && !shika) return;
+  const bool shika = last == 0xBC && s.tail() >= 1 && y[s.head()] == 0xB6;  // ｼ+ｶ
+  // a name in の with nothing attached before another word (中野 of 海の中の熱帯魚): the
+  // genitive after a common noun far commoner than the name; alone, as a name is typed, it stays
+  // (大野, whose 多 takes the cost of the adjective 多い)
+  const bool no = last == 0xC9 && s.tail() == 0 && aGroupStart[x / 3] + s.len() < yomiLimit;
+  if (!made && !shika && !no) return;
   int alt = -1;
   for (int i = 0; i < kAltSlots && segAlt[x][i].b[0]; ++i) {
     const SEGREC& a = segAlt[x][i];
@@ -1159,7 +1163,8 @@ void CHenkanEngine::PreferMadeSplit(int x, int cls, const uint8_t* list) {
   if (slot < 0) return;
   const int whole = nSegCost(2, x);
   if (whole < 0) return;
-  TakeLaneAlternative(x, cls, list, slot, whole, kMadeSplitMargin, false);
+  TakeLaneAlternative(x, cls, list, slot, whole, no ? kParticleSplitMargin : kMadeSplitMargin,
+                      false);
 }
 
 void CHenkanEngine::AttachContinuation(int L, int cls, const SEGREC& nextSeg, const WORDREC& nextWord,

@@ -1362,9 +1362,9 @@ TEST(RelationsSysdicTest, ParticlesAfterParticles) {
   ExpectConversions(rows);
 }
 
-// A common word with まで or しか against a rare word in ま with で or in し with か (明日まで, not
-// 遊馬で; 愛しか, not 哀史か); where the two are near in commonness the longer word keeps the
-// stretch (白浜で泳ぐ).
+// A common word with まで, しか or の against a rare word in ま with で, in し with か or in の
+// (明日まで, not 遊馬で; 愛しか, not 哀史か; の中の, not 中野); where the two are near in commonness
+// the longer word keeps the stretch (白浜で泳ぐ), and so does a name typed alone (大野).
 TEST(RelationsSysdicTest, MadeAndShikaAfterACommonWord) {
   const Expected rows[] = {
       {"ｱｼﾀﾏﾃﾞ", u"明日まで"},
@@ -1376,6 +1376,11 @@ TEST(RelationsSysdicTest, MadeAndShikaAfterACommonWord) {
       {"ｱｲｼｶﾅｲ", u"愛しかない"},
       {"ﾐｽﾞｼｶﾉﾒﾅｲ", u"水しか飲めない"},
       {"ｲﾏｼｶﾅｲ", u"今しかない"},
+      // the genitive after a common noun against a name in の before another word
+      {"ｳﾐﾉﾅｶﾉﾈｯﾀｲｷﾞｮ", u"海の中の熱帯魚"},
+      {"ﾒﾉﾅｶﾉｽｲｼｮｳﾀｲ", u"目の中の水晶体"},
+      {"ｵｵﾉ", u"大野"},
+      {"ｵｵﾉﾉｲｴ", u"大野の家"},
   };
   ExpectConversions(rows);
 }
