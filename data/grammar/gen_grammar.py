@@ -543,7 +543,11 @@ att("ﾀﾒ", ATTRIB + ["OTH"], "NOM")
 # tara and nara end a clause as conjunctive particles do (owattara, hitsuyou nara); as a
 # conditional form alone nothing could follow them and no clause could end with them
 att("ﾀﾗ", PAST, "P.conj")
-att("ﾀﾘ", PAST, "P.conj")
+# The listing tari takes the particles of a noun's list after it (ittari kitari nado, tabetari mo
+# suru, mitari wa shinai): a class of its own beside the other conjunctive particles; else the
+# kana of nado, mo and wa went to nouns (細くなった+利+など, 食べたり+模する)
+TARI = "P.tari"
+att("ﾀﾘ", PAST, TARI)
 att("ﾀﾙ", ["N"], "AN.ana")
 att("ﾀﾛ", PAST, "TA.vol")
 att("ﾀｯﾃ", PAST + NP, "P.conj")
@@ -554,7 +558,7 @@ att("ﾀﾞｹ", NP + PCONC + ["P.case", "P.ni", "AN.ana"], "P.adv")
 att("ﾀﾞｼ", NP + ["AN.stem"], "P.conj")
 att("ﾀﾞﾉ", NP + PCONC, "P.adv")
 att("ﾀﾞﾗ", EUD, "P.conj")
-att("ﾀﾞﾘ", EUD, "P.conj")
+att("ﾀﾞﾘ", EUD, TARI)
 att("ﾀﾞﾛ", NP + PCONC + ["AN.stem", "P.no", "P.nom", "NU.beki"] + COPULA_MORE, "DA.vol")
 att("ﾀﾞﾛ", EUD, "TA.vol")
 att("ﾀﾞｲ", NP + PCONC, "P.fin")
@@ -647,7 +651,7 @@ att("ﾅｶﾞﾗ", CONT + [t for t in NP if t != "P.adv"], CONJ_MO)
 att("ﾅｻｲ", CONT, "P.fin")
 att("ﾅｻﾙ", CONT, "V5.conc")
 for k in ("ﾅｿﾞ", "ﾅﾄﾞ", "ﾅﾝ", "ﾅﾝｶ", "ﾅﾝﾃ"):
-    att(k, NP + PCONC, "P.adv")
+    att(k, NP + PCONC + [TARI], "P.adv")
 # the copula's na before no and n follows the adverbs that take the copula too (dou na no, sou
 # nan da): else the noun of the adverb's kana takes them (堂なの, 遭難だ)
 att("ﾅﾉ", NP + ["AN.stem", "P.no", "ADV"], "P.nom")
@@ -701,7 +705,7 @@ att("ﾉﾐ", NP + PCONC, "P.adv")
 att("ﾉﾐ", ["P.case", "P.ni", "P.to", "P.te", COMPOUND_TE], "P.adv")
 # ni and to take wa and mo as the other case particles do (gakkou ni wa, tomo ni mo)
 att("ﾊ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.nom",
-               "A.cont", "AN.cont", "NU.cont", "DA.cont"] + CONT, "P.top")
+               "A.cont", "AN.cont", "NU.cont", "DA.cont", TARI] + CONT, "P.top")
 att("ﾊｽﾞ", ATTRIB, "NOM")
 att("ﾊﾞ", ECOND, "P.conj")
 # bakari and made also after the te-form (nete bakari iru, muri wo shite made): else the te-form
@@ -746,7 +750,7 @@ att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], AN_ATT)
 # which wa never takes: else the kana of mo and ga went to a noun (誰も+顔+も for だれもがおもい)
 MO = "P.mo"
 att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.no", "P.nom",
-               "A.cont", "AN.cont", "NU.cont", "DA.cont", CONJ_MO] + CONT, MO)
+               "A.cont", "AN.cont", "NU.cont", "DA.cont", CONJ_MO, TARI] + CONT, MO)
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
 # The parallel や joins a noun to the next one (パンやご飯) and no particle follows it: a noun
@@ -832,7 +836,7 @@ def token_class_form(token):
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "P.cmo": "P.conj", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "P.cmo": "P.conj", "P.tari": "P.conj", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
                   "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case"}
 
 

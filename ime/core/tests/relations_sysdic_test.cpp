@@ -1342,9 +1342,9 @@ TEST(RelationsSysdicTest, CommonNounsKeepTheirLastKanaToAndGa) {
   ExpectConversions(rows);
 }
 
-// まで takes を (料金までを), も the subject's が (誰もが), and the concessive ながら, けど and つつ take
-// も (飲みながらも) as written Japanese does; without them the kana went to nouns (料金+間出を,
-// 誰も+顔+も, ながら+喪). が still does not follow は or a bare も before a verb of its own
+// まで takes を (料金までを), も the subject's が (誰もが), the concessive ながら, けど and つつ take
+// も (飲みながらも), and the listing たり など and も, as written Japanese does; without them the
+// kana went to nouns (料金+間出を, 誰も+顔+も, ながら+喪, 細くなった+利+など). が still does not follow は or a bare も before a verb of its own
 // (私も頑張る).
 TEST(RelationsSysdicTest, ParticlesAfterParticles) {
   const Expected rows[] = {
@@ -1358,6 +1358,10 @@ TEST(RelationsSysdicTest, ParticlesAfterParticles) {
       {"ｻﾞﾝﾈﾝﾀﾞｹﾄﾞﾓﾂｷﾞｶﾞｱﾙ", u"残念だけども次がある"},
       {"ｼﾘﾂﾂﾓﾔﾒﾗﾚﾅｲ", u"知りつつもやめられない"},
       {"ﾀﾍﾞﾅｶﾞﾗﾊﾅｽ", u"食べながら話す"},
+      {"ﾈﾀﾘﾅﾄﾞｼﾃ", u"寝たりなどして"},
+      {"ﾖﾝﾀﾞﾘｶｲﾀﾘﾅﾄﾞｽﾙ", u"読んだり書いたりなどする"},
+      {"ｲﾁﾗﾝﾋｮｳｼﾞｼﾀﾘﾓﾃﾞｷﾏｽ", u"一覧表示したりもできます"},
+      {"ｲｯﾀﾘｷﾀﾘｽﾙ", u"行ったり来たりする"},
   };
   ExpectConversions(rows);
 }
