@@ -435,7 +435,10 @@ att("ｶﾄ", NP + PCONC, "P.quo")
 att("ｶﾄﾞｳｶ", NP + PCONC + ["AN.stem"], "P.adv")
 att("ｶﾆ", NP + CONC, "P.ni")
 att("ｶﾉ", PCONC + DA, "P.no")
-att("ｶﾗ", NPA + PCONC + DA + ["P.te", "P.nom"], KARA)
+# the kara of a reason after a predicate is a class of its own, which ni follows (kara ni wa)
+PRED_KARA = "P.pkara"
+att("ｶﾗ", NPA + ["P.te", "P.nom"], KARA)
+att("ｶﾗ", PCONC + DA, PRED_KARA)
 for k in ("ｶﾗｻﾞﾙ", "ｶﾗｽﾞ", "ｶﾗﾇ", "ｶﾚ"):
     att(k, ["A.stem", "ASTEM"], "NU.conc")
 att("ｶﾛ", ["ASTEM"], "A.vol")
@@ -666,8 +669,10 @@ att("ﾅﾘ", NP + PCONC, "P.adv")
 # is the honorific frame of o and the continuative (o-koshi ni naru, o-modori ni naru), whose
 # compound is a noun of the list; the bare verb's stretch (起こし+に+なる) took its place.
 CONT_PURPOSE = [c for c in CONT if c != "KV.cont"]
-att("ﾆ", NPA + ["NU.cont", "P.nom", "P.made", "V5.conc", "V1.conc", "SV.conc", "ZV.conc",
-                "KV.conc"], "P.ni")
+# ni also after the kara of a predicate (yaru kara ni wa, shita kara ni wa): else kara and ni
+# went to a noun and a verb (から+似は); a noun's kara never takes it (駅から|日本へ)
+att("ﾆ", NPA + ["NU.cont", "P.nom", "P.made", PRED_KARA, "V5.conc", "V1.conc", "SV.conc",
+                "ZV.conc", "KV.conc"], "P.ni")
 att("ﾆ", CONT_PURPOSE, PURPOSE_NI)
 att("ﾆｸ", CONT, "ASTEM", 0x01)
 att("ﾆﾃ", NP, "P.case")
@@ -836,7 +841,7 @@ def token_class_form(token):
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
 # it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "P.cmo": "P.conj", "P.tari": "P.conj", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "P.cmo": "P.conj", "P.tari": "P.conj", "P.pkara": "P.kara", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
                   "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case"}
 
 
@@ -846,8 +851,13 @@ def follows_out(follow, out):
         out = "V1.stem"
     if "|" in out:
         return any(follows_out(follow, o) for o in out.split("|"))
-    if follow == out or follow == OUTPUT_ALIASES.get(out):
+    if follow == out:
         return True
+    alias = out
+    while alias in OUTPUT_ALIASES:  # an alias may name another (P.pkara, P.kara, P.case)
+        alias = OUTPUT_ALIASES[alias]
+        if follow == alias:
+            return True
     if follow == "STEM.V1":
         return out == "V1.stem"
     # an attached one-row stem serves as irrealis and continuative alike
@@ -870,7 +880,8 @@ def c4_of(out):
         return FORM_C4["stem"]  # as an adjectival noun's stem
     if out == AN_END:
         return 0x00  # as the nominal words
-    out = OUTPUT_ALIASES.get(out, out)
+    while out in OUTPUT_ALIASES:
+        out = OUTPUT_ALIASES[out]
     if out in PARTICLE_C4:
         return PARTICLE_C4[out]
     if out.startswith("P.") or out == "PUNCT":

@@ -1362,6 +1362,9 @@ TEST(RelationsSysdicTest, ParticlesAfterParticles) {
       {"ﾖﾝﾀﾞﾘｶｲﾀﾘﾅﾄﾞｽﾙ", u"読んだり書いたりなどする"},
       {"ｲﾁﾗﾝﾋｮｳｼﾞｼﾀﾘﾓﾃﾞｷﾏｽ", u"一覧表示したりもできます"},
       {"ｲｯﾀﾘｷﾀﾘｽﾙ", u"行ったり来たりする"},
+      // the から of a reason takes には; a noun's から does not
+      {"ｼｬｻﾞｲｼﾀｶﾗﾆﾊｿｼｮｳﾊｺﾜｲ", u"謝罪したからには訴訟は怖い"},
+      {"ｻﾄｳｻﾝｶﾗﾆﾓﾂｶﾞﾄﾄﾞｲﾀ", u"佐藤さんから荷物が届いた"},
   };
   ExpectConversions(rows);
 }
