@@ -1544,6 +1544,15 @@ def order_predicates(reading, moved, predicate_order):
 # 補完/保管, 選択/洗濯, 構文/公文) are left to the collocations and topics of data/relations.
 NOUN_ORDER = [
     ("かた", "方", "型"),
+    # the animals before the signs of the zodiac named after them, which are read so only in
+    # dates and the new year's greetings (猿がいる, not 申がいる)
+    ("うし", "牛", "丑"),
+    ("とら", "虎", "寅"),
+    ("うま", "馬", "午"),
+    ("ひつじ", "羊", "未"),
+    ("さる", "猿", "申"),
+    ("とり", "鳥", "酉"),
+    ("いぬ", "犬", "戌"),
     ("おんど", "温度", "音頭"),
     ("きゅうりょう", "給料", "丘陵"),
     ("こうちょう", "校長", "紅潮"),

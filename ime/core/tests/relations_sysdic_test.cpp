@@ -1306,6 +1306,10 @@ TEST(RelationsSysdicTest, KataIsAPersonUnlessItsPairsNameAType) {
       {"ﾋｷｽｳﾉｶﾀｶﾞﾁｶﾞｳ", u"引数の型が違う"},
       {"ｶﾀｦｸｽﾞｽ", u"型を崩す"},
       {"ｶﾀｶﾞｺﾙ", u"肩が凝る"},
+      // the animals before the zodiac signs named after them
+      {"ｻﾙｶﾞｲﾙ", u"猿がいる"},
+      {"ﾄﾗｶﾞﾎｴﾙ", u"虎がほえる"},
+      {"ｳﾏﾆﾉﾙ", u"馬に乗る"},
   };
   ExpectConversions(rows);
 }
