@@ -5260,6 +5260,27 @@ def add_edict_katakana_adjectival(builder, pairs):
     builder.notes["katakana nouns made adjectival nouns too"] = made
 
 
+# A plain noun written in hiragana alone, not common, whose kana are a common noun in kanji of two
+# kana or more and a particle (IPADIC's かたは): before punctuation, where the particle split does not look,
+# it took the stretch of the noun and its particle (ご希望のかたは、 for ご希望の方は、).  A
+# noun of one kana before the particle says nothing: ひと, なに and いも are everyday words in kana.
+def without_kana_noun_and_particle(words, common, notes=None):
+    nouns = {(r, w) for r, c, w, h in words if h in (1, 9) and has_kanji(w) and (r, w) in common}
+    heads = {r for r, w in nouns}
+    out = []
+    for w in words:
+        r, c, written, h = w
+        if (h == 1 and is_hiragana_only(written) and (r, written) not in common
+                and any(r.endswith(p) and r[:-len(p)] in heads and kana_count(r[:-len(p)]) >= 2
+                        for p in PARTICLE_BEFORE)):
+            if notes is not None:
+                notes["kana nouns of a common noun and a particle left out"] = notes.get(
+                    "kana nouns of a common noun and a particle left out", 0) + 1
+            continue
+        out.append(w)
+    return out
+
+
 # Compounds of one reading and part of speech at one cost that end in the same kanji (the
 # compounds EDICT lists, made at one cost, and those of a noun and a suffix) go in the order of
 # the words before that kanji: 紹介状 before 照会状, as 紹介 is far commoner than 照会, where the
@@ -5487,6 +5508,7 @@ def main():
         words = listed_honorifics_first(words, b.honorific_listed, b.common, b.notes)
         words = person_noun_honorifics(words, b.notes, taken)
     words = break_ties_by_parts(words, b.notes)
+    words = without_kana_noun_and_particle(words, b.common, b.notes)
     words.sort(key=lambda w: (w[0], w[1], w[2].encode("utf-8"), w[3]))
     kept = []
     per_reading = {}
