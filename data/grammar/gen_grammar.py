@@ -840,9 +840,12 @@ def token_class_form(token):
 
 # Outputs taken by whatever takes another output and by a few words of their own: made is a
 # case particle that ni follows (ashita made ni), beki an auxiliary that the copula follows as
-# it follows a noun (tsukau beki desu), nai an adjective ending that also takes de.
-OUTPUT_ALIASES = {"P.made": "P.case", "P.mo": "P.top", "P.cmo": "P.conj", "P.tari": "P.conj", "P.pkara": "P.kara", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
-                  "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case"}
+# it follows a noun (tsukau beki desu), nai an adjective ending that also takes de; mo, the
+# concessive and listing particles and the kara of a reason are their classes with a few more
+# words after them.
+OUTPUT_ALIASES = {"P.made": "P.case", "NU.beki": "NU.conc", "NEG.conc": "A.conc",
+                  "P.teha": "P.top", AN_END: AN_ATT, "P.kara": "P.case", PRED_KARA: KARA,
+                  MO: "P.top", CONJ_MO: "P.conj", TARI: "P.conj"}
 
 
 def follows_out(follow, out):

@@ -5260,24 +5260,23 @@ def add_edict_katakana_adjectival(builder, pairs):
     builder.notes["katakana nouns made adjectival nouns too"] = made
 
 
-# A plain noun written in hiragana alone, not common, whose kana are a common noun in kanji of two
-# kana or more and a particle (IPADIC's かたは): before punctuation, where the particle split does not look,
-# it took the stretch of the noun and its particle (ご希望のかたは、 for ご希望の方は、).  A
-# noun of one kana before the particle says nothing: ひと, なに and いも are everyday words in kana.
+# A plain noun written in hiragana alone, not common, whose kana are a common noun in kanji of
+# two kana or more and a particle (IPADIC's かたは): before punctuation, where the particle split
+# does not look, it took the stretch of the noun and its particle (ご希望のかたは、 for ご希望の
+# 方は、).  A noun of one kana before the particle says nothing: ひと, なに and いも are everyday
+# words in kana.
 def without_kana_noun_and_particle(words, common, notes=None):
-    nouns = {(r, w) for r, c, w, h in words if h in (1, 9) and has_kanji(w) and (r, w) in common}
-    heads = {r for r, w in nouns}
-    out = []
-    for w in words:
-        r, c, written, h = w
-        if (h == 1 and is_hiragana_only(written) and (r, written) not in common
-                and any(r.endswith(p) and r[:-len(p)] in heads and kana_count(r[:-len(p)]) >= 2
-                        for p in PARTICLE_BEFORE)):
-            if notes is not None:
-                notes["kana nouns of a common noun and a particle left out"] = notes.get(
-                    "kana nouns of a common noun and a particle left out", 0) + 1
-            continue
-        out.append(w)
+    heads = {r for r, c, w, h in words if h in (1, 9) and has_kanji(w) and (r, w) in common}
+
+    def spells_noun_and_particle(r):
+        return any(r.endswith(p) and r[:-len(p)] in heads and kana_count(r[:-len(p)]) >= 2
+                   for p in PARTICLE_BEFORE)
+
+    out = [w for w in words if not (w[3] == 1 and is_hiragana_only(w[2])
+                                    and (w[0], w[2]) not in common
+                                    and spells_noun_and_particle(w[0]))]
+    if notes is not None and len(out) < len(words):
+        notes["kana nouns of a common noun and a particle left out"] = len(words) - len(out)
     return out
 
 

@@ -98,10 +98,11 @@ class CHenkanEngine {
   // The cost class from which the lanes call a native word rare where its reading runs across
   // common words (the pair preference of the lanes, the third lane of the emit step).
   static constexpr int kRareCrossClass = 118;
-  // How many cost classes commoner a shorter word with a case particle must be than the word
-  // that spells the same stretch whole, for the split to take the stretch.
+  // How many cost classes commoner a shorter word with a case particle or the genitive must be
+  // than the word that spells the same stretch whole, for the split to take the stretch.
   static constexpr int kParticleSplitMargin = 35;
-  // How many cost classes commoner a word with まで must be than the word in ま with で.
+  // How many cost classes commoner a word with まで or しか must be than the word in ま with で or
+  // in し with か.
   static constexpr int kMadeSplitMargin = 15;
 
   // The longest particle or particle chain a reading of n bytes begins with (0: none).
@@ -1302,7 +1303,7 @@ class CHenkanEngine {
   void SetupContinuation(int cls, int lane);
   bool bResolveEntryWord(int slot, int row);
   void PreferParticleSplit(int x, int cls, const uint8_t* list);
-  void PreferMadeSplit(int x, int cls, const uint8_t* list);  // まで and しか
+  void PreferLongerParticle(int x, int cls, const uint8_t* list);  // まで, しか and の
   void TakeLaneAlternative(int x, int cls, const uint8_t* list, int slot, int whole, int margin,
                            bool unknownTaken);
   int nUnlistedLen();

@@ -1082,7 +1082,7 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
                               ByteAt(gs - 1) != 0xC9;  // ﾉ
   const int pa = PickerA(x, segLane[x]);
   if (pa < 0) {
-    PreferMadeSplit(x, cls, list);
+    PreferLongerParticle(x, cls, list);
     return;
   }
   if (afterAdnominal && segAlt[x][pa].head() == 1) return;
@@ -1109,10 +1109,16 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
 // of unknown cost (a word of one kana) is taken as `unknownTaken` says.
 void CHenkanEngine::TakeLaneAlternative(int x, int cls, const uint8_t* list, int slot, int whole,
                                         int margin, bool unknownTaken) {
-  const SEGREC savedSeg = segLane[x];
-  const WORDREC savedWord = wordLane[x];
+  // what the lane read, kept only where the costs may give it back
+  const bool weighed = whole >= 0;
+  SEGREC savedSeg{};
+  WORDREC savedWord{};
   SEGREC savedAlt[kAltSlots];
-  std::copy(std::begin(segAlt[x]), std::end(segAlt[x]), savedAlt);
+  if (weighed) {
+    savedSeg = segLane[x];
+    savedWord = wordLane[x];
+    std::copy(std::begin(segAlt[x]), std::end(segAlt[x]), savedAlt);
+  }
   SetupContinuation(cls, x);
   if (bResolveEntryWord(slot, cls)) {
     const WORDREC w = ChosenWordRec();
@@ -1122,8 +1128,8 @@ void CHenkanEngine::TakeLaneAlternative(int x, int cls, const uint8_t* list, int
     uint8_t copy[kEntriesPerLane];
     std::memcpy(copy, list, sizeof(copy));
     GiveAlternatives(x, copy);
-    const int shorter = nSegCost(2, x);
-    const bool taken = whole < 0 || (shorter < 0 ? unknownTaken : shorter <= whole - margin);
+    const int shorter = weighed ? nSegCost(2, x) : -1;
+    const bool taken = !weighed || (shorter < 0 ? unknownTaken : shorter <= whole - margin);
     if (!taken) {
       segLane[x] = savedSeg;
       wordLane[x] = savedWord;
@@ -1134,11 +1140,11 @@ void CHenkanEngine::TakeLaneAlternative(int x, int cls, const uint8_t* list, int
 }
 
 // A word whose last kana begins a particle of two kana, before the particle's second kana (遊馬+で
-// against 明日+まで, 哀史+か against 愛+しか): the longer word has the stretch, as the longest
-// match gives it, unless the shorter word is clearly the commoner (白浜で stays, 白羽 being
-// commoner only by the documentation's few classes); a one-kana word (木 of きまで) counts as
-// unknown and leaves the longer word its place.
-void CHenkanEngine::PreferMadeSplit(int x, int cls, const uint8_t* list) {
+// against 明日+まで, 哀史+か against 愛+しか), or is the genitive の (中野 against 中+の): the longer
+// word has the stretch, as the longest match gives it, unless the shorter word is clearly the
+// commoner (白浜で stays, 白羽 being commoner only by the documentation's few classes); a one-kana
+// word (木 of きまで) counts as unknown and leaves the longer word its place.
+void CHenkanEngine::PreferLongerParticle(int x, int cls, const uint8_t* list) {
   const SEGREC& s = segLane[x];
   const uint8_t* y = pYomi + aGroupStart[x / 3];
   if (s.b[sg::kKind] || s.head() < 3) return;
