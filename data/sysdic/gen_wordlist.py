@@ -4442,6 +4442,8 @@ def add_suffixed_compounds(builder, taken):
 LOAN_WORD_AFFIXES = [
     ("before", "カク", "各", 1, 3, (1, 9)),
     ("before", "ゼン", "全", 1, 3, (1, 9)),
+    ("before", "トウ", "当", 1, 3, (1, 9)),
+    ("before", "ホン", "本", 1, 3, (1, 9)),
     ("before", "サイ", "再", 9, 3, (1, 9)),  # 再オープンする
     ("before", "ヒ", "非", 1, 4, (1, 9)),
     ("before", "コ", "子", 1, 4, (1, 9)),
@@ -4451,21 +4453,30 @@ LOAN_WORD_AFFIXES = [
 ]
 
 
+LOAN_WORD_AFFIXES_OF_THE_WEB = {"当", "本"}
+WEB_LOAN_WORD_GENERAL_COST = -6700  # UniDic gives the loan words its corpus hardly saw −6502
+
+
 def add_loan_word_affix_compounds(builder, taken):
     """Adds the compounds of LOAN_WORD_AFFIXES with the counted loan words in katakana: else the
     analysis reads the prefix as the noun of its sound and leaves the loan word a clause of its
     own (角 ファイル for 各ファイル), and a suffix of one kana as the cheaper noun of its
-    sound (インポート語)."""
+    sound (インポート語).  The affixes of the web take the common loan words the balanced corpus
+    knows instead: the documentation never writes 当ホテル or 当クリニック, the web little else."""
     added = 0
     for (reading, written), costs in list(builder.words.items()):
         if not is_katakana_only(written):
             continue
         count = max(c[1] for c in costs.values())
-        if not count:
+        known = ((reading, written) in builder.common
+                 and builder.general.get((reading, written), 0) <= WEB_LOAN_WORD_GENERAL_COST)
+        if not count and not known:
             continue
         base_cost = min(c[0] for c in costs.values())
         for side, kana, affix, made, least, bases in LOAN_WORD_AFFIXES:
             if len(written) < least or not any(h in costs for h in bases):
+                continue
+            if not (known if affix in LOAN_WORD_AFFIXES_OF_THE_WEB else count):
                 continue
             r = to_reading(kana) + reading if side == "before" else reading + to_reading(kana)
             w = affix + written if side == "before" else written + affix

@@ -1763,6 +1763,25 @@ class HonorificTest(unittest.TestCase):
         text, _ = run_generator(lines, common=["カク\t角"], kanji=KANJI)
         self.assertEqual(words_of(text, "ｶｸﾌｧｲﾙ"), [])
 
+    def test_the_prefixes_of_the_web_take_common_loan_words_the_corpus_knows(self):
+        lines = [row("ホテル", 3000, "名詞", "一般", reading="ホテル"),
+                 row("サイト", 3000, "名詞", "一般", reading="サイト"),
+                 row("ハッシュ", 3000, "名詞", "一般", reading="ハッシュ"),
+                 row("塔", 3000, "名詞", "一般", reading="トウ")]
+        freq = ["50\tハッシュ\tハッシュ\t名詞,一般,*,*,*"]
+        general = ["ホテル\tホテル\tnoun\t-9530", "サイト\tサイト\tnoun\t-6502",
+                   "ハッシュ\tハッシュ\tnoun\t-7000"]
+        common = ["トウ\t塔", "ホテル\tホテル", "サイト\tサイト"]
+        text, _ = run_generator(lines, freq, common=common, kanji=KANJI, general=general)
+        self.assertEqual(words_of(text, "ﾄｳﾎﾃﾙ"), [("当ホテル", 1)])
+        self.assertEqual(words_of(text, "ﾎﾝﾎﾃﾙ"), [("本ホテル", 1)])
+        # a loan word the corpus hardly saw makes none, nor does an uncommon word only the
+        # documentation counts: 当 and 本 are the web's, 各 and 全 the documentation's
+        self.assertEqual(words_of(text, "ﾄｳｻｲﾄ"), [])
+        self.assertEqual(words_of(text, "ﾄｳﾊｯｼｭ"), [])
+        self.assertEqual(words_of(text, "ｾﾞﾝﾊｯｼｭ"), [("全ハッシュ", 1)])
+        self.assertEqual(words_of(text, "ｾﾞﾝﾎﾃﾙ"), [])
+
     def test_the_prefix_an_makes_a_compound_with_a_counted_loan_word(self):
         lines = [row("ブロック", 3000, "名詞", "一般", reading="ブロック"),
                  row("マウント", 3000, "名詞", "サ変接続", reading="マウント"),

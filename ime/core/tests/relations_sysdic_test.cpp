@@ -2537,6 +2537,20 @@ TEST(RelationsSysdicTest, KakuBeforeACommonWordOfThreeKanaOrMore) {
   ExpectConversions(rows);
 }
 
+// 当 and 本 before a common loan word are the prefixes of a site's or a shop's own pages, not
+// 塔 with a clause of its own nor 搭載 with と; the tower and the loading verb stay.
+TEST(RelationsSysdicTest, ToAndHonBeforeACommonLoanWord) {
+  const Expected rows[] = {
+      {"ﾄｳﾎﾃﾙﾃﾞﾊﾁｮｳｼｮｸｦﾖｳｲｼﾃｲﾏｽ", u"当ホテルでは朝食を用意しています"},
+      {"ﾄｳｻｲﾄﾉﾅｲﾖｳ", u"当サイトの内容"},
+      {"ﾄｳｸﾘﾆｯｸﾉｼﾝﾘｮｳｼﾞｶﾝ", u"当クリニックの診療時間"},
+      {"ﾎﾝｻｲﾄﾆﾂｲﾃ", u"本サイトについて"},
+      {"ﾄｳｦﾐｱｹﾞﾙ", u"塔を見上げる"},
+      {"ﾄｳｻｲｻﾚﾃｲﾙ", u"搭載されている"},
+  };
+  ExpectConversions(rows);
+}
+
 // A short causative the grammar makes of a five-row verb (研+が+す) weighs as a rare word: the
 // kana of a particle and a noun (と+ガス) win over it, while the causatives of everyday verbs
 // (泣かす, 言わす) and those the list holds as words (飛ばす) stay.
