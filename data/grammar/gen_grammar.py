@@ -472,9 +472,12 @@ att("ｹﾞ", CONT + ["ASTEM", "TA.conc"], "NOM")
 att("ｺ", ["P.te"], "KV.irr")
 att("ｺ", ["STEM.K"], "V5.vol")
 att("ｺｲ", ["P.te"], "KV.imp")
-att("ｺｿ", NP + ["P.case", "P.te"], "P.top")
+# koso follows ni as the other case particles (kimi ni koso, kono jidai ni koso): else ni went
+# to the numeral (時代|二こそ)
+KOSO_AFTER = NP + ["P.case", "P.ni", "P.te"]
+att("ｺｿ", KOSO_AFTER, "P.top")
 # koso takes the topic wa after it as a case particle does (kondo koso wa, kare koso wa)
-att("ｺｿ", NP + ["P.case", "P.te"], "P.case")
+att("ｺｿ", KOSO_AFTER, "P.case")
 att("ｺﾄ", ATTRIB, "NOM")
 att("ｻ", ["ASTEM"], "NOM")
 # The final sa of talk takes only ne or a quotation after it (sou sa ne, ii sa tte), never the

@@ -1370,6 +1370,9 @@ TEST(RelationsSysdicTest, ParticlesAfterParticles) {
       // the から of a reason takes には; a noun's から does not
       {"ｼｬｻﾞｲｼﾀｶﾗﾆﾊｿｼｮｳﾊｺﾜｲ", u"謝罪したからには訴訟は怖い"},
       {"ｻﾄｳｻﾝｶﾗﾆﾓﾂｶﾞﾄﾄﾞｲﾀ", u"佐藤さんから荷物が届いた"},
+      // こそ after に as after the other case particles, not the numeral 二
+      {"ｺﾉｼﾞﾀﾞｲﾆｺｿﾋﾂﾖｳﾀﾞ", u"この時代にこそ必要だ"},
+      {"ｱﾅﾀﾆｺｿﾐﾃﾎｼｲ", u"あなたにこそ見てほしい"},
   };
   ExpectConversions(rows);
 }
