@@ -234,6 +234,7 @@ FREQUENT_PREDICATE_COST = -1500
 # A predicate EDICT does not mark as common (参る, 揉める, 剥がす) stays when the general costs
 # rank it among the most frequent (below FREQUENT_UNCOMMON_PREDICATE_COST).
 FREQUENT_UNCOMMON_PREDICATE_COST = -3500
+FREQUENT_KANA_ADJECTIVE_COST = -3000
 RARE_KANJI_COST_OFFSET = 3000
 COMMON_USE_GRADE = 8
 # General-domain costs (general_costs.tsv from gen_general.py: UniDic's costs, trained on a
@@ -1053,8 +1054,16 @@ def frequent_predicate(reading, written, hinshi, general_costs, limit=FREQUENT_P
     """Whether a verb or adjective (not a suru/zuru stem, whose one-kanji stems take the place
     of loan words: 利す, リスト) is one the general costs rank as frequent; the extra one-row
     stems of the u-euphony (問う) follow their verb's regular entry."""
-    if not (23 <= hinshi <= 34 or hinshi == 37) or not has_kanji(written) or not general_costs:
+    if not (23 <= hinshi <= 34 or hinshi == 37) or not general_costs:
         return False
+    if not has_kanji(written):
+        # the stem of an adjective in kana is the kana of particles and nouns (から of からい):
+        # only the adjectives of talk the corpus ranks far commoner stay (やばい, あったかい),
+        # and none that begins with a case particle (でか of テンポでかいもの)
+        first = reading[:2] if reading[1:2] in (b"\xde", b"\xdf") else reading[:1]
+        if hinshi != 37 or first in PARTICLE_BEFORE:
+            return False
+        limit = min(limit, FREQUENT_KANA_ADJECTIVE_COST)
     if hinshi == 33 and written.endswith("う"):
         return False
     g = general_costs.get((reading, written, hinshi))

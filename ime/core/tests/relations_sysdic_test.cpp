@@ -2554,6 +2554,18 @@ TEST(RelationsSysdicTest, ToAndHonBeforeACommonLoanWord) {
   ExpectConversions(rows);
 }
 
+// The adjectives of talk that IPADIC spells in kana and the balanced corpus ranks far commoner
+// than the documentation does stay in the list (本当にやばい, not 本当|二や|倍); one whose stem
+// begins with a case particle does not (でかい would take 美容院で|髪 as でか).
+TEST(RelationsSysdicTest, FrequentAdjectivesInKana) {
+  const Expected rows[] = {
+      {"ﾎﾝﾄｳﾆﾔﾊﾞｲﾄｵﾓｯﾀ", u"本当にやばいと思った"},
+      {"ｱｯﾀｶｲﾌﾄﾝﾃﾞﾈﾙ", u"あったかい布団で寝る"},
+      {"ﾋﾞﾖｳｲﾝﾃﾞｶﾐｦｷｯﾀ", u"美容院で髪を切った"},
+  };
+  ExpectConversions(rows);
+}
+
 // A short causative the grammar makes of a five-row verb (研+が+す) weighs as a rare word: the
 // kana of a particle and a noun (と+ガス) win over it, while the causatives of everyday verbs
 // (泣かす, 言わす) and those the list holds as words (飛ばす) stay.
