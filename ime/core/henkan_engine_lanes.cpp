@@ -4,6 +4,7 @@
 // patterns at the boundaries.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "ime/core/henkan_engine.h"
 #include "ime/core/word_cost.h"
@@ -19,6 +20,9 @@ constexpr int kSplitTePenalty = 10;
 // Link-score points a tied lane loses when a clause follows a final particle with no comma
 // between (EndsInFinalParticle).
 constexpr int kAfterFinalParticlePenalty = 10;
+// Link-score points a tied lane loses for a number read from に after a bare noun
+// (NumberFromNiAfterBareNoun).
+constexpr int kNumberFromNiPenalty = 10;
 // The link of a bare noun to a set verb of a noun and its particle (こと|気にしない): above that
 // of a rival lane reading one kana of the noun as a noun of its own before a noun (子|時に: 21
 // less kRareWordPenalty).
@@ -88,6 +92,21 @@ bool EndsBeforeItsOwnTe(const SEGREC& s, uint8_t last, uint8_t next, uint8_t aft
 bool EndsInFinalParticle(const SEGREC& s, uint8_t last) {
   if (!s.len() || s.b[sg::kPart] >= s.len()) return false;  // nothing attached
   return last == 0xC8 || last == 0xD6 || last == 0xDC;       // ﾈ ﾖ ﾜ
+}
+
+// A noun with nothing attached and, straight after it, a word that begins with the numeral 二
+// read from the kana に (体|二期を, 秘密|二に, 一緒|二期が): written Japanese seldom puts a
+// word of the list in 二 straight after a bare noun (二期, 二度), so the kana is far more often
+// the noun's particle (体に|気を, 内に|どのように).
+bool NumberFromNiAfterBareNoun(const SEGREC& noun, const SEGREC* next, const WORDREC* word,
+                               uint8_t first) {
+  if (!next || !next->len() || !word || first != 0xC6 || word->hyoki[0] != u'二') return false;
+  // a longer number with its counter stays (毎日二十個, 今季二十本目): time nouns stand bare
+  if (std::u16string_view(u"〇一二三四五六七八九十百千万億").find(word->hyoki[1]) !=
+      std::u16string_view::npos) {
+    return false;
+  }
+  return noun.len() && (noun.A(10) & 0x80) && noun.tail() == 0 && !(noun.A(10) & 0x20);
 }
 
 // A verb of the list made of a noun in kanji and its particle (気に+する, 気が+する): speech
@@ -994,6 +1013,9 @@ void CHenkanEngine::TiesAndChoice(int g) {
       }
       if (EndsInFinalParticle(segLane[L], ByteAt(n - 1)) && !bIsSymbolByte(ByteAt(n))) {
         total[L] = int16_t(std::max(1, total[L] - kAfterFinalParticlePenalty));
+      }
+      if (NumberFromNiAfterBareNoun(segLane[L], pSeg(3, L), pSegWord(3, L), ByteAt(n))) {
+        total[L] = int16_t(std::max(1, total[L] - kNumberFromNiPenalty));
       }
     }
     if (total[F] == total[S] && atMax[0] && atMax[1] && bHasNext(F) && bHasNext(S) &&

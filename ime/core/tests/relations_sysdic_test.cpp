@@ -2566,6 +2566,17 @@ TEST(RelationsSysdicTest, FrequentAdjectivesInKana) {
   ExpectConversions(rows);
 }
 
+// に after a bare noun is its particle, not the 二 of a word of the list (体に気を使う, not
+// 体|二期を); a longer number with its counter after a time noun stays (毎日二十個).
+TEST(RelationsSysdicTest, NiAfterABareNounIsItsParticle) {
+  const Expected rows[] = {
+      {"ｶﾗﾀﾞﾆｷｦﾂｶｳ", u"体に気を使う"},
+      {"ﾏｲﾆﾁﾆｼﾞｭｯｺｵﾎﾞｴﾙ", u"毎日二十個覚える"},
+      {"ﾀﾞｲﾆｷﾉｺｳｼﾞ", u"第二期の工事"},
+  };
+  ExpectConversions(rows);
+}
+
 // A short causative the grammar makes of a five-row verb (研+が+す) weighs as a rare word: the
 // kana of a particle and a noun (と+ガス) win over it, while the causatives of everyday verbs
 // (泣かす, 言わす) and those the list holds as words (飛ばす) stay.
