@@ -623,7 +623,9 @@ att("ﾄ", NP + PCONC + DA + ["VOL", "P.fin", "P.fno", "P.ne", "P.sa", "AN.stem"
 att("ﾄｯﾃ", ["P.ni"], COMPOUND_TE)
 att("ﾄｲｳ", NP + PCONC + DA + ["P.fin", "P.fno", "P.ne", "P.sa", "VOL"], "V5.conc")
 att("ﾄｵﾘ", ATTRIB + ["N"], "NOM")
-att("ﾄｶ", NP + PCONC, "P.adv")
+# toka also after the copula da, as hearsay (shita n da toka, aru n da toka): else to and ka went
+# to a word of their own (だ+解か)
+att("ﾄｶ", NP + PCONC + DA, "P.adv")
 att("ﾄｷ", ATTRIB, "NOM")
 att("ﾄｺﾛ", ATTRIB, "NOM")
 att("ﾄｸ", PAST, "V5.conc")

@@ -573,6 +573,7 @@ struct CodeTrial {
   bool copulaAfter = false;    // a word that does not conjugate whose attached words begin with
                                // the copula だ (うち+だと)
   uint8_t afterInfl = 0;       // the first kana of its attached words, 0 when none follows
+  bool adjectiveStemAlone = false;  // an adjective's stem with no ending (痛 of 痛い)
 };
 
 // How much more common a loan word must be than the noun a rival find reads with a particle
@@ -701,6 +702,13 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
     k = firstOf([&](const CodeTrial& o) {
       return o.nominal && !o.nominalized && !o.affix && o.from == c.from && o.stem == c.infl &&
              o.acc == c.acc;
+    });
+  }
+  // An adjective's bare stem ending the sentence (痛。, the cry of talk) against a verb's form
+  // over the same kana (いた。 of いる): the sentence ends in a predicate far more often.
+  if (k < 0 && c.adjectiveStemAlone && c.endsSentence && !c.affix) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && !o.affix && o.from == c.from && o.acc == c.acc;
     });
   }
   // A verb form with は or も (来れは, 荒れは) is the rare 〜はしない of its continuative, while
@@ -1013,6 +1021,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
                                   std::memcmp(pYomi + end, kKudasai, 5) == 0;
           }
           t.nominalized = e.A(15) == 0x01 && t.infl > t.stem;
+          t.adjectiveStemAlone = (e.A(12) & 0x03) && !(e.A(12) & 0xFC) && t.infl == t.stem;
           t.copulaAfter = t.infl == t.stem && t.acc >= t.stem + 2 &&
                           ByteAt(start - t.from + t.stem) == 0xC0 &&
                           ByteAt(start - t.from + t.stem + 1) == 0xDE;  // ﾀﾞ

@@ -1373,6 +1373,8 @@ TEST(RelationsSysdicTest, ParticlesAfterParticles) {
       // こそ after に as after the other case particles, not the numeral 二
       {"ｺﾉｼﾞﾀﾞｲﾆｺｿﾋﾂﾖｳﾀﾞ", u"この時代にこそ必要だ"},
       {"ｱﾅﾀﾆｺｿﾐﾃﾎｼｲ", u"あなたにこそ見てほしい"},
+      // とか of hearsay after the copula だ
+      {"ｱﾙﾝﾀﾞﾄｶ", u"あるんだとか"},
   };
   ExpectConversions(rows);
 }
@@ -2573,6 +2575,17 @@ TEST(RelationsSysdicTest, NiAfterABareNounIsItsParticle) {
       {"ｶﾗﾀﾞﾆｷｦﾂｶｳ", u"体に気を使う"},
       {"ﾏｲﾆﾁﾆｼﾞｭｯｺｵﾎﾞｴﾙ", u"毎日二十個覚える"},
       {"ﾀﾞｲﾆｷﾉｺｳｼﾞ", u"第二期の工事"},
+  };
+  ExpectConversions(rows);
+}
+
+// A sentence ends in a predicate: いた after が is the verb, not the bare stem of 痛い, which
+// still converts typed alone with its ending.
+TEST(RelationsSysdicTest, TheBareStemOfAnAdjectiveDoesNotEndTheSentence) {
+  const Expected rows[] = {
+      {"ｶﾚｶﾞｲﾀ｡", u"彼がいた。"},
+      {"ﾀﾞｾｽﾞﾆｲﾀ｡", u"出せずにいた。"},
+      {"ｲﾀｲ", u"痛い"},
   };
   ExpectConversions(rows);
 }
