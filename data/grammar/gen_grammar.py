@@ -258,13 +258,16 @@ def ending_records(colloquial):
 # STEM.V1 in a follows list means: after an attached word that leaves a one-row stem (V1.stem),
 # so that attached stems such as sugi or deki take the one-row endings as words of their own.
 
-CLASS_BITS = {"V5": 0x80, "V1": 0x40, "SV": 0x2C, "ZV": 0x10, "KV": 0x04, "A": 0x03}
+# SH: suru typed as a word of its own (the class-48 heads), without the -suru stems
+CLASS_BITS = {"V5": 0x80, "V1": 0x40, "SV": 0x2C, "SH": 0x08, "ZV": 0x10, "KV": 0x04,
+              "A": 0x03}
 FORM_BITS = {
     "V5": {"irr": F_IRR, "cont": F_CONT, "eT": F_EUT, "eD": F_EUD, "conc": F_CONC, "e": F_E,
            "vol": F_VOL},
     "V1": {"irr": 0x80, "cont": 0x40, "conc": F_CONC, "cond": F_COND, "imp": F_IMP},
     "SV": {"irr": 0x80, "cont": 0x40, "conc": F_CONC, "cond": F_COND, "imp": F_IMP,
            "bare": F_BARE},
+    "SH": {"irr": 0x80},
     "ZV": {"irr": 0x80, "cont": 0x40, "conc": F_CONC, "cond": F_COND, "imp": F_IMP,
            "bare": F_BARE},
     "KV": {"irr": F_IRR, "cont": F_CONT, "conc": F_CONC, "cond": F_COND, "imp": F_IMP},
@@ -821,7 +824,11 @@ att("ﾜ", ["STEM.W"], "V5.irr")
 att("ﾜｹ", ATTRIB, "NOM")
 # the colloquial negative n not after one-row verbs (taen, komen): it would read into the words
 # after them (buuru gata en-zanshi, komento)
-att("ﾝ", [t for t in IRRN if t != "V1.irr"] + ["MS.irr"], "NU.conc")
+# The classical negative n after suru's irrealis se is suru's own (sonna koto wa sen), never
+# a noun's: written Japanese negates a verbal noun with shinai or shimasen, and the kana of
+# sen after a noun are a word of their own (温泉, 専用, 旋盤), not オン+せん or 女性+せん
+NEG_N_AFTER = [t for t in IRRN if t not in ("V1.irr", "SV.irr")] + ["SH.irr", "MS.irr"]
+att("ﾝ", NEG_N_AFTER, "NU.conc")
 att("ﾝ", PCONC + ["AN.ana"], "P.nom")
 att("ｯｺ", ["V5.e", "V1.cont", "N"], "NOM")
 att("ｯﾎﾟ", ["N", "V5.cont", "V1.cont", "A.stem"], "ASTEM", 0x01)

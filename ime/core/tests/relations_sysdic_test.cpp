@@ -2590,6 +2590,19 @@ TEST(RelationsSysdicTest, TheBareStemOfAnAdjectiveDoesNotEndTheSentence) {
   ExpectConversions(rows);
 }
 
+// The classical negative ん after せ is suru's own, never a verbal noun's: the kana of せん
+// after a noun are a word of their own (温泉, 専用), not オン+せん or 女性+せん; the polite
+// negative and the five-row verbs' ん stay.
+TEST(RelationsSysdicTest, NoClassicalNegativeAfterAVerbalNoun) {
+  const Expected rows[] = {
+      {"ﾌﾙｸｶﾗﾉｵﾝｾﾝﾄｼﾃ", u"古くからの温泉として"},
+      {"ｼﾞｮｾｲｾﾝﾖｳﾉ", u"女性専用の"},
+      {"ﾍﾞﾝｷｮｳｼﾏｾﾝ", u"勉強しません"},
+      {"ﾜｶﾗﾝ", u"分からん"},
+  };
+  ExpectConversions(rows);
+}
+
 // A short causative the grammar makes of a five-row verb (研+が+す) weighs as a rare word: the
 // kana of a particle and a noun (と+ガス) win over it, while the causatives of everyday verbs
 // (泣かす, 言わす) and those the list holds as words (飛ばす) stay.
