@@ -762,8 +762,9 @@ att("ﾐﾀｲ", NP + PCONC + ["AN.stem"], AN_ATT)
 # mo is a topic particle that the subject's ga may follow (dare mo ga, dore mo ga, izure mo ga),
 # which wa never takes: else the kana of mo and ga went to a noun (誰も+顔+も for だれもがおもい)
 MO = "P.mo"
+# mo also after a verb's conclusive, as in nomu mo yoshi and miru mo muzan (else mo went to 喪)
 att("ﾓ", NPA + ["P.case", "P.ni", PURPOSE_NI, "P.to", "P.te", COMPOUND_TE, "P.adv", "P.no", "P.nom",
-               "A.cont", "AN.cont", "NU.cont", "DA.cont", CONJ_MO, TARI] + CONT, MO)
+               "A.cont", "AN.cont", "NU.cont", "DA.cont", CONJ_MO, TARI] + CONT + CONC, MO)
 att("ﾓﾉ", ATTRIB, "NOM")
 att("ﾓﾝ", PCONC + DA, "P.fin")
 # The parallel や joins a noun to the next one (パンやご飯) and no particle follows it: a noun

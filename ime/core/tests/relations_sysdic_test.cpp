@@ -1375,6 +1375,9 @@ TEST(RelationsSysdicTest, ParticlesAfterParticles) {
       {"ｱﾅﾀﾆｺｿﾐﾃﾎｼｲ", u"あなたにこそ見てほしい"},
       // とか of hearsay after the copula だ
       {"ｱﾙﾝﾀﾞﾄｶ", u"あるんだとか"},
+      // も after a verb's conclusive (〜もよし, 見るも無残)
+      {"ｺﾞｳｶｲﾆﾉﾑﾓﾖｼ", u"豪快に飲むもよし"},
+      {"ﾐﾙﾓﾑｻﾞﾝ", u"見るも無残"},
   };
   ExpectConversions(rows);
 }
