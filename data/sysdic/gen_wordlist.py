@@ -655,6 +655,11 @@ class Builder:
         self.general = {}
         self.cur_general = None  # the general cost of the IPADIC line being added
         self.continuative = []  # (reading, written, base form) of common verbs' i-forms
+        self._verb_costs = None  # written base form -> the general cost of a verb
+        # continuatives of frequent compound verbs EDICT does not mark common (買い求め): their
+        # honorific compound gives way to a common verb's of the same reading (お振り込み)
+        self.frequent_only = set()
+        self.common_continuatives = set()
         self.major_places = set()  # (reading, written) of the names of cities and prefectures
         # (reading, written, plain base form) of the short causatives' e-forms (待たせ of 待たす)
         self.causative = []
@@ -730,6 +735,22 @@ class Builder:
         if self.common_written is None:
             self.common_written = {w for _, w in self.common_words}
         return base in self.common_written
+
+    def frequent_compound_verb(self, base):
+        """Whether the verb base is a compound of two verbs in kanji (買い求める, 申し込む) that the
+        general costs rank frequent though EDICT does not mark it common: shops and notices
+        write its polite form (お買い求めください) as they write お求め."""
+        if len(base) < 4 or not has_kanji(base[0]) or not any(has_kanji(ch) for ch in base[2:]):
+            return False
+        if not is_hiragana_only(base[1]):
+            return False
+        if self._verb_costs is None:
+            self._verb_costs = {}
+            for (kana, written, group), c in self.general_costs.items():
+                if group == "verb":
+                    self._verb_costs[written] = min(c, self._verb_costs.get(written, c))
+        g = self._verb_costs.get(base)
+        return g is not None and g <= FREQUENT_PREDICATE_COST
 
     def kanji_first_of_kana_common(self, base):
         """Whether the verb base (written base form) is the spelling UniDic ranks first of a verb
@@ -852,9 +873,15 @@ class Builder:
                 return
             if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
                     common_base or ("オ" + reading, "お" + surface) in self.honorific_listed
-                    or self.kanji_first_of_kana_common(cols[10])):
+                    or self.kanji_first_of_kana_common(cols[10])
+                    or self.frequent_compound_verb(cols[10])):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
                 self.continuative.append((reading, surface, cols[10]))
+                if (common_base or ("オ" + reading, "お" + surface) in self.honorific_listed
+                        or self.kanji_first_of_kana_common(cols[10])):
+                    self.common_continuatives.add((reading, surface))
+                else:
+                    self.frequent_only.add((reading, surface))
             if cform == "仮定形" and ctype == "五段・サ行":
                 plain = plain_of_causative(cols[10])
                 if plain and self.base_is_common(plain):
@@ -3848,7 +3875,11 @@ def add_honorifics(builder):
             taken.add(r)
             added += 1
     verb_compounds = []
+    frequent_only = builder.frequent_only - builder.common_continuatives
+    common_readings = {r for r, w in builder.common_continuatives}
     for reading_kata, written, base in builder.continuative:
+        if (reading_kata, written) in frequent_only and reading_kata in common_readings:
+            continue
         g = verb_cost.get(base)
         reading = to_reading(reading_kata)
         if reading is None or len(reading_kata) < 2 or not has_kanji(written):

@@ -2606,6 +2606,17 @@ TEST(RelationsSysdicTest, NoClassicalNegativeAfterAVerbalNoun) {
   ExpectConversions(rows);
 }
 
+// The polite お before the continuative of a compound verb the balanced corpus ranks frequent
+// though EDICT does not mark it common (お買い求めください, not お買いも|止め); a common verb of
+// the same reading keeps it (お振り込み, not 降り込む's).
+TEST(RelationsSysdicTest, PoliteOBeforeAFrequentCompoundVerb) {
+  const Expected rows[] = {
+      {"ｵｶｲﾓﾄﾒｸﾀﾞｻｲ", u"お買い求めください"},
+      {"ｵﾌﾘｺﾐｦｶｸﾆﾝｲﾀｼﾏｼﾀ", u"お振り込みを確認いたしました"},
+  };
+  ExpectConversions(rows);
+}
+
 // A short causative the grammar makes of a five-row verb (研+が+す) weighs as a rare word: the
 // kana of a particle and a noun (と+ガス) win over it, while the causatives of everyday verbs
 // (泣かす, 言わす) and those the list holds as words (飛ばす) stay.
