@@ -744,13 +744,17 @@ class Builder:
             return False
         if not is_hiragana_only(base[1]):
             return False
+        g = self.verb_general_costs().get(base)
+        return g is not None and g <= FREQUENT_PREDICATE_COST
+
+    def verb_general_costs(self):
+        """Written base form -> the lowest general cost of a verb so spelt."""
         if self._verb_costs is None:
             self._verb_costs = {}
             for (kana, written, group), c in self.general_costs.items():
                 if group == "verb":
                     self._verb_costs[written] = min(c, self._verb_costs.get(written, c))
-        g = self._verb_costs.get(base)
-        return g is not None and g <= FREQUENT_PREDICATE_COST
+        return self._verb_costs
 
     def kanji_first_of_kana_common(self, base):
         """Whether the verb base (written base form) is the spelling UniDic ranks first of a verb
@@ -871,17 +875,15 @@ class Builder:
                     self.subsidiary.append((surface, reading, ctype))
                 self.skip("covered by the grammar")
                 return
-            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW) and (
-                    common_base or ("オ" + reading, "お" + surface) in self.honorific_listed
-                    or self.kanji_first_of_kana_common(cols[10])
-                    or self.frequent_compound_verb(cols[10])):
+            if cform == "連用形" and ctype in ONE_ROW + tuple(FIVE_ROW):
                 # for the honorific お+continuative (お待ち, お聞き), see add_honorifics
-                self.continuative.append((reading, surface, cols[10]))
-                if (common_base or ("オ" + reading, "お" + surface) in self.honorific_listed
-                        or self.kanji_first_of_kana_common(cols[10])):
-                    self.common_continuatives.add((reading, surface))
-                else:
-                    self.frequent_only.add((reading, surface))
+                common_verb = (common_base
+                               or ("オ" + reading, "お" + surface) in self.honorific_listed
+                               or self.kanji_first_of_kana_common(cols[10]))
+                if common_verb or self.frequent_compound_verb(cols[10]):
+                    self.continuative.append((reading, surface, cols[10]))
+                    (self.common_continuatives if common_verb
+                     else self.frequent_only).add((reading, surface))
             if cform == "仮定形" and ctype == "五段・サ行":
                 plain = plain_of_causative(cols[10])
                 if plain and self.base_is_common(plain):
@@ -3839,10 +3841,7 @@ def add_honorifics(builder):
     # readings of common words: a compound of the same reading would take their place
     taken = {r for r, w in builder.words if (r, w) in builder.common}
     builder.honorific_written = {w for _, w in builder.words}
-    verb_cost = {}
-    for (kana, written, group), c in builder.general_costs.items():
-        if group == "verb":
-            verb_cost[written] = min(c, verb_cost.get(written, c))
+    verb_cost = builder.verb_general_costs()
     added = 0
     # ご goes with verbal nouns of Sino-Japanese words (actions and states), then with their
     # adjectival nouns (ご健康, ご不便, ご多忙) where no verbal noun took the reading (ご協力,
@@ -4922,10 +4921,7 @@ def purpose_compounds(builder, max_general=PURPOSE_MAX_GENERAL):
     to be added as a verb of its own once the verbs are ranked (place_purpose_compounds).  The purpose construction is everyday Japanese,
     but the analysis weighs a bare continuative before に against the nouns of its reading and
     chooses the noun (パンを下位に行く, 鳥に行く)."""
-    verb_cost = {}
-    for (kana, written, group), c in builder.general_costs.items():
-        if group == "verb":
-            verb_cost[written] = min(c, verb_cost.get(written, c))
+    verb_cost = builder.verb_general_costs()
     out = []
     for reading_kata, written, base in sorted(set(builder.continuative)):
         if not has_kanji(written) or (len(reading_kata) < 2 and reading_kata not in PURPOSE_SHORT):

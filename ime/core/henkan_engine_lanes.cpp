@@ -4,9 +4,9 @@
 // patterns at the boundaries.
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "ime/core/henkan_engine.h"
+#include "ime/core/number_notation.h"
 #include "ime/core/word_cost.h"
 
 namespace ovra::core {
@@ -102,10 +102,7 @@ bool NumberFromNiAfterBareNoun(const SEGREC& noun, const SEGREC* next, const WOR
                                uint8_t first) {
   if (!next || !next->len() || !word || first != 0xC6 || word->hyoki[0] != u'二') return false;
   // a longer number with its counter stays (毎日二十個, 今季二十本目): time nouns stand bare
-  if (std::u16string_view(u"〇一二三四五六七八九十百千万億").find(word->hyoki[1]) !=
-      std::u16string_view::npos) {
-    return false;
-  }
+  if (word->hyoki[1] && IsKanjiNumeral(word->hyoki + 1, 1)) return false;
   return noun.len() && (noun.A(10) & 0x80) && noun.tail() == 0 && !(noun.A(10) & 0x20);
 }
 

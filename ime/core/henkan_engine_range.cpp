@@ -102,17 +102,6 @@ bool AsksForAnHour(const uint8_t* y, int pos, int limit) {
          y[pos] == 0xA4 || y[pos] == 0xA1;       // 、 。
 }
 
-bool IsKanjiNumeral(const char16_t* text, int len) {
-  static const char16_t kNumerals[] = u"〇一二三四五六七八九十百千万億兆";
-  if (len <= 0) return false;
-  for (int i = 0; i < len; ++i) {
-    const char16_t* k = kNumerals;
-    while (*k && *k != text[i]) ++k;
-    if (!*k) return false;
-  }
-  return true;
-}
-
 bool IsClosingSymbol(uint8_t b) {
   return b == 0x22 || b == ')' || b == '>' || b == ']' || b == '}' || b == 0xA3;
 }
@@ -134,6 +123,17 @@ uint8_t g_codeMaskCache[16][kCondBytes];
 bool g_codeMaskReady = false;
 
 }  // namespace
+
+bool IsKanjiNumeral(const char16_t* text, int len) {
+  static const char16_t kNumerals[] = u"〇一二三四五六七八九十百千万億兆";
+  if (len <= 0) return false;
+  for (int i = 0; i < len; ++i) {
+    const char16_t* k = kNumerals;
+    while (*k && *k != text[i]) ++k;
+    if (!*k) return false;
+  }
+  return true;
+}
 
 bool PlainCounterAt(const uint8_t* yomi, int pos, int limit) {
   return CounterAt(yomi, pos, limit) != nullptr;

@@ -42,6 +42,9 @@ int ParseKanaNumber(const uint8_t* yomi, int len, char* out, bool valueToo = tru
 // writes 一千 instead of 千 for a 1 in the thousands place.
 int FormatNumber(int type, const char* digits, int count, char16_t* out, bool kanjiOneThousand);
 
+// Whether the text (len units, at least one) is written in kanji numerals alone (二十, 三千).
+bool IsKanjiNumeral(const char16_t* text, int len);
+
 // Whether the reading at pos (half-width katakana bytes, limit the end of the reading) begins
 // with an everyday counter whose sound never changes after a number (えん, にん, じ ...).
 bool PlainCounterAt(const uint8_t* yomi, int pos, int limit);
