@@ -38,8 +38,10 @@ block and partner words of a word):
                   "-"; use 0x03: the topic check and the parallel check), and for a
                   counter its unit code last (weight byte 0x08, use 0x04: the number check);
                   first, the everyday mark of a noun (EVERYDAY_MARGIN): code 21 on the
-                  documentation's first noun of a reading, 20 on its everyday homophone
-                  (weight 1, use 0x08: the review's everyday-noun check)
+                  documentation's first noun of a reading (weight 2 where the newspaper
+                  ranks the homophone far ahead, NEWS_CLEAR_LEAD, else 1), 20 on its everyday
+                  homophone (weight 1), 22 on a word of software text (TECHNICAL_LEAN,
+                  weight 1); use 0x08: the review's everyday-noun check
   grammar block   predicates of frames.tsv: flag bytes F1 = 0, F2 = 0x24; the class list of
                   F2 bit 5 (8-byte items: class, any value, code as the left word (none), code
                   as the right word: the particle that joins the class) and the case frames of
@@ -107,7 +109,18 @@ EVERYDAY_MARGIN = 0
 EVERYDAY_COUNTED = 10
 EVERYDAY_CODE = 20       # the everyday noun
 DOCUMENTATION_CODE = 21  # the documentation's first noun it stands behind
+DOCUMENTATION_WORD_CODE = 22  # a word of software text (below)
 EVERYDAY_USE = 0x08
+# A word of software text: a noun of two kanji or more that the documentation counts at least
+# TECHNICAL_COUNTED times and ranks TECHNICAL_LEAN times higher among its nouns than the
+# newspaper ranks it among its words, where the newspaper does not rank it among its
+# TECHNICAL_NEWS_RANK - 1 commonest sets of 500 (改行, 関数, 受信, 挿入, 出力 nf08; 場合 too,
+# the documentation's commonest noun, which the newspaper ranks nf09).  With one of them in a
+# sentence, the everyday homophone of another noun is not meant (改行 and 開業 beside 行, not
+# 秋 for the 空き of 空き領域).
+TECHNICAL_COUNTED = 50
+TECHNICAL_LEAN = 8
+TECHNICAL_NEWS_RANK = 6
 # the parts of speech a noun of the tables is looked for under, in this order; an adjectival
 # noun comes last, for the homophones the word list holds only as one (細心の注意, not 最新)
 NOUN_ORDER = [1, 9, 39, 21, 22, 13, 2, 3, 4, 5, 6, 7, 8, 11]
@@ -420,9 +433,10 @@ def documentation_counts(path):
 
 def everyday_marks(words, general_path, common_path, counts, everyday,
                    margin=EVERYDAY_MARGIN, news=None):
-    """(key, code) of the marked nouns (see EVERYDAY_MARGIN): for each reading, its first
-    common noun (DOCUMENTATION_CODE) and the commonest everyday homophone (EVERYDAY_CODE) that
-    qualify, under each of their common noun parts of speech.  counts: documentation_counts();
+    """(key, code, weight) of the marked nouns (see EVERYDAY_MARGIN): for each reading, its
+    first common noun (DOCUMENTATION_CODE, weight CLEARLY_EVERYDAY where the newspaper ranks the
+    homophone NEWS_CLEAR_LEAD sets of 500 words ahead of it, else 1) and the commonest everyday
+    homophone (EVERYDAY_CODE) that qualify, under each of their common noun parts of speech.  counts: documentation_counts();
     everyday: the (reading, written) of the tables' everyday nouns."""
     general = {}
     for cols in rows(general_path):
@@ -456,9 +470,14 @@ def everyday_marks(words, general_path, common_path, counts, everyday,
                 best = (h, written)
         if best is None:
             continue
-        marks += [((reading, first, n), DOCUMENTATION_CODE) for n in EVERYDAY_NOUNS
+        # the newspaper's word by far: the review may take it with no word for daily life
+        weight = 1
+        rank = first_news_rank(news or {}, reading, first)
+        if rank is not None and rank - news.get((reading, best[1]), UNRANKED) >= NEWS_CLEAR_LEAD:
+            weight = CLEARLY_EVERYDAY
+        marks += [((reading, first, n), DOCUMENTATION_CODE, weight) for n in EVERYDAY_NOUNS
                   if words.has(reading, first, n)]
-        marks += [((reading, best[1], n), EVERYDAY_CODE) for n in EVERYDAY_NOUNS
+        marks += [((reading, best[1], n), EVERYDAY_CODE, 1) for n in EVERYDAY_NOUNS
                   if words.has(reading, best[1], n)]
     return marks
 
@@ -470,6 +489,53 @@ def everyday_marks(words, general_path, common_path, counts, everyday,
 # the news of the 1990s (協調 nf03 against 強調 nf26), and a kana spelling (こと, ここ) is
 # ranked under its kanji, if at all.
 NEWS_EVERYDAY_RANK = 12
+# The lead in the newspaper's sets of 500 words by which an everyday homophone is the commoner
+# word with no context at all (虫 nf06 before 無視 nf14, 秋 before 空き; not 事故 nf01 before
+# 自己 nf02, nor 照明 behind 証明).  A first noun in kanji the newspaper does not rank (改行,
+# 修飾) is a word of its own field, which the sentence must name to be left.
+NEWS_CLEAR_LEAD = 3
+UNRANKED = 49
+CLEARLY_EVERYDAY = 2
+
+
+def technical_words(counts, news, words=None):
+    """The (reading, written) of the words of software text (TECHNICAL_LEAN), and of the
+    word list's nouns that are one of them with a kanji after it (変換先, 出力先: the
+    documentation's analysis counted their parts).  counts: documentation_counts(); news:
+    read_news()."""
+    order = sorted(counts.items(), key=lambda kv: (-kv[1], kv[0]))
+    out = set()
+    for place, (key, count) in enumerate(order, 1):
+        if count < TECHNICAL_COUNTED:
+            break
+        rank = news.get(key)
+        if not kanji_only(key[1]) or (rank is not None and rank < TECHNICAL_NEWS_RANK):
+            continue
+        # the middle of the rank's set; an unranked word stands behind the 24,000 it ranks
+        news_place = (rank - 0.5) * 500 if rank is not None else 30000
+        if news_place >= TECHNICAL_LEAN * place:
+            out.add(key)
+    if words is not None:
+        heads = {}
+        for reading, written in out:
+            heads.setdefault(written, set()).add(reading)
+        for reading, costs in words.costs.items():
+            for written in costs:
+                if (len(written) >= 3 and wl.has_kanji(written[-1]) and
+                        any(reading.startswith(r) and len(reading) > len(r)
+                            for r in heads.get(written[:-1], ()))):
+                    out.add((reading, written))
+    return out
+
+
+def first_news_rank(news, reading, written):
+    """The newspaper's rank of a first noun of its reading; UNRANKED for a spelling in kana,
+    which JMdict ranks under its kanji if at all (つま); None for a spelling in kanji it does not
+    rank (改行, and 版 as ばん)."""
+    rank = news.get((reading, written))
+    if rank is None and not any(wl.has_kanji(c) for c in written):
+        rank = UNRANKED
+    return rank
 
 
 def read_news(path):
@@ -647,7 +713,7 @@ def main(argv):
 
     def entry(key):
         return data.setdefault(key, {"classes": [], "topics": {}, "frames": [], "unit": 0,
-                                     "numeral": False})
+                                     "numeral": False, "marks": []})
 
     for cols in rows(os.path.join(HERE, "classes.tsv")):
         key = words.noun(cols[0], cols[1])
@@ -768,12 +834,16 @@ def main(argv):
     computing = TOPICS.index("computing") + 1
     everyday = {k[:2] for k, e in data.items()
                 if (e["classes"] or e["topics"]) and computing not in e["topics"]}
-    for key, code in everyday_marks(words, os.path.join(sysdic, "general_costs.tsv"),
-                                     os.path.join(sysdic, "common_words.tsv"),
-                                     documentation_counts(os.path.join(sysdic, "word_freq.tsv")),
-                                     everyday, news=read_news(os.path.join(sysdic,
-                                                                           "news_ranks.tsv"))):
-        entry(key)["mark"] = code
+    counts = documentation_counts(os.path.join(sysdic, "word_freq.tsv"))
+    news = read_news(os.path.join(sysdic, "news_ranks.tsv"))
+    for key, code, weight in everyday_marks(words, os.path.join(sysdic, "general_costs.tsv"),
+                                             os.path.join(sysdic, "common_words.tsv"), counts,
+                                             everyday, news=news):
+        entry(key)["marks"].append((code, weight))
+    for reading, written in sorted(technical_words(counts, news, words)):
+        for n in EVERYDAY_NOUNS:
+            if words.has(reading, written, n):
+                entry((reading, written, n))["marks"].append((DOCUMENTATION_WORD_CODE, 1))
 
     out = io.StringIO()
     out.write("# word relations of the system dictionary (data/relations/gen_relations.py)\n")
@@ -785,10 +855,9 @@ def main(argv):
         header = bytes((0x04 if e["numeral"] else 0x01 if e["unit"] else 0, 0, 0))
         triples = [bytes((CLASS_BASE + c, 2, 0x02)) for c in e["classes"]]
         triples += [bytes((t, w, 0x03)) for t, w in sorted(e["topics"].items())]
-        room = (MAX_EXTRA - 3) // 3 - (1 if e["unit"] else 0) - (1 if e.get("mark") else 0)
-        triples = triples[:room]
-        if e.get("mark"):
-            triples.insert(0, bytes((e["mark"], 1, EVERYDAY_USE)))
+        marks = e.get("marks", [])
+        room = (MAX_EXTRA - 3) // 3 - (1 if e["unit"] else 0) - len(marks)
+        triples = [bytes((m, w, EVERYDAY_USE)) for m, w in marks] + triples[:room]
         if e["unit"]:
             triples.append(bytes((e["unit"], 0x08, 0x04)))
         extra = header + b"".join(triples) if (triples or e["numeral"]) else b""

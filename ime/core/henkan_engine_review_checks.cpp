@@ -36,7 +36,15 @@ bool SharedCode(int c) { return TopicCode(c) || (c >= 48 && c <= 72); }
 // the one the documentation counts put first and the homophone that general text uses more.
 constexpr uint8_t kEverydayNoun = 20;
 constexpr uint8_t kDocumentationNoun = 21;
+// A word of software text (改行, 関数, 受信, 変換先): the documentation ranks it far above the
+// newspaper.
+constexpr uint8_t kTechnicalWord = 22;
 constexpr int16_t kEverydayCheck = 8;  // the use bit of the mark
+// The weight of the documentation noun's mark where the newspaper ranks its everyday homophone
+// far ahead (虫 before 無視, 秋 before 空き), and the number of other clauses a sentence needs
+// before its length with no word of software speaks for general text.
+constexpr int kClearlyEveryday = 2;
+constexpr int kGeneralTextClauses = 3;
 constexpr uint8_t kComputingTopic = 5;
 
 // The classes of data/relations/classes.tsv (code 48 + index) that speak for everyday life:
@@ -49,12 +57,18 @@ bool EverydayClass(int code) {
   return code >= 48 && code < 48 + 25 && ((kMask >> (code - 48)) & 1u);
 }
 
-bool RecHasCode(const BUNSETSUREC& r, uint8_t wanted, uint8_t use) {
-  if (r.extra2Len <= 3 || r.extra2Len > 18) return false;
+// The weight of a code of the word's extra data, 0 where the word lacks it.
+int RecCodeWeight(const BUNSETSUREC& r, uint8_t wanted, uint8_t use) {
+  if (r.extra2Len <= 3 || r.extra2Len > 18) return 0;
   for (int k = 3; k + 2 < r.extra2Len; k += 3) {
-    if (r.extra2[k] == wanted && !(r.extra2[k + 1] & 0x08) && (r.extra2[k + 2] & use)) return true;
+    if (r.extra2[k] == wanted && !(r.extra2[k + 1] & 0x08) && (r.extra2[k + 2] & use))
+      return r.extra2[k + 1];
   }
-  return false;
+  return 0;
+}
+
+bool RecHasCode(const BUNSETSUREC& r, uint8_t wanted, uint8_t use) {
+  return RecCodeWeight(r, wanted, use) != 0;
 }
 
 }  // namespace
@@ -396,13 +410,15 @@ bool CHenkanEngine::bCasualRegister() const {
 
 // The word costs come from software documentation, so a reading's first noun is often the
 // software word (未知 before 道, 無視 before 虫). Where a word of the conversion speaks of daily
-// life and none, nor the dominant topic of the text before it, of computing, the homophone that
-// general text uses more is the likelier meaning.
+// life, or the sentence is long enough to be general text and the newspaper ranks the homophone
+// far ahead, and no word, nor the dominant topic of the text before it, speaks of computing or
+// software, the homophone that general text uses more is the likelier meaning.
 bool CHenkanEngine::bEverydayNounCheck() {
   REVIEWWINDOW& w = *pReviewWindow;
   REVIEWVIEW& v = *w.pv[0];
   if (v.state != 3 || !v.rec || v.kind != 1) return false;
-  if (!RecHasCode(*v.rec, kDocumentationNoun, kEverydayCheck)) return false;
+  const int lead = RecCodeWeight(*v.rec, kDocumentationNoun, kEverydayCheck);
+  if (!lead) return false;
   // A head of one kana is as often a piece of a word the analysis cut (印象|派) as a noun.
   if (strnlen(reinterpret_cast<const char*>(v.head), 2) < 2) return false;
   if (pContext->topicStats.dominant == kComputingTopic) return false;
@@ -412,11 +428,14 @@ bool CHenkanEngine::bEverydayNounCheck() {
   // times, buildings and events are at home in both, and so are the plain words of a field
   // (保管).
   bool everyday = false;
+  int others = 0;
   uint32_t around[4] = {0, 0, 0, 0};  // the classes and topics of the other words
   for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
     const BUNSETSUREC* r = GetClauseRec(i);
     if (!r || r == v.rec) continue;
+    ++others;
     if (RecHasCode(*r, kComputingTopic, 0x01)) return false;
+    if (RecHasCode(*r, kTechnicalWord, kEverydayCheck)) return false;
     for (int k = 3; k + 2 < r->extra2Len && r->extra2Len <= 18; k += 3) {
       const uint8_t code = r->extra2[k];
       const uint8_t weight = r->extra2[k + 1];
@@ -427,7 +446,11 @@ bool CHenkanEngine::bEverydayNounCheck() {
     }
   }
   const bool casual = bCasualRegister();
-  if (!everyday && !casual) return false;
+  // With no word for either side, a sentence of some length is general text, where the
+  // homophone the newspaper uses far more often is the likelier (直射日光を避けて保管して,
+  // 法律が改正され施行される).
+  const bool general = lead >= kClearlyEveryday && others >= kGeneralTextClauses;
+  if (!everyday && !casual && !general) return false;
   // Everyday talk has its loan words too (バイト, スーパー); told in the casual register they
   // no longer speak for documentation.
   if (bLoanWordInConversion() && !casual) return false;

@@ -184,12 +184,48 @@ class GenRelationsTest(unittest.TestCase):
 
     def test_the_everyday_mark_of_a_noun_and_its_documentation_homophone(self):
         # the documentation counts 未知 first; general text and the hand tables (a way)
-        # know 道: the mark comes first in the extra data, weight 1, use 0x08
+        # know 道: the mark comes first in the extra data, use 0x08; the newspaper ranks 道
+        # (nf01) far ahead of 未知 (nf13), which the documentation noun's weight 2 says
         self.assertEqual(self.words["道"][5][6:12], "140108")
-        self.assertEqual(self.words["未知"][5], "000000150108")
+        self.assertEqual(self.words["未知"][5], "000000150208")
         # a noun alone in its reading has no homophone to stand behind
         self.assertNotIn("150108", self.words.get("温度", [""] * 6)[5])
         self.assertNotIn("140108", self.words.get("温度", [""] * 6)[5])
+
+    def test_the_newspapers_rank_of_a_first_noun(self):
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_relations as gr
+        news = {(wl.to_reading("ミチ"), "未知"): 13, (wl.to_reading("ハン"), "版"): 13}
+        cases = [("ミチ", "未知", 13),  # its own reading
+                 ("バン", "版", None),  # ranked under another reading only
+                 ("ツマ", "つま", gr.UNRANKED),  # kana: ranked under its kanji if at all
+                 ("カイギョウ", "改行", None)]  # kanji the newspaper does not rank
+        for kata, written, want in cases:
+            self.assertEqual(gr.first_news_rank(news, wl.to_reading(kata), written), want, written)
+
+    def test_words_of_software_text(self):
+        sys.path.insert(0, os.path.join(HERE, ".."))
+        import gen_relations as gr
+        r = wl.to_reading
+        counts = {(r("カンスウ"), "関数"): 5000, (r("シテイ"), "指定"): 9000,
+                  (r("カイギョウ"), "改行"): 600, (r("ネン"), "年"): 4000,
+                  (r("スキマ"), "隙間"): gr.TECHNICAL_COUNTED - 1,
+                  (r("ヘンカン"), "変換"): 1600}
+        news = {(r("シテイ"), "指定"): 3, (r("ヘンカン"), "変換"): 20}
+
+        class Words:
+            costs = {r("ヘンカンサキ"): {"変換先": 0}, r("シテイセキ"): {"指定席": 0}}
+        got = gr.technical_words(counts, news, Words())
+        # unranked in the newspaper, or ranked far below the documentation's place
+        self.assertIn((r("カンスウ"), "関数"), got)
+        self.assertIn((r("カイギョウ"), "改行"), got)
+        self.assertIn((r("ヘンカン"), "変換"), got)
+        # and with a kanji after it
+        self.assertIn((r("ヘンカンサキ"), "変換先"), got)
+        # the newspaper's common word, a single kanji, a word counted too seldom
+        for key in [(r("シテイ"), "指定"), (r("シテイセキ"), "指定席"), (r("ネン"), "年"),
+                    (r("スキマ"), "隙間")]:
+            self.assertNotIn(key, got)
 
     def test_everyday_words_against_their_homophones_of_software_text(self):
         def triples(written):

@@ -1327,6 +1327,23 @@ TEST(RelationsSysdicTest, NewspaperWordsAreTheEverydayHomophones) {
   ExpectConversions(rows);
 }
 
+// With no word of daily life and none of software, a sentence of some length is general text:
+// the homophone the newspaper ranks far ahead of the documentation's noun comes first. A word of
+// software elsewhere (変換先), a first noun the newspaper does not rank (改行) and a lead too
+// small to tell (事故 and 自己) keep the documentation's noun.
+TEST(RelationsSysdicTest, GeneralTextTakesTheNewspapersHomophone) {
+  const Expected rows[] = {
+      {"ｱﾐﾄﾞﾉｽｷﾏｶﾗﾑｼｶﾞﾊｲｯﾃｸﾙ", u"網戸の隙間から虫が入ってくる"},
+      {"ﾅﾂﾆﾅﾙﾄﾍﾔﾆﾑｼｶﾞﾊｲｯﾃｸﾙ", u"夏になると部屋に虫が入ってくる"},
+      {"ﾆｯｺｳｦｻｹﾃﾎｶﾝｼﾃｸﾀﾞｻｲ", u"日光を避けて保管してください"},
+      {"ｱﾀﾗｼｲﾎｳﾘﾂｶﾞﾗｲｹﾞﾂｶﾗｼｺｳｻﾚﾙ", u"新しい法律が来月から施行される"},
+      {"ﾍﾝｶﾝｻｷﾆｼﾞｭｳﾌﾞﾝﾅｱｷｶﾞｱﾘﾏｾﾝ", u"変換先に十分な空きがありません"},
+      {"ｻｲｺﾞﾉｷﾞｮｳｶﾞｶｲｷﾞｮｳﾃﾞｵﾜｯﾃｲﾏｾﾝ", u"最後の行が改行で終わっていません"},
+      {"ｼﾞｺﾉﾊﾝﾀﾞﾝﾃﾞｷﾒﾃｸﾀﾞｻｲ", u"自己の判断で決めてください"},
+  };
+  ExpectConversions(rows);
+}
+
 // A common noun whose last kana is と keeps it against a rarer word with the case particle, and
 // one in が where the reading ends, as a user converts a word alone; が before a predicate, は and
 // で after a noun stay particles, and a rare word gives its kana up.
