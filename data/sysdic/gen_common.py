@@ -91,7 +91,8 @@ and daily life that people type as one word (賞味期限, 医療機関, 厚生�
 the analysis would otherwise take apart where its longest word ends (正味|期限).  Entries whose
 first sense EDICT marks archaic, obsolete or rare are left out, and so are numbers.  The
 expressions EDICT lists in four kanji or more alone are taken too (土足厳禁, 立入禁止, 一喜一憂),
-but not those written in ateji.
+but not those written in ateji, nor the nouns whose kanji were put to the sounds of a foreign
+word, which EDICT reads in katakana (亜細亜, 印度尼西亜, 基督教: written in katakana today).
 
 --expressions writes the idioms and proverbs EDICT lists as expressions "(exp)" marked "(id)" or
 "(proverb)", and the expressions ending in a negative adjective (気が気でない, 足元にも及ばない),
@@ -410,6 +411,11 @@ def compound_words(text):
         # notices of public places and the four-kanji idioms (土足厳禁, 立入禁止, 一喜一憂)
         phrase = "exp" in tags and len(written) >= 4 and "ateji" not in tags
         if ("n" not in tags and not adjectival and not phrase) or tags & COMPOUND_SKIP_TAGS:
+            continue
+        # kanji put to the sounds of a foreign word, which EDICT reads in katakana (亜細亜,
+        # 印度尼西亜, 基督教): the word is written in katakana, and the kanji took its reading
+        # from it (囲炉裏 and 我楽多, read in hiragana, are the words' own spellings)
+        if "ateji" in tags and any("ァ" <= ch <= "ヶ" for ch in reading):
             continue
         words.add((katakana(reading), written))
     return sorted(words)

@@ -200,16 +200,20 @@ class GenCommonTest(unittest.TestCase):
             "土足厳禁 [どそくげんきん] /(exp) shoes strictly prohibited/",
             "愛死天流 [あいしてる] /(exp) (ateji) I love you/",
             "一歩 [いっぽ] /(exp) two kanji/",
+            "印度尼西亜 [インドネシア] /(ateji) (n) (uk) Indonesia/",
+            "基督教 [キリストきょう] /(ateji) (n) Christianity/",
+            "囲炉裏 [いろり] /(ateji) (n) sunken hearth/",
         ]
         proc, texts = run(edict=edict, outputs=("--compounds",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn("Attribution-ShareAlike 3.0", texts["--compounds"])
         # the common ones are in --words; numbers, old words, kana and verbs are none of these;
         # of the adjectival nouns only those in 的; of the expressions those of four kanji or
-        # more, not written in ateji
+        # more, not written in ateji; a foreign word's ateji (read in katakana) neither, while
+        # a native word's (囲炉裏) is its spelling
         self.assertEqual(rows(texts["--compounds"]), [
-            ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"), ("ドソクゲンキン", "土足厳禁"),
-            ("ミツモリショ", "見積書"), ("メイジテキ", "明示的")])
+            ("イロリ", "囲炉裏"), ("コウエンカイ", "後援会"), ("ショウミキゲン", "賞味期限"),
+            ("ドソクゲンキン", "土足厳禁"), ("ミツモリショ", "見積書"), ("メイジテキ", "明示的")])
 
     def test_expressions_are_idioms_with_a_spelling_that_can_be_told(self):
         edict = EDICT + [

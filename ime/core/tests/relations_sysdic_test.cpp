@@ -1344,6 +1344,17 @@ TEST(RelationsSysdicTest, GeneralTextTakesTheNewspapersHomophone) {
   ExpectConversions(rows);
 }
 
+// A foreign word is written in katakana, not in the kanji once put to its sounds (印度尼西亜,
+// 亜爾然丁).
+TEST(RelationsSysdicTest, ForeignWordsInKatakanaNotInAteji) {
+  const Expected rows[] = {
+      {"ｲﾝﾄﾞﾈｼｱ", u"インドネシア"},
+      {"ｱﾙｾﾞﾝﾁﾝｷｮｳﾜｺｸ", u"アルゼンチン共和国"},
+      {"ｲﾝﾄﾞﾖｳ", u"インド洋"},
+  };
+  ExpectConversions(rows);
+}
+
 // A common noun whose last kana is と keeps it against a rarer word with the case particle, and
 // one in が where the reading ends, as a user converts a word alone; が before a predicate, は and
 // で after a noun stay particles, and a rare word gives its kana up.
