@@ -170,7 +170,9 @@ spelling and the part of speech group of that sense's tags:
 group is noun (n, adj-na, adj-no, n-adv, n-t, pn), adv, verb (v1, v5..., vs-s, vk), adj (adj-i)
 or other (adj-pn, conj, int, pref, suf); a sense of several tags gives a row for each group.
 Archaic, obsolete and rare first senses are left out, and so are expressions and readings
-with katakana (段ボール).
+with katakana (段ボール), but for the kanji put to the sounds of a foreign word, tagged (ateji)
+and read in katakana alone (倫敦, 埃及, 倶楽部): their kana spelling is the katakana word, group
+loan.
 gen_wordlist.py weighs the mark together with UniDic's costs of the two spellings
 (gen_general.py --kana-first).
 
@@ -336,11 +338,16 @@ def usually_kana_words(text):
     written in kana (see --usually-kana)."""
     words = set()
     for written, reading, senses in edict_entries(text):
-        if not reading or not all("\u3041" <= ch <= "\u3096" for ch in reading):
-            continue  # a reading with katakana is a loan word's (段ボール), not one kana word
-        if not any(is_kanji(ch) for ch in written):
+        if not reading or not any(is_kanji(ch) for ch in written):
             continue
         tags = first_sense_tags(senses)
+        # kanji put to the sounds of a foreign word (倫敦, 埃及, 倶楽部): the katakana word
+        if (reading and all("\u30a1" <= ch <= "\u30fa" or ch == "ー" for ch in reading)
+                and {"uk", "ateji"} <= tags and not tags & COMPOUND_SKIP_TAGS):
+            words.add((reading, reading, written, "loan"))
+            continue
+        if not all("\u3041" <= ch <= "\u3096" for ch in reading):
+            continue  # a reading with katakana is a loan word's (段ボール), not one kana word
         if "uk" not in tags or "exp" in tags or tags & COMPOUND_SKIP_TAGS:
             continue
         for tag in tags:

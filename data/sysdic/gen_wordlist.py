@@ -2580,9 +2580,11 @@ def partly_kana_spelling(written, kana, hinshi):
 # kana's; a word UniDic lacks counts as passing).  The kana goes first then.  UniDic's costs alone
 # do not tell, since its kana spellings cost less than the kanji in most lemmas (らいしゅう below
 # 来週).  None: the group is left as the list orders it.
-KANA_FIRST_MARGINS = {"noun": 0, "adv": 0, "other": 0, "verb": 0, "adj": 0}
+KANA_FIRST_MARGINS = {"noun": 0, "adv": 0, "other": 0, "verb": 0, "adj": 0, "loan": 0}
+# a foreign word's katakana before the kanji put to its sounds, as a noun, a place and a counter
+# (ロンドン, not 倫敦)
 KANA_FIRST_HINSHI = {"noun": (1, 9, 11, 12, 39), "adv": (14,), "other": (15, 16, 17),
-                     "verb": tuple(range(23, 37)), "adj": (37,)}
+                     "verb": tuple(range(23, 37)), "adj": (37,), "loan": (1, 5, 9, 22)}
 DEFAULT_USUALLY_KANA = os.path.join(HERE, "usually_kana_words.tsv")
 DEFAULT_KANA_COSTS = os.path.join(HERE, "kana_spelling_costs.tsv")
 
@@ -2722,7 +2724,8 @@ def spell_kana_first(reading, moved, note, kana_first, kana_respelt=None):
             k = spelt.get((kana, w[3]))
             if w[4] > (k[4] if k else 0):
                 continue  # the documentation writes the kanji spelling more: its order holds
-            _put_before(moved, spelt, kana, kanji, w[3], note, "kana spellings of the corpus")
+            _put_before(moved, spelt, kana, kanji, w[3], note, "kana spellings of the corpus",
+                        SPELT_KINDS | set(kinds))
             if kana_respelt is not None:
                 kana_respelt[kanji] = (reading, kana)
 

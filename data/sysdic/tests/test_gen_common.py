@@ -184,6 +184,21 @@ class GenCommonTest(unittest.TestCase):
             ("エイキョウカ", "影響下"), ("カソウカ", "仮想化"), ("グループカ", "グループ化"),
             ("シュウマツゴト", "週末毎"), ("デジタルカ", "デジタル化"), ("ユウセンド", "優先度")])
 
+    def test_words_usually_written_in_kana_and_foreign_words_in_katakana(self):
+        proc, texts = run(EDICT + [
+            "倫敦 [ロンドン] /(ateji) (n) (uk) London (UK)/",
+            "倶楽部 [クラブ] /(ateji) (n) (uk) club/(P)/",
+            "段ボール [だんボール] /(n) (uk) corrugated cardboard/",
+            "型録 [カタログ] /(ateji) (n) catalogue/",
+        ], outputs=("--usually-kana",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # a native word in kana by its group (an expression, 下さい, is none); a foreign word's
+        # ateji as its katakana ("loan"); neither a reading of kana and katakana nor ateji EDICT
+        # does not mark usually in kana
+        self.assertEqual(rows(texts["--usually-kana"]), [
+            ("クラブ", "クラブ", "倶楽部", "loan"), ("ダイブ", "だいぶ", "大分", "adv"),
+            ("ロンドン", "ロンドン", "倫敦", "loan")])
+
     def test_compounds_are_nouns_of_three_kanji_or_more_not_marked_common(self):
         edict = EDICT + [
             "賞味期限 [しょうみきげん] /(n) best-before date/",

@@ -2384,8 +2384,12 @@ class SpellingTest(unittest.TestCase):
                      reading="オッシャル"),
                  row("付ける", 3000, "動詞", "自立", ctype="一段", cform="基本形", reading="ツケル"),
                  row("煩い", 3000, "形容詞", "自立", ctype="形容詞・アウオ段", cform="基本形",
-                     reading="ウルサイ")]
+                     reading="ウルサイ"),
+                 row("倫敦", 3000, "名詞", "固有名詞", "地域", "一般", reading="ロンドン"),
+                 row("ロンドン", 3000, "名詞", "固有名詞", "地域", "一般", reading="ロンドン"),
+                 row("倶楽部", 3000, "名詞", "一般", reading="クラブ")]
         usually_kana = ["オカゲ\tおかげ\tお陰\tnoun", "ボタモチ\tぼたもち\t牡丹餅\tnoun",
+                        "ロンドン\tロンドン\t倫敦\tloan", "クラブ\tクラブ\t倶楽部\tloan",
                         "ウロコ\tうろこ\t鱗\tnoun", "サスガ\tさすが\t流石\tadv",
                         "ノチ\tのち\t後\tnoun", "オッシャル\tおっしゃる\t仰る\tverb",
                         "ツケル\tつける\t付ける\tverb", "ウルサイ\tうるさい\t煩い\tadj"]
@@ -2409,6 +2413,9 @@ class SpellingTest(unittest.TestCase):
             ("ｵｯｼｬ", ["おっしゃ", "仰"]),  # a verb by its stem
             ("ﾂｹ", ["付け"]),  # the documentation writes the kanji: no kana added
             ("ｳﾙｻ", ["うるさ", "煩"]),  # an adjective by its stem
+            # a foreign word's katakana before the kanji put to its sounds, as a place too
+            ("ﾛﾝﾄﾞﾝ", ["ロンドン", "倫敦"]),
+            ("ｸﾗﾌﾞ", ["クラブ", "倶楽部"]),
         ]
         for reading, expected in cases:
             with self.subTest(reading=reading):

@@ -1345,12 +1345,14 @@ TEST(RelationsSysdicTest, GeneralTextTakesTheNewspapersHomophone) {
 }
 
 // A foreign word is written in katakana, not in the kanji once put to its sounds (印度尼西亜,
-// 亜爾然丁).
+// 亜爾然丁, 倫敦).
 TEST(RelationsSysdicTest, ForeignWordsInKatakanaNotInAteji) {
   const Expected rows[] = {
       {"ｲﾝﾄﾞﾈｼｱ", u"インドネシア"},
       {"ｱﾙｾﾞﾝﾁﾝｷｮｳﾜｺｸ", u"アルゼンチン共和国"},
       {"ｲﾝﾄﾞﾖｳ", u"インド洋"},
+      {"ﾛﾝﾄﾞﾝﾆｲｸ", u"ロンドンに行く"},
+      {"ｴｼﾞﾌﾟﾄ", u"エジプト"},
   };
   ExpectConversions(rows);
 }
