@@ -332,6 +332,7 @@ class CHenkanEngine {
   // whole word of the segment of type tb in lane y, and the loan word is meant (モジュール
   // against も|ジュール).
   bool bWholeLoanWord(int ta, int x, int tb, int y) const;
+  bool bRequestReadWhole(int x, int y) const;
   // True when lane x's segment reads a listed loan word that lane y reads as a shorter loan word
   // and a word after it (パッキング against パッキン|具), and the whole loan word is meant.
   bool bLoanWordKeepsItsEnd(int x, int y) const;

@@ -578,6 +578,30 @@ bool CHenkanEngine::bLoanWordKeepsItsEnd(int x, int y) const {
   return ca >= 0 && (cb < 0 || ca <= cb);
 }
 
+// The polite request read whole: a lane whose segment, or the one after it, begins with a form of
+// くださる (ください, くださる, くださっ, くださり, くださら) beats a rival whose clause before
+// it took the く and left ださ to a word of its own (ご参加|ください, not ご参画|ダサい; ご用意|
+// ください, not ご養育|ダサい). ください follows a polite noun in every shop's notice; a clause
+// ending in く before the slang ダサい almost never does. くだされ is left out: it is also the
+// passive of 下す (手を下される).
+bool CHenkanEngine::bRequestReadWhole(int x, int y) const {
+  static const uint8_t kKudasa[4] = {0xB8, 0xC0, 0xDE, 0xBB};  // ｸﾀﾞｻ
+  for (int t = 2; t <= 3; ++t) {
+    const SEGREC* a = pSeg(t, x);
+    const SEGREC* b = pSeg(t, y);
+    if (!a || !b || a->len() < 5 || !b->len()) continue;
+    const int at = nSegPos(t, x);
+    if (nSegPos(t, y) != at + 1) continue;
+    bool request = true;
+    for (int i = 0; i < 4; ++i) request = request && ByteAt(at + i) == kKudasa[i];
+    const uint8_t next = ByteAt(at + 4);
+    // ｲ ﾙ ｯ ﾘ ﾗ
+    if (request && (next == 0xB2 || next == 0xD9 || next == 0xAF || next == 0xD8 || next == 0xD7))
+      return true;
+  }
+  return false;
+}
+
 // The comparison -----------------------------------------------------------------------------------
 
 void CHenkanEngine::ValidityPass() {
@@ -1340,6 +1364,8 @@ int CHenkanEngine::nCompareGroups() {
   if (nKuFormOverTopicNoun(b0, b1) == 1) return 11;
   if (bWholeLoanWord(2, b0, 2, b1)) return 10;
   if (bWholeLoanWord(2, b1, 2, b0)) return 11;
+  if (bRequestReadWhole(b0, b1)) return 10;
+  if (bRequestReadWhole(b1, b0)) return 11;
   if (!(b0 == 0 && b1 == 3 && R && R1 && nSegPos(3, b0) == nSegPos(3, b1))) {
     const int v = nPairPreference(1, 2, b0, b1);
     const int r = nPairPreference(1, 2, b1, b0);

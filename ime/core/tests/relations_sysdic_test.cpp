@@ -1357,6 +1357,16 @@ TEST(RelationsSysdicTest, ForeignWordsInKatakanaNotInAteji) {
   ExpectConversions(rows);
 }
 
+// The polite request is read whole where a rival clause takes its く and leaves ださい to the slang
+// adjective (是非後|ランク|ダサい); 下す keeps its negative.
+TEST(RelationsSysdicTest, ThePoliteRequestIsReadWhole) {
+  const Expected rows[] = {
+      {"ｾﾞﾋｺﾞﾗﾝｸﾀﾞｻｲ", u"ぜひご覧ください"},
+      {"ﾃｦｸﾀﾞｻﾅｲ", u"手を下さない"},
+  };
+  ExpectConversions(rows);
+}
+
 // A common noun whose last kana is と keeps it against a rarer word with the case particle, and
 // one in が where the reading ends, as a user converts a word alone; が before a predicate, は and
 // で after a noun stay particles, and a rare word gives its kana up.
