@@ -4413,6 +4413,10 @@ def add_affix_compounds(builder, taken):
             continue
         if len(written) < 2 or not all(0x4E00 <= ord(ch) <= 0x9FFF for ch in written):
             continue
+        # a verbal noun that is an adverb too (是非, 一見, 相当) is used as the adverb: its
+        # compounds (是非後, 相当中) only took the ご of a polite noun after it (ぜひご利用ください)
+        if ADVERB in costs and (9 in costs or 12 in costs):
+            continue
         for side, kana, affix, bases, made in AFFIXES:
             if not any(h in costs for h in bases):
                 continue

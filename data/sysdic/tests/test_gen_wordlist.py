@@ -1673,8 +1673,10 @@ class HonorificTest(unittest.TestCase):
         lines = [row("起動", 3000, "名詞", "サ変接続", reading="キドウ"),
                  row("使用", 3000, "名詞", "サ変接続", reading="シヨウ"),
                  row("可能", 3000, "名詞", "形容動詞語幹", reading="カノウ"),
-                 row("際", 3000, "名詞", "一般", reading="サイ")]
-        common = ["キドウ\t起動", "シヨウ\t使用", "カノウ\t可能", "サイ\t際"]
+                 row("際", 3000, "名詞", "一般", reading="サイ"),
+                 row("是非", 3000, "名詞", "サ変接続", reading="ゼヒ"),
+                 row("是非", 3000, "副詞", "一般", reading="ゼヒ")]
+        common = ["キドウ\t起動", "シヨウ\t使用", "カノウ\t可能", "サイ\t際", "ゼヒ\t是非"]
         general = ["キドウ\t起動\tnoun\t-6400"]
         text, _ = run_generator(lines, common=common, kanji=KANJI, general=general)
         self.assertIn(("再起動", 9), words_of(text, "ｻｲｷﾄﾞｳ"))
@@ -1686,6 +1688,9 @@ class HonorificTest(unittest.TestCase):
         self.assertEqual(words_of(text, "ｷﾄﾞｳｾｲ"), [])
         # 化, 者 and 外 make only the compounds EDICT lists: 可能化 would read 可能か (可能かどうか)
         for reading in ("ｶﾉｳｶ", "ｷﾄﾞｳｼｬ", "ｷﾄﾞｳｶﾞｲ"):
+            self.assertEqual(words_of(text, reading), [], reading)
+        # a verbal noun that is an adverb too makes none: 是非後 took ぜひ+ご利用
+        for reading in ("ｾﾞﾋｺﾞ", "ｾﾞﾋﾁｭｳ"):
             self.assertEqual(words_of(text, reading), [], reading)
 
     def test_kaku_makes_compounds_of_common_words_of_three_kana_or_more(self):

@@ -1363,6 +1363,8 @@ TEST(RelationsSysdicTest, ThePoliteRequestIsReadWhole) {
   const Expected rows[] = {
       {"ｾﾞﾋｺﾞﾗﾝｸﾀﾞｻｲ", u"ぜひご覧ください"},
       {"ﾃｦｸﾀﾞｻﾅｲ", u"手を下さない"},
+      // no compound of the adverb 是非 takes the polite prefix ご (是非後|利用)
+      {"ｾﾞﾋｺﾞﾘﾖｳｸﾀﾞｻｲ", u"ぜひご利用ください"},
   };
   ExpectConversions(rows);
 }
