@@ -1369,6 +1369,15 @@ TEST(RelationsSysdicTest, ThePoliteRequestIsReadWhole) {
   ExpectConversions(rows);
 }
 
+// What suits a purpose or an age is 合う, where the kana of ある come first alone.
+TEST(RelationsSysdicTest, WhatSuitsTakesAu) {
+  const Expected rows[] = {
+      {"ﾖｳﾄﾆｱｯﾀﾃｰﾌﾞﾙ", u"用途に合ったテーブル"},
+      {"ﾈﾝﾚｲﾆｱｯﾀﾎﾝ", u"年齢に合った本"},
+  };
+  ExpectConversions(rows);
+}
+
 // A common noun whose last kana is と keeps it against a rarer word with the case particle, and
 // one in が where the reading ends, as a user converts a word alone; が before a predicate, は and
 // で after a noun stay particles, and a rare word gives its kana up.
