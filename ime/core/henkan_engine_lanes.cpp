@@ -552,7 +552,15 @@ bool CHenkanEngine::bWholeLoanWord(int ta, int x, int tb, int y) const {
   if (!bIsKatakanaWord(wa.hyoki, kWordRecUnits)) return false;
   const int ca = nSegCost(ta, x), cb = nSegCost(tb, y);
   if (ca < 0) return false;
-  if (bIsKatakanaWord(wb.hyoki, kWordRecUnits)) return cb < 0 || ca <= cb;
+  if (bIsKatakanaWord(wb.hyoki, kWordRecUnits)) {
+    // Where the rival gave the kana to an ending or a particle of the clause before (合うわ|イン
+    // for 合う|ワイン) rather than to a word's own kana (予約|ロール), the shorter loan word, often
+    // a piece the documentation's analysis cut from longer ones (ログ|イン), must be clearly the
+    // more common to win.
+    const SEGREC* before = pSeg(tb - 1, y);
+    const int margin = before && before->len() && before->tail() > 0 ? kLoanOverNativeMargin : 0;
+    return cb < 0 || ca <= cb + margin;
+  }
   // Against a native word the loan word must be long and clearly more common (ツアリ is not, by
   // 蟻), and the native word known: a short loan word (ウナ, ラム) is itself often the tail of a
   // native phrase (ような, からむ).

@@ -1378,6 +1378,17 @@ TEST(RelationsSysdicTest, WhatSuitsTakesAu) {
   ExpectConversions(rows);
 }
 
+// A loan word keeps its first kana against a rival that gives it to the ending or particle of
+// the clause before and reads a shorter loan word (合うわ|イン); a noun keeps its own last kana
+// (予約|ロール, not よや|クロール).
+TEST(RelationsSysdicTest, ALoanWordKeepsItsFirstKanaFromAnEnding) {
+  const Expected rows[] = {
+      {"ﾘｮｳﾘﾆｱｳﾜｲﾝ", u"料理に合うワイン"},
+      {"ﾖﾔｸﾛｰﾙﾊﾍﾝｺｳﾃﾞｷﾏｾﾝ", u"予約ロールは変更できません"},
+  };
+  ExpectConversions(rows);
+}
+
 // A common noun whose last kana is と keeps it against a rarer word with the case particle, and
 // one in が where the reading ends, as a user converts a word alone; が before a predicate, は and
 // で after a noun stay particles, and a rare word gives its kana up.
