@@ -1012,6 +1012,8 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭｳﾁｭｳﾘｮｸﾉﾃｲｶﾆﾂﾅｶﾞﾙ", u"集中力の低下につながる"},
       // the letter's greeting after a conjunctive が (not 外貨が)
       {"ﾂﾂﾞｲﾃｵﾘﾏｽｶﾞｲｶｶﾞｵｽｺﾞｼﾃﾞｼｮｳｶ", u"続いておりますがいかがお過ごしでしょうか"},
+      // and its thanks (not 暑く)
+      {"ｺｺﾛﾖﾘｱﾂｸｵﾚｲﾓｳｼｱｹﾞﾏｽ", u"心より厚く御礼申し上げます"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
       {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
       // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
