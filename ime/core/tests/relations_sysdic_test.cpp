@@ -1012,8 +1012,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ｼｭｳﾁｭｳﾘｮｸﾉﾃｲｶﾆﾂﾅｶﾞﾙ", u"集中力の低下につながる"},
       // the letter's greeting after a conjunctive が (not 外貨が)
       {"ﾂﾂﾞｲﾃｵﾘﾏｽｶﾞｲｶｶﾞｵｽｺﾞｼﾃﾞｼｮｳｶ", u"続いておりますがいかがお過ごしでしょうか"},
-      // and its thanks (not 暑く)
+      // and its thanks (not 暑く), after the 平素 of its opening (not へ+磯)
       {"ｺｺﾛﾖﾘｱﾂｸｵﾚｲﾓｳｼｱｹﾞﾏｽ", u"心より厚く御礼申し上げます"},
+      {"ﾍｲｿﾊｶｸﾍﾞﾂﾉｺﾞｺｳﾊｲｦﾀﾏﾜﾘ", u"平素は格別のご高配を賜り"},
       {"ﾀﾋﾞﾆﾃﾞﾙ", u"旅に出る"},
       {"ｺｺﾛｶﾗｶﾝｼｬｼﾏｽ", u"心から感謝します"},
       // a polite word EDICT lists before IPADIC's kana spelling of the same cost; a word usually
