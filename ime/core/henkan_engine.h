@@ -841,6 +841,7 @@ class CHenkanEngine {
   int nTopicCheck();
   bool bEverydayNounCheck();
   bool bLoanWordInConversion() const;
+  bool bKatakanaClause(const BUNSETSUREC* rec) const;
   bool bCasualRegister() const;
   int nParallelCheck();
   bool bFindParallelPair();

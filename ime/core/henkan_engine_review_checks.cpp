@@ -244,6 +244,21 @@ bool CHenkanEngine::bSuruFormClause(const REVIEWVIEW& v) const {
   }
 }
 
+// Whether the clause whose record this is reads a word in katakana alone.
+bool CHenkanEngine::bKatakanaClause(const BUNSETSUREC* rec) const {
+  for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
+    if (GetClauseRec(i) != rec) continue;
+    int n = 0;
+    const char16_t* h = pClauseHyoki(i, &n);
+    if (!h || n < 2) return false;
+    for (int k = 0; k < n; ++k) {
+      if (!((h[k] >= 0x30A1 && h[k] <= 0x30FA) || h[k] == 0x30FC)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
 // A noun with nothing attached straight before a predicate's clause (要約|終わった) is
 // seldom what was meant where an adverb has the noun's reading: a bare noun takes a particle, and
 // an adverb is the word that stands alone before a verb (ようやく終わった).
@@ -252,8 +267,11 @@ bool CHenkanEngine::bBareNounAdverbCheck() {
   if (v.state != 3 || !v.rec || v.kind == 2 || v.rec->tailYomiLen != 0) return false;
   const uint8_t* a = v.rec->attr.b;
   // a noun taking suru, no verb, adjective, adverb, adjectival noun or name: the stem of an
-  // adjectival noun stands before a verb as an adverb does (大変|困った, 十分|足りる)
-  if (!(a[10] & 0x40) || a[12] || a[11] || (a[9] & 0xFE)) return false;
+  // adjectival noun stands before a verb as an adverb does (大変|困った, 十分|足りる). A loan
+  // word in katakana too (キット|大丈夫 for きっと大丈夫): the documentation names its kits and
+  // parts so, and a bare one before a verb is as seldom meant.
+  if (!((a[10] & 0x40) || bKatakanaClause(v.rec)) || a[12] || a[11] || (a[9] & 0xFE))
+    return false;
   if (!bNextReady()) return false;
   const REVIEWVIEW& next = pReviewWindow->next;
   const uint8_t* n = next.rec->attr.b;

@@ -966,6 +966,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       // before a noun with a form of suru too, which the bare noun would join as a compound
       {"ﾖｳﾔｸｶﾝｾｲｼﾀ", u"ようやく完成した"},
       {"ﾖｳﾔｸｼｶﾅｲ", u"要約しかない"},
+      // and so for a loan word in katakana, which keeps its particle
+      {"ｷｯﾄﾐﾂｶﾙ", u"きっと見つかる"},
+      {"ｷｯﾄｦｸﾐﾀﾃﾙ", u"キットを組み立てる"},
       {"ﾀｲﾍﾝｺﾏｯﾀ", u"大変困った"},  // an adjectival noun's stem keeps its spelling
       {"ｼﾞｶﾝﾊｼﾞｭｳﾌﾞﾝﾀﾘﾙ", u"時間は十分足りる"},
       // the everyday さっき before the rarer 殺気, with a particle and alone
