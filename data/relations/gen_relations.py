@@ -436,8 +436,9 @@ def everyday_marks(words, general_path, common_path, counts, everyday,
     """(key, code, weight) of the marked nouns (see EVERYDAY_MARGIN): for each reading, its
     first common noun (DOCUMENTATION_CODE, weight CLEARLY_EVERYDAY where the newspaper ranks the
     homophone NEWS_CLEAR_LEAD sets of 500 words ahead of it, else 1) and the commonest everyday
-    homophone (EVERYDAY_CODE) that qualify, under each of their common noun parts of speech.  counts: documentation_counts();
-    everyday: the (reading, written) of the tables' everyday nouns."""
+    homophone (EVERYDAY_CODE) that qualify, under each of their common noun parts of speech.
+    counts: documentation_counts(); everyday: the (reading, written) of the tables' everyday
+    nouns."""
     general = {}
     for cols in rows(general_path):
         if cols[2] == "noun":

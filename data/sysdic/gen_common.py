@@ -342,8 +342,8 @@ def usually_kana_words(text):
             continue
         tags = first_sense_tags(senses)
         # kanji put to the sounds of a foreign word (倫敦, 埃及, 倶楽部): the katakana word
-        if (reading and all("\u30a1" <= ch <= "\u30fa" or ch == "ー" for ch in reading)
-                and {"uk", "ateji"} <= tags and not tags & COMPOUND_SKIP_TAGS):
+        if (foreign_ateji(reading, tags) and is_katakana(reading) and "uk" in tags
+                and not tags & COMPOUND_SKIP_TAGS):
             words.add((reading, reading, written, "loan"))
             continue
         if not all("\u3041" <= ch <= "\u3096" for ch in reading):
@@ -419,10 +419,8 @@ def compound_words(text):
         phrase = "exp" in tags and len(written) >= 4 and "ateji" not in tags
         if ("n" not in tags and not adjectival and not phrase) or tags & COMPOUND_SKIP_TAGS:
             continue
-        # kanji put to the sounds of a foreign word, which EDICT reads in katakana (亜細亜,
-        # 印度尼西亜, 基督教): the word is written in katakana, and the kanji took its reading
-        # from it (囲炉裏 and 我楽多, read in hiragana, are the words' own spellings)
-        if "ateji" in tags and any("ァ" <= ch <= "ヶ" for ch in reading):
+        # the word is written in katakana, and the kanji took its reading from it
+        if foreign_ateji(reading, tags):
             continue
         words.add((katakana(reading), written))
     return sorted(words)
@@ -607,6 +605,13 @@ EXPRESSION_KINDS = ("adj-i", "v1", "v5k", "v5g", "v5s", "v5t", "v5n", "v5b", "v5
 
 def is_katakana(text):
     return all("\u30a1" <= ch <= "\u30fa" or ch == "\u30fc" for ch in text)
+
+
+def foreign_ateji(reading, tags):
+    """Whether an entry is kanji put to the sounds of a foreign word: tagged ateji and read with
+    katakana (亜細亜, 印度尼西亜, 基督教 read キリストきょう); 囲炉裏 and 我楽多, read in hiragana,
+    are the words' own spellings."""
+    return "ateji" in tags and any("\u30a1" <= ch <= "\u30fa" for ch in reading)
 
 
 def katakana_words(text):

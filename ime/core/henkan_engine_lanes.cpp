@@ -588,10 +588,9 @@ bool CHenkanEngine::bLoanWordKeepsItsEnd(int x, int y) const {
 
 // The polite request read whole: a lane whose segment, or the one after it, begins with a form of
 // くださる (ください, くださる, くださっ, くださり, くださら) beats a rival whose clause before
-// it took the く and left ださ to a word of its own (ご参加|ください, not ご参画|ダサい; ご用意|
-// ください, not ご養育|ダサい). ください follows a polite noun in every shop's notice; a clause
-// ending in く before the slang ダサい almost never does. くだされ is left out: it is also the
-// passive of 下す (手を下される).
+// it took the く and left ださ to a word of its own (ぜひ|ご覧|ください, not 是非後|ランク|ダサい).
+// ください follows a polite noun in every shop's notice; a clause ending in く before the slang
+// ダサい almost never does. くだされ is left out: it is also the passive of 下す (手を下される).
 bool CHenkanEngine::bRequestReadWhole(int x, int y) const {
   static const uint8_t kKudasa[4] = {0xB8, 0xC0, 0xDE, 0xBB};  // ｸﾀﾞｻ
   for (int t = 2; t <= 3; ++t) {

@@ -244,17 +244,13 @@ bool CHenkanEngine::bSuruFormClause(const REVIEWVIEW& v) const {
   }
 }
 
-// Whether the clause whose record this is reads a word in katakana alone.
+// Whether the clause whose record this is reads a word in katakana alone, two kana or more.
 bool CHenkanEngine::bKatakanaClause(const BUNSETSUREC* rec) const {
   for (int i = 0; i < raK + pContext->nBunsetsu; ++i) {
     if (GetClauseRec(i) != rec) continue;
     int n = 0;
     const char16_t* h = pClauseHyoki(i, &n);
-    if (!h || n < 2) return false;
-    for (int k = 0; k < n; ++k) {
-      if (!((h[k] >= 0x30A1 && h[k] <= 0x30FA) || h[k] == 0x30FC)) return false;
-    }
-    return true;
+    return h && n >= 2 && bIsKatakanaWord(h, n);
   }
   return false;
 }
@@ -270,8 +266,7 @@ bool CHenkanEngine::bBareNounAdverbCheck() {
   // adjectival noun stands before a verb as an adverb does (大変|困った, 十分|足りる). A loan
   // word in katakana too (キット|大丈夫 for きっと大丈夫): the documentation names its kits and
   // parts so, and a bare one before a verb is as seldom meant.
-  if (!((a[10] & 0x40) || bKatakanaClause(v.rec)) || a[12] || a[11] || (a[9] & 0xFE))
-    return false;
+  if (a[12] || a[11] || (a[9] & 0xFE) || !((a[10] & 0x40) || bKatakanaClause(v.rec))) return false;
   if (!bNextReady()) return false;
   const REVIEWVIEW& next = pReviewWindow->next;
   const uint8_t* n = next.rec->attr.b;
