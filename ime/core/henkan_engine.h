@@ -1083,6 +1083,9 @@ class CHenkanEngine {
   int16_t rememberedSlot = -1;
   uint8_t rememberedCond[kCondBytes] = {};
   int16_t rememberedRank = 0;
+  // The word the remembered look-up found: a later round of the same choice takes it again
+  // without looking it up, and the lanes may by then hold another clause's word.
+  WORDREC rememberedWord{};
   uint32_t noLengthCheck = 0;
   int16_t contextRow = 0;
   int16_t preferred[kLanes] = {};

@@ -219,6 +219,7 @@ int CHenkanEngine::nChooseEntry(int limit, int startResult) {
   rememberedCode = 3;
   rememberedSlot = int16_t(first);
   std::memcpy(rememberedCond, chosenCond, kCondBytes);
+  rememberedWord = ChosenWordRec();
   (void)startResult;
   return first;
 }
@@ -499,19 +500,19 @@ bool CHenkanEngine::bTryEntryWithCode(int code) {
     std::memcpy(hitAttr, rememberedCond, kCondBytes);
     if (bHitFitsCondition() >= 0) {
       hitRank = rememberedRank;
-      const int F = aGroupPos[0];
-      flagsWord = wordLane[F].flags;
-      const int n = std::min(StrLenW(wordLane[F].hyoki), kWordRecUnits);
-      std::memcpy(writtenBuf, wordLane[F].hyoki, size_t(n) * 2);
+      // No look-up was made: the word and its data are those the remembered look-up found.
+      const WORDREC& w = rememberedWord;
+      flagsWord = w.flags;
+      const int n = std::min(StrLenW(w.hyoki), kWordRecUnits);
+      std::memcpy(writtenBuf, w.hyoki, size_t(n) * 2);
       writtenBuf[n] = 0;
       writtenLen = int16_t(n);
       std::memcpy(chosenCond, nextAttr[pos], kCondBytes);
       chosenClass = classByte3[pos];
-      // No look-up was made: the word data are those of the word taken before.
-      chosenData1Len = uint8_t(std::min<uint32_t>(wordLane[F].extra1Len, sizeof(chosenData1)));
-      std::memcpy(chosenData1, wordLane[F].extra1, chosenData1Len);
-      chosenData2Len = uint8_t(std::min<uint32_t>(wordLane[F].extra2Len, sizeof(chosenData2)));
-      std::memcpy(chosenData2, wordLane[F].extra2, chosenData2Len);
+      chosenData1Len = uint8_t(std::min<uint32_t>(w.extra1Len, sizeof(chosenData1)));
+      std::memcpy(chosenData1, w.extra1, chosenData1Len);
+      chosenData2Len = uint8_t(std::min<uint32_t>(w.extra2Len, sizeof(chosenData2)));
+      std::memcpy(chosenData2, w.extra2, chosenData2Len);
       return true;
     }
   }
@@ -527,6 +528,7 @@ bool CHenkanEngine::bTryEntryWithCode(int code) {
     rememberedSlot = curEntry;
     rememberedRank = hitRank;
     std::memcpy(rememberedCond, hitAttr, kCondBytes);
+    rememberedWord = ChosenWordRec();
   }
   return true;
 }
@@ -935,6 +937,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
   const int16_t remSlot = rememberedSlot, remCode = rememberedCode, remRank = rememberedRank;
   uint8_t remCond[kCondBytes];
   std::memcpy(remCond, rememberedCond, kCondBytes);
+  const WORDREC remWord = rememberedWord;
   constexpr int kMaxTrials = 64;
   CodeTrial trials[kMaxTrials];
   int b = -1;
@@ -1086,6 +1089,7 @@ int CHenkanEngine::nChooseByCodes(int row) {
       rememberedCode = remCode;
       rememberedRank = remRank;
       std::memcpy(rememberedCond, remCond, kCondBytes);
+      rememberedWord = remWord;
       const bool ok = bTryEntryWithCode(t.code);
       restore();
       return ok ? t.slot : -1;

@@ -673,6 +673,20 @@ TEST_F(AcceptanceTest, SentencesThatRestOnSingleRules) {
   for (const Check& r : rows) EXPECT_EQ(ConvertReading(r.reading, false, &hooks), r.text) << r.what;
 }
 
+// A clause whose first choice fails the length check is chosen again from a shorter stretch,
+// and the word the earlier round remembered is taken without a second look-up: that word is the
+// one its own look-up found, never the word the lanes still hold for the clause before (水、水な,
+// 捕われず、捕われな for まっさらな).
+TEST_F(AcceptanceTest, AWordChosenAgainIsTheWordOfItsOwnReading) {
+  const Row rows[] = {
+      {"ﾐｽﾞ､ﾏｯｻﾗﾅ", "水、|まっさら|な"},
+      {"ﾔﾏ､ﾏｯｻﾗﾅ", "山、|まっさら|な"},
+      {"ﾐｽﾞﾄﾏｯｻﾗﾅ", "水と|まっさら|な"},
+      {"ﾄﾗﾜﾚｽﾞ､ﾏｯｻﾗﾅ", "捕われず、|まっさら|な"},
+  };
+  ExpectAll(rows);
+}
+
 TEST_F(AcceptanceTest, LongSentencesStopAtTheLimits) {
   std::string repeated;
   for (int i = 0; i < 30; ++i) repeated += "ｶﾞｯｺｳﾆｲｸ";  // 240 bytes: cut to 200
