@@ -596,6 +596,9 @@ TEST_F(CandWndMouseTest, RightPressAndTheMenuButtonOpenTheCandidateMenu) {
   spec.pageSize = 35;
   cand = Open(spec);
   ASSERT_TRUE(IsWindow(cand));
+  // The pointer arrives before it presses, as in Click: the move ends the menu-open state the
+  // button's menu left, which a loaded machine's stray moves do not always end first.
+  SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_MOUSEMOVE));
   SendMessageW(cand, WM_SETCURSOR, WPARAM(cand), MAKELPARAM(HTERROR, WM_RBUTTONDOWN));
   PumpMenu();
   ASSERT_EQ(g_shown.opened, 1);
