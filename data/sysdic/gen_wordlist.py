@@ -2157,6 +2157,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and h not in (17, 41)):
                 note("short loan words read as other words left out")
                 continue
+            # a katakana noun never counted nor common whose reading is a form of an everyday
+            # predicate (カンジタ for 感じた): UniDic's cost of a loan word it adds is no
+            # frequency, and the predicate is what people type
+            if (pred_split and h == 1 and count == 0 and not is_common and not chosen
+                    and is_katakana_only(written)):
+                note("katakana nouns read as an everyday predicate left out")
+                continue
             # a loan word spelt without its long mark whose reading is a common word with a
             # particle or a form of an everyday predicate (サンデ as 三で, カッタ as 買った): the
             # short spelling is a convenience, the two words are what the reading says

@@ -1375,6 +1375,17 @@ TEST(RelationsSysdicTest, ThePoliteRequestIsReadWhole) {
   ExpectConversions(rows);
 }
 
+// A form of an everyday verb is not a loan word in katakana of its kana that the documentation
+// never saw (カンジタ, カタル, アイマス).
+TEST(RelationsSysdicTest, EverydayVerbFormsOverUncountedLoanWords) {
+  const Expected rows[] = {
+      {"ﾀｲｾﾂﾀﾞﾄｶﾝｼﾞﾀ", u"大切だと感じた"},
+      {"ｴｲｷｮｳｼﾃｲﾙﾄｶﾀﾙ", u"影響していると語る"},
+      {"ﾖｳﾌｸﾆﾓｱｲﾏｽ", u"洋服にも合います"},
+  };
+  ExpectConversions(rows);
+}
+
 // What suits a purpose or an age is 合う, where the kana of ある come first alone.
 TEST(RelationsSysdicTest, WhatSuitsTakesAu) {
   const Expected rows[] = {
