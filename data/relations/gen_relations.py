@@ -503,7 +503,7 @@ def technical_words(counts, news, words=None):
     """The (reading, written) of the words of software text (TECHNICAL_LEAN), and of the
     word list's nouns that are one of them with a kanji after it (変換先, 出力先: the
     documentation's analysis counted their parts).  counts: documentation_counts(); news:
-    read_news()."""
+    gen_wordlist.read_news_ranks()."""
     order = sorted(counts.items(), key=lambda kv: (-kv[1], kv[0]))
     out = set()
     for place, (key, count) in enumerate(order, 1):
@@ -537,17 +537,6 @@ def first_news_rank(news, reading, written):
     if rank is None and not any(wl.has_kanji(c) for c in written):
         rank = UNRANKED
     return rank
-
-
-def read_news(path):
-    """(reading, written) -> the newspaper's rank, of data/sysdic/news_ranks.tsv."""
-    news = {}
-    if os.path.exists(path):
-        for cols in rows(path):
-            r = wl.to_reading(wl.kata(cols[0]))
-            if r is not None:
-                news[(r, cols[1])] = int(cols[2])
-    return news
 
 
 def newspaper_everyday(news, common, reading, first, written):
@@ -836,7 +825,8 @@ def main(argv):
     everyday = {k[:2] for k, e in data.items()
                 if (e["classes"] or e["topics"]) and computing not in e["topics"]}
     counts = documentation_counts(os.path.join(sysdic, "word_freq.tsv"))
-    news = read_news(os.path.join(sysdic, "news_ranks.tsv"))
+    news_path = os.path.join(sysdic, "news_ranks.tsv")
+    news = wl.read_news_ranks(news_path) if os.path.exists(news_path) else {}
     for key, code, weight in everyday_marks(words, os.path.join(sysdic, "general_costs.tsv"),
                                              os.path.join(sysdic, "common_words.tsv"), counts,
                                              everyday, news=news):

@@ -208,6 +208,7 @@ DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
 DEFAULT_KATAKANA_ADJECTIVAL = os.path.join(HERE, "katakana_adjectival_words.tsv")
+DEFAULT_NEWS = os.path.join(HERE, "news_ranks.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
 # Misleading words: a word never counted goes when its reading (in its forms) starts where a
@@ -1846,6 +1847,51 @@ def order_nouns(reading, moved, noun_order, kinds=NOUN_KINDS):
                 found[i][1] = found[i + 1][1] - 1
 
 
+# A noun in kanji among the newspaper's 3,000 commonest words (JMdict's nf01-nf06) goes before a
+# katakana word of its reading, which the newspaper ranks under no spelling: 店舗 before テンポ,
+# 天気 before テンキ. The documentation counts the katakana (a tempo of music, a ten-key pad)
+# where it never writes the everyday noun, and UniDic's costs of a katakana spelling are weights
+# of its model, not frequencies. A single kanji is left to the other rules: it is as often a
+# piece of a compound.
+NEWS_BEFORE_KATAKANA_RANK = 6
+
+
+def read_news_ranks(path=DEFAULT_NEWS):
+    """(reading, written) -> the newspaper's rank set (1-48) of news_ranks.tsv."""
+    out = {}
+    try:
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                if line.startswith("#") or not line.strip():
+                    continue
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != 3 or not cols[2].isdigit():
+                    raise SystemExit("gen_wordlist: %s:%d: expected reading, written form and rank"
+                                     % (path, number))
+                reading = to_reading(kata(cols[0]))
+                if reading is not None:
+                    key = (reading, cols[1])
+                    out[key] = min(out.get(key, 99), int(cols[2]))
+    except (OSError, UnicodeDecodeError) as e:
+        raise SystemExit("gen_wordlist: cannot read the newspaper ranks %s: %s" % (path, e))
+    return out
+
+
+def news_nouns_before_katakana(reading, moved, news, rank=NEWS_BEFORE_KATAKANA_RANK):
+    """Puts the reading's first noun of kanji the newspaper ranks within `rank` before each
+    katakana noun ahead of it; whether any moved."""
+    nouns = [w for w in moved if w[3] in (1, 9) and has_kanji(w[2]) and len(w[2]) > 1
+             and news.get((reading, w[2]), 99) <= rank]
+    if not nouns:
+        return False
+    first = min(nouns, key=lambda w: w[1])
+    done = False
+    for w in moved:
+        if w[3] in (1, 9) and is_katakana_only(w[2]) and w[1] <= first[1]:
+            first[1] = w[1] - 1
+            done = True
+    return done
+
 # A given name or sound word of one or two kana in katakana (アン, バン) that the documentation
 # counts is, after の or その, far more often the common noun of its reading spelt with kanji
 # (前の案, その晩): it goes after that noun.  The prefix アン of loan words keeps its kana through
@@ -1938,7 +1984,7 @@ SINGLE_KANJI_FORM_MARGIN = 4000
 
 def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=frozenset(),
            general_costs=None, variants=frozenset(), surnames=None, current=(), kana_first=None,
-           major_places=frozenset()):
+           major_places=frozenset(), news=None):
     """Applies the order and leave-out rules of the header to (reading, cost, written, hinshi,
     count) tuples; gives (reading, cost, written, hinshi) tuples.  common holds the (reading,
     written) of the general vocabulary's common words, general the kanji table, variants the
@@ -2242,6 +2288,8 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                 if is_katakana_only(w[2]) and not w[4]:
                     w[1] = max(w[1] + KATAKANA_COST_OFFSET, min(kanji_costs) + 1)
         short_katakana_after_common_noun(reading, moved, common)
+        if news and news_nouns_before_katakana(reading, moved, news):
+            note("newspaper nouns put before katakana words")
 
         # the honorific prefix is written in kana today (ご飯, ご無沙汰, お返事): a word spelt
         # with 御 follows its spelling with ご or お, which is added where the list lacks it
@@ -5551,7 +5599,9 @@ def main():
                    b.variants, read_surnames(args.surnames) if general is not None else None,
                    set(current) | b.listed_first, read_kana_first(args.usually_kana, args.kana_costs)
                    if general_costs is not None and general is not None else None,
-                   b.major_places)
+                   b.major_places,
+                   read_news_ranks() if general_costs is not None and general is not None
+                   else None)
     words = kanji_numerals_first(words)
     words = counters_first(words)
     words = mixed_kana_after_kanji(words)

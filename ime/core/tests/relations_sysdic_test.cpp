@@ -807,12 +807,13 @@ TEST(RelationsSysdicTest, EverydayNounsOverTheirSoftwareHomophones) {
       {"ｷﾝｼﾞｮﾉｾﾝﾄｳ", u"近所の銭湯", u"近所の先頭"},
       {"ｻﾄﾞｳﾉｷｮｳｼﾂ", u"茶道の教室", u"作動の教室"},
       {"ﾄｳｻﾝｶﾞｱｲﾂｸﾞ", u"倒産が相次ぐ", u"父さんが相次ぐ"},
-      {"ﾑｼﾞﾝﾉﾃﾝﾎﾟ", u"無人の店舗", u"無人のテンポ"},
+      {"ﾑｼﾞﾝﾉﾃﾝﾎﾟ", u"無人の店舗", u"無人の店舗"},
       {"ｲﾉﾁﾆﾍﾞﾂｼﾞｮｳﾊﾅｲ", u"命に別条はない", u"命に別状はない"},
       {"ｼｵﾉｶｵﾘ", u"潮の香り", u"塩の香り"},
       {"ｾﾝﾄｳﾆﾀﾂ", u"先頭に立つ", u"先頭に立つ"},
       {"ｼｭｯｹﾂｶﾞﾄﾏﾗﾅｲ", u"出血が止まらない", u"出血が止まらない"},
-      {"ｷｮｸﾉﾃﾝﾎﾟ", u"曲のテンポ", u"曲のテンポ"},
+      {"ｷｮｸﾉﾃﾝﾎﾟ", u"曲のテンポ", u"曲の店舗"},
+      {"ﾃﾝﾎﾟｶﾞﾊﾔｲ", u"テンポが速い", u"店舗が早い"},
       {"ｹｲﾀｲﾉﾘｮｳｷﾝ", u"携帯の料金", u"形態の料金"},
       {"ｶﾞｯｷﾉｵﾜﾘ", u"学期の終わり", u"楽器の終わり"},
       {"ﾛｳｶﾉｵｸ", u"廊下の奥", u"老化の奥"},
@@ -1382,6 +1383,16 @@ TEST(RelationsSysdicTest, EverydayVerbFormsOverUncountedLoanWords) {
       {"ﾀｲｾﾂﾀﾞﾄｶﾝｼﾞﾀ", u"大切だと感じた"},
       {"ｴｲｷｮｳｼﾃｲﾙﾄｶﾀﾙ", u"影響していると語る"},
       {"ﾖｳﾌｸﾆﾓｱｲﾏｽ", u"洋服にも合います"},
+  };
+  ExpectConversions(rows);
+}
+
+// A noun in kanji among the newspaper's commonest words comes before a katakana word of its
+// reading that the documentation counts (テンポ, テンキ of a ten-key pad).
+TEST(RelationsSysdicTest, CommonNewspaperNounsBeforeKatakanaWords) {
+  const Expected rows[] = {
+      {"ｵﾁｶｸﾉﾃﾝﾎﾟﾏﾃﾞ", u"お近くの店舗まで"},
+      {"ﾃﾝｷ", u"天気"},
   };
   ExpectConversions(rows);
 }
