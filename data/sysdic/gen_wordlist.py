@@ -2824,7 +2824,10 @@ _PARTLY_KANA_PARTS = re.compile("|".join(re.escape(old) for old in (
 # being full is a noun too (駐車場がいっぱいだ), in kana as the adverb; 眼鏡 is in the kanji of
 # the common-use list's table of special readings, which IPADIC's costs put behind めがね; the
 # suffix かけ of a thing left half done (読みかけの本) is written in kana as the verb かける is;
-# めぐる in kana as the news writes it (再稼働をめぐって議論が続く, 島々をめぐった).
+# めぐる in kana as the news writes it (再稼働をめぐって議論が続く, 島々をめぐった); やさしい of
+# kindness in its kanji, as the newspapers and most writers of the web write it (優しい人, 優しさ):
+# the documentation counts the kana of the easy sense (やさしい操作), which stays the next
+# candidate.
 SPELLING_FIRST = [
     ("ヨ", "よ", "良", 37),
     ("ナシ", "なし", "無し", 21),
@@ -2842,6 +2845,8 @@ SPELLING_FIRST = [
     ("イ", "言", "い", 31),
     ("イエ", "言え", "いえ", 33),
     ("ヤメ", "やめ", "辞め", 33),
+    ("ヤサシ", "優し", "やさし", 37),
+    ("ヤサシサ", "優しさ", "やさしさ", 1),
 ]
 SPELLING_FIRST_BY_READING = {}
 for _row in SPELLING_FIRST:

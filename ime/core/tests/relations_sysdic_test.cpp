@@ -881,6 +881,9 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾀﾊﾞｺｦﾔﾒﾀ", u"たばこをやめた"},
       {"ｶｲｼｬｦﾔﾒﾀ", u"会社を辞めた"},
       {"ﾓﾘﾉｵｸﾆ", u"森の奥に"},
+      // やさしい of kindness in its kanji, the noun of it too
+      {"ﾔｻｼｲｲﾝｼｮｳ", u"優しい印象"},
+      {"ｶﾚﾉﾔｻｼｻﾆｶﾝﾄﾞｳｼﾀ", u"彼の優しさに感動した"},
       // the New Year's greeting as one set phrase: the year opens, no door does
       {"ｱｹﾏｼﾃｵﾒﾃﾞﾄｳｺﾞｻﾞｲﾏｽ", u"明けましておめでとうございます"},
       {"ｲｯﾃﾗｯｼｬｲ", u"いってらっしゃい"},
@@ -1058,7 +1061,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾖｶｦﾀﾉｼﾑ", u"余暇を楽しむ"},
       {"ｼｭｳｶﾂﾉﾒﾝｾﾂ", u"就活の面接"},
       {"ﾃﾞﾝﾄﾞｳｼﾄｼﾃﾊﾀﾗｸ", u"伝道師として働く"},
-      {"ﾔｻｼｸｶﾂﾂﾖｲ", u"やさしくかつ強い"},
+      {"ﾔｻｼｸｶﾂﾂﾖｲ", u"優しくかつ強い"},
       // a compound EDICT lists before the guesses of a common noun and an affix of its reading
       // (被災値, 刊行値, 窃盗時, 予約後); the affix's own compounds and those of 証 stay
       {"ﾋｻｲﾁｦｵﾄｽﾞﾚﾙ", u"被災地を訪れる"},
