@@ -2612,8 +2612,11 @@ def spell_partly_kana(reading, moved, note):
 # The verb かける and かかる (電話をかける, 時間がかかる) and the compound verbs that end in it
 # after a continuative (呼びかける, 取りかかる, 言いかける) are written in kana by today's
 # newspapers and in everyday writing; the kanji stays where another kanji comes before it
-# (心掛け, 仕掛ける, 差し掛かる keeps 差し: only the part after the kana changes).
+# (仕掛ける, 腰掛け, 差し掛かる keeps 差し: only the part after the kana changes), unless the
+# compound voices it (心がける, 心がけ, 手がける, 気がかり), which the newspapers and most
+# writers spell in kana.
 HANGING_VERB_PARTS = (("掛け", "かけ"), ("掛か", "かか"))
+VOICED_HANGING_PARTS = (("掛け", "ガケ", "がけ"), ("掛か", "ガカ", "がか"))
 
 
 def partly_kana_spelling(written, kana, hinshi):
@@ -2622,6 +2625,11 @@ def partly_kana_spelling(written, kana, hinshi):
     polite compound of かける follows the verb (ご迷惑をおかけします)."""
     if 23 <= hinshi <= 37 or written.startswith(("お", "ご")):
         written = _kana_hanging_verb(written)
+    if 23 <= hinshi <= 37 or hinshi == 1:
+        for old, sound, new in VOICED_HANGING_PARTS:
+            at = written.find(old)
+            if at > 0 and has_kanji(written[at - 1]) and sound in kana:
+                written = written[:at] + new + written[at + len(old):]
     for start, old, new in PARTLY_KANA_BY_READING:
         if kana.startswith(start) and written.startswith(old):
             written = new + written[len(old):]

@@ -873,7 +873,7 @@ TEST(RelationsSysdicTest, SpellingsOfTodaysWriting) {
       {"ﾁｭｳｲｦﾖﾋﾞｶｹﾙ", u"注意を呼びかける"},
       {"ｼｺﾞﾄﾆﾄﾘｶｶﾙ", u"仕事に取りかかる"},
       {"ｼﾞｶﾝｶﾞｶｶﾙ", u"時間がかかる"},
-      {"ｺｺﾛｶﾞｹﾙ", u"心掛ける"},
+      {"ｺｺﾛｶﾞｹﾙ", u"心がける"},
       {"ｺﾞﾒｲﾜｸｦｵｶｹｼﾏｼﾀ", u"ご迷惑をおかけしました"},  // the polite compound as the verb
       {"ｾﾞﾝｾﾞﾝｷﾂﾞｶﾅｶｯﾀ", u"全然気づかなかった"},
       // やめる of giving something up in kana, leaving a post in its kanji
