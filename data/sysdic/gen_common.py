@@ -5,6 +5,7 @@ Usage: gen_common.py [--edict EDICT] [--kanjidic KANJIDIC] [--enamdict ENAMDICT]
                      [--words OUT.tsv] [--kanji OUT.tsv]
                      [--honorifics OUT.tsv] [--suffixed OUT.tsv] [--compounds OUT.tsv]
                      [--expressions OUT.tsv] [--katakana OUT.tsv] [--okurigana OUT.tsv]
+                     [--adjectives OUT.tsv]
                      [--organisations OUT.tsv] [--surnames OUT.tsv] [--places OUT.tsv]
                      [--full-names OUT.tsv] [--works OUT.tsv] [--polite-verbs OUT.tsv]
                      [--adverbial-nouns OUT.tsv]
@@ -38,6 +39,7 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --works data/sysdic/work_titles.tsv \\
                               --polite-verbs data/sysdic/polite_verbs.tsv \\
                               --adverbial-nouns data/sysdic/adverbial_nouns.tsv \\
+                              --adjectives data/sysdic/common_adjectives.tsv \\
                               --usually-kana data/sysdic/usually_kana_words.tsv
 
 --words writes the common words, UTF-8, '#' comment lines first, then one word a line:
@@ -119,6 +121,12 @@ and こと after a predicate or の are written in kana (竹を割ったよう),
 characters or more, or three where EDICT marks them clipped or colloquial (スマホ, サブスク,
 インスタ, エコバッグ): the loan words and their clipped forms of today, which neither IPADIC nor
 UniDic's loan words have.  Archaic, obsolete and rare ones are left out.
+
+--adjectives writes, in the first two columns' form, the adjectives in い EDICT marks common (P)
+whose first sense is an adjective alone (not a set phrase, suffix or slang): 仕方ない, しょうがない,
+だらしない, 味気ない, spelt in kana where EDICT marks them usually written in kana; the negative of
+a verb (見当たらない, 変わらない), the adjectives a verb's continuative makes with にくい, やすい or
+づらい, and the words in kana alone EDICT does not mark so (したい, もてない) are left to the grammar.
 
 --katakana-adjectival writes, in the first two columns' form, the words EDICT lists in katakana
 alone, three characters or more, whose first sense is an adjectival noun "(adj-na)" (レトロ,
@@ -356,6 +364,40 @@ def usually_kana_words(text):
                 group = "verb"
             if group:
                 words.add((katakana(reading), hiragana(reading), written, group))
+    return sorted(words)
+
+
+# The first-sense tags of a common adjective left to the grammar: phrases, suffixes, slang.
+ADJECTIVE_SKIP_TAGS = {"exp", "suf", "col", "sl", "vulg", "male", "fem"}
+ADJECTIVE_SUFFIXES = ("ニクイ", "ヤスイ", "ヅライ", "ガタイ")
+# the kana before ない of a verb's negative: the a-row (and the e-row of a one-row verb)
+NEGATIVE_STEM_KANA = set("あかさたなはまやらわがざだばぱえけせてねへめれげぜでべぺ")
+
+
+def common_adjectives(text):
+    """(reading in katakana, written form) of the common adjectives in い (see --adjectives)."""
+    words = set()
+    for written, reading, senses in edict_entries(text):
+        if "/(P)/" not in "/" + senses:
+            continue
+        tags = first_sense_tags(senses)
+        if "adj-i" not in tags or tags & ADJECTIVE_SKIP_TAGS or tags & COMPOUND_SKIP_TAGS:
+            continue
+        reading = reading or written
+        if not is_kana(reading) or not reading.endswith("い") or len(reading) < 3:
+            continue
+        if katakana(reading).endswith(ADJECTIVE_SUFFIXES):
+            continue
+        # 見当たらない: kanji, the kana of a verb's ending, ない
+        m = re.search(r"[\u4e00-\u9fff々]([\u3041-\u3096]+)ない$", written)
+        if m and m.group(1)[-1] in NEGATIVE_STEM_KANA:
+            continue
+        uk = "uk" in tags
+        if not uk and not any(is_kanji(ch) for ch in written):
+            continue
+        if not uk and written.endswith("無い"):
+            written = written[:-2] + "ない"  # the adjective ない in kana, as the list writes it
+        words.add((katakana(reading), hiragana(reading) if uk else written))
     return sorted(words)
 
 
@@ -942,6 +984,8 @@ def main():
                     help="write the nouns in kanji with okurigana here")
     ap.add_argument("--adverbial-nouns",
                     help="write the words whose first sense is an adverb and a noun here")
+    ap.add_argument("--adjectives",
+                    help="write the common adjectives in i that are single words here")
     ap.add_argument("--usually-kana",
                     help="write the words in kanji whose first sense is usually written in kana"
                          " here")
@@ -951,18 +995,18 @@ def main():
             and not args.katakana and not args.katakana_adjectival and not args.okurigana and not args.organisations
             and not args.surnames and not args.places and not args.polite_verbs and not args.works
             and not args.full_names and not args.adverbial_nouns
-            and not args.usually_kana):
+            and not args.usually_kana and not args.adjectives):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --katakana-adjectival, --okurigana, --organisations,"
                  " --surnames, --places, --full-names, --works, --polite-verbs, --adverbial-nouns,"
-                 " --usually-kana or"
+                 " --usually-kana, --adjectives or"
                  " several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
     # of the other behind
     edict = (read_text(args.edict, "EDICT")
              if args.words or args.suru or args.honorifics or args.suffixed or args.compounds
              or args.expressions or args.katakana or args.katakana_adjectival or args.okurigana or args.polite_verbs
-             or args.adverbial_nouns or args.usually_kana else None)
+             or args.adverbial_nouns or args.usually_kana or args.adjectives else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
                 or args.places or args.full_names or args.works else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
@@ -993,6 +1037,8 @@ def main():
          polite_verbs, "polite verbs"),
         (args.adverbial_nouns, "Words whose first sense EDICT marks as an adverb and a noun",
          adverbial_nouns, "adverbial nouns"),
+        (args.adjectives, "Common adjectives in i (P) whose first sense is an adjective alone",
+         common_adjectives, "common adjectives"),
     ]
     edict_rows = [(path, title, make(edict), count)
                   for path, title, make, count in edict_tables if path]

@@ -208,6 +208,7 @@ DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
 DEFAULT_KATAKANA_ADJECTIVAL = os.path.join(HERE, "katakana_adjectival_words.tsv")
+DEFAULT_ADJECTIVES = os.path.join(HERE, "common_adjectives.tsv")
 DEFAULT_NEWS = os.path.join(HERE, "news_ranks.tsv")
 KATAKANA_WORD_COST = 6000
 SUFFIX_COUNT_RATIO = 20  # see the counted suffixes in ranked()  # a loan word IPADIC lacks, before its count moves it
@@ -5382,6 +5383,27 @@ def add_edict_katakana_adjectival(builder, pairs):
     builder.notes["katakana nouns made adjectival nouns too"] = made
 
 
+def add_common_adjectives(builder, pairs):
+    """Adds the common adjectives in い of EDICT (common_adjectives.tsv: 仕方ない, だらしない,
+    味気ない, ぬるい) that the list lacks, as adjectives at the cost of a common compound, and
+    keeps them and those it has: else the grammar reads their ない as the suffix 内 or their
+    kana as other words (仕方|内, だらし|内), and the documentation's text, which calls their
+    kana another word's (ぬる of 塗る, はかな of 計る), would leave them out as misleading."""
+    builder.cur_general = None
+    added = 0
+    for kana, written in sorted(pairs):
+        if not kana.endswith("イ") or not written.endswith("い"):
+            continue
+        reading = to_reading(kana[:-1])
+        if reading is None:
+            continue
+        builder.keep.add((reading, written[:-1]))
+        if 37 in builder.words.get((reading, written[:-1]), {}):
+            continue
+        builder.add(kana[:-1], written[:-1], 37, COMPOUND_COST, 0, True)
+        added += 1
+    builder.notes["common adjectives added"] = added
+
 # A plain noun written in hiragana alone, not common, whose kana are a common noun in kanji of
 # two kana or more and a particle (IPADIC's かたは): before punctuation, where the particle split
 # does not look, it took the stretch of the noun and its particle (ご希望のかたは、 for ご希望の
@@ -5503,6 +5525,8 @@ def main():
                     help="EDICT's set phrases and idioms (gen_common.py --expressions)")
     ap.add_argument("--katakana", default=DEFAULT_KATAKANA,
                     help="EDICT's nouns in katakana (gen_common.py --katakana)")
+    ap.add_argument("--adjectives", default=DEFAULT_ADJECTIVES,
+                    help="EDICT's common adjectives in i (gen_common.py --adjectives)")
     ap.add_argument("--katakana-adjectival", default=DEFAULT_KATAKANA_ADJECTIVAL,
                     help="EDICT's adjectival nouns in katakana alone"
                          " (gen_common.py --katakana-adjectival)")
@@ -5568,6 +5592,8 @@ def main():
             add_edict_katakana(b, read_pairs(args.katakana))
         if os.path.exists(args.katakana_adjectival):
             add_edict_katakana_adjectival(b, read_pairs(args.katakana_adjectival))
+        if os.path.exists(args.adjectives):
+            add_common_adjectives(b, read_pairs(args.adjectives))
         if os.path.exists(args.organisations):
             prefer_organisations(b, read_pairs(args.organisations))
         if os.path.exists(args.places):

@@ -134,6 +134,25 @@ class GenCommonTest(unittest.TestCase):
         self.assertEqual(rows(texts["--adverbial-nouns"]), [
             ("イツモ", "いつも"), ("イツモ", "何時も"), ("フルク", "古く")])
 
+    def test_common_adjectives_are_single_words_in_i(self):
+        proc, texts = run(EDICT + [
+            "仕方ない [しかたない] /(adj-i) (1) it can't be helped/(P)/",
+            "だらし無い [だらしない] /(adj-i) (1) (uk) slovenly/(P)/",
+            "申し分無い [もうしぶんない] /(adj-i) perfect/(P)/",
+            "仕様がない [しょうがない] /(exp,adj-i) (1) (uk) it can't be helped/(P)/",
+            "見当たらない [みあたらない] /(adj-i) not to be found/(P)/",
+            "読みにくい [よみにくい] /(adj-i) hard to read/(P)/",
+            "もてない /(adj-i) unpopular/(P)/",
+            "でかい /(adj-i) (col) huge/(P)/",
+            "味気ない [あじけない] /(adj-i) dull/"],
+            outputs=("--adjectives",))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # a set phrase, a verb's negative, a continuative with にくい, a word in kana EDICT does
+        # not mark usually kana, slang and an uncommon word are left out; a word usually written
+        # in kana is given in kana, and the adjective ない of a compound in kana
+        self.assertEqual(rows(texts["--adjectives"]), [
+            ("シカタナイ", "仕方ない"), ("ダラシナイ", "だらしない"), ("モウシブンナイ", "申し分ない")])
+
     def test_honorific_words_are_the_prefixed_words(self):
         edict = EDICT + [
             "御越し [おこし] /(n) (hon) coming/going/",

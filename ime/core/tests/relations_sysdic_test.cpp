@@ -1400,6 +1400,19 @@ TEST(RelationsSysdicTest, CommonNewspaperNounsBeforeKatakanaWords) {
   ExpectConversions(rows);
 }
 
+// The common adjectives IPADIC lacks are adjectives, not a noun with the suffix 内 or kana read
+// as other words; the noun of the same kana keeps its own place.
+TEST(RelationsSysdicTest, CommonAdjectivesOfEdict) {
+  const Expected rows[] = {
+      {"ｼｶﾀﾅｲ", u"仕方ない"},
+      {"ﾀﾞﾗｼﾅｲ", u"だらしない"},
+      {"ｶｷﾞﾘﾅｲ", u"限りない"},
+      {"ﾇﾙｲｵﾕ", u"ぬるいお湯"},
+      {"ﾉﾛｲｦｶｹﾙ", u"呪いをかける"},
+  };
+  ExpectConversions(rows);
+}
+
 // What suits a purpose or an age is 合う, where the kana of ある come first alone.
 TEST(RelationsSysdicTest, WhatSuitsTakesAu) {
   const Expected rows[] = {
