@@ -1401,6 +1401,12 @@ def predicate_forms(words, common, general_costs):
     return out
 
 
+# The last kana of the conditional たら and れば: a rare noun whose reading is one of them and a
+# form of いい or よい (来意 of どうしたらいい, 行ったらいい) takes apart the advice people type.
+CONDITIONAL_TAILS = [to_reading(k) for k in ("ラ", "バ")]
+GOOD_HEADS = tuple(to_reading(k) for k in ("イイ", "ヨイ", "ヨカ", "ヨケ", "ヨク"))
+
+
 # A name in katakana alone (IPADIC's foreign persons and places) is typed only by people who want
 # that name, while its kana run together with the everyday words around it: the reading, or
 # the reading with a particle's kana before it, is a form of an everyday verb (アエル as 会える,
@@ -2060,6 +2066,11 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
         honorific_split = not honorific_readings.isdisjoint(
             cut_endings(reading, HONORIFICS_AFTER_NOUN_BY_LENGTH))
         pred_split = predicate_form_readings.get(reading)
+        # the conditional's last kana and an everyday predicate (ら+いい of たらいい, 来意)
+        cond_split = next((predicate_form_readings.get(reading[len(t):])
+                           for t in CONDITIONAL_TAILS if reading.startswith(t)
+                           and reading[len(t):].startswith(GOOD_HEADS)
+                           and predicate_form_readings.get(reading[len(t):])), None)
         copula_split = (len(reading) > len(COPULA_DA) + 1 and reading.endswith(COPULA_DA)
                         and reading[:-len(COPULA_DA)] in common_readings)
         # a reading some name of which writes its の (岡ノ上) is a noun, の and a noun
@@ -2225,6 +2236,13 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                     and (general_costs or {}).get((reading, written), -99999)
                     > pred_split[0] + COMMON_FORM_MARGIN):
                 note("predicate-form common nouns left out")
+                continue
+            if (cond_split and count == 0 and not is_common and not chosen
+                    and h not in PROPER_NOUNS and stand_in_class(h) == 0
+                    and h not in (21, 22, 41) and len(written) > 1
+                    and (general_costs or {}).get((reading, written), cond_split[0] + 1)
+                    > cond_split[0]):
+                note("nouns read as a conditional's tail and a predicate left out")
                 continue
             if (pred_split and count == 0 and not is_common and not chosen
                     and ((h in PROPER_NOUNS

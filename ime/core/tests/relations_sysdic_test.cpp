@@ -1413,6 +1413,15 @@ TEST(RelationsSysdicTest, CommonAdjectivesOfEdict) {
   ExpectConversions(rows);
 }
 
+// Advice in the conditional and いい is not the past and a rare noun of ら and いい (来意).
+TEST(RelationsSysdicTest, TheConditionalAndIi) {
+  const Expected rows[] = {
+      {"ﾄﾞｳｼﾀﾗｲｲﾀﾞﾛｳ", u"どうしたらいいだろう"},
+      {"ﾔﾒﾀﾗｲｲ", u"やめたらいい"},
+  };
+  ExpectConversions(rows);
+}
+
 // What suits a purpose or an age is 合う, where the kana of ある come first alone.
 TEST(RelationsSysdicTest, WhatSuitsTakesAu) {
   const Expected rows[] = {
