@@ -508,6 +508,9 @@ att("ｼﾛ", ["P.ni", "P.to"], "P.top")
 # ni seyo as ni shiro (izure ni seyo, nani ni seyo)
 att("ｾﾖ", ["P.ni"], "P.top")
 att("ｼﾞｬ", NP + ["AN.stem", "P.te"], "P.top")
+# ja nai of talk after a predicate too (ii ja nai, sugoi ja nai ka, shitteru ja nai): there ja
+# never ends a clause by itself; else ii and sugoi went to kanji of their kana (異|いじゃない)
+att("ｼﾞｬ", PCONC, "P.top", 0x01)
 att("ｼﾞｬｯ", NP + ["AN.stem"], "DA.eT")
 att("ｼﾞｬｱ", NP + ["AN.stem", "P.te"], "P.top")
 # jatta and jatte after a euphonic form taking de are the voiced chatta and chatte (yonjatta,

@@ -1422,6 +1422,19 @@ TEST(RelationsSysdicTest, TheConditionalAndIi) {
   ExpectConversions(rows);
 }
 
+// じゃない of talk after an adjective or a verb, not a kanji of the adjective's kana (異|いじゃない,
+// す|語彙じゃない); じゃ still never ends a clause there (行く|じゃがいも).
+TEST(RelationsSysdicTest, JaNaiAfterAPredicate) {
+  const Expected rows[] = {
+      {"ｲｲｼﾞｬﾅｲ", u"いいじゃない"},
+      {"ｽｺﾞｲｼﾞｬﾅｲｶ", u"すごいじゃないか"},
+      {"ｼｯﾃﾙｼﾞｬﾅｲ", u"知ってるじゃない"},
+      {"ｱﾒｼﾞｬﾅｲ", u"雨じゃない"},
+      {"ｲｸｼﾞｬｶﾞｲﾓ", u"行くじゃがいも"},
+  };
+  ExpectConversions(rows);
+}
+
 // What suits a purpose or an age is 合う, where the kana of ある come first alone.
 TEST(RelationsSysdicTest, WhatSuitsTakesAu) {
   const Expected rows[] = {
