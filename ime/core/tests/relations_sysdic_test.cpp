@@ -1423,14 +1423,18 @@ TEST(RelationsSysdicTest, TheConditionalAndIi) {
 }
 
 // じゃない of talk after an adjective or a verb, not a kanji of the adjective's kana (異|いじゃない,
-// す|語彙じゃない); じゃ still never ends a clause there (行く|じゃがいも).
-TEST(RelationsSysdicTest, JaNaiAfterAPredicate) {
+// す|語彙じゃない); じゃ still never ends a clause there (行く|じゃがいも). しか after a verb.
+TEST(RelationsSysdicTest, JaNaiAndShikaAfterAPredicate) {
   const Expected rows[] = {
       {"ｲｲｼﾞｬﾅｲ", u"いいじゃない"},
       {"ｽｺﾞｲｼﾞｬﾅｲｶ", u"すごいじゃないか"},
       {"ｼｯﾃﾙｼﾞｬﾅｲ", u"知ってるじゃない"},
       {"ｱﾒｼﾞｬﾅｲ", u"雨じゃない"},
       {"ｲｸｼﾞｬｶﾞｲﾓ", u"行くじゃがいも"},
+      // しか after a verb's conclusive, not 敷く of its kana
+      {"ﾔﾙｼｶﾅｲ", u"やるしかない"},
+      {"ｱｷﾗﾒﾙｼｶﾅｶｯﾀ", u"諦めるしかなかった"},
+      {"ﾌﾄﾝｦｼｶﾅｲ", u"布団を敷かない"},
   };
   ExpectConversions(rows);
 }
