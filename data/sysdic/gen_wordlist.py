@@ -1745,7 +1745,14 @@ MAJOR_PLACE_SUFFIXES = ("市", "県")
 # cost or WELL_KNOWN_PLACE_COST, whichever is lower (多摩川 before 玉川, whose general cost is a
 # district's and a surname's too).  A name of one kana (津) is left to the rules.
 WELL_KNOWN_PLACE_COST = -5000
-WELL_KNOWN_PLACES = (
+# The regions the weather, the news and the trains speak of: words of every day, as common as
+# EDICT's common words though it marks only some of them (関東 before 完投, 近畿 before 禁忌)
+REGIONS = (
+    ("カントウ", "関東"), ("カンサイ", "関西"), ("トウホク", "東北"), ("ホクリク", "北陸"),
+    ("トウカイ", "東海"), ("キンキ", "近畿"), ("キュウシュウ", "九州"), ("シコク", "四国"),
+    ("キタカントウ", "北関東"), ("ミナミカントウ", "南関東"),
+)
+WELL_KNOWN_PLACES = REGIONS + (
     # the prefectures
     ("ホッカイドウ", "北海道"), ("アオモリ", "青森"), ("イワテ", "岩手"), ("ミヤギ", "宮城"),
     ("アキタ", "秋田"), ("ヤマガタ", "山形"), ("フクシマ", "福島"), ("イバラキ", "茨城"),
@@ -2001,6 +2008,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
     for w in words:
         by_reading.setdefault(w[0], []).append(w)
     famous_places = {(to_reading(k), w) for k, w in WELL_KNOWN_PLACES if len(k) > 1}
+    regions = {(to_reading(k), w) for k, w in REGIONS}
     famous_readings = {r for r, _ in famous_places}
     # a place whose kana and a particle are another's (伊豆 + も, 出雲) leaves them to that one
     famous_places = {(r, w) for r, w in famous_places
@@ -2094,7 +2102,7 @@ def ranked(words, notes=None, hits=None, common=frozenset(), general=None, keep=
                      and reading[:1] in LONG_VOWEL_KANA)
         moved = []
         for reading_, cost, written, h, count in group:
-            is_common = (reading, written) in common
+            is_common = (reading, written) in common or (reading, written) in regions
             if (adverb and h == 9 and count * ADVERB_SURU_RATIO < adverb and not is_common
                     and has_kanji(written)):
                 # こうする, そうすれば: the adverb with suru, not a rare verbal noun (抗, 奏)

@@ -1967,6 +1967,20 @@ TEST(RelationsSysdicTest, OldProvincesIslandsAndWhereATrainGoes) {
   ExpectConversions(rows);
 }
 
+// The regions of the country are everyday words, before the homophones a sport or a rule gives
+// them (関東 before 完投, 近畿 before 禁忌); the pitcher's game and the body's taboo stay where
+// the sentence says them.
+TEST(RelationsSysdicTest, TheRegionsOfTheCountry) {
+  const Expected rows[] = {
+      {"ｶﾝﾄｳﾆｽﾝﾃﾞｲﾙ", u"関東に住んでいる"},
+      {"ｷﾝｷﾉｵﾝｾﾝ", u"近畿の温泉"},
+      {"ｼｺｸﾍﾉﾘｮｺｳ", u"四国への旅行"},
+      {"ｻｲｷﾝｷﾆﾅﾙ", u"最近気になる"},
+      {"ﾄｳｼｭｶﾞｶﾝﾄｳｼﾀ", u"投手が完投した"},
+  };
+  ExpectConversions(rows);
+}
+
 // A well-known place after a noun takes the kana that a particle and a rarer word would read (に+
 // 箱根 against には+コネ, の+水戸 against のみ+と); a more common word after the particle keeps
 // them (友達と山に, not 富山), and a sentence that means the rarer word stays (兄はコネを).
