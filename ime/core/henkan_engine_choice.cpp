@@ -730,6 +730,17 @@ int PickTrial(const CodeTrial* t, int n, bool afterCase, bool afterParticle, boo
              o.cost <= c.cost + kAttachedContinuativeMargin;
     });
   }
+  // The same for a noun alone, found first where a verb's form with nothing after it spells the
+  // same stretch (手紙を|角|必要 for 手紙を|書く|必要, 話を|菊 for 話を|聞く): a bare noun
+  // between an object and the next clause leaves the object without its verb. Not where the
+  // verb is far rarer than the noun.
+  if (k < 0 && afterWo && c.nominal && !c.affix && c.bare && c.cost >= 0) {
+    k = firstOf([&](const CodeTrial& o) {
+      return o.verb && !o.nominal && !o.affix && o.bare && !o.continuative && o.infl > o.stem &&
+             o.from == c.from && o.acc == c.acc && o.cost >= 0 &&
+             o.cost <= c.cost + kAttachedContinuativeMargin;
+    });
+  }
   // An adjective takes no object: after を, an adjective with attached words gives way to a
   // noun of the list that spells the whole stretch (構造体を|内容, not 無い+よう).
   if (k < 0 && afterWo && !c.verb && !c.nominal && !c.affix && c.stem < c.acc) {

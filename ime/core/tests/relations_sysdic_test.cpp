@@ -2739,6 +2739,20 @@ TEST(RelationsSysdicTest, TheBareStemOfAnAdjectiveDoesNotEndTheSentence) {
   ExpectConversions(rows);
 }
 
+// An object wants its verb: after を, a verb's plain form takes the kana a noun alone would
+// read (書く, not 角; 聞く, not 菊), the object's verb before a noun it qualifies too; an
+// adverbial noun after the object (全部) and a verbal noun ending a heading (公開) stay nouns.
+TEST(RelationsSysdicTest, AVerbAfterAnObjectRatherThanANounAlone) {
+  const Expected rows[] = {
+      {"ﾃｶﾞﾐｦｶｸﾋﾂﾖｳｶﾞｱﾙ", u"手紙を書く必要がある"},
+      {"ﾊﾅｼｦｷｸ｡", u"話を聞く。"},
+      {"ｺﾞﾊﾝｦｾﾞﾝﾌﾞﾀﾍﾞﾀ", u"ご飯を全部食べた"},
+      {"ｼｬｼﾝｦｺｳｶｲ", u"写真を公開"},
+      {"ｶｸﾉｶﾀﾁ", u"角の形"},
+  };
+  ExpectConversions(rows);
+}
+
 // The classical negative ん after せ is suru's own, never a verbal noun's: the kana of せん
 // after a noun are a word of their own (温泉, 専用), not オン+せん or 女性+せん; the polite
 // negative and the five-row verbs' ん stay.
