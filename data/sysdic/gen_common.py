@@ -666,9 +666,11 @@ def katakana_words(text):
         tags = first_sense_tags(senses)
         if "n" not in tags or tags & COMPOUND_SKIP_TAGS:
             continue
-        # of three characters only the clipped forms (スマホ, フリマ): the other short loan words
-        # are as often kana of ordinary words run together (なんとかなる as 何と|カナル)
-        if len(written) == 3 and not tags & {"abbr", "col"}:
+        # of three characters only the clipped forms (スマホ, フリマ) and the words EDICT marks
+        # common (ネイル, ルアー): the other short loan words are as often kana of ordinary words
+        # run together (なんとかなる as 何と|カナル)
+        if (len(written) == 3 and not tags & {"abbr", "col"}
+                and "/(P)/" not in "/" + senses):
             continue
         words.add((written, written))
     return sorted(words)

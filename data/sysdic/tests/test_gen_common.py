@@ -357,10 +357,11 @@ class GenCommonTest(unittest.TestCase):
             ("ヒトノコトヲイウ", "人のことを言う", "v5u"),
             ("メトハナノサキ", "目と鼻の先", "n")])
 
-    def test_katakana_nouns_of_four_characters_or_clipped_forms(self):
+    def test_katakana_nouns_of_four_characters_or_clipped_or_common_forms(self):
         edict = EDICT + [
             "スマホ /(n) (abbr) smartphone/",
             "カナル /(n) canal/",
+            "ルアー /(n) lure/(P)/",
             "エコバッグ /(n) eco bag/",
             "ステイホーム /(n) staying at home/",
             "ソワソワ /(adv) restlessly/",
@@ -370,7 +371,8 @@ class GenCommonTest(unittest.TestCase):
         proc, texts = run(edict=edict, outputs=("--katakana",))
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertEqual(rows(texts["--katakana"]), [
-            ("エコバッグ", "エコバッグ"), ("ステイホーム", "ステイホーム"), ("スマホ", "スマホ")])
+            ("エコバッグ", "エコバッグ"), ("ステイホーム", "ステイホーム"), ("スマホ", "スマホ"),
+            ("ルアー", "ルアー")])
 
     def test_katakana_adjectival_nouns_that_are_loan_words(self):
         edict = EDICT + [

@@ -2739,6 +2739,19 @@ TEST(RelationsSysdicTest, TheBareStemOfAnAdjectiveDoesNotEndTheSentence) {
   ExpectConversions(rows);
 }
 
+// A loan word of three characters that EDICT marks common is a word of the list (ルアー, ネイル,
+// ビンゴ), where its kana were read as kana and kanji of their sounds (る+アー, ね+異る); the
+// ordinary words of a rarer one's kana stay (なんとかなる, not 何と+カナル).
+TEST(RelationsSysdicTest, CommonLoanWordsOfThreeCharacters) {
+  const Expected rows[] = {
+      {"ﾙｱｰｦｶｲﾆｲｸ", u"ルアーを買いに行く"},
+      {"ﾈｲﾙｻﾛﾝﾆｲｸ", u"ネイルサロンに行く"},
+      {"ﾋﾞﾝｺﾞｹﾞｰﾑﾃﾞｱｿﾌﾞ", u"ビンゴゲームで遊ぶ"},
+      {"ﾅﾝﾄｶﾅﾙ", u"なんとかなる"},
+  };
+  ExpectConversions(rows);
+}
+
 // An object wants its verb: after を, a verb's plain form takes the kana a noun alone would
 // read (書く, not 角; 聞く, not 菊), the object's verb before a noun it qualifies too; an
 // adverbial noun after the object (全部) and a verbal noun ending a heading (公開) stay nouns.
