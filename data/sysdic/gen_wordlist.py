@@ -4374,7 +4374,8 @@ def place_suffix_slots(words, slots=PLACE_SUFFIX_SLOTS):
 # (一期|がり).  Each goes in as a suffix at COMPOUND_HEAD_COST where that is cheaper.
 COMPOUND_HEADS = [("ガリ", "狩り"), ("ゼメ", "攻め"), ("ガエ", "替え"), ("メグリ", "巡り"), ("ガエリ", "帰り"),
                   ("サガシ", "探し"), ("アライ", "洗い"), ("ヒロイ", "拾い"), ("マイリ", "参り"),
-                  ("エラビ", "選び"), ("ボシ", "干し")]
+                  ("エラビ", "選び"), ("ボシ", "干し"), ("ガイシャ", "会社"), ("ガシ", "菓子"),
+                  ("ズキ", "好き")]
 COMPOUND_HEAD_COST = 6000
 
 

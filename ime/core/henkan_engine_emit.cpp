@@ -1099,8 +1099,14 @@ void CHenkanEngine::PreferParticleSplit(int x, int cls, const uint8_t* list) {
   const bool to = split.tail() == 1 && particle[0] == 0xC4;
   const bool ga = split.tail() == 2 && particle[0] == 0xB6 && particle[1] == 0xDE &&
                   gs + segLane[x].len() >= yomiLimit;
-  TakeLaneAlternative(x, cls, list, slot, to || ga ? nSegCost(2, x) : -1, kParticleSplitMargin,
-                      true);
+  // A word of one kana has no cost to weigh (日 of ひと, 子 of こと): where the reading ends, with
+  // the particle it takes the stretch of a rare word only, and an everyday word keeps its kana
+  // (人, 外, 元), as it does before punctuation; before another clause it takes it as the
+  // sentence says (この子と遊ぶ).
+  const int whole = to || ga ? nSegCost(2, x) : -1;
+  const bool ends = gs + segLane[x].len() >= yomiLimit;
+  TakeLaneAlternative(x, cls, list, slot, whole, kParticleSplitMargin,
+                      whole < 0 || !ends || whole >= kRareCrossClass);
 }
 
 // Reads lane x as the alternative entry `slot`, its word looked up as the choice does, where the

@@ -1121,8 +1121,8 @@ TEST(RelationsSysdicTest, IdiomsInTheKanaOfTheWordList) {
   ExpectConversions(rows);
 }
 
-// A verb's continuative that ends compounds of a noun (帰り, 攻め, 拾い, 干し) is a suffix after
-// it, where word by word the noun's last kana took が and a rival noun (学校が襟, 布団星); of
+// A verb's continuative that ends compounds of a noun (帰り, 攻め, 拾い, 干し), and a noun voiced
+// there (会社, 菓子, 好き), is a suffix after it, where word by word the noun's last kana took が and a rival noun (学校が襟, 布団星); of
 // EDICT's spellings of one compound the one in common-use kanji comes first (質問攻め, not
 // 質問ぜめ); a shadow falls as the sun's light does (差す). The plain words stay.
 TEST(RelationsSysdicTest, CompoundHeadsAfterANoun) {
@@ -1138,6 +1138,11 @@ TEST(RelationsSysdicTest, CompoundHeadsAfterANoun) {
       {"ｲｲｶﾝｼﾞﾉﾐｾ", u"いい感じの店"},
       {"ﾌﾄﾝｶﾞﾎｼｲ", u"布団が欲しい"},
       {"ﾊﾗｶﾞﾍｯﾀ", u"腹が減った"},
+      // nouns voiced after a noun: 会社, 菓子 and 好き of a maker, a sweet and a fan
+      {"ｹﾞｰﾑｶﾞｲｼｬﾆﾂﾄﾒﾙ", u"ゲーム会社に勤める"},
+      {"ｺｳｹﾞｲｶﾞｼｦﾂｸﾙ", u"工芸菓子を作る"},
+      {"ｲﾇｽﾞｷﾉﾋﾄ", u"犬好きの人"},
+      {"ﾄﾞｲﾂﾉｶﾞｲｼｬｦｶｳ", u"ドイツの外車を買う"},
   };
   ExpectConversions(rows);
 }
@@ -2735,6 +2740,20 @@ TEST(RelationsSysdicTest, TheBareStemOfAnAdjectiveDoesNotEndTheSentence) {
       {"ｶﾚｶﾞｲﾀ｡", u"彼がいた。"},
       {"ﾀﾞｾｽﾞﾆｲﾀ｡", u"出せずにいた。"},
       {"ｲﾀｲ", u"痛い"},
+  };
+  ExpectConversions(rows);
+}
+
+// An everyday word whose last kana is と, typed alone or ending the reading, is that word (人,
+// 外, 元), not a word of one kana with the particle (日と, 祖と, 喪と); a pronoun or name with と
+// stays (彼と), and so does a rare word's kana (間と).
+TEST(RelationsSysdicTest, AnEverydayWordInToEndingTheReading) {
+  const Expected rows[] = {
+      {"ﾋﾄ", u"人"},
+      {"ｱﾉﾋﾄ", u"あの人"},
+      {"ｿﾄ", u"外"},
+      {"ｹﾞﾝｲﾝﾉﾓﾄ", u"原因の元"},
+      {"ｶﾚﾄ", u"彼と"},
   };
   ExpectConversions(rows);
 }
