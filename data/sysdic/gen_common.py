@@ -37,6 +37,7 @@ Inputs (EUC-JP, as the Debian packages install them):
                               --places data/sysdic/place_names.tsv \\
                               --full-names data/sysdic/full_names.tsv \\
                               --works data/sysdic/work_titles.tsv \\
+                              --katakana-names data/sysdic/katakana_names.tsv \\
                               --polite-verbs data/sysdic/polite_verbs.tsv \\
                               --adverbial-nouns data/sysdic/adverbial_nouns.tsv \\
                               --adjectives data/sysdic/common_adjectives.tsv \\
@@ -518,6 +519,43 @@ def organisation_names(text):
     return sorted(words)
 
 
+# The characters a name of --katakana-names has at least: shorter ones are as often kana of
+# ordinary words run together (アイテル of 空いてる, サレルノ of される+の); the names of famous
+# people and of firms (ニーチェ, ローソン) are typed often enough to hold their kana from four.
+KATAKANA_NAME_MIN = 5
+KATAKANA_KNOWN_NAME_MIN = 4
+# ENAMDICT's kinds of name, as the word list's classes of proper noun, in the order a name of
+# several kinds takes the first (ローソン the firm before ローソン the surname): person, firm,
+# product or work, surname, given name, place and the names it leaves unclassified
+KATAKANA_NAME_KINDS = (("h", "person"), ("c", "organisation"), ("o", "organisation"),
+                       ("pr", "other"), ("wk", "other"), ("s", "surname"), ("g", "given"),
+                       ("f", "given"), ("m", "given"), ("p", "place"), ("st", "place"),
+                       ("u", "other"))
+KATAKANA_KNOWN_NAME_TAGS = ("h", "c", "o")
+
+
+def katakana_names(text):
+    """(reading in katakana, written form, kind) of the names ENAMDICT lists in katakana alone,
+    KATAKANA_NAME_MIN characters or more, or KATAKANA_KNOWN_NAME_MIN for people and firms
+    (ライプニッツ, サムソナイト, ミニストップ, ニーチェ): the names of
+    people, places, firms and products of the world that web text writes in katakana (see
+    --katakana-names). A name in parts (ジョン・スミス) is typed in its parts."""
+    words = {}
+    for written, reading, senses in edict_entries(text):
+        if (reading is not None or len(written) < KATAKANA_KNOWN_NAME_MIN
+                or not is_katakana(written)):
+            continue
+        tags = set()
+        for group in re.findall(r"\(([a-z,]+)\)", senses):
+            tags.update(group.split(","))
+        if len(written) < KATAKANA_NAME_MIN and not tags & set(KATAKANA_KNOWN_NAME_TAGS):
+            continue
+        kind = next((k for t, k in KATAKANA_NAME_KINDS if t in tags), None)
+        if kind is not None and written not in words:
+            words[written] = kind
+    return sorted((w, w, k) for w, k in words.items())
+
+
 # The kanji a title of --works has at least: fewer leave a phrase of kana that any sentence may
 # hold (あら皮 read あらかわ).
 WORK_MIN_KANJI = 2
@@ -978,6 +1016,10 @@ def main():
                     help="write ENAMDICT's full names of people, cut into surname and given name,"
                          " here")
     ap.add_argument("--works", help="write ENAMDICT's titles of works here")
+    ap.add_argument("--katakana-names",
+                    help="write ENAMDICT's names in katakana alone, five characters or more (four for"
+                         " people and firms),"
+                         " here")
     ap.add_argument("--places",
                     help="write ENAMDICT's stations, wards, cities, prefectures, airports and"
                          " lines here")
@@ -996,11 +1038,12 @@ def main():
             and not args.suffixed and not args.compounds and not args.expressions
             and not args.katakana and not args.katakana_adjectival and not args.okurigana and not args.organisations
             and not args.surnames and not args.places and not args.polite_verbs and not args.works
-            and not args.full_names and not args.adverbial_nouns
+            and not args.full_names and not args.adverbial_nouns and not args.katakana_names
             and not args.usually_kana and not args.adjectives):
         ap.error("nothing to write: give --words, --kanji, --suru, --honorifics, --suffixed,"
                  " --compounds, --expressions, --katakana, --katakana-adjectival, --okurigana, --organisations,"
-                 " --surnames, --places, --full-names, --works, --polite-verbs, --adverbial-nouns,"
+                 " --surnames, --places, --full-names, --works, --katakana-names, --polite-verbs,"
+                 " --adverbial-nouns,"
                  " --usually-kana, --adjectives or"
                  " several")
     # both inputs are read before anything is written, so that a damaged one leaves no table
@@ -1010,7 +1053,8 @@ def main():
              or args.expressions or args.katakana or args.katakana_adjectival or args.okurigana or args.polite_verbs
              or args.adverbial_nouns or args.usually_kana or args.adjectives else None)
     enamdict = (read_text(args.enamdict, "ENAMDICT") if args.organisations or args.surnames
-                or args.places or args.full_names or args.works else None)
+                or args.places or args.full_names or args.works or args.katakana_names
+                else None)
     kanji = (kanji_ranks(read_text(args.kanjidic, "KANJIDIC"))
              if args.kanji or args.expressions else None)
     def write_table(path, title, source, columns, rows, count):
@@ -1068,6 +1112,10 @@ def main():
         write_table(args.full_names, "Full names of people ENAMDICT lists, as a surname and a"
                     " given name it lists", "ENAMDICT", "reading\twritten\tsurname's reading"
                     "\tsurname", rows, "full names")
+    if args.katakana_names:
+        rows = ["%s\t%s\t%s" % w for w in katakana_names(enamdict)]
+        write_table(args.katakana_names, "Names ENAMDICT lists in katakana alone, five characters"
+                    " or more, four for people and firms", "ENAMDICT", "reading\twritten\tkind", rows, "katakana names")
     if args.works:
         rows = ["%s\t%s" % w for w in work_titles(enamdict)]
         write_table(args.works, "Titles of works ENAMDICT lists, two kanji or more", "ENAMDICT",

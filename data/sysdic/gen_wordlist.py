@@ -204,6 +204,7 @@ DEFAULT_ORGANISATIONS = os.path.join(HERE, "organisation_names.tsv")
 DEFAULT_PLACES = os.path.join(HERE, "place_names.tsv")
 DEFAULT_FULL_NAMES = os.path.join(HERE, "full_names.tsv")
 DEFAULT_WORKS = os.path.join(HERE, "work_titles.tsv")
+DEFAULT_KATAKANA_NAMES = os.path.join(HERE, "katakana_names.tsv")
 DEFAULT_SURNAMES = os.path.join(HERE, "surname_counts.tsv")
 DEFAULT_GENERAL = os.path.join(HERE, "general_costs.tsv")
 DEFAULT_CURRENT = os.path.join(HERE, "current_words.tsv")
@@ -4803,6 +4804,32 @@ def add_work_titles(builder, pairs):
     builder.notes["titles of works added"] = added
 
 
+# ENAMDICT's kinds of name (gen_common.py KATAKANA_NAME_KINDS) as the list's proper nouns
+KATAKANA_NAME_HINSHI = {"surname": 2, "given": 3, "person": 4, "place": 5, "organisation": 6,
+                        "other": 8}
+# Names in katakana follow every word of the list, EDICT's katakana nouns among them.
+KATAKANA_NAME_COST = KATAKANA_WORD_COST + 3000
+
+
+def add_katakana_names(builder, rows):
+    """Adds ENAMDICT's names in katakana alone (katakana_names.tsv: ライプニッツ, サムソナイト,
+    ミニストップ) whose reading the list has no word of, as names of their kind: else a name of
+    the world typed in kana is read as kana and kanji of its sounds (サム素ないと)."""
+    held = {r for r, _ in builder.words}
+    added = 0
+    for kana, written, kind in sorted(rows):
+        hinshi = KATAKANA_NAME_HINSHI.get(kind)
+        reading = to_reading(kana)
+        if hinshi is None or reading is None or reading in held:
+            continue
+        builder._keeping = False
+        builder.cur_general = None
+        builder.add(kana, written, hinshi, KATAKANA_NAME_COST)
+        held.add(reading)
+        added += 1
+    builder.notes["katakana names added"] = added
+
+
 def add_well_known_places(builder, places=WELL_KNOWN_PLACES):
     """Adds the places of WELL_KNOWN_PLACES that the list lacks as a name of a place (出雲大社,
     松本城; 渋谷, which IPADIC reads しぶたに only): ranked() places them as it places the others."""
@@ -5561,6 +5588,8 @@ def main():
                     help="ENAMDICT's surnames with their counts (gen_common.py --surnames)")
     ap.add_argument("--organisations", default=DEFAULT_ORGANISATIONS,
                     help="ENAMDICT's names of organisations (gen_common.py --organisations)")
+    ap.add_argument("--katakana-names", default=DEFAULT_KATAKANA_NAMES,
+                    help="ENAMDICT's names in katakana alone (gen_common.py --katakana-names)")
     ap.add_argument("--works", default=DEFAULT_WORKS,
                     help="ENAMDICT's titles of works (gen_common.py --works)")
     ap.add_argument("--full-names", default=DEFAULT_FULL_NAMES,
@@ -5629,6 +5658,8 @@ def main():
             add_full_names(b, read_rows(args.full_names, 4) | set(PEOPLE_OF_TODAY))
         if os.path.exists(args.works):
             add_work_titles(b, read_pairs(args.works))
+        if os.path.exists(args.katakana_names):
+            add_katakana_names(b, read_rows(args.katakana_names, 3))
         add_well_known_places(b)
         if os.path.exists(args.okurigana):
             add_edict_okurigana(b, read_rows(args.okurigana, 3))

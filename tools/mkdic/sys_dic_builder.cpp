@@ -1,5 +1,8 @@
 #include "tools/mkdic/sys_dic_builder.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/dictionary/dic_errors.h"
@@ -26,6 +29,49 @@ constexpr uint64_t kProgressEvery = 1024;
 // The clean-up steps move through the block table; a well-formed file needs far fewer steps
 // than this, so reaching it means the engine keeps answering "more" and the build stops.
 constexpr uint32_t kMaxCleanupSteps = 1u << 20;
+
+// A word of the list with the line it came from, for the messages.
+struct ListedWord {
+  WordLine word;
+  uint32_t line = 0;
+};
+
+// The order the words are added in: the words of each reading together, in the order the list
+// gives them (the order they are offered in), and the readings in a scattered order. The engine
+// splits a full block at its middle, so readings added in sorted order leave every block half
+// full behind them, and the file reaches the format's bound on blocks with half its room unused;
+// added in a scattered order, as a B-tree fills under random keys, the blocks end about two
+// thirds full. The order is a fixed shuffle (a generator of its own, the same on every build and
+// platform), so one list always gives the same file.
+std::vector<size_t> ScatteredOrder(const std::vector<ListedWord>& words) {
+  std::vector<size_t> byReading(words.size());
+  for (size_t i = 0; i < words.size(); ++i) byReading[i] = i;
+  std::stable_sort(byReading.begin(), byReading.end(), [&words](size_t a, size_t b) {
+    return words[a].word.yomi < words[b].word.yomi;
+  });
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < byReading.size(); ++i) {
+    if (i == 0 || words[byReading[i]].word.yomi != words[byReading[i - 1]].word.yomi)
+      starts.push_back(i);
+  }
+  uint64_t state = 0x9E3779B97F4A7C15ull;  // splitmix64 from a fixed seed
+  auto next = [&state]() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  std::vector<size_t> groups(starts.size());
+  for (size_t i = 0; i < groups.size(); ++i) groups[i] = i;
+  for (size_t i = groups.size(); i > 1; --i) std::swap(groups[i - 1], groups[next() % i]);
+  std::vector<size_t> order;
+  order.reserve(words.size());
+  for (size_t g : groups) {
+    const size_t end = g + 1 < starts.size() ? starts[g + 1] : byReading.size();
+    for (size_t i = starts[g]; i < end; ++i) order.push_back(byReading[i]);
+  }
+  return order;
+}
 
 bool bSkipReason(int32_t err, SkipReason* reason) {
   switch (err) {
@@ -255,13 +301,22 @@ bool CSysDicBuilder::bBuild(std::string_view wordList, const std::u16string& out
         return false;
       }
 
-      CWordListReader reader(wordList);
-      WordLine w;
-      std::string ignored;
+      std::vector<ListedWord> listed;
+      listed.reserve(static_cast<size_t>(stats->words));
+      {
+        CWordListReader reader(wordList);
+        ListedWord l;
+        std::string ignored;
+        while (reader.Next(&l.word, &ignored) == CWordListReader::Result::kWord) {
+          if (!wanted(l.word)) continue;
+          l.line = reader.nLine();
+          listed.push_back(l);
+        }
+      }
       uint64_t done = 0;
       if (progress) progress("adding", 0, stats->words);
-      while (reader.Next(&w, &ignored) == CWordListReader::Result::kWord) {
-        if (!wanted(w)) continue;
+      for (size_t i : ScatteredOrder(listed)) {
+        const WordLine& w = listed[i].word;
         DICWORDKEY key{reinterpret_cast<const uint8_t*>(w.yomi.c_str()), w.hyoki.c_str(),
                        w.hinshi, 1};
         DICUTPARAM a{};
@@ -272,7 +327,7 @@ bool CSysDicBuilder::bBuild(std::string_view wordList, const std::u16string& out
         } else {
           SkipReason why;
           if (!bSkipReason(a.nError, &why)) {
-            *error = EngineFailure(("adding the word of line " + std::to_string(reader.nLine()) +
+            *error = EngineFailure(("adding the word of line " + std::to_string(listed[i].line) +
                                     " (reading " + HexOf(w.yomi) + ")").c_str(),
                                    a.nError);
             return false;

@@ -471,6 +471,25 @@ class GenCommonTest(unittest.TestCase):
             ("フガクサンジュウロッケイ", "富嶽三十六景"), ("ワガハイハネコデアル", "吾輩は猫である")])
         self.assertIn("Derived from ENAMDICT", texts["--works"])
 
+    def test_katakana_names_of_five_characters_or_four_for_people_and_firms(self):
+        enamdict = [
+            "ライプニッツ /(s) Leibniz/(h) Leibniz, Gottfried Wilhelm (1646-1716)/",
+            "サムソナイト /(u) Samsonite/",
+            "ニーチェ /(h) Nietzsche, Friedrich Wilhelm (1844-1900)/",
+            "ローソン /(c) Lawson (convenience store)/(s) Lawson/",
+            # four characters of another kind, three of any, a name in parts, one in kanji
+            "アイテル /(u) Eitel/",
+            "ロッテ /(c) Lotte/",
+            "ジョン・スミス /(h) John Smith/",
+            "富士山 [ふじさん] /(p) Mount Fuji/",
+        ]
+        proc, texts = run(outputs=("--katakana-names",), enamdict=enamdict)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        # a name of several kinds takes the person's or the firm's before the surname
+        self.assertEqual(rows(texts["--katakana-names"]), [
+            ("サムソナイト", "サムソナイト", "other"), ("ニーチェ", "ニーチェ", "person"),
+            ("ライプニッツ", "ライプニッツ", "person"), ("ローソン", "ローソン", "organisation")])
+
     def test_places_are_names_in_kanji_with_a_public_suffix(self):
         proc, texts = run(outputs=("--places",))
         self.assertEqual(proc.returncode, 0, proc.stderr)

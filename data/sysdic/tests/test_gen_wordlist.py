@@ -69,7 +69,7 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                   honorifics=(), suru=(), suffixed=(), compounds=(), expressions=(),
                   katakana=(), okurigana=(), organisations=(), surnames=(), current=(),
                   places=(), usually_kana=(), kana_costs=(), full_names=(),
-                  katakana_adjectival=(), works=()):
+                  katakana_adjectival=(), works=(), katakana_names=()):
     """Runs the generator on IPADIC rows, word counts (gen_freq.py's lines), general
     vocabulary tables (gen_common.py's lines) and general costs (gen_general.py's lines; None:
     without them) of its own."""
@@ -102,6 +102,7 @@ def run_generator(lines, freq=(), check=True, common=(), kanji=(), general=None,
                                  ("full_names", "reading\twritten\tsurname's reading\tsurname",
                                   full_names),
                                  ("works", "reading\twritten", works),
+                                 ("katakana_names", "reading\twritten\tkind", katakana_names),
                                  ("current", "reading\twritten\tn or vs", current),
                                  ("usually_kana", "reading\tkana\tkanji\tgroup", usually_kana),
                                  ("kana_costs", "reading\tkana\tkanji\tgroup\tmargin",
@@ -886,6 +887,22 @@ class GeneralVocabularyTest(unittest.TestCase):
         kept = {w[2] for w in parse(text)}
         self.assertNotIn("階段下", kept)  # かいだんした: 会談した
         self.assertIn("神下", kept)  # 紙 takes no suru
+
+    def test_katakana_names_of_enamdict_are_added_as_names_of_their_kind(self):
+        rows = [row("空く", 6000, "動詞", "自立", ctype="五段・カ行イ音便", cform="基本形",
+                    reading="アク"),
+                row("ソナタ", 6000, "名詞", "一般", reading="ソナタ")]
+        names = ["ライプニッツ\tライプニッツ\tperson", "ローソン\tローソン\torganisation",
+                 "サムソナイト\tサムソナイト\tother", "ソナタ\tソナタ\tplace"]
+        text, log = run_generator(rows, common=["アク\t空く"], kanji=KANJI, general=[],
+                                  katakana_names=names)
+        words = {(w[2], w[3]) for w in parse(text)}
+        self.assertIn(("ライプニッツ", 4), words)
+        self.assertIn(("ローソン", 6), words)
+        self.assertIn(("サムソナイト", 8), words)
+        # a reading a word of the list holds is left to it
+        self.assertNotIn(("ソナタ", 5), words)
+        self.assertIn("3 katakana names added", log)
 
     def test_katakana_names_that_read_as_an_everyday_verb_are_left_out(self):
         rows = [

@@ -2744,6 +2744,20 @@ TEST(RelationsSysdicTest, TheBareStemOfAnAdjectiveDoesNotEndTheSentence) {
   ExpectConversions(rows);
 }
 
+// The names of the world that ENAMDICT lists in katakana are words of the list, five characters
+// or more, four for famous people and firms (ライプニッツ, サムソナイト, ニーチェ), where their
+// kana were read as kana and kanji of their sounds (サム素ないと); the shorter names of its other
+// kinds stay out, their kana being ordinary words run together (空いてるよ, not アイテルよ).
+TEST(RelationsSysdicTest, NamesOfTheWorldInKatakana) {
+  const Expected rows[] = {
+      {"ﾗｲﾌﾟﾆｯﾂﾉﾃﾂｶﾞｸ", u"ライプニッツの哲学"},
+      {"ｻﾑｿﾅｲﾄﾉｽｰﾂｹｰｽ", u"サムソナイトのスーツケース"},
+      {"ﾆｰﾁｪｦﾖﾑ", u"ニーチェを読む"},
+      {"ﾄﾞﾖｳﾋﾞﾅﾗｱｲﾃﾙﾖ", u"土曜日なら空いてるよ"},
+  };
+  ExpectConversions(rows);
+}
+
 // An everyday word whose last kana is と, typed alone or ending the reading, is that word (人,
 // 外, 元), not a word of one kana with the particle (日と, 祖と, 喪と); a pronoun or name with と
 // stays (彼と), and so does a rare word's kana (間と).

@@ -103,6 +103,35 @@ TEST_F(CSysDicBuilderTest, CountsTheWordsTheEngineRefusesByReasonAndKeepsTheRest
   EXPECT_EQ(as.back(), u"字511");
 }
 
+// The readings go in scattered, so that the blocks fill up: the words of one reading still come
+// out in the order of the list, even where its lines lie apart, and every reading is found.
+TEST_F(CSysDicBuilderTest, AReadingsWordsKeepTheListsOrderWhereverTheReadingGoes) {
+  const std::string kaki = Yomi("ｶｷ");
+  std::string list = "# crafted\n";
+  list += Line(kaki, u"柿", 1);
+  std::vector<std::string> readings;
+  for (int i = 0; i < 3000; ++i) {
+    std::string y = Yomi("ｻ");
+    y += static_cast<char>(0xB1 + i % 40);
+    y += static_cast<char>(0xB1 + i / 40 % 40);
+    y += static_cast<char>(0xB1 + i / 1600);
+    readings.push_back(y);
+    list += Line(y, u"語" + platform::Utf8ToUtf16(std::to_string(i)), 1);
+  }
+  list += Line(kaki, u"夏期", 1);
+  list += Line(kaki, u"下記", 1);
+  BuildStats stats;
+  std::string error;
+  const std::u16string out = dir_.File(u"SYS.DIC");
+  ASSERT_TRUE(builder_.bBuild(list, out, BuildOptions{}, &stats, &error)) << error;
+  EXPECT_EQ(stats.added, 3003u);
+  EXPECT_EQ(Search(out, kaki), (std::vector<std::u16string>{u"柿", u"夏期", u"下記"}));
+  for (int i : {0, 1, 1599, 1600, 2999}) {
+    EXPECT_EQ(Search(out, readings[i]),
+              (std::vector<std::u16string>{u"語" + platform::Utf8ToUtf16(std::to_string(i))}));
+  }
+}
+
 TEST_F(CSysDicBuilderTest, AFailedBuildLeavesTheOutputAsItWas) {
   struct Case {
     const char* what;
