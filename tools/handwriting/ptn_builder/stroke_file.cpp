@@ -110,9 +110,11 @@ namespace {
 // the template's corner: for the kanji written most, the builder adds a second template with
 // every stroke drawn so.
 //
-// The kanji that get one: those with a newspaper rank. More would slow every request for
-// characters seldom written.
-constexpr int kStraightenedUpToCommonness = 2;
+// The kanji that get one: the 1000 most frequent in newspapers, which make most of what is
+// written. Each further template slows every request: for all ranked kanji (2112 templates more
+// instead of 846) a 10-stroke request compared 43 % more templates instead of 15 %, for no
+// gain measured.
+constexpr int kStraightenedUpToCommonness = 1;
 // A straightened kanji can take the shape of a kana, digit, letter or symbol (力 of メ, 与 of キ,
 // 一 of ー); it is left out when one of their templates scores below this against it (1200 is
 // the score of a typical fair writing).
