@@ -4,6 +4,7 @@
 #include "tools/handwriting/core/hw_code_class.h"
 #include "tools/handwriting/core/hw_types.h"
 #include "tools/handwriting/core/matcher.h"
+#include "tools/handwriting/core/ptn_dictionary.h"
 
 namespace hw {
 
@@ -36,6 +37,10 @@ constexpr int kKanjiWeight[5] = {0, 8, 16, 24, 32};
 constexpr int kFewerStrokesWeight = 16;
 // Each stroke by which the template and the writing differ.
 constexpr int kStrokeDifferenceWeight = 4;
+// A kanji's straightened template (its strokes drawn straight from start to end): such a
+// template lies near other characters' bent strokes too, and without a little weight it takes
+// the writings of rarer kanji of the same parts (剖 as 部, 淮 as 准).
+constexpr int kStraightenedWeight = 8;
 
 }  // namespace
 
@@ -47,7 +52,7 @@ int KanjiCommonness(uint16_t code) {
 }
 
 int WeighedDistance(int raw, uint16_t code, uint32_t class_mask, int template_strokes,
-                    int input_strokes) {
+                    int input_strokes, uint32_t dic_flags) {
   int w = 0;
   const int c = KanjiCommonness(code);
   if (c >= 0)
@@ -56,6 +61,7 @@ int WeighedDistance(int raw, uint16_t code, uint32_t class_mask, int template_st
            template_strokes < input_strokes)
     w = kFewerStrokesWeight;
   w += kStrokeDifferenceWeight * Abs(input_strokes - template_strokes);
+  if (dic_flags & kDicFlagVariants) w += kStraightenedWeight;
   const int v = raw + raw * w / 64;
   return v < kNoScore ? v : kNoScore - 1;
 }

@@ -943,7 +943,8 @@ void TegakiMatchDic(const MatchInput& in, const PTNDICENTRY& e, HWCANDLIST* list
       if (!PtnDictionaries::ReadTemplate(e, &pos, &tp)) break;
       if (!TegakiPreFilter(strokes, in.segs.count, tp.segs.strokes, tp.segs.count)) continue;
       int t = TegakiTemplateCost(in, tp.segs, &map);
-      if (t < kNoScore) t = WeighedDistance(t, tp.code, e.class_mask, tp.segs.strokes, strokes);
+      if (t < kNoScore)
+        t = WeighedDistance(t, tp.code, e.class_mask, tp.segs.strokes, strokes, e.flags);
       if (t < list->slot[worst].score) {
         HWCANDIDATE& s = list->slot[worst];
         s.score = static_cast<int16_t>(t);

@@ -224,7 +224,7 @@ std::vector<const PTNDICENTRY*> PtnDictionaries::TegakiSelectDics(uint32_t mode)
     if (e.class_mask & mode) sel.push_back(&e);
   for (const auto& e : pattern_) {
     if (!(e.class_mask & mode)) continue;
-    if ((e.flags & 1) && e.class_mask != mode) continue;
+    if ((e.flags & kDicFlagModeOnly) && e.class_mask != mode) continue;
     sel.push_back(&e);
   }
   return sel;

@@ -8,7 +8,8 @@
 //
 // File: +0 magic 0x02000100, +4 not examined, +8 index of 65 pairs (size, offset), +528 data.
 // Sub-dictionary: +0 21 bucket words (start in units of 16 bytes, 0 = empty; 32 words of room),
-// +64 class mask, +68 flags (bit 0: only when the mode mask equals the class mask), buckets.
+// +64 class mask, +68 flags (bit 0: only when the mode mask equals the class mask; bit 1: the
+// templates are quick-writing variants of characters that have templates elsewhere), buckets.
 // Bucket: +0 16-bit template count, +16 templates {code, segment count m, m × (x1,y1,x2,y2) as
 // signed bytes}.
 #pragma once
@@ -28,6 +29,8 @@ constexpr int kPtnIndexPairs = 65;
 constexpr int kMaxSubDics = 64;
 constexpr int kBuckets = 21;
 constexpr uint32_t kSubDicHeaderSize = 72;
+constexpr uint32_t kDicFlagModeOnly = 1;
+constexpr uint32_t kDicFlagVariants = 2;
 
 enum PtnKind : uint16_t { kKindEnd = 0, kKindPattern = 1, kKindUser = 2 };
 

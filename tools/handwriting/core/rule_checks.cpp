@@ -514,9 +514,16 @@ bool RuleChecker::TegakiRunCheck(const RULECHECK& check, int cand) {
   return true;
 }
 
+// The programs were found on the characters' own templates. A candidate matched through a
+// straightened variant has other segments, which they would read wrongly: a rule neither starts
+// from such a candidate nor moves one up.
+static bool Straightened(const HWCANDIDATE& c) {
+  return c.dic && (c.dic->flags & kDicFlagVariants) != 0;
+}
+
 void RuleChecker::TegakiApplyRules(const std::vector<LOOKALIKERULE>& table) {
   uint16_t best = list_->slot[0].code;
-  if (best == 0x8140) return;
+  if (best == 0x8140 || Straightened(list_->slot[0])) return;
   const LOOKALIKERULE* rule = nullptr;
   for (const auto& r : table) {
     if (r.count == 0) break;
@@ -530,7 +537,7 @@ void RuleChecker::TegakiApplyRules(const std::vector<LOOKALIKERULE>& table) {
     uint16_t code = list_->slot[i].code;
     for (int j = 1; j < rule->count && rule->checks[j].code <= code; ++j) {
       if (rule->checks[j].code != code) continue;
-      if (TegakiRunCheck(rule->checks[j], i)) {
+      if (!Straightened(list_->slot[i]) && TegakiRunCheck(rule->checks[j], i)) {
         HWCANDIDATE c = list_->slot[i];
         c.score = list_->slot[0].score;
         for (int k = i; k > 0; --k) list_->slot[k] = list_->slot[k - 1];

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::remove(tmp.c_str());
     return 1;
   }
-  std::printf("ovra13ptn: %d templates (%d cut to the byte range), %zu bytes\n", report.templates,
-              report.clamped, bytes.size());
+  std::printf("ovra13ptn: %d templates (%d of them straightened kanji, %d cut to the byte range), "
+              "%zu bytes\n", report.templates, report.variants, report.clamped, bytes.size());
   return 0;
 }

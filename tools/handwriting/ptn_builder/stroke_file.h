@@ -28,10 +28,14 @@ bool ReadStrokeFile(const std::string& path, std::vector<StrokeFileEntry>* out,
 struct BuildReport {
   int templates = 0;
   int clamped = 0;  // templates with a coordinate cut to a signed byte
+  int variants = 0;  // of the templates, straightened kanji
 };
 
 // The pattern dictionary of the entries: one sub-dictionary per (class mask, flags), in the
-// order of their first entry; every template made by the recogniser's own reduction.
+// order of their first entry; every template made by the recogniser's own reduction. Then, in
+// a sub-dictionary of their own (flag kDicFlagVariants), the frequent kanji once more with every
+// stroke drawn straight from its start to its end, where that changes their segments and gives
+// no shape of a kana, digit, letter or symbol.
 std::vector<uint8_t> BuildPatternDictionary(const std::vector<StrokeFileEntry>& entries,
                                             BuildReport* report);
 

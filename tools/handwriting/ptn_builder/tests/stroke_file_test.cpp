@@ -77,5 +77,38 @@ TEST(BuildPatternDictionaryTest, OneSubDictionaryPerClassAndTheirOwnStrokesComeB
   }
 }
 
+TEST(BuildPatternDictionaryTest, StraightenedKanjiInASubDictionaryOfTheirOwn) {
+  std::string text =
+      // 口 with its frame bent at the corner: a ranked kanji, straightened.
+      "8CFB\t40000\t0\t80,80 80,220|80,80 150,80 220,80 220,150 220,220|80,220 220,220\n"
+      // 十 is straight already.
+      "8F5C\t40000\t0\t0,150 150,150 300,150|150,0 150,150 150,300\n"
+      // 一 with a hooked end: straightened it is ー's shape, so it is left as it is.
+      "88EA\t40000\t0\t30,150 150,145 270,150 255,170\n"
+      "815B\t20000\t0\t30,150 150,150 270,150\n"
+      // 囘 has no newspaper rank.
+      "9964\t40000\t0\t40,40 40,260|40,40 260,40 260,260|40,260 260,260|"
+      "100,100 100,200|100,100 200,100 200,200|100,200 200,200\n";
+  std::vector<StrokeFileEntry> entries;
+  std::string err;
+  ASSERT_TRUE(ParseStrokeFile(text, &entries, &err)) << err;
+  BuildReport report;
+  PtnDictionaries dics;
+  ASSERT_EQ(dics.LoadPatternBytes(BuildPatternDictionary(entries, &report)), 0);
+  EXPECT_EQ(report.templates, 6);
+  EXPECT_EQ(report.variants, 1);
+  ASSERT_EQ(dics.pattern_entries().size(), 3u);
+  const PTNDICENTRY& v = dics.pattern_entries()[2];
+  EXPECT_EQ(v.class_mask, 0x40000u);
+  EXPECT_EQ(v.flags, kDicFlagVariants);
+  uint32_t pos = 0;
+  ASSERT_EQ(PtnDictionaries::BucketCount(v, 2, &pos), 1);
+  PtnTemplate t;
+  ASSERT_TRUE(PtnDictionaries::ReadTemplate(v, &pos, &t));
+  EXPECT_EQ(t.code, 0x8CFB);
+  EXPECT_EQ(t.segs.count, 3);  // the frame one segment
+  EXPECT_EQ(t.segs.strokes, 3);
+}
+
 }  // namespace
 }  // namespace hw
