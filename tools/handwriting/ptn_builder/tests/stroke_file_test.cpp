@@ -8,6 +8,14 @@
 namespace hw {
 namespace {
 
+// Builds a pattern dictionary from a stroke file's text and loads it.
+void BuildAndLoad(const std::string& text, std::vector<StrokeFileEntry>* entries,
+                  BuildReport* report, PtnDictionaries* dics) {
+  std::string err;
+  ASSERT_TRUE(ParseStrokeFile(text, entries, &err)) << err;
+  ASSERT_EQ(dics->LoadPatternBytes(BuildPatternDictionary(*entries, report)), 0);
+}
+
 TEST(ParseStrokeFileTest, RejectsDamagedLines) {
   struct Case {
     const char* text;
@@ -36,11 +44,9 @@ TEST(BuildPatternDictionaryTest, OneSubDictionaryPerClassAndTheirOwnStrokesComeB
       "8251\t4\t0\t50,80 150,20 250,80 200,160 50,280 250,280\n"        // ２
       "8055\t4000\t1\t30,150 270,150\n";                                 // a gesture
   std::vector<StrokeFileEntry> entries;
-  std::string err;
-  ASSERT_TRUE(ParseStrokeFile(text, &entries, &err)) << err;
   BuildReport report;
   PtnDictionaries dics;
-  ASSERT_EQ(dics.LoadPatternBytes(BuildPatternDictionary(entries, &report)), 0);
+  ASSERT_NO_FATAL_FAILURE(BuildAndLoad(text, &entries, &report, &dics));
   EXPECT_EQ(report.templates, 4);
   ASSERT_EQ(dics.pattern_entries().size(), 3u);
   EXPECT_EQ(dics.pattern_entries()[2].class_mask, 0x4000u);
@@ -90,11 +96,9 @@ TEST(BuildPatternDictionaryTest, StraightenedKanjiInASubDictionaryOfTheirOwn) {
       "9964\t40000\t0\t40,40 40,260|40,40 260,40 260,260|40,260 260,260|"
       "100,100 100,200|100,100 200,100 200,200|100,200 200,200\n";
   std::vector<StrokeFileEntry> entries;
-  std::string err;
-  ASSERT_TRUE(ParseStrokeFile(text, &entries, &err)) << err;
   BuildReport report;
   PtnDictionaries dics;
-  ASSERT_EQ(dics.LoadPatternBytes(BuildPatternDictionary(entries, &report)), 0);
+  ASSERT_NO_FATAL_FAILURE(BuildAndLoad(text, &entries, &report, &dics));
   EXPECT_EQ(report.templates, 6);
   EXPECT_EQ(report.variants, 1);
   ASSERT_EQ(dics.pattern_entries().size(), 3u);
