@@ -117,7 +117,7 @@ TEST(StripHtml, KeywordsFoldCaseAtCharacterStarts) {
 
 TEST(SourceText, ReadsTextFilesByNameAndMark) {
   EXPECT_EQ(Read("plain_sjis.TXT"),
-            u"ボンジョルノ商会のスパゲティは評判です。\r\nMilano の工房でテラコッタを焼きました。\r\n");
+            u"ベルジョルノ商会のスパゲティは評判です。\r\nMilano の工房でテラコッタを焼きました。\r\n");
   EXPECT_EQ(Read("plain_utf16.txt"), Read("plain_sjis.TXT"));
   // FE FF is no mark the reader knows: the bytes are ANSI text.
   std::string raw;

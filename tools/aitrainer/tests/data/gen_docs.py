@@ -7,7 +7,7 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-PLAIN = ("ボンジョルノ商会のスパゲティは評判です。\r\n"
+PLAIN = ("ベルジョルノ商会のスパゲティは評判です。\r\n"
          "Milano の工房でテラコッタを焼きました。\r\n")
 
 HTML_SJIS = """<HTML><HEAD><TITLE>見出しは読まない</TITLE>

@@ -374,7 +374,7 @@ int Run() {
 
   // Before the run: the set's user dictionary does not give the document's word, and the
   // engine's choice for いし, which another process changes during the run.
-  const std::wstring word = L"ボンジョルノ", reading = L"ぼんじょるの";
+  const std::wstring word = L"ベルジョルノ", reading = L"べるじょるの";
   const std::wstring before = Convert(userDic, reading);
   Check(before != word, "before the run the reading does not convert to the document's word", before);
   const std::wstring stone = Convert(userDic, L"いし");
