@@ -265,18 +265,22 @@ bool CSysDicBuilder::bBuild(std::string_view wordList, const std::u16string& out
     return false;
   };
   // A damaged list stops the build before anything is written.
+  std::vector<ListedWord> listed;
   {
-    CWordListReader counter(wordList);
-    WordLine w;
+    CWordListReader reader(wordList);
+    ListedWord l;
     for (;;) {
-      const CWordListReader::Result r = counter.Next(&w, error);
+      const CWordListReader::Result r = reader.Next(&l.word, error);
       if (r == CWordListReader::Result::kEnd) break;
       if (r == CWordListReader::Result::kError) {
         *error = "word list " + *error;
         return false;
       }
-      if (wanted(w)) ++stats->words;
+      if (!wanted(l.word)) continue;
+      l.line = reader.nLine();
+      listed.push_back(l);
     }
+    stats->words = listed.size();
   }
 
   const std::u16string temp = outPath + u".tmp";
@@ -301,18 +305,6 @@ bool CSysDicBuilder::bBuild(std::string_view wordList, const std::u16string& out
         return false;
       }
 
-      std::vector<ListedWord> listed;
-      listed.reserve(static_cast<size_t>(stats->words));
-      {
-        CWordListReader reader(wordList);
-        ListedWord l;
-        std::string ignored;
-        while (reader.Next(&l.word, &ignored) == CWordListReader::Result::kWord) {
-          if (!wanted(l.word)) continue;
-          l.line = reader.nLine();
-          listed.push_back(l);
-        }
-      }
       uint64_t done = 0;
       if (progress) progress("adding", 0, stats->words);
       for (size_t i : ScatteredOrder(listed)) {
